@@ -1,0 +1,114 @@
+// The page side of the native message bridge.
+//
+// Events and requests leave through the "tessaryn" script message handler as
+// {type, payload}; a request carries a text "callbackId" inside its payload and
+// is answered by native code calling handleResponse. Native code calls page
+// methods through dispatch({method, args}); the value a method returns is the
+// answer of an awaited native call, so methods must return synchronously.
+
+export const HANDLER_NAME = 'tessaryn';
+export const DEFAULT_REQUEST_TIMEOUT_MS = 15000;
+
+export class PageBridge {
+  constructor({ win = globalThis, handlerName = HANDLER_NAME, requestTimeoutMs = DEFAULT_REQUEST_TIMEOUT_MS } = {}) {
+    this.win = win;
+    this.handlerName = handlerName;
+    this.requestTimeoutMs = requestTimeoutMs;
+    this.methods = new Map();
+    this.pending = new Map();
+    // Messages posted before the native handler exists (tests, a page opened
+    // outside the app) wait here and leave with the next post that can go.
+    this.queue = [];
+    this.nextCallbackId = 1;
+  }
+
+  handler() {
+    const handlers = this.win?.webkit?.messageHandlers;
+    const h = handlers ? handlers[this.handlerName] : undefined;
+    return h && typeof h.postMessage === 'function' ? h : null;
+  }
+
+  post(type, payload = {}) {
+    const message = { type, payload: payload ?? {} };
+    const h = this.handler();
+    if (!h) {
+      this.queue.push(message);
+      return false;
+    }
+    const waiting = this.queue.splice(0);
+    for (const m of waiting) this.send(h, m);
+    this.send(h, message);
+    return true;
+  }
+
+  send(h, message) {
+    try {
+      h.postMessage(message);
+    } catch (e) {
+      // A payload the transport cannot clone must not break the editor.
+      console.error('[Markloom] postMessage failed', e);
+    }
+  }
+
+  // Posts a request and resolves with the native answer, or with undefined
+  // when native code never answers within the timeout (a request nobody
+  // handles gets no reply at all).
+  request(type, payload = {}) {
+    const callbackId = `cb${this.nextCallbackId++}`;
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => {
+        if (this.pending.delete(callbackId)) resolve(undefined);
+      }, this.requestTimeoutMs);
+      this.pending.set(callbackId, (result) => {
+        clearTimeout(timer);
+        resolve(result);
+      });
+      this.post(type, { ...payload, callbackId });
+    });
+  }
+
+  handleResponse(response) {
+    const callbackId = response?.callbackId;
+    const resolve = this.pending.get(callbackId);
+    if (!resolve) return; // late, duplicate or unknown reply
+    this.pending.delete(callbackId);
+    resolve(response.result);
+  }
+
+  register(method, fn) {
+    this.methods.set(method, fn);
+  }
+
+  registerAll(table) {
+    for (const [method, fn] of Object.entries(table)) this.register(method, fn);
+  }
+
+  dispatch(call) {
+    const method = call?.method;
+    const args = Array.isArray(call?.args) ? call.args : [];
+    const fn = this.methods.get(method);
+    if (!fn) {
+      this.reportError(`Unknown method: ${String(method)}`);
+      return null;
+    }
+    try {
+      const value = fn(...args);
+      return value === undefined ? null : value;
+    } catch (e) {
+      this.reportError(`${method} failed: ${e?.message ?? e}`);
+      return null;
+    }
+  }
+
+  reportError(message) {
+    this.post('error', { message: String(message) });
+  }
+
+  // The object native code addresses as window.Markloom._bridge.
+  facade() {
+    return {
+      dispatch: (call) => this.dispatch(call),
+      handleResponse: (response) => this.handleResponse(response),
+    };
+  }
+}

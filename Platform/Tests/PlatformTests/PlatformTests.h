@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+class UserDefaultsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void typedValuesRoundTripThroughTheFile_data();
+    void typedValuesRoundTripThroughTheFile();
+    void fallbacksApplyOnlyWhileNothingIsStored();
+    void writesSignalEveryInstanceOnTheFile();
+    void writesFromAnotherProcessAreNoticed();
+    void unchangedWritesStayQuiet();
+    void unreadableFileReadsAsEmpty();
+};
+
+class StandardFoldersTests : public QObject {
+    Q_OBJECT
+private slots:
+    void honoursAbsoluteXdgVariables_data();
+    void honoursAbsoluteXdgVariables();
+    void privateTempFolderIsOwnerOnly();
+};
+
+class LogTests : public QObject {
+    Q_OBJECT
+private slots:
+    void categoryNamesJoinSubsystemAndCategory();
+};

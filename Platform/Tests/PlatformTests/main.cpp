@@ -1,0 +1,23 @@
+#include <QCoreApplication>
+#include <QTest>
+
+#include "PlatformTests.h"
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    {
+        UserDefaultsTests tests;
+        status |= QTest::qExec(&tests, argc, argv);
+    }
+    {
+        StandardFoldersTests tests;
+        status |= QTest::qExec(&tests, argc, argv);
+    }
+    {
+        LogTests tests;
+        status |= QTest::qExec(&tests, argc, argv);
+    }
+    return status;
+}

@@ -1,0 +1,54 @@
+# Shared build helpers: every module library and test executable goes through these,
+# so warnings, include layout and test registration stay the same everywhere.
+
+set(TESSARYN_WARNINGS -Wall -Wextra)
+
+# tessaryn_add_library(NAME [SOURCES ...] [LIBS ...])
+# Without SOURCES, every .cpp/.h below the calling folder (recursively) is compiled.
+# The folder's parent is on the public include path, so code includes "<Module>/<File>.h".
+function(tessaryn_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS
+            "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+            "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+    endif()
+    add_library(${name} STATIC ${ARG_SOURCES})
+    get_filename_component(include_root "${CMAKE_CURRENT_SOURCE_DIR}" DIRECTORY)
+    target_include_directories(${name} PUBLIC "${include_root}")
+    target_compile_options(${name} PRIVATE ${TESSARYN_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# tessaryn_add_test(NAME SOURCES ... [LIBS ...] [LABELS ...])
+# A QtTest executable registered with CTest; runs headless (offscreen platform).
+function(tessaryn_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    # Headers beside the test sources are added so that automoc sees their Q_OBJECTs.
+    file(GLOB test_headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    add_executable(${name} ${ARG_SOURCES} ${test_headers})
+    target_compile_options(${name} PRIVATE ${TESSARYN_WARNINGS})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+    set(env "QT_QPA_PLATFORM=offscreen")
+    if("webengine" IN_LIST ARG_LABELS)
+        list(APPEND env "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
+    endif()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    if(ARG_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+endfunction()
+
+# tessaryn_add_modules(MODULE ...)
+# Adds Sources/<MODULE> and Tests/<MODULE>Tests of the calling package where present.
+function(tessaryn_add_modules)
+    foreach(module IN LISTS ARGN)
+        if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/Sources/${module}/CMakeLists.txt")
+            add_subdirectory(Sources/${module})
+        endif()
+        if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/Tests/${module}Tests/CMakeLists.txt")
+            add_subdirectory(Tests/${module}Tests)
+        endif()
+    endforeach()
+endfunction()

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Tessaryn needs on Debian 12.
+# Sourced by scripts/run and scripts/test; installs only what is missing.
+
+TESSARYN_DEB_PACKAGES=(
+    cmake ninja-build g++ pkg-config git
+    qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
+    qt6-webchannel-dev qt6-pdf-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6
+    libgl-dev libxkbcommon-dev
+    libsqlite3-dev libsqlitecpp-dev sqlite3
+    nodejs npm
+    xvfb xauth fonts-dejavu-core
+    fzf
+)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_debian_packages() {
+    local missing=()
+    local package
+    for package in "${TESSARYN_DEB_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+    done
+    # node and npm may come from outside Debian's packages; a working command is enough.
+    if command -v node >/dev/null && command -v npm >/dev/null; then
+        local filtered=()
+        for package in "${missing[@]}"; do
+            case "$package" in nodejs|npm) ;; *) filtered+=("$package") ;; esac
+        done
+        missing=("${filtered[@]}")
+    fi
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing Debian packages: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Prints "stage: N s" for a stage run through it.
+timed_stage() {
+    local name=$1
+    shift
+    local start=$SECONDS
+    "$@"
+    local status=$?
+    echo "stage ${name}: $((SECONDS - start)) s"
+    return $status
+}
