@@ -1,0 +1,99 @@
+// Builds the Milkdown editor (ProseMirror + remark) with CommonMark, GFM and
+// math, and exposes the document operations the bridge methods need.
+import { Editor, rootCtx, editorViewCtx, serializerCtx, schemaCtx, remarkCtx, editorViewOptionsCtx } from '@milkdown/kit/core';
+import {
+  schema as commonmarkSchema,
+  inputRules as commonmarkInputRules,
+  markInputRules as commonmarkMarkInputRules,
+  commands as commonmarkCommands,
+  keymap as commonmarkKeymap,
+  plugins as commonmarkPlugins,
+  syncHeadingIdPlugin,
+} from '@milkdown/kit/preset/commonmark';
+import { gfm } from '@milkdown/kit/preset/gfm';
+import { history } from '@milkdown/kit/plugin/history';
+import { clipboard } from '@milkdown/kit/plugin/clipboard';
+import { EditorState } from '@milkdown/kit/prose/state';
+import { math } from './math.js';
+import { htmlView } from './html-view.js';
+import { parseWithSources, rebind, serializeWithSources } from './markdown/block-sources.js';
+
+// Heading ids are not part of the Markdown; re-deriving them on every edit
+// would mark untouched headings as changed.
+const commonmark = [
+  commonmarkSchema,
+  commonmarkInputRules,
+  commonmarkMarkInputRules,
+  commonmarkCommands,
+  commonmarkKeymap,
+  commonmarkPlugins.filter((p) => p !== syncHeadingIdPlugin),
+].flat();
+
+export class MarkdownDocument {
+  constructor(editor) {
+    this.editor = editor;
+    this.ctx = editor.ctx;
+    this.view = this.ctx.get(editorViewCtx);
+    this.schema = this.ctx.get(schemaCtx);
+    this.remark = this.ctx.get(remarkCtx);
+    this.serializer = this.ctx.get(serializerCtx);
+    this.sources = null;
+  }
+
+  parse(markdown) {
+    return parseWithSources(markdown, { schema: this.schema, remark: this.remark });
+  }
+
+  // Replaces the whole document; history starts afresh.
+  load(markdown) {
+    const { doc, sources } = this.parse(String(markdown ?? ''));
+    const state = EditorState.create({ doc, plugins: this.view.state.plugins, schema: this.schema });
+    this.view.updateState(state);
+    this.sources = rebind(sources, this.view.state.doc);
+  }
+
+  // Replaces the content as one undoable change, keeping the selection where
+  // it can (an external change to the open file).
+  replace(markdown) {
+    const { doc, sources } = this.parse(String(markdown ?? ''));
+    const { state } = this.view;
+    const tr = state.tr.replaceWith(0, state.doc.content.size, doc.content);
+    tr.setMeta('markloom.fromHost', true);
+    this.view.dispatch(tr);
+    this.sources = rebind(sources, this.view.state.doc);
+  }
+
+  serializeBlock(node) {
+    return this.serializer(this.schema.topNodeType.create(null, node));
+  }
+
+  markdown() {
+    return serializeWithSources(this.view.state.doc, this.sources, (node) => this.serializeBlock(node));
+  }
+}
+
+export async function createEditor(root, { onTransaction, editable } = {}) {
+  const editor = Editor.make()
+    .config((ctx) => {
+      ctx.set(rootCtx, root);
+      ctx.update(editorViewOptionsCtx, (prev) => ({
+        ...prev,
+        editable: () => (editable ? editable() : true),
+        attributes: { class: 'markloom-editor', spellcheck: 'true' },
+        dispatchTransaction(tr) {
+          const view = ctx.get(editorViewCtx);
+          const before = view.state;
+          view.updateState(view.state.apply(tr));
+          onTransaction?.(tr, before, view.state);
+        },
+      }));
+    })
+    .use(commonmark)
+    .use(gfm)
+    .use(math)
+    .use(htmlView)
+    .use(history)
+    .use(clipboard);
+  await editor.create();
+  return new MarkdownDocument(editor);
+}

@@ -1,0 +1,33 @@
+// Entry of the editor page: wires the bridge to the editor and reports "ready".
+import { PageBridge } from './bridge.js';
+import { createEditor } from './editor.js';
+import { PageController } from './controller.js';
+
+async function start() {
+  const bridge = new PageBridge({ win: window });
+  const Markloom = (window.Markloom = window.Markloom || {});
+  Markloom._bridge = bridge.facade();
+
+  window.addEventListener('error', (e) => bridge.reportError(e?.message || 'Script error'));
+  window.addEventListener('unhandledrejection', (e) => bridge.reportError(String(e?.reason?.message ?? e?.reason ?? 'Unhandled rejection')));
+
+  const controller = new PageController({ bridge, win: window, config: window.__MARKLOOM_CONFIG__ });
+  // Calls that arrive while the editor is being built are answered from the
+  // controller's pending state and applied once the editor exists.
+  controller.registerMethods();
+  const root = document.getElementById('editor');
+  try {
+    const doc = await createEditor(root, {
+      onTransaction: (tr, before, after) => controller.onTransaction(tr, before, after),
+      editable: () => !controller.readOnly,
+    });
+    controller.attach(doc);
+  } catch (e) {
+    bridge.reportError(`Editor failed to start: ${e?.message ?? e}`);
+    return;
+  }
+  Markloom.controller = controller;
+  bridge.post('ready', {});
+}
+
+start();

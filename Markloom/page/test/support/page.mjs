@@ -1,0 +1,56 @@
+// Loads the bundled page into jsdom with a recording "tessaryn" message
+// handler, the way the native shim provides it.
+import { JSDOM } from 'jsdom';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { buildPage } from '../../build.mjs';
+
+let built = null;
+export async function bundleDir() {
+  if (!built) built = buildPage(mkdtempSync(path.join(tmpdir(), 'markloom-page-')), { minify: false });
+  return built;
+}
+
+export async function openPage({ config, withHandler = true } = {}) {
+  const dir = await bundleDir();
+  const html = readFileSync(path.join(dir, 'index.html'), 'utf8').replace(/<script[^>]*><\/script>/, '');
+  const dom = new JSDOM(html, { runScripts: 'outside-only', pretendToBeVisual: true, url: 'markloom://editor/index.html' });
+  const win = dom.window;
+  // Layout APIs jsdom does not implement; ProseMirror asks for them when it
+  // scrolls the selection into view.
+  const noRects = () => ({ left: 0, right: 0, top: 0, bottom: 0, width: 0, height: 0, x: 0, y: 0 });
+  win.Range.prototype.getClientRects = () => [];
+  win.Range.prototype.getBoundingClientRect = noRects;
+  win.Element.prototype.scrollIntoView = () => {};
+  win.document.elementFromPoint = () => null;
+  const messages = [];
+  if (withHandler) {
+    win.webkit = { messageHandlers: { tessaryn: { postMessage: (m) => messages.push(JSON.parse(JSON.stringify(m))) } } };
+  }
+  if (config !== undefined) win.__MARKLOOM_CONFIG__ = config;
+  const ready = waitFor(() => messages.some((m) => m.type === 'ready') || win.Markloom?.controller);
+  win.eval(readFileSync(path.join(dir, 'editor.js'), 'utf8'));
+  await ready;
+  const call = (method, ...args) => win.Markloom._bridge.dispatch({ method, args });
+  const events = (type) => messages.filter((m) => m.type === type).map((m) => m.payload);
+  return { dom, win, messages, call, events, close: () => win.close() };
+}
+
+export function waitFor(predicate, timeoutMs = 5000) {
+  const start = Date.now();
+  return new Promise((resolve, reject) => {
+    const tick = () => {
+      let value;
+      try {
+        value = predicate();
+      } catch (e) {
+        return reject(e);
+      }
+      if (value) return resolve(value);
+      if (Date.now() - start > timeoutMs) return reject(new Error('timed out'));
+      setTimeout(tick, 5);
+    };
+    tick();
+  });
+}
