@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QWebEngineUrlSchemeHandler>
+#include <optional>
+
+namespace Markloom {
+
+// Serves the editor page on the app scheme: markloom://editor/<relative path> answers
+// with the file at that path inside one folder (the EditorAssets folder), and nothing
+// outside it — no "..", no absolute paths, no links leading out, no folders.
+class EditorAssetSchemeHandler : public QWebEngineUrlSchemeHandler {
+    Q_OBJECT
+public:
+    static constexpr char scheme[] = "markloom";
+    static constexpr char host[] = "editor";
+
+    explicit EditorAssetSchemeHandler(const QString &rootFolder, QObject *parent = nullptr);
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override;
+
+    // The file a URL names inside root, or nothing when the URL is not on the app
+    // scheme's editor host, names no regular file, or would leave root.
+    static std::optional<QString> resolve(const QString &rootFolder, const QUrl &url);
+
+    // The MIME type the page's files are served with, by extension.
+    static QByteArray mimeType(const QString &filePath);
+
+private:
+    QString m_root;
+};
+
+} // namespace Markloom

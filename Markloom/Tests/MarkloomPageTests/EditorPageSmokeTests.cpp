@@ -1,0 +1,134 @@
+#include "Markloom/BridgeTransport.h"
+#include "Markloom/EditorAssetSchemeHandler.h"
+#include "Markloom/EditorAssets.h"
+#include "Markloom/EditorProfile.h"
+#include "Markloom/MarkloomSchemes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+using namespace Markloom;
+
+namespace {
+
+// Runs a script in the page and waits for its result.
+QVariant evaluate(QWebEnginePage &page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page.runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 15000))
+        qWarning("script timed out: %s", qPrintable(script.left(120)));
+    return result;
+}
+
+QString dispatchScript(const QString &method, const QJsonArray &args)
+{
+    const QJsonObject call{{QStringLiteral("method"), method}, {QStringLiteral("args"), args}};
+    return QStringLiteral("window.Markloom._bridge.dispatch(%1)")
+        .arg(QString::fromUtf8(QJsonDocument(call).toJson(QJsonDocument::Compact)));
+}
+
+} // namespace
+
+class EditorPageSmokeTests : public QObject {
+    Q_OBJECT
+private slots:
+    void markdownRoundTripsThroughTheRealPage()
+    {
+        QVERIFY2(!EditorAssets::folder().isEmpty(), "the editor page was not built");
+        QWebEnginePage page(EditorProfile::shared());
+        BridgeTransport transport;
+        EditorProfile::preparePage(&page, &transport);
+        QStringList types;
+        connect(&transport, &BridgeTransport::messageReceived, this,
+                [&](const QVariantMap &message) { types.append(message.value(QStringLiteral("type")).toString()); });
+
+        page.load(QUrl(EditorAssets::entryUrl()));
+        QTRY_VERIFY_WITH_TIMEOUT(types.contains(QStringLiteral("ready")), 30000);
+
+        const QString markdown = QStringLiteral(
+            "# Notes on $E=mc^2$\n"
+            "\n"
+            "| Name | Value |\n"
+            "| --- | ---: |\n"
+            "| alpha | 1 |\n"
+            "| beta | 2 |\n"
+            "\n"
+            "- [ ] write the draft\n"
+            "- [x] read the paper with $x^2 + y^2$\n"
+            "\n"
+            "Inline math $\\sqrt{2}$ stays math.\n");
+        evaluate(page, dispatchScript(QStringLiteral("setMarkdown"),
+                                      {markdown, QStringLiteral("/tmp/notes.md"), QJsonValue::Null}));
+        const QVariant back = evaluate(page, dispatchScript(QStringLiteral("getMarkdown"), {}));
+        QCOMPARE(back.toString(), markdown);
+
+        // Math is typeset by KaTeX in the rendered document.
+        QVERIFY(evaluate(page, QStringLiteral("document.querySelectorAll('.katex').length")).toInt() >= 3);
+    }
+
+    void appSchemeRefusesPathsOutsideItsFolder()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("EditorAssets"));
+        auto write = [&](const QString &relative, const QByteArray &content) {
+            QFile file(dir.filePath(relative));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        };
+        write(QStringLiteral("EditorAssets/index.html"), "<!doctype html><title>t</title>");
+        write(QStringLiteral("EditorAssets/ok.txt"), "inside");
+        write(QStringLiteral("secret.txt"), "outside");
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("secret.txt")),
+                            dir.filePath(QStringLiteral("EditorAssets/link.txt"))));
+
+        QWebEngineProfile profile;
+        profile.installUrlSchemeHandler(EditorAssetSchemeHandler::scheme,
+                                        new EditorAssetSchemeHandler(dir.filePath(QStringLiteral("EditorAssets")), &profile));
+        QWebEnginePage page(&profile);
+        QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+        page.load(QUrl(QStringLiteral("markloom://editor/index.html")));
+        QVERIFY(loaded.wait(30000));
+        QVERIFY(loaded.first().first().toBool());
+
+        // Each request reports the body it got, or "refused". (Qt 6.4 allows no fetch() on
+        // custom schemes; XMLHttpRequest goes through the same handler.)
+        evaluate(page, QStringLiteral(
+            "window.results = {};"
+            "['ok.txt', '/%2e%2e/secret.txt', 'link.txt', '..%2fsecret.txt'].forEach(function (p) {"
+            "  var request = new XMLHttpRequest();"
+            "  request.onload = function () { window.results[p] = request.status === 200 ? request.responseText : 'refused'; };"
+            "  request.onerror = function () { window.results[p] = 'refused'; };"
+            "  request.open('GET', p); request.send();"
+            "});"));
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, QStringLiteral("Object.keys(window.results).length")).toInt(), 4, 15000);
+        const QVariantMap results = evaluate(page, QStringLiteral("window.results")).toMap();
+        QCOMPARE(results.value(QStringLiteral("ok.txt")).toString(), QStringLiteral("inside"));
+        QCOMPARE(results.value(QStringLiteral("/%2e%2e/secret.txt")).toString(), QStringLiteral("refused"));
+        QCOMPARE(results.value(QStringLiteral("link.txt")).toString(), QStringLiteral("refused"));
+        QCOMPARE(results.value(QStringLiteral("..%2fsecret.txt")).toString(), QStringLiteral("refused"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    registerSchemes(); // before the application exists
+    QApplication app(argc, argv);
+    EditorPageSmokeTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "EditorPageSmokeTests.moc"

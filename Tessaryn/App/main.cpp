@@ -1,0 +1,27 @@
+#include "App/EditorWindow.h"
+
+#include "Markloom/MarkloomSchemes.h"
+#include "Platform/AppIdentity.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+int main(int argc, char **argv)
+{
+    Markloom::registerSchemes(); // the web engine needs its schemes before the application exists
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QLatin1String(Platform::appName));
+    QApplication::setOrganizationName(QLatin1String(Platform::appName));
+    QApplication::setDesktopFileName(QLatin1String(Platform::appIdentifier));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A Markdown editor"));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A Markdown file to open."), QStringLiteral("[file]"));
+    parser.process(app);
+
+    const QStringList files = parser.positionalArguments();
+    Tessaryn::EditorWindow window(files.isEmpty() ? QString() : files.first());
+    window.show();
+    return app.exec();
+}
