@@ -1,0 +1,288 @@
+#include "ZorvelFiles/PathUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace Zorvel::PathUtils {
+
+namespace {
+
+std::optional<QString> realPath(const QString &path)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(QFile::encodeName(path).constData(), resolved))
+        return std::nullopt;
+    return QFile::decodeName(resolved);
+}
+
+bool isExistingDirectory(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Any item at the path, a dangling symbolic link included.
+bool itemExists(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+QString joined(const QString &folder, QStringView name)
+{
+    if (folder.endsWith(u'/'))
+        return folder + name.toString();
+    return folder + u'/' + name.toString();
+}
+
+QString parentPath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash <= 0)
+        return QStringLiteral("/");
+    return path.left(slash);
+}
+
+} // namespace
+
+QStringView pathExtension(QStringView name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0 || dot == name.size() - 1)
+        return {};
+    return name.mid(dot + 1);
+}
+
+QStringView deletingPathExtension(QStringView name)
+{
+    const QStringView extension = pathExtension(name);
+    if (extension.isEmpty())
+        return name;
+    return name.left(name.size() - extension.size() - 1);
+}
+
+QStringView lastPathComponent(QStringView path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0 || path.size() == 1)
+        return path;
+    return path.mid(slash + 1);
+}
+
+CanonicalPath canonical(const QString &path, bool isDirectory)
+{
+    const QString standardised = QDir::cleanPath(path);
+    if (const auto resolved = realPath(standardised))
+        return {*resolved, isExistingDirectory(*resolved)};
+
+    const QString parent = parentPath(standardised);
+    if (parent == standardised)
+        return {standardised, isDirectory};
+    if (const auto resolvedParent = realPath(parent))
+        return {joined(*resolvedParent, lastPathComponent(standardised)), isDirectory};
+    return {standardised, isDirectory};
+}
+
+QString canonicalPath(const QString &path)
+{
+    return canonical(path).path;
+}
+
+QUrl fileURL(const QString &path, bool isDirectory)
+{
+    if (isDirectory && !path.endsWith(u'/'))
+        return QUrl::fromLocalFile(path + u'/');
+    return QUrl::fromLocalFile(path);
+}
+
+bool isDirectoryURL(const QUrl &url)
+{
+    return url.path().endsWith(u'/');
+}
+
+QUrl canonicalize(const QUrl &url)
+{
+    const CanonicalPath result = canonical(url.toLocalFile(), isDirectoryURL(url));
+    return fileURL(result.path, result.isDirectory);
+}
+
+QUrl canonicalURL(const QUrl &url, bool isDirectory)
+{
+    if (!url.isLocalFile())
+        return url;
+    return fileURL(canonical(url.toLocalFile(), isDirectory).path, isDirectory);
+}
+
+QString storedAddress(const QString &canonicalPath, bool isDirectory)
+{
+    // Unreserved characters, "/" and the RFC 3986 path characters stay as they
+    // are; everything else ("%", "#", "?", spaces, non-ASCII) is UTF-8 encoded.
+    QByteArray text = "file://" + QUrl::toPercentEncoding(canonicalPath, "/!$&'()*+,;=:@");
+    if (isDirectory && !text.endsWith('/'))
+        text += '/';
+    return QString::fromLatin1(text);
+}
+
+SubtreeBounds subtreeBounds(const QString &canonicalFolderPath)
+{
+    const QString lower = storedAddress(canonicalFolderPath, true);
+    const QString folder = lower.chopped(1);
+    return {folder, lower, folder + u'0'};
+}
+
+QString displayName(const QString &name, bool isDirectory, const QSet<QString> &hiddenExtensions)
+{
+    if (!isDirectory && hiddenExtensions.contains(pathExtension(name).toString().toLower()))
+        return deletingPathExtension(name).toString();
+    return name;
+}
+
+bool isSinglePathComponent(QStringView name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/')
+        && !name.contains(QChar(0));
+}
+
+std::optional<QString> committedName(const QString &typed, const QString &previous,
+                                     bool isDirectory, const QSet<QString> &hiddenExtensions)
+{
+    const QString previousExtension = pathExtension(previous).toString();
+    const QString lowerPreviousExtension = previousExtension.toLower();
+    const QString trimmed = typed.trimmed().toLower();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    if (!previousExtension.isEmpty() && trimmed == u'.' + lowerPreviousExtension)
+        return std::nullopt;
+
+    QString result;
+    if (!isDirectory && hiddenExtensions.contains(lowerPreviousExtension)) {
+        if (hiddenExtensions.contains(pathExtension(typed).toString().toLower()))
+            result = typed;
+        else
+            result = typed + u'.' + previousExtension;
+    } else {
+        result = preservingExtension(typed, previous, isDirectory);
+    }
+    // A name that is not one path component would turn the rename into a move.
+    if (!isSinglePathComponent(result))
+        return std::nullopt;
+    return result;
+}
+
+QString preservingExtension(const QString &name, const QString &previous, bool isDirectory)
+{
+    if (isDirectory)
+        return name;
+    const QStringView previousExtension = pathExtension(previous);
+    if (pathExtension(name).isEmpty() && !previousExtension.isEmpty())
+        return name + u'.' + previousExtension.toString();
+    return name;
+}
+
+QString stripExtension(const QString &name, const QStringList &lowerCaseExtensions)
+{
+    const QString extension = pathExtension(name).toString().toLower();
+    if (!extension.isEmpty() && lowerCaseExtensions.contains(extension))
+        return deletingPathExtension(name).toString();
+    return name;
+}
+
+QUrl uniqueCopyDestination(const QString &name, const QString &folderPath)
+{
+    const QString direct = joined(folderPath, name);
+    if (!itemExists(direct))
+        return fileURL(direct, false);
+
+    const QString extension = pathExtension(name).toString();
+    QString base = deletingPathExtension(name).toString();
+    static const QRegularExpression copySuffix(QStringLiteral(" copy( \\d+)?$"));
+    const QRegularExpressionMatch match = copySuffix.match(base);
+    if (match.hasMatch())
+        base.truncate(match.capturedStart());
+
+    for (int n = 1;; ++n) {
+        QString candidate = n == 1 ? base + QStringLiteral(" copy")
+                                   : base + QStringLiteral(" copy ") + QString::number(n);
+        if (!extension.isEmpty())
+            candidate += u'.' + extension;
+        const QString path = joined(folderPath, candidate);
+        if (!itemExists(path))
+            return fileURL(path, false);
+    }
+}
+
+bool isGeneratedUntitled(QStringView name)
+{
+    const QStringView stem = deletingPathExtension(name);
+    if (stem == u"untitled")
+        return true;
+    if (!stem.startsWith(u"untitled-"))
+        return false;
+    const QStringView number = stem.mid(9);
+    if (number.isEmpty())
+        return false;
+    for (const QChar c : number) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+std::optional<QString> stemFromTitle(const QString &title)
+{
+    QString text = title;
+    text.replace(u'/', u'-').replace(u':', u'-');
+    text = text.trimmed();
+    qsizetype dots = 0;
+    while (dots < text.size() && text[dots] == u'.')
+        ++dots;
+    text.remove(0, dots);
+
+    constexpr qsizetype maximumBytes = 200;
+    if (text.toUtf8().size() > maximumBytes) {
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        qsizetype kept = 0;
+        qsizetype bytes = 0;
+        qsizetype boundary = graphemes.toNextBoundary();
+        while (boundary > 0) {
+            const qsizetype characterBytes =
+                QStringView(text).mid(kept, boundary - kept).toUtf8().size();
+            if (bytes + characterBytes > maximumBytes)
+                break;
+            bytes += characterBytes;
+            kept = boundary;
+            boundary = graphemes.toNextBoundary();
+        }
+        text.truncate(kept);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+QString uniqueName(const QString &stem, const QString &ext, const QUrl &folder,
+                   const std::optional<QUrl> &excluding)
+{
+    const QString folderPath = folder.toLocalFile();
+    const QString excludedName =
+        excluding ? lastPathComponent(excluding->toLocalFile()).toString() : QString();
+    QString candidate = stem + u'.' + ext;
+    for (int n = 1;;) {
+        if (!itemExists(joined(folderPath, candidate)))
+            return candidate;
+        if (excluding && excludedName.compare(candidate, Qt::CaseInsensitive) == 0)
+            return candidate;
+        ++n;
+        candidate = stem + u'-' + QString::number(n) + u'.' + ext;
+    }
+}
+
+} // namespace Zorvel::PathUtils

@@ -1,0 +1,20 @@
+#include <QCoreApplication>
+#include <QTest>
+
+#include "ZorvelFilesTests.h"
+
+template <typename T>
+static int run(int argc, char **argv)
+{
+    T tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    status |= run<PathUtilsTests>(argc, argv);
+    status |= run<FileFilterTests>(argc, argv);
+    return status;
+}

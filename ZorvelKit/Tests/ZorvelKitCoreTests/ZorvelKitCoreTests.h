@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+class BroadcastTests : public QObject {
+    Q_OBJECT
+private slots:
+    void tokensCountUpAndAreNeverReused();
+    void removingUnknownTokensChangesNothing();
+    void deliveryRunsOverACopy();
+    void nestedBroadcastCompletesBeforeTheNextHandler();
+    void sameCallbackTwiceIsCalledTwice();
+    void subscribeCancelIsDeferredToTheEventLoop();
+    void cancelCallbacksOutliveTheirBroadcaster();
+    void eventTokenCancelsExactlyOnce();
+    void tokenBroadcasterRemovesAtOnceEvenDuringDelivery();
+};
+
+class StoredFormsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void uuidTextIsUpperCaseHyphenated();
+    void uuidParseIsStrict_data();
+    void uuidParseIsStrict();
+    void referenceDateRoundTrips();
+};
