@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "FileEventStreamTests.h"
 #include "PlatformTests.h"
 
 int main(int argc, char **argv)
@@ -17,6 +18,10 @@ int main(int argc, char **argv)
     }
     {
         LogTests tests;
+        status |= QTest::qExec(&tests, argc, argv);
+    }
+    {
+        FileEventStreamTests tests;
         status |= QTest::qExec(&tests, argc, argv);
     }
     return status;
