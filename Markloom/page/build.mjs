@@ -22,8 +22,41 @@ export function rewriteKatexCss(css) {
     .replace(/url\(fonts\/([^)]+\.woff2)\)/g, 'url(./$1)');
 }
 
+// Text fonts that themes name in "--google-fonts", shipped with the page so
+// nothing is ever fetched. Regular and bold, upright and italic, Latin and
+// Latin Extended subsets.
+export const TEXT_FONT_PACKAGES = [
+  'crimson-pro', 'fira-code', 'fraunces', 'ibm-plex-mono', 'inconsolata', 'jetbrains-mono',
+  'lora', 'newsreader', 'source-code-pro', 'source-serif-4', 'space-mono',
+];
+const TEXT_FONT_FACES = ['400', '400-italic', '700', '700-italic'];
+const TEXT_FONT_SUBSET = /-latin(?:-ext)?-\d+-(?:normal|italic)\.woff2$/;
+
+async function textFonts() {
+  const faces = [];
+  const files = [];
+  for (const pkg of TEXT_FONT_PACKAGES) {
+    const dir = packageDir(`@fontsource/${pkg}`);
+    for (const face of TEXT_FONT_FACES) {
+      let css;
+      try {
+        css = await readFile(path.join(dir, `${face}.css`), 'utf8');
+      } catch {
+        continue; // the family has no such face (e.g. no italic)
+      }
+      for (const block of css.match(/@font-face\s*{[^}]*}/g) ?? []) {
+        const m = block.match(/url\(\.\/files\/([^)]+\.woff2)\)/);
+        if (!m || !TEXT_FONT_SUBSET.test(m[1])) continue;
+        faces.push(block.replace(/src:[^;]*;/, `src: url(./${m[1]}) format('woff2');`));
+        files.push({ name: m[1], from: path.join(dir, 'files', m[1]) });
+      }
+    }
+  }
+  return { css: faces.join('\n'), files };
+}
+
 async function fontFiles() {
-  const out = [];
+  const out = [...(await textFonts()).files];
   const katexFonts = path.join(packageDir('katex'), 'dist', 'fonts');
   for (const name of (await readdir(katexFonts)).sort()) {
     if (name.endsWith('.woff2')) out.push({ name, from: path.join(katexFonts, name) });
@@ -41,13 +74,8 @@ async function stylesheet() {
     chunks.push(`/* ${pkg} */\n` + (await readFile(path.join(packageDir(pkg), file), 'utf8')));
   }
   chunks.push('/* katex */\n' + rewriteKatexCss(await readFile(path.join(packageDir('katex'), 'dist', 'katex.min.css'), 'utf8')));
+  chunks.push('/* text fonts */\n' + (await textFonts()).css);
   chunks.push(await readFile(path.join(here, 'static', 'editor.css'), 'utf8'));
-  const extra = path.join(here, 'static', 'fonts.css');
-  try {
-    chunks.push(await readFile(extra, 'utf8'));
-  } catch {
-    // no bundled text fonts
-  }
   return chunks.join('\n');
 }
 

@@ -1,57 +1,162 @@
 // Owns the page's state between the bridge and the editor: the document's
-// file path, read-only flag and settings, and the events sent to native code.
+// file path, read-only flag and settings, the native methods, and the events
+// sent to native code.
 import { Settings } from './settings.js';
+import { ThemeApplier } from './theme.js';
+import { pageContext } from './page-context.js';
+import { collectHeadings, findHeadingBySlug } from './outline.js';
+import { textStats, taskStats } from './stats.js';
+import { exportHTML } from './export.js';
+import { runFind, stepFind, clearFind, findResults, findState } from './find.js';
+import { SETTING_CLASSES, SETTING_DEFAULTS, centreCaret } from './modes.js';
+import * as cmd from './commands.js';
+
+const STATS_DELAY_MS = 250;
+const SCROLL_REPORT_MS = 50;
 
 export class PageController {
   constructor({ bridge, win, config }) {
     this.bridge = bridge;
     this.win = win;
+    this.document = win.document;
     this.doc = null;
     this.filePath = '';
     this.readOnly = false;
     this.pendingMarkdown = null;
     this.settings = new Settings(config?.settings ?? {});
+    this.theme = new ThemeApplier(this.document.documentElement);
+    this.lastHeadings = '';
+    this.lastSelection = '';
+    this.lastTasks = '';
+    this.lastStats = '';
+    this.statsTimer = null;
+    this.scrollTimer = null;
+    this.title = { editing: false, lastCommitted: null };
   }
 
+  // ---- native methods ------------------------------------------------------
+
   registerMethods() {
+    const withView = (fn) => (...args) => {
+      if (!this.doc) return null;
+      fn(this.doc.view, ...args);
+      return null;
+    };
     this.bridge.registerAll({
       setMarkdown: (markdown, filePath, anchor) => this.setMarkdown(markdown, filePath, anchor),
       replaceContent: (markdown, filePath) => this.replaceContent(markdown, filePath),
       getMarkdown: () => this.getMarkdown(),
       setReadOnly: (flag) => this.setReadOnly(flag),
       focusEditor: () => this.focusEditor(),
+      getSelectedText: () => this.getSelectedText(),
+      getExportHTML: (stylesheet, title, mathAsSource) => this.getExportHTML(stylesheet, title, mathAsSource),
+      scrollToPosition: (pos) => this.scrollToPosition(pos),
+      scrollToHeading: (slug) => this.scrollToHeading(slug),
       'settings.update': (entries) => this.settings.update(entries),
       'settings.deactivate': (keys) => this.settings.deactivate(keys),
+
+      applyFormat: this.editing((view, mark) => cmd.applyFormat(view, mark)),
+      insertHeading: this.editing((view, level) => cmd.insertHeading(view, level)),
+      setBlockTypeParagraph: this.editing((view) => cmd.setParagraph(view)),
+      toggleList: this.editing((view, kind) => cmd.toggleList(view, kind)),
+      toggleCodeBlock: this.editing((view) => cmd.toggleCodeBlock(view)),
+      toggleBlockquote: this.editing((view) => cmd.toggleBlockquote(view)),
+      insertCodeBlock: this.editing((view) => cmd.insertCodeBlock(view)),
+      insertHorizontalRule: this.editing((view) => cmd.insertHorizontalRule(view)),
+      insertTable: this.editing((view) => cmd.insertTable(view)),
+      insertLink: this.editing((view) => cmd.insertLink(view)),
+      insertWikiLink: this.editing((view) => cmd.insertWikiLink(view)),
+      insertMathBlock: this.editing((view) => cmd.insertMathBlock(view)),
+      undo: this.editing((view) => cmd.undo(view)),
+      redo: this.editing((view) => cmd.redo(view)),
+
+      tableAddRowBefore: this.editing((view) => cmd.tableCommand(view, 'tableAddRowBefore')),
+      tableAddRowAfter: this.editing((view) => cmd.tableCommand(view, 'tableAddRowAfter')),
+      tableAddColBefore: this.editing((view) => cmd.tableCommand(view, 'tableAddColBefore')),
+      tableAddColAfter: this.editing((view) => cmd.tableCommand(view, 'tableAddColAfter')),
+      tableDeleteRow: this.editing((view) => cmd.tableCommand(view, 'tableDeleteRow')),
+      tableDeleteCol: this.editing((view) => cmd.tableCommand(view, 'tableDeleteCol')),
+      tableDeleteTable: this.editing((view) => cmd.tableCommand(view, 'tableDeleteTable')),
+      tableSetAlign: this.editing((view, align) => cmd.tableSetAlign(view, align)),
+
+      find: withView((view, text) => { runFind(view, text); this.postFindResults(); }),
+      findNext: withView((view) => { stepFind(view, 1); this.postFindResults(); }),
+      findPrevious: withView((view) => { stepFind(view, -1); this.postFindResults(); }),
+      clearFind: withView((view) => { clearFind(view); this.postFindResults(); }),
     });
+  }
+
+  // Wraps a command that changes the document: ignored while read-only.
+  editing(fn) {
+    return (...args) => {
+      if (!this.doc || this.readOnly) return null;
+      fn(this.doc.view, ...args);
+      return null;
+    };
   }
 
   attach(doc) {
     this.doc = doc;
     const view = doc.view;
     view.dom.addEventListener('focus', () => this.bridge.post('focus', {}));
-    view.dom.addEventListener('blur', () => this.bridge.post('blur', {}));
+    view.dom.addEventListener('blur', () => {
+      this.commitTitle();
+      this.bridge.post('blur', {});
+    });
+    view.dom.addEventListener('keydown', (e) => this.onKeyDown(e), true);
+    view.dom.addEventListener('mousemove', (e) => this.onMouseMove(e));
+    view.dom.addEventListener('mouseleave', () => this.postTableHover(false, null));
+    view.dom.addEventListener('click', (e) => this.onClick(e));
+    this.win.addEventListener('scroll', () => this.onScroll(), { passive: true });
+    for (const type of ['wheel', 'touchmove']) this.win.addEventListener(type, () => this.bridge.post('userScroll', {}), { passive: true });
+    this.win.addEventListener('keydown', (e) => {
+      if (['PageUp', 'PageDown', 'Home', 'End'].includes(e.key) && !view.hasFocus()) this.bridge.post('userScroll', {});
+    });
+    this.win.addEventListener('mousedown', (e) => {
+      // A press on the window's scroll bar lands on the root element.
+      if (e.target === this.document.documentElement) this.bridge.post('userScroll', {});
+    });
+
+    this.settings.observe('activeThemeID', (value) => this.theme.apply(value));
+    for (const [key, cls] of Object.entries(SETTING_CLASSES)) {
+      this.settings.observe(key, (value) => {
+        const on = value === undefined ? SETTING_DEFAULTS[key] : Boolean(value);
+        this.document.body.classList.toggle(cls, on);
+        if (key === 'editor.typewriterMode' && on) centreCaret(view, this.win);
+      });
+    }
+
     if (this.pendingMarkdown !== null) {
       const { markdown, filePath, anchor } = this.pendingMarkdown;
       this.pendingMarkdown = null;
       this.setMarkdown(markdown, filePath, anchor);
+    } else {
+      this.reportDocument();
     }
-    view.setProps({});
   }
 
   setMarkdown(markdown, filePath, anchor) {
     this.filePath = typeof filePath === 'string' ? filePath : '';
+    pageContext.filePath = this.filePath;
     if (!this.doc) {
       this.pendingMarkdown = { markdown: String(markdown ?? ''), filePath: this.filePath, anchor };
       return null;
     }
     this.doc.load(markdown);
+    this.title = { editing: false, lastCommitted: null };
+    this.reportDocument();
+    if (typeof anchor === 'string' && anchor !== '' && anchor !== 'top') this.scrollToHeading(anchor);
+    else if (anchor === 'top') this.win.scrollTo(0, 0);
     return null;
   }
 
   replaceContent(markdown, filePath) {
     if (!this.doc) return this.setMarkdown(markdown, filePath, null);
     this.filePath = typeof filePath === 'string' ? filePath : '';
+    pageContext.filePath = this.filePath;
+    const scrollY = this.win.scrollY;
     this.doc.replace(markdown);
+    this.win.scrollTo(0, scrollY);
     return null;
   }
 
@@ -63,7 +168,7 @@ export class PageController {
   setReadOnly(flag) {
     this.readOnly = Boolean(flag);
     this.doc?.view.setProps({});
-    this.win.document?.body?.classList.toggle('read-only', this.readOnly);
+    this.document.body.classList.toggle('read-only', this.readOnly);
     return null;
   }
 
@@ -72,10 +177,242 @@ export class PageController {
     return null;
   }
 
-  onTransaction(tr, before, after) {
-    if (!tr.docChanged) return;
-    const payload = { filePath: this.filePath };
-    if (tr.getMeta('markloom.fromHost')) payload.fromHost = true;
-    this.bridge.post('docChanged', payload);
+  getSelectedText() {
+    if (!this.doc) return '';
+    const { state } = this.doc.view;
+    const { from, to } = state.selection;
+    return state.doc.textBetween(from, to, '\n', '');
   }
+
+  getExportHTML(stylesheet, title, mathAsSource) {
+    if (!this.doc) return null;
+    return exportHTML(this.doc.view.state.doc, this.doc.schema, {
+      stylesheet: typeof stylesheet === 'string' ? stylesheet : '',
+      title: typeof title === 'string' ? title : '',
+      mathAsSource: mathAsSource === true,
+      filePath: this.filePath,
+    });
+  }
+
+  scrollToPosition(pos) {
+    if (!this.doc) return null;
+    const view = this.doc.view;
+    const p = Math.max(0, Math.min(Number(pos) || 0, view.state.doc.content.size));
+    let top = 0;
+    try {
+      const dom = view.nodeDOM(p);
+      top = dom && dom.getBoundingClientRect ? dom.getBoundingClientRect().top : view.coordsAtPos(p).top;
+    } catch {
+      return null;
+    }
+    this.win.scrollTo(0, Math.max(0, this.win.scrollY + top - 16));
+    return null;
+  }
+
+  scrollToHeading(slug) {
+    if (!this.doc) return null;
+    if (slug === 'top') {
+      this.win.scrollTo(0, 0);
+      return null;
+    }
+    const heading = findHeadingBySlug(this.doc.view.state.doc, slug);
+    if (heading) this.scrollToPosition(heading.pos);
+    return null;
+  }
+
+  // ---- events to native code -----------------------------------------------
+
+  onTransaction(tr, before, after) {
+    if (tr.docChanged) {
+      const payload = { filePath: this.filePath };
+      if (tr.getMeta('markloom.fromHost')) payload.fromHost = true;
+      this.bridge.post('docChanged', payload);
+      this.reportStructure(after.doc);
+      this.scheduleStats();
+      if (findState(after).query) this.postFindResults();
+      this.trackTitle(tr, before, after);
+    }
+    if (tr.docChanged || tr.selectionSet) {
+      this.reportSelection(after);
+      if (tr.selectionSet && this.title.editing && !this.selectionInTitle(after)) this.commitTitle();
+      if (this.document.body.classList.contains('typewriter-mode')) this.win.requestAnimationFrame?.(() => centreCaret(this.doc.view, this.win));
+    }
+  }
+
+  // After a whole new document: every report afresh.
+  reportDocument() {
+    const state = this.doc.view.state;
+    this.lastHeadings = '';
+    this.lastTasks = '';
+    this.lastSelection = '';
+    this.reportStructure(state.doc);
+    this.reportSelection(state);
+    this.postStats();
+  }
+
+  reportStructure(doc) {
+    const headings = collectHeadings(doc);
+    const key = JSON.stringify(headings);
+    if (key !== this.lastHeadings) {
+      this.lastHeadings = key;
+      this.bridge.post('headingsChange', { headings });
+    }
+    const tasks = taskStats(doc);
+    const taskKey = JSON.stringify(tasks);
+    if (taskKey !== this.lastTasks) {
+      this.lastTasks = taskKey;
+      this.bridge.post('taskStats', tasks);
+    }
+  }
+
+  selectionPayload(state) {
+    const { from, to, $from } = state.selection;
+    const payload = { from, to, blockType: blockTypeAt($from), inTable: false };
+    const alignment = cmd.columnAlignmentAt(state, from);
+    if (alignment !== null) {
+      payload.inTable = true;
+      payload.tableAlignment = alignment;
+    }
+    return payload;
+  }
+
+  reportSelection(state) {
+    const payload = this.selectionPayload(state);
+    const key = JSON.stringify(payload);
+    if (key === this.lastSelection) return;
+    this.lastSelection = key;
+    this.bridge.post('selectionChange', payload);
+  }
+
+  scheduleStats() {
+    clearTimeout(this.statsTimer);
+    this.statsTimer = setTimeout(() => this.postStats(), STATS_DELAY_MS);
+  }
+
+  postStats() {
+    clearTimeout(this.statsTimer);
+    this.statsTimer = null;
+    const stats = textStats(this.doc.view.state.doc, this.doc.markdown());
+    const key = JSON.stringify(stats);
+    if (key === this.lastStats) return;
+    this.lastStats = key;
+    this.bridge.post('docStats', stats);
+  }
+
+  postFindResults() {
+    if (this.doc) this.bridge.post('findResults', findResults(this.doc.view.state));
+  }
+
+  onScroll() {
+    if (this.scrollTimer) return;
+    this.scrollTimer = setTimeout(() => {
+      this.scrollTimer = null;
+      const pos = this.topVisiblePosition();
+      if (pos !== null) this.bridge.post('scrollPosition', { pos });
+    }, SCROLL_REPORT_MS);
+  }
+
+  topVisiblePosition() {
+    const view = this.doc?.view;
+    if (!view) return null;
+    if (this.win.scrollY <= 0) return 0;
+    const rect = view.dom.getBoundingClientRect();
+    const hit = view.posAtCoords({ left: rect.left + Math.min(40, rect.width / 2), top: Math.max(rect.top, 0) + 4 });
+    return hit ? hit.pos : null;
+  }
+
+  onMouseMove(e) {
+    const view = this.doc.view;
+    const hit = view.posAtCoords({ left: e.clientX, top: e.clientY });
+    const alignment = hit ? cmd.columnAlignmentAt(view.state, hit.pos) : null;
+    this.postTableHover(alignment !== null, alignment);
+  }
+
+  postTableHover(inTable, alignment) {
+    const key = `${inTable}:${alignment}`;
+    if (key === this.lastHover) return;
+    this.lastHover = key;
+    const payload = { inTable };
+    if (inTable && alignment) payload.alignment = alignment;
+    this.bridge.post('tableHover', payload);
+  }
+
+  // A click on a task item's checkbox (drawn before the item) toggles it.
+  onClick(e) {
+    const li = e.target?.closest?.('li[data-item-type="task"]');
+    if (!li || this.readOnly) return;
+    const rect = li.getBoundingClientRect();
+    if (e.clientX >= rect.left) return;
+    const view = this.doc.view;
+    const pos = view.posAtDOM(li, 0) - 1;
+    const node = view.state.doc.nodeAt(pos);
+    if (!node || node.type.name !== 'list_item') return;
+    view.dispatch(view.state.tr.setNodeMarkup(pos, undefined, { ...node.attrs, checked: !node.attrs.checked }));
+    e.preventDefault();
+  }
+
+  onKeyDown(e) {
+    const mod = e.ctrlKey || e.metaKey;
+    const key = e.key.toLowerCase();
+    let handled = true;
+    if (mod && !e.shiftKey && key === 'f') this.bridge.post('showFind', { selection: this.getSelectedText() });
+    else if (mod && !e.shiftKey && key === 'e') this.bridge.post('useSelectionForFind', { selection: this.getSelectedText() });
+    else if (mod && key === 'g') this.bridge.post(e.shiftKey ? 'findPreviousKey' : 'findNextKey', {});
+    else if (e.key === 'Escape' && findState(this.doc.view.state).query) this.bridge.post('dismissFind', {});
+    else handled = false;
+    if (handled) {
+      e.preventDefault();
+      e.stopPropagation();
+    }
+  }
+
+  // ---- committed titles ------------------------------------------------------
+  // The document's title is its first block when that is a level-1 heading.
+  // Editing it and then leaving it (caret elsewhere, or focus lost) commits it.
+
+  titleNode(doc) {
+    const first = doc.firstChild;
+    return first && first.type.name === 'heading' && first.attrs.level === 1 ? first : null;
+  }
+
+  selectionInTitle(state) {
+    const first = this.titleNode(state.doc);
+    return Boolean(first) && state.selection.from <= first.nodeSize;
+  }
+
+  trackTitle(tr, before, after) {
+    if (tr.getMeta('markloom.fromHost')) return;
+    const a = this.titleNode(before.doc);
+    const b = this.titleNode(after.doc);
+    if (b && (!a || a.textContent !== b.textContent)) this.title.editing = true;
+  }
+
+  commitTitle() {
+    if (!this.title.editing || !this.doc) return;
+    this.title.editing = false;
+    const node = this.titleNode(this.doc.view.state.doc);
+    const text = node ? node.textContent.trim() : '';
+    if (!text || text === this.title.lastCommitted) return;
+    this.title.lastCommitted = text;
+    this.bridge.post('titleCommitted', { filePath: this.filePath, text });
+  }
+}
+
+// The block type reported with the selection: headings and code blocks by
+// their own type, text inside lists by the list kind, inside block quotes
+// "blockquote", anything else "paragraph". The level is the heading level,
+// 0 for the rest.
+export function blockTypeAt($pos) {
+  const parent = $pos.parent;
+  if (parent.type.name === 'heading') return { type: 'heading', level: parent.attrs.level };
+  if (parent.type.name === 'code_block') return { type: 'code_block', level: 0 };
+  for (let d = $pos.depth; d > 0; d--) {
+    const node = $pos.node(d);
+    const name = node.type.name;
+    if (name === 'list_item' && node.attrs.checked !== null && node.attrs.checked !== undefined) return { type: 'task_list', level: 0 };
+    if (name === 'bullet_list' || name === 'ordered_list') return { type: name, level: 0 };
+    if (name === 'blockquote') return { type: 'blockquote', level: 0 };
+  }
+  if (parent.type.name === 'math_block') return { type: 'math_block', level: 0 };
+  return { type: 'paragraph', level: 0 };
 }

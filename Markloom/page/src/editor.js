@@ -16,6 +16,9 @@ import { clipboard } from '@milkdown/kit/plugin/clipboard';
 import { EditorState } from '@milkdown/kit/prose/state';
 import { math } from './math.js';
 import { htmlView } from './html-view.js';
+import { imageView } from './media-view.js';
+import { findPlugin } from './find.js';
+import { focusBlockPlugin } from './modes.js';
 import { parseWithSources, rebind, serializeWithSources } from './markdown/block-sources.js';
 
 // Heading ids are not part of the Markdown; re-deriving them on every edit
@@ -28,6 +31,13 @@ const commonmark = [
   commonmarkKeymap,
   commonmarkPlugins.filter((p) => p !== syncHeadingIdPlugin),
 ].flat();
+
+// The serializer escapes brackets in text, which would turn [[wiki links]]
+// into \[\[wiki links]]; both render as the same literal text, so the
+// unescaped form keeps the link usable without changing meaning.
+export function unescapeWikiLinks(markdown) {
+  return markdown.replace(/\\\[\\\[([^\n\]]*?)\\?\]\\?\]/g, '[[$1]]');
+}
 
 export class MarkdownDocument {
   constructor(editor) {
@@ -64,7 +74,8 @@ export class MarkdownDocument {
   }
 
   serializeBlock(node) {
-    return this.serializer(this.schema.topNodeType.create(null, node));
+    const text = this.serializer(this.schema.topNodeType.create(null, node));
+    return node.type.name === 'code_block' || node.type.name === 'math_block' ? text : unescapeWikiLinks(text);
   }
 
   markdown() {
@@ -92,6 +103,9 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     .use(gfm)
     .use(math)
     .use(htmlView)
+    .use(imageView)
+    .use(findPlugin)
+    .use(focusBlockPlugin)
     .use(history)
     .use(clipboard);
   await editor.create();

@@ -3,11 +3,8 @@
 // (which means nothing on its own) is shown as its source text.
 import { $view } from '@milkdown/kit/utils';
 import { htmlSchema } from '@milkdown/kit/preset/commonmark';
-import { sanitizedFragment } from './sanitize.js';
+import { sanitizedFragment, isWholeElement } from './sanitize.js';
 
-function isWholeElement(value) {
-  return /^\s*<([a-z][a-z0-9-]*)\b[^>]*>[\s\S]*<\/\1\s*>\s*$/i.test(value) || /^\s*<(img|br|hr)\b[^>]*\/?>\s*$/i.test(value);
-}
 
 function render(dom, value) {
   dom.replaceChildren();

@@ -27,3 +27,9 @@ export function sanitizedHTML(html) {
     ALLOWED_URI_REGEXP: MEDIA_URI,
   });
 }
+
+// True when raw HTML is one complete element (or a void element), which can
+// be shown rendered; a lone opening or closing tag cannot.
+export function isWholeElement(value) {
+  return /^\s*<([a-z][a-z0-9-]*)\b[^>]*>[\s\S]*<\/\1\s*>\s*$/i.test(value) || /^\s*<(img|br|hr)\b[^>]*\/?>\s*$/i.test(value);
+}

@@ -1,0 +1,197 @@
+// Formatting and structure commands, written against the editor's schema
+// with the standard ProseMirror command helpers.
+import { toggleMark, setBlockType, wrapIn, lift } from '@milkdown/kit/prose/commands';
+import { wrapInList, liftListItem } from '@milkdown/kit/prose/schema-list';
+import { undo as pmUndo, redo as pmRedo } from '@milkdown/kit/prose/history';
+import { TextSelection, NodeSelection } from '@milkdown/kit/prose/state';
+import {
+  addRowBefore, addRowAfter, addColumnBefore, addColumnAfter, deleteRow, deleteColumn, deleteTable,
+  selectedRect, isInTable,
+} from '@milkdown/kit/prose/tables';
+
+const MARKS = { bold: 'strong', italic: 'emphasis', strikethrough: 'strike_through', code: 'inlineCode' };
+
+function run(view, command) {
+  return command(view.state, view.dispatch, view);
+}
+
+export function applyFormat(view, mark) {
+  const type = view.state.schema.marks[MARKS[mark]];
+  if (!type) return false;
+  return run(view, toggleMark(type));
+}
+
+// Finds the closest ancestor of the selection matching `test`.
+export function findAncestor($pos, test) {
+  for (let d = $pos.depth; d > 0; d--) {
+    const node = $pos.node(d);
+    if (test(node)) return { node, depth: d, pos: $pos.before(d) };
+  }
+  return null;
+}
+
+export function insertHeading(view, level) {
+  const { schema, selection } = view.state;
+  const lvl = Math.min(6, Math.max(1, Number(level) || 1));
+  const parent = selection.$from.parent;
+  // The same heading level again turns the block back into a paragraph.
+  if (parent.type === schema.nodes.heading && parent.attrs.level === lvl) return setParagraph(view);
+  return run(view, setBlockType(schema.nodes.heading, { level: lvl }));
+}
+
+export function setParagraph(view) {
+  return run(view, setBlockType(view.state.schema.nodes.paragraph));
+}
+
+function listKindOf(listNode, itemNode) {
+  if (listNode.type.name === 'ordered_list') return 'ordered_list';
+  if (itemNode && itemNode.attrs.checked !== null && itemNode.attrs.checked !== undefined) return 'task_list';
+  return 'bullet_list';
+}
+
+function setTaskState(view, list, checked) {
+  const tr = view.state.tr;
+  list.node.forEach((item, offset) => {
+    const pos = list.pos + 1 + offset;
+    if ('checked' in item.attrs) tr.setNodeMarkup(pos, undefined, { ...item.attrs, checked });
+  });
+  view.dispatch(tr);
+}
+
+export function toggleList(view, kind) {
+  const { schema } = view.state;
+  const listTypes = [schema.nodes.bullet_list, schema.nodes.ordered_list];
+  const list = findAncestor(view.state.selection.$from, (n) => listTypes.includes(n.type));
+  const item = findAncestor(view.state.selection.$from, (n) => n.type === schema.nodes.list_item);
+  if (list) {
+    const current = listKindOf(list.node, item?.node);
+    if (current === kind) return run(view, liftListItem(schema.nodes.list_item));
+    // Another kind of list: change the list in place.
+    const targetType = kind === 'ordered_list' ? schema.nodes.ordered_list : schema.nodes.bullet_list;
+    if (list.node.type !== targetType) view.dispatch(view.state.tr.setNodeMarkup(list.pos, targetType));
+    const relisted = findAncestor(view.state.selection.$from, (n) => listTypes.includes(n.type));
+    setTaskState(view, relisted, kind === 'task_list' ? false : null);
+    return true;
+  }
+  const type = kind === 'ordered_list' ? schema.nodes.ordered_list : schema.nodes.bullet_list;
+  if (!run(view, wrapInList(type))) return false;
+  if (kind === 'task_list') {
+    const made = findAncestor(view.state.selection.$from, (n) => n.type === type);
+    if (made) setTaskState(view, made, false);
+  }
+  return true;
+}
+
+export function toggleCodeBlock(view) {
+  const { schema, selection } = view.state;
+  if (selection.$from.parent.type === schema.nodes.code_block) return setParagraph(view);
+  return run(view, setBlockType(schema.nodes.code_block));
+}
+
+export function toggleBlockquote(view) {
+  const { schema } = view.state;
+  if (findAncestor(view.state.selection.$from, (n) => n.type === schema.nodes.blockquote)) return run(view, lift);
+  return run(view, wrapIn(schema.nodes.blockquote));
+}
+
+// Inserts a block after the block that holds the selection and puts the
+// caret into it (or selects it when it cannot hold a caret).
+function insertBlockAfterCurrent(view, node) {
+  const { state } = view;
+  const $from = state.selection.$from;
+  const depth = Math.max(1, Math.min($from.depth, 1));
+  const after = $from.depth === 0 ? state.selection.to : $from.after(depth);
+  const tr = state.tr.insert(after, node);
+  const inside = after + 1;
+  if (node.isTextblock) tr.setSelection(TextSelection.create(tr.doc, inside));
+  else if (node.isAtom) tr.setSelection(NodeSelection.create(tr.doc, after));
+  else tr.setSelection(TextSelection.near(tr.doc.resolve(inside)));
+  view.dispatch(tr.scrollIntoView());
+  return true;
+}
+
+export function insertCodeBlock(view) {
+  return insertBlockAfterCurrent(view, view.state.schema.nodes.code_block.create());
+}
+
+export function insertHorizontalRule(view) {
+  const { schema } = view.state;
+  const tr = view.state.tr.replaceSelectionWith(schema.nodes.hr.create());
+  view.dispatch(tr.scrollIntoView());
+  return true;
+}
+
+export function insertMathBlock(view) {
+  return insertBlockAfterCurrent(view, view.state.schema.nodes.math_block.create({ value: '' }));
+}
+
+export function insertTable(view, rows = 3, cols = 3) {
+  const { schema } = view.state;
+  const cell = (type) => type.createAndFill();
+  const header = schema.nodes.table_header_row.create(null, Array.from({ length: cols }, () => cell(schema.nodes.table_header)));
+  const body = Array.from({ length: rows - 1 }, () => schema.nodes.table_row.create(null, Array.from({ length: cols }, () => cell(schema.nodes.table_cell))));
+  return insertBlockAfterCurrent(view, schema.nodes.table.create(null, [header, ...body]));
+}
+
+export function insertLink(view) {
+  const { state } = view;
+  const link = state.schema.marks.link;
+  const { from, to, empty } = state.selection;
+  if (!empty) return run(view, toggleMark(link, { href: '' }));
+  const text = state.schema.text('link', [link.create({ href: '' })]);
+  const tr = state.tr.insert(from, text);
+  tr.setSelection(TextSelection.create(tr.doc, from, from + 4));
+  view.dispatch(tr);
+  return to >= from;
+}
+
+export function insertWikiLink(view) {
+  const { from } = view.state.selection;
+  const tr = view.state.tr.insertText('[[]]');
+  tr.setSelection(TextSelection.create(tr.doc, from + 2));
+  view.dispatch(tr);
+  return true;
+}
+
+export const undo = (view) => run(view, pmUndo);
+export const redo = (view) => run(view, pmRedo);
+
+export const tableCommands = {
+  tableAddRowBefore: addRowBefore,
+  tableAddRowAfter: addRowAfter,
+  tableAddColBefore: addColumnBefore,
+  tableAddColAfter: addColumnAfter,
+  tableDeleteRow: deleteRow,
+  tableDeleteCol: deleteColumn,
+  tableDeleteTable: deleteTable,
+};
+
+export function tableCommand(view, name) {
+  const command = tableCommands[name];
+  if (!command || !isInTable(view.state)) return false;
+  return run(view, command);
+}
+
+// Sets the alignment of every cell in the column(s) of the selection.
+export function tableSetAlign(view, alignment) {
+  if (!isInTable(view.state) || !['left', 'center', 'right'].includes(alignment)) return false;
+  const rect = selectedRect(view.state);
+  const tr = view.state.tr;
+  for (let row = 0; row < rect.map.height; row++) {
+    for (let col = rect.left; col < rect.right; col++) {
+      const cellPos = rect.tableStart + rect.map.map[row * rect.map.width + col];
+      const cell = tr.doc.nodeAt(cellPos);
+      if (cell && cell.attrs.alignment !== alignment) tr.setNodeMarkup(cellPos, undefined, { ...cell.attrs, alignment });
+    }
+  }
+  view.dispatch(tr);
+  return true;
+}
+
+// The alignment of the table column holding `pos`, or null outside tables.
+export function columnAlignmentAt(state, pos) {
+  const $pos = state.doc.resolve(pos);
+  const cell = findAncestor($pos, (n) => n.type.spec.tableRole === 'cell' || n.type.spec.tableRole === 'header_cell');
+  if (!cell) return null;
+  return cell.node.attrs.alignment || 'left';
+}

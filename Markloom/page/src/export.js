@@ -1,0 +1,60 @@
+// Renders the document as one standalone HTML document for export (HTML
+// file, PDF, rich text). Local media keep tessaryn-media URLs so the export
+// service can inline them; math is typeset with KaTeX (class "katex") or,
+// for rich text, written as its TeX source.
+import { DOMSerializer } from '@milkdown/kit/prose/model';
+import { mediaURL } from './media.js';
+import { sanitizedFragment, isWholeElement } from './sanitize.js';
+
+export function escapeHTML(text) {
+  return String(text ?? '').replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' })[c]);
+}
+
+
+function finishBody(body, { filePath, mathAsSource }) {
+  const doc = body.ownerDocument;
+  for (const el of [...body.querySelectorAll('[data-type="math_inline"], [data-type="math_block"]')]) {
+    if (!mathAsSource) continue;
+    const block = el.dataset.type === 'math_block';
+    const code = doc.createElement(block ? 'pre' : 'code');
+    code.className = 'math-source';
+    code.textContent = block ? `$$\n${el.dataset.value}\n$$` : `$${el.dataset.value}$`;
+    el.replaceWith(code);
+  }
+  for (const el of [...body.querySelectorAll('span[data-type="html"]')]) {
+    const value = el.dataset.value ?? el.textContent;
+    if (isWholeElement(value)) el.replaceWith(sanitizedFragment(value));
+    else el.remove(); // a lone opening or closing tag has no meaning on its own
+  }
+  for (const el of body.querySelectorAll('img[src], video[src], source[src]')) {
+    el.setAttribute('src', mediaURL(el.getAttribute('src'), filePath));
+  }
+  for (const el of body.querySelectorAll('video[poster]')) {
+    el.setAttribute('poster', mediaURL(el.getAttribute('poster'), filePath));
+  }
+  for (const el of body.querySelectorAll('[contenteditable]')) el.removeAttribute('contenteditable');
+}
+
+export function exportHTML(pmDoc, schema, { stylesheet = '', title = '', mathAsSource = false, filePath = '' } = {}) {
+  const container = document.createElement('article');
+  container.className = 'markloom-export markloom-editor';
+  container.appendChild(DOMSerializer.fromSchema(schema).serializeFragment(pmDoc.content, { document }));
+  finishBody(container, { filePath, mathAsSource: Boolean(mathAsSource) });
+  const css = String(stylesheet ?? '').replace(/<\/(style)/gi, '<\\/$1');
+  return [
+    '<!DOCTYPE html>',
+    '<html>',
+    '<head>',
+    '<meta charset="utf-8">',
+    `<title>${escapeHTML(title)}</title>`,
+    `<style>${css}</style>`,
+    '</head>',
+    '<body>',
+    '<main class="markloom-root">',
+    container.outerHTML,
+    '</main>',
+    '</body>',
+    '</html>',
+    '',
+  ].join('\n');
+}

@@ -1,0 +1,53 @@
+// Writing modes and caret settings mirrored from native code. Focus mode
+// marks the top-level block holding the caret (the stylesheet dims the
+// rest); typewriter mode keeps the caret line in the middle of the window.
+import { Plugin, PluginKey } from '@milkdown/kit/prose/state';
+import { Decoration, DecorationSet } from '@milkdown/kit/prose/view';
+import { $prose } from '@milkdown/kit/utils';
+
+export const SETTING_CLASSES = {
+  'editor.focusMode': 'focus-mode',
+  'editor.typewriterMode': 'typewriter-mode',
+  'editor.hideCompletedTasks': 'hide-completed-tasks',
+  'labs.virtualCursor': 'virtual-cursor',
+  'labs.inlineElementCaretGuideInner': 'caret-guide-inner',
+  'labs.inlineElementCaretGuideOuter': 'caret-guide-outer',
+};
+
+// Values used while native code has sent none.
+export const SETTING_DEFAULTS = {
+  'editor.focusMode': false,
+  'editor.typewriterMode': false,
+  'editor.hideCompletedTasks': false,
+  'labs.virtualCursor': true,
+  'labs.inlineElementCaretGuideInner': true,
+  'labs.inlineElementCaretGuideOuter': false,
+};
+
+const focusKey = new PluginKey('markloom-focus-block');
+
+export const focusBlockPlugin = $prose(() => new Plugin({
+  key: focusKey,
+  props: {
+    decorations(state) {
+      const $from = state.selection.$from;
+      if ($from.depth < 1) return DecorationSet.empty;
+      const start = $from.before(1);
+      const node = state.doc.nodeAt(start);
+      if (!node) return DecorationSet.empty;
+      return DecorationSet.create(state.doc, [Decoration.node(start, start + node.nodeSize, { class: 'focus-current' })]);
+    },
+  },
+}));
+
+export function centreCaret(view, win) {
+  let coords;
+  try {
+    coords = view.coordsAtPos(view.state.selection.head);
+  } catch {
+    return;
+  }
+  const middle = win.innerHeight / 2;
+  const delta = coords.top - middle;
+  if (Math.abs(delta) > 1) win.scrollBy(0, delta);
+}
