@@ -13,7 +13,7 @@ import {
 import { gfm } from '@milkdown/kit/preset/gfm';
 import { history } from '@milkdown/kit/plugin/history';
 import { clipboard } from '@milkdown/kit/plugin/clipboard';
-import { EditorState } from '@milkdown/kit/prose/state';
+import { EditorState, TextSelection } from '@milkdown/kit/prose/state';
 import { math } from './math.js';
 import { htmlView } from './html-view.js';
 import { imageView } from './media-view.js';
@@ -71,6 +71,13 @@ export class MarkdownDocument {
     tr.setMeta('markloom.fromHost', true);
     this.view.dispatch(tr);
     this.sources = rebind(sources, this.view.state.doc);
+  }
+
+  // Puts the selection on a text range (or the nearest valid caret place).
+  selectRange(from, to = from) {
+    const { state } = this.view;
+    const selection = from === to ? TextSelection.near(state.doc.resolve(from)) : TextSelection.create(state.doc, from, to);
+    this.view.dispatch(state.tr.setSelection(selection));
   }
 
   serializeBlock(node) {

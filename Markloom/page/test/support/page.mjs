@@ -23,6 +23,8 @@ export async function openPage({ config, withHandler = true } = {}) {
   win.Range.prototype.getClientRects = () => [];
   win.Range.prototype.getBoundingClientRect = noRects;
   win.Element.prototype.scrollIntoView = () => {};
+  win.scrollTo = () => {};
+  win.scrollBy = () => {};
   win.document.elementFromPoint = () => null;
   const messages = [];
   if (withHandler) {

@@ -1,0 +1,63 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { PageBridge } from '../src/bridge.js';
+
+function withHandler() {
+  const sent = [];
+  const win = { webkit: { messageHandlers: { tessaryn: { postMessage: (m) => sent.push(m) } } } };
+  return { win, sent };
+}
+
+test('posts {type, payload} through the tessaryn handler, queueing until it exists', () => {
+  const win = {};
+  const bridge = new PageBridge({ win });
+  assert.equal(bridge.post('ready'), false);
+  const sent = [];
+  win.webkit = { messageHandlers: { tessaryn: { postMessage: (m) => sent.push(m) } } };
+  bridge.post('focus', { a: 1 });
+  assert.deepEqual(sent, [{ type: 'ready', payload: {} }, { type: 'focus', payload: { a: 1 } }]);
+});
+
+test('dispatch returns the method value synchronously and reports failures as "error"', () => {
+  const { win, sent } = withHandler();
+  const bridge = new PageBridge({ win });
+  bridge.register('getMarkdown', () => '# x\n');
+  bridge.register('nothing', () => undefined);
+  bridge.register('boom', () => {
+    throw new Error('bad');
+  });
+  const facade = bridge.facade();
+  assert.equal(facade.dispatch({ method: 'getMarkdown', args: [] }), '# x\n');
+  assert.equal(facade.dispatch({ method: 'nothing' }), null);
+  assert.equal(facade.dispatch({ method: 'boom', args: [] }), null);
+  assert.equal(facade.dispatch({ method: 'missing', args: [] }), null);
+  assert.deepEqual(sent.map((m) => m.type), ['error', 'error']);
+  assert.match(sent[0].payload.message, /boom failed: bad/);
+  assert.match(sent[1].payload.message, /Unknown method: missing/);
+});
+
+test('requests carry a text callbackId in the payload and resolve on the matching response', async () => {
+  const { win, sent } = withHandler();
+  const bridge = new PageBridge({ win });
+  const first = bridge.request('resolveMedia', { src: 'a.png' });
+  const second = bridge.request('resolveMedia', { src: 'b.png' });
+  const [a, b] = sent.map((m) => m.payload.callbackId);
+  assert.equal(typeof a, 'string');
+  assert.notEqual(a, b);
+  assert.equal(sent[0].payload.src, 'a.png');
+  bridge.handleResponse({ callbackId: b, result: 'B' });
+  bridge.handleResponse({ callbackId: a }); // a handler that returned nothing
+  bridge.handleResponse({ callbackId: a, result: 'late duplicate' });
+  bridge.handleResponse({ callbackId: 'unknown', result: 1 });
+  assert.equal(await second, 'B');
+  assert.equal(await first, undefined);
+});
+
+test('an unanswered request resolves to undefined after the timeout', async () => {
+  const { win } = withHandler();
+  const bridge = new PageBridge({ win, requestTimeoutMs: 20 });
+  const started = Date.now();
+  assert.equal(await bridge.request('noHandler'), undefined);
+  assert.ok(Date.now() - started >= 15);
+  assert.equal(bridge.pending.size, 0);
+});

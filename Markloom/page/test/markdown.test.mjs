@@ -1,0 +1,92 @@
+// Round trips through the real editor: untouched blocks stay byte-identical,
+// re-serialised blocks keep their meaning (checked with commonmark.js).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import * as commonmark from 'commonmark';
+import { openPage } from './support/page.mjs';
+
+const corpus = readFileSync(new URL('./fixtures/corpus.md', import.meta.url), 'utf8');
+const smoke = readFileSync(new URL('./fixtures/smoke.md', import.meta.url), 'utf8');
+
+let page;
+before(async () => {
+  page = await openPage();
+});
+after(() => page.close());
+
+const docOf = () => page.win.Markloom.controller.doc;
+
+// Replaces the text of the first textblock containing `needle` through a
+// normal editor transaction.
+function editText(needle, replacement) {
+  const view = docOf().view;
+  let range = null;
+  view.state.doc.descendants((node, pos) => {
+    if (range || !node.isText) return !range;
+    const i = node.text.indexOf(needle);
+    if (i >= 0) range = { from: pos + i, to: pos + i + needle.length };
+    return false;
+  });
+  assert.ok(range, `text ${needle} found`);
+  view.dispatch(view.state.tr.insertText(replacement, range.from, range.to));
+}
+
+function html(markdown) {
+  return new commonmark.HtmlRenderer().render(new commonmark.Parser().parse(markdown));
+}
+
+test('documents come back byte for byte when nothing was edited', () => {
+  const cases = [corpus, smoke, '', '\n\n', 'no newline at end', '# Only\n', 'a\r\nb\r\n', '[x]: /only-a-definition\n'];
+  for (const text of cases) {
+    page.call('setMarkdown', text, '/tmp/doc.md', null);
+    assert.equal(page.call('getMarkdown'), text, JSON.stringify(text.slice(0, 40)));
+  }
+});
+
+test('an edit re-serialises only the edited block', () => {
+  page.call('setMarkdown', corpus, '/tmp/corpus.md', 'top');
+  editText('EDIT ME', 'EDITED');
+  assert.equal(page.call('getMarkdown'), corpus.replace('EDIT ME', 'EDITED'));
+  // A second edit in the last block keeps the missing final newline.
+  editText('without trailing newline', 'changed');
+  assert.equal(page.call('getMarkdown'), corpus.replace('EDIT ME', 'EDITED').replace('without trailing newline', 'changed'));
+});
+
+test('blocks added or removed keep the neighbours intact', () => {
+  const text = '# Title\nfirst para\n\nsecond para\n';
+  page.call('setMarkdown', text, '', null);
+  const view = docOf().view;
+  const end = view.state.doc.content.size;
+  view.dispatch(view.state.tr.insert(end, view.state.schema.nodes.paragraph.create(null, view.state.schema.text('third'))));
+  assert.equal(page.call('getMarkdown'), '# Title\nfirst para\n\nsecond para\n\nthird\n');
+  // Deleting the block right after the heading: the heading's one-newline
+  // separator must not glue it to a different paragraph.
+  const para = view.state.doc.child(1);
+  const start = view.state.doc.child(0).nodeSize;
+  view.dispatch(view.state.tr.delete(start, start + para.nodeSize));
+  const out = page.call('getMarkdown');
+  assert.equal(html(out), html('# Title\n\nsecond para\n\nthird\n'));
+});
+
+test('re-serialised blocks render to the same HTML as their source', () => {
+  page.call('setMarkdown', corpus, '/tmp/corpus.md', null);
+  const doc = docOf();
+  const definitions = '\n\n[ref]: https://example.com/ref  "Ref Title"\n';
+  const skipped = new Set(['table', 'math_block', 'footnote_definition']);
+  let checked = 0;
+  for (const record of doc.sources.records) {
+    if (skipped.has(record.node.type.name) || record.group.text.startsWith('---')) continue;
+    if (/\$|\[\^1\]|~~|\[[ x]\]/.test(record.group.text)) continue; // GFM/math syntax commonmark.js does not know
+    const written = doc.serializeBlock(record.node);
+    assert.equal(html(written + definitions), html(record.group.text + definitions), `block: ${record.group.text}`);
+    checked++;
+  }
+  assert.ok(checked >= 15, `checked ${checked} blocks`);
+});
+
+test('wiki links stay unescaped when their block is rewritten', () => {
+  page.call('setMarkdown', 'See [[Other Note]] here.\n', '', null);
+  editText('here', 'there');
+  assert.equal(page.call('getMarkdown'), 'See [[Other Note]] there.\n');
+});

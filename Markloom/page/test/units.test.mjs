@@ -1,0 +1,61 @@
+// DOM-free helpers: media URLs, slugs, theme application, settings.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mediaURL } from '../src/media.js';
+import { slugify } from '../src/outline.js';
+import { ThemeApplier, webFontFamilies } from '../src/theme.js';
+import { Settings } from '../src/settings.js';
+import { rewriteKatexCss } from '../build.mjs';
+
+test('media sources map to tessaryn-media URLs relative to the document', () => {
+  const rows = [
+    ['pic.png', '/Users/a/My Notes/doc.md', 'tessaryn-media:///Users/a/My%20Notes/pic.png'],
+    ['../img/a%20b.png?v=2', '/home/u/notes/doc.md', 'tessaryn-media:///home/u/img/a%20b.png'],
+    ['img/%C3%A9t%C3%A9.png', '/d/doc.md', 'tessaryn-media:///d/img/%C3%A9t%C3%A9.png'],
+    ['/abs/x.png', '', 'tessaryn-media:///abs/x.png'],
+    ['file:///abs/y.png', '', 'tessaryn-media:///abs/y.png'],
+    ['tessaryn-media:///kept.png', '/d/doc.md', 'tessaryn-media:///kept.png'],
+    ['https://example.com/x.png', '/d/doc.md', 'https://example.com/x.png'],
+    ['data:image/png;base64,AA==', '/d/doc.md', 'data:image/png;base64,AA=='],
+    ['relative.png', '', 'relative.png'],
+  ];
+  for (const [src, file, want] of rows) assert.equal(mediaURL(src, file), want, src);
+});
+
+test('slugs follow the usual heading-anchor form', () => {
+  assert.equal(slugify('Hello, World!'), 'hello-world');
+  assert.equal(slugify('  Ünïcode  Title '), 'ünïcode--title');
+  assert.equal(slugify('a_b-c'), 'a_b-c');
+});
+
+test('theme variables are set with setProperty and stale ones removed', () => {
+  const calls = [];
+  const root = { style: { setProperty: (k, v) => calls.push(['set', k, v]), removeProperty: (k) => calls.push(['remove', k]) } };
+  const theme = new ThemeApplier(root);
+  theme.apply({ '--bg-color': '#fff', '--font-body': '"Lora", serif', 'not-a-var': 'x', '--bad;': 'y', '--n': 5 });
+  theme.apply({ '--bg-color': '#000' });
+  theme.apply(null);
+  assert.deepEqual(calls, [
+    ['set', '--bg-color', '#fff'],
+    ['set', '--font-body', '"Lora", serif'],
+    ['set', '--bg-color', '#000'],
+    ['remove', '--font-body'],
+    ['remove', '--bg-color'],
+  ]);
+  assert.deepEqual(webFontFamilies({ '--google-fonts': 'Fraunces,Crimson Pro,JetBrains Mono' }), ['Fraunces', 'Crimson Pro', 'JetBrains Mono']);
+});
+
+test('settings take the configuration, updates and deactivations', () => {
+  const settings = new Settings({ 'editor.focusMode': true });
+  const seen = [];
+  settings.observe('editor.focusMode', (v) => seen.push(v));
+  settings.update([{ key: 'editor.focusMode', value: false }, { value: 1 }, null]);
+  settings.deactivate(['editor.focusMode', 'unknown']);
+  assert.deepEqual(seen, [true, false, undefined]);
+  assert.equal(settings.update('not a list'), null);
+});
+
+test('KaTeX font references become flat woff2 references', () => {
+  const css = '@font-face{font-family:KaTeX_AMS;src:url(fonts/KaTeX_AMS-Regular.woff2) format("woff2"),url(fonts/KaTeX_AMS-Regular.woff) format("woff"),url(fonts/KaTeX_AMS-Regular.ttf) format("truetype")}';
+  assert.equal(rewriteKatexCss(css), '@font-face{font-family:KaTeX_AMS;src:url(./KaTeX_AMS-Regular.woff2) format("woff2")}');
+});
