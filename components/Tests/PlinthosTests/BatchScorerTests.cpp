@@ -1,0 +1,70 @@
+#include "PlinthosTests.h"
+
+#include "Plinthos/BatchScorer.h"
+
+#include <QTest>
+
+using namespace Plinthos;
+
+namespace {
+
+PreparedTextList makeTexts(QStringList *strings)
+{
+    PreparedTextList texts;
+    for (int i = 0; i < 20000; ++i) {
+        const QString text = QStringLiteral("item%1 folder%2/sub_%3.md").arg(i).arg(i % 37).arg(i % 11);
+        strings->append(text);
+        texts.append(text);
+    }
+    return texts;
+}
+
+} // namespace
+
+void BatchScorerTests::matchesSequentialScoring()
+{
+    QStringList strings;
+    const PreparedTextList texts = makeTexts(&strings);
+    const CommandScore::Query query("i7f3");
+    std::atomic<bool> cancelled{false};
+    const auto matches = BatchScorer::score(texts, query, nullptr, cancelled);
+    QVERIFY(matches.has_value());
+
+    std::vector<ScoredIndex> expected;
+    for (int i = 0; i < strings.size(); ++i) {
+        const double s = CommandScore::score(strings.at(i), "i7f3").score;
+        if (s > 0.0)
+            expected.push_back({s, quint32(i)});
+    }
+    // A stable sort of input order by score is what callers are promised.
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const ScoredIndex &a, const ScoredIndex &b) { return a.score > b.score; });
+    QVERIFY(!expected.empty());
+    QCOMPARE(matches->bestFirst.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        QCOMPARE(matches->bestFirst[i].index, expected[i].index);
+        QCOMPARE(matches->bestFirst[i].score, expected[i].score);
+    }
+    QVERIFY(std::is_sorted(matches->indices.begin(), matches->indices.end()));
+    QCOMPARE(matches->indices.size(), expected.size());
+}
+
+void BatchScorerTests::scoresOnlyTheSubset()
+{
+    QStringList strings;
+    const PreparedTextList texts = makeTexts(&strings);
+    const std::vector<quint32> subset{5, 17, 300, 19999};
+    std::atomic<bool> cancelled{false};
+    const auto matches = BatchScorer::score(texts, CommandScore::Query("item"), &subset, cancelled);
+    QVERIFY(matches.has_value());
+    QCOMPARE(matches->indices, subset);
+    QCOMPARE(matches->bestFirst.size(), subset.size());
+}
+
+void BatchScorerTests::cancelledReturnsNothing()
+{
+    QStringList strings;
+    const PreparedTextList texts = makeTexts(&strings);
+    std::atomic<bool> cancelled{true};
+    QVERIFY(!BatchScorer::score(texts, CommandScore::Query("item"), nullptr, cancelled).has_value());
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+class CommandScoreTests : public QObject {
+    Q_OBJECT
+private slots:
+    void workedScores_data();
+    void workedScores();
+    void emptyInputs();
+    void unicodeCharacters_data();
+    void unicodeCharacters();
+    void longQueryStatesDoNotCollide();
+    void preparedTextsScoreLikeStrings_data();
+    void preparedTextsScoreLikeStrings();
+    void queryExtension();
+};
+
+class BatchScorerTests : public QObject {
+    Q_OBJECT
+private slots:
+    void matchesSequentialScoring();
+    void scoresOnlyTheSubset();
+    void cancelledReturnsNothing();
+};
