@@ -1,0 +1,226 @@
+#include "ZorvelPersistence/Bookmark/BookmarkStore.h"
+
+#include "ZorvelPersistence/Bookmark/BookmarkRecord.h"
+
+#include "ZorvelFiles/PathUtils.h"
+
+namespace Zorvel {
+
+BookmarkStore::BookmarkStore(std::shared_ptr<DatabaseWriter> database, BookmarkData::Locator locator)
+    : m_database(std::move(database))
+    , m_locator(std::move(locator))
+{
+}
+
+QString BookmarkStore::address(const QUrl &url)
+{
+    const PathUtils::CanonicalPath canonical =
+        PathUtils::canonical(url.toLocalFile(), PathUtils::isDirectoryURL(url));
+    return PathUtils::storedAddress(canonical.path, canonical.isDirectory);
+}
+
+std::optional<BookmarkStore::Resolved> BookmarkStore::resolve(const QByteArray &data) const
+{
+    const std::optional<BookmarkData::Resolution> resolution = BookmarkData::resolve(data, m_locator);
+    if (!resolution)
+        return std::nullopt;
+    if (!resolution->stale)
+        return Resolved{resolution->url, data, false};
+    if (const std::optional<QByteArray> renewed = BookmarkData::make(resolution->url.toLocalFile()))
+        return Resolved{resolution->url, *renewed, false};
+    return Resolved{resolution->url, data, true};
+}
+
+std::optional<std::int64_t> BookmarkStore::rowID(const QString &address) const
+{
+    try {
+        return m_database->read([&](DatabaseConnection &db) -> std::optional<std::int64_t> {
+            std::optional<std::int64_t> id;
+            db.query("SELECT id FROM zorvel_bookmarks WHERE url = ? ORDER BY id DESC LIMIT 1",
+                     [&](const SQLite::Statement &row) { id = Sql::requiredInteger(row, 0); }, address);
+            return id;
+        });
+    } catch (const std::exception &) {
+        return std::nullopt; // a failed read counts as a missing row
+    }
+}
+
+std::optional<std::int64_t> BookmarkStore::insertRow(const QByteArray &blob, const QString &address)
+{
+    try {
+        return m_database->write([&](DatabaseConnection &db) {
+            BookmarkRecord record{std::nullopt, blob, address};
+            record.insert(db);
+            return *record.id;
+        });
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+void BookmarkStore::writeBlob(std::int64_t id, const QByteArray &blob)
+{
+    try {
+        m_database->write([&](DatabaseConnection &db) {
+            db.execute("UPDATE zorvel_bookmarks SET blob = ? WHERE id = ?", blob, id);
+        });
+    } catch (const std::exception &) {
+        // ignored: the row keeps its older data and resolves again next time
+    }
+}
+
+std::optional<QUrl> BookmarkStore::resolvedURL(std::int64_t id)
+{
+    std::optional<BookmarkRecord> row;
+    try {
+        row = m_database->read([&](DatabaseConnection &db) { return BookmarkRecord::fetchOne(db, id); });
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    if (!row)
+        return std::nullopt;
+    const std::optional<Resolved> resolved = resolve(row->blob);
+    if (!resolved)
+        return std::nullopt;
+    if (resolved->blob != row->blob)
+        writeBlob(id, resolved->blob);
+    if (resolved->owed)
+        m_owing.insert(id);
+    else
+        m_owing.erase(id);
+    m_resolvedByAddress[address(resolved->url)] = resolved->url;
+    return resolved->url;
+}
+
+std::optional<std::int64_t> BookmarkStore::bookmarkID(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const QString key = address(url);
+    if (const std::optional<std::int64_t> existing = rowID(key)) {
+        const std::optional<QUrl> current = resolvedURL(*existing);
+        if (current && address(*current) == key)
+            return existing;
+    }
+    // Data is made from the URL as given; the row is keyed by its canonical address.
+    const std::optional<QByteArray> data = BookmarkData::make(url.toLocalFile());
+    if (!data)
+        return std::nullopt;
+    return insertRow(*data, key);
+}
+
+void BookmarkStore::add(const QUrl &url)
+{
+    bookmarkID(url);
+}
+
+std::optional<BookmarkStore::Adopted> BookmarkStore::adopt(const QByteArray &data)
+{
+    const std::optional<Resolved> resolved = resolve(data);
+    if (!resolved)
+        return std::nullopt;
+    const QString key = address(resolved->url);
+    if (const std::optional<std::int64_t> existing = rowID(key)) {
+        const std::optional<QUrl> current = resolvedURL(*existing);
+        if (current && address(*current) == key)
+            return Adopted{*existing, *current};
+    }
+    const std::optional<std::int64_t> id = insertRow(resolved->blob, key);
+    if (!id)
+        return std::nullopt;
+    return Adopted{*id, resolved->url};
+}
+
+std::optional<QUrl> BookmarkStore::resolvedURL(const QUrl &url)
+{
+    const QString key = address(url);
+    if (const auto memo = m_resolvedByAddress.find(key); memo != m_resolvedByAddress.end())
+        return memo->second;
+    if (const std::optional<std::int64_t> id = rowID(key))
+        return resolvedURL(*id);
+    return std::nullopt;
+}
+
+void BookmarkStore::refresh(const QUrl &url)
+{
+    const QString key = address(url);
+    const std::optional<std::int64_t> id = rowID(key);
+    if (!id)
+        return;
+    std::optional<BookmarkRecord> row;
+    try {
+        row = m_database->read([&](DatabaseConnection &db) { return BookmarkRecord::fetchOne(db, *id); });
+    } catch (const std::exception &) {
+        return;
+    }
+    if (!row)
+        return;
+    const auto memo = m_resolvedByAddress.find(key);
+    const QUrl target = memo != m_resolvedByAddress.end() ? memo->second : url;
+    const std::optional<QByteArray> data = BookmarkData::make(target.toLocalFile());
+    if (!data)
+        return;
+    writeBlob(*id, *data);
+    m_owing.erase(*id);
+}
+
+void BookmarkStore::refreshIfStale(const QUrl &url)
+{
+    const std::optional<std::int64_t> id = rowID(address(url));
+    if (id && m_owing.count(*id))
+        refresh(url);
+}
+
+void BookmarkStore::forgetMemo(const QString &folder, const QString &lower, const QString &upper)
+{
+    m_resolvedByAddress.erase(folder);
+    m_resolvedByAddress.erase(m_resolvedByAddress.lower_bound(lower), m_resolvedByAddress.lower_bound(upper));
+}
+
+void BookmarkStore::applyMove(const QString &oldPath, const QString &newPath, bool isDirectory)
+{
+    try {
+        if (!isDirectory) {
+            const QString oldKey = PathUtils::storedAddress(oldPath, false);
+            m_resolvedByAddress.erase(oldKey);
+            m_database->write([&](DatabaseConnection &db) {
+                db.execute("UPDATE zorvel_bookmarks SET url = ? WHERE url = ?",
+                           PathUtils::storedAddress(newPath, false), oldKey);
+            });
+            return;
+        }
+        const PathUtils::SubtreeBounds old = PathUtils::subtreeBounds(oldPath);
+        const QString newLower = PathUtils::subtreeBounds(newPath).lower;
+        forgetMemo(old.folder, old.lower, old.upper);
+        m_database->write([&](DatabaseConnection &db) {
+            db.execute("UPDATE zorvel_bookmarks SET url = ? || substr(url, length(?) + 1)\n"
+                       "WHERE url = ? OR (url >= ? AND url < ?)",
+                       newLower, old.lower, old.folder, old.lower, old.upper);
+        });
+    } catch (const std::exception &) {
+        // ignored: the map change stays; the rows keep their old keys
+    }
+}
+
+void BookmarkStore::applyDeletion(const QString &path, bool isDirectory)
+{
+    try {
+        if (!isDirectory) {
+            const QString key = PathUtils::storedAddress(path, false);
+            m_resolvedByAddress.erase(key);
+            m_database->write([&](DatabaseConnection &db) {
+                db.execute("DELETE FROM zorvel_bookmarks WHERE url = ?", key);
+            });
+            return;
+        }
+        const PathUtils::SubtreeBounds bounds = PathUtils::subtreeBounds(path);
+        forgetMemo(bounds.folder, bounds.lower, bounds.upper);
+        m_database->write([&](DatabaseConnection &db) {
+            db.execute("DELETE FROM zorvel_bookmarks WHERE url = ? OR (url >= ? AND url < ?)",
+                       bounds.folder, bounds.lower, bounds.upper);
+        });
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace Zorvel

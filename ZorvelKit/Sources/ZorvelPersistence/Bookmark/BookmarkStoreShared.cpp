@@ -1,0 +1,15 @@
+#include "ZorvelPersistence/Bookmark/BookmarkStore.h"
+
+#include "ZorvelPersistence/ZorvelDatabase.h"
+
+namespace Zorvel {
+
+BookmarkStore &BookmarkStore::shared()
+{
+    // Created once, safely against concurrent first uses; reading the writer
+    // before the database is opened stops the process.
+    static BookmarkStore store(ZorvelDatabase::writer());
+    return store;
+}
+
+} // namespace Zorvel

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ZorvelPersistence/DatabaseConnection.h"
+
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+
+namespace Zorvel {
+
+// The process's database writer: one connection that every store shares and that
+// serialises all access. A file database runs in write-ahead-log mode with
+// synchronous=NORMAL, enforced foreign keys and a busy timeout; the in-memory
+// database enforces foreign keys and has no timeout.
+//
+// read() runs a function on the connection and returns its result or rethrows its
+// error. write() runs it inside one transaction that commits when the function
+// returns and rolls back when it throws, and rethrows.
+class DatabaseWriter {
+public:
+    // Opens (creating when missing) the database file. Throws SQLite::Exception when
+    // the file cannot be opened or is not a database; the file is then left as it was.
+    static std::shared_ptr<DatabaseWriter> openFile(const QString &path,
+                                                    std::chrono::milliseconds busyTimeout);
+    static std::shared_ptr<DatabaseWriter> openInMemory();
+
+    QString path() const { return m_path; }
+    bool isInMemory() const { return m_path.isEmpty(); }
+
+    template <class F>
+    auto read(F &&function) -> std::invoke_result_t<F, DatabaseConnection &>
+    {
+        std::lock_guard lock(m_mutex);
+        return function(*m_connection);
+    }
+
+    template <class F>
+    auto write(F &&function) -> std::invoke_result_t<F, DatabaseConnection &>
+    {
+        std::lock_guard lock(m_mutex);
+        begin();
+        try {
+            if constexpr (std::is_void_v<std::invoke_result_t<F, DatabaseConnection &>>) {
+                function(*m_connection);
+                commit();
+            } else {
+                auto result = function(*m_connection);
+                commit();
+                return result;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+
+    // Runs a function on the connection outside any transaction the writer starts;
+    // the migrator uses it to switch pragmas that a transaction would ignore.
+    template <class F>
+    auto withConnection(F &&function) -> std::invoke_result_t<F, DatabaseConnection &>
+    {
+        std::lock_guard lock(m_mutex);
+        return function(*m_connection);
+    }
+
+private:
+    DatabaseWriter(std::unique_ptr<SQLite::Database> database, QString path);
+    void begin();
+    void commit();
+    void rollback() noexcept;
+
+    std::recursive_mutex m_mutex;
+    std::unique_ptr<DatabaseConnection> m_connection;
+    QString m_path;
+};
+
+} // namespace Zorvel

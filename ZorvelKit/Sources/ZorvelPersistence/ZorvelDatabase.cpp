@@ -1,0 +1,29 @@
+#include "ZorvelPersistence/ZorvelDatabase.h"
+
+#include <cstdlib>
+
+namespace Zorvel {
+namespace {
+
+// Written once during start-up on the GUI thread and only read afterwards.
+std::shared_ptr<DatabaseWriter> &opened()
+{
+    static std::shared_ptr<DatabaseWriter> writer;
+    return writer;
+}
+
+} // namespace
+
+std::shared_ptr<DatabaseWriter> ZorvelDatabase::writer()
+{
+    if (!opened())
+        std::abort(); // read before start-up opened the database: a programming error
+    return opened();
+}
+
+void ZorvelDatabase::open(std::shared_ptr<DatabaseWriter> writer)
+{
+    opened() = std::move(writer);
+}
+
+} // namespace Zorvel

@@ -1,0 +1,236 @@
+#include "PersistenceTests.h"
+#include "TestSupport.h"
+
+#include "ZorvelPersistence/Bookmark/BookmarkRecord.h"
+#include "ZorvelPersistence/DatabaseMigrator.h"
+#include "ZorvelPersistence/Bookmark/BookmarkStore.h"
+
+#include "ZorvelFiles/PathUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Zorvel;
+
+namespace {
+
+QString makeFile(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("x");
+    return path;
+}
+
+QString realFolder(const QTemporaryDir &folder)
+{
+    return PathUtils::canonicalPath(folder.path());
+}
+
+void insertKeys(DatabaseWriter &writer, const QStringList &keys)
+{
+    writer.write([&](DatabaseConnection &db) {
+        for (const QString &key : keys) {
+            BookmarkRecord record{std::nullopt, QByteArray("data"), key};
+            record.insert(db);
+        }
+    });
+}
+
+// A locator that searches one folder tree for the identity, standing in for the
+// file index in these tests.
+BookmarkData::Locator treeLocator(const QString &root)
+{
+    return [root](const BookmarkData::Identity &identity) -> std::optional<QString> {
+        QStringList pending{root};
+        while (!pending.isEmpty()) {
+            const QString folder = pending.takeLast();
+            for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+                if (BookmarkData::identity(entry.filePath()) == identity)
+                    return entry.filePath();
+                if (entry.isDir() && !entry.isSymLink())
+                    pending << entry.filePath();
+            }
+        }
+        return std::nullopt;
+    };
+}
+
+} // namespace
+
+void BookmarkStoreTests::registeringTwiceGivesTheSameID()
+{
+    QTemporaryDir folder;
+    auto writer = TestSupport::bookmarkDatabase();
+    BookmarkStore store(writer);
+    const QString path = makeFile(folder.filePath("a.md"));
+    const auto first = store.bookmarkID(QUrl::fromLocalFile(path));
+    QVERIFY(first);
+    QCOMPARE(store.bookmarkID(QUrl::fromLocalFile(path)), first);
+    QCOMPARE(TestSupport::bookmarkKeys(*writer),
+             QStringList({PathUtils::storedAddress(realFolder(folder) + "/a.md", false)}));
+}
+
+void BookmarkStoreTests::foldersAreKeyedWithTrailingSlash()
+{
+    QTemporaryDir folder;
+    auto writer = TestSupport::bookmarkDatabase();
+    BookmarkStore store(writer);
+    QDir().mkpath(folder.filePath("my notes"));
+    QVERIFY(store.bookmarkID(QUrl::fromLocalFile(folder.filePath("my notes"))));
+    const QString key = TestSupport::bookmarkKeys(*writer).value(0);
+    QVERIFY2(key.endsWith("/my%20notes/"), qPrintable(key));
+}
+
+void BookmarkStoreTests::missingItemGivesNoneAndWritesNothing()
+{
+    QTemporaryDir folder;
+    auto writer = TestSupport::bookmarkDatabase();
+    BookmarkStore store(writer);
+    QVERIFY(!store.bookmarkID(QUrl::fromLocalFile(folder.filePath("missing.md"))));
+    QVERIFY(!store.bookmarkID(QUrl("https://example.org/a.md")));
+    QCOMPARE(TestSupport::bookmarkKeys(*writer), QStringList());
+}
+
+void BookmarkStoreTests::replacedItemGetsANewRow()
+{
+    QTemporaryDir folder;
+    auto writer = TestSupport::bookmarkDatabase();
+    BookmarkStore store(writer);
+    const QString path = makeFile(folder.filePath("a.md"));
+    const auto first = store.bookmarkID(QUrl::fromLocalFile(path));
+    // Another item is put at the path: the old bookmark no longer resolves there.
+    QFile::remove(path);
+    makeFile(folder.filePath("other.md"));
+    makeFile(path);
+    const auto second = store.bookmarkID(QUrl::fromLocalFile(path));
+    QVERIFY(second && *second > *first);
+    QCOMPARE(TestSupport::bookmarkKeys(*writer).size(), 2);
+    QCOMPARE(store.bookmarkID(QUrl::fromLocalFile(path)), second);
+}
+
+void BookmarkStoreTests::folderMoveRekeysTheSubtreeOnly()
+{
+    auto writer = TestSupport::bookmarkDatabase();
+    BookmarkStore store(writer);
+    insertKeys(*writer, {"file:///a/b/", "file:///a/b/x.md", "file:///a/b/sub/y.md", "file:///a/bc.md",
+                         "file:///a/b-c/", "file:///a/b-c", "file:///a/b"});
+    store.applyMove("/a/b", "/a/c", true);
+    QCOMPARE(TestSupport::bookmarkKeys(*writer),
+             QStringList({"file:///a/c/", "file:///a/c/x.md", "file:///a/c/sub/y.md", "file:///a/bc.md",
+                          "file:///a/b-c/", "file:///a/b-c", "file:///a/c/"}));
+}
+
+void BookmarkStoreTests::fileMoveRekeysOnlyItsRow()
+{
+    auto writer = TestSupport::bookmarkDatabase();
+    BookmarkStore store(writer);
+    insertKeys(*writer, {"file:///a/b.md", "file:///a/b.md/x", "file:///a/b.mdx"});
+    store.applyMove("/a/b.md", "/a/my c.md", false);
+    QCOMPARE(TestSupport::bookmarkKeys(*writer),
+             QStringList({"file:///a/my%20c.md", "file:///a/b.md/x", "file:///a/b.mdx"}));
+}
+
+void BookmarkStoreTests::folderDeletionRemovesTheSubtree()
+{
+    QTemporaryDir folder;
+    auto writer = TestSupport::bookmarkDatabase();
+    BookmarkStore store(writer);
+    const QString root = realFolder(folder);
+    const auto inside = store.bookmarkID(QUrl::fromLocalFile(makeFile(root + "/b/x.md")));
+    const auto sibling = store.bookmarkID(QUrl::fromLocalFile(makeFile(root + "/b-c/y.md")));
+    const auto folderRow = store.bookmarkID(QUrl::fromLocalFile(root + "/b"));
+    QVERIFY(inside && sibling && folderRow);
+    store.applyDeletion(root + "/b", true);
+    QCOMPARE(TestSupport::bookmarkKeys(*writer),
+             QStringList({PathUtils::storedAddress(root + "/b-c/y.md", false)}));
+    QVERIFY(!store.resolvedURL(*inside));
+    QVERIFY(store.resolvedURL(*sibling));
+}
+
+void BookmarkStoreTests::fileDeletionRemovesOnlyItsRow()
+{
+    auto writer = TestSupport::bookmarkDatabase();
+    BookmarkStore store(writer);
+    insertKeys(*writer, {"file:///a/b", "file:///a/b/", "file:///a/b/x.md"});
+    store.applyDeletion("/a/b", false);
+    QCOMPARE(TestSupport::bookmarkKeys(*writer), QStringList({"file:///a/b/", "file:///a/b/x.md"}));
+}
+
+void BookmarkStoreTests::renameByAnotherProgramResolvesStaleAndRenews()
+{
+    QTemporaryDir folder;
+    const QString root = realFolder(folder);
+    auto writer = TestSupport::bookmarkDatabase();
+    BookmarkStore store(writer, treeLocator(root));
+    const auto id = store.bookmarkID(QUrl::fromLocalFile(makeFile(root + "/old.md")));
+    QVERIFY(id);
+    const QByteArray before = writer->read([&](DatabaseConnection &db) { return BookmarkRecord::fetchOne(db, *id)->blob; });
+
+    QDir().mkpath(root + "/moved");
+    QVERIFY(QFile::rename(root + "/old.md", root + "/moved/new.md")); // no event reaches the store
+
+    QCOMPARE(store.resolvedURL(*id), QUrl::fromLocalFile(root + "/moved/new.md"));
+    const BookmarkRecord after = writer->read([&](DatabaseConnection &db) { return *BookmarkRecord::fetchOne(db, *id); });
+    QVERIFY(after.blob != before);                                            // data renewed
+    QCOMPARE(BookmarkData::recordedPath(after.blob), root + "/moved/new.md");
+    QCOMPARE(after.url, PathUtils::storedAddress(root + "/old.md", false));   // key untouched
+    // A second resolution reads the renewed data and writes nothing.
+    QCOMPARE(store.resolvedURL(*id), QUrl::fromLocalFile(root + "/moved/new.md"));
+
+    // Without a locator the moved item cannot be found.
+    QFile::rename(root + "/moved/new.md", root + "/again.md");
+    BookmarkStore blind(writer);
+    QVERIFY(!blind.resolvedURL(*id));
+}
+
+void BookmarkStoreTests::resolvedURLAnswersFromMemoUntilAMove()
+{
+    QTemporaryDir folder;
+    const QString root = realFolder(folder);
+    auto writer = TestSupport::bookmarkDatabase();
+    BookmarkStore store(writer, treeLocator(root));
+    const QUrl url = QUrl::fromLocalFile(makeFile(root + "/d/x.md"));
+    QVERIFY(store.bookmarkID(url));
+    QCOMPARE(store.resolvedURL(url), url);
+    // The memo answers without the database: even a vanished table does not matter.
+    writer->write([](DatabaseConnection &db) { db.executeScript("ALTER TABLE zorvel_bookmarks RENAME TO hidden"); });
+    QCOMPARE(store.resolvedURL(url), url);
+    writer->write([](DatabaseConnection &db) { db.executeScript("ALTER TABLE hidden RENAME TO zorvel_bookmarks"); });
+
+    QVERIFY(QDir(root).rename("d", "e"));
+    store.applyMove(root + "/d", root + "/e", true);
+    QVERIFY(!store.resolvedURL(url)); // memo dropped, the old key is gone
+    const QUrl moved = QUrl::fromLocalFile(root + "/e/x.md");
+    QCOMPARE(store.resolvedURL(moved), moved);
+}
+
+void BookmarkStoreTests::adoptReusesTheRegisteredRow()
+{
+    QTemporaryDir folder;
+    auto writer = TestSupport::bookmarkDatabase();
+    BookmarkStore store(writer);
+    const QString path = makeFile(folder.filePath("a.md"));
+    const auto id = store.bookmarkID(QUrl::fromLocalFile(path));
+    const auto adopted = store.adopt(*BookmarkData::make(path));
+    QVERIFY(adopted);
+    QCOMPARE(adopted->id, *id);
+    QCOMPARE(TestSupport::bookmarkKeys(*writer).size(), 1);
+
+    const QString other = makeFile(folder.filePath("b.md"));
+    const auto fresh = store.adopt(*BookmarkData::make(other));
+    QVERIFY(fresh && fresh->id > *id);
+    QCOMPARE(fresh->url, QUrl::fromLocalFile(other));
+}
+
+void BookmarkStoreTests::adoptOfMalformedDataGivesNone()
+{
+    auto writer = TestSupport::bookmarkDatabase();
+    BookmarkStore store(writer);
+    QVERIFY(!store.adopt(QByteArray("not a bookmark")));
+    QVERIFY(!store.adopt(QByteArray(R"({"version":9,"path":"/","device":"1","inode":"2"})")));
+    QCOMPARE(TestSupport::bookmarkKeys(*writer), QStringList());
+}

@@ -1,0 +1,41 @@
+#include "TestSupport.h"
+
+#include "ZorvelPersistence/Bookmark/BookmarkSchema.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace TestSupport {
+
+std::shared_ptr<Zorvel::DatabaseWriter> bookmarkDatabase()
+{
+    auto writer = Zorvel::DatabaseWriter::openInMemory();
+    Zorvel::DatabaseMigrator migrator;
+    Zorvel::BookmarkSchema::registerMigrations(migrator);
+    migrator.migrate(*writer);
+    return writer;
+}
+
+QStringList bookmarkKeys(Zorvel::DatabaseWriter &writer)
+{
+    return writer.read([](Zorvel::DatabaseConnection &db) {
+        QStringList keys;
+        db.query("SELECT url FROM zorvel_bookmarks ORDER BY id",
+                 [&](const SQLite::Statement &row) { keys << Zorvel::Sql::requiredText(row, 0); });
+        return keys;
+    });
+}
+
+bool stopsTheProcess(const std::function<void()> &body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+} // namespace TestSupport
