@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class QWebEngineView;
+
+namespace Markloom {
+
+// What the page bridge needs of the view that shows the editor page: evaluating
+// script in the page's main frame, and its keyboard focus. The web-engine view
+// provides one (WebEngineScriptHost); tests use a fake that records scripts.
+// The bridge holds it weakly (QPointer): when it is destroyed the page is gone.
+class ScriptHost : public QObject {
+    Q_OBJECT
+public:
+    struct Outcome {
+        QVariant value;               // the script's value as converted by the engine
+        std::optional<QString> error; // set when the script threw in the page
+    };
+    using Completion = std::function<void(const Outcome &)>;
+
+    using QObject::QObject;
+
+    // Runs the script (an expression) in the page's main frame; the completion runs
+    // later on the GUI thread, unless the page goes away first.
+    virtual void evaluate(const QString &script, Completion completion) = 0;
+    // The keyboard focus of the host's window is in the view or inside it.
+    virtual bool hasKeyboardFocus() const = 0;
+    // Asks the window to give the view keyboard focus; nothing when not in a window.
+    virtual void takeKeyboardFocus() = 0;
+    // The web view behind the host, when there is one.
+    virtual QWebEngineView *view() const { return nullptr; }
+};
+
+} // namespace Markloom

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "Markloom/BridgeMessage.h"
+#include "Markloom/EventBroadcaster.h"
+#include "Markloom/ScriptHost.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+
+class QWebEngineView;
+
+namespace Markloom {
+
+class BridgeTransport;
+
+// The message channel between native code and the editor page of one web view.
+//
+// From the page: events ({type, payload}) reach every subscriber of their type;
+// requests (a text "callbackId" inside the payload) reach the request handlers of
+// their type, and each handler's result goes back to the page through
+// `<global>._bridge.handleResponse({callbackId, result})`. To the page: calls
+// through `<global>._bridge.dispatch({method, args})`, fire-and-forget or awaited.
+// Script text is always built with a JSON serialiser, never by pasting values.
+//
+// GUI thread only. Failures are silent by design, except a script that throws in
+// the page, which prints "[Markloom] JavaScript error: …" on standard output.
+class WebViewBridge : public QObject {
+    Q_OBJECT
+public:
+    // A request handler's answer: call it once with the result, or with an invalid
+    // QVariant for none (the reply then carries only the callback id).
+    using Reply = std::function<void(const QVariant &result)>;
+    using Payload = QVariantMap;
+
+    WebViewBridge(const QString &messageHandlerName, const QString &jsGlobalName, QObject *parent = nullptr);
+
+    const QString &messageHandlerName() const { return m_messageHandlerName; }
+    const QString &jsGlobalName() const { return m_jsGlobalName; }
+
+    // Listens to the page's posts on a transport (the "tessaryn" web-channel object).
+    // The bridge accepts them only when the transport's name is its handler name.
+    void configureController(BridgeTransport *transport);
+
+    // The view to drive, held weakly. A QWebEngineView gets its script host created
+    // on first use; tests hand in a ScriptHost of their own.
+    void setWebView(QWebEngineView *view);
+    void setScriptHost(ScriptHost *host);
+    QWebEngineView *webView() const;
+    ScriptHost *scriptHost() const { return m_host; }
+
+    // Entry for a message posted by the page under a handler name.
+    void receiveMessage(const QString &handlerName, const QVariant &body);
+
+    template <BridgeMessage T>
+    EventSubscription subscribe(std::function<void(const T &)> handler);
+    template <BridgeMessage T>
+    EventSubscription handle(std::function<void(const T &, Reply)> handler);
+    void unsubscribe(const EventSubscription &subscription) { m_broadcaster.unsubscribe(subscription); }
+    void unhandle(const EventSubscription &subscription) { m_rpcBroadcaster.unsubscribe(subscription); }
+
+    // Delivers an event natively, as if the page had posted it; never a request.
+    void dispatch(const QString &type, const QVariantMap &payload = {});
+
+    // Asks the page to run `method`; returns at once. Nothing is sent when the view
+    // is gone or the arguments cannot be serialised.
+    void call(const QString &method, const QVariantList &args = {});
+    // The same, awaiting the value the page's dispatch returns; the completion gets
+    // an invalid QVariant for none (null, undefined, failure, view gone).
+    void callAsync(const QString &method, const QVariantList &args, std::function<void(const QVariant &)> completion);
+
+    bool isWebViewFirstResponder() const;
+    void makeWebViewFirstResponder();
+
+private:
+    std::optional<QString> dispatchScript(const QString &method, const QVariantList &args) const;
+    void sendReply(const QString &callbackId, const QVariant &result);
+    void evaluateJavaScript(const QString &script);
+    void evaluateJavaScriptAsync(const QString &script, std::function<void(const QVariant &)> completion);
+
+    QPointer<ScriptHost> m_host;
+    QString m_messageHandlerName;
+    QString m_jsGlobalName;
+    EventBroadcaster<Payload> m_broadcaster;
+    EventBroadcaster<Payload> m_rpcBroadcaster;
+};
+
+template <BridgeMessage T>
+EventSubscription WebViewBridge::subscribe(std::function<void(const T &)> handler)
+{
+    return m_broadcaster.subscribe(QString::fromLatin1(T::type), [handler = std::move(handler)](const Payload &payload) {
+        std::optional<T> message;
+        try {
+            message.emplace(makeMessage<T>(payload));
+        } catch (const std::exception &) {
+            return; // this subscriber cannot read the payload: it does not receive it
+        }
+        handler(*message);
+    });
+}
+
+template <BridgeMessage T>
+EventSubscription WebViewBridge::handle(std::function<void(const T &, Reply)> handler)
+{
+    QPointer<WebViewBridge> self(this);
+    return m_rpcBroadcaster.subscribe(QString::fromLatin1(T::type), [self, handler = std::move(handler)](const Payload &payload) {
+        if (!self)
+            return;
+        const QVariant callbackId = payload.value(QStringLiteral("callbackId"));
+        if (callbackId.metaType().id() != QMetaType::QString)
+            return;
+        std::optional<T> message;
+        try {
+            message.emplace(makeMessage<T>(payload));
+        } catch (const std::exception &) {
+            return; // unanswered, as for a type nobody handles
+        }
+        // The handler runs as its own job on the GUI thread, after this delivery;
+        // replies leave in the order handlers finish.
+        QMetaObject::invokeMethod(self, [self, handler, message = std::move(*message), id = callbackId.toString()] {
+            auto answered = std::make_shared<bool>(false);
+            handler(message, [self, answered, id](const QVariant &result) {
+                if (*answered || !self)
+                    return;
+                *answered = true;
+                self->sendReply(id, result);
+            });
+        }, Qt::QueuedConnection);
+    });
+}
+
+} // namespace Markloom

@@ -1,0 +1,184 @@
+#include "FakeScriptHost.h"
+
+#include "Markloom/WebViewBridge.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace Markloom;
+
+namespace {
+
+struct Probe {
+    static constexpr char type[] = "x";
+    QString callbackId;
+    QVariantMap payload;
+    static Probe decode(const Decoder &decoder)
+    {
+        const KeyedContainer container = decoder.container();
+        return Probe{container.decodeIfPresent<QString>(QStringLiteral("callbackId")).value_or(QString()),
+                     decoder.value().toMap()};
+    }
+};
+
+QVariantMap message(const QVariant &type, const QVariant &payload = {})
+{
+    QVariantMap body{{"type", type}};
+    if (payload.isValid())
+        body.insert(QStringLiteral("payload"), payload);
+    return body;
+}
+
+// The JSON argument of a "<global>._bridge.<entry>(…)" script.
+QJsonObject argumentOf(const QString &script, const QString &entry)
+{
+    const QString prefix = QStringLiteral("window.Markloom._bridge.") + entry + QLatin1Char('(');
+    if (!script.startsWith(prefix) || !script.endsWith(QLatin1Char(')')))
+        return {};
+    return QJsonDocument::fromJson(script.mid(prefix.size(), script.size() - prefix.size() - 1).toUtf8()).object();
+}
+
+} // namespace
+
+class WebViewBridgeTests : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_bridge = std::make_unique<WebViewBridge>(QStringLiteral("tessaryn"), QStringLiteral("window.Markloom"));
+        m_host = new FakeScriptHost(m_bridge.get());
+        m_bridge->setScriptHost(m_host);
+    }
+
+    void routesEventsAndRequests_data()
+    {
+        QTest::addColumn<QString>("handlerName");
+        QTest::addColumn<QVariant>("body");
+        QTest::addColumn<QString>("route");       // "event", "request" or "none"
+        QTest::addColumn<QVariantMap>("payload"); // as the receiver sees it
+
+        QTest::newRow("text callbackId is a request") << "tessaryn" << QVariant(message("x", QVariantMap{{"callbackId", "c1"}, {"a", 1}}))
+                                                      << "request" << QVariantMap{{"callbackId", "c1"}, {"a", 1}};
+        QTest::newRow("numeric callbackId is an event") << "tessaryn" << QVariant(message("x", QVariantMap{{"callbackId", 3}, {"a", 1}}))
+                                                        << "event" << QVariantMap{{"a", 1}};
+        QTest::newRow("no payload") << "tessaryn" << QVariant(message("x")) << "event" << QVariantMap{};
+        QTest::newRow("text payload") << "tessaryn" << QVariant(message("x", "text")) << "event" << QVariantMap{};
+        QTest::newRow("no type") << "tessaryn" << QVariant(QVariantMap{{"payload", QVariantMap{}}}) << "none" << QVariantMap{};
+        QTest::newRow("numeric type") << "tessaryn" << QVariant(message(5)) << "none" << QVariantMap{};
+        QTest::newRow("body not a map") << "tessaryn" << QVariant(QVariantList{}) << "none" << QVariantMap{};
+        QTest::newRow("other handler name") << "other" << QVariant(message("x")) << "none" << QVariantMap{};
+    }
+
+    void routesEventsAndRequests()
+    {
+        QFETCH(QString, handlerName);
+        QFETCH(QVariant, body);
+        QFETCH(QString, route);
+        QFETCH(QVariantMap, payload);
+
+        QList<QVariantMap> events;
+        QList<QVariantMap> requests;
+        m_bridge->subscribe<Probe>([&](const Probe &probe) { events << probe.payload; });
+        m_bridge->handle<Probe>([&](const Probe &probe, WebViewBridge::Reply) { requests << probe.payload; });
+        m_bridge->receiveMessage(handlerName, body);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(events, route == u"event" ? QList<QVariantMap>{payload} : QList<QVariantMap>{});
+        QCOMPARE(requests, route == u"request" ? QList<QVariantMap>{payload} : QList<QVariantMap>{});
+    }
+
+    void eachHandlerRepliesToTheRequest()
+    {
+        // Two handlers may answer one callback id; one returns a value, one nothing.
+        m_bridge->handle<Probe>([](const Probe &, WebViewBridge::Reply reply) { reply(QVariantMap{{"n", 2}}); });
+        m_bridge->handle<Probe>([](const Probe &, WebViewBridge::Reply reply) { reply(QVariant()); });
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message("x", QVariantMap{{"callbackId", "c7"}}));
+        QTRY_COMPARE(m_host->scripts.size(), 2);
+        const QJsonObject first = argumentOf(m_host->scripts.at(0), QStringLiteral("handleResponse"));
+        const QJsonObject second = argumentOf(m_host->scripts.at(1), QStringLiteral("handleResponse"));
+        QCOMPARE(first, (QJsonObject{{"callbackId", "c7"}, {"result", QJsonObject{{"n", 2}}}}));
+        QCOMPARE(second, (QJsonObject{{"callbackId", "c7"}}));
+    }
+
+    void unanswerableRequestsGetNoReply()
+    {
+        WebViewBridge::Reply kept;
+        m_bridge->handle<EditorError>([](const EditorError &, WebViewBridge::Reply reply) { reply(qQNaN()); });
+        m_bridge->handle<Probe>([&](const Probe &, WebViewBridge::Reply reply) { kept = reply; });
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message("error", QVariantMap{{"callbackId", "a"}}));        // does not decode
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message("error", QVariantMap{{"callbackId", "b"}, {"message", "m"}})); // NaN result
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message("nobody", QVariantMap{{"callbackId", "c"}}));
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message("x", QVariantMap{{"callbackId", "d"}}));
+        QTest::qWait(10);
+        QVERIFY(m_host->scripts.isEmpty());
+        // A reply sent twice goes out once.
+        kept(1);
+        kept(2);
+        QCOMPARE(m_host->scripts.size(), 1);
+    }
+
+    void nativeDispatchReachesEventSubscribersOnly()
+    {
+        QList<QVariantMap> events;
+        int requests = 0;
+        m_bridge->subscribe<Probe>([&](const Probe &probe) { events << probe.payload; });
+        m_bridge->handle<Probe>([&](const Probe &, WebViewBridge::Reply) { ++requests; });
+        m_bridge->dispatch(QStringLiteral("x"), {{"callbackId", "c"}, {"a", 1}});
+        QCoreApplication::processEvents();
+        QCOMPARE(events, (QList<QVariantMap>{{{"a", 1}}}));
+        QCOMPARE(requests, 0);
+    }
+
+    void callsBuildDispatchScriptsWithJson()
+    {
+        m_bridge->call(QStringLiteral("setMarkdown"), {QStringLiteral("# \"quoted\" </script>")});
+        m_bridge->call(QStringLiteral("focus"));
+        m_bridge->call(QStringLiteral("bad"), {qInf()}); // cannot be serialised: nothing is sent
+        QCOMPARE(m_host->scripts.size(), 2);
+        QCOMPARE(argumentOf(m_host->scripts.at(0), QStringLiteral("dispatch")),
+                 (QJsonObject{{"method", "setMarkdown"}, {"args", QJsonArray{"# \"quoted\" </script>"}}}));
+        QCOMPARE(argumentOf(m_host->scripts.at(1), QStringLiteral("dispatch")),
+                 (QJsonObject{{"method", "focus"}, {"args", QJsonArray{}}}));
+    }
+
+    void awaitedCallsYieldThePagesValue()
+    {
+        m_host->outcomes = {ScriptHost::Outcome{42.0, std::nullopt},
+                            ScriptHost::Outcome{QVariant::fromValue(nullptr), std::nullopt},
+                            ScriptHost::Outcome{QVariant(), QStringLiteral("TypeError: boom")}};
+        QVariantList results;
+        for (int i = 0; i < 3; ++i)
+            m_bridge->callAsync(QStringLiteral("m"), {}, [&](const QVariant &value) { results << value; });
+        QTRY_COMPARE(results.size(), 3);
+        QCOMPARE(results, (QVariantList{42.0, QVariant(), QVariant()}));
+
+        // Unserialisable arguments, or no page: nothing at once, the page untouched.
+        m_host->scripts.clear();
+        m_bridge->callAsync(QStringLiteral("m"), {qQNaN()}, [&](const QVariant &value) { results << value; });
+        m_bridge->setScriptHost(nullptr);
+        m_bridge->callAsync(QStringLiteral("m"), {}, [&](const QVariant &value) { results << value; });
+        m_bridge->call(QStringLiteral("m"));
+        QCOMPARE(results.size(), 5);
+        QVERIFY(m_host->scripts.isEmpty());
+    }
+
+    void focusFollowsTheHost()
+    {
+        QVERIFY(!m_bridge->isWebViewFirstResponder());
+        m_host->focused = true;
+        QVERIFY(m_bridge->isWebViewFirstResponder());
+        m_bridge->makeWebViewFirstResponder();
+        QCOMPARE(m_host->focusRequests, 1);
+        delete m_host;
+        QVERIFY(!m_bridge->isWebViewFirstResponder());
+        m_bridge->makeWebViewFirstResponder();
+    }
+
+private:
+    std::unique_ptr<WebViewBridge> m_bridge;
+    FakeScriptHost *m_host = nullptr;
+};
+
+#include "WebViewBridgeTests.moc"
+QObject *makeWebViewBridgeTests() { return new WebViewBridgeTests; }

@@ -1,0 +1,21 @@
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+QObject *makeEventBroadcasterTests();
+QObject *makeDictionaryDecoderTests();
+QObject *makeBridgeMessageTests();
+QObject *makeWebViewBridgeTests();
+QObject *makeBasePluginTests();
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    for (auto make : {makeEventBroadcasterTests, makeDictionaryDecoderTests, makeBridgeMessageTests,
+                      makeWebViewBridgeTests, makeBasePluginTests}) {
+        std::unique_ptr<QObject> tests(make());
+        status |= QTest::qExec(tests.get(), argc, argv);
+    }
+    return status;
+}
