@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "AtomicFileWriterTests.h"
 #include "FileEventStreamTests.h"
 #include "PlatformTests.h"
 
@@ -22,6 +23,14 @@ int main(int argc, char **argv)
     }
     {
         FileEventStreamTests tests;
+        status |= QTest::qExec(&tests, argc, argv);
+    }
+    {
+        AtomicFileWriterTests tests;
+        status |= QTest::qExec(&tests, argc, argv);
+    }
+    {
+        FileVersionStoreTests tests;
         status |= QTest::qExec(&tests, argc, argv);
     }
     return status;

@@ -1,0 +1,166 @@
+#include "Platform/AtomicFileWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace Platform {
+namespace {
+
+// Follows a symbolic link to the file it names, so the link itself survives the
+// replacement. A missing target keeps the path as given (a new file is made).
+QByteArray resolvedTarget(const QByteArray &path)
+{
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char resolved[PATH_MAX];
+    if (::realpath(path.constData(), resolved))
+        return QByteArray(resolved);
+    return path;
+}
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    const char *cursor = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, cursor, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        cursor += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Copies the "user." attributes (custom icons, version identity) of the original.
+void copyUserAttributes(const QByteArray &from, int toFd)
+{
+    const ssize_t size = ::listxattr(from.constData(), nullptr, 0);
+    if (size <= 0)
+        return;
+    std::vector<char> names(size_t(size) + 1, '\0');
+    const ssize_t got = ::listxattr(from.constData(), names.data(), names.size() - 1);
+    if (got <= 0)
+        return;
+    for (const char *name = names.data(); name < names.data() + got; name += std::strlen(name) + 1) {
+        if (std::strncmp(name, "user.", 5) != 0)
+            continue;
+        const ssize_t valueSize = ::getxattr(from.constData(), name, nullptr, 0);
+        if (valueSize < 0)
+            continue;
+        std::vector<char> value(size_t(valueSize) + 1);
+        const ssize_t read = ::getxattr(from.constData(), name, value.data(), value.size());
+        if (read < 0)
+            continue;
+        ::fsetxattr(toFd, name, value.data(), size_t(read), 0);
+    }
+}
+
+void syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+AtomicFileWriter::Result AtomicFileWriter::Result::failure(int errorNumber, const QString &step)
+{
+    Result result;
+    result.ok = false;
+    result.errorNumber = errorNumber;
+    result.errorString = QString::fromLocal8Bit(std::strerror(errorNumber));
+    if (!step.isEmpty())
+        result.errorString += QStringLiteral(" (") + step + QLatin1Char(')');
+    return result;
+}
+
+AtomicFileWriter::Result AtomicFileWriter::write(const QString &path, const QByteArray &data)
+{
+    const QByteArray target = resolvedTarget(QFile::encodeName(path));
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
+    const QByteArray name = QFile::encodeName(QFileInfo(QFile::decodeName(target)).fileName());
+
+    struct stat original {};
+    const bool exists = ::stat(target.constData(), &original) == 0;
+    if (exists && !S_ISREG(original.st_mode))
+        return Result::failure(EISDIR, QStringLiteral("not a regular file"));
+
+    QByteArray temp = folder + "/." + name + ".tessaryn-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return Result::failure(errno, QStringLiteral("create temporary file"));
+
+    auto fail = [&](const QString &step) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp.constData());
+        return Result::failure(error, step);
+    };
+
+    if (!writeAll(fd, data))
+        return fail(QStringLiteral("write"));
+    if (exists) {
+        // Group and owner first: changing them may clear set-id bits that fchmod restores.
+        if (::fchown(fd, original.st_uid, original.st_gid) != 0)
+            (void)::fchown(fd, uid_t(-1), original.st_gid);
+        if (::fchmod(fd, original.st_mode & 07777) != 0)
+            return fail(QStringLiteral("set permissions"));
+        copyUserAttributes(target, fd);
+    } else {
+        // mkostemp makes 0600; a new document gets the usual mode under the umask.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::fchmod(fd, 0666 & ~mask) != 0)
+            return fail(QStringLiteral("set permissions"));
+    }
+    if (::fsync(fd) != 0)
+        return fail(QStringLiteral("flush"));
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        return Result::failure(error, QStringLiteral("close"));
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        return Result::failure(error, QStringLiteral("replace"));
+    }
+    syncFolder(folder);
+    return {};
+}
+
+bool AtomicFileWriter::setModificationTime(const QString &path, const QDateTime &time)
+{
+    const qint64 ms = time.toMSecsSinceEpoch();
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(ms / 1000);
+    times[1].tv_nsec = long((ms % 1000) * 1000000);
+    if (times[1].tv_nsec < 0) {
+        times[1].tv_sec -= 1;
+        times[1].tv_nsec += 1000000000;
+    }
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+} // namespace Platform

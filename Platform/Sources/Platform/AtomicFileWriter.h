@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace Platform {
+
+// Replaces a file's whole content so that a reader, a crash or a full disk never
+// sees it half written: the bytes go to a new file in the same folder, are flushed
+// to the disk, receive the original's permission bits, owner (where allowed) and
+// "user." extended attributes, and only then are renamed over the original.
+// When the path is a symbolic link, the file it points to is replaced and the
+// link stays. On any failure the original is untouched and the temporary file is
+// removed.
+class AtomicFileWriter {
+public:
+    struct Result {
+        bool ok = true;
+        int errorNumber = 0;   // errno of the failing step
+        QString errorString;   // readable description, e.g. "No space left on device"
+
+        explicit operator bool() const { return ok; }
+        static Result failure(int errorNumber, const QString &step);
+    };
+
+    static Result write(const QString &path, const QByteArray &data);
+
+    // Sets a file's content modification time (millisecond precision, as QFileInfo reads it).
+    static bool setModificationTime(const QString &path, const QDateTime &time);
+};
+
+} // namespace Platform

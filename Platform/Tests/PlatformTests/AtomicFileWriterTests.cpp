@@ -1,0 +1,134 @@
+#include "AtomicFileWriterTests.h"
+
+#include "Platform/AtomicFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+using Platform::AtomicFileWriter;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QStringList leftovers(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".*tessaryn-*")}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+void AtomicFileWriterTests::replacesContentKeepingModeAndUserAttributes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.md"));
+    writeFile(path, "old text");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    QCOMPARE(::setxattr(QFile::encodeName(path).constData(), "user.org.tessaryn.Tessaryn.icon#S", "star", 4, 0), 0);
+    struct stat before {};
+    ::stat(QFile::encodeName(path).constData(), &before);
+
+    const auto result = AtomicFileWriter::write(path, "new text ✓");
+    QVERIFY2(result.ok, qPrintable(result.errorString));
+
+    QCOMPARE(readAll(path), QByteArray("new text ✓"));
+    struct stat after {};
+    ::stat(QFile::encodeName(path).constData(), &after);
+    QCOMPARE(after.st_mode & 07777, mode_t(0640));
+    QVERIFY(after.st_ino != before.st_ino); // replaced by rename, not rewritten in place
+    char value[16] = {};
+    QCOMPARE(::getxattr(QFile::encodeName(path).constData(), "user.org.tessaryn.Tessaryn.icon#S", value, sizeof value), ssize_t(4));
+    QCOMPARE(QByteArray(value, 4), QByteArray("star"));
+    QVERIFY(leftovers(dir.path()).isEmpty());
+}
+
+void AtomicFileWriterTests::writesThroughASymbolicLink()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("real.md"));
+    const QString link = dir.filePath(QStringLiteral("link.md"));
+    writeFile(target, "before");
+    QVERIFY(QFile::link(target, link));
+
+    QVERIFY(AtomicFileWriter::write(link, "after").ok);
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readAll(target), QByteArray("after"));
+}
+
+void AtomicFileWriterTests::createsANewFileWithTheUsualMode()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.md"));
+    const mode_t mask = ::umask(022);
+    const auto result = AtomicFileWriter::write(path, "");
+    ::umask(mask);
+    QVERIFY(result.ok);
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    QCOMPARE(info.st_mode & 0777, mode_t(0644));
+    QCOMPARE(info.st_size, off_t(0));
+}
+
+void AtomicFileWriterTests::failedWriteLeavesTheOriginalUntouched_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("disk full") << QStringLiteral("full");
+    QTest::newRow("target is a folder") << QStringLiteral("folder");
+    QTest::newRow("folder missing") << QStringLiteral("missing");
+}
+
+void AtomicFileWriterTests::failedWriteLeavesTheOriginalUntouched()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString original = dir.filePath(QStringLiteral("keep.md"));
+    writeFile(original, "precious bytes");
+    QString path = original;
+    QByteArray data(64 * 1024, 'x');
+
+    AtomicFileWriter::Result result;
+    if (kind == QLatin1String("full")) {
+        // A file-size limit makes write() fail part way, exactly like a full disk.
+        struct rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit small = saved;
+        small.rlim_cur = 4096;
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        result = AtomicFileWriter::write(path, data);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    } else if (kind == QLatin1String("folder")) {
+        path = dir.filePath(QStringLiteral("folder.md"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.md")));
+        result = AtomicFileWriter::write(path, data);
+    } else {
+        path = dir.filePath(QStringLiteral("nowhere/keep.md"));
+        result = AtomicFileWriter::write(path, data);
+    }
+
+    QVERIFY(!result.ok);
+    QVERIFY(result.errorNumber != 0);
+    QVERIFY(!result.errorString.isEmpty());
+    QCOMPARE(readAll(original), QByteArray("precious bytes"));
+    QVERIFY(leftovers(dir.path()).isEmpty());
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+
+class AtomicFileWriterTests : public QObject {
+    Q_OBJECT
+private slots:
+    void replacesContentKeepingModeAndUserAttributes();
+    void writesThroughASymbolicLink();
+    void createsANewFileWithTheUsualMode();
+    void failedWriteLeavesTheOriginalUntouched_data();
+    void failedWriteLeavesTheOriginalUntouched();
+};
+
+class FileVersionStoreTests : public QObject {
+    Q_OBJECT
+private slots:
+    void addListAndRemoveVersions();
+    void historyFollowsARenameAndAnAtomicSave();
+    void replaceItemRestoresBytesAndDate();
+    void removeOtherVersionsForgetsTheHistory();
+};

@@ -1,0 +1,105 @@
+#include "AtomicFileWriterTests.h"
+
+#include "Platform/AtomicFileWriter.h"
+#include "Platform/FileVersionStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Platform::FileVersion;
+using Platform::FileVersionStore;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void FileVersionStoreTests::addListAndRemoveVersions()
+{
+    QTemporaryDir dir;
+    const QDateTime fixedNow = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    FileVersionStore store(dir.filePath(QStringLiteral("Versions")), [fixedNow] { return fixedNow; });
+    const QString path = dir.filePath(QStringLiteral("a.md"));
+    writeFile(path, "one");
+    const QDateTime modified = QFileInfo(path).lastModified().toUTC();
+
+    QVERIFY(store.otherVersions(path).isEmpty());
+    const auto version = store.addVersion(path);
+    QVERIFY(version);
+    QCOMPARE(readAll(version->storedPath), QByteArray("one"));
+    QCOMPARE(version->modificationDate, modified);
+    QCOMPARE(version->addedDate, fixedNow);
+    QCOMPARE(version->name, QStringLiteral("a.md"));
+    QCOMPARE(version->size, qint64(3));
+    QCOMPARE(QFileInfo(version->storedPath).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFileDevice::Permissions());
+    QCOMPARE(readAll(path), QByteArray("one")); // the file itself is untouched
+
+    const QList<FileVersion> listed = store.otherVersions(path);
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.first().id, version->id);
+    QCOMPARE(listed.first().modificationDate, modified);
+    QCOMPARE(listed.first().addedDate, fixedNow);
+
+    QVERIFY(store.remove(listed.first()));
+    QVERIFY(store.otherVersions(path).isEmpty());
+    QVERIFY(!store.addVersion(dir.filePath(QStringLiteral("missing.md"))));
+}
+
+void FileVersionStoreTests::historyFollowsARenameAndAnAtomicSave()
+{
+    QTemporaryDir dir;
+    FileVersionStore store(dir.filePath(QStringLiteral("Versions")));
+    const QString path = dir.filePath(QStringLiteral("a.md"));
+    writeFile(path, "one");
+    QVERIFY(store.addVersion(path));
+
+    QVERIFY(Platform::AtomicFileWriter::write(path, "two").ok);
+    QCOMPARE(store.otherVersions(path).size(), 1);
+
+    const QString moved = dir.filePath(QStringLiteral("b.md"));
+    QVERIFY(QFile::rename(path, moved));
+    QCOMPARE(store.otherVersions(moved).size(), 1);
+}
+
+void FileVersionStoreTests::replaceItemRestoresBytesAndDate()
+{
+    QTemporaryDir dir;
+    FileVersionStore store(dir.filePath(QStringLiteral("Versions")));
+    const QString path = dir.filePath(QStringLiteral("a.md"));
+    writeFile(path, "first");
+    QVERIFY(Platform::AtomicFileWriter::setModificationTime(path, QDateTime::fromMSecsSinceEpoch(1'600'000'000'123, Qt::UTC)));
+    const auto version = store.addVersion(path);
+    QVERIFY(version);
+    writeFile(path, "second");
+
+    QVERIFY(store.replaceItem(path, *version));
+    QCOMPARE(readAll(path), QByteArray("first"));
+    QCOMPARE(QFileInfo(path).lastModified().toUTC(), version->modificationDate);
+}
+
+void FileVersionStoreTests::removeOtherVersionsForgetsTheHistory()
+{
+    QTemporaryDir dir;
+    FileVersionStore store(dir.filePath(QStringLiteral("Versions")));
+    const QString path = dir.filePath(QStringLiteral("a.md"));
+    writeFile(path, "x");
+    QVERIFY(store.addVersion(path));
+    QVERIFY(store.addVersion(path, "y", QDateTime::currentDateTimeUtc()));
+    QCOMPARE(store.otherVersions(path).size(), 2);
+    QVERIFY(store.removeOtherVersions(path));
+    QVERIFY(store.otherVersions(path).isEmpty());
+}
