@@ -1,0 +1,58 @@
+#include "Core/FilePicker/SearchTexts.h"
+
+namespace Tessaryn::SearchTexts {
+
+namespace {
+
+QStringView withoutTrailingSlash(QStringView path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+} // namespace
+
+QString pathOf(const QUrl &url)
+{
+    return url.path(QUrl::FullyDecoded);
+}
+
+QStringView parentOf(QStringView path)
+{
+    path = withoutTrailingSlash(path);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return {};
+    return slash == 0 ? path.left(1) : path.left(slash);
+}
+
+QStringView nameOf(QStringView path)
+{
+    path = withoutTrailingSlash(path);
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QStringView relativeFolder(QStringView parent, QStringView rootPath)
+{
+    if (parent == rootPath)
+        return parent.left(0);
+    if (parent.size() > rootPath.size() && parent.startsWith(rootPath) && parent[rootPath.size()] == u'/')
+        return parent.mid(rootPath.size() + 1);
+    return parent;
+}
+
+QString recentFolder(QStringView parent, const QString *rootPath, const QString &homePath)
+{
+    if (rootPath) {
+        const QStringView relative = relativeFolder(parent, *rootPath);
+        if (!relative.isEmpty())
+            return relative.toString();
+    }
+    QString folder = parent.toString();
+    if (!homePath.isEmpty())
+        folder.replace(homePath, QStringLiteral("~"));
+    return folder;
+}
+
+} // namespace Tessaryn::SearchTexts

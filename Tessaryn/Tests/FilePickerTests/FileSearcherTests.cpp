@@ -1,0 +1,216 @@
+#include "Core/FilePicker/FileSearchSession.h"
+#include "Core/FilePicker/FileSearcher.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace Tessaryn;
+
+namespace {
+
+QUrl file(const QString &path)
+{
+    return QUrl::fromLocalFile(path);
+}
+
+// Runs a search and waits for its completion on this (the GUI) thread.
+QList<ScoredFile> searchAndWait(const QString &query, const QList<QUrl> &files, const std::optional<QString> &root,
+                                const QList<QUrl> &recents)
+{
+    QList<ScoredFile> delivered;
+    bool done = false;
+    auto task = FileSearcher::search(query, files, root, recents, [&](const QList<ScoredFile> &result) {
+        delivered = result;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 5000))
+        qWarning("search did not complete");
+    return delivered;
+}
+
+QStringList urlsOf(const QList<ScoredFile> &files)
+{
+    QStringList urls;
+    for (const ScoredFile &f : files)
+        urls.append(f.url.toLocalFile());
+    return urls;
+}
+
+} // namespace
+
+class FileSearcherTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void relPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("in root") << "/data/notes/plan.md" << "";
+        QTest::newRow("below root") << "/data/notes/projects/q1/plan.md" << "projects/q1";
+        QTest::newRow("outside root") << "/srv/plan.md" << "/srv";
+        QTest::newRow("root name prefix only") << "/data/notes2/plan.md" << "/data/notes2";
+        QTest::newRow("other case") << "/data/Notes/plan.md" << "/data/Notes";
+    }
+    void relPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        QCOMPARE(FileSearcher::relPath(file(path), "/data/notes"), folder);
+    }
+
+    void emptyQueryIsAnsweredAtOnce()
+    {
+        const QList<QUrl> recents{file("/data/notes/b.md"), file("/data/notes/a.md"), file("/data/notes/b.md")};
+        const QList<QUrl> files{file("/data/notes/a.md"), file("/data/notes/c.md"), file("/data/notes/sub/d.md")};
+
+        QList<ScoredFile> withoutRoot;
+        auto task = FileSearcher::search("", files, std::nullopt, recents,
+                                         [&](const QList<ScoredFile> &r) { withoutRoot = r; });
+        QVERIFY(!task.has_value());
+        QCOMPARE(urlsOf(withoutRoot), QStringList({"/data/notes/b.md", "/data/notes/a.md"}));
+        for (const ScoredFile &f : withoutRoot) {
+            QVERIFY(f.isRecent);
+            QCOMPARE(f.score, 1.0);
+            QVERIFY(f.matchedIndices.isEmpty());
+        }
+
+        QList<ScoredFile> withRoot;
+        task = FileSearcher::search("", files, QString("/data/notes"), recents,
+                                    [&](const QList<ScoredFile> &r) { withRoot = r; });
+        QVERIFY(!task.has_value());
+        QCOMPARE(urlsOf(withRoot), QStringList({"/data/notes/b.md", "/data/notes/a.md", "/data/notes/c.md",
+                                                "/data/notes/sub/d.md"}));
+        QVERIFY(!withRoot.at(2).isRecent);
+        QCOMPARE(withRoot.at(3).relativePath, QString("sub"));
+    }
+
+    void scoresNameAndFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<double>("score");
+        QTest::addColumn<QList<int>>("positions");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("name and folder") << "/data/notes/projects/plan.md" << "pp" << 0.891 << QList<int>{0, 8}
+                                         << "projects";
+        QTest::newRow("folder only") << "/data/notes/projects/plan.md" << "proj" << 0.891
+                                     << QList<int>{8, 9, 10, 11} << "projects";
+        QTest::newRow("in root") << "/data/notes/plan.md" << "pm" << 0.792 << QList<int>{0, 5} << "";
+        QTest::newRow("outside root") << "/srv/x/plan.md" << "srv" << 0.99 * 0.8 << QList<int>{9, 10, 11}
+                                      << "/srv/x";
+    }
+    void scoresNameAndFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, query);
+        QFETCH(double, score);
+        QFETCH(QList<int>, positions);
+        QFETCH(QString, folder);
+
+        const auto result = searchAndWait(query, {file(path)}, QString("/data/notes"), {});
+        QCOMPARE(result.size(), 1);
+        QVERIFY2(std::abs(result.first().score - score) < 1e-9, qPrintable(QString::number(result.first().score)));
+        QCOMPARE(result.first().matchedIndices, positions);
+        QCOMPARE(result.first().relativePath, folder);
+        QVERIFY(!result.first().isRecent);
+    }
+
+    void recentFilesComeFirstAndOnce()
+    {
+        const QString home = QDir::homePath();
+        const QString root = home + "/notes";
+        const QList<QUrl> files{file(root + "/plan.md"), file(root + "/x/plan.md"), file(root + "/readme.md"),
+                                file(root + "/y/plan.md")};
+        const QList<QUrl> recents{file(root + "/y/plan.md"), file(root + "/plan.md")};
+
+        const auto result = searchAndWait("plan", files, root, recents);
+        // Scores: every name starts with "plan"; recent ones first among equals, each group in
+        // input order; the recent file is listed once.
+        QCOMPARE(urlsOf(result), QStringList({root + "/y/plan.md", root + "/plan.md", root + "/x/plan.md"}));
+        QVERIFY(result.at(0).isRecent);
+        QVERIFY(result.at(1).isRecent);
+        QVERIFY(!result.at(2).isRecent);
+        QCOMPARE(result.at(0).relativePath, QString("y"));
+        // A recent file directly in the root shows its parent with the home folder shortened.
+        QCOMPARE(result.at(1).relativePath, QString("~/notes"));
+    }
+
+    void higherScoreBeatsRecent()
+    {
+        const QList<QUrl> files{file("/r/notes.md")};
+        const QList<QUrl> recents{file("/r/a/xnotes.md")};
+        const auto result = searchAndWait("notes", files, QString("/r"), recents);
+        QCOMPARE(urlsOf(result), QStringList({"/r/notes.md", "/r/a/xnotes.md"}));
+    }
+
+    void cancelledSearchNeverCompletes()
+    {
+        QList<QUrl> files;
+        for (int i = 0; i < 50000; ++i)
+            files.append(file(QString("/r/folder%1/file%2.md").arg(i % 100).arg(i)));
+
+        bool called = false;
+        auto early = FileSearcher::search("fm", files, QString("/r"), {}, [&](const QList<ScoredFile> &) {
+            called = true;
+        });
+        QVERIFY(early.has_value());
+        early->cancel();
+
+        // Cancelled after the work finished, while the result waits on the GUI thread.
+        auto late = FileSearcher::search("fm", files, QString("/r"), {}, [&](const QList<ScoredFile> &) {
+            called = true;
+        });
+        late->waitForFinished();
+        late->cancel();
+        early->waitForFinished();
+        QTest::qWait(100);
+        QVERIFY(!called);
+    }
+
+    void sessionNarrowsLikeAFreshSearch()
+    {
+        QStringList paths;
+        for (int i = 0; i < 3000; ++i)
+            paths.append(QString("/w/src/module%1/%2_file%3.cpp").arg(i % 17).arg(i % 5 ? "plan" : "lanp").arg(i));
+        const FileSource source = [&](const QStringList &roots) {
+            return roots == QStringList{"/w"} ? paths : QStringList();
+        };
+        const FileSearchSession session = FileSearchSession::forRoots(source, {"/w"}, {});
+        std::atomic<bool> notCancelled{false};
+        for (const QString query : {"p", "pl", "pla", "plan", "planf", "pa", "pan"}) {
+            const auto narrowed = session.searchNow(query, notCancelled);
+            const auto fresh = FileSearchSession::forRoots(source, {"/w"}, {}).searchNow(query, notCancelled);
+            QVERIFY(narrowed && fresh);
+            QCOMPARE(narrowed->size(), fresh->size());
+            for (int row = 0; row < fresh->size(); row += 97) {
+                QCOMPARE(narrowed->at(row).url, fresh->at(row).url);
+                QCOMPARE(narrowed->at(row).matchedIndices, fresh->at(row).matchedIndices);
+            }
+        }
+    }
+
+    void sessionDeliversOnGuiThread()
+    {
+        const FileSearchSession session(std::make_shared<const FileCandidates>(
+            QList<QUrl>{}, QStringList{"/w/a/plan.md", "/w/notes.md"}, QString("/w")));
+        bool done = false;
+        auto task = session.search("pl", [&](const FileSearchResults &results) {
+            QCOMPARE(QThread::currentThread(), qApp->thread());
+            QCOMPARE(results.size(), 1);
+            QCOMPARE(results.at(0).relativePath, QString("a"));
+            done = true;
+        });
+        QVERIFY(task.has_value());
+        QTRY_VERIFY(done);
+
+        int emptyRows = -1;
+        QVERIFY(!session.search("", [&](const FileSearchResults &results) { emptyRows = results.size(); }));
+        QCOMPARE(emptyRows, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(FileSearcherTests)
+#include "FileSearcherTests.moc"
