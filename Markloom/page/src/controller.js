@@ -13,6 +13,10 @@ import * as cmd from './commands.js';
 
 const STATS_DELAY_MS = 250;
 const SCROLL_REPORT_MS = 50;
+const STRUCTURE_DELAY_MS = 120;
+// Above this document size, outline and task reports wait for a pause in
+// typing instead of walking the document on every keystroke.
+const LARGE_DOCUMENT = 100000;
 
 export class PageController {
   constructor({ bridge, win, config }) {
@@ -227,7 +231,7 @@ export class PageController {
       const payload = { filePath: this.filePath };
       if (tr.getMeta('markloom.fromHost')) payload.fromHost = true;
       this.bridge.post('docChanged', payload);
-      this.reportStructure(after.doc);
+      this.scheduleStructure(after.doc);
       this.scheduleStats();
       if (findState(after).query) this.postFindResults();
       this.trackTitle(tr, before, after);
@@ -250,7 +254,17 @@ export class PageController {
     this.postStats();
   }
 
+  scheduleStructure(doc) {
+    clearTimeout(this.structureTimer);
+    if (doc.content.size < LARGE_DOCUMENT) {
+      this.reportStructure(doc);
+      return;
+    }
+    this.structureTimer = setTimeout(() => this.reportStructure(this.doc.view.state.doc), STRUCTURE_DELAY_MS);
+  }
+
   reportStructure(doc) {
+    clearTimeout(this.structureTimer);
     const headings = collectHeadings(doc);
     const key = JSON.stringify(headings);
     if (key !== this.lastHeadings) {

@@ -9,6 +9,7 @@ import {
   keymap as commonmarkKeymap,
   plugins as commonmarkPlugins,
   syncHeadingIdPlugin,
+  syncListOrderPlugin,
 } from '@milkdown/kit/preset/commonmark';
 import { gfm } from '@milkdown/kit/preset/gfm';
 import { history } from '@milkdown/kit/plugin/history';
@@ -21,15 +22,16 @@ import { findPlugin } from './find.js';
 import { focusBlockPlugin } from './modes.js';
 import { parseWithSources, rebind, serializeWithSources } from './markdown/block-sources.js';
 
-// Heading ids are not part of the Markdown; re-deriving them on every edit
-// would mark untouched headings as changed.
+// Heading ids and list item labels are not part of the Markdown; re-deriving
+// them on every edit would mark untouched blocks as changed, and both walk
+// the whole document on every keystroke.
 const commonmark = [
   commonmarkSchema,
   commonmarkInputRules,
   commonmarkMarkInputRules,
   commonmarkCommands,
   commonmarkKeymap,
-  commonmarkPlugins.filter((p) => p !== syncHeadingIdPlugin),
+  commonmarkPlugins.filter((p) => p !== syncHeadingIdPlugin && p !== syncListOrderPlugin),
 ].flat();
 
 // The serializer escapes brackets in text, which would turn [[wiki links]]
@@ -50,8 +52,8 @@ export class MarkdownDocument {
     this.sources = null;
   }
 
-  parse(markdown) {
-    return parseWithSources(markdown, { schema: this.schema, remark: this.remark });
+  parse(markdown, options = {}) {
+    return parseWithSources(markdown, { schema: this.schema, remark: this.remark, ...options });
   }
 
   // Replaces the whole document; history starts afresh.

@@ -71,9 +71,40 @@ export const mathBlockSchema = $node('math_block', () => ({
   },
 }));
 
+// Typesetting thousands of formulas up front would make loading a long
+// document slow, so the editor shows the source and typesets each formula
+// when it comes near the visible area.
+let observer = null;
+function lazyTypeset(el, displayMode) {
+  if (typeof IntersectionObserver !== 'function') {
+    typeset(el, el.dataset.value, displayMode);
+    return;
+  }
+  if (!observer) {
+    observer = new IntersectionObserver((entries) => {
+      for (const entry of entries) {
+        if (!entry.isIntersecting) continue;
+        observer.unobserve(entry.target);
+        typeset(entry.target, entry.target.dataset.value, entry.target.dataset.type === 'math_block');
+      }
+    }, { rootMargin: '800px 0px' });
+  }
+  el.textContent = el.dataset.value;
+  observer.observe(el);
+}
+
+function lazyMathDOM(node, displayMode) {
+  const el = document.createElement(displayMode ? 'div' : 'span');
+  el.className = displayMode ? 'math-block' : 'math-inline';
+  el.dataset.type = displayMode ? 'math_block' : 'math_inline';
+  el.dataset.value = node.attrs.value;
+  lazyTypeset(el, displayMode);
+  return el;
+}
+
 function mathView(displayMode) {
   return () => (node) => {
-    const dom = mathDOM(node, displayMode);
+    const dom = lazyMathDOM(node, displayMode);
     return {
       dom,
       update: (next) => {

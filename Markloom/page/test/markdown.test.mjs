@@ -90,3 +90,24 @@ test('wiki links stay unescaped when their block is rewritten', () => {
   editText('here', 'there');
   assert.equal(page.call('getMarkdown'), 'See [[Other Note]] there.\n');
 });
+
+test('long documents parsed piece by piece give the same blocks as one parse', () => {
+  const tricky = [
+    '# Start\n\ntext\n',
+    '```\ncode\n\n# not a heading\n```\n',
+    '<pre>\nraw\n\n# not a heading either\n</pre>\n',
+    '$$\nx\n\n# inside math\n$$\n',
+    '- list\n\n  ```\n  fenced in list\n  ```\n',
+    '## Heading two\n\n> quote\n\n# Heading one\n',
+    '~~~~\n~~~\n\n# still code\n~~~~\n',
+  ].join('\n');
+  const text = tricky.repeat(6);
+  const doc = docOf();
+  const whole = doc.parse(text, { minChunk: Infinity });
+  const pieces = doc.parse(text, { minChunk: 1 });
+  assert.ok(pieces.doc.eq(whole.doc));
+  assert.deepEqual(pieces.sources.records.map((r) => r.group.text), whole.sources.records.map((r) => r.group.text));
+  // A reference definition anywhere keeps the text in one piece.
+  const withDefinition = text + '\n[ref]: /x\n';
+  assert.ok(doc.parse(withDefinition, { minChunk: 1 }).doc.eq(doc.parse(withDefinition, { minChunk: Infinity }).doc));
+});

@@ -10,34 +10,44 @@
 // structurally equal to the child we loaded reuses its text; only the others
 // go through the Markdown serializer.
 import { ParserState } from '@milkdown/kit/transformer';
+import { chunkStarts } from './chunks.js';
 
 // Parses `markdown` into a ProseMirror doc plus the source record of each group
 // of top-level children.
-export function parseWithSources(markdown, { schema, remark }) {
-  const tree = remark.runSync(remark.parse(markdown), markdown);
+export function parseWithSources(markdown, { schema, remark, minChunk }) {
   const state = new ParserState(schema);
   state.openNode(schema.topNodeType);
   const top = state.top();
   const groups = [];
-  for (const child of tree.children ?? []) {
-    const before = top.content.length;
-    state.next(child);
-    const after = top.content.length;
-    if (after === before) continue; // swallowed by a transform: kept in the previous block's tail
-    const start = child.position?.start?.offset;
-    const end = child.position?.end?.offset;
-    const last = groups[groups.length - 1];
-    if (start === undefined || end === undefined || (last && start < last.end)) {
-      if (last) {
-        last.size += after - before;
-        if (end !== undefined && end > last.end) last.end = end;
-        continue;
-      }
-    }
-    groups.push({ first: before, size: after - before, start: start ?? 0, end: end ?? 0 });
+  const starts = chunkStarts(markdown, minChunk);
+  for (let c = 0; c < starts.length; c++) {
+    const base = starts[c];
+    const piece = markdown.slice(base, c + 1 < starts.length ? starts[c + 1] : markdown.length);
+    const tree = remark.runSync(remark.parse(piece), piece);
+    for (const child of tree.children ?? []) addChild(state, top, groups, child, base);
   }
   const doc = state.build();
   return { doc, sources: makeSources(markdown, doc, groups) };
+}
+
+function addChild(state, top, groups, child, base) {
+  const before = top.content.length;
+  state.next(child);
+  const after = top.content.length;
+  if (after === before) return; // swallowed by a transform: kept in the previous block's tail
+  const s = child.position?.start?.offset;
+  const e = child.position?.end?.offset;
+  const start = s === undefined ? undefined : s + base;
+  const end = e === undefined ? undefined : e + base;
+  const last = groups[groups.length - 1];
+  if (start === undefined || end === undefined || (last && start < last.end)) {
+    if (last) {
+      last.size += after - before;
+      if (end !== undefined && end > last.end) last.end = end;
+      return;
+    }
+  }
+  groups.push({ first: before, size: after - before, start: start ?? 0, end: end ?? 0 });
 }
 
 function makeSources(markdown, doc, groups) {

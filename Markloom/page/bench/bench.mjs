@@ -1,0 +1,82 @@
+// npm run bench: typing latency and "setMarkdown" time of a 1 MB document in
+// the bundled page. Runs in headless Chromium when it is installed, else in
+// jsdom (no real layout there). Prints `name: value unit` lines, plus the
+// time commonmark.js needs to parse the same text as a reference.
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, writeFileSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { performance } from 'node:perf_hooks';
+import * as commonmark from 'commonmark';
+import { buildPage } from '../build.mjs';
+import { makeDocument } from './make-document.mjs';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+const markdown = makeDocument();
+const results = new Map();
+const report = (name, value, unit) => {
+  results.set(name, Number(value));
+  console.log(`${name}: ${value} ${unit}`);
+};
+
+function chromiumPath() {
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    const found = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).stdout.trim();
+    if (found) return found;
+  }
+  return null;
+}
+
+async function inChromium(browser) {
+  const dir = await buildPage(mkdtempSync(path.join(tmpdir(), 'markloom-bench-')));
+  writeFileSync(path.join(dir, 'bench-doc.js'), `window.__benchDoc = ${JSON.stringify(markdown)};`);
+  writeFileSync(path.join(dir, 'page-bench.js'), readFileSync(path.join(here, 'page-bench.js')));
+  writeFileSync(path.join(dir, 'bench-run.js'), `(function wait(){
+    if (!window.Markloom || !window.Markloom.controller) return setTimeout(wait, 10);
+    window.__runMarkloomBench(window.__benchDoc, function (n, v, u) { console.log('BENCH ' + n + ': ' + v + ' ' + u); });
+    console.log('BENCH done');
+  })();`);
+  const html = readFileSync(path.join(dir, 'index.html'), 'utf8').replace(
+    '<script src="./editor.js"></script>',
+    '<script src="./bench-doc.js"></script><script src="./page-bench.js"></script><script src="./editor.js"></script><script src="./bench-run.js"></script>',
+  );
+  writeFileSync(path.join(dir, 'bench.html'), html);
+  const profile = mkdtempSync(path.join(tmpdir(), 'markloom-bench-profile-'));
+  const out = spawnSync(browser, [
+    '--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+    '--no-first-run', `--user-data-dir=${profile}`, '--enable-logging=stderr', '--v=0', '--timeout=30000',
+    '--window-size=1000,800', '--dump-dom', `file://${path.join(dir, 'bench.html')}`,
+  ], { encoding: 'utf8', timeout: 120000, maxBuffer: 64 * 1024 * 1024 });
+  rmSync(profile, { recursive: true, force: true });
+  rmSync(dir, { recursive: true, force: true });
+  const lines = (out.stderr ?? '').split('\n').map((l) => l.match(/"BENCH ([^"]+)"/)?.[1]).filter(Boolean);
+  if (!lines.includes('done')) throw new Error('the page benchmark did not finish in Chromium');
+  console.log(`engine: ${execFileSync(browser, ['--version'], { encoding: 'utf8' }).trim()} (headless)`);
+  for (const line of lines) {
+    if (line === 'done') continue;
+    const [name, rest] = line.split(': ');
+    const [value, unit] = rest.split(' ');
+    report(name, value, unit);
+  }
+}
+
+async function inJsdom() {
+  const { openPage } = await import('../test/support/page.mjs');
+  const page = await openPage();
+  page.win.eval(readFileSync(path.join(here, 'page-bench.js'), 'utf8'));
+  console.log('engine: jsdom (no layout; Chromium not installed)');
+  page.win.__runMarkloomBench(markdown, report);
+  page.close();
+}
+
+console.log(`document: ${markdown.length} bytes`);
+const browser = process.env.MARKLOOM_BENCH_ENGINE === 'jsdom' ? null : chromiumPath();
+if (browser) await inChromium(browser);
+else await inJsdom();
+
+// Reference: the same text parsed and rendered by commonmark.js in node.
+const t = performance.now();
+new commonmark.HtmlRenderer().render(new commonmark.Parser().parse(markdown));
+const reference = performance.now() - t;
+console.log(`commonmark_js_render_1MB: ${reference.toFixed(1)} ms`);
+console.log(`setMarkdown_vs_commonmark_js_ratio: ${(results.get('setMarkdown_1MB') / reference).toFixed(2)} x`);

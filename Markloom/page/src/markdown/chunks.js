@@ -1,0 +1,58 @@
+// Splits a long Markdown text into pieces that parse to exactly the same
+// top-level blocks as the whole text. The Markdown parser slows down more
+// than linearly on very long inputs, so large documents are parsed piece by
+// piece. A piece starts only at an ATX heading at the start of a line right
+// after a blank line, outside fenced code, math and raw HTML blocks: such a
+// line always begins a new top-level block. Link reference and footnote
+// definitions apply to the whole document, so a text that has any is never
+// split.
+
+const MIN_CHUNK = 16 * 1024;
+const DEFINITION = /^ {0,3}\[[^\]\n]+\]:/m;
+const RAW_HTML_START = /^ {0,3}(?:<(script|pre|style|textarea)(?:\s|>|$)|<!--|<\?|<![A-Za-z]|<!\[CDATA\[)/i;
+const RAW_HTML_END = { script: /<\/script>/i, pre: /<\/pre>/i, style: /<\/style>/i, textarea: /<\/textarea>/i };
+
+function rawHtmlEnd(match, line) {
+  if (match[1]) return RAW_HTML_END[match[1].toLowerCase()];
+  if (line.trimStart().startsWith('<!--')) return /-->/;
+  if (line.trimStart().startsWith('<?')) return /\?>/;
+  if (line.trimStart().startsWith('<![CDATA[')) return /\]\]>/;
+  return />/;
+}
+
+// Returns the offsets at which pieces start (always beginning with 0).
+export function chunkStarts(markdown, minChunk = MIN_CHUNK) {
+  if (markdown.length < 2 * minChunk || DEFINITION.test(markdown)) return [0];
+  const starts = [0];
+  let fence = null; // { char, length } of an open ``` / ~~~ / $$ fence
+  let htmlEnd = null; // end marker of an open raw HTML block
+  let previousBlank = true;
+  let offset = 0;
+  while (offset < markdown.length) {
+    let next = markdown.indexOf('\n', offset);
+    if (next < 0) next = markdown.length;
+    const line = markdown.slice(offset, next).replace(/\r$/, '');
+    if (htmlEnd) {
+      if (htmlEnd.test(line)) htmlEnd = null;
+    } else if (fence) {
+      const close = line.match(/^ {0,3}(`{3,}|~{3,}|\${2,})\s*$/);
+      if (close && close[1][0] === fence.char && close[1].length >= fence.length) fence = null;
+    } else {
+      const open = line.match(/^ {0,3}(`{3,}|~{3,}|\${2,})/);
+      const html = line.match(RAW_HTML_START);
+      if (open) {
+        fence = { char: open[1][0], length: open[1].length };
+        // $$ ... $$ on one line closes at once.
+        if (open[1][0] === '$' && /\${2,}.*\S.*\${2,}\s*$/.test(line.slice(open[0].length - open[1].length))) fence = null;
+      } else if (html) {
+        const end = rawHtmlEnd(html, line);
+        if (!end.test(line.slice(html[0].length))) htmlEnd = end;
+      } else if (previousBlank && /^#{1,6}(?:[ \t]|$)/.test(line) && offset - starts[starts.length - 1] >= minChunk) {
+        starts.push(offset);
+      }
+    }
+    previousBlank = /^[ \t]*$/.test(line);
+    offset = next + 1;
+  }
+  return starts;
+}
