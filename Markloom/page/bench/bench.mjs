@@ -33,8 +33,8 @@ async function inChromium(browser) {
   writeFileSync(path.join(dir, 'page-bench.js'), readFileSync(path.join(here, 'page-bench.js')));
   writeFileSync(path.join(dir, 'bench-run.js'), `(function wait(){
     if (!window.Markloom || !window.Markloom.controller) return setTimeout(wait, 10);
-    window.__runMarkloomBench(window.__benchDoc, function (n, v, u) { console.log('BENCH ' + n + ': ' + v + ' ' + u); });
-    console.log('BENCH done');
+    window.__runMarkloomBench(window.__benchDoc, function (n, v, u) { console.log('BENCH ' + n + ': ' + v + ' ' + u); },
+      function () { console.log('BENCH done'); });
   })();`);
   const html = readFileSync(path.join(dir, 'index.html'), 'utf8').replace(
     '<script src="./editor.js"></script>',
@@ -44,11 +44,13 @@ async function inChromium(browser) {
   const profile = mkdtempSync(path.join(tmpdir(), 'markloom-bench-profile-'));
   const out = spawnSync(browser, [
     '--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--no-first-run', `--user-data-dir=${profile}`, '--enable-logging=stderr', '--v=0', '--timeout=30000',
+    '--no-first-run', `--user-data-dir=${profile}`, '--enable-logging=stderr', '--v=0', '--timeout=90000',
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
     '--window-size=1000,800', '--dump-dom', `file://${path.join(dir, 'bench.html')}`,
   ], { encoding: 'utf8', timeout: 120000, maxBuffer: 64 * 1024 * 1024 });
   rmSync(profile, { recursive: true, force: true });
   rmSync(dir, { recursive: true, force: true });
+  if (process.env.MARKLOOM_BENCH_DEBUG) console.log(out.stderr);
   const lines = (out.stderr ?? '').split('\n').map((l) => l.match(/"BENCH ([^"]+)"/)?.[1]).filter(Boolean);
   if (!lines.includes('done')) throw new Error('the page benchmark did not finish in Chromium');
   console.log(`engine: ${execFileSync(browser, ['--version'], { encoding: 'utf8' }).trim()} (headless)`);
@@ -65,7 +67,7 @@ async function inJsdom() {
   const page = await openPage();
   page.win.eval(readFileSync(path.join(here, 'page-bench.js'), 'utf8'));
   console.log('engine: jsdom (no layout; Chromium not installed)');
-  page.win.__runMarkloomBench(markdown, report);
+  await new Promise((resolve) => page.win.__runMarkloomBench(markdown, report, resolve));
   page.close();
 }
 

@@ -4,16 +4,21 @@
   function percentile(sorted, p) {
     return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
   }
-  window.__runMarkloomBench = function (markdown, report) {
+  window.__runMarkloomBench = function (markdown, report, done) {
     var bridge = window.Markloom._bridge;
     var controller = window.Markloom.controller;
-    var tp = performance.now();
-    controller.doc.parse(markdown);
-    report('parse_only_1MB', (performance.now() - tp).toFixed(1), 'ms');
     var t0 = performance.now();
     bridge.dispatch({ method: 'setMarkdown', args: [markdown, '/bench/doc.md', 'top'] });
     document.body.offsetHeight; // include the first layout
     var loadMs = performance.now() - t0;
+    report('setMarkdown_1MB', loadMs.toFixed(1), 'ms');
+    // The rest of the document is parsed in slices between other work; here
+    // the slices run back to back so the total is measured (headless
+    // Chromium ends the run once the page has loaded).
+    while (controller.doc.loading) controller.doc.loadMore(controller.doc.loadGeneration);
+    (function (then) { then(); })(function () {
+    var fullMs = performance.now() - t0;
+    document.body.offsetHeight;
 
     var t1 = performance.now();
     var same = bridge.dispatch({ method: 'getMarkdown', args: [] }) === markdown;
@@ -34,12 +39,14 @@
     var edited = bridge.dispatch({ method: 'getMarkdown', args: [] });
     var getEditedMs = performance.now() - t2;
 
-    report('setMarkdown_1MB', loadMs.toFixed(1), 'ms');
+    report('setMarkdown_fully_loaded_1MB', fullMs.toFixed(1), 'ms');
     report('getMarkdown_unchanged_1MB', getMs.toFixed(2), 'ms');
     report('getMarkdown_after_edit_1MB', getEditedMs.toFixed(1), 'ms');
     report('typing_latency_median', percentile(times, 0.5).toFixed(2), 'ms');
     report('typing_latency_p95', percentile(times, 0.95).toFixed(2), 'ms');
     report('round_trip_identical', same ? 1 : 0, 'bool');
     report('edited_length_delta', edited.length - markdown.length, 'bytes');
+    if (done) done();
+    });
   };
 })();

@@ -228,9 +228,12 @@ export class PageController {
 
   onTransaction(tr, before, after) {
     if (tr.docChanged) {
-      const payload = { filePath: this.filePath };
-      if (tr.getMeta('markloom.fromHost')) payload.fromHost = true;
-      this.bridge.post('docChanged', payload);
+      // Appending the rest of a long document being loaded is no change.
+      if (!tr.getMeta('markloom.loading')) {
+        const payload = { filePath: this.filePath };
+        if (tr.getMeta('markloom.fromHost')) payload.fromHost = true;
+        this.bridge.post('docChanged', payload);
+      }
       this.scheduleStructure(after.doc);
       this.scheduleStats();
       if (findState(after).query) this.postFindResults();

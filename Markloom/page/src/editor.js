@@ -20,7 +20,21 @@ import { htmlView } from './html-view.js';
 import { imageView } from './media-view.js';
 import { findPlugin } from './find.js';
 import { focusBlockPlugin } from './modes.js';
-import { parseWithSources, rebind, serializeWithSources } from './markdown/block-sources.js';
+import { parseWithSources, rebind, serializeWithSources, appendSources } from './markdown/block-sources.js';
+import { chunkStarts } from './markdown/chunks.js';
+
+// Long documents are shown progressively: the first part at once, the rest
+// parsed in slices between other work and appended. Until then the text not
+// yet parsed is kept verbatim, so getMarkdown always answers the whole text.
+const FIRST_PART = 32 * 1024;
+const LATER_PART = 24 * 1024;
+
+// Splits `markdown` at the first safe piece boundary at or after `size`.
+function splitAt(markdown, size) {
+  if (markdown.length <= size * 2) return [markdown, ''];
+  const boundary = chunkStarts(markdown, size, true)[1];
+  return boundary ? [markdown.slice(0, boundary), markdown.slice(boundary)] : [markdown, ''];
+}
 
 // Heading ids and list item labels are not part of the Markdown; re-deriving
 // them on every edit would mark untouched blocks as changed, and both walk
@@ -50,6 +64,9 @@ export class MarkdownDocument {
     this.remark = this.ctx.get(remarkCtx);
     this.serializer = this.ctx.get(serializerCtx);
     this.sources = null;
+    this.pending = '';
+    this.loadGeneration = 0;
+    this.onLoaded = null;
   }
 
   parse(markdown, options = {}) {
@@ -58,15 +75,40 @@ export class MarkdownDocument {
 
   // Replaces the whole document; history starts afresh.
   load(markdown) {
-    const { doc, sources } = this.parse(String(markdown ?? ''));
+    const generation = ++this.loadGeneration;
+    const [first, rest] = splitAt(String(markdown ?? ''), FIRST_PART);
+    const { doc, sources } = this.parse(first);
     const state = EditorState.create({ doc, plugins: this.view.state.plugins, schema: this.schema });
     this.view.updateState(state);
     this.sources = rebind(sources, this.view.state.doc);
+    this.pending = rest;
+    if (rest) setTimeout(() => this.loadMore(generation), 0);
+  }
+
+  get loading() {
+    return this.pending !== '';
+  }
+
+  // Parses and appends the next slice of a long document.
+  loadMore(generation) {
+    if (generation !== this.loadGeneration || !this.pending) return;
+    const [part, rest] = splitAt(this.pending, LATER_PART);
+    const piece = this.parse(part);
+    const untouched = this.view.state.doc === this.sources.doc;
+    const tr = this.view.state.tr.insert(this.view.state.doc.content.size, piece.doc.content);
+    tr.setMeta('addToHistory', false).setMeta('markloom.fromHost', true).setMeta('markloom.loading', true);
+    this.pending = rest;
+    this.view.dispatch(tr);
+    this.sources = appendSources(this.sources, piece.sources, untouched ? this.view.state.doc : null);
+    if (rest) setTimeout(() => this.loadMore(generation), 0);
+    else this.onLoaded?.();
   }
 
   // Replaces the content as one undoable change, keeping the selection where
   // it can (an external change to the open file).
   replace(markdown) {
+    this.loadGeneration++;
+    this.pending = '';
     const { doc, sources } = this.parse(String(markdown ?? ''));
     const { state } = this.view;
     const tr = state.tr.replaceWith(0, state.doc.content.size, doc.content);
@@ -88,7 +130,7 @@ export class MarkdownDocument {
   }
 
   markdown() {
-    return serializeWithSources(this.view.state.doc, this.sources, (node) => this.serializeBlock(node));
+    return serializeWithSources(this.view.state.doc, this.sources, (node) => this.serializeBlock(node)) + this.pending;
   }
 }
 

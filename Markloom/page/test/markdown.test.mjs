@@ -111,3 +111,25 @@ test('long documents parsed piece by piece give the same blocks as one parse', (
   const withDefinition = text + '\n[ref]: /x\n';
   assert.ok(doc.parse(withDefinition, { minChunk: 1 }).doc.eq(doc.parse(withDefinition, { minChunk: Infinity }).doc));
 });
+
+test('long documents load progressively and answer the whole text throughout', async () => {
+  const { makeDocument } = await import('../bench/make-document.mjs');
+  const text = makeDocument(200 * 1024);
+  page.messages.splice(0);
+  page.call('setMarkdown', text, '/tmp/long.md', null);
+  const doc = docOf();
+  assert.ok(doc.loading, 'the rest is still being parsed');
+  assert.equal(page.call('getMarkdown'), text);
+  editText('Paragraph 0 with', 'First paragraph with');
+  const expected = text.replace('Paragraph 0 with', 'First paragraph with');
+  assert.equal(page.call('getMarkdown'), expected);
+  const { waitFor } = await import('./support/page.mjs');
+  await waitFor(() => !doc.loading, 20000);
+  assert.equal(page.call('getMarkdown'), expected);
+  assert.equal(page.events('docChanged').length, 1, 'only the user edit counts as a change');
+  // A new document cancels the loading of the previous one.
+  page.call('setMarkdown', text, '/tmp/long.md', null);
+  page.call('setMarkdown', 'short\n', '/tmp/short.md', null);
+  await new Promise((r) => setTimeout(r, 50));
+  assert.equal(page.call('getMarkdown'), 'short\n');
+});

@@ -175,3 +175,20 @@ function lastTail(tail, sources) {
   const end = sources ? sources.finalTail : '\n';
   return tail.replace(/\s*$/, '') + (end ?? '\n');
 }
+
+// Adds the records of a piece parsed after `sources` (its text follows
+// `sources.markdown` directly). `doc` is the document now holding both, or
+// null when the user has edited it meanwhile (then no whole-text shortcut).
+export function appendSources(sources, piece, doc) {
+  const records = sources.records.slice();
+  const last = records[records.length - 1];
+  let prefix = sources.prefix;
+  if (last) {
+    last.group.last = false;
+    last.group.tail += piece.prefix;
+  } else {
+    prefix += piece.prefix;
+  }
+  records.push(...piece.records);
+  return { markdown: sources.markdown + piece.markdown, doc, prefix, records, finalTail: piece.finalTail };
+}

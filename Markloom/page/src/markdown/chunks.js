@@ -20,8 +20,9 @@ function rawHtmlEnd(match, line) {
   return />/;
 }
 
-// Returns the offsets at which pieces start (always beginning with 0).
-export function chunkStarts(markdown, minChunk = MIN_CHUNK) {
+// Returns the offsets at which pieces start (always beginning with 0). With
+// `firstOnly` the scan stops at the first boundary after the start.
+export function chunkStarts(markdown, minChunk = MIN_CHUNK, firstOnly = false) {
   if (markdown.length < 2 * minChunk || DEFINITION.test(markdown)) return [0];
   const starts = [0];
   let fence = null; // { char, length } of an open ``` / ~~~ / $$ fence
@@ -49,6 +50,7 @@ export function chunkStarts(markdown, minChunk = MIN_CHUNK) {
         if (!end.test(line.slice(html[0].length))) htmlEnd = end;
       } else if (previousBlank && /^#{1,6}(?:[ \t]|$)/.test(line) && offset - starts[starts.length - 1] >= minChunk) {
         starts.push(offset);
+        if (firstOnly) return starts;
       }
     }
     previousBlank = /^[ \t]*$/.test(line);
