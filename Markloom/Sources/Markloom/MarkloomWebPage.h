@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+namespace Markloom {
+
+class BridgeTransport;
+
+// An editor page: a page of the shared editor profile with its own bridge transport
+// (the "tessaryn" web-channel object). The transport stays with the page for its
+// whole life; bridges listen to it and can be re-pointed.
+class MarkloomWebPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    explicit MarkloomWebPage(QObject *parent = nullptr);
+
+    BridgeTransport *transport() const { return m_transport; }
+    // Detaches every bridge that listens to this page's transport.
+    void removeAllScriptMessageHandlers();
+
+private:
+    BridgeTransport *m_transport;
+};
+
+} // namespace Markloom

@@ -1,0 +1,146 @@
+#include "Markloom/MarkloomWebView.h"
+
+#include "Markloom/MarkloomWebPage.h"
+#include "Markloom/WebViewContext.h"
+
+#include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QMenu>
+
+namespace Markloom {
+
+MarkloomWebView::MarkloomWebView(const MarkloomWebViewConfiguration::Configuration &config, QWidget *parent)
+    : QWebEngineView(parent)
+    , m_page(MarkloomWebViewConfiguration::makeConfiguration(config, this))
+    , m_window(window())
+{
+    setPage(m_page);
+    setAcceptDrops(true);
+    // The page is drawn on a transparent background.
+    m_page->setBackgroundColor(Qt::transparent);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+MarkloomWebView *MarkloomWebView::make(const QRect &frame, const MarkloomWebViewConfiguration::Configuration &config,
+                                       QWidget *parent)
+{
+    auto *view = new MarkloomWebView(config, parent);
+    view->setGeometry(frame);
+    return view;
+}
+
+BridgeTransport *MarkloomWebView::transport() const
+{
+    return m_page->transport();
+}
+
+bool MarkloomWebView::loadEditorPage()
+{
+    const QUrl url = MarkloomWebViewConfiguration::editorHTMLURL();
+    if (url.isEmpty())
+        return false;
+    load(url);
+    return true;
+}
+
+void MarkloomWebView::setWebViewContext(WebViewContext *context)
+{
+    const bool wasBound = !m_context.isNull();
+    m_context = context;
+    if (context)
+        context->dispatchWebViewDidBindContext(!wasBound);
+}
+
+bool MarkloomWebView::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildPolished:
+        // The engine's render widget takes the keyboard focus: watch its focus gains.
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            child->installEventFilter(this);
+        break;
+    case QEvent::FocusIn:
+        didGainFocus(static_cast<QFocusEvent *>(event)->reason());
+        break;
+    case QEvent::ParentChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+        checkWindowChange();
+        break;
+    default:
+        break;
+    }
+    return QWebEngineView::event(event);
+}
+
+bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType() && watched != this)
+        didGainFocus(static_cast<QFocusEvent *>(event)->reason());
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+void MarkloomWebView::didGainFocus(Qt::FocusReason reason)
+{
+    // Returning to an active window keeps the focus where it was; it is no new focus.
+    if (reason == Qt::ActiveWindowFocusReason)
+        return;
+    if (!isClickFocus(reason))
+        m_page->runJavaScript(QStringLiteral("window.__pmArmSuppression?.()"));
+    if (m_context)
+        m_context->dispatchWebViewDidBecomeFirstResponder();
+}
+
+void MarkloomWebView::checkWindowChange()
+{
+    QWidget *current = window();
+    if (current == m_window)
+        return;
+    m_window = current;
+    if (m_context)
+        m_context->dispatchWebViewDidMoveToWindow();
+}
+
+void MarkloomWebView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_context)
+        m_context->dispatchContextMenu(menu);
+    menu->popup(event->globalPos());
+}
+
+bool MarkloomWebView::acceptsDrag(QDropEvent *event)
+{
+    if (!m_context || !m_context->draggingOperation(event->mimeData()))
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+void MarkloomWebView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!acceptsDrag(event))
+        QWebEngineView::dragEnterEvent(event);
+}
+
+void MarkloomWebView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!acceptsDrag(event))
+        QWebEngineView::dragMoveEvent(event);
+}
+
+void MarkloomWebView::dropEvent(QDropEvent *event)
+{
+    if (m_context && m_context->performDrop(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    QWebEngineView::dropEvent(event);
+}
+
+} // namespace Markloom

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Markloom/BasePlugin.h"
+#include "Markloom/WebViewBridge.h"
+#include "Markloom/WebViewProviders.h"
+
+#include <QList>
+#include <QObject>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
+namespace Markloom {
+
+// The per-editor plugin host: it owns the editor's page bridge and its plugins, files
+// each plugin into the provider lists it belongs to, and fans calls out over those
+// lists in installation order. The settings-sync plugin must be installed before any
+// settings provider, or those providers are never mirrored into the page.
+class WebViewContext : public QObject, public EditorCommands, public DropProvider {
+    Q_OBJECT
+public:
+    static constexpr char messageHandlerName[] = "tessaryn";
+    static constexpr char jsGlobalName[] = "window.Markloom";
+
+    explicit WebViewContext(QObject *parent = nullptr);
+    ~WebViewContext() override;
+
+    WebViewBridge *bridge() const { return m_bridge; }
+
+    void install(const std::shared_ptr<BridgePlugin> &plugin);
+    void uninstall(const std::shared_ptr<BridgePlugin> &plugin);
+
+    // The plugin installed under exactly class P (a base class finds nothing).
+    template <typename P>
+    std::shared_ptr<P> plugin() const
+    {
+        const auto found = m_plugins.find(std::type_index(typeid(P)));
+        return found == m_plugins.end() ? nullptr : std::dynamic_pointer_cast<P>(found->second);
+    }
+
+    // The page configuration: every JSON-configuration provider's fragment, later
+    // providers winning on a shared key.
+    QVariantMap webViewJSConfig() const;
+
+    std::shared_ptr<WebViewProvider> webViewProvider() const { return m_webViewProvider.lock(); }
+    QList<std::shared_ptr<WebViewAccessoryProvider>> webViewAccessoryProviders() const { return m_accessoryProviders; }
+
+    void dispatchWebViewDidBindContext(bool isFirstBind);
+    void dispatchWebViewDidBecomeFirstResponder();
+    void dispatchWebViewDidMoveToWindow();
+    void dispatchContextMenu(QMenu *menu);
+    void performEditorAction(const EditorAction &action) override;
+    void makeWebViewFirstResponder();
+    void dismissOverlays();
+
+    // Drops: the first drop provider (in installation order) that can take the files.
+    bool canHandle(const QList<QUrl> &fileURLs) override;
+    void handle(const QList<QUrl> &fileURLs) override;
+
+private:
+    template <typename Protocol>
+    static void appendIf(QList<std::shared_ptr<Protocol>> &list, const std::shared_ptr<BridgePlugin> &plugin);
+    template <typename Protocol>
+    static void removeFrom(QList<std::shared_ptr<Protocol>> &list, const std::shared_ptr<BridgePlugin> &plugin);
+
+    WebViewBridge *m_bridge;
+    std::unordered_map<std::type_index, std::shared_ptr<BridgePlugin>> m_plugins;
+    QList<std::shared_ptr<EditorCommands>> m_editorCommandsProviders;
+    QList<std::shared_ptr<JSConfigProvider>> m_jsConfigProviders;
+    QList<std::shared_ptr<ContextMenuProvider>> m_contextMenuProviders;
+    QList<std::shared_ptr<DropProvider>> m_dropProviders;
+    QList<std::shared_ptr<OverlayProvider>> m_overlayProviders;
+    QList<std::shared_ptr<WebViewLifecycleProvider>> m_webViewLifecycleProviders;
+    QList<std::shared_ptr<WebViewAccessoryProvider>> m_accessoryProviders;
+    std::weak_ptr<WebViewProvider> m_webViewProvider;
+};
+
+} // namespace Markloom
