@@ -18,58 +18,44 @@ export function typeset(element, source, displayMode) {
   }
 }
 
-function mathDOM(node, displayMode) {
+function mathDOM(node, displayMode, lazy = false) {
   const el = document.createElement(displayMode ? 'div' : 'span');
   el.className = displayMode ? 'math-block' : 'math-inline';
   el.dataset.type = displayMode ? 'math_block' : 'math_inline';
   el.dataset.value = node.attrs.value;
-  typeset(el, node.attrs.value, displayMode);
+  if (lazy) lazyTypeset(el, displayMode);
+  else typeset(el, node.attrs.value, displayMode);
   return el;
 }
 
-export const mathInlineSchema = $node('math_inline', () => ({
-  group: 'inline',
-  inline: true,
-  atom: true,
-  selectable: true,
-  attrs: { value: { default: '' } },
-  toDOM: (node) => mathDOM(node, false),
-  parseDOM: [{ tag: 'span[data-type="math_inline"]', getAttrs: (dom) => ({ value: dom.dataset.value ?? '' }) }],
-  parseMarkdown: {
-    match: (node) => node.type === 'inlineMath',
-    runner: (state, node, type) => {
-      state.addNode(type, { value: node.value ?? '' });
+// One atom node per math form: `name` in the editor, `mdastType` in remark.
+function mathSchema(name, mdastType, displayMode) {
+  return $node(name, () => ({
+    group: displayMode ? 'block' : 'inline',
+    inline: !displayMode,
+    atom: true,
+    selectable: true,
+    defining: displayMode,
+    attrs: { value: { default: '' } },
+    toDOM: (node) => mathDOM(node, displayMode),
+    parseDOM: [{ tag: `${displayMode ? 'div' : 'span'}[data-type="${name}"]`, getAttrs: (dom) => ({ value: dom.dataset.value ?? '' }) }],
+    parseMarkdown: {
+      match: (node) => node.type === mdastType,
+      runner: (state, node, type) => {
+        state.addNode(type, { value: node.value ?? '' });
+      },
     },
-  },
-  toMarkdown: {
-    match: (node) => node.type.name === 'math_inline',
-    runner: (state, node) => {
-      state.addNode('inlineMath', undefined, node.attrs.value);
+    toMarkdown: {
+      match: (node) => node.type.name === name,
+      runner: (state, node) => {
+        state.addNode(mdastType, undefined, node.attrs.value);
+      },
     },
-  },
-}));
+  }));
+}
 
-export const mathBlockSchema = $node('math_block', () => ({
-  group: 'block',
-  atom: true,
-  selectable: true,
-  defining: true,
-  attrs: { value: { default: '' } },
-  toDOM: (node) => mathDOM(node, true),
-  parseDOM: [{ tag: 'div[data-type="math_block"]', getAttrs: (dom) => ({ value: dom.dataset.value ?? '' }) }],
-  parseMarkdown: {
-    match: (node) => node.type === 'math',
-    runner: (state, node, type) => {
-      state.addNode(type, { value: node.value ?? '' });
-    },
-  },
-  toMarkdown: {
-    match: (node) => node.type.name === 'math_block',
-    runner: (state, node) => {
-      state.addNode('math', undefined, node.attrs.value);
-    },
-  },
-}));
+export const mathInlineSchema = mathSchema('math_inline', 'inlineMath', false);
+export const mathBlockSchema = mathSchema('math_block', 'math', true);
 
 // Typesetting thousands of formulas up front would make loading a long
 // document slow, so the editor shows the source and typesets each formula
@@ -93,18 +79,9 @@ function lazyTypeset(el, displayMode) {
   observer.observe(el);
 }
 
-function lazyMathDOM(node, displayMode) {
-  const el = document.createElement(displayMode ? 'div' : 'span');
-  el.className = displayMode ? 'math-block' : 'math-inline';
-  el.dataset.type = displayMode ? 'math_block' : 'math_inline';
-  el.dataset.value = node.attrs.value;
-  lazyTypeset(el, displayMode);
-  return el;
-}
-
 function mathView(displayMode) {
   return () => (node) => {
-    const dom = lazyMathDOM(node, displayMode);
+    const dom = mathDOM(node, displayMode, true);
     return {
       dom,
       update: (next) => {
