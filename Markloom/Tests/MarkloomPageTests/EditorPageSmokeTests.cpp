@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 using namespace Markloom;
 
@@ -49,9 +50,15 @@ private slots:
     void markdownRoundTripsThroughTheRealPage()
     {
         QVERIFY2(!EditorAssets::folder().isEmpty(), "the editor page was not built");
-        QWebEnginePage page(EditorProfile::shared());
+        // A shown view gives the page a viewport: math is typeset as it scrolls into view.
+        QWebEngineView view;
+        auto *shownPage = new QWebEnginePage(EditorProfile::shared(), &view);
+        QWebEnginePage &page = *shownPage;
         BridgeTransport transport;
         EditorProfile::preparePage(&page, &transport);
+        view.setPage(&page);
+        view.resize(1000, 760);
+        view.show();
         QStringList types;
         connect(&transport, &BridgeTransport::messageReceived, this,
                 [&](const QVariantMap &message) { types.append(message.value(QStringLiteral("type")).toString()); });
@@ -77,7 +84,8 @@ private slots:
         QCOMPARE(back.toString(), markdown);
 
         // Math is typeset by KaTeX in the rendered document.
-        QVERIFY(evaluate(page, QStringLiteral("document.querySelectorAll('.katex').length")).toInt() >= 3);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            evaluate(page, QStringLiteral("document.querySelectorAll('.katex').length")).toInt() >= 3, 10000);
     }
 
     void appSchemeRefusesPathsOutsideItsFolder()
