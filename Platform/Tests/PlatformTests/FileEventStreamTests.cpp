@@ -160,6 +160,8 @@ void FileEventStreamTests::followsFoldersMovedInWithinAndOut()
     // Out: the watches go, and changes out there are not reported.
     rename(root + "/n", outside + "/n2");
     QTRY_COMPARE(stream.watchedFolderCount(), 1);
+    // The move-out batch itself is delivered after the latency; count from after it.
+    QTest::qWait(200);
     const qsizetype batches = recorder.batches.size();
     writeFile(outside + "/n2/sub/h.md");
     QTest::qWait(200);
