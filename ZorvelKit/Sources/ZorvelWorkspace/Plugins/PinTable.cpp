@@ -1,0 +1,78 @@
+#include "ZorvelWorkspace/Plugins/PinTable.h"
+
+#include "ZorvelWorkspace/Plugins/FilePinSchema.h"
+#include "ZorvelWorkspace/StoredURL.h"
+
+#include "ZorvelPersistence/Bookmark/BookmarkStore.h"
+
+#include "ZorvelFiles/PathUtils.h"
+#include "ZorvelKitCore/UUIDText.h"
+
+#include <QFileInfo>
+
+namespace Zorvel {
+namespace {
+
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+} // namespace
+
+PinTable::PinTable(const QUuid &space, std::shared_ptr<DatabaseWriter> database, BookmarkStore &bookmarks)
+    : m_spaceID(UUIDText::format(space))
+    , m_database(std::move(database))
+    , m_bookmarks(bookmarks)
+{
+}
+
+std::vector<PinTable::StoredPin> PinTable::load()
+{
+    std::vector<PinRecord> rows;
+    try {
+        rows = m_database->read([&](DatabaseConnection &db) { return PinRecord::fetchForSpace(db, m_spaceID); });
+    } catch (const std::exception &) {
+        return {};
+    }
+    std::vector<StoredPin> pins;
+    for (const PinRecord &row : rows) {
+        if (row.bookmarkID) {
+            if (const std::optional<QUrl> resolved = m_bookmarks.resolvedURL(*row.bookmarkID)) {
+                pins.push_back({PathUtils::canonical(resolved->toLocalFile()).path, row.bookmarkID});
+                continue;
+            }
+        }
+        const std::optional<QUrl> url = StoredURL::parse(row.url);
+        if (!url || !url->isLocalFile() || !QFileInfo::exists(url->toLocalFile()))
+            continue;
+        pins.push_back({withoutTrailingSlash(url->toLocalFile()), row.bookmarkID});
+    }
+    return pins;
+}
+
+QString PinTable::storedURL(const QString &path)
+{
+    return StoredURL::absoluteString(PathUtils::canonicalize(PathUtils::fileURL(path, false)));
+}
+
+std::optional<std::int64_t> PinTable::bookmarkID(const QString &path)
+{
+    return m_bookmarks.bookmarkID(PathUtils::canonicalize(PathUtils::fileURL(path, false)));
+}
+
+void PinTable::write(const std::vector<PinToWrite> &pins)
+{
+    try {
+        m_database->write([&](DatabaseConnection &db) {
+            PinRecord::deleteForSpace(db, m_spaceID);
+            for (std::size_t index = 0; index < pins.size(); ++index)
+                PinRecord{m_spaceID, std::int64_t(index), pins[index].url, pins[index].bookmarkID}.insert(db);
+        });
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace Zorvel

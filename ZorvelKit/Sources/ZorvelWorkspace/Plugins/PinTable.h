@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ZorvelPersistence/DatabaseWriter.h"
+
+#include <QString>
+#include <QUuid>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Zorvel {
+
+class BookmarkStore;
+
+// The database half of a workspace's pins: reading the stored pins back as the
+// current paths of their items, and rewriting all rows of the workspace.
+class PinTable {
+public:
+    struct StoredPin {
+        QString path;
+        std::optional<std::int64_t> bookmarkID;
+    };
+    struct PinToWrite {
+        QString url; // absolute text of the canonical file URL
+        std::optional<std::int64_t> bookmarkID;
+    };
+
+    PinTable(const QUuid &space, std::shared_ptr<DatabaseWriter> database, BookmarkStore &bookmarks);
+
+    // The workspace's pins in order, each at its item's current path: where its
+    // bookmark resolves (canonical form, existence not checked), else at its stored
+    // URL while something exists there. A failed read gives none.
+    std::vector<StoredPin> load();
+
+    // The canonical URL text under which a path is stored.
+    static QString storedURL(const QString &path);
+
+    // The bookmark id for a pinned path, registering it when needed.
+    std::optional<std::int64_t> bookmarkID(const QString &path);
+
+    // Replaces every row of the workspace with these, numbered 0, 1, 2, ... in one
+    // transaction; a failure is dropped and the table keeps its previous rows.
+    void write(const std::vector<PinToWrite> &pins);
+
+private:
+    QString m_spaceID;
+    std::shared_ptr<DatabaseWriter> m_database;
+    BookmarkStore &m_bookmarks;
+};
+
+} // namespace Zorvel

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+
+class OpenerTests : public QObject {
+    Q_OBJECT
+private slots:
+    void freshFileGetsEveryMigrationOnce();
+    void noPathRunsInMemoryWithEveryTable();
+    void unopenableFileFallsBackToMemoryUntouched();
+    void failedMigrationIsLoggedAndStartUpGoesOn();
+};
+
+class WorkspaceSchemaTests : public QObject {
+    Q_OBJECT
+private slots:
+    void rowsNeedTheirWorkspace();
+    void primaryKeysAndKindCheckHold_data();
+    void primaryKeysAndKindCheckHold();
+    void deletingAWorkspaceCascades();
+    void deletingABookmarkClearsReferences();
+};
+
+class WorkspaceStoreTests : public QObject {
+    Q_OBJECT
+private slots:
+    void firstRunCreatesOneWorkspaceOnce();
+    void mutationsWriteBeforeTheyBroadcast();
+    void removeKeepsTheLastWorkspaceAndLeavesPositionGaps();
+    void reorderPutsOmittedWorkspacesLast();
+    void sameFolderThroughASymlinkIsOneRoot();
+    void removingANonRootStillRewritesAndBroadcasts();
+    void unknownWorkspaceIsIgnored();
+    void renameAndIconSendNoEvent();
+    void movedRootIsFollowedAtTheNextStart();
+    void rootsThatLandOnOneFolderAreMerged();
+    void addSpaceDropsRepeatedFolders();
+    void unreadableWorkspacesAreNotTakenForAFirstRun();
+    void failedRemovalIsNotAnnounced();
+};
+
+class PinStoreTests : public QObject {
+    Q_OBJECT
+private slots:
+    void moveOrdersAndPersists_data();
+    void moveOrdersAndPersists();
+    void unpinAndOtherWorkspacesUntouched();
+    void loadFollowsBookmarksAndDropsVanishedPins();
+    void rowsNamingOneFileAreMergedAtLoad();
+    void entriesWithoutPathAreLeftOutWithoutGaps();
+};
+
+class LegacyImportTests : public QObject {
+    Q_OBJECT
+private slots:
+    void nothingStoredWritesOnlyTheMarkerOnce();
+    void fullManifestIsImportedAfterExistingWorkspaces();
+    void malformedManifestWritesNothingAndRetries();
+    void malformedKeysOnlyEmptyTheirPart();
+    void flatRecentsGoToTheFirstWorkspaceCappedAtTwenty();
+    void failedWriteLeavesNoMarker();
+};
