@@ -1,0 +1,79 @@
+#include "Panorel/Internal/Models/TabTransferData.h"
+
+#include "Panorel/Internal/Models/OrderedJsonWriter.h"
+#include "Panorel/Public/Types/JsonFields.h"
+#include "Panorel/Public/Types/UUIDText.h"
+
+#include "Platform/AppIdentity.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+
+namespace Panorel {
+
+QByteArray TabTransferData::toJson() const
+{
+    OrderedJsonWriter writer;
+    writer.addRaw(QStringLiteral("tab"), tab.toJson());
+    writer.add(QStringLiteral("sourcePaneId"), uuidText(sourcePaneId));
+    writer.add(QStringLiteral("sourceProcessId"), sourceProcessId);
+    return writer.finish();
+}
+
+CodingResult<TabTransferData> TabTransferData::fromJson(const QByteArray &json)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return CodingError::dataCorrupted(QString(), QStringLiteral("The given data was not valid JSON."));
+    Json::FieldReader reader(document.object());
+    const QJsonObject tabObject = reader.requiredObject(QStringLiteral("tab"));
+    std::optional<TabItem> tab;
+    if (!reader.failed()) {
+        auto decoded = TabItem::fromJson(tabObject);
+        if (decoded)
+            tab = decoded.value();
+        else
+            reader.fail(decoded.error());
+    }
+    const QUuid sourcePaneId = reader.requiredUuid(QStringLiteral("sourcePaneId"));
+    const auto processId = reader.optionalInteger(QStringLiteral("sourceProcessId"));
+    if (!reader.failed() && processId && (*processId < INT32_MIN || *processId > INT32_MAX))
+        reader.fail(CodingError::dataCorrupted(QStringLiteral("sourceProcessId"),
+                                               QStringLiteral("Number does not fit in Int32.")));
+    if (reader.failed())
+        return reader.error();
+    return TabTransferData{*tab, sourcePaneId, processId ? static_cast<qint32>(*processId) : -1};
+}
+
+QString TabTransferData::transferMimeType()
+{
+    return QStringLiteral("application/x-%1.tabtransfer").arg(QLatin1String(Platform::appIdentifier));
+}
+
+QString TabTransferData::tabMimeType()
+{
+    return QStringLiteral("application/x-%1.tab").arg(QLatin1String(Platform::appIdentifier));
+}
+
+qint32 TabTransferData::currentProcessId()
+{
+    return static_cast<qint32>(QCoreApplication::applicationPid());
+}
+
+void TabTransferData::writeDrag(QMimeData &data, const TabItem &tab, const QUuid &sourcePaneId)
+{
+    data.setData(transferMimeType(), TabTransferData{tab, sourcePaneId, currentProcessId()}.toJson());
+}
+
+std::optional<TabTransferData> TabTransferData::readDrop(const QMimeData &data)
+{
+    if (!data.hasFormat(transferMimeType()))
+        return std::nullopt;
+    const auto payload = fromJson(data.data(transferMimeType()));
+    if (!payload || payload.value().sourceProcessId != currentProcessId())
+        return std::nullopt;
+    return payload.value();
+}
+
+} // namespace Panorel

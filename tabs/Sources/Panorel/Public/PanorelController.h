@@ -1,0 +1,279 @@
+#pragma once
+
+#include "Panorel/Internal/Controllers/SplitViewController.h"
+#include "Panorel/Internal/Models/GeometryChange.h"
+#include "Panorel/Internal/TabLifecycle/MountedPairs.h"
+#include "Panorel/Internal/TabLifecycle/ParkedCommands.h"
+#include "Panorel/Public/PaneDropView.h"
+#include "Panorel/Public/PanorelConfiguration.h"
+#include "Panorel/Public/PanorelDelegate.h"
+#include "Panorel/Public/ResourceScope.h"
+#include "Panorel/Public/TabStore.h"
+#include "Panorel/Public/Types/ExternalTree.h"
+#include "Panorel/Public/Types/LayoutSnapshot.h"
+
+#include <QMimeData>
+#include <QObject>
+#include <QPointF>
+#include <memory>
+#include <optional>
+
+namespace Panorel {
+
+// The public controller of one tab/split area. It changes the area through its split
+// model, asks and informs its delegate around each change and mirrors every change at
+// once into its tab store. GUI thread only.
+class PanorelController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The fields of a tab to create, with its target pane and index.
+    struct TabParameters
+    {
+        QString title = {};
+        bool hasCustomTitle = false;
+        std::optional<QString> icon = {};
+        std::optional<QByteArray> iconImageData = {};
+        std::optional<QString> kind = {};
+        std::optional<QUrl> url = {};
+        bool isDirty = false;
+        bool showsNotificationBadge = false;
+        bool isLoading = false;
+        bool isPinned = false;
+        std::optional<PaneID> inPane = {};
+        std::optional<qsizetype> atIndex = {};
+    };
+
+    // Changes to a tab; an absent member leaves the field alone, and a present empty
+    // optional clears an optional field.
+    struct TabUpdate
+    {
+        std::optional<QString> title = {};
+        std::optional<std::optional<QString>> icon = {};
+        std::optional<std::optional<QByteArray>> iconImageData = {};
+        std::optional<std::optional<QString>> kind = {};
+        std::optional<std::optional<QUrl>> url = {};
+        std::optional<bool> hasCustomTitle = {};
+        std::optional<bool> isDirty = {};
+        std::optional<bool> showsNotificationBadge = {};
+        std::optional<bool> isLoading = {};
+        std::optional<bool> isPinned = {};
+    };
+
+    // A tab from another area of this process dropped on a pane's content.
+    struct ExternalTabDropRequest
+    {
+        struct Destination
+        {
+            enum class Kind { Insert, Split };
+            Kind kind = Kind::Insert;
+            PaneID targetPane;
+            std::optional<qsizetype> targetIndex;                      // Insert
+            SplitOrientation orientation = SplitOrientation::Horizontal; // Split
+            bool insertFirst = false;                                  // Split
+        };
+        TabID tabId;
+        PaneID sourcePaneId;
+        Destination destination;
+    };
+
+    // Files dropped on a pane's content.
+    struct PaneFileURLDropRequest
+    {
+        QList<QUrl> fileURLs;
+        PaneID targetPane;
+        QPointF cursorWindowPoint;
+        PaneDropView *view = nullptr;
+        DropZone zone = DropZone::Center;
+    };
+
+    explicit PanorelController(const PanorelConfiguration &configuration = PanorelConfiguration::defaultConfiguration(),
+                               std::shared_ptr<TabStore> tabStore = nullptr, QObject *parent = nullptr);
+    ~PanorelController() override;
+
+    // MARK: State
+
+    PanorelDelegate *delegate() const;
+    void setDelegate(PanorelDelegate *delegate);
+
+    const PanorelConfiguration &configuration() const { return m_configuration; }
+    void setConfiguration(const PanorelConfiguration &configuration);
+
+    bool isInteractive() const { return m_isInteractive; }
+    void setIsInteractive(bool interactive);
+
+    const std::function<bool(const QList<QUrl> &, const PaneID &)> &onFileDrop() const { return m_onFileDrop; }
+    void setOnFileDrop(std::function<bool(const QList<QUrl> &, const PaneID &)> handler);
+    std::function<bool(const ExternalTabDropRequest &)> onExternalTabDrop;
+    std::function<bool(const PaneFileURLDropRequest &)> onPaneFileURLDrop;
+    std::function<bool(const PaneFileURLDropRequest &)> willConsumerClaimPaneFileURLDrop;
+
+    SplitViewController &internalController() { return *m_internalController; }
+    const SplitViewController &internalController() const { return *m_internalController; }
+    const MountedPairs &mounted() const { return m_mounted; }
+    const ParkedCommands &parked() const { return m_parked; }
+    TabStore *tabStore() const { return m_tabStore.get(); }
+
+    // How long a divider set from outside keeps the views' settled reports from the store.
+    int externalUpdateWindowMs = 50;
+
+    // MARK: Queries
+
+    std::optional<PaneID> focusedPaneId() const;
+    std::optional<Tab> selectedTab(const PaneID &inPane) const;
+    std::optional<Tab> tab(const TabID &id) const;
+    QList<Tab> tabs(const PaneID &inPane) const;
+    std::optional<Tab> focusedTab() const;
+    std::optional<TabID> focusedTabID() const;
+    QList<TabID> allTabIds() const;
+    QList<PaneID> allPaneIds() const;
+    bool contains(const TabID &id) const;
+    std::optional<QUrl> url(const TabID &of) const;
+    QList<Tab> allTabs() const;
+
+    // MARK: Creating, updating and selecting tabs
+
+    std::optional<TabID> createTab(const TabParameters &parameters);
+    void updateTab(const TabID &id, const TabUpdate &update);
+    void selectTab(const TabID &id);
+    void requestNewTab(const QString &kind, const PaneID &inPane);
+
+    // MARK: Closing, moving and reordering
+
+    bool closeTab(const TabID &id);
+    bool closeTab(const TabID &id, const PaneID &inPane);
+    bool closePane(const PaneID &id);
+    bool moveTab(const TabID &id, const PaneID &toPane, std::optional<qsizetype> atIndex = std::nullopt);
+    bool reorderTab(const TabID &id, qsizetype toIndex);
+    void selectPreviousTab();
+    void selectNextTab();
+    void selectTabByDigit(int digit);
+
+    // MARK: Splits, focus, zoom and dividers
+
+    std::optional<PaneID> splitPane(const std::optional<PaneID> &pane, SplitOrientation orientation,
+                                    const std::optional<Tab> &withTab, bool insertFirst = false);
+    std::optional<PaneID> splitPane(const std::optional<PaneID> &pane, SplitOrientation orientation,
+                                    const Tab &withTab, bool insertFirst = false);
+    std::optional<PaneID> splitPane(const std::optional<PaneID> &pane, SplitOrientation orientation,
+                                    const TabID &movingTab, bool insertFirst = false);
+    void focusPane(const PaneID &id);
+    void navigateFocus(NavigationDirection direction);
+    std::optional<PaneID> zoomedPaneId() const;
+    bool isSplitZoomed() const;
+    bool clearPaneZoom();
+    bool togglePaneZoom(const std::optional<PaneID> &inPane);
+    bool findSplit(const QUuid &id) const;
+    bool setDividerPosition(qreal position, const QUuid &forSplit, bool fromExternal);
+    void setContainerFrame(const QRectF &frame);
+    void notifyGeometryChange(const GeometryChange &change);
+
+    // MARK: Stored tree
+
+    // Writes the whole tree to the tab store.
+    void saveLayout();
+    // Replaces the tree by a stored one; false (and nothing changed) when it cannot be converted.
+    bool restoreTree(const ExternalTreeNode &tree, const std::optional<QString> &focusedPaneId);
+    LayoutSnapshot layoutSnapshot() const;
+
+    // MARK: Drops on pane content
+
+    bool handlePaneContentTabDrop(const QMimeData *data, const PaneID &targetPane, DropZone zone);
+    bool handlePaneContentFileURLDrop(const QList<QUrl> &fileURLs, const PaneID &targetPane, DropZone zone,
+                                      PaneDropView *in, const QPointF &windowPoint);
+    bool shouldConsumerClaimPaneContentFileURLDrop(const QList<QUrl> &fileURLs, const PaneID &targetPane,
+                                                   PaneDropView *in, const QPointF &windowPoint);
+
+    // MARK: Navigation
+
+    bool navigate(const TabID &id, const QUrl &to);
+    void pushHistoryURL(const TabID &id, const QUrl &url);
+    std::optional<QUrl> backEntry(const TabID &id) const;
+    std::optional<QUrl> currentEntry(const TabID &id) const;
+    std::optional<QUrl> forwardEntry(const TabID &id) const;
+    bool goBack(const TabID &id, bool droppingOrigin = false);
+    bool goForward(const TabID &id);
+    bool goBackInFocusedTab();
+    bool goForwardInFocusedTab();
+    bool canGoBackInFocusedTab() const;
+    bool canGoForwardInFocusedTab() const;
+    bool handleTabResourceMoved(const ResourceScope &scope, const QString &to,
+                                const std::function<std::optional<QString>(const QUrl &)> &title);
+    bool handleTabResourceDeleted(const ResourceScope &scope);
+
+Q_SIGNALS:
+    void delegateChanged();
+    void configurationChanged();
+    void internalControllerChanged();
+
+private:
+    struct TabLocation
+    {
+        std::shared_ptr<PaneState> pane;
+        qsizetype index = -1;
+        const TabItem &item() const { return pane->tabs().at(index); }
+    };
+    std::optional<TabLocation> locate(const TabID &id) const;
+    std::shared_ptr<PaneState> findPane(const PaneID &id) const;
+    TabHistoryStore *history() const { return m_tabStore->history(); }
+
+    // Lifecycle
+    bool admit(const TabID &id, const ParkedCommand &retry);
+    void settle(const TabID &id);
+    void run(const ParkedCommand &command);
+    void announceMount(const TabItem &tab, const PaneState &pane);
+    void announceUnmount(const TabItem &tab, const PaneState &pane);
+    void announceShownSelection(const PaneID &inPane);
+    void announceShownTabs();
+    void notifyDidSelectTab(const PaneState &pane);
+    void notifyWillDeselectTab(const PaneState &pane);
+    void forgetTabBookkeeping(const TabID &id);
+
+    // Closing
+    bool closeTab(const TabID &id, qsizetype index, const std::shared_ptr<PaneState> &pane);
+
+    // Navigation
+    std::optional<QUrl> historyEntry(const TabID &id, qsizetype offset) const;
+    bool traverse(const TabID &id, qsizetype entryOffset, const ParkedCommand &retry,
+                  const std::function<void()> &move);
+    void repoint(const std::shared_ptr<PaneState> &pane, qsizetype index, const std::optional<QUrl> &url);
+    bool leaveVanishedDocument(const TabID &id, const ResourceScope &scope);
+
+    // Splits
+    std::optional<PaneID> splitWithTab(const std::optional<PaneID> &pane, SplitOrientation orientation,
+                                       const std::optional<Tab> &tab, bool usePlaceholder, bool insertFirst);
+
+    // Mirroring into the tab store
+    void seedHistory(const TabItem &tab);
+    static ExternalTab externalForm(const TabItem &tab);
+    void save(const TabItem &tab, const PaneState &in);
+    void saveMoved(const TabItem &tab, const PaneState &movedTo);
+    void saveSelection(const PaneState &of);
+    void saveFocus();
+    void saveSplit(const PaneID &of, const std::shared_ptr<SplitState> &into);
+    void saveCollapse(const CollapsedSplit &collapsed);
+    std::optional<QString> focusedPaneText() const;
+    ExternalTreeNode treeSnapshot() const;
+    ExternalTreeNode buildExternalTree(const SplitNode &node, const QRectF &containerFrame,
+                                       const QRectF &bounds) const;
+
+    // Restore
+    struct PendingHistory;
+    std::optional<SplitNode> buildInternalTree(const ExternalTreeNode &node, QList<PendingHistory> &histories) const;
+    std::optional<TabItem> convertTab(const ExternalTab &stored, QList<PendingHistory> &histories) const;
+    void writeHistory(const PendingHistory &pending);
+
+    std::weak_ptr<PanorelDelegate *> m_delegate;
+    PanorelConfiguration m_configuration;
+    bool m_isInteractive = true;
+    std::function<bool(const QList<QUrl> &, const PaneID &)> m_onFileDrop;
+    SplitViewController *m_internalController = nullptr;
+    MountedPairs m_mounted;
+    ParkedCommands m_parked;
+    // Tabs whose settle answered true: their replayed command goes ahead without asking again.
+    QSet<TabID> m_settledTabs;
+    std::shared_ptr<TabStore> m_tabStore;
+};
+
+} // namespace Panorel

@@ -1,0 +1,189 @@
+// Closing, moving and reordering tabs, closing panes, and walking the selection.
+
+#include "Panorel/Public/PanorelController.h"
+
+#include <QPointer>
+
+namespace Panorel {
+
+bool PanorelController::closeTab(const TabID &id)
+{
+    const auto location = locate(id);
+    return location ? closeTab(id, location->index, location->pane) : false;
+}
+
+bool PanorelController::closeTab(const TabID &id, const PaneID &inPane)
+{
+    const auto pane = findPane(inPane);
+    if (!pane)
+        return false;
+    const qsizetype index = pane->indexOfTab(id.uuid());
+    return index >= 0 ? closeTab(id, index, pane) : false;
+}
+
+bool PanorelController::closeTab(const TabID &, qsizetype index, const std::shared_ptr<PaneState> &pane)
+{
+    if (index < 0 || index >= pane->tabs().size())
+        qFatal("PanorelController::closeTab: index %lld outside the pane's tabs", static_cast<long long>(index));
+    const TabItem tab = pane->tabs().at(index);
+    const PaneID paneId = pane->id();
+    if (!admit(tab.tabId(), ParkedCommand::close(tab.tabId())))
+        return false;
+    // Admission may have run delegate code: take the record as it is now.
+    const auto current = findPane(paneId);
+    const qsizetype currentIndex = current ? current->indexOfTab(tab.id) : -1;
+    if (currentIndex < 0)
+        return false;
+    announceUnmount(current->tabs().at(currentIndex), *current);
+    forgetTabBookkeeping(tab.tabId());
+
+    QPointer<PanorelController> guard(this);
+    current->removeTab(tab.id, [guard, current](const QUuid &) {
+        if (guard)
+            guard->notifyDidSelectTab(*current);
+    });
+    m_tabStore->remove({tab.tabId()});
+    saveSelection(*current);
+    if (PanorelDelegate *owner = delegate())
+        owner->splitTabBarDidCloseTab(this, tab.tabId(), paneId);
+    m_internalController->leafCache().evict(tab.id);
+    if (m_configuration.autoCloseEmptyPanes && current->tabs().isEmpty()
+        && m_internalController->rootNode().paneCount() >= 2)
+        closePane(paneId);
+    return true;
+}
+
+bool PanorelController::closePane(const PaneID &id)
+{
+    const auto pane = findPane(id);
+    // An unknown pane is no pane to close: nothing is asked, stored or reported.
+    if (!pane)
+        return false;
+    // The last pane is never removed from the tree, so it is not closed at all: dropping
+    // its tabs from the store while they stay on screen would lose them at the next start.
+    if (m_internalController->rootNode().paneCount() < 2)
+        return false;
+    if (PanorelDelegate *owner = delegate()) {
+        if (!owner->splitTabBarShouldClosePane(this, id))
+            return false;
+    }
+    QList<TabID> ids;
+    for (const TabItem &tab : pane->tabs())
+        ids.append(tab.tabId());
+    for (const TabItem &tab : pane->tabs())
+        announceUnmount(tab, *pane);
+    for (const TabID &tabId : ids)
+        forgetTabBookkeeping(tabId);
+    m_tabStore->remove(ids);
+    const std::optional<PaneID> previousFocus = focusedPaneId();
+    if (const auto collapsed = m_internalController->closePane(id))
+        saveCollapse(*collapsed);
+    saveFocus();
+    for (const TabID &tabId : ids)
+        m_internalController->leafCache().evict(tabId.uuid());
+    if (PanorelDelegate *owner = delegate())
+        owner->splitTabBarDidClosePane(this, id);
+    const std::optional<PaneID> focus = focusedPaneId();
+    if (focus && focus != previousFocus) {
+        if (PanorelDelegate *owner = delegate())
+            owner->splitTabBarDidFocusPane(this, *focus);
+    }
+    return true;
+}
+
+bool PanorelController::moveTab(const TabID &id, const PaneID &toPane, std::optional<qsizetype> atIndex)
+{
+    const auto source = locate(id);
+    const auto destination = findPane(toPane);
+    if (!source || !destination)
+        return false;
+    const auto &sourcePane = source->pane;
+
+    if (sourcePane->id() == destination->id()) {
+        const qsizetype count = sourcePane->tabs().size();
+        sourcePane->moveTab(source->index, atIndex ? std::clamp<qsizetype>(*atIndex, 0, count) : count);
+        saveMoved(sourcePane->tabs().at(sourcePane->indexOfTab(id.uuid())), *sourcePane);
+        selectTab(id);
+        return true;
+    }
+
+    const TabItem tab = source->item();
+    if (PanorelDelegate *owner = delegate())
+        owner->splitTabBarWillMoveTab(this, tab.toTab(), sourcePane->id(), destination->id());
+    sourcePane->removeTab(tab.id);
+    if (atIndex)
+        destination->insertTab(tab, *atIndex, true);
+    else
+        destination->addTab(tab, true);
+    saveMoved(tab, *destination);
+    saveSelection(*sourcePane);
+    saveSelection(*destination);
+    if (PanorelDelegate *owner = delegate()) {
+        const qsizetype movedIndex = destination->indexOfTab(tab.id);
+        owner->splitTabBarDidMoveTab(this, (movedIndex >= 0 ? destination->tabs().at(movedIndex) : tab).toTab(),
+                                     sourcePane->id(), destination->id());
+    }
+    if (m_configuration.autoCloseEmptyPanes && sourcePane->tabs().isEmpty()
+        && m_internalController->rootNode().paneCount() >= 2)
+        closePane(sourcePane->id());
+    selectTab(id);
+    return true;
+}
+
+bool PanorelController::reorderTab(const TabID &id, qsizetype toIndex)
+{
+    const auto location = locate(id);
+    if (!location)
+        return false;
+    const auto &pane = location->pane;
+    pane->moveTab(location->index, std::clamp<qsizetype>(toIndex, 0, pane->tabs().size()));
+    saveMoved(pane->tabs().at(pane->indexOfTab(id.uuid())), *pane);
+    selectTab(id);
+    return true;
+}
+
+namespace {
+
+// The focused pane's selected index, when the pane has at least two tabs.
+std::optional<qsizetype> selectedIndexForStepping(const std::shared_ptr<PaneState> &pane)
+{
+    if (!pane || pane->tabs().size() < 2 || !pane->selectedTabId())
+        return std::nullopt;
+    const qsizetype index = pane->indexOfTab(*pane->selectedTabId());
+    return index >= 0 ? std::optional<qsizetype>(index) : std::nullopt;
+}
+
+} // namespace
+
+void PanorelController::selectPreviousTab()
+{
+    const auto pane = m_internalController->focusedPane();
+    const auto index = selectedIndexForStepping(pane);
+    if (!index)
+        return;
+    const qsizetype count = pane->tabs().size();
+    selectTab(pane->tabs().at((*index - 1 + count) % count).tabId());
+}
+
+void PanorelController::selectNextTab()
+{
+    const auto pane = m_internalController->focusedPane();
+    const auto index = selectedIndexForStepping(pane);
+    if (!index)
+        return;
+    selectTab(pane->tabs().at((*index + 1) % pane->tabs().size()).tabId());
+}
+
+void PanorelController::selectTabByDigit(int digit)
+{
+    const auto pane = m_internalController->focusedPane();
+    if (!pane)
+        return;
+    const qsizetype count = pane->tabs().size();
+    const qsizetype index = digit == 9 ? count - 1 : qsizetype(digit) - 1;
+    if (index < 0 || index >= count)
+        return;
+    selectTab(pane->tabs().at(index).tabId());
+}
+
+} // namespace Panorel

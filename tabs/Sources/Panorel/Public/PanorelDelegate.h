@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Panorel/Public/Types/DropZone.h"
+#include "Panorel/Public/Types/PaneID.h"
+#include "Panorel/Public/Types/SplitOrientation.h"
+#include "Panorel/Public/Types/Tab.h"
+
+#include <QList>
+#include <QUrl>
+#include <functional>
+#include <limits>
+#include <memory>
+
+namespace Panorel {
+
+class PanorelController;
+
+// The owner's callbacks of a controller: permission questions and notifications about
+// the tabs and panes of its area. Every callback has a default (questions answer true,
+// the settle answers false, notifications do nothing). The controller holds its delegate
+// weakly: once the delegate is destroyed, the controller sees none.
+class PanorelDelegate
+{
+public:
+    // The index reported for a file drop on a pane's content: no particular position.
+    static constexpr qint64 noDropIndex = std::numeric_limits<qint64>::max();
+
+    PanorelDelegate() : m_anchor(std::make_shared<PanorelDelegate *>(this)) {}
+    PanorelDelegate(const PanorelDelegate &) : PanorelDelegate() {}
+    PanorelDelegate &operator=(const PanorelDelegate &) { return *this; }
+    virtual ~PanorelDelegate() = default;
+
+    virtual bool splitTabBarShouldCreateTab(PanorelController *, const Tab &, const PaneID &) { return true; }
+    virtual bool splitTabBarShouldUnmountTab(PanorelController *, const PaneID &, const Tab &) { return true; }
+    // Asynchronous: call completion once, on the GUI thread, with whether the tab settled.
+    virtual void splitTabBarSettleTab(PanorelController *, const Tab &, std::function<void(bool)> completion)
+    {
+        completion(false);
+    }
+    virtual void splitTabBarWillUnmountTab(PanorelController *, const PaneID &, const Tab &) {}
+    virtual void splitTabBarWillMountTab(PanorelController *, const PaneID &, const Tab &) {}
+    virtual void splitTabBarDidNavigateWithinDocument(PanorelController *, const PaneID &, const Tab &) {}
+    virtual void splitTabBarDidCreateTab(PanorelController *, const Tab &, const PaneID &) {}
+    virtual void splitTabBarDidCloseTab(PanorelController *, const TabID &, const PaneID &) {}
+    virtual void splitTabBarWillDeselectTab(PanorelController *, const Tab &, const PaneID &) {}
+    virtual void splitTabBarDidSelectTab(PanorelController *, const Tab &, const PaneID &) {}
+    virtual void splitTabBarWillMoveTab(PanorelController *, const Tab &, const PaneID &, const PaneID &) {}
+    virtual void splitTabBarDidMoveTab(PanorelController *, const Tab &, const PaneID &, const PaneID &) {}
+    virtual bool splitTabBarShouldSplitPane(PanorelController *, const PaneID &, SplitOrientation) { return true; }
+    virtual bool splitTabBarShouldClosePane(PanorelController *, const PaneID &) { return true; }
+    virtual void splitTabBarDidSplitPane(PanorelController *, const PaneID &, const PaneID &, SplitOrientation) {}
+    virtual void splitTabBarDidClosePane(PanorelController *, const PaneID &) {}
+    virtual void splitTabBarDidFocusPane(PanorelController *, const PaneID &) {}
+    virtual void splitTabBarDidRequestNewTab(PanorelController *, const QString &, const PaneID &) {}
+    virtual void splitTabBarDidDropFileURLs(PanorelController *, const QList<QUrl> &, const PaneID &, DropZone,
+                                            qint64) {}
+
+    // The token by which a controller refers to this delegate without owning it.
+    std::weak_ptr<PanorelDelegate *> weakReference() const { return m_anchor; }
+
+private:
+    std::shared_ptr<PanorelDelegate *> m_anchor;
+};
+
+} // namespace Panorel

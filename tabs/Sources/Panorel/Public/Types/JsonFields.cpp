@@ -1,0 +1,188 @@
+#include "Panorel/Public/Types/JsonFields.h"
+
+#include "Panorel/Public/Types/UUIDText.h"
+
+#include <cmath>
+
+namespace Panorel::Json {
+
+std::optional<QJsonValue> FieldReader::present(const QString &key, bool required)
+{
+    if (m_error)
+        return std::nullopt;
+    const auto it = m_object.constFind(key);
+    if (it == m_object.constEnd()) {
+        if (required)
+            m_error = CodingError::keyNotFound(key);
+        return std::nullopt;
+    }
+    if (it->isNull() || it->isUndefined()) {
+        if (required)
+            m_error = CodingError::valueNotFound(key);
+        return std::nullopt;
+    }
+    return *it;
+}
+
+void FieldReader::fail(const CodingError &error)
+{
+    if (!m_error)
+        m_error = error;
+}
+
+QString FieldReader::requiredString(const QString &key)
+{
+    const auto value = present(key, true);
+    if (!value)
+        return {};
+    if (!value->isString()) {
+        fail(CodingError::typeMismatch(key, QStringLiteral("String")));
+        return {};
+    }
+    return value->toString();
+}
+
+std::optional<QString> FieldReader::optionalString(const QString &key)
+{
+    const auto value = present(key, false);
+    if (!value)
+        return std::nullopt;
+    if (!value->isString()) {
+        fail(CodingError::typeMismatch(key, QStringLiteral("String")));
+        return std::nullopt;
+    }
+    return value->toString();
+}
+
+double FieldReader::requiredDouble(const QString &key)
+{
+    const auto value = present(key, true);
+    if (!value)
+        return 0;
+    if (!value->isDouble()) {
+        fail(CodingError::typeMismatch(key, QStringLiteral("Double")));
+        return 0;
+    }
+    return value->toDouble();
+}
+
+std::optional<bool> FieldReader::optionalBool(const QString &key)
+{
+    const auto value = present(key, false);
+    if (!value)
+        return std::nullopt;
+    if (!value->isBool()) {
+        fail(CodingError::typeMismatch(key, QStringLiteral("Bool")));
+        return std::nullopt;
+    }
+    return value->toBool();
+}
+
+std::optional<qint64> FieldReader::optionalInteger(const QString &key)
+{
+    const auto value = present(key, false);
+    if (!value)
+        return std::nullopt;
+    const double number = value->toDouble();
+    if (!value->isDouble() || !isFinite(number) || std::trunc(number) != number
+        || std::fabs(number) > 9007199254740992.0) {
+        fail(CodingError::typeMismatch(key, QStringLiteral("Int")));
+        return std::nullopt;
+    }
+    return static_cast<qint64>(number);
+}
+
+QJsonObject FieldReader::requiredObject(const QString &key)
+{
+    const auto value = present(key, true);
+    if (!value)
+        return {};
+    if (!value->isObject()) {
+        fail(CodingError::typeMismatch(key, QStringLiteral("Dictionary")));
+        return {};
+    }
+    return value->toObject();
+}
+
+QJsonArray FieldReader::requiredArray(const QString &key)
+{
+    const auto value = present(key, true);
+    if (!value)
+        return {};
+    if (!value->isArray()) {
+        fail(CodingError::typeMismatch(key, QStringLiteral("Array")));
+        return {};
+    }
+    return value->toArray();
+}
+
+std::optional<QJsonArray> FieldReader::optionalArray(const QString &key)
+{
+    const auto value = present(key, false);
+    if (!value)
+        return std::nullopt;
+    if (!value->isArray()) {
+        fail(CodingError::typeMismatch(key, QStringLiteral("Array")));
+        return std::nullopt;
+    }
+    return value->toArray();
+}
+
+QUuid FieldReader::requiredUuid(const QString &key)
+{
+    const QString text = requiredString(key);
+    if (failed())
+        return {};
+    const auto uuid = parseUUIDText(text);
+    if (!uuid) {
+        fail(CodingError::dataCorrupted(key, QStringLiteral("Attempted to decode UUID from invalid UUID string.")));
+        return {};
+    }
+    return *uuid;
+}
+
+std::optional<QUrl> FieldReader::optionalUrl(const QString &key)
+{
+    const auto text = optionalString(key);
+    if (!text)
+        return std::nullopt;
+    const auto url = urlFromText(*text);
+    if (!url)
+        fail(CodingError::dataCorrupted(key, QStringLiteral("Invalid URL string.")));
+    return url;
+}
+
+std::optional<QByteArray> FieldReader::optionalBase64(const QString &key)
+{
+    const auto text = optionalString(key);
+    if (!text)
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || text->size() % 4 != 0) {
+        fail(CodingError::dataCorrupted(key, QStringLiteral("Encountered Data is not valid Base64.")));
+        return std::nullopt;
+    }
+    return *decoded;
+}
+
+std::optional<QUrl> urlFromText(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+QString urlText(const QUrl &url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
+bool isFinite(double value)
+{
+    return std::isfinite(value);
+}
+
+} // namespace Panorel::Json

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QObject>
+
+class SplitModelTests : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void flatLayout_data();
+    void flatLayout();
+    void proportionalBoundsAndTreeOrder();
+    void dividerClamp_data();
+    void dividerClamp();
+    void unchangedValuesPublishNothing();
+    void creationAndTabBarVisibility();
+    void zoomRules();
+    void splitBuildsTheExpectedTree();
+    void closePaneCollapsesAndRefocuses();
+    void closingAnUnknownPaneChangesNothing();
+    void focusNavigationByGeometry();
+    void leafCacheKeepsFirstViewAndDetaches();
+    void randomOperationsKeepTheInvariants();
+};
+
+class PaneRecordTests : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void insertKeepsPinnedTabsInFront();
+    void removeSelectsTheNeighbour_data();
+    void removeSelectsTheNeighbour();
+    void moveTab_data();
+    void moveTab();
+    void tabListEqualityLooksAtIdsOnly();
+    void tabRecordJson();
+    void tabRecordRejectsBadValues_data();
+    void tabRecordRejectsBadValues();
+    void transferPayloadAndProcessCheck();
+    void identifiersAndSnapshots();
+};
+
+class HistoryTests : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void pushAndCursorRules();
+    void capKeepsFiftyEntries();
+    void removeEntry_data();
+    void removeEntry();
+    void inMemoryStoreClampsAndSeeds();
+    void scopeMatching_data();
+    void scopeMatching();
+    void scopeRewriting_data();
+    void scopeRewriting();
+    void storeRewriteAndPurge();
+};
+
+class NavigationTests : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void navigateToTheSameUrlDoesNothing();
+    void navigationWithinADocument();
+    void navigationToAnotherDocument();
+    void historyEligibilityAndBackForward();
+    void goBackDroppingOrigin();
+    void movedFolderRewritesTabsAndParkedNavigations();
+    void deletedFolderGoesBackOrCloses();
+    void deletedFileNeverDropsASurvivingEntry();
+    void deletedFileGoesForwardWhenOnlyForwardSurvives();
+};
+
+class LifecycleTests : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void refusedNavigationsShareOneSettle();
+    void refusedCloseReplacesParkedNavigation();
+    void settledCommandIsNotRefusedAgain();
+    void settleFalseDropsTheCommand();
+    void withinDocumentNavigationCancelsTheReplay();
+    void closedTabDropsItsSettle();
+    void mountingFollowsSelectionAndInteractivity();
+    void backgroundTabMountsOnFirstSelection();
+    void withoutDelegateMountsAreStillRecorded();
+};
+
+class StylingTests : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void hexParsing_data();
+    void hexParsing();
+    void chromeRules();
+    void fallbacksAndTranslucency();
+    void cornerRadiusFollowsTheSystemVersion();
+};
+
