@@ -11,9 +11,6 @@ using namespace SearchTexts;
 
 namespace {
 
-// Tests the cancel flag only every this many candidates while building texts.
-constexpr int kCancelCheckInterval = 1024;
-
 QList<QUrl> withoutRepeats(const QList<QUrl> &urls)
 {
     QList<QUrl> unique;
@@ -115,32 +112,31 @@ QString FileCandidates::searchText(int candidate) const
 std::shared_ptr<const Plinthos::PreparedTextList>
 FileCandidates::prepareSearchTexts(const std::atomic<bool> &cancelled) const
 {
-    auto texts = std::make_shared<Plinthos::PreparedTextList>();
-    texts->reserve(size(), qsizetype(size()) * 48);
     const QStringView space(u" ");
-    for (int candidate = 0; candidate < m_recents.size(); ++candidate) {
-        if (cancelled.load())
-            return nullptr;
-        const QString path = filePath(candidate);
-        const QString folder = folderText(candidate);
-        if (folder.isEmpty())
-            texts->append(nameOf(path));
-        else
-            texts->append({nameOf(path), space, folder});
-    }
     const QStringList *paths = std::get_if<QStringList>(&m_files);
-    for (size_t k = 0; k < m_fileIndices.size(); ++k) {
-        if (k % kCancelCheckInterval == 0 && cancelled.load())
-            return nullptr;
-        const QString path = paths ? paths->at(m_fileIndices[k]) : pathOf(std::get<QList<QUrl>>(m_files).at(m_fileIndices[k]));
-        const QStringView parent = parentOf(path);
-        const QStringView folder = relativeFolder(parent, *m_rootPath);
+    auto appendSearchText = [&](Plinthos::PreparedTextList &texts, int candidate) {
+        if (isRecent(candidate)) {
+            const QString path = filePath(candidate);
+            const QString folder = folderText(candidate);
+            if (folder.isEmpty())
+                texts.append(nameOf(path));
+            else
+                texts.append({nameOf(path), space, folder});
+            return;
+        }
+        // The common case, kept free of allocations: views into the listed path.
+        const quint32 index = m_fileIndices[size_t(candidate - m_recents.size())];
+        const QString path = paths ? paths->at(index) : pathOf(std::get<QList<QUrl>>(m_files).at(index));
+        const QStringView folder = relativeFolder(parentOf(path), *m_rootPath);
         if (folder.isEmpty())
-            texts->append(nameOf(path));
+            texts.append(nameOf(path));
         else
-            texts->append({nameOf(path), space, folder});
-    }
-    return texts;
+            texts.append({nameOf(path), space, folder});
+    };
+    auto texts = Plinthos::PreparedTextList::build(size(), appendSearchText, cancelled);
+    if (!texts)
+        return nullptr;
+    return std::make_shared<const Plinthos::PreparedTextList>(std::move(*texts));
 }
 
 ScoredFile FileCandidates::record(int candidate, double score, QList<int> matchedIndices) const

@@ -10,9 +10,9 @@ FileSearchResults::FileSearchResults(std::shared_ptr<const FileCandidates> candi
 FileSearchResults::FileSearchResults(std::shared_ptr<const FileCandidates> candidates,
                                      std::shared_ptr<const Plinthos::PreparedTextList> texts,
                                      std::shared_ptr<const Plinthos::CommandScore::Query> query,
-                                     std::vector<Plinthos::ScoredIndex> ranked)
+                                     std::shared_ptr<const Plinthos::RankedMatches> ranked)
     : m_candidates(std::move(candidates)), m_texts(std::move(texts)), m_query(std::move(query)),
-      m_ranked(std::make_shared<const std::vector<Plinthos::ScoredIndex>>(std::move(ranked)))
+      m_ranked(std::move(ranked))
 {
 }
 
@@ -27,7 +27,7 @@ ScoredFile FileSearchResults::at(int row) const
 {
     if (!m_ranked)
         return m_candidates->record(row, 1.0, {});
-    const Plinthos::ScoredIndex &item = (*m_ranked)[size_t(row)];
+    const Plinthos::ScoredIndex item = m_ranked->at(size_t(row));
     // Scoring again is deterministic and gives the matched positions of this row alone.
     auto matched = Plinthos::CommandScore::scoreWithIndices(m_texts->at(int(item.index)), *m_query);
     return m_candidates->record(int(item.index), item.score, std::move(matched.matchedIndices));

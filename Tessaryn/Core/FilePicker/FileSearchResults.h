@@ -22,7 +22,7 @@ public:
     FileSearchResults(std::shared_ptr<const FileCandidates> candidates,
                       std::shared_ptr<const Plinthos::PreparedTextList> texts,
                       std::shared_ptr<const Plinthos::CommandScore::Query> query,
-                      std::vector<Plinthos::ScoredIndex> ranked);
+                      std::shared_ptr<const Plinthos::RankedMatches> ranked);
 
     int size() const;
     bool isEmpty() const { return size() == 0; }
@@ -33,7 +33,7 @@ private:
     std::shared_ptr<const FileCandidates> m_candidates;
     std::shared_ptr<const Plinthos::PreparedTextList> m_texts;
     std::shared_ptr<const Plinthos::CommandScore::Query> m_query;
-    std::shared_ptr<const std::vector<Plinthos::ScoredIndex>> m_ranked; // null: every candidate
+    std::shared_ptr<const Plinthos::RankedMatches> m_ranked; // null: every candidate
 };
 
 } // namespace Tessaryn

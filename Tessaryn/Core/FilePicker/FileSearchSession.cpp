@@ -86,7 +86,7 @@ std::optional<FileSearchResults> FileSearchSession::searchNow(const QString &que
         return std::nullopt;
     m_shared->remember(prepared, std::move(matches->indices));
     return FileSearchResults(m_shared->candidates, std::move(texts), std::move(prepared),
-                             std::move(matches->bestFirst));
+                             std::move(matches->ranked));
 }
 
 } // namespace Tessaryn

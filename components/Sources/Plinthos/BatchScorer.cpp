@@ -9,33 +9,9 @@ namespace Plinthos {
 namespace {
 
 constexpr int kChunkSize = 4096;
-
-bool better(const ScoredIndex &a, const ScoredIndex &b)
-{
-    return a.score > b.score || (a.score == b.score && a.index < b.index);
-}
-
-// Merges sorted runs pairwise, in parallel, until one run is left.
-std::vector<ScoredIndex> mergeRuns(std::vector<std::vector<ScoredIndex>> runs)
-{
-    while (runs.size() > 1) {
-        std::vector<std::vector<ScoredIndex>> merged((runs.size() + 1) / 2);
-        parallelFor(int(merged.size()), [&](int pair) {
-            const size_t left = size_t(pair) * 2;
-            if (left + 1 == runs.size()) {
-                merged[size_t(pair)] = std::move(runs[left]);
-                return;
-            }
-            const auto &a = runs[left];
-            const auto &b = runs[left + 1];
-            std::vector<ScoredIndex> out(a.size() + b.size());
-            std::merge(a.begin(), a.end(), b.begin(), b.end(), out.begin(), better);
-            merged[size_t(pair)] = std::move(out);
-        });
-        runs = std::move(merged);
-    }
-    return runs.empty() ? std::vector<ScoredIndex>{} : std::move(runs.front());
-}
+// How many of the best matches are put in order during the search itself: enough for
+// the rows a result list shows at first.
+constexpr size_t kRankedAhead = 128;
 
 } // namespace
 
@@ -46,7 +22,7 @@ std::optional<BatchMatches> BatchScorer::score(const PreparedTextList &texts, co
     const size_t total = subset ? subset->size() : size_t(texts.size());
     const int chunks = int((total + kChunkSize - 1) / kChunkSize);
     std::vector<std::vector<ScoredIndex>> found(static_cast<size_t>(chunks));
-    std::vector<std::vector<quint32>> foundInOrder(static_cast<size_t>(chunks));
+    std::vector<std::vector<ScoredIndex>> bestOfChunk(static_cast<size_t>(chunks));
 
     parallelFor(chunks, [&](int chunk) {
         const size_t begin = size_t(chunk) * kChunkSize;
@@ -61,23 +37,38 @@ std::optional<BatchMatches> BatchScorer::score(const PreparedTextList &texts, co
             if (s > 0.0)
                 out.push_back(ScoredIndex{s, index});
         }
-        std::vector<quint32> &inOrder = foundInOrder[size_t(chunk)];
-        inOrder.reserve(out.size());
-        for (const ScoredIndex &item : out)
-            inOrder.push_back(item.index);
-        std::sort(out.begin(), out.end(), better);
+        // The overall best few are among the best few of each chunk.
+        std::vector<ScoredIndex> &best = bestOfChunk[size_t(chunk)];
+        const size_t keep = std::min(out.size(), kRankedAhead);
+        best.resize(keep);
+        std::partial_sort_copy(out.begin(), out.end(), best.begin(), best.end(), rankedBefore);
     });
     if (cancelled.load())
         return std::nullopt;
 
+    std::vector<ScoredIndex> leaders;
+    for (const auto &best : bestOfChunk)
+        leaders.insert(leaders.end(), best.begin(), best.end());
+    const size_t ahead = std::min(leaders.size(), kRankedAhead);
+    std::partial_sort(leaders.begin(), leaders.begin() + qsizetype(ahead), leaders.end(), rankedBefore);
+    leaders.resize(ahead);
+
     BatchMatches matches;
     size_t count = 0;
-    for (const auto &run : foundInOrder)
+    for (const auto &run : found)
         count += run.size();
     matches.indices.reserve(count);
-    for (const auto &run : foundInOrder)
-        matches.indices.insert(matches.indices.end(), run.begin(), run.end());
-    matches.bestFirst = mergeRuns(std::move(found));
+    std::vector<ScoredIndex> items = leaders;
+    items.reserve(count);
+    for (const auto &run : found) {
+        for (const ScoredIndex &item : run) {
+            matches.indices.push_back(item.index);
+            // Everything after the last leader in rank order is not a leader.
+            if (ahead == 0 || rankedBefore(leaders.back(), item))
+                items.push_back(item);
+        }
+    }
+    matches.ranked = std::make_shared<RankedMatches>(std::move(items), ahead);
     return matches;
 }
 

@@ -2,22 +2,19 @@
 
 #include "Plinthos/CommandScore.h"
 #include "Plinthos/PreparedTextList.h"
+#include "Plinthos/RankedMatches.h"
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace Plinthos {
 
-struct ScoredIndex {
-    double score;
-    quint32 index;
-};
-
 // The texts of a list that match a query.
 struct BatchMatches {
-    std::vector<quint32> indices;     // matching text indices, ascending
-    std::vector<ScoredIndex> bestFirst; // by score, highest first; equal scores by index
+    std::vector<quint32> indices;          // matching text indices, ascending
+    std::shared_ptr<RankedMatches> ranked; // the same, best first
 };
 
 // Scores many prepared texts against one query on all cores.

@@ -119,6 +119,10 @@ struct Scratch {
     FlatMemo memo;
     std::vector<char32_t> chars;
     std::vector<char32_t> lower;
+    std::vector<int> positions;      // per query character, the string positions holding it
+    std::vector<int> positionStarts; // where each query character's positions begin
+    std::vector<int> gapsBefore;     // gap characters among the first k string characters
+    std::vector<int> spacesBefore;   // the same for space characters
 };
 
 Scratch &scratch()
@@ -133,6 +137,21 @@ public:
     Matcher(const Subject &subject, const char32_t *chars, const char32_t *lower, int queryLength, Memo &memo)
         : m_s(subject), m_abbrev(chars), m_lowerAbbrev(lower), m_m(queryLength), m_memo(memo)
     {
+        // Listing where each query character occurs once lets every state visit only those
+        // positions instead of scanning the rest of the string.
+        Scratch &buffers = scratch();
+        buffers.positions.clear();
+        buffers.positionStarts.resize(size_t(m_m) + 1);
+        for (int ai = 0; ai < m_m; ++ai) {
+            buffers.positionStarts[size_t(ai)] = int(buffers.positions.size());
+            for (int i = 0; i < m_s.length; ++i) {
+                if (m_s.lowerAt(i) == m_lowerAbbrev[ai])
+                    buffers.positions.push_back(i);
+            }
+        }
+        buffers.positionStarts[size_t(m_m)] = int(buffers.positions.size());
+        m_positions = buffers.positions.data();
+        m_positionStarts = buffers.positionStarts.data();
     }
 
     double run(QList<int> *matchedIndices)
@@ -156,8 +175,15 @@ private:
         double best = 0.0;
         qint32 choice = -1;
         const char32_t wanted = m_lowerAbbrev[ai];
-        for (int i = si; i < m_s.length; ++i) {
-            if (m_s.lowerAt(i) != wanted)
+        const int *candidate = m_positions + m_positionStarts[ai];
+        const int *const last = m_positions + m_positionStarts[ai + 1];
+        while (candidate != last && *candidate < si)
+            ++candidate;
+        for (; candidate != last; ++candidate) {
+            const int i = *candidate;
+            // Once the best is at least a tenth, a position whose factor cannot beat it is
+            // skipped: neither its weighed score nor a transposition could replace the best.
+            if (best >= kTransposition && reachFactorBound(si, i) <= best)
                 continue;
             double s = inner(i + 1, ai + 1);
             bool transposed = false;
@@ -166,10 +192,12 @@ private:
                     const char32_t before = m_s.at(i - 1);
                     if (isGap(before)) {
                         s *= kAfterGap;
-                        s *= skipCount(si, i - 1, isGap);
+                        if (si > 0)
+                            s *= skipCount(si, i - 1, gapsBefore());
                     } else if (isSpace(before)) {
                         s *= kAfterSpace;
-                        s *= skipCount(si, i - 1, isSpace);
+                        if (si > 0)
+                            s *= skipCount(si, i - 1, spacesBefore());
                     } else {
                         s *= kIntoWord;
                         if (si > 0)
@@ -201,17 +229,54 @@ private:
         return best;
     }
 
-    // The skip penalty for the characters of one class in [si, end); none for the first
-    // query character (si == 0).
-    template <typename IsInClass>
-    double skipCount(int si, int end, IsInClass isInClass) const
+    // The highest factor by which reaching position i from si can weigh a score.
+    double reachFactorBound(int si, int i) const
     {
-        if (si == 0)
+        if (i == si)
             return 1.0;
-        int count = 0;
-        for (int k = si; k < end; ++k)
-            count += isInClass(m_s.at(k)) ? 1 : 0;
-        return skipPenalty(count);
+        const char32_t before = m_s.at(i - 1);
+        if (isGap(before))
+            return kAfterGap;
+        if (isSpace(before))
+            return kAfterSpace;
+        return si > 0 ? kIntoWord * skipPenalty(i - si) : kIntoWord;
+    }
+
+    // Running totals of gap and space characters, made on first need: short queries and
+    // matches at word starts right after the previous match never need them.
+    const int *gapsBefore()
+    {
+        countClasses();
+        return m_gapsBefore;
+    }
+    const int *spacesBefore()
+    {
+        countClasses();
+        return m_spacesBefore;
+    }
+    void countClasses()
+    {
+        if (m_gapsBefore)
+            return;
+        Scratch &buffers = scratch();
+        buffers.gapsBefore.resize(size_t(m_s.length) + 1);
+        buffers.spacesBefore.resize(size_t(m_s.length) + 1);
+        buffers.gapsBefore[0] = buffers.spacesBefore[0] = 0;
+        for (int i = 0; i < m_s.length; ++i) {
+            buffers.gapsBefore[size_t(i) + 1] = buffers.gapsBefore[size_t(i)] + (isGap(m_s.at(i)) ? 1 : 0);
+            buffers.spacesBefore[size_t(i) + 1] = buffers.spacesBefore[size_t(i)] + (isSpace(m_s.at(i)) ? 1 : 0);
+        }
+        m_gapsBefore = buffers.gapsBefore.data();
+        m_spacesBefore = buffers.spacesBefore.data();
+    }
+
+    // The skip penalty for the characters of one class in [si, end), counted with that
+    // class's running totals; none for the first query character (si == 0).
+    static double skipCount(int si, int end, const int *classBefore)
+    {
+        if (si == 0 || end <= si)
+            return 1.0;
+        return skipPenalty(classBefore[end] - classBefore[si]);
     }
 
     void collect(QList<int> *matchedIndices) const
@@ -234,6 +299,10 @@ private:
     const char32_t *m_lowerAbbrev;
     int m_m;
     Memo &m_memo;
+    const int *m_positions = nullptr;
+    const int *m_positionStarts = nullptr;
+    const int *m_gapsBefore = nullptr;
+    const int *m_spacesBefore = nullptr;
 };
 
 template <typename Subject>

@@ -1,6 +1,7 @@
 #include "Plinthos/PreparedTextList.h"
 
 #include "Plinthos/CharacterCodes.h"
+#include "Plinthos/ParallelFor.h"
 
 #include <QString>
 
@@ -65,6 +66,80 @@ int PreparedTextList::append(std::initializer_list<QStringView> parts)
     }
     m_entries.push_back(entry);
     return int(m_entries.size() - 1);
+}
+
+int PreparedTextList::append(std::initializer_list<QUtf8StringView> parts)
+{
+    bool ascii = true;
+    char previous = 0;
+    for (QUtf8StringView part : parts) {
+        for (char byte : part) {
+            ascii = ascii && static_cast<unsigned char>(byte) < 128 && !(byte == '\n' && previous == '\r');
+            previous = byte;
+        }
+    }
+    if (!ascii) {
+        QString joined;
+        for (QUtf8StringView part : parts)
+            joined.append(part.toString());
+        return append(QStringView(joined));
+    }
+    Entry entry{};
+    entry.form = TextForm::Ascii;
+    entry.offset = quint32(m_ascii.size());
+    for (QUtf8StringView part : parts) {
+        m_ascii.insert(m_ascii.end(), part.data(), part.data() + part.size());
+        for (char byte : part)
+            entry.characterMask |= maskBit(asciiLower(static_cast<unsigned char>(byte)));
+    }
+    entry.length = quint32(m_ascii.size() - entry.offset);
+    m_entries.push_back(entry);
+    return int(m_entries.size() - 1);
+}
+
+void PreparedTextList::append(const PreparedTextList &other)
+{
+    const auto asciiShift = quint32(m_ascii.size());
+    const auto utf16Shift = quint32(m_utf16.size());
+    m_ascii.insert(m_ascii.end(), other.m_ascii.begin(), other.m_ascii.end());
+    m_utf16.insert(m_utf16.end(), other.m_utf16.begin(), other.m_utf16.end());
+    m_entries.reserve(m_entries.size() + other.m_entries.size());
+    for (Entry entry : other.m_entries) {
+        entry.offset += entry.form == TextForm::Ascii ? asciiShift : utf16Shift;
+        m_entries.push_back(entry);
+    }
+}
+
+std::optional<PreparedTextList> PreparedTextList::build(int count,
+                                                        const std::function<void(PreparedTextList &, int)> &add,
+                                                        const std::atomic<bool> &cancelled)
+{
+    constexpr int kChunk = 16384;
+    const int chunks = (count + kChunk - 1) / kChunk;
+    std::vector<PreparedTextList> parts(static_cast<size_t>(chunks));
+    parallelFor(chunks, [&](int chunk) {
+        if (cancelled.load())
+            return;
+        PreparedTextList &part = parts[size_t(chunk)];
+        const int end = std::min(count, (chunk + 1) * kChunk);
+        for (int i = chunk * kChunk; i < end; ++i)
+            add(part, i);
+    });
+    if (cancelled.load())
+        return std::nullopt;
+
+    PreparedTextList list;
+    size_t entries = 0;
+    size_t bytes = 0;
+    for (const PreparedTextList &part : parts) {
+        entries += part.m_entries.size();
+        bytes += part.m_ascii.size();
+    }
+    list.m_entries.reserve(entries);
+    list.m_ascii.reserve(bytes);
+    for (const PreparedTextList &part : parts)
+        list.append(part);
+    return list;
 }
 
 TextRef PreparedTextList::at(int index) const

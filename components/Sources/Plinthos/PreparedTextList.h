@@ -3,8 +3,12 @@
 #include "Plinthos/ScoringText.h"
 
 #include <QStringView>
+#include <QUtf8StringView>
 
+#include <atomic>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace Plinthos {
@@ -19,6 +23,16 @@ public:
     // Appends the concatenation of parts as one text and returns its index.
     int append(std::initializer_list<QStringView> parts);
     int append(QStringView text) { return append({text}); }
+    // The same from UTF-8 parts; ASCII is copied as it is, without decoding.
+    int append(std::initializer_list<QUtf8StringView> parts);
+
+    // Appends every text of another list, in order.
+    void append(const PreparedTextList &other);
+
+    // Builds a list of `count` texts on all cores, `add(list, i)` appending text i to the
+    // list it is given. Nothing when `cancelled` became true meanwhile.
+    static std::optional<PreparedTextList> build(int count, const std::function<void(PreparedTextList &, int)> &add,
+                                                 const std::atomic<bool> &cancelled);
 
     int size() const { return int(m_entries.size()); }
     TextRef at(int index) const;

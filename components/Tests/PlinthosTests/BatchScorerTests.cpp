@@ -40,10 +40,11 @@ void BatchScorerTests::matchesSequentialScoring()
     std::stable_sort(expected.begin(), expected.end(),
                      [](const ScoredIndex &a, const ScoredIndex &b) { return a.score > b.score; });
     QVERIFY(!expected.empty());
-    QCOMPARE(matches->bestFirst.size(), expected.size());
+    QCOMPARE(matches->ranked->size(), expected.size());
+    QVERIFY(expected.size() > 300); // more than is put in order ahead of reading
     for (size_t i = 0; i < expected.size(); ++i) {
-        QCOMPARE(matches->bestFirst[i].index, expected[i].index);
-        QCOMPARE(matches->bestFirst[i].score, expected[i].score);
+        QCOMPARE(matches->ranked->at(i).index, expected[i].index);
+        QCOMPARE(matches->ranked->at(i).score, expected[i].score);
     }
     QVERIFY(std::is_sorted(matches->indices.begin(), matches->indices.end()));
     QCOMPARE(matches->indices.size(), expected.size());
@@ -58,7 +59,7 @@ void BatchScorerTests::scoresOnlyTheSubset()
     const auto matches = BatchScorer::score(texts, CommandScore::Query("item"), &subset, cancelled);
     QVERIFY(matches.has_value());
     QCOMPARE(matches->indices, subset);
-    QCOMPARE(matches->bestFirst.size(), subset.size());
+    QCOMPARE(matches->ranked->size(), subset.size());
 }
 
 void BatchScorerTests::cancelledReturnsNothing()
