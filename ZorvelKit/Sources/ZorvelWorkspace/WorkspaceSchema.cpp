@@ -71,34 +71,6 @@ bool SpaceRecord::deleteOne(DatabaseConnection &db, const QString &id)
     return db.execute("DELETE FROM zorvel_spaces WHERE id = ?", id) > 0;
 }
 
-// --- zorvel_roots ---
-
-std::vector<RootRecord> RootRecord::fetchForSpace(DatabaseConnection &db, const QString &spaceID)
-{
-    std::vector<RootRecord> records;
-    db.query("SELECT space_id, position, url, bookmark_id FROM zorvel_roots WHERE space_id = ? ORDER BY position",
-             [&](const SQLite::Statement &row) {
-                 records.push_back({Sql::requiredText(row, 0), Sql::requiredInteger(row, 1),
-                                    Sql::requiredText(row, 2), Sql::optionalInteger(row, 3)});
-             },
-             spaceID);
-    return records;
-}
-
-void RootRecord::deleteForSpace(DatabaseConnection &db, const QString &spaceID)
-{
-    db.execute("DELETE FROM zorvel_roots WHERE space_id = ?", spaceID);
-}
-
-void RootRecord::insert(DatabaseConnection &db, OnConflict conflict) const
-{
-    static const std::string abort =
-        "INSERT INTO zorvel_roots (space_id, position, url, bookmark_id) VALUES (?, ?, ?, ?)";
-    static const std::string ignore =
-        "INSERT OR IGNORE INTO zorvel_roots (space_id, position, url, bookmark_id) VALUES (?, ?, ?, ?)";
-    db.execute(pick(conflict, abort, ignore), spaceID, position, url, bookmarkID);
-}
-
 // --- zorvel_recents ---
 
 std::vector<RecentRecord> RecentRecord::fetchForSpace(DatabaseConnection &db, const QString &spaceID)

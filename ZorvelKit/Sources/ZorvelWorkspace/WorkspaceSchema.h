@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZorvelWorkspace/OrderedURLRecord.h"
+
 #include "ZorvelPersistence/PersistenceSchema.h"
 
 #include <QString>
@@ -9,9 +11,6 @@
 #include <vector>
 
 namespace Zorvel {
-
-// How an insert treats a row whose primary key is already taken.
-enum class OnConflict { abort, ignore };
 
 // The workspace tables: zorvel_spaces, zorvel_roots, zorvel_recents and
 // zorvel_tree_state, created by migration "zorvel-workspace-v1".
@@ -35,18 +34,17 @@ struct SpaceRecord {
     friend bool operator==(const SpaceRecord &, const SpaceRecord &) = default;
 };
 
-// One zorvel_roots row.
-struct RootRecord {
-    QString spaceID;
-    std::int64_t position = 0;
-    QString url;
-    std::optional<std::int64_t> bookmarkID;
-
-    static std::vector<RootRecord> fetchForSpace(DatabaseConnection &db, const QString &spaceID);
-    static void deleteForSpace(DatabaseConnection &db, const QString &spaceID);
-    void insert(DatabaseConnection &db, OnConflict conflict = OnConflict::abort) const;
-    friend bool operator==(const RootRecord &, const RootRecord &) = default;
+// One zorvel_roots row: a root folder of a workspace at its position.
+struct RootsTable {
+    static constexpr const char *selectForSpace =
+        "SELECT space_id, position, url, bookmark_id FROM zorvel_roots WHERE space_id = ? ORDER BY position";
+    static constexpr const char *deleteForSpace = "DELETE FROM zorvel_roots WHERE space_id = ?";
+    static constexpr const char *insert =
+        "INSERT INTO zorvel_roots (space_id, position, url, bookmark_id) VALUES (?, ?, ?, ?)";
+    static constexpr const char *insertOrIgnore =
+        "INSERT OR IGNORE INTO zorvel_roots (space_id, position, url, bookmark_id) VALUES (?, ?, ?, ?)";
 };
+using RootRecord = OrderedURLRecord<RootsTable>;
 
 // One zorvel_recents row.
 struct RecentRecord {

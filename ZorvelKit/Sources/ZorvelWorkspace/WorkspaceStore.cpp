@@ -232,24 +232,23 @@ void WorkspaceStore::removeSpace(const QUuid &id)
 
 void WorkspaceStore::renameSpace(const QUuid &id, const QString &name)
 {
-    const int index = indexOf(id);
-    if (index < 0)
-        return;
-    QList<Space> spaces = m_spaces;
-    spaces[index].name = name;
-    setSpaces(spaces);
-    updateSpace(id, Column::name, name);
+    setSpaceText(id, Column::name, name);
 }
 
 void WorkspaceStore::setIcon(const QUuid &id, const QString &icon)
+{
+    setSpaceText(id, Column::icon, icon);
+}
+
+void WorkspaceStore::setSpaceText(const QUuid &id, Column column, const QString &value)
 {
     const int index = indexOf(id);
     if (index < 0)
         return;
     QList<Space> spaces = m_spaces;
-    spaces[index].icon = icon;
+    (column == Column::name ? spaces[index].name : spaces[index].icon) = value;
     setSpaces(spaces);
-    updateSpace(id, Column::icon, icon);
+    updateSpace(id, column, value);
 }
 
 void WorkspaceStore::reorderSpaces(const QList<QUuid> &ids)

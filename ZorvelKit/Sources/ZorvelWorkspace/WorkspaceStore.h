@@ -51,6 +51,7 @@ private:
     static QList<Space> loadSpaces(DatabaseConnection &db);
     bool persistSpaces();
     bool persistRoots(const Space &space);
+    void setSpaceText(const QUuid &id, Column column, const QString &value);
     void updateSpace(const QUuid &id, Column column, const QString &value);
     void followMovedRoots();
 

@@ -16,15 +16,6 @@ using namespace Zorvel;
 
 namespace {
 
-QString makeFile(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write("x");
-    return path;
-}
-
 QString realFolder(const QTemporaryDir &folder)
 {
     return PathUtils::canonicalPath(folder.path());
@@ -40,25 +31,6 @@ void insertKeys(DatabaseWriter &writer, const QStringList &keys)
     });
 }
 
-// A locator that searches one folder tree for the identity, standing in for the
-// file index in these tests.
-BookmarkData::Locator treeLocator(const QString &root)
-{
-    return [root](const BookmarkData::Identity &identity) -> std::optional<QString> {
-        QStringList pending{root};
-        while (!pending.isEmpty()) {
-            const QString folder = pending.takeLast();
-            for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-                if (BookmarkData::identity(entry.filePath()) == identity)
-                    return entry.filePath();
-                if (entry.isDir() && !entry.isSymLink())
-                    pending << entry.filePath();
-            }
-        }
-        return std::nullopt;
-    };
-}
-
 } // namespace
 
 void BookmarkStoreTests::registeringTwiceGivesTheSameID()
@@ -66,7 +38,7 @@ void BookmarkStoreTests::registeringTwiceGivesTheSameID()
     QTemporaryDir folder;
     auto writer = TestSupport::bookmarkDatabase();
     BookmarkStore store(writer);
-    const QString path = makeFile(folder.filePath("a.md"));
+    const QString path = TestSupport::makeFile(folder.filePath("a.md"));
     const auto first = store.bookmarkID(QUrl::fromLocalFile(path));
     QVERIFY(first);
     QCOMPARE(store.bookmarkID(QUrl::fromLocalFile(path)), first);
@@ -100,12 +72,12 @@ void BookmarkStoreTests::replacedItemGetsANewRow()
     QTemporaryDir folder;
     auto writer = TestSupport::bookmarkDatabase();
     BookmarkStore store(writer);
-    const QString path = makeFile(folder.filePath("a.md"));
+    const QString path = TestSupport::makeFile(folder.filePath("a.md"));
     const auto first = store.bookmarkID(QUrl::fromLocalFile(path));
     // Another item is put at the path: the old bookmark no longer resolves there.
     QFile::remove(path);
-    makeFile(folder.filePath("other.md"));
-    makeFile(path);
+    TestSupport::makeFile(folder.filePath("other.md"));
+    TestSupport::makeFile(path);
     const auto second = store.bookmarkID(QUrl::fromLocalFile(path));
     QVERIFY(second && *second > *first);
     QCOMPARE(TestSupport::bookmarkKeys(*writer).size(), 2);
@@ -140,8 +112,8 @@ void BookmarkStoreTests::folderDeletionRemovesTheSubtree()
     auto writer = TestSupport::bookmarkDatabase();
     BookmarkStore store(writer);
     const QString root = realFolder(folder);
-    const auto inside = store.bookmarkID(QUrl::fromLocalFile(makeFile(root + "/b/x.md")));
-    const auto sibling = store.bookmarkID(QUrl::fromLocalFile(makeFile(root + "/b-c/y.md")));
+    const auto inside = store.bookmarkID(QUrl::fromLocalFile(TestSupport::makeFile(root + "/b/x.md")));
+    const auto sibling = store.bookmarkID(QUrl::fromLocalFile(TestSupport::makeFile(root + "/b-c/y.md")));
     const auto folderRow = store.bookmarkID(QUrl::fromLocalFile(root + "/b"));
     QVERIFY(inside && sibling && folderRow);
     store.applyDeletion(root + "/b", true);
@@ -165,8 +137,8 @@ void BookmarkStoreTests::renameByAnotherProgramResolvesStaleAndRenews()
     QTemporaryDir folder;
     const QString root = realFolder(folder);
     auto writer = TestSupport::bookmarkDatabase();
-    BookmarkStore store(writer, treeLocator(root));
-    const auto id = store.bookmarkID(QUrl::fromLocalFile(makeFile(root + "/old.md")));
+    BookmarkStore store(writer, TestSupport::treeLocator(root));
+    const auto id = store.bookmarkID(QUrl::fromLocalFile(TestSupport::makeFile(root + "/old.md")));
     QVERIFY(id);
     const QByteArray before = writer->read([&](DatabaseConnection &db) { return BookmarkRecord::fetchOne(db, *id)->blob; });
 
@@ -192,8 +164,8 @@ void BookmarkStoreTests::resolvedURLAnswersFromMemoUntilAMove()
     QTemporaryDir folder;
     const QString root = realFolder(folder);
     auto writer = TestSupport::bookmarkDatabase();
-    BookmarkStore store(writer, treeLocator(root));
-    const QUrl url = QUrl::fromLocalFile(makeFile(root + "/d/x.md"));
+    BookmarkStore store(writer, TestSupport::treeLocator(root));
+    const QUrl url = QUrl::fromLocalFile(TestSupport::makeFile(root + "/d/x.md"));
     QVERIFY(store.bookmarkID(url));
     QCOMPARE(store.resolvedURL(url), url);
     // The memo answers without the database: even a vanished table does not matter.
@@ -213,14 +185,14 @@ void BookmarkStoreTests::adoptReusesTheRegisteredRow()
     QTemporaryDir folder;
     auto writer = TestSupport::bookmarkDatabase();
     BookmarkStore store(writer);
-    const QString path = makeFile(folder.filePath("a.md"));
+    const QString path = TestSupport::makeFile(folder.filePath("a.md"));
     const auto id = store.bookmarkID(QUrl::fromLocalFile(path));
     const auto adopted = store.adopt(*BookmarkData::make(path));
     QVERIFY(adopted);
     QCOMPARE(adopted->id, *id);
     QCOMPARE(TestSupport::bookmarkKeys(*writer).size(), 1);
 
-    const QString other = makeFile(folder.filePath("b.md"));
+    const QString other = TestSupport::makeFile(folder.filePath("b.md"));
     const auto fresh = store.adopt(*BookmarkData::make(other));
     QVERIFY(fresh && fresh->id > *id);
     QCOMPARE(fresh->url, QUrl::fromLocalFile(other));

@@ -2,6 +2,10 @@
 
 #include "ZorvelPersistence/Bookmark/BookmarkSchema.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +28,33 @@ QStringList bookmarkKeys(Zorvel::DatabaseWriter &writer)
                  [&](const SQLite::Statement &row) { keys << Zorvel::Sql::requiredText(row, 0); });
         return keys;
     });
+}
+
+QString makeFile(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("x");
+    return path;
+}
+
+Zorvel::BookmarkData::Locator treeLocator(const QString &root)
+{
+    return [root](const Zorvel::BookmarkData::Identity &identity) -> std::optional<QString> {
+        QStringList pending{root};
+        while (!pending.isEmpty()) {
+            const QString folder = pending.takeLast();
+            for (const QFileInfo &entry :
+                 QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+                if (Zorvel::BookmarkData::identity(entry.filePath()) == identity)
+                    return entry.filePath();
+                if (entry.isDir() && !entry.isSymLink())
+                    pending << entry.filePath();
+            }
+        }
+        return std::nullopt;
+    };
 }
 
 bool stopsTheProcess(const std::function<void()> &body)

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "TestSupport.h"
 
 #include "ZorvelPersistence/ZorvelDatabase.h"
 
@@ -27,36 +28,13 @@ QString canonical(const QString &path)
 
 QString makeFile(const QString &path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write("x");
-    file.close();
-    return canonical(path);
+    return canonical(TestSupport::makeFile(path));
 }
 
 QString makeFolder(const QString &path)
 {
     QDir().mkpath(path);
     return canonical(path);
-}
-
-Zorvel::BookmarkData::Locator treeLocator(const QString &root)
-{
-    return [root](const Zorvel::BookmarkData::Identity &identity) -> std::optional<QString> {
-        QStringList pending{root};
-        while (!pending.isEmpty()) {
-            const QString folder = pending.takeLast();
-            for (const QFileInfo &entry :
-                 QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-                if (Zorvel::BookmarkData::identity(entry.filePath()) == identity)
-                    return entry.filePath();
-                if (entry.isDir() && !entry.isSymLink())
-                    pending << entry.filePath();
-            }
-        }
-        return std::nullopt;
-    };
 }
 
 QStringList column(Zorvel::DatabaseWriter &writer, const std::string &sql)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include "ZorvelPersistence/Bookmark/BookmarkStore.h"
 #include "ZorvelPersistence/DatabaseWriter.h"
 
@@ -17,8 +19,7 @@ QString makeFile(const QString &path);
 QString makeFolder(const QString &path);
 QString canonical(const QString &path);
 
-// Searches a folder tree for an identity, standing in for the file index.
-Zorvel::BookmarkData::Locator treeLocator(const QString &root);
+using TestSupport::treeLocator;
 
 // Runs a query and returns the first column of every row as text ("NULL" for null).
 QStringList column(Zorvel::DatabaseWriter &writer, const std::string &sql);

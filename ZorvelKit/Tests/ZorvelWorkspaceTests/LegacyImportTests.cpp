@@ -167,8 +167,8 @@ void LegacyImportTests::flatRecentsGoToTheFirstWorkspaceCappedAtTwenty()
     QCOMPARE(rows.front(), upperID + " " + h.address("/f0.md"));
     QCOMPARE(rows.back(), upperID + " " + h.address("/f19.md"));
     const QStringList times = h.rows("SELECT last_opened FROM zorvel_recents ORDER BY last_opened DESC");
-    QVERIFY(times.front().toDouble() >= before);
-    QCOMPARE(times.front().toDouble() - times.back().toDouble(), 19.0);
+    QVERIFY(times.front().toDouble() >= before - 0.01); // text form keeps 15 digits
+    QVERIFY(qAbs(times.front().toDouble() - times.back().toDouble() - 19.0) < 0.01);
 }
 
 void LegacyImportTests::failedWriteLeavesNoMarker()

@@ -14,30 +14,4 @@ void FilePinSchema::registerMigrations(DatabaseMigrator &migrator)
     });
 }
 
-std::vector<PinRecord> PinRecord::fetchForSpace(DatabaseConnection &db, const QString &spaceID)
-{
-    std::vector<PinRecord> records;
-    db.query("SELECT space_id, position, url, bookmark_id FROM zorvel_pins WHERE space_id = ? ORDER BY position",
-             [&](const SQLite::Statement &row) {
-                 records.push_back({Sql::requiredText(row, 0), Sql::requiredInteger(row, 1),
-                                    Sql::requiredText(row, 2), Sql::optionalInteger(row, 3)});
-             },
-             spaceID);
-    return records;
-}
-
-void PinRecord::deleteForSpace(DatabaseConnection &db, const QString &spaceID)
-{
-    db.execute("DELETE FROM zorvel_pins WHERE space_id = ?", spaceID);
-}
-
-void PinRecord::insert(DatabaseConnection &db, OnConflict conflict) const
-{
-    static const std::string abort =
-        "INSERT INTO zorvel_pins (space_id, position, url, bookmark_id) VALUES (?, ?, ?, ?)";
-    static const std::string ignore =
-        "INSERT OR IGNORE INTO zorvel_pins (space_id, position, url, bookmark_id) VALUES (?, ?, ?, ?)";
-    db.execute(conflict == OnConflict::ignore ? ignore : abort, spaceID, position, url, bookmarkID);
-}
-
 } // namespace Zorvel

@@ -10,17 +10,16 @@ struct FilePinSchema {
 };
 static_assert(PersistenceSchema<FilePinSchema>);
 
-// One zorvel_pins row.
-struct PinRecord {
-    QString spaceID;
-    std::int64_t position = 0;
-    QString url;
-    std::optional<std::int64_t> bookmarkID;
-
-    static std::vector<PinRecord> fetchForSpace(DatabaseConnection &db, const QString &spaceID);
-    static void deleteForSpace(DatabaseConnection &db, const QString &spaceID);
-    void insert(DatabaseConnection &db, OnConflict conflict = OnConflict::abort) const;
-    friend bool operator==(const PinRecord &, const PinRecord &) = default;
+// One zorvel_pins row: a pinned file of a workspace at its place in the Pinned section.
+struct PinsTable {
+    static constexpr const char *selectForSpace =
+        "SELECT space_id, position, url, bookmark_id FROM zorvel_pins WHERE space_id = ? ORDER BY position";
+    static constexpr const char *deleteForSpace = "DELETE FROM zorvel_pins WHERE space_id = ?";
+    static constexpr const char *insert =
+        "INSERT INTO zorvel_pins (space_id, position, url, bookmark_id) VALUES (?, ?, ?, ?)";
+    static constexpr const char *insertOrIgnore =
+        "INSERT OR IGNORE INTO zorvel_pins (space_id, position, url, bookmark_id) VALUES (?, ?, ?, ?)";
 };
+using PinRecord = OrderedURLRecord<PinsTable>;
 
 } // namespace Zorvel
