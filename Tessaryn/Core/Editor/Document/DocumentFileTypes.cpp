@@ -1,0 +1,127 @@
+#include "Core/Editor/Document/DocumentFileTypes.h"
+
+#include "Core/Models/DraftAddress.h"
+#include "Platform/UserDefaults.h"
+#include "ZorvelFiles/PathUtils.h"
+
+#include <QMimeDatabase>
+
+namespace Tessaryn {
+namespace {
+
+QSet<QString> setOf(std::initializer_list<const char *> names)
+{
+    QSet<QString> set;
+    for (const char *name : names)
+        set.insert(QString::fromLatin1(name));
+    return set;
+}
+
+bool switchIsOn(const Platform::UserDefaults &defaults, const QString &key)
+{
+    const QVariant value = defaults.object(key);
+    return value.isValid() ? value.toBool() : true;
+}
+
+QStringList patternsFor(const QSet<QString> &extensions)
+{
+    QStringList patterns;
+    for (const QString &extension : extensions)
+        patterns.append(QStringLiteral("*.") + extension);
+    patterns.sort();
+    return patterns;
+}
+
+QString lowerExtension(const QUrl &url)
+{
+    return Zorvel::PathUtils::pathExtension(Zorvel::PathUtils::lastPathComponent(url.path())).toString().toLower();
+}
+
+// Whether the platform's type registry declares a type for the extension. An
+// extension it does not know maps to the default binary type.
+bool registryKnows(const QString &extension)
+{
+    static QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+    return type.isValid() && !type.isDefault();
+}
+
+} // namespace
+
+const QSet<QString> &DocumentFileTypes::editable()
+{
+    static const QSet<QString> set = setOf({"md", "markdown", "mdx", "txt", "text"});
+    return set;
+}
+
+const QSet<QString> &DocumentFileTypes::images()
+{
+    static const QSet<QString> set = setOf({"png", "jpg", "jpeg", "gif", "webp", "heic", "heif", "tiff", "tif", "bmp", "svg", "avif", "ico"});
+    return set;
+}
+
+const QSet<QString> &DocumentFileTypes::video()
+{
+    static const QSet<QString> set = setOf({"mp4", "mov", "m4v", "avi", "mkv", "webm", "mp3", "m4a", "wav", "aiff", "aac", "flac"});
+    return set;
+}
+
+const QSet<QString> &DocumentFileTypes::pdf()
+{
+    static const QSet<QString> set = setOf({"pdf"});
+    return set;
+}
+
+QVariantMap DocumentFileTypes::registeredDefaults()
+{
+    return {{allowsImagesKey(), true}, {allowsVideoKey(), true}, {allowsPDFsKey(), true}};
+}
+
+bool DocumentFileTypes::isEditable(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return url == draftTabURL();
+    if (url.path().endsWith(QLatin1Char('/')))
+        return false;
+    const QString extension = lowerExtension(url);
+    if (extension.isEmpty() || editable().contains(extension))
+        return true;
+    return !registryKnows(extension);
+}
+
+bool DocumentFileTypes::opensInApp(const QUrl &url)
+{
+    if (isEditable(url))
+        return true;
+    const QString extension = lowerExtension(url);
+    return images().contains(extension) || video().contains(extension) || pdf().contains(extension);
+}
+
+QList<OpenPanelType> DocumentFileTypes::openPanelTypes(const Platform::UserDefaults &defaults)
+{
+    QList<OpenPanelType> types{
+        {QStringLiteral("text/markdown"), {QStringLiteral("*.md"), QStringLiteral("*.markdown"), QStringLiteral("*.mdx")}},
+        {QStringLiteral("text/plain"), {QStringLiteral("*.txt"), QStringLiteral("*.text")}},
+    };
+    if (switchIsOn(defaults, allowsImagesKey()))
+        types.append({QStringLiteral("image/*"), patternsFor(images())});
+    if (switchIsOn(defaults, allowsVideoKey()))
+        types.append({QStringLiteral("video/*"), patternsFor(video())});
+    if (switchIsOn(defaults, allowsPDFsKey()))
+        types.append({QStringLiteral("application/pdf"), patternsFor(pdf())});
+    return types;
+}
+
+Zorvel::FileFilter DocumentFileTypes::getFileFilter(const Platform::UserDefaults &defaults)
+{
+    QSet<QString> allowed = editable();
+    if (switchIsOn(defaults, allowsImagesKey()))
+        allowed.unite(images());
+    if (switchIsOn(defaults, allowsVideoKey()))
+        allowed.unite(video());
+    if (switchIsOn(defaults, allowsPDFsKey()))
+        allowed.unite(pdf());
+    return Zorvel::FileFilter(allowed, true);
+}
+
+} // namespace Tessaryn

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ZorvelFiles/FileFilter.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+namespace Platform {
+class UserDefaults;
+}
+
+namespace Tessaryn {
+
+// One entry of the Open panel's type list: a MIME type with the file patterns it stands for.
+struct OpenPanelType {
+    QString mimeType;
+    QStringList patterns;
+
+    friend bool operator==(const OpenPanelType &, const OpenPanelType &) = default;
+};
+
+// Which files the application edits, shows in its viewer panes, lists in the
+// sidebar and offers in the Open panel, decided by file name extension.
+class DocumentFileTypes {
+public:
+    static const QSet<QString> &editable(); // md, markdown, mdx, txt, text
+    static const QSet<QString> &images();
+    static const QSet<QString> &video();    // audio extensions included
+    static const QSet<QString> &pdf();
+
+    static QString allowsImagesKey() { return QStringLiteral("labs.appAllowsImages"); }
+    static QString allowsVideoKey() { return QStringLiteral("labs.appAllowsVideo"); }
+    static QString allowsPDFsKey() { return QStringLiteral("labs.appAllowsPDFs"); }
+    // The fallbacks of the three switches (all on), registered at start-up.
+    static QVariantMap registeredDefaults();
+
+    // Markdown and text files, files without an extension and files whose extension
+    // the type registry does not know; the draft address; never a folder.
+    static bool isEditable(const QUrl &url);
+    // Editable, or an image, audio/video or PDF file (the switches play no part).
+    static bool opensInApp(const QUrl &url);
+    // Markdown, plain text, then images, audio/video and PDF as their switches allow.
+    static QList<OpenPanelType> openPanelTypes(const Platform::UserDefaults &defaults);
+    // The sidebar's filter: hidden entries left out, editable extensions plus the
+    // switched-on media kinds.
+    static Zorvel::FileFilter getFileFilter(const Platform::UserDefaults &defaults);
+};
+
+} // namespace Tessaryn

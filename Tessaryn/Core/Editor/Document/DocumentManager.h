@@ -1,0 +1,203 @@
+#pragma once
+
+#include "Core/Editor/Document/DocumentError.h"
+#include "Core/Editor/Document/DocumentPrompter.h"
+#include "Core/Editor/Document/DocumentText.h"
+#include "Core/Models/MarkdownDocument.h"
+#include "Platform/FileVersionStore.h"
+#include "ZorvelKitCore/Broadcast.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace Platform {
+class UserDefaults;
+}
+
+namespace Tessaryn {
+
+class DocumentServices;
+class FileSourceWatch;
+class VersionStore;
+
+// One successful write of a document file by any document of the process.
+struct DocumentWrite {
+    QUrl url;
+    QString text;
+};
+
+// The model of the one Markdown document shown in one editor tab: which file it
+// shows, its text as last read or written, the unsaved-changes and read-only
+// flags, loading off the GUI thread, saving and autosave, the watch on the file
+// and the reaction to changes other programs make to it.
+//
+// The editor page holds the live text; the manager reaches it only through the
+// page callbacks that the document plugin fills in (every one may be absent).
+// Questions go to a DocumentPrompter, toasts to `toastHandler`. Saves are atomic
+// (a new file renamed over the old one), and the watch recognises them as the
+// manager's own writes. GUI thread only.
+class DocumentManager : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool hasDocument READ hasDocument NOTIFY hasDocumentChanged)
+    Q_PROPERTY(bool isModified READ isModified NOTIFY isModifiedChanged)
+    Q_PROPERTY(bool isReadOnly READ isReadOnly NOTIFY isReadOnlyChanged)
+    Q_PROPERTY(bool showExternalChangeAlert READ showExternalChangeAlert WRITE setShowExternalChangeAlert NOTIFY showExternalChangeAlertChanged)
+public:
+    // Delays of the model; tests shorten them.
+    struct Timings {
+        int autoSaveMs = 500;
+        int replaceRetryMs = 50;
+        int replaceRetries = 10;
+        int missingFileRecheckMs = 600;
+    };
+    struct Dependencies {
+        Platform::UserDefaults *defaults = nullptr; // the standard store when absent
+        VersionStore *versions = nullptr;           // the shared store when absent
+        DocumentPrompter *prompter = nullptr;       // message boxes when absent
+        DocumentServices *services = nullptr;       // no bookmarks, no file index when absent
+        Timings timings;
+    };
+    enum class SaveReason { autosave, userSave };
+
+    using TextCompletion = std::function<void(std::optional<QString>)>;
+    using ErrorCompletion = std::function<void(std::optional<DocumentError>)>;
+
+    explicit DocumentManager(QObject *parent = nullptr);
+    explicit DocumentManager(Dependencies dependencies, QObject *parent = nullptr);
+    ~DocumentManager() override;
+
+    // Every successful write of a document file in this process, as (url, text).
+    static Zorvel::Broadcast<DocumentWrite> &writes();
+
+    // --- Callbacks, filled by the window state and the document plugin ---------
+    std::function<std::optional<QUrl>(const QUrl &address)> fileURLForAddress;
+    std::function<void(const QString &title, const std::optional<QString> &detail)> toastHandler;
+    std::function<void(const QUrl &url)> onSavedToNewURL;
+    // How a document file is read; called on a worker thread.
+    std::function<DocumentText::ReadResult(const QString &path)> readFile;
+    std::function<void(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor)> setMarkdownHandler;
+    std::function<void(const QString &markdown, const QString &filePath)> replaceContentHandler;
+    std::function<void(TextCompletion)> textProvider;
+    std::function<void(const QString &anchor)> scrollHandler;
+    std::function<void(bool)> setReadOnlyHandler;
+
+    // --- State ---------------------------------------------------------------
+    const std::optional<MarkdownDocument> &currentDocument() const { return m_currentDocument; }
+    bool hasDocument() const { return m_hasDocument; }
+    const std::optional<QUrl> &documentURL() const { return m_documentURL; }
+    bool isModified() const { return m_isModified; }
+    bool isReadOnly() const { return m_isReadOnly; }
+    const std::optional<QString> &draftTitle() const { return m_draftTitle; }
+    bool showExternalChangeAlert() const { return m_showExternalChangeAlert; }
+    void setShowExternalChangeAlert(bool show);
+    const std::optional<QString> &lastSavedText() const { return m_lastSavedText; }
+    const std::optional<QString> &accessedPath() const { return m_accessedPath; }
+    qint64 documentGeneration() const { return m_documentGeneration; }
+    bool isWatching() const { return m_watch != nullptr; }
+    // The file vanished and did not come back; autosave leaves it gone until the
+    // user saves.
+    bool isFileMissing() const { return m_fileMissing; }
+    bool isAutoSavePending() const { return m_autoSaveTimer.isActive(); }
+
+    std::optional<QUrl> fileURL() const;
+    QString documentName() const;
+
+    // --- Opening and loading ---------------------------------------------------
+    void openDocument(const QUrl &url, ErrorCompletion done = {});
+    void loadDocument(const QUrl &url, ErrorCompletion done = {});
+    void newDocument(const QUrl &url);
+    void closeDocument();
+    void setReadOnly(bool readOnly);
+    // The outline's headings as (level, text), in document order.
+    void updateDraftTitle(const QList<std::pair<int, QString>> &headings);
+
+    // --- Saving ----------------------------------------------------------------
+    void markModified();
+    void scheduleAutoSave();
+    // Starts an autosave when one is due; `done` runs when it has finished.
+    bool autoSaveIfNeeded(std::function<void()> done = {});
+    void pullAndSave(std::function<void()> done = {}, SaveReason reason = SaveReason::autosave);
+    std::optional<DocumentError> saveDocument(const QUrl &url);
+    void saveOrPrompt(std::function<void(bool)> done);
+    void promptToSaveIfNeeded(std::function<void(bool)> done);
+    void saveOrShowPanel();
+    void saveAs();
+    void showSavePanel();
+    void restoreVersion(const Platform::FileVersion &version, std::function<void()> done = {});
+
+    // --- Watching ----------------------------------------------------------------
+    void stopWatchingFile();
+    void reloadFromDisk(const QString &path);
+    void reloadExternalChange(bool remember);
+    // Applies the user's answer to the external-change question and clears it.
+    void answerExternalChange(DocumentPrompter::ExternalChangeAnswer answer);
+    // Asks the external-change question through the prompter and applies the answer.
+    void presentExternalChangeQuestion();
+    void handleFileRenamed(const QUrl &newURL);
+
+signals:
+    void hasDocumentChanged();
+    void documentURLChanged();
+    void isModifiedChanged();
+    void isReadOnlyChanged();
+    void draftTitleChanged();
+    void showExternalChangeAlertChanged();
+
+private:
+    void setCurrentDocument(std::optional<MarkdownDocument> document);
+    void setDocumentURL(std::optional<QUrl> url);
+    void setModified(bool modified);
+    void setDraftTitle(std::optional<QString> title);
+    void startAccess(const QString &path);
+    void stopAccess();
+    void reportFailedRead(const QString &path, const DocumentError &error);
+    void showToast(const QString &title, const std::optional<QString> &detail = std::nullopt);
+    DocumentPrompter &prompter();
+
+    std::optional<DocumentError> writeStep(const QString &path, const QString &text, quint64 editsAtPull);
+    void reportWriteFailure(const DocumentError &error, SaveReason reason);
+    void handleWrite(const DocumentWrite &write);
+
+    void startWatchingFile(const QString &path);
+    void watchWithoutStoppingAutosave(const QString &path);
+    void handleFileSystemEvent(int events);
+    void handleAtomicReplace(const QString &path, int attempt);
+    void checkForExternalChange(const QString &path);
+    void discardLocalChangesAndReload(const QString &path);
+
+    Platform::UserDefaults &m_defaults;
+    VersionStore &m_versions;
+    DocumentPrompter *m_prompter;
+    DocumentServices &m_services;
+    Timings m_timings;
+
+    std::optional<MarkdownDocument> m_currentDocument;
+    bool m_hasDocument = false;
+    std::optional<QUrl> m_documentURL;
+    bool m_isModified = false;
+    bool m_isReadOnly = false;
+    std::optional<QString> m_draftTitle;
+    bool m_showExternalChangeAlert = false;
+    std::optional<QString> m_accessedPath;
+    bool m_suppressReloadFromOwnSave = false;
+    QTimer m_autoSaveTimer;
+    std::unique_ptr<FileSourceWatch> m_watch;
+    std::optional<QString> m_lastSavedText;
+    std::function<void()> m_unsubscribeWrite;
+    qint64 m_documentGeneration = 0;
+    // Counts the page's reported edits, so that a save of text pulled before the
+    // latest edit does not mark the document saved.
+    quint64 m_editCount = 0;
+    bool m_fileMissing = false;
+    bool m_writeFailureShown = false;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Core/Editor/Document/DocumentError.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace Tessaryn {
+
+// The questions and alerts the document model puts to the user. The application
+// answers them with modal dialogs (MessageBoxPrompter); tests answer them directly.
+class DocumentPrompter {
+public:
+    enum class SaveAnswer { save, dontSave, cancel };
+    enum class ExternalChangeAnswer { reload, alwaysReload, keepMine };
+
+    virtual ~DocumentPrompter() = default;
+
+    // "Do you want to save the changes made to “name”?" with Save / Don't Save / Cancel.
+    virtual SaveAnswer askToSaveChanges(const QString &documentName) = 0;
+    // "Unable to save “name”": the page did not hand over its text.
+    virtual void showPullFailed(const QString &documentName) = 0;
+    // The save panel: the chosen file path, or none when cancelled.
+    virtual std::optional<QString> chooseSaveLocation(const QString &proposedName, const QString &folder) = 0;
+    // A write the user asked for failed.
+    virtual void showSaveFailed(const QString &documentName, const DocumentError &error) = 0;
+    // "File Changed on Disk".
+    virtual ExternalChangeAnswer askAboutExternalChange(const QString &documentName) = 0;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,365 @@
+// The save side of DocumentManager: autosave, pulling the page's text and writing
+// it, the save question, Save / Save As, the write broadcast and version restore.
+#include "Core/Editor/Document/DocumentManager.h"
+
+#include "Core/Editor/Document/DocumentDefaults.h"
+#include "Core/Editor/Document/DocumentServices.h"
+#include "Core/Editor/Document/VersionStore.h"
+#include "Platform/AtomicFileWriter.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace Tessaryn {
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DocumentManager", text);
+}
+
+QString quoted(const QString &name)
+{
+    return QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
+}
+
+// Encodes and writes a document text in one atomic replacement.
+std::optional<DocumentError> writeText(const QString &path, const QString &text)
+{
+    const std::optional<QByteArray> bytes = DocumentText::encode(text);
+    if (!bytes)
+        return DocumentError::make(DocumentError::Code::fileWriteInapplicableStringEncoding,
+                                   tr("The text can’t be stored as UTF-8."));
+    const Platform::AtomicFileWriter::Result result = Platform::AtomicFileWriter::write(path, *bytes);
+    if (!result)
+        return DocumentError::fromWriteErrno(result.errorNumber, result.errorString);
+    return std::nullopt;
+}
+
+} // namespace
+
+void DocumentManager::markModified()
+{
+    if (!m_hasDocument)
+        return;
+    ++m_editCount;
+    setModified(true);
+    scheduleAutoSave();
+}
+
+void DocumentManager::scheduleAutoSave()
+{
+    m_autoSaveTimer.stop();
+    if (!DocumentDefaults::autoSaveEnabled(m_defaults) || !fileURL())
+        return;
+    m_autoSaveTimer.start(m_timings.autoSaveMs);
+}
+
+bool DocumentManager::autoSaveIfNeeded(std::function<void()> done)
+{
+    if (!DocumentDefaults::autoSaveEnabled(m_defaults) || !m_isModified || m_isReadOnly || !fileURL())
+        return false;
+    pullAndSave(std::move(done), SaveReason::autosave);
+    return true;
+}
+
+void DocumentManager::pullAndSave(std::function<void()> done, SaveReason reason)
+{
+    if (!done)
+        done = [] {};
+    if (!fileURL() || !textProvider) {
+        done();
+        return;
+    }
+    const qint64 generation = m_documentGeneration;
+    const quint64 edits = m_editCount;
+    QPointer<DocumentManager> self(this);
+    textProvider([self, generation, edits, reason, done](std::optional<QString> text) {
+        if (!self || !text || self->m_documentGeneration != generation) {
+            done();
+            return;
+        }
+        const std::optional<QUrl> file = self->fileURL();
+        // A file that vanished comes back only through a save the user asks for, and
+        // while the user is asked about another program's change nothing decides for them.
+        if (!file || (reason == SaveReason::autosave && (self->m_fileMissing || self->m_showExternalChangeAlert))) {
+            done();
+            return;
+        }
+        // What the page held at this pull is what a reloaded page gets back.
+        self->setCurrentDocument(MarkdownDocument{*text});
+        if (const std::optional<DocumentError> error = self->writeStep(file->toLocalFile(), *text, edits))
+            self->reportWriteFailure(*error, reason);
+        done();
+    });
+}
+
+std::optional<DocumentError> DocumentManager::writeStep(const QString &path, const QString &text, quint64 editsAtPull)
+{
+    m_versions.snapshot(path, false);
+    m_suppressReloadFromOwnSave = true;
+    if (std::optional<DocumentError> error = writeText(path, text)) {
+        m_suppressReloadFromOwnSave = false;
+        return error;
+    }
+    m_lastSavedText = text;
+    m_fileMissing = false;
+    m_writeFailureShown = false;
+    // The rename put a new file under the path: watch it, without the pause a
+    // replacement by another program gets (and without dropping the autosave).
+    watchWithoutStoppingAutosave(path);
+    writes().broadcast(DocumentWrite{QUrl::fromLocalFile(path), text});
+    m_suppressReloadFromOwnSave = false;
+    if (m_editCount == editsAtPull) {
+        setModified(false);
+    } else if (!m_autoSaveTimer.isActive()) {
+        scheduleAutoSave(); // the page changed during the save: its newer text is still due
+    }
+    return std::nullopt;
+}
+
+void DocumentManager::reportWriteFailure(const DocumentError &error, SaveReason reason)
+{
+    const QString name = documentName();
+    if (reason == SaveReason::userSave) {
+        prompter().showSaveFailed(name, error);
+        return;
+    }
+    // Autosave retries after every pause in typing: tell the user once per failure spell.
+    if (m_writeFailureShown)
+        return;
+    m_writeFailureShown = true;
+    showToast(tr("Couldn’t save %1").arg(quoted(name)), error.description);
+}
+
+std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
+{
+    if (!m_currentDocument)
+        return std::nullopt;
+    const QString text = m_currentDocument->text;
+    const QString path = url.toLocalFile();
+    const std::optional<QUrl> before = fileURL();
+    m_versions.snapshot(path, !before || *before != url);
+    if (std::optional<DocumentError> error = writeText(path, text))
+        return error;
+    m_lastSavedText = text;
+    m_fileMissing = false;
+    m_writeFailureShown = false;
+    writes().broadcast(DocumentWrite{url, text});
+    const std::optional<QUrl> current = fileURL();
+    const bool sameFile = current == std::optional<QUrl>(url);
+    setDocumentURL(url.adjusted(QUrl::RemoveFragment));
+    setModified(false);
+    if (!sameFile) {
+        stopWatchingFile();
+        startWatchingFile(path);
+        if (onSavedToNewURL)
+            onSavedToNewURL(url);
+        startAccess(path);
+    } else {
+        watchWithoutStoppingAutosave(path);
+    }
+    return std::nullopt;
+}
+
+void DocumentManager::handleWrite(const DocumentWrite &write)
+{
+    const std::optional<QUrl> file = fileURL();
+    if (!file || *file != write.url)
+        return;
+    m_lastSavedText = write.text;
+    // Another document of this process replaced the file: follow the new file at
+    // once, so the replacement is not taken for another program's.
+    if (m_watch || m_fileMissing) {
+        m_fileMissing = false;
+        watchWithoutStoppingAutosave(file->toLocalFile());
+    }
+    if (m_suppressReloadFromOwnSave)
+        return;
+    if (m_isModified && !m_isReadOnly)
+        return; // unsaved changes win; a later check compares with the new text
+    reloadFromDisk(file->toLocalFile());
+}
+
+void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
+{
+    if (!m_hasDocument)
+        setModified(false);
+    if (!m_isModified || m_isReadOnly) {
+        done(true);
+        return;
+    }
+    if (DocumentDefaults::autoSaveEnabled(m_defaults) && fileURL()) {
+        QPointer<DocumentManager> self(this);
+        pullAndSave([self, done] {
+            if (!self) {
+                done(false);
+                return;
+            }
+            if (self->m_isModified && !self->m_isReadOnly)
+                self->promptToSaveIfNeeded(done);
+            else
+                done(true);
+        });
+        return;
+    }
+    promptToSaveIfNeeded(std::move(done));
+}
+
+void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
+{
+    if (!m_isModified || m_isReadOnly || !m_currentDocument) {
+        done(true);
+        return;
+    }
+    const qint64 generation = m_documentGeneration;
+    const quint64 edits = m_editCount;
+    QPointer<DocumentManager> self(this);
+    auto ask = [self, generation, edits, done](const QString &text) {
+        if (!self) {
+            done(false);
+            return;
+        }
+        DocumentManager &manager = *self;
+        if (manager.m_documentGeneration != generation) {
+            done(true);
+            return;
+        }
+        switch (manager.prompter().askToSaveChanges(manager.documentName())) {
+        case DocumentPrompter::SaveAnswer::save: {
+            const std::optional<QUrl> file = manager.fileURL();
+            if (manager.m_hasDocument && !file) {
+                manager.setCurrentDocument(MarkdownDocument{text});
+                manager.showSavePanel();
+                done(self && self->fileURL().has_value());
+                return;
+            }
+            if (const std::optional<DocumentError> error = manager.writeStep(file->toLocalFile(), text, edits)) {
+                manager.reportWriteFailure(*error, SaveReason::userSave);
+                done(false);
+                return;
+            }
+            done(true);
+            return;
+        }
+        case DocumentPrompter::SaveAnswer::dontSave:
+            manager.setModified(false);
+            done(true);
+            return;
+        case DocumentPrompter::SaveAnswer::cancel:
+            done(false);
+            return;
+        }
+    };
+    if (!textProvider) {
+        ask(m_currentDocument->text);
+        return;
+    }
+    textProvider([self, ask, done](std::optional<QString> text) {
+        if (!self) {
+            done(false);
+            return;
+        }
+        if (!text) {
+            self->prompter().showPullFailed(self->documentName());
+            done(false);
+            return;
+        }
+        ask(*text);
+    });
+}
+
+void DocumentManager::saveOrShowPanel()
+{
+    if (m_isReadOnly)
+        return;
+    const std::optional<QUrl> file = fileURL();
+    if (m_hasDocument && !file) {
+        saveAs();
+        return;
+    }
+    if (textProvider) {
+        pullAndSave({}, SaveReason::userSave);
+        return;
+    }
+    if (file) {
+        if (const std::optional<DocumentError> error = saveDocument(*file))
+            prompter().showSaveFailed(documentName(), *error);
+    }
+}
+
+void DocumentManager::saveAs()
+{
+    if (m_isReadOnly)
+        return;
+    if (!textProvider) {
+        showSavePanel();
+        return;
+    }
+    QPointer<DocumentManager> self(this);
+    textProvider([self](std::optional<QString> text) {
+        if (!self)
+            return;
+        if (!text) {
+            self->prompter().showPullFailed(self->documentName());
+            return;
+        }
+        self->setCurrentDocument(MarkdownDocument{*text});
+        self->showSavePanel();
+    });
+}
+
+void DocumentManager::showSavePanel()
+{
+    if (m_isReadOnly)
+        return;
+    const std::optional<QUrl> file = fileURL();
+    QString proposed;
+    if (m_hasDocument && !file && m_draftTitle) {
+        proposed = QString(*m_draftTitle).replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char(':'), QLatin1Char('-'))
+            + QStringLiteral(".md");
+    } else if (file) {
+        proposed = QFileInfo(file->toLocalFile()).fileName();
+    } else {
+        proposed = QStringLiteral("Untitled.md");
+    }
+    const QString folder = file ? QFileInfo(file->toLocalFile()).absolutePath() : QString();
+    const std::optional<QString> chosen = prompter().chooseSaveLocation(proposed, folder);
+    if (!chosen)
+        return;
+    if (const std::optional<DocumentError> error = saveDocument(QUrl::fromLocalFile(*chosen)))
+        prompter().showSaveFailed(documentName(), *error);
+}
+
+void DocumentManager::restoreVersion(const Platform::FileVersion &version, std::function<void()> done)
+{
+    if (!done)
+        done = [] {};
+    if (!fileURL() || m_isReadOnly) {
+        done();
+        return;
+    }
+    const qint64 generation = m_documentGeneration;
+    QPointer<DocumentManager> self(this);
+    auto replace = [self, generation, version, done] {
+        if (!self || self->m_documentGeneration != generation || !self->fileURL()) {
+            done();
+            return;
+        }
+        const QString path = self->fileURL()->toLocalFile();
+        self->m_versions.snapshot(path, true);
+        ++self->m_documentGeneration;
+        // The watch sees the replacement; the check knows the text as a stored
+        // version and reloads it without asking.
+        if (!self->m_versions.replaceItem(path, version))
+            self->showToast(tr("Couldn’t restore that version"));
+        done();
+    };
+    if (m_isModified)
+        pullAndSave(replace);
+    else
+        replace();
+}
+
+} // namespace Tessaryn

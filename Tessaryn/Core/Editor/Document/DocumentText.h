@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Core/Editor/Document/DocumentError.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace Tessaryn {
+
+// Reading and writing document files as UTF-8, byte for byte: decoding refuses
+// anything that is not valid UTF-8 (no replacement characters) and keeps a byte
+// order mark as U+FEFF so that writing the text back reproduces it.
+namespace DocumentText {
+
+std::optional<QString> decode(const QByteArray &bytes);
+// None when the text holds something UTF-8 cannot carry (a lone surrogate).
+std::optional<QByteArray> encode(const QString &text);
+
+struct ReadResult {
+    QByteArray data;
+    std::optional<DocumentError> error;
+};
+// Reads a whole file; safe on any thread.
+ReadResult readFile(const QString &path);
+
+// NFC comparison: canonically equivalent texts are equal.
+bool canonicallyEqual(const QString &a, const QString &b);
+
+} // namespace DocumentText
+} // namespace Tessaryn

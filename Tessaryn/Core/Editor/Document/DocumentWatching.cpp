@@ -1,0 +1,195 @@
+// The file side of DocumentManager: the watch on the open file, the check of a
+// change made by another program, reloads, and following a moved file.
+#include "Core/Editor/Document/DocumentManager.h"
+
+#include "Core/Editor/Document/DocumentDefaults.h"
+#include "Core/Editor/Document/DocumentServices.h"
+#include "Core/Editor/Document/FileSourceWatch.h"
+#include "Core/Editor/Document/VersionStore.h"
+#include "Platform/UserDefaults.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+
+namespace Tessaryn {
+namespace {
+
+std::optional<QString> readTextNow(const QString &path)
+{
+    const DocumentText::ReadResult read = DocumentText::readFile(path);
+    if (read.error)
+        return std::nullopt;
+    return DocumentText::decode(read.data);
+}
+
+} // namespace
+
+void DocumentManager::startWatchingFile(const QString &path)
+{
+    stopWatchingFile();
+    watchWithoutStoppingAutosave(path);
+}
+
+void DocumentManager::watchWithoutStoppingAutosave(const QString &path)
+{
+    m_watch.reset();
+    QPointer<DocumentManager> self(this);
+    m_watch = FileSourceWatch::start(path, [self](int events) {
+        if (self)
+            self->handleFileSystemEvent(events);
+    });
+}
+
+void DocumentManager::stopWatchingFile()
+{
+    m_autoSaveTimer.stop();
+    m_watch.reset();
+}
+
+void DocumentManager::handleFileSystemEvent(int events)
+{
+    const std::optional<QUrl> file = fileURL();
+    if (!file)
+        return;
+    if (events & (FileSourceWatch::remove | FileSourceWatch::rename))
+        handleAtomicReplace(file->toLocalFile(), 0);
+    else if (events & FileSourceWatch::write)
+        checkForExternalChange(file->toLocalFile());
+}
+
+void DocumentManager::handleAtomicReplace(const QString &path, int attempt)
+{
+    if (attempt == 0)
+        stopWatchingFile();
+    if (QFileInfo::exists(path)) {
+        m_fileMissing = false;
+        startWatchingFile(path);
+        m_services.refreshBookmark(path);
+        checkForExternalChange(path);
+        return;
+    }
+    if (attempt >= m_timings.replaceRetries) {
+        // Gone for good: the text stays in the tab and counts as unsaved.
+        m_fileMissing = true;
+        setModified(true);
+        return;
+    }
+    QPointer<DocumentManager> self(this);
+    QTimer::singleShot(m_timings.replaceRetryMs, this, [self, path, attempt] {
+        if (!self)
+            return;
+        const std::optional<QUrl> file = self->fileURL();
+        if (file && file->toLocalFile() == path)
+            self->handleAtomicReplace(path, attempt + 1);
+    });
+}
+
+void DocumentManager::checkForExternalChange(const QString &path)
+{
+    const std::optional<QString> text = readTextNow(path);
+    if (!text)
+        return;
+    if (m_lastSavedText && *m_lastSavedText == *text)
+        return; // what this document last loaded or wrote (its own saves end here)
+    if (m_versions.holdsVersion(*text, path)) {
+        m_lastSavedText = *text;
+        reloadFromDisk(path);
+        return;
+    }
+    m_versions.snapshot(path, true);
+    if (!m_isModified || m_isReadOnly) {
+        // Nothing unsaved to lose: show the file as it is now, whatever the policy.
+        reloadFromDisk(path);
+        return;
+    }
+    const QString policy = DocumentDefaults::externalChangePolicy(m_defaults);
+    if (policy == QLatin1String("reload")) {
+        discardLocalChangesAndReload(path);
+    } else if (policy == QLatin1String("keepLocal")) {
+        return;
+    } else {
+        m_autoSaveTimer.stop();
+        setShowExternalChangeAlert(true);
+    }
+}
+
+void DocumentManager::discardLocalChangesAndReload(const QString &path)
+{
+    if (!m_isModified || !textProvider) {
+        reloadFromDisk(path);
+        return;
+    }
+    // The page's unsaved text is kept as a version before the file's text replaces it.
+    const qint64 generation = m_documentGeneration;
+    QPointer<DocumentManager> self(this);
+    textProvider([self, generation, path](std::optional<QString> text) {
+        if (!self || self->m_documentGeneration != generation)
+            return;
+        if (text && text != self->m_lastSavedText)
+            self->m_versions.preserveText(path, *text);
+        self->reloadFromDisk(path);
+    });
+}
+
+void DocumentManager::reloadFromDisk(const QString &path)
+{
+    if (!m_currentDocument)
+        return;
+    const std::optional<QString> text = readTextNow(path);
+    if (!text)
+        return;
+    ++m_documentGeneration;
+    setCurrentDocument(MarkdownDocument{*text});
+    m_lastSavedText = *text;
+    setModified(false);
+    setShowExternalChangeAlert(false);
+    if (replaceContentHandler)
+        replaceContentHandler(*text, path);
+}
+
+void DocumentManager::reloadExternalChange(bool remember)
+{
+    if (remember)
+        m_defaults.set(DocumentDefaults::externalChangePolicyKey, QStringLiteral("reload"));
+    if (const std::optional<QUrl> file = fileURL())
+        discardLocalChangesAndReload(file->toLocalFile());
+}
+
+void DocumentManager::answerExternalChange(DocumentPrompter::ExternalChangeAnswer answer)
+{
+    setShowExternalChangeAlert(false);
+    switch (answer) {
+    case DocumentPrompter::ExternalChangeAnswer::reload:
+        reloadExternalChange(false);
+        break;
+    case DocumentPrompter::ExternalChangeAnswer::alwaysReload:
+        reloadExternalChange(true);
+        break;
+    case DocumentPrompter::ExternalChangeAnswer::keepMine:
+        scheduleAutoSave();
+        break;
+    }
+}
+
+void DocumentManager::presentExternalChangeQuestion()
+{
+    if (!m_showExternalChangeAlert)
+        return;
+    answerExternalChange(prompter().askAboutExternalChange(documentName()));
+}
+
+void DocumentManager::handleFileRenamed(const QUrl &newURL)
+{
+    stopWatchingFile();
+    QUrl address = newURL;
+    if (m_documentURL && m_documentURL->hasFragment())
+        address.setFragment(m_documentURL->fragment());
+    setDocumentURL(address);
+    m_fileMissing = false;
+    startWatchingFile(newURL.toLocalFile());
+    if (m_isModified && !m_isReadOnly)
+        scheduleAutoSave();
+}
+
+} // namespace Tessaryn

@@ -1,0 +1,94 @@
+#include "Core/Editor/Document/MessageBoxPrompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Tessaryn {
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DocumentManager", text);
+}
+
+QString quoted(const QString &name)
+{
+    return QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
+}
+
+} // namespace
+
+DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString &documentName)
+{
+    QMessageBox box(m_parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setText(tr("Do you want to save the changes made to %1?").arg(quoted(documentName)));
+    box.setInformativeText(tr("Your changes will be lost if you don't save them."));
+    QPushButton *save = box.addButton(tr("Save"), QMessageBox::AcceptRole);
+    QPushButton *dontSave = box.addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveAnswer::save;
+    if (box.clickedButton() == dontSave)
+        return SaveAnswer::dontSave;
+    return SaveAnswer::cancel;
+}
+
+void MessageBoxPrompter::showPullFailed(const QString &documentName)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Unable to save %1").arg(quoted(documentName)),
+                    tr("Unable to save %1").arg(quoted(documentName)), QMessageBox::Ok, m_parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setInformativeText(tr("The editor is not ready. Please try again."));
+    box.exec();
+}
+
+std::optional<QString> MessageBoxPrompter::chooseSaveLocation(const QString &proposedName, const QString &folder)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setMimeTypeFilters({QStringLiteral("text/markdown")});
+    dialog.setDefaultSuffix(QStringLiteral("md"));
+    dialog.setDirectory(folder.isEmpty() ? QDir::homePath() : folder);
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+void MessageBoxPrompter::showSaveFailed(const QString &documentName, const DocumentError &error)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Couldn’t save %1").arg(quoted(documentName)),
+                    tr("Couldn’t save %1").arg(quoted(documentName)), QMessageBox::Ok, m_parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setInformativeText(error.description);
+    box.exec();
+}
+
+DocumentPrompter::ExternalChangeAnswer MessageBoxPrompter::askAboutExternalChange(const QString &documentName)
+{
+    QMessageBox box(m_parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowTitle(documentName);
+    box.setText(tr("File Changed on Disk"));
+    box.setInformativeText(tr("This file was modified by another application."));
+    QPushButton *reload = box.addButton(tr("Reload"), QMessageBox::AcceptRole);
+    QPushButton *always = box.addButton(tr("Always Reload"), QMessageBox::AcceptRole);
+    QPushButton *keep = box.addButton(tr("Keep Mine"), QMessageBox::RejectRole);
+    box.setEscapeButton(keep);
+    box.exec();
+    if (box.clickedButton() == reload)
+        return ExternalChangeAnswer::reload;
+    if (box.clickedButton() == always)
+        return ExternalChangeAnswer::alwaysReload;
+    return ExternalChangeAnswer::keepMine;
+}
+
+} // namespace Tessaryn

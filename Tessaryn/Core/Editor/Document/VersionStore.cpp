@@ -1,0 +1,317 @@
+#include "Core/Editor/Document/VersionStore.h"
+
+#include "Core/Editor/Document/DocumentDefaults.h"
+#include "Core/Editor/Document/DocumentText.h"
+#include "Platform/UserDefaults.h"
+
+#include <QElapsedTimer>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <time.h>
+
+namespace Tessaryn {
+namespace {
+
+qint64 continuousMs()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+std::optional<QString> readText(const QString &path)
+{
+    const DocumentText::ReadResult read = DocumentText::readFile(path);
+    if (read.error)
+        return std::nullopt;
+    return DocumentText::decode(read.data);
+}
+
+} // namespace
+
+// --- VersionStore ------------------------------------------------------------
+
+VersionStore::VersionStore(Platform::FileVersionStore files, Platform::UserDefaults &defaults, Clock clock, QObject *parent)
+    : QObject(parent)
+    , m_files(std::move(files))
+    , m_defaults(defaults)
+    , m_clock(std::move(clock))
+    , m_newest(new NewestVersionCache(*this, this))
+{
+    if (!m_clock.monotonicMs)
+        m_clock.monotonicMs = continuousMs;
+    if (!m_clock.now)
+        m_clock.now = [] { return QDateTime::currentDateTimeUtc(); };
+}
+
+VersionStore::~VersionStore()
+{
+    m_pool.waitForDone();
+}
+
+VersionStore &VersionStore::shared()
+{
+    static VersionStore *store = new VersionStore(Platform::FileVersionStore::shared(), Platform::UserDefaults::standard(), {},
+                                                  QCoreApplication::instance());
+    return *store;
+}
+
+void VersionStore::waitForBackgroundWork()
+{
+    m_pool.waitForDone();
+    QCoreApplication::sendPostedEvents(); // deliver the results handed back to this thread
+}
+
+std::optional<VersionStore::CapturedState> VersionStore::capturedState(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISDIR(info.st_mode))
+        return std::nullopt;
+    CapturedState state;
+    state.device = quint64(info.st_dev);
+    state.inode = quint64(info.st_ino);
+    state.modified = QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000, Qt::UTC);
+    return state;
+}
+
+std::optional<QDateTime> VersionStore::retentionCutoff() const
+{
+    if (!DocumentDefaults::keepVersionHistory(m_defaults))
+        return std::nullopt;
+    const qint64 days = DocumentDefaults::versionRetentionDays(m_defaults);
+    if (days <= 0)
+        return std::nullopt;
+    return m_clock.now().addSecs(-days * 86400);
+}
+
+std::optional<QDateTime> VersionStore::capturedDate(const Platform::FileVersion &version)
+{
+    if (!version.addedDate.isValid())
+        return std::nullopt;
+    return version.addedDate;
+}
+
+bool VersionStore::isExpired(const Platform::FileVersion &version, const QDateTime &cutoff)
+{
+    // Missing dates count as the distant future: such a version never expires.
+    if (!version.modificationDate.isValid() || !(version.modificationDate < cutoff))
+        return false;
+    const std::optional<QDateTime> captured = capturedDate(version);
+    return captured && *captured < cutoff;
+}
+
+QList<Platform::FileVersion> VersionStore::sortedNewestFirst(QList<Platform::FileVersion> versions)
+{
+    std::stable_sort(versions.begin(), versions.end(), [](const Platform::FileVersion &a, const Platform::FileVersion &b) {
+        // A version without a date counts as the distant past.
+        if (!a.modificationDate.isValid())
+            return false;
+        if (!b.modificationDate.isValid())
+            return true;
+        return a.modificationDate > b.modificationDate;
+    });
+    return versions;
+}
+
+QList<Platform::FileVersion> VersionStore::versions(const QString &path) const
+{
+    return sortedNewestFirst(m_files.otherVersions(path));
+}
+
+QList<Platform::FileVersion> VersionStore::removeStale(const Platform::FileVersionStore &files,
+                                                       const QList<Platform::FileVersion> &versions, const QDateTime &cutoff)
+{
+    QList<Platform::FileVersion> kept;
+    for (const Platform::FileVersion &version : versions) {
+        if (isExpired(version, cutoff) && files.remove(version))
+            continue;
+        kept.append(version);
+    }
+    return kept;
+}
+
+QList<Platform::FileVersion> VersionStore::removeStale(const QList<Platform::FileVersion> &versions, const QDateTime &cutoff) const
+{
+    return removeStale(m_files, versions, cutoff);
+}
+
+std::optional<Platform::FileVersion> VersionStore::newestSurvivor(const QString &path) const
+{
+    const QList<Platform::FileVersion> all = versions(path);
+    const std::optional<QDateTime> cutoff = retentionCutoff();
+    for (const Platform::FileVersion &version : all) {
+        if (!cutoff || !isExpired(version, *cutoff))
+            return version;
+    }
+    return std::nullopt;
+}
+
+bool VersionStore::isAlreadyHeld(const QString &path, const QDateTime &modified) const
+{
+    const std::optional<QString> text = readText(path);
+    if (!text)
+        return false;
+    const QList<Platform::FileVersion> all = versions(path);
+    QList<Platform::FileVersion> candidates;
+    for (const Platform::FileVersion &version : all) {
+        if (version.modificationDate == modified)
+            candidates.append(version);
+    }
+    if (!all.isEmpty())
+        candidates.append(all.first());
+    const QDateTime recent = m_clock.now().addSecs(-throttleMs / 1000);
+    for (const Platform::FileVersion &candidate : std::as_const(candidates)) {
+        const std::optional<QDateTime> captured = capturedDate(candidate);
+        if (!captured || *captured < recent)
+            continue; // a missing capture date counts as the distant past
+        const std::optional<QString> held = readText(candidate.storedPath);
+        if (held && DocumentText::canonicallyEqual(*held, *text))
+            return true;
+    }
+    return false;
+}
+
+void VersionStore::snapshot(const QString &path, bool bypassingThrottle)
+{
+    if (!DocumentDefaults::keepVersionHistory(m_defaults))
+        return;
+    const qint64 now = m_clock.monotonicMs();
+    if (!bypassingThrottle) {
+        const auto last = m_lastSnapshot.constFind(path);
+        if (last != m_lastSnapshot.constEnd() && now - *last < throttleMs)
+            return;
+    }
+    const std::optional<CapturedState> state = capturedState(path);
+    if (!state)
+        return;
+    if (isAlreadyHeld(path, state->modified))
+        return;
+    if (!m_files.addVersion(path))
+        return;
+    m_lastSnapshot.insert(path, now);
+    if (const std::optional<CapturedState> after = capturedState(path)) {
+        m_capturedFrom.insert(path, *after);
+        m_newest->note(after->modified, path);
+    }
+    sweep(path);
+}
+
+void VersionStore::sweep(const QString &path)
+{
+    const std::optional<QDateTime> cutoff = retentionCutoff();
+    if (!cutoff)
+        return;
+    QtConcurrent::run(&m_pool, [files = m_files, path, cutoff = *cutoff] {
+        removeStale(files, sortedNewestFirst(files.otherVersions(path)), cutoff);
+    });
+}
+
+bool VersionStore::holdsVersion(const QString &text, const QString &path)
+{
+    const std::optional<CapturedState> state = capturedState(path);
+    if (!state)
+        return false;
+    const auto captured = m_capturedFrom.constFind(path);
+    if (captured != m_capturedFrom.constEnd()) {
+        if (*captured == *state)
+            return false; // still exactly the state the store itself copied
+        m_capturedFrom.erase(captured);
+    }
+    for (const Platform::FileVersion &version : m_files.otherVersions(path)) {
+        if (version.modificationDate != state->modified)
+            continue;
+        const std::optional<QString> held = readText(version.storedPath);
+        if (held && DocumentText::canonicallyEqual(*held, text))
+            return true;
+    }
+    return false;
+}
+
+void VersionStore::deleteHistory(const QString &path)
+{
+    // The cache outlives every task (the store waits for them), and a queued call
+    // to it is dropped if it is gone by the time the call would run.
+    NewestVersionCache *cache = m_newest;
+    QtConcurrent::run(&m_pool, [files = m_files, path, cache] {
+        files.removeOtherVersions(path);
+        QMetaObject::invokeMethod(cache, [cache, path] { cache->invalidate(path); }, Qt::QueuedConnection);
+    });
+}
+
+void VersionStore::preserveText(const QString &path, const QString &text)
+{
+    if (!DocumentDefaults::keepVersionHistory(m_defaults))
+        return;
+    const std::optional<QByteArray> bytes = DocumentText::encode(text);
+    if (!bytes)
+        return;
+    const QDateTime now = m_clock.now();
+    if (m_files.addVersion(path, *bytes, now))
+        m_newest->note(now, path);
+}
+
+bool VersionStore::replaceItem(const QString &path, const Platform::FileVersion &version, QString *error) const
+{
+    return m_files.replaceItem(path, version, error);
+}
+
+// --- NewestVersionCache -------------------------------------------------------
+
+NewestVersionCache::NewestVersionCache(VersionStore &store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+}
+
+std::optional<NewestVersionCache::Answer> NewestVersionCache::answer(const QString &path) const
+{
+    const auto found = m_answers.constFind(path);
+    if (found == m_answers.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<QDateTime> NewestVersionCache::date(const QString &path)
+{
+    const auto found = m_answers.constFind(path);
+    if (found != m_answers.constEnd())
+        return found->date;
+    if (m_pending.contains(path))
+        return std::nullopt;
+    m_pending.insert(path);
+    const std::optional<QDateTime> cutoff = m_store.retentionCutoff();
+    NewestVersionCache *self = this;
+    QtConcurrent::run(&m_store.m_pool, [files = m_store.m_files, path, cutoff, self] {
+        QList<Platform::FileVersion> versions = VersionStore::sortedNewestFirst(files.otherVersions(path));
+        if (cutoff)
+            versions = VersionStore::removeStale(files, versions, *cutoff);
+        std::optional<QDateTime> newest;
+        if (!versions.isEmpty() && versions.first().modificationDate.isValid())
+            newest = versions.first().modificationDate;
+        QMetaObject::invokeMethod(self, [self, path, newest] { self->fill(path, newest); }, Qt::QueuedConnection);
+    });
+    return std::nullopt;
+}
+
+void NewestVersionCache::fill(const QString &path, const std::optional<QDateTime> &date)
+{
+    m_pending.remove(path);
+    m_answers.insert(path, Answer{date});
+    emit answersChanged();
+}
+
+void NewestVersionCache::note(const QDateTime &date, const QString &path)
+{
+    m_answers.insert(path, Answer{date});
+    emit answersChanged();
+}
+
+void NewestVersionCache::invalidate(const QString &path)
+{
+    m_answers.remove(path);
+    emit answersChanged();
+}
+
+} // namespace Tessaryn

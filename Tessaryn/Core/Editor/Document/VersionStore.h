@@ -1,0 +1,123 @@
+#pragma once
+
+#include "Platform/FileVersionStore.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+
+#include <functional>
+#include <optional>
+
+namespace Platform {
+class UserDefaults;
+}
+
+namespace Tessaryn {
+
+class VersionStore;
+
+// The date of each file's newest surviving version, for menus that render often.
+// A missing answer starts one background lookup per file; its result arrives on
+// the GUI thread and is announced through answersChanged().
+class NewestVersionCache : public QObject {
+    Q_OBJECT
+public:
+    struct Answer {
+        std::optional<QDateTime> date; // none: the file has no surviving dated version
+        friend bool operator==(const Answer &, const Answer &) = default;
+    };
+
+    explicit NewestVersionCache(VersionStore &store, QObject *parent = nullptr);
+
+    std::optional<QDateTime> date(const QString &path);
+    void note(const QDateTime &date, const QString &path);
+    void invalidate(const QString &path);
+
+    std::optional<Answer> answer(const QString &path) const;
+    bool isPending(const QString &path) const { return m_pending.contains(path); }
+
+signals:
+    void answersChanged();
+
+private:
+    friend class VersionStore;
+    void fill(const QString &path, const std::optional<QDateTime> &date);
+
+    VersionStore &m_store;
+    QHash<QString, Answer> m_answers;
+    QSet<QString> m_pending;
+};
+
+// Local version history over the per-file version store: snapshots of a file's
+// on-disk content before it is overwritten (at most one per 300 s per file unless
+// bypassed), the retention rule, the test for a restored version, and the
+// deletion of a file's history. Tables are keyed by the file's path as given.
+// GUI thread, except the listing and removal helpers, which background tasks use.
+class VersionStore : public QObject {
+    Q_OBJECT
+public:
+    struct Clock {
+        std::function<qint64()> monotonicMs; // keeps running while the machine sleeps
+        std::function<QDateTime()> now;      // wall clock, for the retention rule
+    };
+    static constexpr qint64 throttleMs = 300'000;
+
+    VersionStore(Platform::FileVersionStore files, Platform::UserDefaults &defaults, Clock clock = {},
+                 QObject *parent = nullptr);
+    ~VersionStore() override;
+
+    static VersionStore &shared();
+
+    void snapshot(const QString &path, bool bypassingThrottle);
+    bool holdsVersion(const QString &text, const QString &path);
+    std::optional<Platform::FileVersion> newestSurvivor(const QString &path) const;
+    QList<Platform::FileVersion> versions(const QString &path) const;
+    QList<Platform::FileVersion> removeStale(const QList<Platform::FileVersion> &versions, const QDateTime &cutoff) const;
+    std::optional<QDateTime> retentionCutoff() const;
+    static bool isExpired(const Platform::FileVersion &version, const QDateTime &cutoff);
+    static std::optional<QDateTime> capturedDate(const Platform::FileVersion &version);
+    void deleteHistory(const QString &path);
+    // Keeps text that never reached the file (unsaved changes about to be replaced
+    // by the file's content) as a version of the file.
+    void preserveText(const QString &path, const QString &text);
+    // Writes the version over the file and gives it the version's date.
+    bool replaceItem(const QString &path, const Platform::FileVersion &version, QString *error = nullptr) const;
+
+    NewestVersionCache &newest() { return *m_newest; }
+    const Platform::FileVersionStore &files() const { return m_files; }
+
+    // Blocks until the background sweeps, lookups and deletions have finished (tests).
+    void waitForBackgroundWork();
+
+private:
+    friend class NewestVersionCache;
+
+    // Which file, in which state, the store last copied.
+    struct CapturedState {
+        quint64 device = 0;
+        quint64 inode = 0;
+        QDateTime modified;
+        friend bool operator==(const CapturedState &, const CapturedState &) = default;
+    };
+    static std::optional<CapturedState> capturedState(const QString &path);
+
+    void sweep(const QString &path);
+    bool isAlreadyHeld(const QString &path, const QDateTime &modified) const;
+    static QList<Platform::FileVersion> sortedNewestFirst(QList<Platform::FileVersion> versions);
+    static QList<Platform::FileVersion> removeStale(const Platform::FileVersionStore &files,
+                                                    const QList<Platform::FileVersion> &versions, const QDateTime &cutoff);
+
+    Platform::FileVersionStore m_files;
+    Platform::UserDefaults &m_defaults;
+    Clock m_clock;
+    QHash<QString, qint64> m_lastSnapshot;
+    QHash<QString, CapturedState> m_capturedFrom;
+    NewestVersionCache *m_newest;
+    QThreadPool m_pool;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+namespace Platform {
+class UserDefaults;
+}
+
+namespace Tessaryn {
+
+// The extensions the editor itself names: what it writes, what counts as Markdown,
+// and which of those are left out of displayed names.
+class EditorFileType {
+public:
+    static const QSet<QString> &extensions();          // md, markdown, txt, text
+    static const QSet<QString> &markdownExtensions();  // md, markdown
+    // {md, markdown} while "hideMarkdownExtensions" is on, else empty; read on every use.
+    static QSet<QString> hiddenExtensions(const Platform::UserDefaults &defaults);
+    static QSet<QString> hiddenExtensions();
+};
+
+} // namespace Tessaryn

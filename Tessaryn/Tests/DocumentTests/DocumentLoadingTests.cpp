@@ -1,0 +1,221 @@
+#include "DocumentTests.h"
+
+#include "DocumentTestSupport.h"
+
+#include "Core/Models/DraftAddress.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+using namespace Tessaryn;
+using namespace Tessaryn::Testing;
+
+void DocumentLoadingTests::loadHandsTheTextToThePage()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("notes.md"), "# Hello\n");
+
+    QVERIFY(fixture.open(*manager, path));
+    QCOMPARE(page.text, QStringLiteral("# Hello\n"));
+    QCOMPARE(page.calls.last(), QStringLiteral("setMarkdown|%1|top").arg(path));
+    QVERIFY(manager->hasDocument());
+    QVERIFY(manager->isWatching());
+    QCOMPARE(manager->lastSavedText(), std::optional<QString>(QStringLiteral("# Hello\n")));
+    QCOMPARE(manager->documentName(), QStringLiteral("notes"));
+
+    // Another file with a heading fragment: the anchor travels with the text.
+    const QString other = fixture.write(QStringLiteral("other.md"), "text");
+    bool done = false;
+    QUrl address = QUrl::fromLocalFile(other);
+    address.setFragment(QStringLiteral("intro"));
+    manager->openDocument(address, [&](std::optional<DocumentError>) { done = true; });
+    QTRY_VERIFY(done);
+    QCOMPARE(page.calls.last(), QStringLiteral("setMarkdown|%1|intro").arg(other));
+    QCOMPARE(manager->documentURL(), std::optional<QUrl>(address));
+}
+
+void DocumentLoadingTests::bytesSurviveALoadAndSaveRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF# Title\r\n");
+    QTest::newRow("no final newline, NUL, emoji") << QByteArray("a\0b \xF0\x9F\x98\x80", 9);
+    QTest::newRow("empty") << QByteArray();
+}
+
+void DocumentLoadingTests::bytesSurviveALoadAndSaveRoundTrip()
+{
+    QFETCH(QByteArray, bytes);
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), bytes);
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, page.text); // a change that changes nothing
+    bool saved = false;
+    QVERIFY(manager->autoSaveIfNeeded([&] { saved = true; }));
+    QTRY_VERIFY(saved);
+    QCOMPARE(DocumentFixture::read(path), bytes);
+}
+
+void DocumentLoadingTests::invalidUtf8IsRefusedWithoutTouchingTheFile()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString good = fixture.write(QStringLiteral("good.md"), "kept");
+    QVERIFY(fixture.open(*manager, good));
+    const QByteArray binary("\x89PNG\r\n\x1a\n\xff\x00", 10);
+    const QString bad = fixture.write(QStringLiteral("bad.md"), binary);
+
+    std::optional<DocumentError> error;
+    bool done = false;
+    manager->openDocument(QUrl::fromLocalFile(bad), [&](std::optional<DocumentError> e) { error = e; done = true; });
+    QTRY_VERIFY(done);
+    QVERIFY(error);
+    QCOMPARE(error->code, DocumentError::Code::fileReadCorruptFile);
+    QCOMPARE(fixture.toasts.last(), QStringLiteral("Can’t open “bad.md”|This file isn’t text."));
+    QCOMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(good)));
+    QCOMPARE(page.text, QStringLiteral("kept"));
+    QVERIFY(!manager->isWatching());
+    QCOMPARE(DocumentFixture::read(bad), binary);
+    // A later edit is saved to the document still shown, never to the refused file.
+    page.type(*manager, QStringLiteral("kept+"));
+    bool saved = false;
+    manager->autoSaveIfNeeded([&] { saved = true; });
+    QTRY_VERIFY(saved);
+    QCOMPARE(DocumentFixture::read(good), QByteArray("kept+"));
+    QCOMPARE(DocumentFixture::read(bad), binary);
+}
+
+void DocumentLoadingTests::addressWithoutFileFails()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    std::optional<DocumentError> error;
+    manager->loadDocument(QUrl(QStringLiteral("https://example.org/a.md")), [&](std::optional<DocumentError> e) { error = e; });
+    QVERIFY(error);
+    QCOMPARE(error->code, DocumentError::Code::fileReadUnsupportedScheme);
+    QVERIFY(!manager->hasDocument());
+}
+
+void DocumentLoadingTests::laterOpenWins()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString slow = fixture.write(QStringLiteral("slow.md"), "slow");
+    const QString fast = fixture.write(QStringLiteral("fast.md"), "fast");
+    manager->readFile = [slow](const QString &path) {
+        if (path == slow)
+            QThread::msleep(150); // the first read finishes last
+        return DocumentText::readFile(path);
+    };
+    int finished = 0;
+    manager->loadDocument(QUrl::fromLocalFile(slow), [&](std::optional<DocumentError>) { ++finished; });
+    manager->loadDocument(QUrl::fromLocalFile(fast), [&](std::optional<DocumentError>) { ++finished; });
+    QTRY_COMPARE(finished, 2);
+    QCOMPARE(page.text, QStringLiteral("fast"));
+    QCOMPARE(page.calls.filter(QStringLiteral("setMarkdown")).size(), 1);
+    QCOMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(fast)));
+}
+
+void DocumentLoadingTests::missingFileIsReportedOnlyWhenItStaysMissing()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString gone = fixture.path(QStringLiteral("gone.md"));
+    std::optional<DocumentError> error;
+    manager->loadDocument(QUrl::fromLocalFile(gone), [&](std::optional<DocumentError> e) { error = e; });
+    QTRY_VERIFY(error);
+    QCOMPARE(error->code, DocumentError::Code::fileReadNoSuchFile);
+    QVERIFY(fixture.toasts.isEmpty());
+    QTRY_COMPARE(fixture.toasts, QStringList{QStringLiteral("“gone.md” no longer exists|")});
+
+    // A file that reappears within the wait (another program's atomic save) is not reported.
+    fixture.toasts.clear();
+    const QString back = fixture.path(QStringLiteral("back.md"));
+    error.reset();
+    manager->loadDocument(QUrl::fromLocalFile(back), [&](std::optional<DocumentError> e) { error = e; });
+    QTRY_VERIFY(error);
+    fixture.write(QStringLiteral("back.md"), "here again");
+    QTest::qWait(fixture.timings.missingFileRecheckMs * 2);
+    QVERIFY(fixture.toasts.isEmpty());
+}
+
+void DocumentLoadingTests::sameFileWithFragmentOnlyScrolls()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "text");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("edited"));
+    int reads = 0;
+    manager->readFile = [&reads](const QString &p) { ++reads; return DocumentText::readFile(p); };
+
+    QUrl address = QUrl::fromLocalFile(path);
+    address.setFragment(QStringLiteral("part-2"));
+    QSignalSpy urlChanges(manager.get(), &DocumentManager::documentURLChanged);
+    QVERIFY(fixture.open(*manager, path)); // same file, no fragment
+    QCOMPARE(urlChanges.size(), 0);
+    bool done = false;
+    manager->openDocument(address, [&](std::optional<DocumentError>) { done = true; });
+    QVERIFY(done);
+    QCOMPARE(urlChanges.size(), 1);
+    QCOMPARE(page.calls.last(), QStringLiteral("scroll|part-2"));
+    QCOMPARE(reads, 0);
+    QVERIFY(manager->isModified());
+    QCOMPARE(page.text, QStringLiteral("edited"));
+}
+
+void DocumentLoadingTests::draftsAndNames()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    manager->newDocument(draftTabURL());
+    QCOMPARE(page.text, QStringLiteral("# \n"));
+    QCOMPARE(page.calls.last(), QStringLiteral("setMarkdown||null"));
+    QCOMPARE(manager->documentName(), QStringLiteral("Untitled"));
+    manager->updateDraftTitle({{2, QStringLiteral("Sub")}, {1, QString()}, {1, QStringLiteral("Plan")}});
+    QCOMPARE(manager->documentName(), QStringLiteral("Plan"));
+    manager->updateDraftTitle({{2, QStringLiteral("Sub")}});
+    QVERIFY(!manager->draftTitle());
+
+    // A draft never autosaves.
+    page.type(*manager, QStringLiteral("# Plan\n"));
+    QVERIFY(!manager->isAutoSavePending());
+    QVERIFY(!manager->autoSaveIfNeeded());
+
+    fixture.defaults.set(QStringLiteral("prefillHeading"), false);
+    manager->setReadOnly(true);
+    manager->closeDocument();
+    manager->newDocument(draftTabURL());
+    QCOMPARE(page.text, QString());
+    QVERIFY(!manager->isReadOnly());
+}
+
+void DocumentLoadingTests::closeKeepsUnsavedChanges()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "text");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("changed"));
+    manager->closeDocument();
+    QVERIFY(manager->hasDocument());
+    QVERIFY(manager->isModified());
+
+    manager->setReadOnly(true);
+    manager->closeDocument();
+    QVERIFY(!manager->hasDocument());
+    QVERIFY(!manager->documentURL());
+    QVERIFY(!manager->isWatching());
+}

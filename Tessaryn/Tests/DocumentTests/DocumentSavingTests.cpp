@@ -1,0 +1,303 @@
+#include "DocumentTests.h"
+
+#include "DocumentTestSupport.h"
+
+#include "Core/Models/DraftAddress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace Tessaryn;
+using namespace Tessaryn::Testing;
+
+namespace {
+
+// Makes every write larger than `bytes` fail the way a full disk does, while alive.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    struct rlimit m_saved {};
+    void (*m_handler)(int) = nullptr;
+};
+
+} // namespace
+
+void DocumentSavingTests::autosaveWritesOnceAfterTypingStops()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "start");
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
+    QVERIFY(fixture.open(*manager, path));
+    const quint64 before = DocumentFixture::inode(path);
+    int pulls = 0;
+    auto provider = manager->textProvider;
+    manager->textProvider = [&pulls, provider](DocumentManager::TextCompletion done) { ++pulls; provider(std::move(done)); };
+
+    for (int i = 0; i < 5; ++i) {
+        page.type(*manager, QStringLiteral("typing %1").arg(i));
+        QTest::qWait(fixture.timings.autoSaveMs / 4);
+    }
+    QCOMPARE(pulls, 0);
+    QTRY_VERIFY(!manager->isModified());
+    QCOMPARE(pulls, 1);
+    QCOMPARE(DocumentFixture::read(path), QByteArray("typing 4"));
+    QVERIFY(DocumentFixture::inode(path) != before); // replaced atomically
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    QCOMPARE(QDir(fixture.path(QString())).entryList({QStringLiteral(".*tessaryn-*")}, QDir::Hidden | QDir::Files), QStringList());
+
+    // The own replacement is not taken for another program's change.
+    QSignalSpy alerts(manager.get(), &DocumentManager::showExternalChangeAlertChanged);
+    QTest::qWait(300);
+    QCOMPARE(alerts.size(), 0);
+    QVERIFY(manager->isWatching());
+    QCOMPARE(page.calls.filter(QStringLiteral("replaceContent")).size(), 0);
+
+    // With autosave off nothing is written until asked.
+    fixture.defaults.set(QStringLiteral("autoSaveEnabled"), false);
+    page.type(*manager, QStringLiteral("not yet"));
+    QTest::qWait(fixture.timings.autoSaveMs * 3);
+    QCOMPARE(DocumentFixture::read(path), QByteArray("typing 4"));
+    manager->saveOrShowPanel();
+    QCOMPARE(DocumentFixture::read(path), QByteArray("not yet"));
+    QVERIFY(!manager->isModified());
+}
+
+void DocumentSavingTests::saveWhileTypingKeepsNewerTextUnsaved()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "one");
+    QVERIFY(fixture.open(*manager, path));
+    page.deferPulls = true;
+
+    page.type(*manager, QStringLiteral("two"));
+    QVERIFY(manager->autoSaveIfNeeded());
+    QCOMPARE(page.pendingPulls(), 1);
+    page.type(*manager, QStringLiteral("three")); // typed while the page's answer is on its way
+    page.answerPendingPulls();
+
+    QCOMPARE(DocumentFixture::read(path), QByteArray("two"));
+    QVERIFY(manager->isModified());
+    QVERIFY(manager->isAutoSavePending());
+    page.deferPulls = false;
+    QTRY_VERIFY(!manager->isModified());
+    QCOMPARE(DocumentFixture::read(path), QByteArray("three"));
+}
+
+void DocumentSavingTests::failedWriteIsShownAndKeepsTheDocumentModified()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "small");
+    QVERIFY(fixture.open(*manager, path));
+    const QString big(20000, QLatin1Char('x'));
+    page.type(*manager, big);
+    {
+        FileSizeLimit diskFull(4096);
+        bool done = false;
+        QVERIFY(manager->autoSaveIfNeeded([&] { done = true; }));
+        QTRY_VERIFY(done);
+        QCOMPARE(DocumentFixture::read(path), QByteArray("small"));
+        QVERIFY(manager->isModified());
+        QCOMPARE(manager->lastSavedText(), std::optional<QString>(QStringLiteral("small")));
+        QCOMPARE(fixture.toasts.size(), 1);
+        QVERIFY(fixture.toasts.first().startsWith(QStringLiteral("Couldn’t save “a”|")));
+
+        // Before the tab lets go, the question is asked; a failing Save is shown, not a silent cancel.
+        fixture.prompter.saveAnswers = {DocumentPrompter::SaveAnswer::save};
+        std::optional<bool> answer;
+        manager->saveOrPrompt([&](bool ok) { answer = ok; });
+        QTRY_VERIFY(answer);
+        QCOMPARE(*answer, false);
+        QCOMPARE(fixture.prompter.asked.size(), 2);
+        QCOMPARE(fixture.prompter.asked.at(0), QStringLiteral("save?|a"));
+        QVERIFY(fixture.prompter.asked.at(1).startsWith(QStringLiteral("saveFailed|a|")));
+        QCOMPARE(fixture.toasts.size(), 1); // repeated autosave failures are not repeated as toasts
+    }
+    QCOMPARE(DocumentFixture::read(path), QByteArray("small"));
+    bool done = false;
+    manager->autoSaveIfNeeded([&] { done = true; });
+    QTRY_VERIFY(done);
+    QCOMPARE(DocumentFixture::read(path), big.toUtf8());
+    QVERIFY(!manager->isModified());
+}
+
+void DocumentSavingTests::twoDocumentsOnOneFile()
+{
+    DocumentFixture fixture;
+    FakePage pageA;
+    FakePage pageB;
+    FakePage pageC;
+    auto a = fixture.makeManager(pageA);
+    auto b = fixture.makeManager(pageB);
+    auto c = fixture.makeManager(pageC);
+    const QString path = fixture.write(QStringLiteral("shared.md"), "base");
+    QVERIFY(fixture.open(*a, path));
+    QVERIFY(fixture.open(*b, path));
+    QVERIFY(fixture.open(*c, path));
+    pageC.deferPulls = true; // C's autosave waits for its page, so its edit stays unsaved
+    pageC.type(*c, QStringLiteral("C's own edit"));
+
+    pageA.type(*a, QStringLiteral("from A"));
+    bool saved = false;
+    a->autoSaveIfNeeded([&] { saved = true; });
+    QTRY_VERIFY(saved);
+    QCOMPARE(pageB.text, QStringLiteral("from A")); // clean: follows
+    QCOMPARE(pageB.calls.last(), QStringLiteral("replaceContent|%1").arg(path));
+    QCOMPARE(pageC.text, QStringLiteral("C's own edit")); // dirty: keeps its text
+    QCOMPARE(c->lastSavedText(), std::optional<QString>(QStringLiteral("from A")));
+
+    QSignalSpy alertsB(b.get(), &DocumentManager::showExternalChangeAlertChanged);
+    QSignalSpy alertsC(c.get(), &DocumentManager::showExternalChangeAlertChanged);
+    QTest::qWait(300);
+    QCOMPARE(alertsB.size() + alertsC.size(), 0);
+    QVERIFY(b->isWatching());
+    QVERIFY(c->isModified());
+}
+
+void DocumentSavingTests::saveQuestionAnswers()
+{
+    DocumentFixture fixture;
+    fixture.defaults.set(QStringLiteral("autoSaveEnabled"), false);
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "text");
+    const QString other = fixture.write(QStringLiteral("b.md"), "other");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("edited"));
+
+    fixture.prompter.saveAnswers = {DocumentPrompter::SaveAnswer::cancel};
+    std::optional<DocumentError> error;
+    bool done = false;
+    manager->openDocument(QUrl::fromLocalFile(other), [&](std::optional<DocumentError> e) { error = e; done = true; });
+    QTRY_VERIFY(done);
+    QCOMPARE(error->code, DocumentError::Code::userCancelled);
+    QCOMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(path)));
+    QVERIFY(manager->isModified());
+
+    page.answers = false; // the page does not answer: the question cannot be asked
+    std::optional<bool> answer;
+    manager->saveOrPrompt([&](bool ok) { answer = ok; });
+    QCOMPARE(answer, std::optional<bool>(false));
+    QCOMPARE(fixture.prompter.asked.last(), QStringLiteral("pullFailed|a"));
+    page.answers = true;
+
+    fixture.prompter.saveAnswers = {DocumentPrompter::SaveAnswer::dontSave};
+    answer.reset();
+    manager->saveOrPrompt([&](bool ok) { answer = ok; });
+    QCOMPARE(answer, std::optional<bool>(true));
+    QVERIFY(!manager->isModified());
+    QCOMPARE(DocumentFixture::read(path), QByteArray("text"));
+
+    page.type(*manager, QStringLiteral("edited again"));
+    fixture.prompter.saveAnswers = {DocumentPrompter::SaveAnswer::save};
+    done = false;
+    manager->openDocument(QUrl::fromLocalFile(other), [&](std::optional<DocumentError> e) { error = e; done = true; });
+    QTRY_VERIFY(done);
+    QVERIFY(!error);
+    QCOMPARE(DocumentFixture::read(path), QByteArray("edited again"));
+    QCOMPARE(page.text, QStringLiteral("other"));
+}
+
+void DocumentSavingTests::draftSaveUsesTheTitleAndMovesTheTab()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    QList<QUrl> moved;
+    manager->onSavedToNewURL = [&](const QUrl &url) { moved << url; };
+    manager->newDocument(draftTabURL());
+    page.type(*manager, QStringLiteral("# a/b:c\n"));
+    manager->updateDraftTitle({{1, QStringLiteral("a/b:c")}});
+
+    fixture.prompter.saveLocation.reset(); // cancelled panel
+    manager->saveOrShowPanel();
+    QCOMPARE(fixture.prompter.asked.last(), QStringLiteral("panel|a-b-c.md"));
+    QVERIFY(!manager->fileURL());
+
+    const QString target = fixture.path(QStringLiteral("a-b-c.md"));
+    fixture.prompter.saveLocation = target;
+    manager->saveOrShowPanel();
+    QCOMPARE(DocumentFixture::read(target), QByteArray("# a/b:c\n"));
+    QCOMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(target)));
+    QCOMPARE(moved, QList<QUrl>{QUrl::fromLocalFile(target)});
+    QVERIFY(!manager->isModified());
+    QVERIFY(manager->isWatching());
+
+    // Save As onto an existing file: the old file stays, the target's old content becomes a version.
+    const QString existing = fixture.write(QStringLiteral("existing.md"), "overwritten later");
+    page.type(*manager, QStringLiteral("final"));
+    fixture.prompter.saveLocation = existing;
+    manager->saveAs();
+    QCOMPARE(DocumentFixture::read(existing), QByteArray("final"));
+    QCOMPARE(DocumentFixture::read(target), QByteArray("# a/b:c\n"));
+    QCOMPARE(DocumentFixture::read(fixture.versions.versions(existing).first().storedPath), QByteArray("overwritten later"));
+    QCOMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(existing)));
+}
+
+void DocumentSavingTests::restoredVersionReloadsWithoutAsking()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "version one");
+    QVERIFY(fixture.open(*manager, path));
+    fixture.versions.snapshot(path, true);
+    const Platform::FileVersion one = fixture.versions.versions(path).first();
+    fixture.advanceClock(301'000);
+    page.type(*manager, QStringLiteral("unsaved two"));
+
+    bool done = false;
+    manager->restoreVersion(one, [&] { done = true; });
+    QTRY_VERIFY(done);
+    // The page's text was written first and so became a version too.
+    bool keptTwo = false;
+    for (const auto &version : fixture.versions.versions(path))
+        keptTwo |= DocumentFixture::read(version.storedPath) == "unsaved two";
+    QVERIFY(keptTwo);
+    QCOMPARE(DocumentFixture::read(path), QByteArray("version one"));
+    QTRY_COMPARE(page.text, QStringLiteral("version one"));
+    QVERIFY(!manager->showExternalChangeAlert());
+    QVERIFY(!manager->isModified());
+}
+
+void DocumentSavingTests::reloadedPageGetsTheSavedText()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "as loaded");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("as saved"));
+    bool done = false;
+    manager->autoSaveIfNeeded([&] { done = true; });
+    QTRY_VERIFY(done);
+    // A page that starts again is handed the current document: the saved text.
+    QCOMPARE(manager->currentDocument()->text, QStringLiteral("as saved"));
+}

@@ -1,0 +1,133 @@
+#include "DocumentTestSupport.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace Tessaryn::Testing {
+
+void FakePage::attach(DocumentManager &manager)
+{
+    manager.setMarkdownHandler = [this](const QString &markdown, const QString &path, const std::optional<QString> &anchor) {
+        text = markdown;
+        calls << QStringLiteral("setMarkdown|%1|%2").arg(path, anchor.value_or(QStringLiteral("null")));
+    };
+    manager.replaceContentHandler = [this](const QString &markdown, const QString &path) {
+        text = markdown;
+        calls << QStringLiteral("replaceContent|%1").arg(path);
+    };
+    manager.textProvider = [this](DocumentManager::TextCompletion completion) {
+        if (!answers)
+            completion(std::nullopt);
+        else if (deferPulls)
+            m_pending.append({std::move(completion), text});
+        else
+            completion(text);
+    };
+    manager.scrollHandler = [this](const QString &anchor) { calls << QStringLiteral("scroll|%1").arg(anchor); };
+    manager.setReadOnlyHandler = [this](bool flag) { calls << QStringLiteral("setReadOnly|%1").arg(flag); };
+}
+
+void FakePage::type(DocumentManager &manager, const QString &newText)
+{
+    text = newText;
+    manager.markModified();
+}
+
+void FakePage::answerPendingPulls()
+{
+    const auto pending = std::exchange(m_pending, {});
+    for (const auto &[completion, snapshot] : pending)
+        completion(snapshot);
+}
+
+DocumentPrompter::SaveAnswer FakePrompter::askToSaveChanges(const QString &documentName)
+{
+    asked << QStringLiteral("save?|") + documentName;
+    return saveAnswers.isEmpty() ? SaveAnswer::cancel : saveAnswers.takeFirst();
+}
+
+void FakePrompter::showPullFailed(const QString &documentName)
+{
+    asked << QStringLiteral("pullFailed|") + documentName;
+}
+
+std::optional<QString> FakePrompter::chooseSaveLocation(const QString &proposedName, const QString &folder)
+{
+    Q_UNUSED(folder);
+    asked << QStringLiteral("panel|") + proposedName;
+    return saveLocation;
+}
+
+void FakePrompter::showSaveFailed(const QString &documentName, const DocumentError &error)
+{
+    asked << QStringLiteral("saveFailed|%1|%2").arg(documentName, error.description);
+}
+
+DocumentPrompter::ExternalChangeAnswer FakePrompter::askAboutExternalChange(const QString &documentName)
+{
+    asked << QStringLiteral("external?|") + documentName;
+    return externalAnswer;
+}
+
+DocumentFixture::DocumentFixture()
+    : defaults(m_dir.filePath(QStringLiteral("defaults.json")))
+    , versions(Platform::FileVersionStore(m_dir.filePath(QStringLiteral("Versions")), [this] { return now; }), defaults,
+               VersionStore::Clock{[this] { return monotonicMs; }, [this] { return now; }})
+{
+    timings.autoSaveMs = 40;
+    timings.replaceRetryMs = 10;
+    timings.replaceRetries = 10;
+    timings.missingFileRecheckMs = 80;
+}
+
+QString DocumentFixture::write(const QString &name, const QByteArray &bytes) const
+{
+    const QString filePath = path(name);
+    QFile file(filePath);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+    return filePath;
+}
+
+QByteArray DocumentFixture::read(const QString &filePath)
+{
+    QFile file(filePath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+quint64 DocumentFixture::inode(const QString &filePath)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(filePath).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
+}
+
+std::unique_ptr<DocumentManager> DocumentFixture::makeManager(FakePage &page)
+{
+    DocumentManager::Dependencies dependencies;
+    dependencies.defaults = &defaults;
+    dependencies.versions = &versions;
+    dependencies.prompter = &prompter;
+    dependencies.timings = timings;
+    auto manager = std::make_unique<DocumentManager>(dependencies);
+    manager->toastHandler = [this](const QString &title, const std::optional<QString> &detail) {
+        toasts << title + QLatin1Char('|') + detail.value_or(QString());
+    };
+    page.attach(*manager);
+    return manager;
+}
+
+bool DocumentFixture::open(DocumentManager &manager, const QString &filePath)
+{
+    bool finished = false;
+    bool failed = false;
+    manager.openDocument(QUrl::fromLocalFile(filePath), [&](std::optional<DocumentError> error) {
+        finished = true;
+        failed = error.has_value();
+    });
+    return QTest::qWaitFor([&] { return finished; }, 5000) && !failed;
+}
+
+} // namespace Tessaryn::Testing

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Editor/Document/DocumentPrompter.h"
+#include "Core/Editor/Document/VersionStore.h"
+#include "Platform/UserDefaults.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+namespace Tessaryn::Testing {
+
+// Stands in for the editor page: holds the live text, answers pulls (at once or
+// when told), and records what the document sent it.
+class FakePage {
+public:
+    QString text;
+    QStringList calls;
+    bool answers = true;
+    bool deferPulls = false;
+
+    void attach(DocumentManager &manager);
+    // The user types: the page's text changes and the page reports it.
+    void type(DocumentManager &manager, const QString &newText);
+    // Answers the pulls held back, each with the text the page had when asked.
+    void answerPendingPulls();
+    int pendingPulls() const { return int(m_pending.size()); }
+
+private:
+    QList<std::pair<DocumentManager::TextCompletion, QString>> m_pending;
+};
+
+// Answers the document's questions from a script and records what was asked.
+class FakePrompter : public DocumentPrompter {
+public:
+    QList<SaveAnswer> saveAnswers;
+    std::optional<QString> saveLocation;
+    ExternalChangeAnswer externalAnswer = ExternalChangeAnswer::keepMine;
+    QStringList asked;
+
+    SaveAnswer askToSaveChanges(const QString &documentName) override;
+    void showPullFailed(const QString &documentName) override;
+    std::optional<QString> chooseSaveLocation(const QString &proposedName, const QString &folder) override;
+    void showSaveFailed(const QString &documentName, const DocumentError &error) override;
+    ExternalChangeAnswer askAboutExternalChange(const QString &documentName) override;
+};
+
+// A folder of real files, a defaults file, a version store with a fake clock and
+// managers wired to fake pages, with short timings.
+class DocumentFixture {
+public:
+    DocumentFixture();
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString write(const QString &name, const QByteArray &bytes) const;
+    static QByteArray read(const QString &path);
+    static quint64 inode(const QString &path);
+
+    std::unique_ptr<DocumentManager> makeManager(FakePage &page);
+    // Opens a file in a manager and waits until it is shown.
+    bool open(DocumentManager &manager, const QString &path);
+
+    void advanceClock(qint64 ms) { monotonicMs += ms; now = now.addMSecs(ms); }
+
+    QTemporaryDir m_dir;
+    Platform::UserDefaults defaults;
+    qint64 monotonicMs = 1'000'000;
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    VersionStore versions;
+    FakePrompter prompter;
+    QStringList toasts;
+    DocumentManager::Timings timings;
+};
+
+} // namespace Tessaryn::Testing

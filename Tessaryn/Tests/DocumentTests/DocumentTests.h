@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+
+class FileTypesTests : public QObject {
+    Q_OBJECT
+private slots:
+    void editableAndInApp_data();
+    void editableAndInApp();
+    void switchesWidenTheSidebarAndOpenPanel();
+    void editorExtensionsLeaveOutMdx();
+};
+
+class VersionStoreTests : public QObject {
+    Q_OBJECT
+private slots:
+    void snapshotsAreThrottledPerFile();
+    void unchangedContentIsNotStoredTwice();
+    void historyOffTakesNothing();
+    void retentionExpiresOldVersions_data();
+    void retentionExpiresOldVersions();
+    void holdsVersionRecognisesARestoredFile();
+    void newestCacheLooksUpOnce();
+};
+
+class DocumentLoadingTests : public QObject {
+    Q_OBJECT
+private slots:
+    void loadHandsTheTextToThePage();
+    void bytesSurviveALoadAndSaveRoundTrip_data();
+    void bytesSurviveALoadAndSaveRoundTrip();
+    void invalidUtf8IsRefusedWithoutTouchingTheFile();
+    void addressWithoutFileFails();
+    void laterOpenWins();
+    void missingFileIsReportedOnlyWhenItStaysMissing();
+    void sameFileWithFragmentOnlyScrolls();
+    void draftsAndNames();
+    void closeKeepsUnsavedChanges();
+};
+
+class DocumentSavingTests : public QObject {
+    Q_OBJECT
+private slots:
+    void autosaveWritesOnceAfterTypingStops();
+    void saveWhileTypingKeepsNewerTextUnsaved();
+    void failedWriteIsShownAndKeepsTheDocumentModified();
+    void twoDocumentsOnOneFile();
+    void saveQuestionAnswers();
+    void draftSaveUsesTheTitleAndMovesTheTab();
+    void restoredVersionReloadsWithoutAsking();
+    void reloadedPageGetsTheSavedText();
+};
+
+class DocumentWatchingTests : public QObject {
+    Q_OBJECT
+private slots:
+    void outsideRewriteOfACleanDocumentReloads_data();
+    void outsideRewriteOfACleanDocumentReloads();
+    void outsideRewriteOfADirtyDocumentFollowsThePolicy_data();
+    void outsideRewriteOfADirtyDocumentFollowsThePolicy();
+    void keepMineWritesTheLocalTextBack();
+    void renameOrMoveWhileDirtyFollowsTheFile();
+    void deleteWhileDirtyKeepsTheTextUntilTheUserSaves();
+};

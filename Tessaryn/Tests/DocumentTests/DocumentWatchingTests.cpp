@@ -1,0 +1,218 @@
+#include "DocumentTests.h"
+
+#include "DocumentTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace Tessaryn;
+using namespace Tessaryn::Testing;
+
+namespace {
+
+// Another program saving: in place, or through a temporary file renamed over the document.
+void outsideWrite(DocumentFixture &fixture, const QString &name, const QByteArray &bytes, bool atomically)
+{
+    if (!atomically) {
+        fixture.write(name, bytes);
+        return;
+    }
+    const QString temp = fixture.write(QStringLiteral(".other-program.tmp"), bytes);
+    QVERIFY(std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fixture.path(name)).constData()) == 0);
+}
+
+bool hasVersionWith(DocumentFixture &fixture, const QString &path, const QByteArray &bytes)
+{
+    for (const auto &version : fixture.versions.versions(path)) {
+        if (DocumentFixture::read(version.storedPath) == bytes)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void DocumentWatchingTests::outsideRewriteOfACleanDocumentReloads_data()
+{
+    QTest::addColumn<QString>("policy");
+    QTest::addColumn<bool>("atomically");
+    for (const char *policy : {"ask", "reload", "keepLocal"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, in place").arg(QLatin1String(policy)))) << QString::fromLatin1(policy) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, renamed over").arg(QLatin1String(policy)))) << QString::fromLatin1(policy) << true;
+    }
+}
+
+void DocumentWatchingTests::outsideRewriteOfACleanDocumentReloads()
+{
+    QFETCH(QString, policy);
+    QFETCH(bool, atomically);
+    DocumentFixture fixture;
+    fixture.defaults.set(QStringLiteral("externalChangePolicy"), policy);
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "mine");
+    QVERIFY(fixture.open(*manager, path));
+
+    outsideWrite(fixture, QStringLiteral("a.md"), "theirs", atomically);
+    QTRY_COMPARE(page.text, QStringLiteral("theirs"));
+    QCOMPARE(page.calls.last(), QStringLiteral("replaceContent|%1").arg(path));
+    QVERIFY(!manager->isModified());
+    QVERIFY(!manager->showExternalChangeAlert());
+    QTRY_VERIFY(manager->isWatching());
+
+    // Still following the file after the replacement.
+    outsideWrite(fixture, QStringLiteral("a.md"), "theirs again", atomically);
+    QTRY_COMPARE(page.text, QStringLiteral("theirs again"));
+}
+
+void DocumentWatchingTests::outsideRewriteOfADirtyDocumentFollowsThePolicy_data()
+{
+    QTest::addColumn<QString>("policy");
+    QTest::addColumn<bool>("atomically");
+    QTest::addColumn<QString>("expectedPage");
+    QTest::addColumn<bool>("expectedAlert");
+    QTest::newRow("ask, in place") << QStringLiteral("ask") << false << QStringLiteral("mine, edited") << true;
+    QTest::newRow("ask, renamed over") << QStringLiteral("ask") << true << QStringLiteral("mine, edited") << true;
+    QTest::newRow("unknown value asks") << QStringLiteral("whatever") << false << QStringLiteral("mine, edited") << true;
+    QTest::newRow("reload") << QStringLiteral("reload") << true << QStringLiteral("theirs") << false;
+    QTest::newRow("keepLocal") << QStringLiteral("keepLocal") << false << QStringLiteral("mine, edited") << false;
+}
+
+void DocumentWatchingTests::outsideRewriteOfADirtyDocumentFollowsThePolicy()
+{
+    QFETCH(QString, policy);
+    QFETCH(bool, atomically);
+    QFETCH(QString, expectedPage);
+    QFETCH(bool, expectedAlert);
+    DocumentFixture fixture;
+    fixture.defaults.set(QStringLiteral("externalChangePolicy"), policy);
+    fixture.timings.autoSaveMs = 400; // the change arrives while the autosave is pending
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "mine");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("mine, edited"));
+
+    outsideWrite(fixture, QStringLiteral("a.md"), "theirs", atomically);
+    if (expectedAlert)
+        QTRY_VERIFY(manager->showExternalChangeAlert());
+    else
+        QTest::qWait(250);
+    QCOMPARE(page.text, expectedPage);
+    QCOMPARE(manager->showExternalChangeAlert(), expectedAlert);
+    // Their text is kept as a version whatever happens next.
+    QVERIFY(hasVersionWith(fixture, path, "theirs"));
+    if (policy == QLatin1String("reload")) {
+        QVERIFY(!manager->isModified());
+        QVERIFY(hasVersionWith(fixture, path, "mine, edited")); // the discarded edits are kept too
+    }
+    if (expectedAlert) {
+        // The question holds the pending autosave back.
+        QTest::qWait(fixture.timings.autoSaveMs + 100);
+        QCOMPARE(DocumentFixture::read(path), QByteArray("theirs"));
+        fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::alwaysReload;
+        manager->presentExternalChangeQuestion();
+        QCOMPARE(page.text, QStringLiteral("theirs"));
+        QVERIFY(!manager->showExternalChangeAlert());
+        QCOMPARE(fixture.defaults.string(QStringLiteral("externalChangePolicy")), QStringLiteral("reload"));
+    }
+}
+
+void DocumentWatchingTests::keepMineWritesTheLocalTextBack()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "mine");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("mine, edited"));
+    manager->stopWatchingFile();
+    manager->handleFileRenamed(QUrl::fromLocalFile(path)); // watching again, autosave re-armed
+    page.deferPulls = true; // hold the autosave until the outside change has arrived
+    outsideWrite(fixture, QStringLiteral("a.md"), "theirs", false);
+    QTRY_VERIFY(manager->showExternalChangeAlert());
+    page.deferPulls = false;
+    page.answerPendingPulls(); // an autosave under way does not answer the question for the user
+    QCOMPARE(DocumentFixture::read(path), QByteArray("theirs"));
+    QVERIFY(manager->isModified());
+    fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::keepMine;
+    manager->presentExternalChangeQuestion();
+    QVERIFY(!manager->showExternalChangeAlert());
+    QTRY_COMPARE(DocumentFixture::read(path), QByteArray("mine, edited"));
+    QTRY_VERIFY(!manager->isModified());
+    QVERIFY(hasVersionWith(fixture, path, "theirs"));
+}
+
+void DocumentWatchingTests::renameOrMoveWhileDirtyFollowsTheFile()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "text");
+    QVERIFY(QDir(fixture.path(QString())).mkdir(QStringLiteral("sub")));
+    QUrl address = QUrl::fromLocalFile(path);
+    address.setFragment(QStringLiteral("h"));
+    bool opened = false;
+    manager->openDocument(address, [&](std::optional<DocumentError>) { opened = true; });
+    QTRY_VERIFY(opened);
+    page.deferPulls = true;
+    page.type(*manager, QStringLiteral("text, edited"));
+
+    const QString moved = fixture.path(QStringLiteral("sub/b.md"));
+    QVERIFY(QFile::rename(path, moved));
+    QTest::qWait(30); // the watch sees the file leave
+    manager->handleFileRenamed(QUrl::fromLocalFile(moved)); // as the file index reports it
+    QCOMPARE(manager->documentURL()->fragment(), QStringLiteral("h"));
+    QCOMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(moved)));
+    QVERIFY(manager->isModified());
+    QCOMPARE(page.text, QStringLiteral("text, edited"));
+    QVERIFY(manager->isWatching());
+
+    page.deferPulls = false;
+    page.answerPendingPulls();
+    QTRY_COMPARE(DocumentFixture::read(moved), QByteArray("text, edited"));
+    QTRY_VERIFY(!manager->isModified());
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(path)); // the old path is not recreated
+    QVERIFY(!manager->isFileMissing());
+}
+
+void DocumentWatchingTests::deleteWhileDirtyKeepsTheTextUntilTheUserSaves()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "text");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("text, edited"));
+    QVERIFY(QFile::remove(path));
+
+    QTRY_VERIFY(manager->isFileMissing());
+    QVERIFY(!manager->isWatching());
+    QVERIFY(manager->isModified());
+    QCOMPARE(page.text, QStringLiteral("text, edited"));
+
+    // Autosave triggers (tab switch, typing) leave the file deleted.
+    page.type(*manager, QStringLiteral("text, edited more"));
+    bool done = false;
+    manager->autoSaveIfNeeded([&] { done = true; });
+    QTRY_VERIFY(done);
+    QTest::qWait(fixture.timings.autoSaveMs * 3);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(manager->isModified());
+
+    // Closing the tab asks; the user's Save writes it back.
+    fixture.prompter.saveAnswers = {DocumentPrompter::SaveAnswer::save};
+    std::optional<bool> answer;
+    manager->saveOrPrompt([&](bool ok) { answer = ok; });
+    QTRY_VERIFY(answer);
+    QVERIFY(*answer);
+    QCOMPARE(DocumentFixture::read(path), QByteArray("text, edited more"));
+    QVERIFY(!manager->isModified());
+    QVERIFY(manager->isWatching());
+    QVERIFY(!manager->isFileMissing());
+}

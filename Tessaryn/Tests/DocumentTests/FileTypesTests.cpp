@@ -1,0 +1,73 @@
+#include "DocumentTests.h"
+
+#include "Core/Editor/Document/DocumentFileTypes.h"
+#include "Core/Models/DraftAddress.h"
+#include "Core/Models/EditorFileType.h"
+#include "Platform/UserDefaults.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tessaryn;
+
+void FileTypesTests::editableAndInApp_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<bool>("inApp");
+    auto file = [](const char *path) { return QUrl::fromLocalFile(QString::fromUtf8(path)); };
+    QTest::newRow("markdown, upper case") << file("/n/notes.MD") << true << true;
+    QTest::newRow("mdx") << file("/n/page.mdx") << true << true;
+    QTest::newRow("no extension") << file("/n/README") << true << true;
+    QTest::newRow("unknown extension") << file("/n/x.zqxjv") << true << true;
+    QTest::newRow("image") << file("/n/photo.png") << false << true;
+    QTest::newRow("audio") << file("/n/a.flac") << false << true;
+    QTest::newRow("pdf") << file("/n/a.pdf") << false << true;
+    QTest::newRow("zip archive") << file("/n/a.zip") << false << false;
+    QTest::newRow("folder named .md") << QUrl(QStringLiteral("file:///n/folder.md/")) << false << false;
+    QTest::newRow("draft address") << draftTabURL() << true << true;
+    QTest::newRow("empty-tab address") << QUrl(QStringLiteral("tessaryn://empty")) << false << false;
+    QTest::newRow("web address") << QUrl(QStringLiteral("https://example.org/a.md")) << false << false;
+}
+
+void FileTypesTests::editableAndInApp()
+{
+    QFETCH(QUrl, url);
+    QFETCH(bool, editable);
+    QFETCH(bool, inApp);
+    QCOMPARE(DocumentFileTypes::isEditable(url), editable);
+    QCOMPARE(DocumentFileTypes::opensInApp(url), inApp);
+}
+
+void FileTypesTests::switchesWidenTheSidebarAndOpenPanel()
+{
+    QTemporaryDir dir;
+    Platform::UserDefaults defaults(dir.filePath(QStringLiteral("d.json")));
+    // Fallbacks: everything on.
+    QCOMPARE(DocumentFileTypes::openPanelTypes(defaults).size(), 5);
+    QVERIFY(DocumentFileTypes::getFileFilter(defaults).allowedExtensions->contains(QStringLiteral("png")));
+
+    defaults.set(DocumentFileTypes::allowsImagesKey(), false);
+    defaults.set(DocumentFileTypes::allowsVideoKey(), false);
+    defaults.set(DocumentFileTypes::allowsPDFsKey(), false);
+    const auto types = DocumentFileTypes::openPanelTypes(defaults);
+    QCOMPARE(types.size(), 2);
+    QCOMPARE(types.at(0).mimeType, QStringLiteral("text/markdown"));
+    QCOMPARE(types.at(1).mimeType, QStringLiteral("text/plain"));
+    const Zorvel::FileFilter filter = DocumentFileTypes::getFileFilter(defaults);
+    QVERIFY(filter.hidesHidden);
+    QCOMPARE(*filter.allowedExtensions, DocumentFileTypes::editable());
+    QVERIFY(filter.excludeRules.isEmpty());
+    QCOMPARE(DocumentFileTypes::registeredDefaults().size(), 3);
+}
+
+void FileTypesTests::editorExtensionsLeaveOutMdx()
+{
+    QVERIFY(!EditorFileType::extensions().contains(QStringLiteral("mdx")));
+    QCOMPARE(EditorFileType::extensions().size(), 4);
+    QTemporaryDir dir;
+    Platform::UserDefaults defaults(dir.filePath(QStringLiteral("d.json")));
+    QVERIFY(EditorFileType::hiddenExtensions(defaults).isEmpty());
+    defaults.set(QStringLiteral("hideMarkdownExtensions"), true);
+    QCOMPARE(EditorFileType::hiddenExtensions(defaults), EditorFileType::markdownExtensions());
+}

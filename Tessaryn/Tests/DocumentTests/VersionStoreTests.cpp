@@ -1,0 +1,166 @@
+#include "DocumentTests.h"
+
+#include "DocumentTestSupport.h"
+
+#include "Platform/AtomicFileWriter.h"
+
+#include <QTest>
+
+using namespace Tessaryn;
+using namespace Tessaryn::Testing;
+
+namespace {
+
+qsizetype countVersions(DocumentFixture &fixture, const QString &path)
+{
+    return fixture.versions.versions(path).size();
+}
+
+} // namespace
+
+void VersionStoreTests::snapshotsAreThrottledPerFile()
+{
+    DocumentFixture fixture;
+    const QString path = fixture.write(QStringLiteral("a.md"), "v1");
+    const QString other = fixture.write(QStringLiteral("b.md"), "other");
+    fixture.versions.snapshot(path, false);
+    QCOMPARE(countVersions(fixture, path), 1);
+
+    fixture.write(QStringLiteral("a.md"), "v2");
+    fixture.advanceClock(299'000);
+    fixture.versions.snapshot(path, false);
+    QCOMPARE(countVersions(fixture, path), 1);
+    fixture.versions.snapshot(other, false); // another file has its own throttle
+    QCOMPARE(countVersions(fixture, other), 1);
+
+    fixture.advanceClock(1'000);
+    fixture.versions.snapshot(path, false);
+    QCOMPARE(countVersions(fixture, path), 2);
+
+    fixture.write(QStringLiteral("a.md"), "v3");
+    fixture.versions.snapshot(path, true); // bypassed: taken, and the 300 s start again
+    QCOMPARE(countVersions(fixture, path), 3);
+    fixture.write(QStringLiteral("a.md"), "v4");
+    fixture.advanceClock(299'000);
+    fixture.versions.snapshot(path, false);
+    QCOMPARE(countVersions(fixture, path), 3);
+    QStringList held;
+    for (const auto &version : fixture.versions.versions(path))
+        held << QString::fromUtf8(DocumentFixture::read(version.storedPath));
+    held.sort();
+    QCOMPARE(held, (QStringList{QStringLiteral("v1"), QStringLiteral("v2"), QStringLiteral("v3")}));
+
+    fixture.versions.snapshot(fixture.path(QStringLiteral("missing.md")), true);
+    QCOMPARE(countVersions(fixture, fixture.path(QStringLiteral("missing.md"))), 0);
+}
+
+void VersionStoreTests::unchangedContentIsNotStoredTwice()
+{
+    DocumentFixture fixture;
+    const QString path = fixture.write(QStringLiteral("a.md"), "same");
+    fixture.versions.snapshot(path, true);
+    fixture.versions.snapshot(path, true);
+    QCOMPARE(countVersions(fixture, path), 1);
+
+    fixture.advanceClock(301'000); // the held copy is no longer recent
+    fixture.versions.snapshot(path, true);
+    QCOMPARE(countVersions(fixture, path), 2);
+
+    // Text that is not UTF-8 cannot be compared: every unthrottled snapshot keeps it.
+    const QString binary = fixture.write(QStringLiteral("b.md"), "\xff\xfe");
+    fixture.versions.snapshot(binary, true);
+    fixture.versions.snapshot(binary, true);
+    QCOMPARE(countVersions(fixture, binary), 2);
+}
+
+void VersionStoreTests::historyOffTakesNothing()
+{
+    DocumentFixture fixture;
+    fixture.defaults.set(QStringLiteral("keepVersionHistory"), false);
+    const QString path = fixture.write(QStringLiteral("a.md"), "text");
+    fixture.versions.snapshot(path, true);
+    QCOMPARE(countVersions(fixture, path), 0);
+    QVERIFY(!fixture.versions.retentionCutoff());
+}
+
+void VersionStoreTests::retentionExpiresOldVersions_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("a week") << 7 << 1;
+    QTest::newRow("zero keeps for ever") << 0 << 2;
+    QTest::newRow("negative keeps for ever") << -3 << 2;
+}
+
+void VersionStoreTests::retentionExpiresOldVersions()
+{
+    QFETCH(int, days);
+    QFETCH(int, expected);
+    DocumentFixture fixture;
+    fixture.defaults.set(QStringLiteral("versionRetentionDays"), days);
+    const QString path = fixture.write(QStringLiteral("a.md"), "old");
+    fixture.versions.snapshot(path, false);
+
+    fixture.advanceClock(8LL * 86'400'000);
+    fixture.write(QStringLiteral("a.md"), "new");
+    // Content dates a second apart, so "newest first" does not depend on timing.
+    Platform::AtomicFileWriter::setModificationTime(path, QDateTime::currentDateTimeUtc().addSecs(1));
+    fixture.versions.snapshot(path, false); // its sweep removes what has expired
+    fixture.versions.waitForBackgroundWork();
+
+    const auto kept = fixture.versions.versions(path);
+    QCOMPARE(kept.size(), qsizetype(expected));
+    QCOMPARE(DocumentFixture::read(kept.first().storedPath), QByteArray("new"));
+    QCOMPARE(fixture.versions.newestSurvivor(path)->id, kept.first().id);
+}
+
+void VersionStoreTests::holdsVersionRecognisesARestoredFile()
+{
+    DocumentFixture fixture;
+    const QString path = fixture.write(QStringLiteral("a.md"), "first");
+    fixture.versions.snapshot(path, true);
+    // The file is still the state the store copied: not a restore.
+    QVERIFY(!fixture.versions.holdsVersion(QStringLiteral("first"), path));
+
+    fixture.write(QStringLiteral("a.md"), "second");
+    const auto version = fixture.versions.versions(path).first();
+    QVERIFY(fixture.versions.replaceItem(path, version));
+    QVERIFY(fixture.versions.holdsVersion(QStringLiteral("first"), path));
+    QVERIFY(!fixture.versions.holdsVersion(QStringLiteral("second"), path));
+    // Canonically equivalent text matches.
+    const QString composed = QStringLiteral("caf\u00e9");
+    fixture.write(QStringLiteral("c.md"), composed.toUtf8());
+    fixture.versions.snapshot(fixture.path(QStringLiteral("c.md")), true);
+    fixture.write(QStringLiteral("c.md"), "changed");
+    QVERIFY(fixture.versions.replaceItem(fixture.path(QStringLiteral("c.md")),
+                                         fixture.versions.versions(fixture.path(QStringLiteral("c.md"))).first()));
+    QVERIFY(fixture.versions.holdsVersion(QStringLiteral("cafe\u0301"), fixture.path(QStringLiteral("c.md"))));
+}
+
+void VersionStoreTests::newestCacheLooksUpOnce()
+{
+    DocumentFixture fixture;
+    NewestVersionCache &cache = fixture.versions.newest();
+    const QString path = fixture.write(QStringLiteral("a.md"), "x");
+    Platform::FileVersionStore(fixture.versions.files()).addVersion(path);
+    const QDateTime expected = fixture.versions.versions(path).first().modificationDate;
+
+    QVERIFY(!cache.date(path));
+    QVERIFY(cache.isPending(path));
+    QVERIFY(!cache.date(path)); // no second lookup while one runs
+    fixture.versions.waitForBackgroundWork();
+    QVERIFY(!cache.isPending(path));
+    QCOMPARE(cache.date(path), std::optional<QDateTime>(expected));
+
+    const QString bare = fixture.write(QStringLiteral("b.md"), "y");
+    QVERIFY(!cache.date(bare));
+    fixture.versions.waitForBackgroundWork();
+    QCOMPARE(cache.answer(bare), std::optional<NewestVersionCache::Answer>(NewestVersionCache::Answer{}));
+    QVERIFY(!cache.date(bare));
+    QVERIFY(!cache.isPending(bare));
+
+    fixture.versions.deleteHistory(path);
+    fixture.versions.waitForBackgroundWork();
+    QVERIFY(!cache.answer(path));
+    QVERIFY(fixture.versions.versions(path).isEmpty());
+}
