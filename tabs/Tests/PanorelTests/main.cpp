@@ -1,3 +1,4 @@
+#include "EngineApiTests.h"
 #include "PanorelTests.h"
 
 #include <QGuiApplication>
@@ -20,5 +21,8 @@ int main(int argc, char **argv)
     status |= runTests<NavigationTests>(argc, argv);
     status |= runTests<LifecycleTests>(argc, argv);
     status |= runTests<StylingTests>(argc, argv);
+    status |= runTests<ControllerTests>(argc, argv);
+    status |= runTests<StoredTreeTests>(argc, argv);
+    status |= runTests<StripAndDropTests>(argc, argv);
     return status;
 }
