@@ -88,6 +88,19 @@ void benchmarkKeystrokes(const QString &label, const QStringList &relativePaths)
     session.searchNow("z", notCancelled); // builds the search texts once, as the first key does
     print("fuzzy.first_key." + label, double(timer.nsecsElapsed()) / 1e6, "ms");
 
+    if (qEnvironmentVariableIsSet("FUZZY_MICRO")) {
+        for (const QString &query : qEnvironmentVariable("FUZZY_MICRO").split(',')) {
+            double best = 1e9;
+            for (int run = 0; run < 15; ++run) {
+                timer.restart();
+                const auto results = session.searchNow(query, notCancelled);
+                best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+            }
+            std::printf("%s:%.2f ", qPrintable(query), best);
+        }
+        std::printf("\n");
+        return;
+    }
     std::vector<double> keystrokes;
     for (int round = 0; round < kTypingRounds; ++round) {
         for (const char *query : kTypedQueries) {

@@ -2,13 +2,19 @@
 
 #include "Plinthos/ParallelFor.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 
 namespace Plinthos {
 
 namespace {
 
-constexpr int kChunkSize = 4096;
+// Chunks small enough that even a narrowed list of a few thousand texts keeps every core
+// busy, and large enough that taking a chunk costs nothing beside scoring it.
+constexpr size_t kMinChunkSize = 64;
+constexpr size_t kMaxChunkSize = 4096;
+constexpr size_t kChunksPerThread = 8;
 // How many of the best matches are put in order during the search itself: enough for
 // the rows a result list shows at first.
 constexpr size_t kRankedAhead = 128;
@@ -20,14 +26,18 @@ std::optional<BatchMatches> BatchScorer::score(const PreparedTextList &texts, co
                                                const std::atomic<bool> &cancelled)
 {
     const size_t total = subset ? subset->size() : size_t(texts.size());
-    const int chunks = int((total + kChunkSize - 1) / kChunkSize);
+    const size_t threads = size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    const size_t chunkSize = std::clamp(total / (threads * kChunksPerThread), kMinChunkSize, kMaxChunkSize);
+    const int chunks = int((total + chunkSize - 1) / chunkSize);
     std::vector<std::vector<ScoredIndex>> found(static_cast<size_t>(chunks));
     std::vector<std::vector<ScoredIndex>> bestOfChunk(static_cast<size_t>(chunks));
 
     parallelFor(chunks, [&](int chunk) {
-        const size_t begin = size_t(chunk) * kChunkSize;
-        const size_t end = std::min(total, begin + kChunkSize);
-        std::vector<ScoredIndex> &out = found[size_t(chunk)];
+        const size_t begin = size_t(chunk) * chunkSize;
+        const size_t end = std::min(total, begin + chunkSize);
+        // Filled locally and moved in at the end: neighbouring chunks' vectors share cache
+        // lines, and growing them in place from several threads would make the cores fight.
+        std::vector<ScoredIndex> out;
         out.reserve(end - begin);
         for (size_t k = begin; k < end; ++k) {
             if (cancelled.load(std::memory_order_relaxed))
@@ -42,6 +52,7 @@ std::optional<BatchMatches> BatchScorer::score(const PreparedTextList &texts, co
         const size_t keep = std::min(out.size(), kRankedAhead);
         best.resize(keep);
         std::partial_sort_copy(out.begin(), out.end(), best.begin(), best.end(), rankedBefore);
+        found[size_t(chunk)] = std::move(out);
     });
     if (cancelled.load())
         return std::nullopt;

@@ -109,4 +109,25 @@ void ClusterCodes::appendCodes(QStringView nfcText, std::vector<char32_t> &chars
     });
 }
 
+void QueryCodes::assign(QStringView nfcQuery)
+{
+    ClusterCodes(clusters).appendCodes(nfcQuery, chars, lower);
+    asciiIds.fill(-1);
+    for (char32_t code : lower) {
+        characterMask |= maskBit(code);
+        int id = -1;
+        for (size_t known = 0; known < distinctLower.size(); ++known) {
+            if (distinctLower[known] == code)
+                id = int(known);
+        }
+        if (id < 0) {
+            id = int(distinctLower.size());
+            distinctLower.push_back(code);
+            if (code < 128)
+                asciiIds[code] = qint16(id);
+        }
+        lowerIds.push_back(id);
+    }
+}
+
 } // namespace Plinthos::CharacterCodes

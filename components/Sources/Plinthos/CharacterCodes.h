@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <vector>
 
 namespace Plinthos::CharacterCodes {
@@ -72,6 +73,31 @@ public:
 
 private:
     QStringList &m_clusters;
+};
+
+// A query's characters as codes, with what scoring needs to find them in a string.
+struct QueryCodes {
+    std::vector<char32_t> chars; // per character: its code
+    std::vector<char32_t> lower; // per character: the code of its lower case
+    QStringList clusters;        // texts of the multi-code-point codes, in code order
+    quint64 characterMask = 0;
+    // The distinct lower-case codes, each with an id; per character the id of its lower case.
+    std::vector<char32_t> distinctLower;
+    std::vector<int> lowerIds;
+    std::array<qint16, 128> asciiIds{}; // id of an ASCII lower-case code, or -1
+
+    void assign(QStringView nfcQuery);
+    // The id of a lower-case string character among the query's, or -1.
+    int idOf(char32_t lowered) const
+    {
+        if (lowered < 128)
+            return asciiIds[lowered];
+        for (size_t id = 0; id < distinctLower.size(); ++id) {
+            if (distinctLower[id] == lowered)
+                return int(id);
+        }
+        return -1;
+    }
 };
 
 } // namespace Plinthos::CharacterCodes

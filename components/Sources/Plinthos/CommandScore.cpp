@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace Plinthos {
@@ -119,10 +120,11 @@ struct Scratch {
     FlatMemo memo;
     std::vector<char32_t> chars;
     std::vector<char32_t> lower;
-    std::vector<int> positions;      // per query character, the string positions holding it
-    std::vector<int> positionStarts; // where each query character's positions begin
-    std::vector<int> gapsBefore;     // gap characters among the first k string characters
-    std::vector<int> spacesBefore;   // the same for space characters
+    std::vector<int> positions;      // string positions grouped by the query character they hold
+    std::vector<int> positionStarts; // per distinct query character, where its positions begin
+    std::vector<int> positionFill;
+    std::vector<std::pair<int, int>> found; // (string position, query character id) in string order
+    std::vector<int> earliest;       // per query position, the earliest string position reachable
 };
 
 Scratch &scratch()
@@ -134,28 +136,75 @@ Scratch &scratch()
 template <typename Subject, typename Memo>
 class Matcher {
 public:
-    Matcher(const Subject &subject, const char32_t *chars, const char32_t *lower, int queryLength, Memo &memo)
-        : m_s(subject), m_abbrev(chars), m_lowerAbbrev(lower), m_m(queryLength), m_memo(memo)
+    Matcher(const Subject &subject, const QueryCodes &query, Memo &memo, Scratch &buffers)
+        : m_s(subject), m_query(query), m_abbrev(query.chars.data()), m_lowerAbbrev(query.lower.data()),
+          m_m(int(query.chars.size())), m_memo(memo), m_buffers(buffers)
     {
-        // Listing where each query character occurs once lets every state visit only those
-        // positions instead of scanning the rest of the string.
-        Scratch &buffers = scratch();
-        buffers.positions.clear();
-        buffers.positionStarts.resize(size_t(m_m) + 1);
-        for (int ai = 0; ai < m_m; ++ai) {
-            buffers.positionStarts[size_t(ai)] = int(buffers.positions.size());
-            for (int i = 0; i < m_s.length; ++i) {
-                if (m_s.lowerAt(i) == m_lowerAbbrev[ai])
-                    buffers.positions.push_back(i);
+        // Listing where each query character occurs lets every state visit only those
+        // positions instead of scanning the rest of the string; one pass finds them all.
+        const size_t distinct = query.distinctLower.size();
+        buffers.positionStarts.assign(distinct + 1, 0);
+        if (buffers.found.size() < size_t(m_s.length))
+            buffers.found.resize(size_t(m_s.length));
+        int *const starts = buffers.positionStarts.data();
+        std::pair<int, int> *const found = buffers.found.data();
+        int foundCount = 0;
+        for (int i = 0; i < m_s.length; ++i) {
+            const int id = query.idOf(m_s.lowerAt(i));
+            if (id >= 0) {
+                found[foundCount++] = {i, id};
+                ++starts[id + 1];
             }
         }
-        buffers.positionStarts[size_t(m_m)] = int(buffers.positions.size());
+        for (size_t id = 0; id < distinct; ++id)
+            starts[id + 1] += starts[id];
+        if (buffers.positions.size() < size_t(foundCount))
+            buffers.positions.resize(size_t(foundCount));
+        buffers.positionFill.assign(starts, starts + distinct);
+        int *const fill = buffers.positionFill.data();
+        int *const positions = buffers.positions.data();
+        for (int k = 0; k < foundCount; ++k)
+            positions[fill[found[k].second]++] = found[k].first;
         m_positions = buffers.positions.data();
         m_positionStarts = buffers.positionStarts.data();
     }
 
+    // Whether any sequence of matches, transpositions included, takes in the whole query.
+    // Being at an earlier string position never loses a way on, so following the earliest
+    // position per query position answers it without scoring; most strings that do not
+    // match are turned away here.
+    bool canMatch() const
+    {
+        constexpr int kUnreached = std::numeric_limits<int>::max();
+        std::vector<int> &earliest = m_buffers.earliest;
+        earliest.assign(size_t(m_m) + 1, kUnreached);
+        earliest[0] = 0;
+        for (int ai = 0; ai < m_m; ++ai) {
+            const int from = earliest[size_t(ai)];
+            if (from == kUnreached)
+                continue;
+            const int *candidate = firstPosition(ai, from);
+            const int *const last = lastPosition(ai);
+            if (candidate == last)
+                continue;
+            earliest[size_t(ai) + 1] = std::min(earliest[size_t(ai) + 1], *candidate + 1);
+            if (ai + 1 >= m_m)
+                continue;
+            for (; candidate != last; ++candidate) {
+                if (transposes(*candidate, ai)) {
+                    earliest[size_t(ai) + 2] = std::min(earliest[size_t(ai) + 2], *candidate + 1);
+                    break;
+                }
+            }
+        }
+        return earliest[size_t(m_m)] != kUnreached;
+    }
+
     double run(QList<int> *matchedIndices)
     {
+        // A single character is scored as quickly as it is looked for.
+        if (m_m > 1 && !canMatch())
+            return 0.0;
         const double best = inner(0, 0);
         if (matchedIndices && best > 0.0)
             collect(matchedIndices);
@@ -174,12 +223,8 @@ private:
 
         double best = 0.0;
         qint32 choice = -1;
-        const char32_t wanted = m_lowerAbbrev[ai];
-        const int *candidate = m_positions + m_positionStarts[ai];
-        const int *const last = m_positions + m_positionStarts[ai + 1];
-        while (candidate != last && *candidate < si)
-            ++candidate;
-        for (; candidate != last; ++candidate) {
+        const int *const last = lastPosition(ai);
+        for (const int *candidate = firstPosition(ai, si); candidate != last; ++candidate) {
             const int i = *candidate;
             // Once the best is at least a tenth, a position whose factor cannot beat it is
             // skipped: neither its weighed score nor a transposition could replace the best.
@@ -193,11 +238,11 @@ private:
                     if (isGap(before)) {
                         s *= kAfterGap;
                         if (si > 0)
-                            s *= skipCount(si, i - 1, gapsBefore());
+                            s *= skipCount(si, i - 1, isGap);
                     } else if (isSpace(before)) {
                         s *= kAfterSpace;
                         if (si > 0)
-                            s *= skipCount(si, i - 1, spacesBefore());
+                            s *= skipCount(si, i - 1, isSpace);
                     } else {
                         s *= kIntoWord;
                         if (si > 0)
@@ -209,15 +254,11 @@ private:
             }
             // A swapped pair of neighbouring query characters, or a doubled query letter
             // that the string holds once, still matches at a tenth of the score.
-            if (i >= 1 && ai + 1 < m_m && s < kTransposition) {
-                const char32_t next = m_lowerAbbrev[ai + 1];
-                const char32_t before = m_s.lowerAt(i - 1);
-                if (before == next || (next == wanted && before != wanted)) {
-                    const double t = inner(i + 1, ai + 2);
-                    if (s < t * kTransposition) {
-                        s = t * kTransposition;
-                        transposed = true;
-                    }
+            if (ai + 1 < m_m && s < kTransposition && transposes(i, ai)) {
+                const double t = inner(i + 1, ai + 2);
+                if (s < t * kTransposition) {
+                    s = t * kTransposition;
+                    transposed = true;
                 }
             }
             if (s > best) {
@@ -227,6 +268,34 @@ private:
         }
         m_memo.store(si, ai, best, choice);
         return best;
+    }
+
+    // The positions holding query character ai, from string position `from` on.
+    const int *firstPosition(int ai, int from) const
+    {
+        const int id = m_query.lowerIds[size_t(ai)];
+        const int *candidate = m_positions + m_positionStarts[id];
+        const int *const last = m_positions + m_positionStarts[id + 1];
+        while (candidate != last && *candidate < from)
+            ++candidate;
+        return candidate;
+    }
+    const int *lastPosition(int ai) const
+    {
+        return m_positions + m_positionStarts[m_query.lowerIds[size_t(ai)] + 1];
+    }
+
+    // Whether query characters ai and ai + 1 can both be taken at string position i (which
+    // holds character ai): the string has them swapped, or the query doubles a letter that
+    // the string holds once.
+    bool transposes(int i, int ai) const
+    {
+        if (i < 1)
+            return false;
+        const char32_t wanted = m_lowerAbbrev[ai];
+        const char32_t next = m_lowerAbbrev[ai + 1];
+        const char32_t before = m_s.lowerAt(i - 1);
+        return before == next || (next == wanted && before != wanted);
     }
 
     // The highest factor by which reaching position i from si can weigh a score.
@@ -242,41 +311,15 @@ private:
         return si > 0 ? kIntoWord * skipPenalty(i - si) : kIntoWord;
     }
 
-    // Running totals of gap and space characters, made on first need: short queries and
-    // matches at word starts right after the previous match never need them.
-    const int *gapsBefore()
+    // The skip penalty for the characters of one class among the string characters
+    // [si, end): those skipped before the character that precedes the match.
+    template <typename IsInClass>
+    double skipCount(int si, int end, IsInClass isInClass) const
     {
-        countClasses();
-        return m_gapsBefore;
-    }
-    const int *spacesBefore()
-    {
-        countClasses();
-        return m_spacesBefore;
-    }
-    void countClasses()
-    {
-        if (m_gapsBefore)
-            return;
-        Scratch &buffers = scratch();
-        buffers.gapsBefore.resize(size_t(m_s.length) + 1);
-        buffers.spacesBefore.resize(size_t(m_s.length) + 1);
-        buffers.gapsBefore[0] = buffers.spacesBefore[0] = 0;
-        for (int i = 0; i < m_s.length; ++i) {
-            buffers.gapsBefore[size_t(i) + 1] = buffers.gapsBefore[size_t(i)] + (isGap(m_s.at(i)) ? 1 : 0);
-            buffers.spacesBefore[size_t(i) + 1] = buffers.spacesBefore[size_t(i)] + (isSpace(m_s.at(i)) ? 1 : 0);
-        }
-        m_gapsBefore = buffers.gapsBefore.data();
-        m_spacesBefore = buffers.spacesBefore.data();
-    }
-
-    // The skip penalty for the characters of one class in [si, end), counted with that
-    // class's running totals; none for the first query character (si == 0).
-    static double skipCount(int si, int end, const int *classBefore)
-    {
-        if (si == 0 || end <= si)
-            return 1.0;
-        return skipPenalty(classBefore[end] - classBefore[si]);
+        int count = 0;
+        for (int k = si; k < end; ++k)
+            count += isInClass(m_s.at(k)) ? 1 : 0;
+        return skipPenalty(count);
     }
 
     void collect(QList<int> *matchedIndices) const
@@ -295,30 +338,30 @@ private:
     }
 
     const Subject &m_s;
+    const QueryCodes &m_query;
     const char32_t *m_abbrev;
     const char32_t *m_lowerAbbrev;
     int m_m;
     Memo &m_memo;
+    Scratch &m_buffers;
     const int *m_positions = nullptr;
     const int *m_positionStarts = nullptr;
-    const int *m_gapsBefore = nullptr;
-    const int *m_spacesBefore = nullptr;
 };
 
 template <typename Subject>
-double match(const Subject &subject, const char32_t *chars, const char32_t *lower, int queryLength,
-             QList<int> *matchedIndices)
+double match(const Subject &subject, const QueryCodes &query, QList<int> *matchedIndices)
 {
+    const int queryLength = int(query.chars.size());
     if (std::min(subject.length, queryLength) > kMaxRecursionDepth)
         return 0.0;
     const size_t states = (size_t(subject.length) + 1) * size_t(queryLength);
+    Scratch &buffers = scratch();
     if (states <= kMaxFlatMemo) {
-        FlatMemo &memo = scratch().memo;
-        memo.begin(states, queryLength);
-        return Matcher<Subject, FlatMemo>(subject, chars, lower, queryLength, memo).run(matchedIndices);
+        buffers.memo.begin(states, queryLength);
+        return Matcher<Subject, FlatMemo>(subject, query, buffers.memo, buffers).run(matchedIndices);
     }
     HashMemo memo;
-    return Matcher<Subject, HashMemo>(subject, chars, lower, queryLength, memo).run(matchedIndices);
+    return Matcher<Subject, HashMemo>(subject, query, memo, buffers).run(matchedIndices);
 }
 
 } // namespace
@@ -326,20 +369,20 @@ double match(const Subject &subject, const char32_t *chars, const char32_t *lowe
 CommandScore::Query::Query(const QString &query)
 {
     const QString nfc = query.normalized(QString::NormalizationForm_C);
-    CharacterCodes::ClusterCodes(m_clusters).appendCodes(nfc, m_chars, m_lower);
-    for (char32_t code : m_lower)
-        m_characterMask |= maskBit(code);
+    m_codes.assign(nfc);
 }
 
 bool CommandScore::Query::extends(const Query &shorter) const
 {
-    if (shorter.m_chars.size() > m_chars.size())
+    const QueryCodes &mine = m_codes;
+    const QueryCodes &theirs = shorter.m_codes;
+    if (theirs.chars.size() > mine.chars.size())
         return false;
-    for (size_t i = 0; i < shorter.m_chars.size(); ++i) {
-        const char32_t code = shorter.m_chars[i];
-        if (code != m_chars[i])
+    for (size_t i = 0; i < theirs.chars.size(); ++i) {
+        const char32_t code = theirs.chars[i];
+        if (code != mine.chars[i])
             return false;
-        if (code >= kClusterBase && shorter.m_clusters.at(code - kClusterBase) != m_clusters.at(code - kClusterBase))
+        if (code >= kClusterBase && theirs.clusters.at(code - kClusterBase) != mine.clusters.at(code - kClusterBase))
             return false;
     }
     return true;
@@ -374,14 +417,14 @@ double CommandScore::run(const TextRef &text, const Query &query, QList<int> *ma
         return 1.0;
     // Every query character, lower-cased, must occur in the string; and each matched string
     // character accounts for at most two query characters.
-    if (text.length == 0 || (query.m_characterMask & ~text.characterMask) != 0
+    if (text.length == 0 || (query.m_codes.characterMask & ~text.characterMask) != 0
         || queryLength > 2 * text.length)
         return 0.0;
 
     switch (text.form) {
     case TextForm::Ascii: {
         const AsciiSubject subject{reinterpret_cast<const unsigned char *>(text.ascii), text.length};
-        return match(subject, query.m_chars.data(), query.m_lower.data(), queryLength, matchedIndices);
+        return match(subject, query.m_codes, matchedIndices);
     }
     case TextForm::Utf16: {
         Scratch &buffers = scratch();
@@ -390,18 +433,18 @@ double CommandScore::run(const TextRef &text, const Query &query, QList<int> *ma
         for (int i = 0; i < text.length; ++i)
             buffers.lower[size_t(i)] = lowerUnit(text.utf16[i]);
         const CodeSubject subject{buffers.chars.data(), buffers.lower.data(), text.length};
-        return match(subject, query.m_chars.data(), query.m_lower.data(), queryLength, matchedIndices);
+        return match(subject, query.m_codes, matchedIndices);
     }
     case TextForm::Clusters: {
         // Interning the string's clusters after the query's gives equal clusters equal codes.
-        QStringList clusters = query.m_clusters;
+        QStringList clusters = query.m_codes.clusters;
         std::vector<char32_t> chars;
         std::vector<char32_t> lower;
         ClusterCodes(clusters).appendCodes(QStringView(text.utf16, text.length), chars, lower);
         if (queryLength > 2 * int(chars.size()))
             return 0.0;
         const CodeSubject subject{chars.data(), lower.data(), int(chars.size())};
-        return match(subject, query.m_chars.data(), query.m_lower.data(), queryLength, matchedIndices);
+        return match(subject, query.m_codes, matchedIndices);
     }
     }
     return 0.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Plinthos/CharacterCodes.h"
 #include "Plinthos/ScoringText.h"
 
 #include <QList>
@@ -25,18 +26,15 @@ public:
     public:
         explicit Query(const QString &query = {});
 
-        bool isEmpty() const { return m_chars.empty(); }
-        int length() const { return int(m_chars.size()); }
+        bool isEmpty() const { return m_codes.chars.empty(); }
+        int length() const { return int(m_codes.chars.size()); }
         // True when this query is `shorter` followed by more characters. A string that
         // scores 0 for `shorter` then scores 0 for this query too.
         bool extends(const Query &shorter) const;
 
     private:
         friend class CommandScore;
-        std::vector<char32_t> m_chars; // per character: its code point, or an id for multi-code-point clusters
-        std::vector<char32_t> m_lower; // per character: the code of its lower-cased form
-        QStringList m_clusters;        // texts of the ids above, in id order
-        quint64 m_characterMask = 0;
+        CharacterCodes::QueryCodes m_codes;
     };
 
     static Result score(const QString &string, const QString &query);

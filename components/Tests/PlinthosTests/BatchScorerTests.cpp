@@ -62,6 +62,34 @@ void BatchScorerTests::scoresOnlyTheSubset()
     QCOMPARE(matches->ranked->size(), subset.size());
 }
 
+void BatchScorerTests::builtInParallelLikeAppended()
+{
+    // Enough texts for several parts, with non-ASCII ones in later parts, whose offsets
+    // into the shared buffers must be moved when the parts are joined.
+    QStringList strings;
+    for (int i = 0; i < 40000; ++i)
+        strings.append(i % 1000 == 999 ? QString::fromUtf8("n\xC3\xB6te %1/r\xC3\xA9sum\xC3\xA9.md").arg(i)
+                                       : QStringLiteral("note %1/resume.md").arg(i));
+    std::atomic<bool> cancelled{false};
+    const auto built = PreparedTextList::build(
+        int(strings.size()), [&](PreparedTextList &part, int i) { part.append(strings.at(i)); }, cancelled);
+    QVERIFY(built.has_value());
+    QCOMPARE(built->size(), strings.size());
+    const CommandScore::Query query(QString::fromUtf8("r\xC3\xA9s"));
+    for (int i : {0, 999, 16383, 16384, 20999, 39999}) {
+        const auto direct = CommandScore::score(strings.at(i), QString::fromUtf8("r\xC3\xA9s"));
+        const auto viaList = CommandScore::scoreWithIndices(built->at(i), query);
+        QCOMPARE(viaList.score, direct.score);
+        QCOMPARE(viaList.matchedIndices, direct.matchedIndices);
+    }
+    QVERIFY(CommandScore::score(built->at(20999), query) > 0.0);
+
+    cancelled = true;
+    QVERIFY(!PreparedTextList::build(
+                 int(strings.size()), [&](PreparedTextList &part, int i) { part.append(strings.at(i)); }, cancelled)
+                 .has_value());
+}
+
 void BatchScorerTests::cancelledReturnsNothing()
 {
     QStringList strings;

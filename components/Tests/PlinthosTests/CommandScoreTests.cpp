@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <map>
+#include <random>
 
 using Plinthos::CommandScore;
 
@@ -16,7 +18,110 @@ bool closeTo(double actual, double expected)
     return std::abs(actual - expected) < 1e-9;
 }
 
+// The scoring rules written as plainly as possible, on ASCII text: the recursion with a
+// memo of its own and no shortcuts, to check the fast scorer against.
+class PlainScorer {
+public:
+    PlainScorer(const QString &string, const QString &query)
+        : m_chars(string), m_abbrev(query), m_lower(string.toLower()), m_lowerAbbrev(query.toLower())
+    {
+    }
+
+    std::pair<double, QList<int>> inner(int si, int ai)
+    {
+        if (ai == m_abbrev.size())
+            return {si == m_chars.size() ? 1.0 : 0.99, {}};
+        const auto key = std::make_pair(si, ai);
+        if (auto it = m_memo.find(key); it != m_memo.end())
+            return it->second;
+        double best = 0.0;
+        QList<int> bestPositions;
+        for (int i = si; i < m_chars.size(); ++i) {
+            if (m_lower[i] != m_lowerAbbrev[ai])
+                continue;
+            auto [s, rest] = inner(i + 1, ai + 1);
+            if (s > best) {
+                if (i != si) {
+                    const QChar before = m_chars[i - 1];
+                    if (isGap(before)) {
+                        s *= 0.8;
+                        const int n = count(si, i - 1, &isGap);
+                        if (n > 0 && si > 0)
+                            s *= std::pow(0.999, n);
+                    } else if (isSpace(before)) {
+                        s *= 0.9;
+                        const int n = count(si, i - 1, &isSpace);
+                        if (n > 0 && si > 0)
+                            s *= std::pow(0.999, n);
+                    } else {
+                        s *= 0.3;
+                        if (si > 0)
+                            s *= std::pow(0.999, i - si);
+                    }
+                }
+                if (m_chars[i] != m_abbrev[ai])
+                    s *= 0.9999;
+            }
+            if (i >= 1 && ai + 1 < m_lowerAbbrev.size() && s < 0.1
+                && (m_lower[i - 1] == m_lowerAbbrev[ai + 1]
+                    || (m_lowerAbbrev[ai + 1] == m_lowerAbbrev[ai] && m_lower[i - 1] != m_lowerAbbrev[ai]))) {
+                auto [t, trest] = inner(i + 1, ai + 2);
+                if (s < t * 0.1) {
+                    s = t * 0.1;
+                    rest = trest;
+                }
+            }
+            if (s > best) {
+                best = s;
+                bestPositions = QList<int>{i} + rest;
+            }
+        }
+        m_memo[key] = {best, bestPositions};
+        return {best, bestPositions};
+    }
+
+private:
+    static bool isGap(QChar c) { return QStringLiteral("\\/_+.#\"@[({&").contains(c); }
+    static bool isSpace(QChar c) { return QStringLiteral(" \t\n-").contains(c); }
+    int count(int from, int to, bool (*inClass)(QChar)) const
+    {
+        int n = 0;
+        for (int k = from; k < to; ++k)
+            n += inClass(m_chars[k]) ? 1 : 0;
+        return n;
+    }
+
+    QString m_chars, m_abbrev, m_lower, m_lowerAbbrev;
+    std::map<std::pair<int, int>, std::pair<double, QList<int>>> m_memo;
+};
+
 } // namespace
+
+void CommandScoreTests::agreesWithPlainRecursion()
+{
+    // Small alphabets make repeats, swaps and separators frequent, which is where the
+    // fast scorer's shortcuts could go wrong.
+    std::mt19937 random(7);
+    const QString alphabet = QStringLiteral("abAB/_ .-");
+    auto randomText = [&](int maxLength) {
+        QString text;
+        const int length = int(random() % quint32(maxLength + 1));
+        for (int i = 0; i < length; ++i)
+            text.append(alphabet[int(random() % quint32(alphabet.size()))]);
+        return text;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const QString string = randomText(14);
+        const QString query = randomText(5);
+        if (query.isEmpty())
+            continue;
+        const auto expected = PlainScorer(string, query).inner(0, 0);
+        const auto actual = CommandScore::score(string, query);
+        const QByteArray context = (string + " | " + query).toUtf8();
+        QVERIFY2(closeTo(actual.score, expected.first), context.constData());
+        QCOMPARE(actual.matchedIndices, expected.first > 0 ? expected.second : QList<int>{});
+    }
+}
 
 void CommandScoreTests::workedScores_data()
 {

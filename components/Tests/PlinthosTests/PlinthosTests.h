@@ -14,6 +14,7 @@ private slots:
     void preparedTextsScoreLikeStrings_data();
     void preparedTextsScoreLikeStrings();
     void queryExtension();
+    void agreesWithPlainRecursion();
 };
 
 class BatchScorerTests : public QObject {
@@ -22,4 +23,5 @@ private slots:
     void matchesSequentialScoring();
     void scoresOnlyTheSubset();
     void cancelledReturnsNothing();
+    void builtInParallelLikeAppended();
 };
