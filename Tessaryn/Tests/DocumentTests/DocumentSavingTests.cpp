@@ -286,18 +286,3 @@ void DocumentSavingTests::restoredVersionReloadsWithoutAsking()
     QVERIFY(!manager->showExternalChangeAlert());
     QVERIFY(!manager->isModified());
 }
-
-void DocumentSavingTests::reloadedPageGetsTheSavedText()
-{
-    DocumentFixture fixture;
-    FakePage page;
-    auto manager = fixture.makeManager(page);
-    const QString path = fixture.write(QStringLiteral("a.md"), "as loaded");
-    QVERIFY(fixture.open(*manager, path));
-    page.type(*manager, QStringLiteral("as saved"));
-    bool done = false;
-    manager->autoSaveIfNeeded([&] { done = true; });
-    QTRY_VERIFY(done);
-    // A page that starts again is handed the current document: the saved text.
-    QCOMPARE(manager->currentDocument()->text, QStringLiteral("as saved"));
-}

@@ -48,7 +48,6 @@ private slots:
     void saveQuestionAnswers();
     void draftSaveUsesTheTitleAndMovesTheTab();
     void restoredVersionReloadsWithoutAsking();
-    void reloadedPageGetsTheSavedText();
 };
 
 class DocumentWatchingTests : public QObject {
@@ -61,4 +60,13 @@ private slots:
     void keepMineWritesTheLocalTextBack();
     void renameOrMoveWhileDirtyFollowsTheFile();
     void deleteWhileDirtyKeepsTheTextUntilTheUserSaves();
+};
+
+class DocumentPluginTests : public QObject {
+    Q_OBJECT
+private slots:
+    void fileOpenedBeforeReadyReachesThePageAtReady();
+    void draftsAndReadyWithoutDocument();
+    void pullsThroughGetMarkdown();
+    void reloadedPageGetsTheTextLastSaved();
 };

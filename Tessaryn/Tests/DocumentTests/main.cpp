@@ -27,5 +27,9 @@ int main(int argc, char **argv)
         DocumentWatchingTests tests;
         status |= QTest::qExec(&tests, argc, argv);
     }
+    {
+        DocumentPluginTests tests;
+        status |= QTest::qExec(&tests, argc, argv);
+    }
     return status;
 }
