@@ -78,15 +78,15 @@ void StylingTests::chromeRules()
     compareRgba(TabBarColors::effectiveTextColor(white, false, palette), 0, 0.82);
     compareRgba(TabBarColors::effectiveTextColor(white, true, palette), 0, 0.62);
     compareRgba(TabBarColors::hoveredTabBackground(white, palette), 0.97, 0.78);
-    compareRgba(TabBarColors::separator(white, palette), 0.88, 0.26);
-    compareRgba(TabBarColors::splitActionIcon(white, true, palette), 0, 0.82);
+    compareRgba(TabBarColors::nsColorSeparator(white, palette), 0.88, 0.26);
+    compareRgba(TabBarColors::nsColorSplitActionIcon(white, true, palette), 0, 0.82);
     compareRgba(TabBarColors::dirtyIndicator(white, palette), 0, 0.82 * 0.72);
 
     const auto black = withChrome(QStringLiteral("#000000"));
     compareRgba(TabBarColors::effectiveTextColor(black, true, palette), 1, 0.68);
     compareRgba(TabBarColors::hoveredTabBackground(black, palette), 0.07, 0.78);
-    compareRgba(TabBarColors::separator(black, palette), 0.16, 0.36);
-    compareRgba(TabBarColors::paneBackground(black, palette), 0, 1);
+    compareRgba(TabBarColors::nsColorSeparator(black, palette), 0.16, 0.36);
+    compareRgba(TabBarColors::nsColorPaneBackground(black, palette), 0, 1);
     compareRgba(TabBarColors::barBackground(black, palette), 0, 1);
 
     compareRgba(HexColor::darken(QColor::fromRgbF(0.01f, 0.01f, 0.01f, 0.5f), 0.03), 0, 0.5);
@@ -98,19 +98,19 @@ void StylingTests::fallbacksAndTranslucency()
     const QPalette palette = testPalette();
     const auto unparsable = withChrome(QStringLiteral("nope"), QStringLiteral("also nope"));
     QCOMPARE(TabBarColors::barBackground(unparsable, palette), palette.color(QPalette::Window));
-    QCOMPARE(TabBarColors::paneBackground(unparsable, palette), palette.color(QPalette::Base));
+    QCOMPARE(TabBarColors::nsColorPaneBackground(unparsable, palette), palette.color(QPalette::Base));
     QCOMPARE(TabBarColors::effectiveTextColor(unparsable, false, palette), palette.color(QPalette::WindowText));
     QCOMPARE(TabBarColors::effectiveTextColor(unparsable, true, palette), palette.color(QPalette::PlaceholderText));
-    QCOMPARE(TabBarColors::separator(unparsable, palette), palette.color(QPalette::Mid));
+    QCOMPARE(TabBarColors::nsColorSeparator(unparsable, palette), palette.color(QPalette::Mid));
 
     const auto badBorder = withChrome(QStringLiteral("FFFFFF"), QStringLiteral("zz"));
-    compareRgba(TabBarColors::separator(badBorder, palette), 0.88, 0.26);
+    compareRgba(TabBarColors::nsColorSeparator(badBorder, palette), 0.88, 0.26);
 
     const auto translucent = withChrome(QStringLiteral("FFFFFF"), QStringLiteral("#102030"), true);
-    QCOMPARE(TabBarColors::paneBackground(translucent, palette).alpha(), 0);
+    QCOMPARE(TabBarColors::nsColorPaneBackground(translucent, palette).alpha(), 0);
     QCOMPARE(TabBarColors::barBackground(translucent, palette).alpha(), 0);
     QCOMPARE(TabBarColors::effectiveTextColor(translucent, false, palette), palette.color(QPalette::WindowText));
-    QCOMPARE(TabBarColors::separator(translucent, palette), QColor(0x10, 0x20, 0x30));
+    QCOMPARE(TabBarColors::nsColorSeparator(translucent, palette), QColor(0x10, 0x20, 0x30));
 }
 
 void StylingTests::cornerRadiusFollowsTheSystemVersion()

@@ -240,6 +240,9 @@ private:
     void repoint(const std::shared_ptr<PaneState> &pane, qsizetype index, const std::optional<QUrl> &url);
     bool leaveVanishedDocument(const TabID &id, const ResourceScope &scope);
 
+    // Adds the configuration's placeholder tab to a pane, stores it and reports it created.
+    void addPlaceholderTab(const Tab &placeholder, PaneState &pane, bool select);
+
     // Splits
     std::optional<PaneID> splitWithTab(const std::optional<PaneID> &pane, SplitOrientation orientation,
                                        const std::optional<Tab> &tab, bool usePlaceholder, bool insertFirst);

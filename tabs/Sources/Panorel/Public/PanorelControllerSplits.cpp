@@ -89,13 +89,7 @@ std::optional<PaneID> PanorelController::splitPane(const std::optional<PaneID> &
     if (sourcePane->tabs().isEmpty()) {
         if (sourcePane->id() == target) {
             if (m_configuration.placeholderTab) {
-                const Tab placeholder = m_configuration.placeholderTab();
-                const TabItem item = TabItem::fromTab(placeholder);
-                sourcePane->addTab(item, true);
-                save(item, *sourcePane);
-                seedHistory(item);
-                if (PanorelDelegate *owner = delegate())
-                    owner->splitTabBarDidCreateTab(this, placeholder, sourcePane->id());
+                addPlaceholderTab(m_configuration.placeholderTab(), *sourcePane, true);
                 announceShownSelection(sourcePane->id());
             }
         } else {

@@ -30,14 +30,8 @@ std::optional<TabID> PanorelController::createTab(const TabParameters &p)
     if (tab.url && m_configuration.placeholderTab && target->tabs().isEmpty()
         && !m_internalController->isTabBarVisible(*target, m_configuration.appearance)) {
         const Tab placeholder = m_configuration.placeholderTab();
-        if (placeholder.url == tab.url) {
-            const TabItem item = TabItem::fromTab(placeholder);
-            target->addTab(item, false);
-            save(item, *target);
-            seedHistory(item);
-            if (PanorelDelegate *owner = delegate())
-                owner->splitTabBarDidCreateTab(this, placeholder, target->id());
-        }
+        if (placeholder.url == tab.url)
+            addPlaceholderTab(placeholder, *target, false);
     }
 
     std::optional<qsizetype> index = p.atIndex;
@@ -58,6 +52,16 @@ std::optional<TabID> PanorelController::createTab(const TabParameters &p)
         owner->splitTabBarDidCreateTab(this, tab, target->id());
     notifyDidSelectTab(*target);
     return id;
+}
+
+void PanorelController::addPlaceholderTab(const Tab &placeholder, PaneState &pane, bool select)
+{
+    const TabItem item = TabItem::fromTab(placeholder);
+    pane.addTab(item, select);
+    save(item, pane);
+    seedHistory(item);
+    if (PanorelDelegate *owner = delegate())
+        owner->splitTabBarDidCreateTab(this, placeholder, pane.id());
 }
 
 void PanorelController::updateTab(const TabID &id, const TabUpdate &update)

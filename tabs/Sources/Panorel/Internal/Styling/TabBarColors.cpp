@@ -58,7 +58,7 @@ QColor barBackground(const Appearance &appearance, const QPalette &palette)
     return palette.color(QPalette::Window);
 }
 
-QColor paneBackground(const Appearance &appearance, const QPalette &palette)
+QColor nsColorPaneBackground(const Appearance &appearance, const QPalette &palette)
 {
     if (appearance.chromeColors.translucent)
         return Qt::transparent;
@@ -74,7 +74,7 @@ QColor effectiveTextColor(const Appearance &appearance, bool secondary, const QP
     return secondary ? secondaryLabel(palette) : label(palette);
 }
 
-QColor splitActionIcon(const Appearance &appearance, bool isPressed, const QPalette &palette)
+QColor nsColorSplitActionIcon(const Appearance &appearance, bool isPressed, const QPalette &palette)
 {
     return effectiveTextColor(appearance, !isPressed, palette);
 }
@@ -89,7 +89,7 @@ QColor hoveredTabBackground(const Appearance &appearance, const QPalette &palett
     return atOpacity(palette.color(QPalette::Base), 0.5);
 }
 
-QColor separator(const Appearance &appearance, const QPalette &palette)
+QColor nsColorSeparator(const Appearance &appearance, const QPalette &palette)
 {
     if (const auto &border = appearance.chromeColors.borderHex) {
         if (const auto color = HexColor::resolve(*border))

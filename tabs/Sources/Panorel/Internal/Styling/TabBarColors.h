@@ -11,7 +11,8 @@ namespace Panorel {
 
 // The colour rules of the tab bars, panes and split controls: derived from the appearance's
 // chrome colours (dark or light foregrounds by the background's lightness) or, when those
-// are absent, unusable or translucent, the palette's semantic colours.
+// are absent, unusable or translucent, the palette's semantic colours. The rules that the
+// views use for platform-drawn parts keep their established "nsColor" names.
 namespace TabBarColors {
 
 using Appearance = PanorelConfiguration::Appearance;
@@ -20,13 +21,13 @@ using Appearance = PanorelConfiguration::Appearance;
 QColor hoveredTabTint(const QPalette &palette = QGuiApplication::palette());
 
 QColor barBackground(const Appearance &appearance, const QPalette &palette = QGuiApplication::palette());
-QColor paneBackground(const Appearance &appearance, const QPalette &palette = QGuiApplication::palette());
+QColor nsColorPaneBackground(const Appearance &appearance, const QPalette &palette = QGuiApplication::palette());
 QColor effectiveTextColor(const Appearance &appearance, bool secondary,
                           const QPalette &palette = QGuiApplication::palette());
-QColor splitActionIcon(const Appearance &appearance, bool isPressed,
+QColor nsColorSplitActionIcon(const Appearance &appearance, bool isPressed,
                        const QPalette &palette = QGuiApplication::palette());
 QColor hoveredTabBackground(const Appearance &appearance, const QPalette &palette = QGuiApplication::palette());
-QColor separator(const Appearance &appearance, const QPalette &palette = QGuiApplication::palette());
+QColor nsColorSeparator(const Appearance &appearance, const QPalette &palette = QGuiApplication::palette());
 QColor dirtyIndicator(const Appearance &appearance, const QPalette &palette = QGuiApplication::palette());
 
 } // namespace TabBarColors
