@@ -57,6 +57,7 @@ private slots:
     void outsideRewriteOfACleanDocumentReloads();
     void outsideRewriteOfADirtyDocumentFollowsThePolicy_data();
     void outsideRewriteOfADirtyDocumentFollowsThePolicy();
+    void writerThatKeepsTheFileOpenIsNoticed();
     void keepMineWritesTheLocalTextBack();
     void renameOrMoveWhileDirtyFollowsTheFile();
     void deleteWhileDirtyKeepsTheTextUntilTheUserSaves();

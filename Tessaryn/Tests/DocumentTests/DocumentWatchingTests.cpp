@@ -122,6 +122,22 @@ void DocumentWatchingTests::outsideRewriteOfADirtyDocumentFollowsThePolicy()
     }
 }
 
+void DocumentWatchingTests::writerThatKeepsTheFileOpenIsNoticed()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "mine");
+    QVERIFY(fixture.open(*manager, path));
+
+    QFile writer(path);
+    QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    writer.write("theirs, still open");
+    writer.flush();
+    QTRY_COMPARE(page.text, QStringLiteral("theirs, still open"));
+    QVERIFY(manager->isWatching());
+}
+
 void DocumentWatchingTests::keepMineWritesTheLocalTextBack()
 {
     DocumentFixture fixture;

@@ -1,4 +1,5 @@
 #include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Editor/Document/DocumentTexts.h"
 
 #include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentServices.h"
@@ -15,16 +16,6 @@
 
 namespace Tessaryn {
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DocumentManager", text);
-}
-
-QString quoted(const QString &name)
-{
-    return QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
-}
 
 // A file URL shows the file without its fragment; every other address shows none.
 std::optional<QUrl> defaultFileURL(const QUrl &address)
@@ -142,7 +133,7 @@ QString DocumentManager::documentName() const
     }
     if (m_draftTitle)
         return *m_draftTitle;
-    return tr("Untitled");
+    return documentText("Untitled");
 }
 
 void DocumentManager::showToast(const QString &title, const std::optional<QString> &detail)
@@ -212,8 +203,8 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
             }
             const std::optional<QString> text = DocumentText::decode(result.data);
             if (!text) {
-                showToast(tr("Can’t open %1").arg(quoted(QFileInfo(path).fileName())), tr("This file isn’t text."));
-                done(DocumentError::make(DocumentError::Code::fileReadCorruptFile, tr("This file isn’t text.")));
+                showToast(documentText("Can’t open “%1”").arg(QFileInfo(path).fileName()), documentText("This file isn’t text."));
+                done(DocumentError::make(DocumentError::Code::fileReadCorruptFile, documentText("This file isn’t text.")));
                 return;
             }
             ++m_documentGeneration;
@@ -234,7 +225,7 @@ void DocumentManager::reportFailedRead(const QString &path, const DocumentError 
 {
     const QString name = QFileInfo(path).fileName();
     if (error.code != DocumentError::Code::fileReadNoSuchFile) {
-        showToast(tr("Can’t open %1").arg(quoted(name)), error.description);
+        showToast(documentText("Can’t open “%1”").arg(name), error.description);
         return;
     }
     // An atomic save by another program removes the file for a moment: speak only
@@ -246,7 +237,7 @@ void DocumentManager::reportFailedRead(const QString &path, const DocumentError 
         if (QFileInfo::exists(path))
             return;
         if (self && self->m_documentGeneration == generation)
-            self->showToast(tr("%1 no longer exists").arg(quoted(name)));
+            self->showToast(documentText("“%1” no longer exists").arg(name));
         const std::optional<QString> bookmarked = services->resolvedBookmarkPath(path);
         if (!bookmarked || *bookmarked == path)
             services->fileDidDelete(path);

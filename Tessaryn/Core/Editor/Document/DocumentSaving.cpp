@@ -1,6 +1,7 @@
 // The save side of DocumentManager: autosave, pulling the page's text and writing
 // it, the save question, Save / Save As, the write broadcast and version restore.
 #include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Editor/Document/DocumentTexts.h"
 
 #include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentServices.h"
@@ -14,23 +15,13 @@
 namespace Tessaryn {
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DocumentManager", text);
-}
-
-QString quoted(const QString &name)
-{
-    return QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
-}
-
 // Encodes and writes a document text in one atomic replacement.
 std::optional<DocumentError> writeText(const QString &path, const QString &text)
 {
     const std::optional<QByteArray> bytes = DocumentText::encode(text);
     if (!bytes)
         return DocumentError::make(DocumentError::Code::fileWriteInapplicableStringEncoding,
-                                   tr("The text can’t be stored as UTF-8."));
+                                   documentText("The text can’t be stored as UTF-8."));
     const Platform::AtomicFileWriter::Result result = Platform::AtomicFileWriter::write(path, *bytes);
     if (!result)
         return DocumentError::fromWriteErrno(result.errorNumber, result.errorString);
@@ -130,7 +121,7 @@ void DocumentManager::reportWriteFailure(const DocumentError &error, SaveReason 
     if (m_writeFailureShown)
         return;
     m_writeFailureShown = true;
-    showToast(tr("Couldn’t save %1").arg(quoted(name)), error.description);
+    showToast(documentText("Couldn’t save “%1”").arg(name), error.description);
 }
 
 std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
@@ -353,7 +344,7 @@ void DocumentManager::restoreVersion(const Platform::FileVersion &version, std::
         // The watch sees the replacement; the check knows the text as a stored
         // version and reloads it without asking.
         if (!self->m_versions.replaceItem(path, version))
-            self->showToast(tr("Couldn’t restore that version"));
+            self->showToast(documentText("Couldn’t restore that version"));
         done();
     };
     if (m_isModified)

@@ -1,5 +1,7 @@
 #include "Core/Editor/Document/MessageBoxPrompter.h"
 
+#include "Core/Editor/Document/DocumentTexts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -7,29 +9,15 @@
 #include <QPushButton>
 
 namespace Tessaryn {
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DocumentManager", text);
-}
-
-QString quoted(const QString &name)
-{
-    return QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
-}
-
-} // namespace
-
 DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString &documentName)
 {
     QMessageBox box(m_parent);
     box.setWindowModality(Qt::ApplicationModal);
-    box.setText(tr("Do you want to save the changes made to %1?").arg(quoted(documentName)));
-    box.setInformativeText(tr("Your changes will be lost if you don't save them."));
-    QPushButton *save = box.addButton(tr("Save"), QMessageBox::AcceptRole);
-    QPushButton *dontSave = box.addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setText(documentText("Do you want to save the changes made to “%1”?").arg(documentName));
+    box.setInformativeText(documentText("Your changes will be lost if you don't save them."));
+    QPushButton *save = box.addButton(documentText("Save"), QMessageBox::AcceptRole);
+    QPushButton *dontSave = box.addButton(documentText("Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(documentText("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
     box.exec();
@@ -42,10 +30,10 @@ DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString 
 
 void MessageBoxPrompter::showPullFailed(const QString &documentName)
 {
-    QMessageBox box(QMessageBox::Warning, tr("Unable to save %1").arg(quoted(documentName)),
-                    tr("Unable to save %1").arg(quoted(documentName)), QMessageBox::Ok, m_parent);
+    QMessageBox box(QMessageBox::Warning, documentText("Unable to save “%1”").arg(documentName),
+                    documentText("Unable to save “%1”").arg(documentName), QMessageBox::Ok, m_parent);
     box.setWindowModality(Qt::ApplicationModal);
-    box.setInformativeText(tr("The editor is not ready. Please try again."));
+    box.setInformativeText(documentText("The editor is not ready. Please try again."));
     box.exec();
 }
 
@@ -65,8 +53,8 @@ std::optional<QString> MessageBoxPrompter::chooseSaveLocation(const QString &pro
 
 void MessageBoxPrompter::showSaveFailed(const QString &documentName, const DocumentError &error)
 {
-    QMessageBox box(QMessageBox::Warning, tr("Couldn’t save %1").arg(quoted(documentName)),
-                    tr("Couldn’t save %1").arg(quoted(documentName)), QMessageBox::Ok, m_parent);
+    QMessageBox box(QMessageBox::Warning, documentText("Couldn’t save “%1”").arg(documentName),
+                    documentText("Couldn’t save “%1”").arg(documentName), QMessageBox::Ok, m_parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setInformativeText(error.description);
     box.exec();
@@ -77,11 +65,11 @@ DocumentPrompter::ExternalChangeAnswer MessageBoxPrompter::askAboutExternalChang
     QMessageBox box(m_parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(documentName);
-    box.setText(tr("File Changed on Disk"));
-    box.setInformativeText(tr("This file was modified by another application."));
-    QPushButton *reload = box.addButton(tr("Reload"), QMessageBox::AcceptRole);
-    QPushButton *always = box.addButton(tr("Always Reload"), QMessageBox::AcceptRole);
-    QPushButton *keep = box.addButton(tr("Keep Mine"), QMessageBox::RejectRole);
+    box.setText(documentText("File Changed on Disk"));
+    box.setInformativeText(documentText("This file was modified by another application."));
+    QPushButton *reload = box.addButton(documentText("Reload"), QMessageBox::AcceptRole);
+    QPushButton *always = box.addButton(documentText("Always Reload"), QMessageBox::AcceptRole);
+    QPushButton *keep = box.addButton(documentText("Keep Mine"), QMessageBox::RejectRole);
     box.setEscapeButton(keep);
     box.exec();
     if (box.clickedButton() == reload)
