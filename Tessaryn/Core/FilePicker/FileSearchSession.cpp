@@ -1,5 +1,7 @@
 #include "Core/FilePicker/FileSearchSession.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <mutex>
 
 namespace Tessaryn {
@@ -57,6 +59,15 @@ FileSearchSession FileSearchSession::forRoots(const FileSource &source, const QS
         rootPath = rootPaths.first();
     QStringList files = rootPaths.isEmpty() || !source ? QStringList() : source(rootPaths);
     return FileSearchSession(std::make_shared<const FileCandidates>(recentURLs, std::move(files), rootPath));
+}
+
+void FileSearchSession::prepareInBackground() const
+{
+    // The task holds the shared state, so it may outlive this session object.
+    (void)QtConcurrent::run([shared = m_shared] {
+        const std::atomic<bool> notCancelled{false};
+        shared->searchTexts(notCancelled);
+    });
 }
 
 std::optional<FileSearchTask> FileSearchSession::search(const QString &query, Completion completion) const

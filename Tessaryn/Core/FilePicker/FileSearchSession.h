@@ -28,6 +28,10 @@ public:
 
     using Completion = std::function<void(const FileSearchResults &)>;
 
+    // Starts building the search texts in the background, so that the first typed key
+    // does not wait for them (call when the palette opens).
+    void prepareInBackground() const;
+
     // Call on the GUI thread. An empty query completes at once and returns no task;
     // otherwise the search runs in the background and completes on the GUI thread
     // unless the returned task is cancelled first.

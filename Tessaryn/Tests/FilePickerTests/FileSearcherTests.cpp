@@ -179,6 +179,7 @@ private slots:
             return roots == QStringList{"/w"} ? paths : QStringList();
         };
         const FileSearchSession session = FileSearchSession::forRoots(source, {"/w"}, {});
+        session.prepareInBackground();
         std::atomic<bool> notCancelled{false};
         for (const QString query : {"p", "pl", "pla", "plan", "planf", "pa", "pan"}) {
             const auto narrowed = session.searchNow(query, notCancelled);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <array>
+
 namespace Plinthos {
 
 using namespace CharacterCodes;
@@ -15,84 +17,110 @@ void PreparedTextList::reserve(qsizetype count, qsizetype asciiBytes)
     m_ascii.reserve(size_t(asciiBytes));
 }
 
+namespace {
+
+// The character-mask bit of each ASCII character's lower case.
+constexpr std::array<quint64, 128> kAsciiMaskBits = [] {
+    std::array<quint64, 128> bits{};
+    for (unsigned char c = 0; c < 128; ++c)
+        bits[c] = maskBit(asciiLower(c));
+    return bits;
+}();
+
+// CR LF is one character, so text holding it cannot be scored byte by byte.
+bool holdsCrLf(const char *begin, const char *end, quint64 mask)
+{
+    if (!(mask & maskBit('\r')))
+        return false;
+    for (const char *c = begin; c + 1 < end; ++c) {
+        if (c[0] == '\r' && c[1] == '\n')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int PreparedTextList::append(std::initializer_list<QStringView> parts)
 {
-    bool ascii = true;
-    char16_t previous = 0;
-    qsizetype length = 0;
+    // Most texts are ASCII: copy them as bytes straight away, and take the copy back in
+    // the rare case that a character beyond ASCII turns up.
+    const size_t start = m_ascii.size();
+    quint64 mask = 0;
+    char16_t beyondAscii = 0;
     for (QStringView part : parts) {
-        for (QChar c : part) {
-            const char16_t unit = c.unicode();
-            ascii = ascii && unit < 128 && !(unit == '\n' && previous == '\r');
-            previous = unit;
-        }
-        length += part.size();
-    }
-
-    Entry entry{};
-    if (ascii) {
-        entry.form = TextForm::Ascii;
-        entry.offset = quint32(m_ascii.size());
-        entry.length = quint32(length);
-        for (QStringView part : parts) {
-            for (QChar c : part) {
-                const auto byte = static_cast<unsigned char>(c.unicode());
-                m_ascii.push_back(char(byte));
-                entry.characterMask |= maskBit(asciiLower(byte));
-            }
-        }
-    } else {
-        QString joined;
-        joined.reserve(length);
-        for (QStringView part : parts)
-            joined.append(part);
-        const QString nfc = joined.normalized(QString::NormalizationForm_C);
-        entry.offset = quint32(m_utf16.size());
-        entry.length = quint32(nfc.size());
-        m_utf16.insert(m_utf16.end(), nfc.utf16(), nfc.utf16() + nfc.size());
-        if (isOneUnitPerCharacter(nfc)) {
-            entry.form = TextForm::Utf16;
-            for (QChar c : nfc)
-                entry.characterMask |= maskBit(lowerUnit(c.unicode()));
-        } else {
-            entry.form = TextForm::Clusters;
-            QStringList clusters;
-            std::vector<char32_t> chars;
-            std::vector<char32_t> lower;
-            ClusterCodes(clusters).appendCodes(nfc, chars, lower);
-            for (char32_t code : lower)
-                entry.characterMask |= maskBit(code);
+        const size_t at = m_ascii.size();
+        m_ascii.resize(at + size_t(part.size()));
+        char *out = m_ascii.data() + at;
+        const char16_t *in = part.utf16();
+        for (qsizetype k = 0; k < part.size(); ++k) {
+            const char16_t unit = in[k];
+            beyondAscii |= unit & 0xFF80;
+            out[k] = char(unit);
+            mask |= kAsciiMaskBits[unit & 0x7F];
         }
     }
-    m_entries.push_back(entry);
-    return int(m_entries.size() - 1);
+    if (!beyondAscii && !holdsCrLf(m_ascii.data() + start, m_ascii.data() + m_ascii.size(), mask))
+        return appendAsciiEntry(start, mask);
+    m_ascii.resize(start);
+    QString joined;
+    for (QStringView part : parts)
+        joined.append(part);
+    return appendUnicode(joined);
 }
 
 int PreparedTextList::append(std::initializer_list<QUtf8StringView> parts)
 {
-    bool ascii = true;
-    char previous = 0;
-    for (QUtf8StringView part : parts) {
-        for (char byte : part) {
-            ascii = ascii && static_cast<unsigned char>(byte) < 128 && !(byte == '\n' && previous == '\r');
-            previous = byte;
-        }
+    const size_t start = m_ascii.size();
+    for (QUtf8StringView part : parts)
+        m_ascii.insert(m_ascii.end(), part.data(), part.data() + part.size());
+    quint64 mask = 0;
+    unsigned char beyondAscii = 0;
+    for (size_t k = start; k < m_ascii.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(m_ascii[k]);
+        beyondAscii |= byte & 0x80;
+        mask |= kAsciiMaskBits[byte & 0x7F];
     }
-    if (!ascii) {
-        QString joined;
-        for (QUtf8StringView part : parts)
-            joined.append(part.toString());
-        return append(QStringView(joined));
-    }
+    if (!beyondAscii && !holdsCrLf(m_ascii.data() + start, m_ascii.data() + m_ascii.size(), mask))
+        return appendAsciiEntry(start, mask);
+    m_ascii.resize(start);
+    QString joined;
+    for (QUtf8StringView part : parts)
+        joined.append(part.toString());
+    return appendUnicode(joined);
+}
+
+int PreparedTextList::appendAsciiEntry(size_t start, quint64 characterMask)
+{
     Entry entry{};
     entry.form = TextForm::Ascii;
-    entry.offset = quint32(m_ascii.size());
-    for (QUtf8StringView part : parts) {
-        m_ascii.insert(m_ascii.end(), part.data(), part.data() + part.size());
-        for (char byte : part)
-            entry.characterMask |= maskBit(asciiLower(static_cast<unsigned char>(byte)));
+    entry.offset = quint32(start);
+    entry.length = quint32(m_ascii.size() - start);
+    entry.characterMask = characterMask;
+    m_entries.push_back(entry);
+    return int(m_entries.size() - 1);
+}
+
+int PreparedTextList::appendUnicode(const QString &text)
+{
+    const QString nfc = text.normalized(QString::NormalizationForm_C);
+    Entry entry{};
+    entry.offset = quint32(m_utf16.size());
+    entry.length = quint32(nfc.size());
+    m_utf16.insert(m_utf16.end(), nfc.utf16(), nfc.utf16() + nfc.size());
+    if (isOneUnitPerCharacter(nfc)) {
+        entry.form = TextForm::Utf16;
+        for (QChar c : nfc)
+            entry.characterMask |= maskBit(lowerUnit(c.unicode()));
+    } else {
+        entry.form = TextForm::Clusters;
+        QStringList clusters;
+        std::vector<char32_t> chars;
+        std::vector<char32_t> lower;
+        ClusterCodes(clusters).appendCodes(nfc, chars, lower);
+        for (char32_t code : lower)
+            entry.characterMask |= maskBit(code);
     }
-    entry.length = quint32(m_ascii.size() - entry.offset);
     m_entries.push_back(entry);
     return int(m_entries.size() - 1);
 }

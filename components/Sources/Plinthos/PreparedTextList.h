@@ -38,6 +38,9 @@ public:
     TextRef at(int index) const;
 
 private:
+    int appendAsciiEntry(size_t start, quint64 characterMask);
+    int appendUnicode(const QString &text);
+
     struct Entry {
         quint64 characterMask;
         quint32 offset;
