@@ -145,6 +145,8 @@ public:
     bool closeTab(const TabID &id, const PaneID &inPane);
     bool closePane(const PaneID &id);
     bool moveTab(const TabID &id, const PaneID &toPane, std::optional<qsizetype> atIndex = std::nullopt);
+    // Moves a tab to a gap of its own strip, stores the new order and selects it. A strip
+    // reorders its tabs through here, so the order survives a restart.
     bool reorderTab(const TabID &id, qsizetype toIndex);
     void selectPreviousTab();
     void selectNextTab();
