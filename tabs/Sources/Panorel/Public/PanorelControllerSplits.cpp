@@ -42,9 +42,10 @@ std::optional<PaneID> PanorelController::splitWithTab(const std::optional<PaneID
 
     m_internalController->clearPaneZoom();
     const auto split = m_internalController->splitPane(*target, orientation, item, insertFirst);
-    const PaneID newPaneId = *focusedPaneId();
-    if (split)
-        saveSplit(*target, split);
+    if (!split)
+        return std::nullopt; // the target left the tree while the delegate was asked
+    const PaneID newPaneId = *focusedPaneId(); // the split focused its new pane
+    saveSplit(*target, split);
     const auto newPane = findPane(newPaneId);
     if (item && newPane) {
         save(*item, *newPane);
@@ -99,9 +100,14 @@ std::optional<PaneID> PanorelController::splitPane(const std::optional<PaneID> &
 
     m_internalController->clearPaneZoom();
     const auto split = m_internalController->splitPaneWithTab(target, orientation, moved, insertFirst);
-    const PaneID newPaneId = *focusedPaneId();
-    if (split)
-        saveSplit(target, split);
+    if (!split) {
+        // The target left the tree while the delegate was asked: the tab goes back, never lost.
+        sourcePane->addTab(moved, true);
+        saveSelection(*sourcePane);
+        return std::nullopt;
+    }
+    const PaneID newPaneId = *focusedPaneId(); // the split focused its new pane
+    saveSplit(target, split);
     const auto newPane = findPane(newPaneId);
     if (newPane) {
         saveMoved(moved, *newPane);
