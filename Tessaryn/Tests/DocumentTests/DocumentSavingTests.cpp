@@ -259,6 +259,17 @@ void DocumentSavingTests::draftSaveUsesTheTitleAndMovesTheTab()
     QCOMPARE(DocumentFixture::read(target), QByteArray("# a/b:c\n"));
     QCOMPARE(DocumentFixture::read(fixture.versions.versions(existing).first().storedPath), QByteArray("overwritten later"));
     QCOMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(existing)));
+
+    // Typing goes on while the panel is open: the saved file lacks it, so the
+    // document stays modified and the newer text follows by autosave.
+    const QString third = fixture.path(QStringLiteral("third.md"));
+    fixture.prompter.saveLocation = third;
+    fixture.prompter.whilePanelIsOpen = [&] { page.type(*manager, QStringLiteral("final, and more")); };
+    manager->saveAs();
+    QCOMPARE(DocumentFixture::read(third), QByteArray("final"));
+    QVERIFY(manager->isModified());
+    QTRY_COMPARE(DocumentFixture::read(third), QByteArray("final, and more"));
+    QTRY_VERIFY(!manager->isModified());
 }
 
 void DocumentSavingTests::restoredVersionReloadsWithoutAsking()
@@ -273,7 +284,18 @@ void DocumentSavingTests::restoredVersionReloadsWithoutAsking()
     fixture.advanceClock(301'000);
     page.type(*manager, QStringLiteral("unsaved two"));
 
+    // A page that cannot hand over its text keeps the file as it is.
+    page.answers = false;
     bool done = false;
+    manager->restoreVersion(one, [&] { done = true; });
+    QTRY_VERIFY(done);
+    QCOMPARE(fixture.toasts.last(), QStringLiteral("Couldn’t restore that version|"));
+    QCOMPARE(DocumentFixture::read(path), QByteArray("version one"));
+    QVERIFY(manager->isModified());
+    page.answers = true;
+    page.type(*manager, QStringLiteral("unsaved two"));
+
+    done = false;
     manager->restoreVersion(one, [&] { done = true; });
     QTRY_VERIFY(done);
     // The page's text was written first and so became a version too.

@@ -58,6 +58,8 @@ std::optional<QString> FakePrompter::chooseSaveLocation(const QString &proposedN
 {
     Q_UNUSED(folder);
     asked << QStringLiteral("panel|") + proposedName;
+    if (whilePanelIsOpen)
+        whilePanelIsOpen();
     return saveLocation;
 }
 

@@ -41,6 +41,7 @@ public:
     QList<SaveAnswer> saveAnswers;
     std::optional<QString> saveLocation;
     ExternalChangeAnswer externalAnswer = ExternalChangeAnswer::keepMine;
+    std::function<void()> whilePanelIsOpen; // e.g. the page reports edits meanwhile
     QStringList asked;
 
     SaveAnswer askToSaveChanges(const QString &documentName) override;

@@ -76,9 +76,10 @@ DocumentPrompter &DocumentManager::prompter()
 
 // --- Observed state --------------------------------------------------------------
 
-void DocumentManager::setCurrentDocument(std::optional<MarkdownDocument> document)
+void DocumentManager::setCurrentDocument(std::optional<MarkdownDocument> document, std::optional<quint64> editsIncluded)
 {
     m_currentDocument = std::move(document);
+    m_editsInCurrentDocument = editsIncluded.value_or(m_editCount);
     const bool has = m_currentDocument.has_value();
     if (has != m_hasDocument) {
         m_hasDocument = has;

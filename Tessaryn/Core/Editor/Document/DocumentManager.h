@@ -152,7 +152,9 @@ signals:
     void showExternalChangeAlertChanged();
 
 private:
-    void setCurrentDocument(std::optional<MarkdownDocument> document);
+    // `editsIncluded`: the edit count the text reflects (page text pulled earlier may
+    // miss later edits); the present count when absent.
+    void setCurrentDocument(std::optional<MarkdownDocument> document, std::optional<quint64> editsIncluded = std::nullopt);
     void setDocumentURL(std::optional<QUrl> url);
     void setModified(bool modified);
     void setDraftTitle(std::optional<QString> title);
@@ -196,6 +198,7 @@ private:
     // Counts the page's reported edits, so that a save of text pulled before the
     // latest edit does not mark the document saved.
     quint64 m_editCount = 0;
+    quint64 m_editsInCurrentDocument = 0;
     bool m_fileMissing = false;
     bool m_writeFailureShown = false;
 };

@@ -79,7 +79,7 @@ void DocumentManager::pullAndSave(std::function<void()> done, SaveReason reason)
             return;
         }
         // What the page held at this pull is what a reloaded page gets back.
-        self->setCurrentDocument(MarkdownDocument{*text});
+        self->setCurrentDocument(MarkdownDocument{*text}, edits);
         if (const std::optional<DocumentError> error = self->writeStep(file->toLocalFile(), *text, edits))
             self->reportWriteFailure(*error, reason);
         done();
@@ -141,7 +141,11 @@ std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
     const std::optional<QUrl> current = fileURL();
     const bool sameFile = current == std::optional<QUrl>(url);
     setDocumentURL(url.adjusted(QUrl::RemoveFragment));
-    setModified(false);
+    // Edits the page reported after its text was taken (during the save panel, say)
+    // are not in this file yet.
+    const bool newerEdits = m_editCount != m_editsInCurrentDocument;
+    if (!newerEdits)
+        setModified(false);
     if (!sameFile) {
         stopWatchingFile();
         startWatchingFile(path);
@@ -151,6 +155,8 @@ std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
     } else {
         watchWithoutStoppingAutosave(path);
     }
+    if (newerEdits)
+        scheduleAutoSave();
     return std::nullopt;
 }
 
@@ -221,7 +227,7 @@ void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
         case DocumentPrompter::SaveAnswer::save: {
             const std::optional<QUrl> file = manager.fileURL();
             if (manager.m_hasDocument && !file) {
-                manager.setCurrentDocument(MarkdownDocument{text});
+                manager.setCurrentDocument(MarkdownDocument{text}, edits);
                 manager.showSavePanel();
                 done(self && self->fileURL().has_value());
                 return;
@@ -289,14 +295,15 @@ void DocumentManager::saveAs()
         return;
     }
     QPointer<DocumentManager> self(this);
-    textProvider([self](std::optional<QString> text) {
+    const quint64 edits = m_editCount;
+    textProvider([self, edits](std::optional<QString> text) {
         if (!self)
             return;
         if (!text) {
             self->prompter().showPullFailed(self->documentName());
             return;
         }
-        self->setCurrentDocument(MarkdownDocument{*text});
+        self->setCurrentDocument(MarkdownDocument{*text}, edits);
         self->showSavePanel();
     });
 }
@@ -335,6 +342,13 @@ void DocumentManager::restoreVersion(const Platform::FileVersion &version, std::
     QPointer<DocumentManager> self(this);
     auto replace = [self, generation, version, done] {
         if (!self || self->m_documentGeneration != generation || !self->fileURL()) {
+            done();
+            return;
+        }
+        if (self->m_isModified) {
+            // The page's text could not be written first; replacing the file now
+            // would lose it at the reload that follows.
+            self->showToast(documentText("Couldn’t restore that version"));
             done();
             return;
         }
