@@ -2,7 +2,10 @@
 
 #include "Plinthos/BatchScorer.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +15,10 @@ std::vector<char> readAll(FILE *input)
 {
     std::vector<char> data;
     size_t used = 0;
-    data.resize(size_t(1) << 22);
+    // A redirected file tells its size, so it is read into one buffer without regrowing.
+    struct stat status{};
+    const bool knownSize = fstat(fileno(input), &status) == 0 && S_ISREG(status.st_mode);
+    data.resize(knownSize ? size_t(status.st_size) + 1 : size_t(1) << 22);
     for (;;) {
         used += std::fread(data.data() + used, 1, data.size() - used, input);
         if (used < data.size())

@@ -6,15 +6,18 @@
 #include <QString>
 
 #include <array>
+#include <iterator>
 
 namespace Plinthos {
 
 using namespace CharacterCodes;
 
+PreparedTextList::PreparedTextList() : m_asciiSegments(1), m_utf16Segments(1) {}
+
 void PreparedTextList::reserve(qsizetype count, qsizetype asciiBytes)
 {
     m_entries.reserve(size_t(count));
-    m_ascii.reserve(size_t(asciiBytes));
+    m_asciiSegments.back().reserve(size_t(asciiBytes));
 }
 
 namespace {
@@ -45,13 +48,14 @@ int PreparedTextList::append(std::initializer_list<QStringView> parts)
 {
     // Most texts are ASCII: copy them as bytes straight away, and take the copy back in
     // the rare case that a character beyond ASCII turns up.
-    const size_t start = m_ascii.size();
+    std::vector<char> &ascii = m_asciiSegments.back();
+    const size_t start = ascii.size();
     quint64 mask = 0;
     char16_t beyondAscii = 0;
     for (QStringView part : parts) {
-        const size_t at = m_ascii.size();
-        m_ascii.resize(at + size_t(part.size()));
-        char *out = m_ascii.data() + at;
+        const size_t at = ascii.size();
+        ascii.resize(at + size_t(part.size()));
+        char *out = ascii.data() + at;
         const char16_t *in = part.utf16();
         for (qsizetype k = 0; k < part.size(); ++k) {
             const char16_t unit = in[k];
@@ -60,9 +64,9 @@ int PreparedTextList::append(std::initializer_list<QStringView> parts)
             mask |= kAsciiMaskBits[unit & 0x7F];
         }
     }
-    if (!beyondAscii && !holdsCrLf(m_ascii.data() + start, m_ascii.data() + m_ascii.size(), mask))
+    if (!beyondAscii && !holdsCrLf(ascii.data() + start, ascii.data() + ascii.size(), mask))
         return appendAsciiEntry(start, mask);
-    m_ascii.resize(start);
+    ascii.resize(start);
     QString joined;
     for (QStringView part : parts)
         joined.append(part);
@@ -71,19 +75,20 @@ int PreparedTextList::append(std::initializer_list<QStringView> parts)
 
 int PreparedTextList::append(std::initializer_list<QUtf8StringView> parts)
 {
-    const size_t start = m_ascii.size();
+    std::vector<char> &ascii = m_asciiSegments.back();
+    const size_t start = ascii.size();
     for (QUtf8StringView part : parts)
-        m_ascii.insert(m_ascii.end(), part.data(), part.data() + part.size());
+        ascii.insert(ascii.end(), part.data(), part.data() + part.size());
     quint64 mask = 0;
     unsigned char beyondAscii = 0;
-    for (size_t k = start; k < m_ascii.size(); ++k) {
-        const auto byte = static_cast<unsigned char>(m_ascii[k]);
+    for (size_t k = start; k < ascii.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(ascii[k]);
         beyondAscii |= byte & 0x80;
         mask |= kAsciiMaskBits[byte & 0x7F];
     }
-    if (!beyondAscii && !holdsCrLf(m_ascii.data() + start, m_ascii.data() + m_ascii.size(), mask))
+    if (!beyondAscii && !holdsCrLf(ascii.data() + start, ascii.data() + ascii.size(), mask))
         return appendAsciiEntry(start, mask);
-    m_ascii.resize(start);
+    ascii.resize(start);
     QString joined;
     for (QUtf8StringView part : parts)
         joined.append(part.toString());
@@ -94,8 +99,9 @@ int PreparedTextList::appendAsciiEntry(size_t start, quint64 characterMask)
 {
     Entry entry{};
     entry.form = TextForm::Ascii;
+    entry.segment = quint32(m_asciiSegments.size() - 1);
     entry.offset = quint32(start);
-    entry.length = quint32(m_ascii.size() - start);
+    entry.length = quint32(m_asciiSegments.back().size() - start);
     entry.characterMask = characterMask;
     m_entries.push_back(entry);
     return int(m_entries.size() - 1);
@@ -104,10 +110,12 @@ int PreparedTextList::appendAsciiEntry(size_t start, quint64 characterMask)
 int PreparedTextList::appendUnicode(const QString &text)
 {
     const QString nfc = text.normalized(QString::NormalizationForm_C);
+    std::vector<char16_t> &utf16 = m_utf16Segments.back();
     Entry entry{};
-    entry.offset = quint32(m_utf16.size());
+    entry.segment = quint32(m_utf16Segments.size() - 1);
+    entry.offset = quint32(utf16.size());
     entry.length = quint32(nfc.size());
-    m_utf16.insert(m_utf16.end(), nfc.utf16(), nfc.utf16() + nfc.size());
+    utf16.insert(utf16.end(), nfc.utf16(), nfc.utf16() + nfc.size());
     if (isOneUnitPerCharacter(nfc)) {
         entry.form = TextForm::Utf16;
         for (QChar c : nfc)
@@ -125,17 +133,19 @@ int PreparedTextList::appendUnicode(const QString &text)
     return int(m_entries.size() - 1);
 }
 
-void PreparedTextList::append(const PreparedTextList &other)
+void PreparedTextList::append(PreparedTextList &&other)
 {
-    const auto asciiShift = quint32(m_ascii.size());
-    const auto utf16Shift = quint32(m_utf16.size());
-    m_ascii.insert(m_ascii.end(), other.m_ascii.begin(), other.m_ascii.end());
-    m_utf16.insert(m_utf16.end(), other.m_utf16.begin(), other.m_utf16.end());
+    // The other list's buffers are taken over whole; only its entries are copied.
+    const auto asciiBase = quint32(m_asciiSegments.size());
+    const auto utf16Base = quint32(m_utf16Segments.size());
+    std::move(other.m_asciiSegments.begin(), other.m_asciiSegments.end(), std::back_inserter(m_asciiSegments));
+    std::move(other.m_utf16Segments.begin(), other.m_utf16Segments.end(), std::back_inserter(m_utf16Segments));
     m_entries.reserve(m_entries.size() + other.m_entries.size());
     for (Entry entry : other.m_entries) {
-        entry.offset += entry.form == TextForm::Ascii ? asciiShift : utf16Shift;
+        entry.segment += entry.form == TextForm::Ascii ? asciiBase : utf16Base;
         m_entries.push_back(entry);
     }
+    other = PreparedTextList();
 }
 
 std::optional<PreparedTextList> PreparedTextList::build(int count,
@@ -143,30 +153,27 @@ std::optional<PreparedTextList> PreparedTextList::build(int count,
                                                         const std::atomic<bool> &cancelled)
 {
     constexpr int kChunk = 16384;
+    constexpr qsizetype kBytesPerText = 64; // reserved only; pages that stay unused cost nothing
     const int chunks = (count + kChunk - 1) / kChunk;
     std::vector<PreparedTextList> parts(static_cast<size_t>(chunks));
     parallelFor(chunks, [&](int chunk) {
         if (cancelled.load())
             return;
-        PreparedTextList &part = parts[size_t(chunk)];
-        const int end = std::min(count, (chunk + 1) * kChunk);
-        for (int i = chunk * kChunk; i < end; ++i)
+        PreparedTextList part;
+        const int begin = chunk * kChunk;
+        const int end = std::min(count, begin + kChunk);
+        part.reserve(end - begin, (end - begin) * kBytesPerText);
+        for (int i = begin; i < end; ++i)
             add(part, i);
+        parts[size_t(chunk)] = std::move(part);
     });
     if (cancelled.load())
         return std::nullopt;
 
     PreparedTextList list;
-    size_t entries = 0;
-    size_t bytes = 0;
-    for (const PreparedTextList &part : parts) {
-        entries += part.m_entries.size();
-        bytes += part.m_ascii.size();
-    }
-    list.m_entries.reserve(entries);
-    list.m_ascii.reserve(bytes);
-    for (const PreparedTextList &part : parts)
-        list.append(part);
+    list.m_entries.reserve(size_t(count));
+    for (PreparedTextList &part : parts)
+        list.append(std::move(part));
     return list;
 }
 
@@ -178,9 +185,9 @@ TextRef PreparedTextList::at(int index) const
     ref.length = int(entry.length);
     ref.characterMask = entry.characterMask;
     if (entry.form == TextForm::Ascii)
-        ref.ascii = m_ascii.data() + entry.offset;
+        ref.ascii = m_asciiSegments[entry.segment].data() + entry.offset;
     else
-        ref.utf16 = m_utf16.data() + entry.offset;
+        ref.utf16 = m_utf16Segments[entry.segment].data() + entry.offset;
     return ref;
 }
 

@@ -13,11 +13,13 @@
 
 namespace Plinthos {
 
-// Many texts prepared once for repeated fuzzy scoring: ASCII texts are packed into one
-// byte buffer, others are NFC-normalised into one UTF-16 buffer. Immutable once built,
+// Many texts prepared once for repeated fuzzy scoring: ASCII texts are packed into byte
+// buffers, others are NFC-normalised into UTF-16 buffers. Immutable once built,
 // so any number of threads may read it at the same time.
 class PreparedTextList {
 public:
+    PreparedTextList();
+
     void reserve(qsizetype count, qsizetype asciiBytes);
 
     // Appends the concatenation of parts as one text and returns its index.
@@ -26,8 +28,8 @@ public:
     // The same from UTF-8 parts; ASCII is copied as it is, without decoding.
     int append(std::initializer_list<QUtf8StringView> parts);
 
-    // Appends every text of another list, in order.
-    void append(const PreparedTextList &other);
+    // Appends every text of another list, in order, taking over its storage.
+    void append(PreparedTextList &&other);
 
     // Builds a list of `count` texts on all cores, `add(list, i)` appending text i to the
     // list it is given. Nothing when `cancelled` became true meanwhile.
@@ -43,14 +45,17 @@ private:
 
     struct Entry {
         quint64 characterMask;
+        quint32 segment; // which buffer of its form holds the text
         quint32 offset;
         quint32 length;
         TextForm form;
     };
 
     std::vector<Entry> m_entries;
-    std::vector<char> m_ascii;
-    std::vector<char16_t> m_utf16;
+    // Appending writes to the last buffer of each form; lists joined in take their buffers
+    // along, so joining never copies text.
+    std::vector<std::vector<char>> m_asciiSegments;
+    std::vector<std::vector<char16_t>> m_utf16Segments;
 };
 
 } // namespace Plinthos
