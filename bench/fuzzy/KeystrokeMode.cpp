@@ -10,9 +10,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using namespace Tessaryn;
@@ -88,19 +88,6 @@ void benchmarkKeystrokes(const QString &label, const QStringList &relativePaths)
     session.searchNow("z", notCancelled); // builds the search texts once, as the first key does
     print("fuzzy.first_key." + label, double(timer.nsecsElapsed()) / 1e6, "ms");
 
-    if (qEnvironmentVariableIsSet("FUZZY_MICRO")) {
-        for (const QString &query : qEnvironmentVariable("FUZZY_MICRO").split(',')) {
-            double best = 1e9;
-            for (int run = 0; run < 15; ++run) {
-                timer.restart();
-                const auto results = session.searchNow(query, notCancelled);
-                best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-            }
-            std::printf("%s:%.2f ", qPrintable(query), best);
-        }
-        std::printf("\n");
-        return;
-    }
     std::vector<double> keystrokes;
     for (int round = 0; round < kTypingRounds; ++round) {
         for (const char *query : kTypedQueries) {
@@ -112,8 +99,6 @@ void benchmarkKeystrokes(const QString &label, const QStringList &relativePaths)
                 for (int row = 0; row < std::min(50, results->size()); ++row)
                     results->at(row);
                 keystrokes.push_back(double(timer.nsecsElapsed()) / 1e6);
-                if (qEnvironmentVariableIsSet("FUZZY_TRACE"))
-                    std::fprintf(stderr, "%s %d %.2f\n", qPrintable(typed.left(length)), results->size(), keystrokes.back());
             }
         }
     }
@@ -150,12 +135,6 @@ void benchmarkFilter(const QString &label, const QStringList &relativePaths, con
 
 int runKeystrokeBenchmark()
 {
-    if (qEnvironmentVariableIsSet("FUZZY_THREADS"))
-        QThreadPool::globalInstance()->setMaxThreadCount(qEnvironmentVariableIntValue("FUZZY_THREADS"));
-    if (qEnvironmentVariableIsSet("FUZZY_ONLY_100K")) {
-        benchmarkKeystrokes("100k", generateDependencyTreePaths(100000, 20261212));
-        return 0;
-    }
     const QString fzf = findOrInstallFzf();
     if (fzf.isEmpty())
         std::fprintf(stderr, "fzf is unavailable; its timings are left out\n");

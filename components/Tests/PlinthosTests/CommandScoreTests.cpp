@@ -95,6 +95,19 @@ private:
     std::map<std::pair<int, int>, std::pair<double, QList<int>>> m_memo;
 };
 
+// Checks the current data row: string, query, expected score and matched positions.
+void verifyScoreRow()
+{
+    QFETCH(QString, string);
+    QFETCH(QString, query);
+    QFETCH(double, score);
+    QFETCH(QList<int>, positions);
+
+    const CommandScore::Result result = CommandScore::score(string, query);
+    QVERIFY2(closeTo(result.score, score), qPrintable(QString::number(result.score, 'g', 17)));
+    QCOMPARE(result.matchedIndices, positions);
+}
+
 } // namespace
 
 void CommandScoreTests::agreesWithPlainRecursion()
@@ -156,14 +169,7 @@ void CommandScoreTests::workedScores_data()
 
 void CommandScoreTests::workedScores()
 {
-    QFETCH(QString, string);
-    QFETCH(QString, query);
-    QFETCH(double, score);
-    QFETCH(QList<int>, positions);
-
-    const CommandScore::Result result = CommandScore::score(string, query);
-    QVERIFY2(closeTo(result.score, score), qPrintable(QString::number(result.score, 'g', 17)));
-    QCOMPARE(result.matchedIndices, positions);
+    verifyScoreRow();
 }
 
 void CommandScoreTests::emptyInputs()
@@ -205,14 +211,7 @@ void CommandScoreTests::unicodeCharacters_data()
 
 void CommandScoreTests::unicodeCharacters()
 {
-    QFETCH(QString, string);
-    QFETCH(QString, query);
-    QFETCH(double, score);
-    QFETCH(QList<int>, positions);
-
-    const CommandScore::Result result = CommandScore::score(string, query);
-    QVERIFY2(closeTo(result.score, score), qPrintable(QString::number(result.score, 'g', 17)));
-    QCOMPARE(result.matchedIndices, positions);
+    verifyScoreRow();
 }
 
 void CommandScoreTests::longQueryStatesDoNotCollide()
