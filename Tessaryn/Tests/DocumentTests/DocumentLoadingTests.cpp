@@ -55,9 +55,7 @@ void DocumentLoadingTests::bytesSurviveALoadAndSaveRoundTrip()
     const QString path = fixture.write(QStringLiteral("a.md"), bytes);
     QVERIFY(fixture.open(*manager, path));
     page.type(*manager, page.text); // a change that changes nothing
-    bool saved = false;
-    QVERIFY(manager->autoSaveIfNeeded([&] { saved = true; }));
-    QTRY_VERIFY(saved);
+    QVERIFY(DocumentFixture::autosave(*manager));
     QCOMPARE(DocumentFixture::read(path), bytes);
 }
 
@@ -84,9 +82,7 @@ void DocumentLoadingTests::invalidUtf8IsRefusedWithoutTouchingTheFile()
     QCOMPARE(DocumentFixture::read(bad), binary);
     // A later edit is saved to the document still shown, never to the refused file.
     page.type(*manager, QStringLiteral("kept+"));
-    bool saved = false;
-    manager->autoSaveIfNeeded([&] { saved = true; });
-    QTRY_VERIFY(saved);
+    QVERIFY(DocumentFixture::autosave(*manager));
     QCOMPARE(DocumentFixture::read(good), QByteArray("kept+"));
     QCOMPARE(DocumentFixture::read(bad), binary);
 }

@@ -140,9 +140,7 @@ void DocumentPluginTests::reloadedPageGetsTheTextLastSaved()
     QVERIFY(rig.fixture.open(*rig.manager, path));
     rig.post(QStringLiteral("docChanged"), {{QStringLiteral("filePath"), path}});
     rig.page->markdown = QStringLiteral("as typed and saved");
-    bool saved = false;
-    QVERIFY(rig.manager->autoSaveIfNeeded([&] { saved = true; }));
-    QTRY_VERIFY(saved);
+    QVERIFY(DocumentFixture::autosave(*rig.manager));
     QCOMPARE(DocumentFixture::read(path), QByteArray("as typed and saved"));
 
     // The page's process died and the page loaded again.

@@ -120,9 +120,7 @@ void DocumentSavingTests::failedWriteIsShownAndKeepsTheDocumentModified()
     page.type(*manager, big);
     {
         FileSizeLimit diskFull(4096);
-        bool done = false;
-        QVERIFY(manager->autoSaveIfNeeded([&] { done = true; }));
-        QTRY_VERIFY(done);
+        QVERIFY(DocumentFixture::autosave(*manager));
         QCOMPARE(DocumentFixture::read(path), QByteArray("small"));
         QVERIFY(manager->isModified());
         QCOMPARE(manager->lastSavedText(), std::optional<QString>(QStringLiteral("small")));
@@ -141,9 +139,7 @@ void DocumentSavingTests::failedWriteIsShownAndKeepsTheDocumentModified()
         QCOMPARE(fixture.toasts.size(), 1); // repeated autosave failures are not repeated as toasts
     }
     QCOMPARE(DocumentFixture::read(path), QByteArray("small"));
-    bool done = false;
-    manager->autoSaveIfNeeded([&] { done = true; });
-    QTRY_VERIFY(done);
+    QVERIFY(DocumentFixture::autosave(*manager));
     QCOMPARE(DocumentFixture::read(path), big.toUtf8());
     QVERIFY(!manager->isModified());
 }
@@ -165,9 +161,7 @@ void DocumentSavingTests::twoDocumentsOnOneFile()
     pageC.type(*c, QStringLiteral("C's own edit"));
 
     pageA.type(*a, QStringLiteral("from A"));
-    bool saved = false;
-    a->autoSaveIfNeeded([&] { saved = true; });
-    QTRY_VERIFY(saved);
+    QVERIFY(DocumentFixture::autosave(*a));
     QCOMPARE(pageB.text, QStringLiteral("from A")); // clean: follows
     QCOMPARE(pageB.calls.last(), QStringLiteral("replaceContent|%1").arg(path));
     QCOMPARE(pageC.text, QStringLiteral("C's own edit")); // dirty: keeps its text

@@ -132,4 +132,12 @@ bool DocumentFixture::open(DocumentManager &manager, const QString &filePath)
     return QTest::qWaitFor([&] { return finished; }, 5000) && !failed;
 }
 
+bool DocumentFixture::autosave(DocumentManager &manager)
+{
+    bool done = false;
+    if (!manager.autoSaveIfNeeded([&done] { done = true; }))
+        return false;
+    return QTest::qWaitFor([&done] { return done; }, 5000);
+}
+
 } // namespace Tessaryn::Testing

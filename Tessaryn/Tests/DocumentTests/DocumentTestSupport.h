@@ -66,6 +66,9 @@ public:
     // Opens a file in a manager and waits until it is shown.
     bool open(DocumentManager &manager, const QString &path);
 
+    // Starts an autosave and waits for it; false when none was due or it did not finish.
+    static bool autosave(DocumentManager &manager);
+
     void advanceClock(qint64 ms) { monotonicMs += ms; now = now.addMSecs(ms); }
 
     QTemporaryDir m_dir;

@@ -214,9 +214,7 @@ void DocumentWatchingTests::deleteWhileDirtyKeepsTheTextUntilTheUserSaves()
 
     // Autosave triggers (tab switch, typing) leave the file deleted.
     page.type(*manager, QStringLiteral("text, edited more"));
-    bool done = false;
-    manager->autoSaveIfNeeded([&] { done = true; });
-    QTRY_VERIFY(done);
+    QVERIFY(DocumentFixture::autosave(*manager));
     QTest::qWait(fixture.timings.autoSaveMs * 3);
     QVERIFY(!QFile::exists(path));
     QVERIFY(manager->isModified());

@@ -57,6 +57,14 @@ ReadResult readFile(const QString &path)
     return result;
 }
 
+std::optional<QString> readText(const QString &path)
+{
+    const ReadResult read = readFile(path);
+    if (read.error)
+        return std::nullopt;
+    return decode(read.data);
+}
+
 bool canonicallyEqual(const QString &a, const QString &b)
 {
     if (a == b)

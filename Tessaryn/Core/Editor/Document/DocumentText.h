@@ -24,6 +24,8 @@ struct ReadResult {
 };
 // Reads a whole file; safe on any thread.
 ReadResult readFile(const QString &path);
+// The whole file as text; none when it cannot be read or is not UTF-8.
+std::optional<QString> readText(const QString &path);
 
 // NFC comparison: canonically equivalent texts are equal.
 bool canonicallyEqual(const QString &a, const QString &b);

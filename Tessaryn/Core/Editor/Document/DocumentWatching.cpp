@@ -13,18 +13,6 @@
 #include <QTimer>
 
 namespace Tessaryn {
-namespace {
-
-std::optional<QString> readTextNow(const QString &path)
-{
-    const DocumentText::ReadResult read = DocumentText::readFile(path);
-    if (read.error)
-        return std::nullopt;
-    return DocumentText::decode(read.data);
-}
-
-} // namespace
-
 void DocumentManager::startWatchingFile(const QString &path)
 {
     stopWatchingFile();
@@ -87,7 +75,7 @@ void DocumentManager::handleAtomicReplace(const QString &path, int attempt)
 
 void DocumentManager::checkForExternalChange(const QString &path)
 {
-    const std::optional<QString> text = readTextNow(path);
+    const std::optional<QString> text = DocumentText::readText(path);
     if (!text)
         return;
     if (m_lastSavedText && *m_lastSavedText == *text)
@@ -136,7 +124,7 @@ void DocumentManager::reloadFromDisk(const QString &path)
 {
     if (!m_currentDocument)
         return;
-    const std::optional<QString> text = readTextNow(path);
+    const std::optional<QString> text = DocumentText::readText(path);
     if (!text)
         return;
     ++m_documentGeneration;

@@ -21,14 +21,6 @@ qint64 continuousMs()
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
-std::optional<QString> readText(const QString &path)
-{
-    const DocumentText::ReadResult read = DocumentText::readFile(path);
-    if (read.error)
-        return std::nullopt;
-    return DocumentText::decode(read.data);
-}
-
 } // namespace
 
 // --- VersionStore ------------------------------------------------------------
@@ -150,7 +142,7 @@ std::optional<Platform::FileVersion> VersionStore::newestSurvivor(const QString 
 
 bool VersionStore::isAlreadyHeld(const QString &path, const QDateTime &modified) const
 {
-    const std::optional<QString> text = readText(path);
+    const std::optional<QString> text = DocumentText::readText(path);
     if (!text)
         return false;
     const QList<Platform::FileVersion> all = versions(path);
@@ -166,7 +158,7 @@ bool VersionStore::isAlreadyHeld(const QString &path, const QDateTime &modified)
         const std::optional<QDateTime> captured = capturedDate(candidate);
         if (!captured || *captured < recent)
             continue; // a missing capture date counts as the distant past
-        const std::optional<QString> held = readText(candidate.storedPath);
+        const std::optional<QString> held = DocumentText::readText(candidate.storedPath);
         if (held && DocumentText::canonicallyEqual(*held, *text))
             return true;
     }
@@ -222,7 +214,7 @@ bool VersionStore::holdsVersion(const QString &text, const QString &path)
     for (const Platform::FileVersion &version : m_files.otherVersions(path)) {
         if (version.modificationDate != state->modified)
             continue;
-        const std::optional<QString> held = readText(version.storedPath);
+        const std::optional<QString> held = DocumentText::readText(version.storedPath);
         if (held && DocumentText::canonicallyEqual(*held, text))
             return true;
     }
