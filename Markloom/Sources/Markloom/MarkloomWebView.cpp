@@ -56,6 +56,7 @@ void MarkloomWebView::setWebViewContext(WebViewContext *context)
 bool MarkloomWebView::event(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::ChildAdded:
     case QEvent::ChildPolished:
         // The engine's render widget takes the keyboard focus: watch its focus gains.
         if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
