@@ -166,6 +166,11 @@ void DocumentSavingTests::twoDocumentsOnOneFile()
     QCOMPARE(pageB.calls.last(), QStringLiteral("replaceContent|%1").arg(path));
     QCOMPARE(pageC.text, QStringLiteral("C's own edit")); // dirty: keeps its text
     QCOMPARE(c->lastSavedText(), std::optional<QString>(QStringLiteral("from A")));
+    // C's edit will be saved over A's text: A's text stays in the history.
+    bool keptA = false;
+    for (const auto &version : fixture.versions.versions(path))
+        keptA |= DocumentFixture::read(version.storedPath) == "from A";
+    QVERIFY(keptA);
 
     QSignalSpy alertsB(b.get(), &DocumentManager::showExternalChangeAlertChanged);
     QSignalSpy alertsC(c.get(), &DocumentManager::showExternalChangeAlertChanged);

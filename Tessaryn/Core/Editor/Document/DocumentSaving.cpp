@@ -174,8 +174,12 @@ void DocumentManager::handleWrite(const DocumentWrite &write)
     }
     if (m_suppressReloadFromOwnSave)
         return;
-    if (m_isModified && !m_isReadOnly)
-        return; // unsaved changes win; a later check compares with the new text
+    if (m_isModified && !m_isReadOnly) {
+        // Unsaved changes win and will be written over the other document's text:
+        // keep that text as a version so it can be brought back.
+        m_versions.snapshot(file->toLocalFile(), true);
+        return;
+    }
     reloadFromDisk(file->toLocalFile());
 }
 
