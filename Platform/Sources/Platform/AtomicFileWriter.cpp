@@ -47,7 +47,14 @@ bool writeAll(int fd, const QByteArray &data)
     return true;
 }
 
-// Copies the "user." attributes (custom icons, version identity) of the original.
+bool isKeptAttribute(const char *name)
+{
+    // "user." attributes (custom icons, version identity) and the access ACL, which
+    // together with the mode bits makes up the file's permissions.
+    return std::strncmp(name, "user.", 5) == 0 || std::strcmp(name, "system.posix_acl_access") == 0;
+}
+
+// Copies the kept extended attributes of the original.
 void copyUserAttributes(const QByteArray &from, int toFd)
 {
     const ssize_t size = ::listxattr(from.constData(), nullptr, 0);
@@ -58,7 +65,7 @@ void copyUserAttributes(const QByteArray &from, int toFd)
     if (got <= 0)
         return;
     for (const char *name = names.data(); name < names.data() + got; name += std::strlen(name) + 1) {
-        if (std::strncmp(name, "user.", 5) != 0)
+        if (!isKeptAttribute(name))
             continue;
         const ssize_t valueSize = ::getxattr(from.constData(), name, nullptr, 0);
         if (valueSize < 0)
@@ -103,6 +110,10 @@ AtomicFileWriter::Result AtomicFileWriter::write(const QString &path, const QByt
     const bool exists = ::stat(target.constData(), &original) == 0;
     if (exists && !S_ISREG(original.st_mode))
         return Result::failure(EISDIR, QStringLiteral("not a regular file"));
+    // Renaming over a file needs only the folder's permission; a file its owner made
+    // read-only must stay as it is, as an in-place write would.
+    if (exists && ::access(target.constData(), W_OK) != 0)
+        return Result::failure(errno, QStringLiteral("file is not writable"));
 
     QByteArray temp = folder + "/." + name + ".tessaryn-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);

@@ -8,11 +8,13 @@ namespace Platform {
 
 // Replaces a file's whole content so that a reader, a crash or a full disk never
 // sees it half written: the bytes go to a new file in the same folder, are flushed
-// to the disk, receive the original's permission bits, owner (where allowed) and
-// "user." extended attributes, and only then are renamed over the original.
-// When the path is a symbolic link, the file it points to is replaced and the
-// link stays. On any failure the original is untouched and the temporary file is
-// removed.
+// to the disk, receive the original's permission bits, access ACL, owner (where
+// allowed) and "user." extended attributes, and only then are renamed over the
+// original. When the path is a symbolic link, the file it points to is replaced
+// and the link stays. A file the caller may not write is refused, although its
+// folder would allow the rename. On any failure the original is untouched and the
+// temporary file is removed. (A file with several hard links keeps its content
+// under the other names: the replacement is a new file.)
 class AtomicFileWriter {
 public:
     struct Result {

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -131,4 +133,18 @@ void AtomicFileWriterTests::failedWriteLeavesTheOriginalUntouched()
     QVERIFY(!result.errorString.isEmpty());
     QCOMPARE(readAll(original), QByteArray("precious bytes"));
     QVERIFY(leftovers(dir.path()).isEmpty());
+}
+
+void AtomicFileWriterTests::readOnlyFileIsRefused()
+{
+    if (::geteuid() == 0)
+        QSKIP("the superuser may write any file");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("locked.md"));
+    writeFile(path, "locked");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    const auto result = AtomicFileWriter::write(path, "replaced");
+    QVERIFY(!result.ok);
+    QCOMPARE(result.errorNumber, EACCES);
+    QCOMPARE(readAll(path), QByteArray("locked"));
 }

@@ -10,6 +10,7 @@ private slots:
     void createsANewFileWithTheUsualMode();
     void failedWriteLeavesTheOriginalUntouched_data();
     void failedWriteLeavesTheOriginalUntouched();
+    void readOnlyFileIsRefused();
 };
 
 class FileVersionStoreTests : public QObject {
