@@ -24,7 +24,7 @@ constexpr double kOtherCase = 0.9999;
 constexpr double kTransposition = 0.1;
 
 // Above this many states the memo becomes a hash map instead of a flat table.
-constexpr size_t kMaxFlatMemo = size_t(1) << 24;
+constexpr size_t kMaxFlatMemo = size_t(1) << 20; // 16 MiB per thread at most
 // The recursion goes one level deeper per matched character. Beyond this many (a string
 // and a query both longer than any file path) the pair is not rated, so that the thread's
 // stack cannot overflow.
@@ -48,6 +48,7 @@ struct AsciiSubject {
     int length;
     char32_t at(int i) const { return bytes[i]; }
     char32_t lowerAt(int i) const { return asciiLower(bytes[i]); }
+    int queryIdAt(int i, const QueryCodes &query) const { return query.byteIds[bytes[i]]; }
 };
 
 struct CodeSubject {
@@ -56,6 +57,7 @@ struct CodeSubject {
     int length;
     char32_t at(int i) const { return chars[i]; }
     char32_t lowerAt(int i) const { return lower[i]; }
+    int queryIdAt(int i, const QueryCodes &query) const { return query.idOf(lower[i]); }
 };
 
 // The best result of one state: its score and the choice that reached it, from which the
@@ -150,7 +152,7 @@ public:
         std::pair<int, int> *const found = buffers.found.data();
         int foundCount = 0;
         for (int i = 0; i < m_s.length; ++i) {
-            const int id = query.idOf(m_s.lowerAt(i));
+            const int id = m_s.queryIdAt(i, query);
             if (id >= 0) {
                 found[foundCount++] = {i, id};
                 ++starts[id + 1];
@@ -228,7 +230,7 @@ private:
             const int i = *candidate;
             // Once the best is at least a tenth, a position whose factor cannot beat it is
             // skipped: neither its weighed score nor a transposition could replace the best.
-            if (best >= kTransposition && reachFactorBound(si, i) <= best)
+            if (best >= kTransposition && reachFactorBound(si, i) * restBound(i, ai) <= best)
                 continue;
             double s = inner(i + 1, ai + 1);
             bool transposed = false;
@@ -309,6 +311,19 @@ private:
         if (isSpace(before))
             return kAfterSpace;
         return si > 0 ? kIntoWord * skipPenalty(i - si) : kIntoWord;
+    }
+
+    // The highest score the rest of the query can reach after character ai is taken at
+    // position i: the known end score when it was the last, else at most a continuation
+    // when the next string character is the next query character and 0.9 (the best
+    // factor after a skip) when it is not.
+    double restBound(int i, int ai) const
+    {
+        if (ai + 1 == m_m)
+            return i + 1 == m_s.length ? kFullMatchConsumed : kFullMatchLeftOver;
+        if (i + 1 < m_s.length && m_s.lowerAt(i + 1) == m_lowerAbbrev[ai + 1])
+            return 1.0;
+        return kAfterSpace;
     }
 
     // The skip penalty for the characters of one class among the string characters
