@@ -1,0 +1,144 @@
+// Saves and restores one window layout of 16 panes holding 200 tabs with 50 history
+// entries each, in a database file like the application's, and prints the times.
+
+#include "ZorvelLayout/EngineTabStore.h"
+#include "ZorvelLayout/LayoutSchema.h"
+#include "ZorvelLayout/ProcessTabHistory.h"
+#include "ZorvelLayout/WindowSessionStore.h"
+#include "ZorvelPersistence/ZorvelDatabase.h"
+#include "ZorvelWorkspace/WorkspaceSchema.h"
+
+#include "ZorvelKitCore/UUIDText.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Zorvel;
+using Panorel::ExternalPaneNode;
+using Panorel::ExternalSplitNode;
+using Panorel::ExternalTab;
+using Panorel::ExternalTreeNode;
+
+namespace {
+
+constexpr int paneCount = 16;
+constexpr int tabCount = 200;
+constexpr int historyLength = 50;
+constexpr int restoreRuns = 15;
+
+QString newId()
+{
+    return UUIDText::format(QUuid::createUuid());
+}
+
+// A balanced tree over panes [begin, end), alternating orientations by depth.
+ExternalTreeNode tree(const std::vector<ExternalPaneNode> &panes, size_t begin, size_t end, int depth)
+{
+    if (end - begin == 1)
+        return panes[begin];
+    const size_t middle = begin + (end - begin) / 2;
+    return ExternalSplitNode(newId(), depth % 2 ? "vertical" : "horizontal", 0.5, tree(panes, begin, middle, depth + 1),
+                             tree(panes, middle, end, depth + 1));
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double milliseconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    const auto database = DatabaseWriter::openFile(folder.filePath("app.sqlite"), std::chrono::seconds(5));
+    DatabaseMigrator migrator;
+    ZorvelDatabase::registerMigrations(migrator);
+    LayoutSchema::registerMigrations(migrator);
+    migrator.migrate(*database);
+
+    const QUuid window = QUuid::createUuid();
+    const QUuid space = QUuid::createUuid();
+    database->write([&](DatabaseConnection &db) { SpaceRecord{UUIDText::format(space), "Bench", "folder", 0}.insert(db); });
+
+    std::vector<ExternalPaneNode> panes(paneCount);
+    QList<Panorel::TabID> tabIds;
+    for (int p = 0; p < paneCount; ++p)
+        panes[p].id = newId();
+    for (int t = 0; t < tabCount; ++t) {
+        const QUuid tabUuid = QUuid::createUuid();
+        tabIds << Panorel::TabID(tabUuid);
+        ExternalPaneNode &pane = panes[t % paneCount];
+        const QString path = QStringLiteral("/bench/notes/folder %1/note %2.md").arg(t % paneCount).arg(t);
+        pane.tabs << ExternalTab{UUIDText::format(tabUuid), QStringLiteral("note %1.md").arg(t), QUrl::fromLocalFile(path),
+                                 std::nullopt, false, std::nullopt, std::nullopt};
+        pane.selectedTabId = pane.tabs.front().id;
+    }
+    const ExternalTreeNode layout = tree(panes, 0, panes.size(), 0);
+
+    WindowSessionStore sessions(database);
+    sessions.upsert({window, QRectF(0, 0, 1400, 900), false, space});
+    const auto store = sessions.engineStore(window, space);
+
+    QElapsedTimer timer;
+    timer.start();
+    store->save(layout, panes.front().id);
+    const double layoutSave = milliseconds(timer);
+
+    timer.restart();
+    for (int t = 0; t < tabCount; ++t) {
+        QList<QUrl> entries;
+        for (int e = 0; e < historyLength; ++e)
+            entries << QUrl::fromLocalFile(QStringLiteral("/bench/history/tab %1/entry %2.md").arg(t).arg(e));
+        store->history()->replace(entries, historyLength - 1, tabIds[t]);
+    }
+    const double historySave = milliseconds(timer);
+
+    // Each restore starts from a fresh store, as a new launch does.
+    std::vector<double> layoutRestores, historyRestores;
+    qsizetype restoredTabs = 0, restoredEntries = 0;
+    for (int run = 0; run < restoreRuns; ++run) {
+        WindowSessionStore fresh(database);
+        timer.restart();
+        const std::optional<LayoutTree> restored = fresh.layout(window, space);
+        layoutRestores.push_back(milliseconds(timer));
+        if (!restored) {
+            std::fprintf(stderr, "layout: nothing restored\n");
+            return 1;
+        }
+        timer.restart();
+        restoredEntries = 0;
+        const QList<ExternalTab> tabs = restored->tabs();
+        for (const ExternalTab &tab : tabs) {
+            const Panorel::TabID id(QUuid::fromString(tab.id));
+            restoredEntries += fresh.processTabStore()->history().entries(id).size();
+            fresh.processTabStore()->history().cursor(id);
+        }
+        historyRestores.push_back(milliseconds(timer));
+        restoredTabs = tabs.size();
+    }
+    if (restoredTabs != tabCount || restoredEntries != qsizetype(tabCount) * historyLength) {
+        std::fprintf(stderr, "layout: restored %lld tabs and %lld entries\n", qlonglong(restoredTabs),
+                     qlonglong(restoredEntries));
+        return 1;
+    }
+
+    std::printf("layout_save_16_panes_200_tabs: %.2f ms\n", layoutSave);
+    std::printf("history_save_200_tabs_50_entries: %.2f ms\n", historySave);
+    std::printf("layout_restore_16_panes_200_tabs: %.2f ms\n", median(layoutRestores));
+    std::printf("history_restore_200_tabs_50_entries: %.2f ms\n", median(historyRestores));
+    std::printf("restore_total: %.2f ms\n", median(layoutRestores) + median(historyRestores));
+    return 0;
+}
