@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QFuture>
 #include <QMetaObject>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QtConcurrent/qtconcurrenttask.h>
 
 #include <atomic>
 #include <functional>
@@ -39,7 +39,9 @@ FileSearchTask startFileSearch(std::function<std::optional<Result>(const std::at
                                std::function<void(const Result &)> completion)
 {
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    QFuture<void> future = QtConcurrent::run([cancelled, work = std::move(work), completion = std::move(completion)] {
+    // Above the pool's default priority: the user is waiting for this result.
+    constexpr int kUserInitiatedPriority = 1;
+    QFuture<void> future = QtConcurrent::task([cancelled, work = std::move(work), completion = std::move(completion)] {
         std::optional<Result> result = work(*cancelled);
         QCoreApplication *application = QCoreApplication::instance();
         if (!result || cancelled->load() || !application)
@@ -53,7 +55,7 @@ FileSearchTask startFileSearch(std::function<std::optional<Result>(const std::at
                     completion(result);
             },
             Qt::QueuedConnection);
-    });
+    }).withPriority(kUserInitiatedPriority).spawn();
     return FileSearchTask(std::move(cancelled), std::move(future));
 }
 
