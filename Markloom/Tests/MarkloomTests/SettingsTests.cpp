@@ -24,6 +24,20 @@ public:
     QList<const AnySetting *> bridgedSettings() const override { return {&size, &family}; }
 };
 
+// A setting type of its own, stored as JSON data.
+struct Margins {
+    qint64 left = 0;
+    qint64 right = 0;
+    QJsonValue toJson() const { return QJsonObject{{"right", right}, {"left", left}}; }
+    static std::optional<Margins> fromJson(const QJsonValue &json)
+    {
+        if (!json.isObject())
+            return std::nullopt;
+        return Margins{json["left"].toInteger(), json["right"].toInteger()};
+    }
+    friend bool operator==(const Margins &, const Margins &) = default;
+};
+
 class NoSettingsProvider : public BasePlugin, public SettingsProvider {
 public:
     QList<const AnySetting *> bridgedSettings() const override { return {}; }
@@ -164,6 +178,22 @@ private slots:
         another.remove(QStringLiteral("size"));
         QTRY_COMPARE(byKey.last(), QVariant(12));
         QCOMPARE(typed.last(), 30);
+    }
+
+    void codableValuesAreStoredAsSortedJson()
+    {
+        const Setting<Margins> margins(QStringLiteral("editor.margins"), Margins{1, 2});
+        QCOMPARE(m_store->read(margins), (Margins{1, 2}));
+        m_store->write(Margins{10, 20}, margins);
+        QCOMPARE(m_defaults->data(QStringLiteral("editor.margins")), QByteArray(R"({"left":10,"right":20})"));
+        QCOMPARE(m_store->read(margins), (Margins{10, 20}));
+        QCOMPARE(margins.currentValue(*m_store), QVariant(QVariantMap{{"left", 10}, {"right", 20}}));
+        m_defaults->set(QStringLiteral("editor.margins"), QByteArray("not json"));
+        QCOMPARE(m_store->read(margins), (Margins{1, 2}));
+        QCOMPARE(margins.typeName(), u"Codable");
+        QCOMPARE(Setting<bool>(QStringLiteral("b"), false).typeName(), u"Bool");
+        QVERIFY(!margins.descriptionText());
+        QCOMPARE(Setting<bool>(QStringLiteral("b"), false, QStringLiteral("Shows b")).descriptionText(), QStringLiteral("Shows b"));
     }
 
     void ephemeralSettingsLiveInMemory()

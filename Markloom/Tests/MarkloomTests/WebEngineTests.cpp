@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include "Platform/UserDefaults.h"
 #include <QTest>
 #include <QWebEngineScriptCollection>
 
@@ -177,6 +180,33 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(view->page(), "window.__armed").toInt(), 1, 5000);
     }
 
+    void viewReportsBindingAndDropsToItsContext()
+    {
+        struct Provider : BasePlugin, WebViewLifecycleProvider, DropProvider {
+            QStringList log;
+            void webViewDidBindContext(bool isFirstBind) override { log << QStringLiteral("bind:%1").arg(isFirstBind); }
+            bool canHandle(const QList<QUrl> &urls) override { return urls.size() == 1 && urls.first().fileName() == u"a.png"; }
+            void handle(const QList<QUrl> &urls) override { log << QStringLiteral("drop:") + urls.first().fileName(); }
+        };
+        WebViewContext context;
+        auto provider = std::make_shared<Provider>();
+        context.install(provider);
+        MarkloomWebView view{MarkloomWebViewConfiguration::Configuration()};
+        view.setWebViewContext(&context);
+        view.setWebViewContext(&context);
+        QCOMPARE(provider->log, (QStringList{"bind:1", "bind:0"}));
+
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &drop);
+        QCOMPARE(provider->log.last(), QStringLiteral("drop:a.png"));
+    }
+
     void spareLifeCycleWithoutLoading()
     {
         int made = 0;
@@ -265,6 +295,8 @@ int main(int argc, char **argv)
 {
     registerSchemes();
     QApplication app(argc, argv);
+    QTemporaryDir settingsDir; // the shared settings store stays out of the user's files
+    Platform::UserDefaults::setStandardFilePath(settingsDir.filePath(QStringLiteral("defaults.json")));
     WebEngineTests tests;
     return QTest::qExec(&tests, argc, argv);
 }

@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace Markloom;
 
@@ -38,6 +40,39 @@ QJsonObject argumentOf(const QString &script, const QString &entry)
         return {};
     return QJsonDocument::fromJson(script.mid(prefix.size(), script.size() - prefix.size() - 1).toUtf8()).object();
 }
+
+// Captures what is written to standard output while it lives.
+class StdoutCapture {
+public:
+    StdoutCapture()
+    {
+        std::fflush(stdout);
+        m_saved = dup(STDOUT_FILENO);
+        m_ok = pipe(m_pipe) == 0;
+        if (m_ok)
+            dup2(m_pipe[1], STDOUT_FILENO);
+    }
+    QByteArray finish()
+    {
+        std::fflush(stdout);
+        dup2(m_saved, STDOUT_FILENO);
+        close(m_saved);
+        QByteArray text;
+        if (!m_ok)
+            return text;
+        close(m_pipe[1]);
+        char buffer[4096];
+        for (ssize_t n; (n = read(m_pipe[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, n);
+        close(m_pipe[0]);
+        return text;
+    }
+
+private:
+    int m_saved = -1;
+    int m_pipe[2] = {-1, -1};
+    bool m_ok = false;
+};
 
 } // namespace
 
@@ -148,9 +183,11 @@ private slots:
                             ScriptHost::Outcome{QVariant::fromValue(nullptr), std::nullopt},
                             ScriptHost::Outcome{QVariant(), QStringLiteral("TypeError: boom")}};
         QVariantList results;
+        StdoutCapture capture;
         for (int i = 0; i < 3; ++i)
             m_bridge->callAsync(QStringLiteral("m"), {}, [&](const QVariant &value) { results << value; });
         QTRY_COMPARE(results.size(), 3);
+        QCOMPARE(capture.finish(), QByteArray("[Markloom] JavaScript error: TypeError: boom\n"));
         QCOMPARE(results, (QVariantList{42.0, QVariant(), QVariant()}));
 
         // Unserialisable arguments, or no page: nothing at once, the page untouched.
