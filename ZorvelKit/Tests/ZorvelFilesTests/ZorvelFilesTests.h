@@ -33,3 +33,20 @@ private slots:
     void hidesPath();
     void equality();
 };
+
+class FileScannerTests : public QObject {
+    Q_OBJECT
+private slots:
+    void markdownListingIsFilteredAndSorted();
+    void numbersSortByValue();
+    void unfilteredListingKeepsHiddenEntries();
+    void symbolicLinksAreFilesAndNotDescended();
+    void emptyAndMissingDirectories();
+    void modificationAtTheEpochIsAbsent();
+    void knownDirectoriesStayUnlisted();
+    void deepScanMatchesTheFileManagerListing();
+    void coalescedRequestsShareOneScan();
+    void deepRequestMakesTheBatchDeep();
+    void requestsDuringAScanGetTheNextScan();
+    void deliveryMayRequestAgain();
+};

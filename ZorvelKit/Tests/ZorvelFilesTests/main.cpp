@@ -16,5 +16,6 @@ int main(int argc, char **argv)
     int status = 0;
     status |= run<PathUtilsTests>(argc, argv);
     status |= run<FileFilterTests>(argc, argv);
+    status |= run<FileScannerTests>(argc, argv);
     return status;
 }

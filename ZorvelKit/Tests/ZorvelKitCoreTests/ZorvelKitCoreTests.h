@@ -24,3 +24,17 @@ private slots:
     void uuidParseIsStrict();
     void referenceDateRoundTrips();
 };
+
+class TreeValuesTests : public QObject {
+    Q_OBJECT
+private slots:
+    void rootSnapshotHasOneSection();
+    void insertSectionClampsTheIndex();
+    void emptyChildListIsNoLeaf();
+    void findItemSearchesHiddenDepthFirst();
+    void removeTopLevelItemsKeepsNestedOnes();
+    void diffCases_data();
+    void diffCases();
+    void randomDiffsApplyAndAreShortest();
+    void stateAnnouncesOnlyRealAssignments();
+};

@@ -15,5 +15,9 @@ int main(int argc, char **argv)
         StoredFormsTests tests;
         status |= QTest::qExec(&tests, argc, argv);
     }
+    {
+        TreeValuesTests tests;
+        status |= QTest::qExec(&tests, argc, argv);
+    }
     return status;
 }
