@@ -17,6 +17,8 @@ private slots:
     void snapshotsAreThrottledPerFile();
     void unchangedContentIsNotStoredTwice();
     void historyOffTakesNothing();
+    void expiryRule_data();
+    void expiryRule();
     void retentionExpiresOldVersions_data();
     void retentionExpiresOldVersions();
     void holdsVersionRecognisesARestoredFile();

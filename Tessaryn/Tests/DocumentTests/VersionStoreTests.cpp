@@ -83,6 +83,31 @@ void VersionStoreTests::historyOffTakesNothing()
     QVERIFY(!fixture.versions.retentionCutoff());
 }
 
+void VersionStoreTests::expiryRule_data()
+{
+    const QDateTime cutoff = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    const QDateTime before = cutoff.addSecs(-1);
+    QTest::addColumn<QDateTime>("modified");
+    QTest::addColumn<QDateTime>("added");
+    QTest::addColumn<bool>("expired");
+    QTest::newRow("both before") << before << before << true;
+    QTest::newRow("added after") << before << cutoff.addSecs(1) << false;
+    QTest::newRow("modified at the cutoff") << cutoff << before << false;
+    QTest::newRow("no capture date") << before << QDateTime() << false;
+    QTest::newRow("no dates at all") << QDateTime() << QDateTime() << false;
+}
+
+void VersionStoreTests::expiryRule()
+{
+    QFETCH(QDateTime, modified);
+    QFETCH(QDateTime, added);
+    QFETCH(bool, expired);
+    Platform::FileVersion version;
+    version.modificationDate = modified;
+    version.addedDate = added;
+    QCOMPARE(VersionStore::isExpired(version, QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC)), expired);
+}
+
 void VersionStoreTests::retentionExpiresOldVersions_data()
 {
     QTest::addColumn<int>("days");
