@@ -1,5 +1,7 @@
 #include "Markloom/DictionaryDecoder.h"
 
+#include "Markloom/VariantKind.h"
+
 #include <QMetaType>
 #include <cmath>
 #include <limits>
@@ -8,47 +10,11 @@ namespace Markloom {
 
 namespace {
 
-enum class Kind { Null, Boolean, Number, Text, Array, Dictionary, Other };
+using Kind = VariantKind;
 
 Kind kindOf(const QVariant &value)
 {
-    if (!value.isValid())
-        return Kind::Null;
-    switch (value.metaType().id()) {
-    case QMetaType::Nullptr:
-        return Kind::Null;
-    case QMetaType::Bool:
-        return Kind::Boolean;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Kind::Number;
-    case QMetaType::QString:
-        return Kind::Text;
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList:
-        return Kind::Array;
-    case QMetaType::QVariantMap:
-    case QMetaType::QVariantHash:
-        return Kind::Dictionary;
-    default:
-        return Kind::Other;
-    }
-}
-
-bool isFloatingPoint(const QVariant &value)
-{
-    const int id = value.metaType().id();
-    return id == QMetaType::Double || id == QMetaType::Float;
+    return variantKind(value);
 }
 
 bool isUnsignedInteger(const QVariant &value)

@@ -2,6 +2,7 @@
 
 #include "Markloom/BridgeTransport.h"
 #include "Markloom/JsonText.h"
+#include "Markloom/VariantKind.h"
 #include "Markloom/WebEngineScriptHost.h"
 
 #include <QWebEngineView>
@@ -60,18 +61,14 @@ void WebViewBridge::receiveMessage(const QString &handlerName, const QVariant &b
 {
     if (handlerName != m_messageHandlerName)
         return;
-    const int bodyType = body.metaType().id();
-    if (bodyType != QMetaType::QVariantMap && bodyType != QMetaType::QVariantHash)
+    if (variantKind(body) != VariantKind::Dictionary)
         return;
     const QVariantMap message = body.toMap();
     const QVariant type = message.value(QStringLiteral("type"));
     if (type.metaType().id() != QMetaType::QString)
         return;
     const QVariant payloadValue = message.value(QStringLiteral("payload"));
-    const int payloadType = payloadValue.metaType().id();
-    Payload payload = (payloadType == QMetaType::QVariantMap || payloadType == QMetaType::QVariantHash)
-        ? payloadValue.toMap()
-        : Payload();
+    Payload payload = variantKind(payloadValue) == VariantKind::Dictionary ? payloadValue.toMap() : Payload();
     if (payload.value(callbackIdKey).metaType().id() == QMetaType::QString) {
         m_rpcBroadcaster.broadcast(type.toString(), payload);
         return;

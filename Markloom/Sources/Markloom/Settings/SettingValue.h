@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Markloom/VariantKind.h"
 #include "Platform/UserDefaults.h"
 
 #include <QJsonArray>
@@ -44,25 +45,14 @@ struct SettingValue {
 };
 
 namespace SettingValueDetail {
+// A stored number (not a Boolean, text or data).
 inline bool isNumber(const QVariant &value)
 {
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return variantKind(value) == VariantKind::Number;
 }
 inline bool isFloating(const QVariant &value)
 {
-    return value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float;
+    return isFloatingPoint(value);
 }
 } // namespace SettingValueDetail
 

@@ -35,6 +35,16 @@ void SettingsSyncPlugin::update(const QVariantList &entries)
         bridge->call(QStringLiteral("settings.update"), QVariantList{QVariant(entries)});
 }
 
+void SettingsSyncPlugin::endSubscriptions(const std::type_index &identity)
+{
+    const auto found = m_subscriptions.find(identity);
+    if (found == m_subscriptions.end())
+        return;
+    for (const EventSubscription &subscription : std::as_const(found->second))
+        m_store.unsubscribe(subscription);
+    m_subscriptions.erase(found);
+}
+
 void SettingsSyncPlugin::activate(const std::shared_ptr<SettingsProvider> &provider)
 {
     if (!provider)
@@ -42,11 +52,7 @@ void SettingsSyncPlugin::activate(const std::shared_ptr<SettingsProvider> &provi
     const SettingsProvider &object = *provider;
     const std::type_index identity(typeid(object));
 
-    if (const auto earlier = m_subscriptions.find(identity); earlier != m_subscriptions.end()) {
-        for (const EventSubscription &subscription : std::as_const(earlier->second))
-            m_store.unsubscribe(subscription);
-        m_subscriptions.erase(earlier);
-    }
+    endSubscriptions(identity);
     m_providers[identity] = provider;
     m_order.removeAll(identity);
     m_order.append(identity);
@@ -77,11 +83,7 @@ void SettingsSyncPlugin::deactivate(const std::shared_ptr<SettingsProvider> &pro
         return;
     const SettingsProvider &object = *provider;
     const std::type_index identity(typeid(object));
-    if (const auto found = m_subscriptions.find(identity); found != m_subscriptions.end()) {
-        for (const EventSubscription &subscription : std::as_const(found->second))
-            m_store.unsubscribe(subscription);
-        m_subscriptions.erase(found);
-    }
+    endSubscriptions(identity);
     m_providers.erase(identity);
     m_order.removeAll(identity);
 

@@ -33,6 +33,8 @@ public:
 private:
     QVariantMap entry(const AnySetting &setting) const;
     void update(const QVariantList &entries);
+    // Ends the store subscriptions of one provider class's activation.
+    void endSubscriptions(const std::type_index &identity);
 
     SettingsStore &m_store;
     std::unordered_map<std::type_index, std::shared_ptr<SettingsProvider>> m_providers;
