@@ -30,6 +30,8 @@ public:
     QList<ScoredFile> toList() const;
 
 private:
+    ScoredFile record(const Plinthos::ScoredIndex &item) const;
+
     std::shared_ptr<const FileCandidates> m_candidates;
     std::shared_ptr<const Plinthos::PreparedTextList> m_texts;
     std::shared_ptr<const Plinthos::CommandScore::Query> m_query;

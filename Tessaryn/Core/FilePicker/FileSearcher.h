@@ -13,7 +13,10 @@
 namespace Tessaryn {
 
 // Ranks files against a typed query: the query is matched against each file's name
-// followed by its folder, recent files first among equal scores.
+// followed by its folder, recent files first among equal scores. Each call starts from
+// scratch and hands over every record; for typing over one large list (quick open),
+// FileSearchSession ranks the same way but reuses its work between keys and makes
+// records only for the rows that are read.
 class FileSearcher {
 public:
     using Completion = std::function<void(const QList<ScoredFile> &)>;

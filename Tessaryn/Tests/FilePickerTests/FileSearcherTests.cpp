@@ -193,6 +193,35 @@ private slots:
         }
     }
 
+    void fullListMatchesSessionRows()
+    {
+        // Enough matches that the records are made in parallel chunks and in more than the
+        // first sorted part.
+        QList<QUrl> files;
+        QStringList paths;
+        for (int i = 0; i < 6000; ++i) {
+            paths.append(QString("/w/dir%1/plan%2_%3.md").arg(i % 13).arg(i % 7).arg(i));
+            files.append(file(paths.last()));
+        }
+        const QList<QUrl> recents{file("/w/dir3/plan3_3.md"), file("/elsewhere/plan.md")};
+        const auto list = searchAndWait("pl3", files, QString("/w"), recents);
+        const FileSearchSession session(std::make_shared<const FileCandidates>(recents, paths, QString("/w")));
+        std::atomic<bool> notCancelled{false};
+        const auto rows = session.searchNow("pl3", notCancelled);
+        QVERIFY(rows.has_value());
+        QVERIFY(list.size() > 2000);
+        QCOMPARE(list.size(), rows->size());
+        for (int row = 0; row < list.size(); ++row) {
+            const ScoredFile expected = rows->at(row);
+            QCOMPARE(list.at(row).url, expected.url);
+            QCOMPARE(list.at(row).score, expected.score);
+            QCOMPARE(list.at(row).matchedIndices, expected.matchedIndices);
+            QCOMPARE(list.at(row).relativePath, expected.relativePath);
+            QCOMPARE(list.at(row).isRecent, expected.isRecent);
+        }
+        QCOMPARE(list.first().url, file("/w/dir3/plan3_3.md"));
+    }
+
     void sessionDeliversOnGuiThread()
     {
         const FileSearchSession session(std::make_shared<const FileCandidates>(

@@ -27,4 +27,11 @@ ScoredIndex RankedMatches::at(size_t rank) const
     return m_items[rank];
 }
 
+const std::vector<ScoredIndex> &RankedMatches::all() const
+{
+    if (!m_items.empty())
+        at(m_items.size() - 1);
+    return m_items; // fully sorted from now on, so never written again
+}
+
 } // namespace Plinthos

@@ -28,6 +28,8 @@ public:
 
     size_t size() const { return m_items.size(); }
     ScoredIndex at(size_t rank) const;
+    // Every match in rank order (sorting what is left to sort).
+    const std::vector<ScoredIndex> &all() const;
 
 private:
     mutable std::mutex m_mutex;
