@@ -47,6 +47,11 @@ QString findOrInstallFzf()
         std::fprintf(stderr, "fzf not found; installing it from Debian's packages\n");
         QProcess::execute("apt-get", {"install", "-y", "-qq", "fzf"});
         fzf = QStandardPaths::findExecutable("fzf");
+        if (fzf.isEmpty()) { // the package lists may not have been fetched yet
+            QProcess::execute("apt-get", {"update", "-qq"});
+            QProcess::execute("apt-get", {"install", "-y", "-qq", "fzf"});
+            fzf = QStandardPaths::findExecutable("fzf");
+        }
     }
     return fzf;
 }
