@@ -20,7 +20,6 @@ MarkloomWebView::MarkloomWebView(const MarkloomWebViewConfiguration::Configurati
     setAcceptDrops(true);
     // The page is drawn on a transparent background.
     m_page->setBackgroundColor(Qt::transparent);
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 MarkloomWebView *MarkloomWebView::make(const QRect &frame, const MarkloomWebViewConfiguration::Configuration &config,
