@@ -5,6 +5,15 @@
 namespace Zorvel {
 namespace {
 
+// Split and pane rows hang under a split of their own layout, at 0 or 1; the root has
+// neither parent nor position.
+#define ZORVEL_TREE_NODE_CONSTRAINTS                                                                   \
+    "    UNIQUE (node_id, layout_id),\n"                                                              \
+    "    FOREIGN KEY (parent_id, layout_id) REFERENCES zorvel_layout_split_nodes (node_id, layout_id)\n" \
+    "        ON DELETE CASCADE,\n"                                                                    \
+    "    CHECK ((parent_id IS NULL) = (position IS NULL)),\n"                                         \
+    "    CHECK (position IS NULL OR position IN (0, 1))\n"
+
 // Tables in creation order: each after every table it references.
 constexpr std::array tables = {
     "CREATE TABLE zorvel_layout_windows (\n"
@@ -35,11 +44,7 @@ constexpr std::array tables = {
     "    position INTEGER,\n"
     "    orientation TEXT NOT NULL,\n"
     "    divider_position DOUBLE NOT NULL,\n"
-    "    UNIQUE (node_id, layout_id),\n"
-    "    FOREIGN KEY (parent_id, layout_id) REFERENCES zorvel_layout_split_nodes (node_id, layout_id)\n"
-    "        ON DELETE CASCADE,\n"
-    "    CHECK ((parent_id IS NULL) = (position IS NULL)),\n"
-    "    CHECK (position IS NULL OR position IN (0, 1))\n"
+    ZORVEL_TREE_NODE_CONSTRAINTS
     ")",
 
     "CREATE TABLE zorvel_layout_pane_nodes (\n"
@@ -48,11 +53,7 @@ constexpr std::array tables = {
     "    parent_id TEXT,\n"
     "    position INTEGER,\n"
     "    is_focused INTEGER NOT NULL DEFAULT 0,\n"
-    "    UNIQUE (node_id, layout_id),\n"
-    "    FOREIGN KEY (parent_id, layout_id) REFERENCES zorvel_layout_split_nodes (node_id, layout_id)\n"
-    "        ON DELETE CASCADE,\n"
-    "    CHECK ((parent_id IS NULL) = (position IS NULL)),\n"
-    "    CHECK (position IS NULL OR position IN (0, 1))\n"
+    ZORVEL_TREE_NODE_CONSTRAINTS
     ")",
 
     "CREATE TABLE zorvel_layout_tab_nodes (\n"
@@ -77,6 +78,8 @@ constexpr std::array tables = {
     "    PRIMARY KEY (tab_id, position)\n"
     ")",
 };
+
+#undef ZORVEL_TREE_NODE_CONSTRAINTS
 
 } // namespace
 

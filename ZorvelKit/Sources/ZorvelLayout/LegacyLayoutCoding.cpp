@@ -103,6 +103,18 @@ std::optional<T> optionalField(const QJsonObject &object, const char *key, Read 
     return std::nullopt;
 }
 
+// A reader of a JSON array whose every element is read with `read`.
+template <class T, class Read>
+auto listOf(Read read)
+{
+    return [read](const QJsonValue &value) {
+        QList<T> items;
+        for (const QJsonValue &entry : array(value))
+            items << read(entry);
+        return items;
+    };
+}
+
 // The platform's rectangle form: [[x, y], [width, height]].
 std::optional<QRectF> legacyFrame(const QJsonValue &value)
 {
@@ -168,12 +180,7 @@ Import::LegacyTab Import::LegacyTab::fromJson(const QJsonValue &value)
     tab.url = optionalField<QUrl>(o, "url", ::Zorvel::url);
     tab.kind = optionalField<QString>(o, "kind", text);
     tab.isPinned = optionalField<bool>(o, "isPinned", boolean);
-    tab.history = optionalField<QList<QUrl>>(o, "history", [](const QJsonValue &v) {
-        QList<QUrl> urls;
-        for (const QJsonValue &entry : array(v))
-            urls << ::Zorvel::url(entry);
-        return urls;
-    });
+    tab.history = optionalField<QList<QUrl>>(o, "history", listOf<QUrl>(::Zorvel::url));
     tab.historyIndex = optionalField<qint64>(o, "historyIndex", integer);
     return tab;
 }
@@ -200,12 +207,7 @@ Import::LegacyPane Import::LegacyPane::fromJson(const QJsonValue &value)
     LegacyPane pane;
     pane.id = text(required(o, "id"));
     pane.frame = optionalField<LegacyRect>(o, "frame", LegacyRect::fromJson);
-    pane.tabs = optionalField<QList<LegacyTab>>(o, "tabs", [](const QJsonValue &v) {
-        QList<LegacyTab> tabs;
-        for (const QJsonValue &entry : array(v))
-            tabs << LegacyTab::fromJson(entry);
-        return tabs;
-    });
+    pane.tabs = optionalField<QList<LegacyTab>>(o, "tabs", listOf<LegacyTab>(LegacyTab::fromJson));
     pane.selectedTabId = optionalField<QString>(o, "selectedTabId", text);
     return pane;
 }
@@ -305,20 +307,23 @@ Import::LegacyWindow Import::LegacyWindow::fromJson(const QJsonValue &value)
     const QJsonValue splits = o.value("splits");
     if (!splits.isObject())
         return window;
+    // Every layout is read before any is kept: one bad layout drops them all.
+    std::vector<std::pair<QString, LegacyLayout>> decoded;
     try {
         const QJsonObject layouts = splits.toObject();
-        for (auto it = layouts.begin(); it != layouts.end(); ++it) {
-            const std::optional<QUuid> space = UUIDText::parse(it.key());
-            if (!space)
-                continue; // a key that names no workspace goes with its layout
-            LegacyLayout layout = LegacyLayout::fromJson(it.value());
-            const bool seen = std::any_of(window.layouts.begin(), window.layouts.end(),
-                                          [&](const auto &entry) { return entry.first == *space; });
-            if (!seen)
-                window.layouts.emplace_back(*space, std::move(layout));
-        }
+        for (auto it = layouts.begin(); it != layouts.end(); ++it)
+            decoded.emplace_back(it.key(), LegacyLayout::fromJson(it.value()));
     } catch (const DecodingError &) {
-        window.layouts.clear(); // one bad layout drops all of this window's layouts
+        return window;
+    }
+    for (auto &[key, layout] : decoded) {
+        const std::optional<QUuid> space = UUIDText::parse(key);
+        if (!space)
+            continue; // a key that names no workspace goes with its layout
+        const bool seen = std::any_of(window.layouts.begin(), window.layouts.end(),
+                                      [&](const auto &entry) { return entry.first == *space; });
+        if (!seen)
+            window.layouts.emplace_back(*space, std::move(layout));
     }
     return window;
 }
@@ -333,8 +338,7 @@ Import::LegacySession Import::LegacySession::fromJson(const QByteArray &utf8)
         throw DecodingError("expected an object");
     const QJsonObject o = document.object();
     LegacySession session;
-    for (const QJsonValue &window : array(required(o, "windows")))
-        session.windows << LegacyWindow::fromJson(window);
+    session.windows = listOf<LegacyWindow>(LegacyWindow::fromJson)(required(o, "windows"));
     session.lastActiveID = optionalField<QUuid>(o, "lastActiveID", uuid);
     return session;
 }

@@ -1,6 +1,5 @@
 #include "ZorvelLayout/ProcessTabHistory.h"
 
-#include "ZorvelFiles/PathUtils.h"
 #include "ZorvelKitCore/UUIDText.h"
 
 namespace Zorvel {
@@ -184,7 +183,7 @@ void History::removeEntry(qsizetype index, const TabID &tab)
     m_memo.remove(tab);
 }
 
-bool History::holdsAny(const ProcessTabStore::Condition &condition) const
+bool History::holdsAny(const ProcessTabStore::Fragment &condition) const
 {
     try {
         const std::optional<std::int64_t> found = m_database->read([&](DatabaseConnection &db) {
@@ -214,16 +213,10 @@ QSet<TabID> History::purge(const ResourceScope &scope)
 
 QSet<TabID> History::rewriteEntries(const ResourceScope &scope, const QString &newPath)
 {
-    const ProcessTabStore::Condition c = ProcessTabStore::condition(scope);
-    std::string value;
-    LayoutSql::Values arguments;
-    if (scope.kind() == ResourceScope::Kind::Subtree) {
-        value = "? || substr(url, length(?) + 1)";
-        arguments = {PathUtils::subtreeBounds(newPath).lower, PathUtils::subtreeBounds(scope.path()).lower};
-    } else {
-        value = "?";
-        arguments = {PathUtils::storedAddress(newPath, false)};
-    }
+    const ProcessTabStore::Fragment c = ProcessTabStore::condition(scope);
+    const ProcessTabStore::Fragment moved = ProcessTabStore::movedURL(scope, newPath);
+    const std::string &value = moved.text;
+    LayoutSql::Values arguments = moved.arguments;
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     QStringList changed;
     try {
@@ -243,7 +236,7 @@ QSet<TabID> History::rewriteEntries(const ResourceScope &scope, const QString &n
 
 QSet<TabID> History::purgeEntries(const ResourceScope &scope)
 {
-    const ProcessTabStore::Condition c = ProcessTabStore::condition(scope);
+    const ProcessTabStore::Fragment c = ProcessTabStore::condition(scope);
     QStringList changed;
     try {
         changed = m_database->write([&](DatabaseConnection &db) {

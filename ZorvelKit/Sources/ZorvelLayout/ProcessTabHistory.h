@@ -55,7 +55,7 @@ public:
 private:
     static void writeCursor(std::optional<std::int64_t> position, const QString &tabId, DatabaseConnection &db);
     QSet<Panorel::TabID> invalidate(const QStringList &tabIds);
-    bool holdsAny(const ProcessTabStore::Condition &condition) const;
+    bool holdsAny(const ProcessTabStore::Fragment &condition) const;
 
     std::shared_ptr<DatabaseWriter> m_database;
     mutable QHash<Panorel::TabID, Cached> m_memo;

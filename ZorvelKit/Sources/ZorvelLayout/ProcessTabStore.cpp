@@ -71,7 +71,7 @@ QSet<QString> ProcessTabStore::liveLayouts() const
     return layouts;
 }
 
-ProcessTabStore::Condition ProcessTabStore::condition(const ResourceScope &scope)
+ProcessTabStore::Fragment ProcessTabStore::condition(const ResourceScope &scope)
 {
     if (scope.kind() == ResourceScope::Kind::Exact)
         return {"url = ?", {PathUtils::storedAddress(scope.path(), false)}};
@@ -79,9 +79,17 @@ ProcessTabStore::Condition ProcessTabStore::condition(const ResourceScope &scope
     return {"(url = ? OR (url >= ? AND url < ?))", {bounds.folder, bounds.lower, bounds.upper}};
 }
 
+ProcessTabStore::Fragment ProcessTabStore::movedURL(const ResourceScope &scope, const QString &newPath)
+{
+    if (scope.kind() == ResourceScope::Kind::Exact)
+        return {"?", {PathUtils::storedAddress(newPath, false)}};
+    return {"? || substr(url, length(?) + 1)",
+            {PathUtils::subtreeBounds(newPath).lower, PathUtils::subtreeBounds(scope.path()).lower}};
+}
+
 ProcessTabStore::Holdings ProcessTabStore::holds(const ResourceScope &scope) const
 {
-    const Condition c = condition(scope);
+    const Fragment c = condition(scope);
     LayoutSql::Values arguments = c.arguments;
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     Holdings result; // a failed probe answers yes for both
@@ -105,16 +113,15 @@ ProcessTabStore::Holdings ProcessTabStore::holds(const ResourceScope &scope) con
 
 void ProcessTabStore::rewriteRows(const ResourceScope &scope, const QString &newPath)
 {
-    const Condition c = condition(scope);
-    std::string set;
-    LayoutSql::Values arguments;
-    if (scope.kind() == ResourceScope::Kind::Subtree) {
-        set = "url = ? || substr(url, length(?) + 1)";
-        arguments = {PathUtils::subtreeBounds(newPath).lower, PathUtils::subtreeBounds(scope.path()).lower};
-    } else {
-        set = "url = ?, title = CASE WHEN title = ? THEN ? ELSE title END";
-        arguments = {PathUtils::storedAddress(newPath, false), LayoutText::lastPathComponent(scope.path()),
-                     LayoutText::lastPathComponent(newPath)};
+    const Fragment c = condition(scope);
+    const Fragment moved = movedURL(scope, newPath);
+    std::string set = "url = " + moved.text;
+    LayoutSql::Values arguments = moved.arguments;
+    if (scope.kind() == ResourceScope::Kind::Exact) {
+        // A title that is the old file name follows the new one.
+        set += ", title = CASE WHEN title = ? THEN ? ELSE title END";
+        arguments.push_back(LayoutText::lastPathComponent(scope.path()));
+        arguments.push_back(LayoutText::lastPathComponent(newPath));
     }
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     try {
@@ -127,7 +134,7 @@ void ProcessTabStore::rewriteRows(const ResourceScope &scope, const QString &new
 
 void ProcessTabStore::purgeRows(const ResourceScope &scope)
 {
-    const Condition c = condition(scope);
+    const Fragment c = condition(scope);
     std::vector<TabRecord> rows;
     try {
         rows = m_database->read([&](DatabaseConnection &db) {

@@ -62,13 +62,17 @@ public:
     static void writeTabs(const Panorel::ExternalTreeNode &tree, const QString &layoutId,
                           DatabaseConnection &db);
 
-    // A condition on the column `url` that holds for the stored addresses in the
-    // scope: one text, or a folder with everything below it as a text range.
-    struct Condition {
+    // A piece of SQL text with the arguments of its placeholders.
+    struct Fragment {
         std::string text;
         LayoutSql::Values arguments;
     };
-    static Condition condition(const Panorel::ResourceScope &scope);
+    // A condition on the column `url` that holds for the stored addresses in the
+    // scope: one text, or a folder with everything below it as a text range.
+    static Fragment condition(const Panorel::ResourceScope &scope);
+    // The value a url in the scope takes when the scope moves to newPath: the new
+    // file's address, or the new folder's address in front of the url's remainder.
+    static Fragment movedURL(const Panorel::ResourceScope &scope, const QString &newPath);
 
 private:
     QSet<QString> liveLayouts() const;

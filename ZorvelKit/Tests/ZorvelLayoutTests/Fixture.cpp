@@ -88,6 +88,11 @@ QUrl file(const QString &path)
     return QUrl::fromLocalFile(path);
 }
 
+Zorvel::WindowSession bareWindow(const QUuid &id)
+{
+    return {id, std::nullopt, false, std::nullopt};
+}
+
 Panorel::ExternalTab tab(int n, const QString &title, const std::optional<QUrl> &url)
 {
     return {id(n), title.isEmpty() ? QStringLiteral("Tab %1").arg(n) : title, url, std::nullopt, false,

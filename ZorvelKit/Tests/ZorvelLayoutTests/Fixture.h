@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZorvelLayout/SqlValues.h"
+#include "ZorvelLayout/WindowSession.h"
 #include "ZorvelPersistence/DatabaseWriter.h"
 
 #include "Panorel/Public/Types/ExternalTree.h"
@@ -39,6 +40,8 @@ QString id(int n);
 QUuid uuid(int n);
 Panorel::TabID tabID(int n);
 QUrl file(const QString &path);
+// A window without frame and workspace.
+Zorvel::WindowSession bareWindow(const QUuid &id);
 
 Panorel::ExternalTab tab(int n, const QString &title = {}, const std::optional<QUrl> &url = std::nullopt);
 Panorel::ExternalTreeNode pane(int n, const QList<int> &tabs, std::optional<int> selected = std::nullopt);

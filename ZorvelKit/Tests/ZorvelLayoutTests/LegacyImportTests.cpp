@@ -134,6 +134,9 @@ void LegacyImportTests::windowFieldsAreLenient_data()
         << QJsonObject{{"splits", QJsonObject{{"SPACE", layout},
                                               {id(77), QJsonObject{{"tree", QJsonObject{{"type", "box"}}}}}}}}
         << "NULL|0|NULL|0";
+    QTest::newRow("bad layout under a key that is no UUID still drops every layout")
+        << QJsonObject{{"splits", QJsonObject{{"SPACE", layout}, {"nope", QJsonObject{{"tree", 1}}}}}}
+        << "NULL|0|NULL|0";
     QTest::newRow("key that is no UUID drops only its layout")
         << QJsonObject{{"splits", QJsonObject{{"SPACE", layout}, {"nope", layout}}}} << "NULL|0|NULL|1";
 }
@@ -291,7 +294,7 @@ void LegacyImportTests::nothingHappensWhenWindowsExistOrValueIsUnusable()
 
     Fixture f;
     Defaults defaults;
-    WindowSessionStore(f.db).upsert({uuid(9)});
+    WindowSessionStore(f.db).upsert(bareWindow(uuid(9)));
     defaults.store.set(Import::legacyKey, QString::fromUtf8(valid));
     Import::runIfNeeded(f.db, defaults.store);
     QCOMPARE(f.column("SELECT id FROM zorvel_layout_windows"), QStringList{id(9)});

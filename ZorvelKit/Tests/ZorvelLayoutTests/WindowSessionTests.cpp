@@ -57,13 +57,13 @@ void WindowSessionTests::positionsAndLastActive()
     WindowSessionStore store(f.db);
     QVERIFY(store.envelope() == WindowSessionEnvelope{});
     const QUuid a = uuid(1), b = uuid(2), c = uuid(3), d = uuid(4);
-    store.upsert({a});
-    store.upsert({b});
+    store.upsert(bareWindow(a));
+    store.upsert(bareWindow(b));
     store.remove(b);
-    store.upsert({c});
+    store.upsert(bareWindow(c));
     QCOMPARE(f.column("SELECT position FROM zorvel_layout_windows WHERE id = ?", {id(3)}), QStringList{"1"});
     store.remove(a);
-    store.upsert({d});
+    store.upsert(bareWindow(d));
     QCOMPARE(f.column("SELECT position FROM zorvel_layout_windows WHERE id = ?", {id(4)}), QStringList{"2"});
 
     store.setLastActive(c);
@@ -85,13 +85,13 @@ void WindowSessionTests::upsertKeepsPositionAndFlag()
     Fixture f;
     WindowSessionStore store(f.db);
     const QUuid space = f.addSpace();
-    store.upsert({uuid(1)});
+    store.upsert(bareWindow(uuid(1)));
     store.upsert({uuid(2), QRectF(10, 20, 800, 600), true, space});
     store.setLastActive(uuid(2));
     QCOMPARE(store.window(uuid(2)), (WindowSession{uuid(2), QRectF(10, 20, 800, 600), true, space}));
 
     store.upsert({uuid(2), std::nullopt, false, std::nullopt});
-    QCOMPARE(store.window(uuid(2)), (WindowSession{uuid(2)}));
+    QCOMPARE(store.window(uuid(2)), bareWindow(uuid(2)));
     QCOMPARE(f.column("SELECT position || is_last_active FROM zorvel_layout_windows WHERE id = ?", {id(2)}),
              QStringList{"11"});
     QVERIFY(!store.window(uuid(3)));
@@ -123,7 +123,7 @@ void WindowSessionTests::layoutReadsBackWhatWasWritten()
     Fixture f;
     WindowSessionStore store(f.db);
     const QUuid window = uuid(1), space = f.addSpace();
-    store.upsert({window});
+    store.upsert(bareWindow(window));
     QVERIFY(!store.layout(window, space));
 
     Panorel::ExternalPaneNode first{id(1), {}, {tab(1), tab(2, "b.md", file("/b.md"))}, id(2)};
@@ -147,7 +147,7 @@ void WindowSessionTests::rewritingATreeUpdatesInPlace()
     Fixture f;
     WindowSessionStore store(f.db);
     const QUuid window = uuid(1), space = f.addSpace();
-    store.upsert({window});
+    store.upsert(bareWindow(window));
     auto engine = store.engineStore(window, space);
     const ExternalTreeNode tree = split(10, pane(1, {1}), split(11, pane(2, {2}), pane(3, {3})));
     const std::string rows = "SELECT rowid || ' ' || node_id || ' ' || COALESCE(position, '-') FROM "
