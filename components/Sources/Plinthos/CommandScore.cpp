@@ -204,8 +204,7 @@ public:
 
     double run(QList<int> *matchedIndices)
     {
-        // A single character is scored as quickly as it is looked for.
-        if (m_m > 1 && !canMatch())
+        if (!canMatch())
             return 0.0;
         const double best = inner(0, 0);
         if (matchedIndices && best > 0.0)
@@ -363,10 +362,45 @@ private:
     const int *m_positionStarts = nullptr;
 };
 
+// A one-character query, the first key typed: the recursion reduces to one pass, taking
+// the best-weighed occurrence (the earliest among equals).
+template <typename Subject>
+double matchOneCharacter(const Subject &subject, const QueryCodes &query, QList<int> *matchedIndices)
+{
+    double best = 0.0;
+    int bestPosition = -1;
+    const char32_t wanted = query.lower[0];
+    for (int i = 0; i < subject.length; ++i) {
+        if (subject.lowerAt(i) != wanted)
+            continue;
+        double s = i + 1 == subject.length ? kFullMatchConsumed : kFullMatchLeftOver;
+        if (s <= best)
+            continue;
+        if (i > 0) {
+            const char32_t before = subject.at(i - 1);
+            s *= isGap(before) ? kAfterGap : isSpace(before) ? kAfterSpace : kIntoWord;
+        }
+        if (subject.at(i) != query.chars[0])
+            s *= kOtherCase;
+        if (s > best) {
+            best = s;
+            bestPosition = i;
+            // Any later occurrence follows a skip, weighed by 0.9 at the most.
+            if (best >= kAfterSpace)
+                break;
+        }
+    }
+    if (matchedIndices && bestPosition >= 0)
+        matchedIndices->append(bestPosition);
+    return best;
+}
+
 template <typename Subject>
 double match(const Subject &subject, const QueryCodes &query, QList<int> *matchedIndices)
 {
     const int queryLength = int(query.chars.size());
+    if (queryLength == 1)
+        return matchOneCharacter(subject, query, matchedIndices);
     if (std::min(subject.length, queryLength) > kMaxRecursionDepth)
         return 0.0;
     const size_t states = (size_t(subject.length) + 1) * size_t(queryLength);
