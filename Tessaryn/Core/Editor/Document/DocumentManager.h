@@ -170,6 +170,7 @@ private:
 
     void startWatchingFile(const QString &path);
     void watchWithoutStoppingAutosave(const QString &path);
+    void followOwnReplacement(const QString &path);
     void handleFileSystemEvent(int events);
     void handleAtomicReplace(const QString &path, int attempt);
     void checkForExternalChange(const QString &path);

@@ -95,11 +95,8 @@ std::optional<DocumentError> DocumentManager::writeStep(const QString &path, con
         return error;
     }
     m_lastSavedText = text;
-    m_fileMissing = false;
+    followOwnReplacement(path);
     m_writeFailureShown = false;
-    // The rename put a new file under the path: watch it, without the pause a
-    // replacement by another program gets (and without dropping the autosave).
-    watchWithoutStoppingAutosave(path);
     writes().broadcast(DocumentWrite{QUrl::fromLocalFile(path), text});
     m_suppressReloadFromOwnSave = false;
     if (m_editCount == editsAtPull) {
@@ -135,7 +132,6 @@ std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
     if (std::optional<DocumentError> error = writeText(path, text))
         return error;
     m_lastSavedText = text;
-    m_fileMissing = false;
     m_writeFailureShown = false;
     writes().broadcast(DocumentWrite{url, text});
     const std::optional<QUrl> current = fileURL();
@@ -153,7 +149,7 @@ std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
             onSavedToNewURL(url);
         startAccess(path);
     } else {
-        watchWithoutStoppingAutosave(path);
+        followOwnReplacement(path);
     }
     if (newerEdits)
         scheduleAutoSave();
@@ -166,12 +162,7 @@ void DocumentManager::handleWrite(const DocumentWrite &write)
     if (!file || *file != write.url)
         return;
     m_lastSavedText = write.text;
-    // Another document of this process replaced the file: follow the new file at
-    // once, so the replacement is not taken for another program's.
-    if (m_watch || m_fileMissing) {
-        m_fileMissing = false;
-        watchWithoutStoppingAutosave(file->toLocalFile());
-    }
+    followOwnReplacement(file->toLocalFile());
     if (m_suppressReloadFromOwnSave)
         return;
     if (m_isModified && !m_isReadOnly) {

@@ -29,6 +29,18 @@ void DocumentManager::watchWithoutStoppingAutosave(const QString &path)
     });
 }
 
+void DocumentManager::followOwnReplacement(const QString &path)
+{
+    // A save of this process renamed a new file over the path. A document that was
+    // watching (or waiting for its vanished file) moves its watch to the new file at
+    // once, without the pause and check an outside replacement gets, and without
+    // dropping a pending autosave. One whose owner stopped watching stays unwatched.
+    if (!m_watch && !m_fileMissing)
+        return;
+    m_fileMissing = false;
+    watchWithoutStoppingAutosave(path);
+}
+
 void DocumentManager::stopWatchingFile()
 {
     m_autoSaveTimer.stop();
