@@ -5,6 +5,8 @@
 #include "ZorvelLayout/ProcessTabHistory.h"
 #include "ZorvelLayout/WindowSessionStore.h"
 
+#include "Panorel/Public/PanorelController.h"
+
 #include <QTest>
 
 using namespace Zorvel;
@@ -176,4 +178,40 @@ void EngineTabStoreTests::engineStoreHandsOutStoredOrNewLayout()
     QVERIFY(fresh->layout().layoutID != stored);
     QCOMPARE(l.f.totalChanges(), before); // nothing is written until the first save
     QCOMPARE(fresh->history(), l.store->history());
+}
+
+void EngineTabStoreTests::engineEditsMatchAWholeTreeSave()
+{
+    Fixture f;
+    WindowSessionStore sessions(f.db);
+    const QUuid window = QUuid::createUuid(), space = f.addSpace();
+    sessions.upsert(bareWindow(window));
+    Panorel::PanorelController controller(Panorel::PanorelConfiguration::defaultConfiguration(),
+                                          sessions.engineStore(window, space));
+    controller.saveLayout();
+
+    // Every edit reaches the store as a single-row change.
+    const auto a = controller.createTab({.title = "a.md", .url = file("/n/a.md")});
+    const auto b = controller.createTab({.title = "b.md", .url = file("/n/b.md")});
+    const auto c = controller.createTab({.title = "c.md", .url = file("/n/c.md"), .isPinned = true});
+    QVERIFY(a && b && c);
+    const auto right = controller.splitPane(std::nullopt, Panorel::SplitOrientation::Horizontal, *b);
+    QVERIFY(right);
+    const auto d = controller.createTab({.title = "d.md", .url = file("/n/d.md"), .inPane = right});
+    controller.navigate(*d, file("/n/e.md"));
+    controller.moveTab(*a, *right, 0);
+    controller.reorderTab(*a, 2);
+    controller.updateTab(*c, {.title = QString("pinned")});
+    controller.closeTab(*b);
+    controller.splitPane(*right, Panorel::SplitOrientation::Vertical, std::optional<Panorel::Tab>(), true);
+    const std::optional<LayoutTree> incremental = sessions.layout(window, space);
+    QVERIFY(incremental);
+
+    controller.saveLayout();
+    QCOMPARE(sessions.layout(window, space), incremental);
+    QCOMPARE(sessions.processTabStore()->history().entries(*d), (QList<QUrl>{file("/n/d.md"), file("/n/e.md")}));
+
+    Panorel::PanorelController restored;
+    QVERIFY(restored.restoreTree(incremental->tree(), incremental->focusedPaneId()));
+    QCOMPARE(restored.allTabIds().size(), controller.allTabIds().size());
 }

@@ -33,6 +33,7 @@ private slots:
     void replaceSplitsAndCollapses();
     void replaceIgnoresNodesOfOtherLayouts();
     void engineStoreHandsOutStoredOrNewLayout();
+    void engineEditsMatchAWholeTreeSave();
 };
 
 class TabHistoryTests : public QObject {

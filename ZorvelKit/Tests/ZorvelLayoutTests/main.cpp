@@ -1,4 +1,4 @@
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,7 +15,7 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv); // the tab engine's controller needs the GUI types
     // The database opener reads the standard user defaults: point them at a scratch file.
     QTemporaryDir defaultsFolder;
     Platform::UserDefaults::setStandardFilePath(defaultsFolder.filePath("defaults.json"));
