@@ -84,6 +84,14 @@ void DocumentSavingTests::autosaveWritesOnceAfterTypingStops()
     manager->saveOrShowPanel();
     QCOMPARE(DocumentFixture::read(path), QByteArray("not yet"));
     QVERIFY(!manager->isModified());
+
+    // A closing tab stops watching, then autosaves: the save does not watch again.
+    fixture.defaults.set(QStringLiteral("autoSaveEnabled"), true);
+    page.type(*manager, QStringLiteral("last words"));
+    manager->stopWatchingFile();
+    QVERIFY(DocumentFixture::autosave(*manager));
+    QCOMPARE(DocumentFixture::read(path), QByteArray("last words"));
+    QVERIFY(!manager->isWatching());
 }
 
 void DocumentSavingTests::saveWhileTypingKeepsNewerTextUnsaved()
