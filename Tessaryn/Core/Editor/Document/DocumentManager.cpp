@@ -208,11 +208,8 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
                 done(DocumentError::make(DocumentError::Code::fileReadCorruptFile, documentText("This file isn’t text.")));
                 return;
             }
-            ++m_documentGeneration;
-            setCurrentDocument(MarkdownDocument{*text});
-            m_lastSavedText = *text;
+            adoptFileText(*text);
             setDocumentURL(url);
-            setModified(false);
             m_fileMissing = false;
             setReadOnly(false);
             startWatchingFile(path);
@@ -220,6 +217,15 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
                 setMarkdownHandler(*text, path, fragment.value_or(QStringLiteral("top")));
             done(std::nullopt);
         });
+}
+
+void DocumentManager::adoptFileText(const QString &text)
+{
+    // Anything begun against the text shown so far is stale from here on.
+    ++m_documentGeneration;
+    setCurrentDocument(MarkdownDocument{text});
+    m_lastSavedText = text;
+    setModified(false);
 }
 
 void DocumentManager::reportFailedRead(const QString &path, const DocumentError &error)

@@ -158,6 +158,8 @@ private:
     void setDocumentURL(std::optional<QUrl> url);
     void setModified(bool modified);
     void setDraftTitle(std::optional<QString> title);
+    // The file's text becomes the document's text, as last saved and unmodified.
+    void adoptFileText(const QString &text);
     void startAccess(const QString &path);
     void stopAccess();
     void reportFailedRead(const QString &path, const DocumentError &error);

@@ -139,10 +139,7 @@ void DocumentManager::reloadFromDisk(const QString &path)
     const std::optional<QString> text = DocumentText::readText(path);
     if (!text)
         return;
-    ++m_documentGeneration;
-    setCurrentDocument(MarkdownDocument{*text});
-    m_lastSavedText = *text;
-    setModified(false);
+    adoptFileText(*text);
     setShowExternalChangeAlert(false);
     if (replaceContentHandler)
         replaceContentHandler(*text, path);
