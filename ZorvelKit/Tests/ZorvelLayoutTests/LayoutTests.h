@@ -50,6 +50,8 @@ private slots:
     void exactRewriteRenamesMatchingTitles();
     void purgeStepsBackOrRemovesTabsOfUnloadedLayouts();
     void purgeLeavesRowsOfLoadedLayouts();
+    void failedPurgeLeavesRowsAndHistoriesAsTheyWere();
+    void subtreePurgeLeavesSiblingsWithSharedPrefix();
     void scopeMatchingNothingWritesNothing();
 };
 

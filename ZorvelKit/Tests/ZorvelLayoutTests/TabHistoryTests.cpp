@@ -228,6 +228,35 @@ void TabHistoryTests::purgeLeavesRowsOfLoadedLayouts()
     QCOMPARE(h.history->cursor(tabID(2)), 1);
 }
 
+void TabHistoryTests::failedPurgeLeavesRowsAndHistoriesAsTheyWere()
+{
+    Histories h;
+    h.layout(2, {tab(2, "gone.md", file("/gone.md"))}, false);
+    h.history->replace({file("/keep.md"), file("/gone.md")}, 1, tabID(2));
+    // The tab row's update fails: the history step of the same tab must not stay.
+    QVERIFY(h.f.accepts("CREATE TRIGGER refuse BEFORE UPDATE OF url ON zorvel_layout_tab_nodes "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    h.store->purge(ResourceScope::exact("/gone.md"));
+    QCOMPARE(h.tabRow(2), QString("file:///gone.md gone.md"));
+    QCOMPARE(names(h.history->entries(tabID(2))), (QStringList{"keep", "gone"}));
+    QCOMPARE(h.history->cursor(tabID(2)), 1);
+}
+
+void TabHistoryTests::subtreePurgeLeavesSiblingsWithSharedPrefix()
+{
+    Histories h;
+    h.layout(2, {tab(2, "x.md", file("/a/b/x.md")), tab(3, "x.md", file("/a/bc/x.md")), tab(4, "b", file("/a/b"))},
+             false);
+    h.history->replace({file("/a/b/y.md"), file("/a/bc/x.md")}, 1, tabID(3));
+
+    QCOMPARE(h.store->purge(ResourceScope::subtree("/a/b")), QSet<TabID>{tabID(3)});
+    QCOMPARE(h.tabRow(2), QString("gone"));
+    QCOMPARE(h.tabRow(4), QString("gone"));
+    QCOMPARE(h.tabRow(3), QString("file:///a/bc/x.md x.md"));
+    QCOMPARE(h.history->entries(tabID(3)), QList<QUrl>{file("/a/bc/x.md")});
+    QCOMPARE(h.f.paneOrder(2), QString("3"));
+}
+
 void TabHistoryTests::scopeMatchingNothingWritesNothing()
 {
     Histories h;
