@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "WatchTests.h"
 #include "ZorvelFilesTests.h"
 
 template <typename T>
@@ -17,5 +18,8 @@ int main(int argc, char **argv)
     status |= run<PathUtilsTests>(argc, argv);
     status |= run<FileFilterTests>(argc, argv);
     status |= run<FileScannerTests>(argc, argv);
+    status |= run<FileEventsTests>(argc, argv);
+    status |= run<MovePairerTests>(argc, argv);
+    status |= run<FileWatcherTests>(argc, argv);
     return status;
 }
