@@ -21,7 +21,13 @@ namespace LayoutText {
 
 QString address(const QUrl &url)
 {
-    return StoredURL::absoluteString(url);
+    QString text = StoredURL::absoluteString(url);
+    // The stored file address is the path alone; a tab may also point into its file.
+    if (url.isLocalFile() && url.hasQuery())
+        text += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
+    if (url.isLocalFile() && url.hasFragment())
+        text += QLatin1Char('#') + url.fragment(QUrl::FullyEncoded);
+    return text;
 }
 
 std::optional<QUrl> url(const QString &text)

@@ -84,7 +84,8 @@ private:
 
 // Text helpers shared by the layout stores.
 namespace LayoutText {
-// The stored form of an address, and back (none when the text is not a URL).
+// The stored form of an address (a file's stored address, keeping a query or fragment
+// that points into the file), and back (none when the text is not a URL).
 QString address(const QUrl &url);
 std::optional<QUrl> url(const QString &text);
 // A JSON array of the texts, for statements that take a list through json_each.

@@ -126,7 +126,7 @@ void WindowSessionTests::layoutReadsBackWhatWasWritten()
     store.upsert(bareWindow(window));
     QVERIFY(!store.layout(window, space));
 
-    Panorel::ExternalPaneNode first{id(1), {}, {tab(1), tab(2, "b.md", file("/b.md"))}, id(2)};
+    Panorel::ExternalPaneNode first{id(1), {}, {tab(1), tab(2, "b.md", QUrl("file:///b%20c.md#intro"))}, id(2)};
     first.tabs[0].kind = "web";
     first.tabs[0].isPinned = true;
     const ExternalTreeNode tree =
