@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "IndexTests.h"
 #include "WatchTests.h"
 #include "ZorvelFilesTests.h"
 
@@ -21,5 +22,7 @@ int main(int argc, char **argv)
     status |= run<FileEventsTests>(argc, argv);
     status |= run<MovePairerTests>(argc, argv);
     status |= run<FileWatcherTests>(argc, argv);
+    status |= run<FileIndexTests>(argc, argv);
+    status |= run<WikiTargetIndexTests>(argc, argv);
     return status;
 }

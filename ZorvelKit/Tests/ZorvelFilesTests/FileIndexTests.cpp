@@ -1,0 +1,425 @@
+#include "IndexTests.h"
+
+#include "ZorvelFiles/FileIndex/FileIndex.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Zorvel;
+using namespace std::chrono_literals;
+
+namespace {
+
+RawEntry fileEntry(const QString &dir, const QString &name, quint64 inode, qint64 seconds = 1000)
+{
+    RawEntry entry;
+    entry.path = dir + u'/' + name;
+    entry.name = name;
+    entry.deviceINode = FileDeviceINode{1, inode};
+    entry.modified = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    return entry;
+}
+
+RawEntry folderEntry(const QString &dir, const QString &name, quint64 inode,
+                     std::optional<QList<RawEntry>> children)
+{
+    RawEntry entry = fileEntry(dir, name, inode);
+    entry.isDirectory = true;
+    entry.children = std::move(children);
+    return entry;
+}
+
+// Collects the index's announcements as text, in order.
+struct EventLog {
+    QStringList lines;
+    std::function<void()> cancelMoves;
+    std::function<void()> cancelDeletes;
+
+    explicit EventLog(FileIndex &index)
+    {
+        cancelMoves = index.onFileMoved([this](const FileMoveEvent &event) {
+            lines << QStringLiteral("%1 %2 -> %3").arg(event.isDir() ? "movedDir" : "moved", event.oldPath, event.newPath);
+        });
+        cancelDeletes = index.onFileDeleted([this](const FileDeleteEvent &event) {
+            lines << QStringLiteral("%1 %2").arg(event.isDir() ? "deletedDir" : "deleted", event.path);
+        });
+    }
+    ~EventLog()
+    {
+        cancelMoves();
+        cancelDeletes();
+    }
+};
+
+void touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+QString realTemp(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).canonicalPath();
+}
+
+void addLines(QStringList &lines, const QList<RawEntry> &entries)
+{
+    for (const RawEntry &entry : entries) {
+        lines << QStringLiteral("%1%2 %3").arg(entry.path, entry.isDirectory ? "/" : "").arg(entry.deviceINode->inode);
+        if (entry.children)
+            addLines(lines, *entry.children);
+    }
+}
+
+QStringList scanLines(const QString &root)
+{
+    QStringList lines;
+    addLines(lines, FileScanner::scan(root));
+    lines.sort();
+    return lines;
+}
+
+// Waits until the index has been quiet for `quiet`.
+void settle(FileIndex &index, std::chrono::milliseconds quiet = 1200ms)
+{
+    QElapsedTimer total;
+    total.start();
+    while (total.elapsed() < 30000) {
+        QTest::qWait(100);
+        if (index.lastUpdated().msecsTo(QDateTime::currentDateTimeUtc()) > quiet.count())
+            return;
+    }
+}
+
+} // namespace
+
+QStringList FileIndexTests::treeLines(const FileIndex &index, const QString &root)
+{
+    QStringList lines;
+    std::function<void(const FileIndex::DirNode &, const QString &)> walk = [&](const FileIndex::DirNode &node,
+                                                                              const QString &prefix) {
+        for (auto it = node.files.constBegin(); it != node.files.constEnd(); ++it)
+            lines << QStringLiteral("%1/%2 %3").arg(prefix, it.key()).arg(it->deviceINode() ? it->deviceINode()->inode : 0);
+        for (auto it = node.dirs.constBegin(); it != node.dirs.constEnd(); ++it) {
+            lines << QStringLiteral("%1/%2/ %3").arg(prefix, it.key()).arg((*it)->deviceINode ? (*it)->deviceINode->inode : 0);
+            walk(**it, prefix + u'/' + it.key());
+        }
+    };
+    if (const auto node = index.m_roots.value(root))
+        walk(*node, root);
+    lines.sort();
+    return lines;
+}
+
+void FileIndexTests::buildsFromAListing()
+{
+    FileWatcher watcher;
+    FileIndex index(watcher, &FileScanner::shared());
+    QVERIFY(index.builtRoots().isEmpty());
+    QStringList built;
+    const auto cancel = index.m_rootBuilds.subscribe([&](const QString &root) { built << root; });
+    index.build("/r", {fileEntry("/r", "a.md", 1), fileEntry("/r", "b.md", 2),
+                       folderEntry("/r", "d", 3, QList<RawEntry>{fileEntry("/r/d", "c.md", 4)}),
+                       folderEntry("/r", "e", 5, std::nullopt)});
+    QCOMPARE(built, QStringList{"/r"});
+    QCOMPARE(treeLines(index, "/r"), (QStringList{"/r/a.md 1", "/r/b.md 2", "/r/d/ 3", "/r/d/c.md 4"}));
+    QCOMPARE(index.childDirs("/r"), QSet<QString>{"/r/d"});
+    QVERIFY(index.childDirs("/r/zz").isEmpty());
+    QCOMPARE(index.m_roots.value("/r")->dirs.value("d")->modified, fileEntry("/r", "x", 0).modified);
+    cancel();
+}
+
+void FileIndexTests::ownMovesKeepIdentityAndBroadcast()
+{
+    FileWatcher watcher;
+    FileIndex index(watcher, &FileScanner::shared());
+    index.build("/r", {fileEntry("/r", "a.md", 1),
+                       folderEntry("/r", "d", 3, QList<RawEntry>{fileEntry("/r/d", "c.md", 4)})});
+    EventLog log(index);
+    const QDateTime before = index.lastUpdated();
+    index.handleDidMove("/r/a.md", "/r/x/b.md", false);
+    QVERIFY(index.lastUpdated() >= before);
+    index.handleDidMove("/r/d", "/r/e", true);
+    index.handleDidDelete("/r/q.md", false); // unknown: broadcast all the same
+    QCOMPARE(treeLines(index, "/r"), (QStringList{"/r/e/ 3", "/r/e/c.md 4", "/r/x/ 0", "/r/x/b.md 1"}));
+    QCOMPARE(log.lines, (QStringList{"moved /r/a.md -> /r/x/b.md", "movedDir /r/d -> /r/e", "deleted /r/q.md"}));
+}
+
+void FileIndexTests::ownMovesAcrossAndWithinNestedRoots()
+{
+    FileWatcher watcher;
+    FileIndex index(watcher, &FileScanner::shared());
+    index.build("/r", {fileEntry("/r", "a.md", 1),
+                       folderEntry("/r", "s", 2, QList<RawEntry>{fileEntry("/r/s", "n.md", 3)})});
+    index.build("/r/s", {fileEntry("/r/s", "n.md", 3)});
+    index.build("/t", {});
+    EventLog log(index);
+    index.handleDidDelete("/r/s/n.md", false);
+    QCOMPARE(treeLines(index, "/r"), (QStringList{"/r/a.md 1", "/r/s/ 2"}));
+    QVERIFY(treeLines(index, "/r/s").isEmpty());
+    QCOMPARE(index.childDirs("/r/s"), QSet<QString>{}); // innermost root holds it
+    index.handleDidMove("/r/a.md", "/t/a.md", false);
+    QCOMPARE(treeLines(index, "/r"), (QStringList{"/r/s/ 2"}));
+    QVERIFY(treeLines(index, "/t").isEmpty()); // learnt by the next rescan
+    index.handleDidDelete("/r", true);       // a root is never below itself
+    QCOMPARE(treeLines(index, "/r"), (QStringList{"/r/s/ 2"}));
+    QCOMPARE(log.lines, (QStringList{"deleted /r/s/n.md", "moved /r/a.md -> /t/a.md", "deletedDir /r"}));
+}
+
+void FileIndexTests::rescanPairsARenameIntoAMove()
+{
+    QTemporaryDir dir;
+    const QString root = realTemp(dir);
+    touch(root + "/a.md");
+    touch(root + "/keep.md");
+    FileWatcher watcher;
+    FileScanner scanner;
+    FileIndex index(watcher, &scanner, 300ms);
+    index.build(root, FileScanner::scan(root));
+    EventLog log(index);
+    QVERIFY(QFile::rename(root + "/a.md", root + "/b.md"));
+    index.handleChange(FSChange({}, {root}, {}, {root + "/a.md", root + "/b.md"}, {}));
+    QTRY_COMPARE(log.lines, QStringList{QStringLiteral("moved %1/a.md -> %1/b.md").arg(root)});
+    QCOMPARE(treeLines(index, root), scanLines(root));
+    // A change of contents alone makes no rescan.
+    index.handleChange(FSChange({root + "/b.md"}, {}, {}, {}, {}));
+    QTest::qWait(50);
+    QCOMPARE(log.lines.size(), 1);
+}
+
+void FileIndexTests::rescanReportsDeletionsAtOnceOrAfterTheWindow()
+{
+    QTemporaryDir dir;
+    const QString root = realTemp(dir);
+    touch(root + "/flagged.md");
+    touch(root + "/vanished.md");
+    FileWatcher watcher;
+    FileScanner scanner;
+    FileIndex index(watcher, &scanner, 300ms);
+    index.build(root, FileScanner::scan(root));
+    EventLog log(index);
+    QVERIFY(QFile::remove(root + "/flagged.md"));
+    QVERIFY(QFile::remove(root + "/vanished.md"));
+    QElapsedTimer timer;
+    timer.start();
+    index.handleChange(FSChange({}, {root}, {}, {}, {root + "/flagged.md"}));
+    QTRY_COMPARE(log.lines, QStringList{"deleted " + root + "/flagged.md"});
+    QVERIFY(timer.elapsed() < 300);
+    QTRY_COMPARE(log.lines.size(), 2);
+    QCOMPARE(log.lines.last(), "deleted " + root + "/vanished.md");
+    QVERIFY(timer.elapsed() >= 300);
+}
+
+void FileIndexTests::rescanFolderMovesNeedTheRenameFlag()
+{
+    QTemporaryDir dir;
+    const QString root = realTemp(dir);
+    touch(root + "/d/inner.md");
+    touch(root + "/p/inner.md");
+    FileWatcher watcher;
+    FileScanner scanner;
+    FileIndex index(watcher, &scanner, 300ms);
+    index.build(root, FileScanner::scan(root));
+    EventLog log(index);
+    QVERIFY(QDir(root).rename("d", "e"));
+    QVERIFY(QDir(root).rename("p", "q"));
+    index.handleChange(FSChange({}, {root}, {}, {root + "/d", root + "/e"}, {}));
+    QTRY_COMPARE(log.lines.size(), 2);
+    QCOMPARE(log.lines[0], QStringLiteral("movedDir %1/d -> %1/e").arg(root));
+    QCOMPARE(log.lines[1], QStringLiteral("deletedDir %1/p").arg(root)); // no rename flag: after the window
+    QCOMPARE(treeLines(index, root), scanLines(root));
+}
+
+void FileIndexTests::rescanKeepsIdentityChangesQuiet()
+{
+    QTemporaryDir dir;
+    const QString root = realTemp(dir);
+    touch(root + "/a.md");
+    touch(root + "/spare.md");
+    FileWatcher watcher;
+    FileScanner scanner;
+    FileIndex index(watcher, &scanner, 200ms);
+    index.build(root, FileScanner::scan(root));
+    EventLog log(index);
+    // Replace a.md by another file (new inode), and create a folder below an
+    // unindexed one.
+    QVERIFY(QFile::remove(root + "/a.md"));
+    touch(root + "/a.md");
+    touch(root + "/new/sub/n.md");
+    index.handleChange(FSChange({}, {root, root + "/new/sub"}, {}, {}, {}));
+    QTest::qWait(400);
+    QVERIFY(log.lines.isEmpty());
+    QCOMPARE(treeLines(index, root), scanLines(root));
+}
+
+void FileIndexTests::removedFolderListedLastIsNotBroughtBack()
+{
+    QTemporaryDir dir;
+    const QString root = realTemp(dir);
+    touch(root + "/gone/x.md");
+    touch(root + "/stay.md");
+    FileWatcher watcher;
+    FileScanner scanner;
+    FileIndex index(watcher, &scanner, 200ms);
+    index.build(root, FileScanner::scan(root));
+    EventLog log(index);
+    QVERIFY(QDir(root + "/gone").removeRecursively());
+    // The parent's listing is applied first, then the vanished folder's own.
+    index.handleChange(FSChange({}, {root}, {}, {}, {root + "/gone"}));
+    QTRY_COMPARE(log.lines.size(), 1);
+    index.handleChange(FSChange({}, {root + "/gone"}, {}, {}, {root + "/gone/x.md"}));
+    QTest::qWait(100);
+    QCOMPARE(log.lines, QStringList{"deletedDir " + root + "/gone"});
+    QCOMPARE(treeLines(index, root), scanLines(root));
+}
+
+void FileIndexTests::listingForAStoppedRootIsDropped()
+{
+    FileWatcher watcher;
+    FileScanner scanner;
+    scanner.setScanFunction([](const QString &directory, const QSet<QString> &, bool, const FileScanner::Filter &) {
+        return QList<RawEntry>{fileEntry(directory, "a.md", 1)};
+    });
+    FileIndex index(watcher, &scanner);
+    index.handleWatcherEvent(FileWatcher::Event::rootStarted("/r"));
+    index.handleWatcherEvent(FileWatcher::Event::rootStopped("/r"));
+    index.handleWatcherEvent(FileWatcher::Event::rootStarted("/s"));
+    QTRY_VERIFY(index.isBuilt("/s"));
+    QTest::qWait(20);
+    QVERIFY(!index.isBuilt("/r"));
+    // Started again: the new listing builds it.
+    index.handleWatcherEvent(FileWatcher::Event::rootStarted("/r"));
+    QTRY_VERIFY(index.isBuilt("/r"));
+    index.handleWatcherEvent(FileWatcher::Event::rootStopped("/r"));
+    QVERIFY(!index.isBuilt("/r"));
+}
+
+void FileIndexTests::filesAndMatchesQueries()
+{
+    QTemporaryDir dir;
+    const QString root = realTemp(dir);
+    QVERIFY(QFile::link(root + "/real", root + "/link"));
+    const QString r = root + "/real";
+    FileWatcher watcher;
+    FileIndex index(watcher, &FileScanner::shared());
+    index.build(r, {fileEntry(r, "b.md", 1), fileEntry(r, "a.md", 2), fileEntry(r, "B.md", 3),
+                    fileEntry(r, "Note.md", 7),
+                    folderEntry(r, "d", 4, QList<RawEntry>{fileEntry(r + "/d", "c.md", 5),
+                                                           fileEntry(r + "/d", "Note.md", 8),
+                                                           fileEntry(r + "/d", "note.md", 9)}),
+                    folderEntry(r, "e", 6, QList<RawEntry>{})});
+    index.build(r + "/d", {fileEntry(r + "/d", "c.md", 5)});
+    QCOMPARE(index.files({r}, true), (QStringList{r + "/B.md", r + "/Note.md", r + "/a.md", r + "/b.md",
+                                                  r + "/d/Note.md", r + "/d/c.md", r + "/d/note.md"}));
+    QCOMPARE(index.files({r, r + "/d"}, true).size(), 7); // nested roots: listed once
+    QCOMPARE(index.files({root + "/real"}, false).size(), 7);
+    QVERIFY(index.files({root + "/missing"}, true).isEmpty());
+    QVERIFY(index.files({}, true).isEmpty());
+
+    int folds = 0;
+    const auto fold = [&](const QString &name) {
+        ++folds;
+        return name.toLower();
+    };
+    auto byName = index.matches({"c.md", "C.md", "Note.md"}, {}, fold, {r});
+    QCOMPARE(folds, 0);
+    QCOMPARE(byName.byName.value("c.md"), QStringList{r + "/d/c.md"});
+    QVERIFY(!byName.byName.contains("C.md"));
+    QStringList notes = byName.byName.value("Note.md");
+    notes.sort();
+    QCOMPARE(notes, (QStringList{r + "/Note.md", r + "/d/Note.md"}));
+    QVERIFY(byName.byKey.isEmpty());
+    auto byKey = index.matches({}, {"note.md"}, fold, {r});
+    QCOMPARE(folds, 7);
+    QCOMPARE(byKey.byKey.value("note.md").size(), 3);
+    QVERIFY(byKey.byName.isEmpty());
+    const auto none = index.matches({}, {}, fold, {r});
+    QVERIFY(none.byName.isEmpty() && none.byKey.isEmpty());
+    QCOMPARE(folds, 7);
+}
+
+void FileIndexTests::waitUntilRootsBuilt()
+{
+    FileWatcher watcher;
+    FileIndex index(watcher, &FileScanner::shared());
+    index.build("/r", {});
+    bool done = false;
+    index.waitUntilRootsBuilt({"/r"}, 2s, [&] { done = true; });
+    QVERIFY(done); // already built: at once
+
+    int calls = 0;
+    QElapsedTimer timer;
+    timer.start();
+    index.waitUntilRootsBuilt({"/a", "/b"}, 3s, [&] { ++calls; });
+    QTimer::singleShot(100, &index, [&] { index.build("/a", {}); });
+    QTimer::singleShot(200, &index, [&] { index.build("/b", {}); });
+    QTRY_COMPARE(calls, 1);
+    QVERIFY(timer.elapsed() < 1000);
+    index.build("/b", {}); // a later announcement finds the wait finished
+    QTest::qWait(50);
+    QCOMPARE(calls, 1);
+
+    timer.restart();
+    int timeouts = 0;
+    index.waitUntilRootsBuilt({"/never"}, 200ms, [&] { ++timeouts; });
+    QTRY_COMPARE(timeouts, 1);
+    QVERIFY(timer.elapsed() >= 190);
+    QTest::qWait(100);
+    QCOMPARE(timeouts, 1);
+}
+
+void FileIndexTests::followsOtherProgramsLive()
+{
+    QTemporaryDir dir;
+    const QString root = realTemp(dir);
+    for (int i = 0; i < 1000; ++i)
+        touch(QStringLiteral("%1/notes/n%2.md").arg(root).arg(i, 4, 10, QChar(u'0')));
+    touch(root + "/docs/a.md");
+    touch(root + "/docs/sub/b.md");
+    touch(root + "/trash/x.md");
+    touch(root + "/trash/y/z.md");
+
+    FileWatcher watcher(100ms);
+    FileScanner scanner;
+    FileIndex index(watcher, &scanner, 400ms);
+    const FileWatcher::Watch watch = watcher.startWatching(root, [](const FSChange &) {});
+    QTRY_VERIFY(index.isBuilt(root));
+    QCOMPARE(treeLines(index, root), scanLines(root));
+    EventLog log(index);
+
+    const auto run = [&](const QString &program, const QStringList &arguments) {
+        QProcess process;
+        process.setWorkingDirectory(root);
+        process.start(program, arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+    };
+
+    // A bulk rename by another program, as a version-control checkout does it.
+    run("perl", {"-e", "for my $f (glob 'notes/*.md') { (my $t = $f) =~ s/n(\\d+)/renamed-$1/; rename $f, $t or die }"});
+    settle(index);
+    QCOMPARE(log.lines.size(), 1000);
+    QVERIFY(log.lines.contains(QStringLiteral("moved %1/notes/n0042.md -> %1/notes/renamed-0042.md").arg(root)));
+    QVERIFY(std::all_of(log.lines.begin(), log.lines.end(), [](const QString &line) { return line.startsWith("moved "); }));
+
+    log.lines.clear();
+    run("mv", {"docs", "archive"});
+    settle(index);
+    QCOMPARE(log.lines, QStringList{QStringLiteral("movedDir %1/docs -> %1/archive").arg(root)});
+
+    log.lines.clear();
+    run("rm", {"-r", "trash"});
+    settle(index);
+    QVERIFY(log.lines.contains("deletedDir " + root + "/trash"));
+    QVERIFY(std::none_of(log.lines.begin(), log.lines.end(), [](const QString &line) { return line.startsWith("moved"); }));
+
+    QCOMPARE(treeLines(index, root), scanLines(root));
+    watcher.stopWatching(watch);
+    QVERIFY(!index.isBuilt(root));
+}
