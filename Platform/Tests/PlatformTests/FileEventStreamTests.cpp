@@ -37,6 +37,15 @@ struct Recorder {
     bool has(const QString &path, quint32 bits) const { return (seen.value(path) & bits) == bits && seen.contains(path); }
 };
 
+// A temporary folder with a stream over it (not yet started) and its recorder.
+struct WatchedTree {
+    QTemporaryDir dir;
+    QString root = dir.path();
+    FileEventStream stream;
+    Recorder recorder;
+    explicit WatchedTree(std::chrono::milliseconds latency) : stream(root, latency), recorder(stream) {}
+};
+
 void writeFile(const QString &path, const QByteArray &content = {})
 {
     QFile file(path);
@@ -101,13 +110,11 @@ void FileEventStreamTests::reportsItemChanges()
     QFETCH(QStringList, paths);
     QFETCH(quint32, bits);
 
-    QTemporaryDir dir;
-    const QString root = dir.path();
+    WatchedTree tree(50ms);
+    const QString &root = tree.root;
+    FileEventStream &stream = tree.stream;
     QVERIFY(QDir(root).mkpath("a") && QDir(root).mkpath("b"));
     writeFile(root + "/a/x.md", "old");
-
-    FileEventStream stream(root, 50ms);
-    Recorder recorder(stream);
     QVERIFY(stream.start());
     QCOMPARE(stream.watchedFolderCount(), 3);
 
@@ -125,7 +132,7 @@ void FileEventStreamTests::reportsItemChanges()
         QVERIFY(QDir(root).rmdir("b"));
 
     for (const QString &path : paths)
-        QTRY_VERIFY2(recorder.has(root + '/' + path, bits), qPrintable(path));
+        QTRY_VERIFY2(tree.recorder.has(root + '/' + path, bits), qPrintable(path));
     if (action == "rmdir")
         QTRY_COMPARE(stream.watchedFolderCount(), 2);
 }
@@ -171,10 +178,10 @@ void FileEventStreamTests::followsFoldersMovedInWithinAndOut()
 void FileEventStreamTests::reportsContentOfNewFolders()
 {
     using namespace FileEventFlag;
-    QTemporaryDir dir;
-    const QString root = dir.path();
-    FileEventStream stream(root, 50ms);
-    Recorder recorder(stream);
+    WatchedTree tree(50ms);
+    const QString &root = tree.root;
+    FileEventStream &stream = tree.stream;
+    Recorder &recorder = tree.recorder;
     QVERIFY(stream.start());
 
     // Everything is made before the event loop runs, so the watch of 'p' is placed
@@ -192,10 +199,10 @@ void FileEventStreamTests::reportsContentOfNewFolders()
 
 void FileEventStreamTests::deliversFirstEventAtOnceAndGathersTheRest()
 {
-    QTemporaryDir dir;
-    const QString root = dir.path();
-    FileEventStream stream(root, 1000ms);
-    Recorder recorder(stream);
+    WatchedTree tree(1000ms);
+    const QString &root = tree.root;
+    FileEventStream &stream = tree.stream;
+    Recorder &recorder = tree.recorder;
     QVERIFY(stream.start());
 
     QElapsedTimer sinceWrite;
@@ -215,10 +222,10 @@ void FileEventStreamTests::deliversFirstEventAtOnceAndGathersTheRest()
 void FileEventStreamTests::burstOfCreatesLosesNothing()
 {
     using namespace FileEventFlag;
-    QTemporaryDir dir;
-    const QString root = dir.path();
-    FileEventStream stream(root, 300ms);
-    Recorder recorder(stream);
+    WatchedTree tree(300ms);
+    const QString &root = tree.root;
+    FileEventStream &stream = tree.stream;
+    Recorder &recorder = tree.recorder;
     QVERIFY(stream.start());
 
     constexpr int folders = 20, filesPerFolder = 500;
@@ -250,10 +257,10 @@ void FileEventStreamTests::overflowAsksForRescanAndWatchesNewFolders()
     if (queueLimit <= 0 || queueLimit > 200000)
         QSKIP("the inotify queue limit is unknown or too large to overflow here");
 
-    QTemporaryDir dir;
-    const QString root = dir.path();
-    FileEventStream stream(root, 50ms);
-    Recorder recorder(stream);
+    WatchedTree tree(50ms);
+    const QString &root = tree.root;
+    FileEventStream &stream = tree.stream;
+    Recorder &recorder = tree.recorder;
     QVERIFY(stream.start());
 
     // The reader is paused (no event loop) while more events than the queue holds are
@@ -275,11 +282,11 @@ void FileEventStreamTests::overflowAsksForRescanAndWatchesNewFolders()
 void FileEventStreamTests::foldersRefusedByThePredicateAreNotEntered()
 {
     using namespace FileEventFlag;
-    QTemporaryDir dir;
-    const QString root = dir.path();
-    FileEventStream stream(root, 50ms);
+    WatchedTree tree(50ms);
+    const QString &root = tree.root;
+    FileEventStream &stream = tree.stream;
+    Recorder &recorder = tree.recorder;
     stream.setFolderPredicate([](const QString &path) { return !path.section('/', -1).startsWith('.'); });
-    Recorder recorder(stream);
     QVERIFY(stream.start());
 
     QVERIFY(QDir(root).mkpath(".git"));
