@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "FileTreeTests.h"
 #include "IndexTests.h"
 #include "WatchTests.h"
 #include "ZorvelFilesTests.h"
@@ -22,6 +23,12 @@ int main(int argc, char **argv)
     status |= run<FileEventsTests>(argc, argv);
     status |= run<MovePairerTests>(argc, argv);
     status |= run<FileWatcherTests>(argc, argv);
+    status |= run<EntryRegistryTests>(argc, argv);
+    status |= run<FileTreeRootsTests>(argc, argv);
+    status |= run<FileTreeMergeTests>(argc, argv);
+    status |= run<FileTreeChangeTests>(argc, argv);
+    status |= run<FileTreeOperationTests>(argc, argv);
+    status |= run<FileTreeIconTests>(argc, argv);
     status |= run<FileIndexTests>(argc, argv);
     status |= run<WikiTargetIndexTests>(argc, argv);
     return status;

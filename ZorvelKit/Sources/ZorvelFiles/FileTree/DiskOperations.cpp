@@ -1,0 +1,152 @@
+#include "ZorvelFiles/FileTree/DiskOperations.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace Zorvel::DiskOperations {
+
+namespace {
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool linkStatus(const QString &path, struct stat &info)
+{
+    return ::lstat(encoded(path).constData(), &info) == 0;
+}
+
+bool copyFile(const QString &from, const QString &to, mode_t mode)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    bool ok = true;
+    while (ok && !source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        ok = !(chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            && target.write(chunk) == chunk.size();
+    }
+    ok = ok && target.flush();
+    target.close();
+    if (ok)
+        ::chmod(encoded(to).constData(), mode & 07777);
+    else
+        target.remove();
+    return ok;
+}
+
+bool copyLink(const QString &from, const QString &to)
+{
+    QByteArray buffer(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlink(encoded(from).constData(), buffer.data(), buffer.size());
+    if (length < 0 || length >= buffer.size())
+        return false;
+    buffer.truncate(length);
+    return ::symlink(buffer.constData(), encoded(to).constData()) == 0;
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    struct stat info;
+    if (!linkStatus(from, info))
+        return false;
+    if (S_ISLNK(info.st_mode))
+        return copyLink(from, to);
+    if (!S_ISDIR(info.st_mode))
+        return copyFile(from, to, info.st_mode);
+    if (::mkdir(encoded(to).constData(), info.st_mode & 07777) != 0)
+        return false;
+    const QStringList names = QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                   | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (!copyTree(from + u'/' + name, to + u'/' + name))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool isFolder(const QString &path)
+{
+    struct stat info;
+    return linkStatus(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool exists(const QString &path)
+{
+    struct stat info;
+    return linkStatus(path, info);
+}
+
+bool moveItem(const QString &from, const QString &to)
+{
+    if (::renameat2(AT_FDCWD, encoded(from).constData(), AT_FDCWD, encoded(to).constData(),
+                    RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EXDEV)
+        return false;
+    const bool folder = isFolder(from);
+    if (!copyItem(from, to))
+        return false;
+    if (removeItem(from))
+        return true;
+    // A file that could not be unlinked is still whole: drop the copy. A folder
+    // may be half removed, so its complete copy stays: nothing is lost.
+    if (!folder)
+        removeItem(to);
+    return false;
+}
+
+bool copyItem(const QString &from, const QString &to)
+{
+    if (exists(to))
+        return false;
+    if (copyTree(from, to))
+        return true;
+    // Only remove what this call made: `to` did not exist before.
+    if (exists(to))
+        removeItem(to);
+    return false;
+}
+
+bool removeItem(const QString &path)
+{
+    struct stat info;
+    if (!linkStatus(path, info))
+        return false;
+    if (S_ISDIR(info.st_mode))
+        return QDir(path).removeRecursively();
+    return ::unlink(encoded(path).constData()) == 0;
+}
+
+bool createFileExclusively(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+}
+
+bool createFolderExclusively(const QString &path)
+{
+    return ::mkdir(encoded(path).constData(), 0777) == 0;
+}
+
+bool moveToTrash(const QString &path)
+{
+    return QFile::moveToTrash(path);
+}
+
+} // namespace Zorvel::DiskOperations

@@ -1,0 +1,393 @@
+#include "ZorvelFiles/FileTree/FileTree.h"
+
+#include "Platform/AppIdentity.h"
+#include "Platform/Log.h"
+#include "ZorvelFiles/FileTree/TreePaths.h"
+#include "ZorvelFiles/PathUtils.h"
+
+#include <QPointer>
+#include <QThreadPool>
+
+namespace Zorvel {
+
+namespace {
+
+const Platform::Logger &log()
+{
+    static const Platform::Logger logger(QString::fromLatin1(Platform::appIdentifier), QStringLiteral("FileTree"));
+    return logger;
+}
+
+qsizetype countRows(const QList<FileRow> &rows)
+{
+    qsizetype count = 0;
+    for (const FileRow &row : rows)
+        count += 1 + (row.children ? countRows(*row.children) : 0);
+    return count;
+}
+
+} // namespace
+
+using TreePaths::holds;
+using TreePaths::pathOf;
+
+FileTree::FileTree(const QList<QUrl> &rootURLs, FileWatcher *watcher, FileScanner *scanner, FileIndex *index,
+                   QObject *parent)
+    : QObject(parent)
+    , m_watcher(watcher)
+    , m_scanner(scanner ? scanner : &FileScanner::shared())
+    , m_index(index)
+{
+    m_reloadTimer.setTimerType(Qt::PreciseTimer);
+    m_reloadTimer.setSingleShot(true);
+    connect(&m_reloadTimer, &QTimer::timeout, this, &FileTree::finishReload);
+    for (const QUrl &url : rootURLs) {
+        const QUrl canonical = PathUtils::canonicalize(url);
+        // Two stored roots can come to name one folder (a link, a moved folder):
+        // the later one is left out rather than shown twice.
+        if (rootIndex(pathOf(canonical))) {
+            log().error(QStringLiteral("Skipping root %1: it is the same folder as an earlier root")
+                            .arg(url.toString()));
+            continue;
+        }
+        m_roots.append(*makeRoot(url));
+    }
+    for (const Root &root : std::as_const(m_roots))
+        beginWatching(root.path());
+}
+
+FileTree::FileTree(const QUrl &rootURL, FileScanner *scanner)
+    : FileTree(QList<QUrl>{rootURL}, nullptr, scanner, nullptr, nullptr)
+{
+}
+
+FileTree::~FileTree() = default;
+
+std::optional<FileTree::Root> FileTree::makeRoot(const QUrl &url)
+{
+    const QUrl canonical = PathUtils::canonicalize(url);
+    Root root;
+    root.url = canonical;
+    root.folderPath = pathOf(canonical);
+    // Security-scoped access has no Linux counterpart and always succeeds, so
+    // the URL as handed over is kept as the one the access was started on.
+    root.securityScopedURL = url;
+    root.rootID = m_registry.id(root.folderPath);
+    return root;
+}
+
+std::optional<qsizetype> FileTree::rootIndex(const QString &canonicalPath) const
+{
+    for (qsizetype i = 0; i < m_roots.size(); ++i) {
+        if (m_roots[i].path() == canonicalPath)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<QUrl> FileTree::rootURL() const
+{
+    if (m_roots.isEmpty())
+        return std::nullopt;
+    return m_roots.first().url;
+}
+
+QList<FileRow> FileTree::rootRows() const
+{
+    return m_roots.isEmpty() ? QList<FileRow>{} : m_roots.first().rows;
+}
+
+qsizetype FileTree::totalCount() const
+{
+    qsizetype count = 0;
+    for (const Root &root : m_roots)
+        count += countRows(root.rows);
+    return count;
+}
+
+void FileTree::setReloadWait(std::chrono::milliseconds maxWait, std::chrono::milliseconds poll)
+{
+    m_reloadMaxWait = maxWait;
+    m_reloadPoll = poll;
+}
+
+void FileTree::teardown()
+{
+    if (m_watcher) {
+        for (const FileWatcher::Watch &watch : std::as_const(m_watches))
+            m_watcher->stopWatching(watch);
+    }
+    m_watches.clear();
+    m_roots.clear();
+}
+
+// --- Roots ---------------------------------------------------------------------
+
+void FileTree::beginWatching(const QString &rootPath)
+{
+    if (!m_watcher || m_watches.contains(rootPath))
+        return;
+    QPointer<FileTree> weakSelf(this);
+    m_watches.insert(rootPath, m_watcher->startWatching(rootPath, [weakSelf](const FSChange &change) {
+        if (weakSelf)
+            weakSelf->applyFSChange(change);
+    }));
+}
+
+bool FileTree::addRoot(const QUrl &url)
+{
+    if (rootIndex(pathOf(PathUtils::canonicalize(url))))
+        return false;
+    Root root = *makeRoot(url);
+    root.rows = rowsFrom(FileScanner::scan(root.path(), m_scanner ? m_scanner->filter() : std::nullopt),
+                         root.rootID);
+    m_roots.append(root);
+    emitSnapshot(ApplyMode::animated);
+    beginWatching(root.path());
+    return true;
+}
+
+bool FileTree::addRootInBackground(const QUrl &url, std::function<void(std::optional<FileRowID>)> onMerged)
+{
+    if (rootIndex(pathOf(PathUtils::canonicalize(url))))
+        return false;
+    const Root root = *makeRoot(url);
+    m_roots.append(root);
+    emitSnapshot(ApplyMode::reload);
+    beginWatching(root.path());
+    if (!m_scanner)
+        return true;
+
+    QPointer<FileTree> weakSelf(this);
+    const QString path = root.path();
+    m_scanner->coalescedScan(path, true, {}, [weakSelf, path, onMerged](const QList<RawEntry> &entries, bool) {
+        if (!weakSelf)
+            return;
+        const std::optional<qsizetype> index = weakSelf->rootIndex(path);
+        if (!index)
+            return; // removed meanwhile
+        Root &target = weakSelf->m_roots[*index];
+        weakSelf->replaceRows(target, entries);
+        const QList<FileRow> rows = target.rows;
+        weakSelf->emitSnapshot(ApplyMode::reload);
+        if (onMerged)
+            onMerged(rows.isEmpty() ? std::nullopt : std::optional<FileRowID>(rows.first().id));
+    });
+    return true;
+}
+
+bool FileTree::removeRoot(const QUrl &url)
+{
+    const std::optional<qsizetype> index = rootIndex(pathOf(PathUtils::canonicalize(url)));
+    if (!index)
+        return false;
+    const QString path = m_roots[*index].path();
+    if (const auto watch = m_watches.constFind(path); watch != m_watches.cend()) {
+        if (m_watcher)
+            m_watcher->stopWatching(*watch);
+        m_watches.erase(watch);
+    }
+    m_roots.removeAt(*index);
+
+    // Paths still shown under an overlapping root keep their ids.
+    const bool overlaps = std::any_of(m_roots.cbegin(), m_roots.cend(), [&](const Root &other) {
+        return holds(path, other.path()) || holds(other.path(), path);
+    });
+    if (!overlaps)
+        m_registry.remove({path}, true);
+    emitSnapshot(ApplyMode::reload);
+    return true;
+}
+
+void FileTree::replaceRows(Root &root, const QList<RawEntry> &entries)
+{
+    // Custom icons live with the entries, not the listing: carry them over by
+    // entry id so a rescan does not wipe what the icon loader already put in.
+    QHash<EntryID, QString> icons;
+    const std::function<void(const QList<FileRow> &)> collect = [&](const QList<FileRow> &rows) {
+        for (const FileRow &row : rows) {
+            if (row.icon)
+                icons.insert(row.id.entryID, *row.icon);
+            if (row.children)
+                collect(*row.children);
+        }
+    };
+    collect(root.rows);
+    root.rows = rowsFrom(entries, root.rootID);
+    if (icons.isEmpty())
+        return;
+    const std::function<void(QList<FileRow> &)> restore = [&](QList<FileRow> &rows) {
+        for (FileRow &row : rows) {
+            if (const auto icon = icons.constFind(row.id.entryID); icon != icons.cend())
+                row.icon = *icon;
+            if (row.children)
+                restore(*row.children);
+        }
+    };
+    restore(root.rows);
+}
+
+void FileTree::rescan()
+{
+    const FileScanner::Filter filter = m_scanner ? m_scanner->filter() : std::nullopt;
+    for (Root &root : m_roots)
+        replaceRows(root, FileScanner::scan(root.path(), filter));
+    emitSnapshot(ApplyMode::animated);
+}
+
+void FileTree::rescanInBackground(std::function<void(std::chrono::nanoseconds)> onMerged)
+{
+    QStringList paths;
+    for (const Root &root : std::as_const(m_roots))
+        paths.append(root.path());
+    const FileScanner::Filter filter = m_scanner ? m_scanner->filter() : std::nullopt;
+    QPointer<FileTree> weakSelf(this);
+    QThreadPool::globalInstance()->start([weakSelf, paths, filter, onMerged] {
+        QList<std::pair<QString, QList<RawEntry>>> listings;
+        for (const QString &path : paths)
+            listings.append({path, FileScanner::scan(path, filter)});
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [weakSelf, listings, onMerged] {
+            if (!weakSelf)
+                return;
+            QElapsedTimer clock;
+            clock.start();
+            for (const auto &[path, entries] : listings) {
+                if (const std::optional<qsizetype> index = weakSelf->rootIndex(path))
+                    weakSelf->replaceRows(weakSelf->m_roots[*index], entries);
+            }
+            weakSelf->emitSnapshot(ApplyMode::reload);
+            if (onMerged)
+                onMerged(std::chrono::nanoseconds(clock.nsecsElapsed()));
+        }, Qt::QueuedConnection);
+    });
+}
+
+// --- Ids and sections ------------------------------------------------------------
+
+EntryID FileTree::id(const QString &path)
+{
+    return m_registry.id(PathUtils::canonicalPath(path));
+}
+
+std::optional<EntryID> FileTree::existingID(const QString &path) const
+{
+    return m_registry.existingID(PathUtils::canonicalPath(path));
+}
+
+EntryID FileTree::sentinelID(const QString &key)
+{
+    if (key.startsWith(u'/'))
+        qFatal("FileTree: the path \"%s\" was passed as a sentinel key", qPrintable(key));
+    return m_registry.id(key);
+}
+
+bool FileTree::isSentinel(EntryID id) const
+{
+    const std::optional<QString> key = m_registry.path(id);
+    return key && !key->startsWith(u'/');
+}
+
+bool FileTree::isRootSection(const QVariant &sectionID) const
+{
+    if (sectionID.metaType() != QMetaType::fromType<QString>())
+        return false;
+    return rootIndex(sectionID.toString()).has_value();
+}
+
+std::optional<EntryID> FileTree::mostSpecificRootID(const QString &path) const
+{
+    const QString canonical = PathUtils::canonicalPath(path);
+    const Root *best = nullptr;
+    for (const Root &root : m_roots) {
+        if (holds(root.path(), canonical) && (!best || root.path().size() > best->path().size()))
+            best = &root;
+    }
+    return best ? std::optional<EntryID>(best->rootID) : std::nullopt;
+}
+
+// --- Queries ---------------------------------------------------------------------
+
+QList<FileTree::FolderInfo> FileTree::allFolders() const
+{
+    QList<FolderInfo> result;
+    QSet<QString> seen;
+    const std::function<void(const QList<FileRow> &)> walk = [&](const QList<FileRow> &rows) {
+        for (const FileRow &row : rows) {
+            if (!row.isDirectory)
+                continue;
+            const std::optional<QString> path = m_registry.path(row.id.entryID);
+            if (path && !seen.contains(*path)) {
+                seen.insert(*path);
+                result.append({row.name, *path});
+            }
+            if (row.children)
+                walk(*row.children);
+        }
+    };
+    for (const Root &root : m_roots)
+        walk(root.rows);
+    return result;
+}
+
+std::optional<QList<FileRow>> FileTree::children(const QString &folderPath)
+{
+    for (qsizetype i = 0; i < m_roots.size(); ++i) {
+        std::optional<QList<FileRow>> found;
+        if (withChildren(folderPath, i, [&](QList<FileRow> &rows) { found = rows; }))
+            return found;
+    }
+    return std::nullopt;
+}
+
+FileTree::Snapshot FileTree::snapshot() const
+{
+    Snapshot snapshot(QList<TreeSection<FileRow>>{}, Snapshot::member(&FileRow::children));
+    for (const Root &root : m_roots) {
+        const QString title = PathUtils::lastPathComponent(root.path()).toString();
+        snapshot.appendSection(TreeSection<FileRow>{QVariant(root.path()), title, QVariant(root.path()),
+                                                    std::nullopt, root.rows});
+    }
+    return snapshot;
+}
+
+void FileTree::emitSnapshot(ApplyMode mode)
+{
+    if (m_onEmit)
+        m_onEmit(snapshot(), mode);
+}
+
+// --- Building rows -------------------------------------------------------------
+
+FileRow FileTree::row(const RawEntry &entry, EntryID root)
+{
+    FileRow row;
+    row.id = FileRowID{m_registry.id(entry.path), root};
+    row.name = entry.name;
+    row.isDirectory = entry.isDirectory;
+    row.modified = entry.modified;
+    if (entry.children)
+        row.children = rowsFrom(*entry.children, root);
+    return row;
+}
+
+QList<FileRow> FileTree::rowsFrom(const QList<RawEntry> &entries, EntryID root)
+{
+    QList<FileRow> rows;
+    rows.reserve(entries.size());
+    for (const RawEntry &entry : entries)
+        rows.append(row(entry, root));
+    return rows;
+}
+
+FileRow FileTree::reRooted(const FileRow &row, EntryID root)
+{
+    FileRow copy = row;
+    copy.id.root = root;
+    if (copy.children) {
+        for (FileRow &child : *copy.children)
+            child = reRooted(child, root);
+    }
+    return copy;
+}
+
+} // namespace Zorvel

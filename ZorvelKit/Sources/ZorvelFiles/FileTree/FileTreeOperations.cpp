@@ -1,0 +1,321 @@
+// The sidebar's file operations: rename, move, copy, delete and create. Each
+// works on disk first, then updates rows and registry, emits once, and reports
+// moves and deletions to the file index.
+#include "ZorvelFiles/FileTree/FileTree.h"
+
+#include "ZorvelFiles/FileTree/DiskOperations.h"
+#include "ZorvelFiles/FileTree/TreePaths.h"
+#include "ZorvelFiles/PathUtils.h"
+
+#include <QThreadPool>
+
+namespace Zorvel {
+
+using TreePaths::parentPath;
+using TreePaths::pathOf;
+
+namespace {
+
+QString joined(const QString &folder, const QString &name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+QString lastComponent(const QString &path)
+{
+    return PathUtils::lastPathComponent(path).toString();
+}
+
+} // namespace
+
+bool FileTree::rename(EntryID id, const QString &newName)
+{
+    const std::optional<QString> oldPath = m_registry.path(id);
+    // A new name is one path component: "a/b" or ".." would move the item elsewhere.
+    if (!oldPath || !PathUtils::isSinglePathComponent(newName))
+        return false;
+    if (lastComponent(*oldPath) == newName)
+        return false;
+    const QString parent = parentPath(*oldPath);
+    const QString newPath = joined(parent, newName);
+    const bool isDir = DiskOperations::isFolder(*oldPath);
+    if (!DiskOperations::moveItem(*oldPath, newPath))
+        return false;
+
+    m_registry.move(*oldPath, newPath, true);
+    forEachRootContaining(parent, [&](qsizetype index) {
+        withChildren(parent, index, [&](QList<FileRow> &rows) {
+            for (FileRow &row : rows) {
+                if (row.id.entryID == id) {
+                    row.name = newName;
+                    baseSort(rows);
+                    return;
+                }
+            }
+        });
+    });
+    emitSnapshot(ApplyMode::animated);
+    reportMove(*oldPath, newPath, isDir);
+    return true;
+}
+
+QList<FileTree::MoveResult> FileTree::move(const QList<QUrl> &sources, const QString &destinationFolder)
+{
+    struct PendingMove {
+        EntryID entry;
+        QString srcParent;
+        QString oldPath;
+        QString newPath;
+        bool isDir;
+    };
+    struct IndexReport {
+        QString oldPath;
+        QString newPath;
+        bool isDir;
+    };
+
+    const QString &dest = destinationFolder;
+    QList<MoveResult> results;
+    QList<PendingMove> pending;
+    QList<IndexReport> reports;
+    QSet<QString> foldersToPatch;
+
+    for (const QUrl &source : ancestorsOnly(sources)) {
+        const QString path = pathOf(source);
+        const QString parent = parentPath(path);
+        if (parent == dest) {
+            results.append({source, MoveOutcome::sameParent()});
+            continue;
+        }
+        if (TreePaths::holds(path, dest)) {
+            results.append({source, MoveOutcome::selfDescendant()});
+            continue;
+        }
+        const QString target = joined(dest, lastComponent(path));
+        if (DiskOperations::exists(target)) {
+            results.append({source, MoveOutcome::conflict()});
+            continue;
+        }
+        // Decided on disk before the move: rows of unloaded folders cannot tell.
+        const bool isDir = DiskOperations::isFolder(path);
+        if (!DiskOperations::moveItem(path, target)) {
+            results.append({source, MoveOutcome::failed()});
+            continue;
+        }
+        if (const std::optional<EntryID> known = m_registry.existingID(path)) {
+            pending.append({*known, parent, path, target, isDir});
+            results.append({source, MoveOutcome::moved(target, *known)});
+        } else {
+            foldersToPatch.insert(dest);
+            reports.append({path, target, isDir});
+            results.append({source, MoveOutcome::moved(target, m_registry.id(PathUtils::canonicalPath(target)))});
+        }
+    }
+
+    if (!pending.isEmpty()) {
+        QSet<EntryID> movedIDs;
+        QSet<QString> sourceParents;
+        for (const PendingMove &move : std::as_const(pending)) {
+            movedIDs.insert(move.entry);
+            sourceParents.insert(move.srcParent);
+        }
+        QHash<EntryID, FileRow> extracted;
+        for (const QString &parent : std::as_const(sourceParents)) {
+            forEachRootContaining(parent, [&](qsizetype index) {
+                withChildren(parent, index, [&](QList<FileRow> &rows) {
+                    for (const FileRow &row : std::as_const(rows)) {
+                        if (movedIDs.contains(row.id.entryID) && !extracted.contains(row.id.entryID))
+                            extracted.insert(row.id.entryID, row);
+                    }
+                });
+            });
+        }
+        for (const PendingMove &move : std::as_const(pending)) {
+            m_registry.move(move.oldPath, move.newPath, move.isDir);
+            reports.append({move.oldPath, move.newPath, move.isDir});
+        }
+        for (const QString &parent : std::as_const(sourceParents)) {
+            forEachRootContaining(parent, [&](qsizetype index) {
+                withChildren(parent, index, [&](QList<FileRow> &rows) {
+                    rows.removeIf([&](const FileRow &row) { return movedIDs.contains(row.id.entryID); });
+                });
+            });
+        }
+        QList<FileRow> inserted;
+        for (const PendingMove &move : std::as_const(pending)) {
+            if (const auto row = extracted.constFind(move.entry); row != extracted.cend()) {
+                inserted.append(*row);
+            } else {
+                foldersToPatch.insert(move.srcParent);
+                foldersToPatch.insert(dest);
+            }
+        }
+        if (!inserted.isEmpty()) {
+            forEachRootContaining(dest, [&](qsizetype index) {
+                const EntryID root = m_roots[index].rootID;
+                withChildren(dest, index, [&](QList<FileRow> &rows) {
+                    for (const FileRow &row : std::as_const(inserted))
+                        rows.append(reRooted(row, root));
+                    baseSort(rows);
+                });
+            });
+        }
+    }
+
+    for (const QString &folder : std::as_const(foldersToPatch))
+        patchDirectory(folder);
+    const bool anyMoved = std::any_of(results.cbegin(), results.cend(),
+                                      [](const MoveResult &result) { return result.outcome.isMoved(); });
+    if (anyMoved)
+        emitSnapshot(ApplyMode::animated);
+    for (const IndexReport &report : std::as_const(reports))
+        reportMove(report.oldPath, report.newPath, report.isDir);
+    return results;
+}
+
+bool FileTree::patchDirectory(const QString &folderPath)
+{
+    const QSet<QString> known = currentChildDirPaths(folderPath);
+    const QList<RawEntry> entries =
+        FileScanner::list(folderPath, known, m_scanner ? m_scanner->filter() : std::nullopt);
+    bool merged = false;
+    forEachRootContaining(folderPath, [&](qsizetype index) {
+        const EntryID root = m_roots[index].rootID;
+        merged |= withChildren(folderPath, index, [&](QList<FileRow> &rows) {
+            rows = mergeChildren(rows, entries, root);
+        });
+    });
+    return merged;
+}
+
+QList<EntryID> FileTree::copy(const QList<QUrl> &sources, const QString &destinationFolder)
+{
+    QStringList copies;
+    for (const QUrl &source : ancestorsOnly(sources)) {
+        const QString path = pathOf(source);
+        if (TreePaths::holds(path, destinationFolder))
+            continue;
+        const QString target = PathUtils::uniqueCopyDestination(lastComponent(path), destinationFolder).toLocalFile();
+        if (DiskOperations::copyItem(path, target))
+            copies.append(target);
+    }
+    if (copies.isEmpty())
+        return {};
+    patchDirectory(destinationFolder);
+    emitSnapshot(ApplyMode::animated);
+    QList<EntryID> ids;
+    for (const QString &copyPath : std::as_const(copies))
+        ids.append(m_registry.id(PathUtils::canonicalPath(copyPath)));
+    return ids;
+}
+
+void FileTree::deleteItems(const QList<EntryID> &ids, bool trash)
+{
+    // Each path with whether it is a folder, looked up on disk before anything goes.
+    QList<std::pair<QString, bool>> items;
+    for (const EntryID id : ids) {
+        if (const std::optional<QString> path = m_registry.path(id))
+            items.append({*path, DiskOperations::isFolder(*path)});
+    }
+    if (items.isEmpty())
+        return;
+
+    if (!trash) {
+        QList<std::pair<QString, bool>> gone;
+        for (const auto &item : std::as_const(items)) {
+            DiskOperations::removeItem(item.first);
+            if (!DiskOperations::exists(item.first))
+                gone.append(item);
+        }
+        deleteInMemory(gone);
+        return;
+    }
+
+    // The Trash may sit on another file system; moving there can take a while.
+    QPointer<FileTree> weakSelf(this);
+    QThreadPool::globalInstance()->start([weakSelf, items] {
+        QList<std::pair<QString, bool>> trashed;
+        for (const auto &item : items) {
+            if (DiskOperations::moveToTrash(item.first))
+                trashed.append(item);
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [weakSelf, trashed] {
+            if (weakSelf)
+                weakSelf->deleteInMemory(trashed);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void FileTree::deleteInMemory(const QList<std::pair<QString, bool>> &paths)
+{
+    QSet<EntryID> removedIDs;
+    QSet<QString> parents;
+    QList<std::pair<QString, bool>> known;
+    for (const auto &item : paths) {
+        if (const std::optional<EntryID> id = m_registry.existingID(item.first)) {
+            removedIDs.insert(*id);
+            parents.insert(parentPath(item.first));
+            known.append(item);
+        }
+    }
+    if (known.isEmpty())
+        return;
+
+    for (const QString &parent : std::as_const(parents)) {
+        forEachRootContaining(parent, [&](qsizetype index) {
+            withChildren(parent, index, [&](QList<FileRow> &rows) {
+                rows.removeIf([&](const FileRow &row) { return removedIDs.contains(row.id.entryID); });
+            });
+        });
+    }
+    QStringList allPaths;
+    QStringList folders;
+    for (const auto &[path, isDir] : std::as_const(paths))
+        allPaths.append(path);
+    for (const auto &[path, isDir] : std::as_const(known)) {
+        if (isDir)
+            folders.append(path);
+    }
+    m_registry.remove(allPaths, false);
+    m_registry.remove(folders, true);
+    emitSnapshot(ApplyMode::animated);
+    for (const auto &[path, isDir] : std::as_const(known))
+        reportDelete(path, isDir);
+}
+
+std::optional<FileTree::CreatedEntry> FileTree::createUntitled(const QString &folderPath, bool directory)
+{
+    const QString extension = directory ? QString() : QStringLiteral(".md");
+    QString name = QStringLiteral("untitled") + extension;
+    for (int n = 2; DiskOperations::exists(joined(folderPath, name)); ++n)
+        name = QStringLiteral("untitled-%1%2").arg(n).arg(extension);
+    const QString path = joined(folderPath, name);
+    const bool created = directory ? DiskOperations::createFolderExclusively(path)
+                                   : DiskOperations::createFileExclusively(path);
+    if (!created)
+        return std::nullopt;
+
+    const EntryID id = m_registry.id(path);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    forEachRootContaining(folderPath, [&](qsizetype index) {
+        const EntryID root = m_roots[index].rootID;
+        withChildren(folderPath, index, [&](QList<FileRow> &rows) {
+            FileRow row;
+            row.id = FileRowID{id, root};
+            row.name = name;
+            row.isDirectory = directory;
+            row.modified = now;
+            if (directory)
+                row.children = QList<FileRow>{};
+            rows.append(row);
+            baseSort(rows);
+        });
+    });
+    emitSnapshot(ApplyMode::immediate);
+    const std::optional<EntryID> root = mostSpecificRootID(path);
+    if (!root)
+        return std::nullopt;
+    return CreatedEntry{id, name, path, FileRowID{id, *root}};
+}
+
+} // namespace Zorvel

@@ -1,0 +1,238 @@
+#include "FileTreeTestSupport.h"
+#include "FileTreeTests.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QTest>
+#include <QThread>
+
+using namespace Zorvel;
+using namespace FileTreeTestSupport;
+
+namespace {
+
+// A scanner over the real disk that records every listing and can be slowed
+// down per folder name.
+struct RecordingScanner {
+    struct Call {
+        QString directory;
+        bool deep;
+        friend bool operator==(const Call &, const Call &) = default;
+    };
+    FileScanner scanner;
+    std::shared_ptr<QList<Call>> calls = std::make_shared<QList<Call>>();
+    std::shared_ptr<QMutex> mutex = std::make_shared<QMutex>();
+
+    explicit RecordingScanner(QHash<QString, int> delaysByName = {})
+    {
+        const FileScanner::ScanFunction listing = FileScanner::defaultScanFunction();
+        scanner.setScanFunction([calls = calls, mutex = mutex, delaysByName, listing](
+                                    const QString &directory, const QSet<QString> &known, bool deep,
+                                    const FileScanner::Filter &filter) {
+            {
+                QMutexLocker lock(mutex.get());
+                calls->append({directory, deep});
+            }
+            QThread::msleep(delaysByName.value(directory.section(u'/', -1), 0));
+            return listing(directory, known, deep, filter);
+        });
+    }
+    QList<Call> recorded() const
+    {
+        QMutexLocker lock(mutex.get());
+        return *calls;
+    }
+};
+
+void setModificationTime(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+FSChange dirsChange(const QSet<QString> &dirs, const QSet<QString> &touched = {}, const QSet<QString> &rescan = {})
+{
+    return FSChange(touched, dirs, rescan, {}, {});
+}
+
+} // namespace
+
+void FileTreeChangeTests::touchedDatesEmitAtOnce()
+{
+    Folder top;
+    top.make({"d/x.md", "d/y.md"});
+    RecordingScanner recording;
+    FileTree tree({top.url()}, nullptr, &recording.scanner);
+    tree.rescan();
+    Emissions emissions;
+    emissions.attach(tree);
+
+    const QDateTime later = QDateTime::fromSecsSinceEpoch(2000000000, Qt::UTC);
+    setModificationTime(top.path("d/x.md"), later);
+    tree.applyFSChange(dirsChange({}, {top.path("d/x.md")}));
+    QCOMPARE(emissions.modes, QList<ApplyMode>{ApplyMode::animated});
+    QCOMPARE(rowAt(tree, top.path("d/x.md"))->modified, later);
+
+    // Unchanged dates and unknown paths emit nothing.
+    tree.applyFSChange(dirsChange({}, {top.path("d/x.md"), top.path("d/unknown.md")}));
+    QCOMPARE(emissions.count(), 1);
+
+    // A file gone before its date is read loses its date.
+    QVERIFY(QFile::remove(top.path("d/y.md")));
+    tree.applyFSChange(dirsChange({}, {top.path("d/y.md")}));
+    QCOMPARE(emissions.count(), 2);
+    QCOMPARE(rowAt(tree, top.path("d/y.md"))->modified, std::nullopt);
+    QTest::qWait(20);
+    QVERIFY(recording.recorded().isEmpty());
+    QVERIFY(!tree.reloadScheduled());
+}
+
+void FileTreeChangeTests::changedFoldersEmitOnceAfterTheirListings()
+{
+    Folder top;
+    top.make({"a/x.md", "b/"});
+    RecordingScanner recording;
+    FileTree tree({top.url()}, nullptr, &recording.scanner);
+    tree.rescan();
+    Emissions emissions;
+    emissions.attach(tree);
+
+    const QDateTime later = QDateTime::fromSecsSinceEpoch(2000000000, Qt::UTC);
+    setModificationTime(top.path("a/x.md"), later);
+    top.make({"a/new.md", "b/sub/deep.md"});
+    tree.applyFSChange(dirsChange({top.path("a"), top.path("b")}, {top.path("a/x.md")}));
+    QCOMPARE(rowAt(tree, top.path("a/x.md"))->modified, later);
+    QCOMPARE(emissions.count(), 0);
+
+    QTRY_COMPARE(emissions.count(), 1);
+    QTest::qWait(30);
+    QCOMPARE(emissions.modes, QList<ApplyMode>{ApplyMode::animated});
+    const FileTree::Snapshot &snapshot = emissions.snapshots.first();
+    const QList<FileRow> a = *snapshot.children(snapshot.sections[0].items[0]);
+    QCOMPARE(names(a), (QStringList{"new.md", "x.md"}));
+    QCOMPARE(a[1].modified, later);
+    // The new subfolder came with its whole subtree.
+    QCOMPARE(names(*tree.children(top.path("b/sub"))), QStringList{"deep.md"});
+    QVERIFY(!tree.reloadScheduled());
+}
+
+void FileTreeChangeTests::rescansAreReducedToTopmostFolders()
+{
+    Folder top;
+    top.make({"a/b/", "c/d/"});
+    RecordingScanner recording;
+    FileTree tree({top.url()}, nullptr, &recording.scanner);
+    tree.rescan();
+    Emissions emissions;
+    emissions.attach(tree);
+
+    tree.applyFSChange(dirsChange({top.path("a"), top.path("c")}, {}, {top.path("a/b"), top.path("a")}));
+    QTRY_COMPARE(emissions.count(), 1);
+    QList<RecordingScanner::Call> calls = recording.recorded();
+    std::sort(calls.begin(), calls.end(), [](const auto &x, const auto &y) { return x.directory < y.directory; });
+    QCOMPARE(calls, (QList<RecordingScanner::Call>{{top.path("a"), true}, {top.path("c"), false}}));
+}
+
+void FileTreeChangeTests::listingsMergeIntoEveryRootHoldingTheFolder()
+{
+    Folder top;
+    top.make({"d/x.md"});
+    RecordingScanner recording;
+    FileTree tree({top.url(), top.url("d")}, nullptr, &recording.scanner);
+    tree.rescan();
+    Emissions emissions;
+    emissions.attach(tree);
+
+    top.make({"d/new.md"});
+    QVERIFY(QFile::remove(top.path("d/x.md")));
+    tree.applyFSChange(dirsChange({top.path("d")}));
+    QTRY_COMPARE(emissions.count(), 1);
+    QTest::qWait(30);
+    QCOMPARE(emissions.count(), 1);
+    QCOMPARE(names(*rowAt(tree, top.path("d"), 0)->children), QStringList{"new.md"});
+    QCOMPARE(names(tree.roots()[1].rows), QStringList{"new.md"});
+    QCOMPARE(tree.roots()[1].rows[0].id.root, tree.roots()[1].rootID);
+    QCOMPARE(rowAt(tree, top.path("d/new.md"), 0)->id.entryID, tree.roots()[1].rows[0].id.entryID);
+}
+
+void FileTreeChangeTests::listingOutsideEveryRootStillEmits()
+{
+    Folder top, elsewhere;
+    top.make({"x.md"});
+    RecordingScanner recording;
+    FileTree tree({top.url()}, nullptr, &recording.scanner);
+    tree.rescan();
+    Emissions emissions;
+    emissions.attach(tree);
+    tree.applyFSChange(dirsChange({elsewhere.root()}));
+    QTRY_COMPARE(emissions.count(), 1);
+    QCOMPARE(names(tree.rootRows()), QStringList{"x.md"});
+}
+
+void FileTreeChangeTests::reloadWaitIsBounded()
+{
+    Folder top;
+    top.make({"quick/", "soon/", "slow/"});
+    RecordingScanner recording({{"soon", 25}, {"slow", 400}});
+    FileTree tree({top.url()}, nullptr, &recording.scanner);
+    tree.rescan();
+    Emissions emissions;
+    emissions.attach(tree);
+
+    // Listings arriving while the reload waits join its snapshot.
+    top.make({"quick/q.md", "soon/s.md"});
+    tree.applyFSChange(dirsChange({top.path("quick"), top.path("soon")}));
+    QTRY_COMPARE(emissions.count(), 1);
+    QTest::qWait(40);
+    QCOMPARE(emissions.count(), 1);
+    QCOMPARE(names(*tree.children(top.path("soon"))), QStringList{"s.md"});
+
+    // A scan that outlasts the wait does not hold the snapshot back.
+    emissions.clear();
+    top.make({"quick/q2.md", "slow/w.md"});
+    QElapsedTimer clock;
+    clock.start();
+    tree.applyFSChange(dirsChange({top.path("quick"), top.path("slow")}));
+    QTRY_COMPARE(emissions.count(), 1);
+    QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(tree.children(top.path("slow"))->isEmpty());
+    QTRY_COMPARE(emissions.count(), 2);
+    QCOMPARE(names(*tree.children(top.path("slow"))), QStringList{"w.md"});
+}
+
+void FileTreeChangeTests::releasedTreeDropsItsListings()
+{
+    Folder top;
+    top.make({"d/"});
+    RecordingScanner recording({{"d", 30}});
+    Emissions emissions;
+    {
+        FileTree tree({top.url()}, nullptr, &recording.scanner);
+        tree.rescan();
+        emissions.attach(tree);
+        emissions.clear();
+        tree.applyFSChange(dirsChange({top.path("d")}));
+    }
+    QTRY_COMPARE(recording.recorded().size(), 1);
+    QTest::qWait(100);
+    QCOMPARE(emissions.count(), 0);
+}
+
+void FileTreeChangeTests::outsideChangesArriveThroughTheWatcher()
+{
+    Folder top;
+    top.make({"d/x.md"});
+    FileScanner scanner;
+    FileWatcher watcher(std::chrono::milliseconds(20));
+    FileTree tree({top.url(), top.url("d")}, &watcher, &scanner);
+    tree.rescan();
+    Emissions emissions;
+    emissions.attach(tree);
+
+    top.make({"d/outside.md"});
+    QTRY_VERIFY(tree.roots()[1].rows.size() == 2);
+    QCOMPARE(names(*rowAt(tree, top.path("d"), 0)->children), (QStringList{"outside.md", "x.md"}));
+    QCOMPARE(emissions.modes.last(), ApplyMode::animated);
+    tree.teardown();
+}
