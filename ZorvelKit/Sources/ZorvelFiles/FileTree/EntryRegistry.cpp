@@ -6,12 +6,14 @@ namespace Zorvel {
 
 EntryID EntryRegistry::id(const QString &key)
 {
-    if (const auto found = m_byPath.constFind(key); found != m_byPath.cend())
-        return *found;
-    const EntryID id{m_nextID++};
-    m_byPath.insert(key, id);
-    m_byID.insert(id, key);
-    return id;
+    // One hash lookup for both outcomes: a new key comes in with a placeholder.
+    const qsizetype before = m_byPath.size();
+    EntryID &stored = m_byPath[key];
+    if (m_byPath.size() == before)
+        return stored;
+    stored = EntryID{m_nextID++};
+    m_byID.append(key);
+    return stored;
 }
 
 std::optional<EntryID> EntryRegistry::existingID(const QString &key) const
@@ -23,9 +25,20 @@ std::optional<EntryID> EntryRegistry::existingID(const QString &key) const
 
 std::optional<QString> EntryRegistry::path(EntryID id) const
 {
-    if (const auto found = m_byID.constFind(id); found != m_byID.cend())
-        return *found;
-    return std::nullopt;
+    if (id.raw < 0 || id.raw >= m_byID.size() || m_byID[id.raw].isNull())
+        return std::nullopt;
+    return m_byID[id.raw];
+}
+
+void EntryRegistry::reserve(qsizetype additional)
+{
+    m_byPath.reserve(m_byPath.size() + additional);
+    m_byID.reserve(m_byID.size() + additional);
+}
+
+void EntryRegistry::forget(EntryID id)
+{
+    m_byID[id.raw] = QString();
 }
 
 void EntryRegistry::store(EntryID id, const QString &newKey)
@@ -33,9 +46,9 @@ void EntryRegistry::store(EntryID id, const QString &newKey)
     // An entry that held the new key before loses its key; its number stays spent.
     const auto previous = m_byPath.constFind(newKey);
     if (previous != m_byPath.cend() && *previous != id)
-        m_byID.remove(*previous);
+        forget(*previous);
     m_byPath.insert(newKey, id);
-    m_byID.insert(id, newKey);
+    m_byID[id.raw] = newKey;
 }
 
 void EntryRegistry::rekey(EntryID id, const QString &oldKey, const QString &newKey)
@@ -69,7 +82,7 @@ void EntryRegistry::remove(const QStringList &paths, bool subtree)
         return;
     for (const QString &path : paths) {
         if (const auto found = m_byPath.constFind(path); found != m_byPath.cend()) {
-            m_byID.remove(*found);
+            forget(*found);
             m_byPath.erase(found);
         }
     }
@@ -97,7 +110,7 @@ void EntryRegistry::remove(const QStringList &paths, bool subtree)
             victims.append(key);
     }
     for (const QString &victim : std::as_const(victims))
-        m_byID.remove(m_byPath.take(victim));
+        forget(m_byPath.take(victim));
 }
 
 } // namespace Zorvel

@@ -3,6 +3,7 @@
 #include "ZorvelFiles/FileTree/EntryID.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -28,14 +29,19 @@ public:
     void move(const QString &oldKey, const QString &newKey, bool subtree);
     // Forgets the given keys and, with `subtree`, every key below any of them.
     void remove(const QStringList &paths, bool subtree);
+    // Makes room for `additional` new keys ahead of a bulk registration.
+    void reserve(qsizetype additional);
 
 private:
     void rekey(EntryID id, const QString &oldKey, const QString &newKey);
     void store(EntryID id, const QString &newKey);
+    void forget(EntryID id);
 
     std::int64_t m_nextID = 0;
     QHash<QString, EntryID> m_byPath;
-    QHash<EntryID, QString> m_byID;
+    // Ids are dense and never reused, so the reverse map is an array indexed by
+    // the raw id; a null string marks an id without a key.
+    QList<QString> m_byID;
 };
 
 } // namespace Zorvel

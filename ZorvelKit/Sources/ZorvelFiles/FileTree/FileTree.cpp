@@ -26,6 +26,14 @@ qsizetype countRows(const QList<FileRow> &rows)
     return count;
 }
 
+qsizetype countEntries(const QList<RawEntry> &entries)
+{
+    qsizetype count = entries.size();
+    for (const RawEntry &entry : entries)
+        count += entry.children ? countEntries(*entry.children) : 0;
+    return count;
+}
+
 } // namespace
 
 using TreePaths::holds;
@@ -213,6 +221,7 @@ void FileTree::replaceRows(Root &root, const QList<RawEntry> &entries)
         }
     };
     collect(root.rows);
+    m_registry.reserve(countEntries(entries));
     root.rows = rowsFrom(entries, root.rootID);
     if (icons.isEmpty())
         return;
