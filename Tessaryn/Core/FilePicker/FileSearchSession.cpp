@@ -51,8 +51,8 @@ FileSearchSession::FileSearchSession(std::shared_ptr<const FileCandidates> candi
     m_shared->candidates = std::move(candidates);
 }
 
-FileSearchSession FileSearchSession::forRoots(const FileSource &source, const QStringList &rootPaths,
-                                              const QList<QUrl> &recentURLs)
+FileSearchSession FileSearchSession::forRoots(const QStringList &rootPaths, const QList<QUrl> &recentURLs,
+                                              const FileSource &source)
 {
     std::optional<QString> rootPath;
     if (!rootPaths.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/FilePicker/FileCandidates.h"
+#include "Core/FilePicker/FileIndexSource.h"
 #include "Core/FilePicker/FileSearchResults.h"
 #include "Core/FilePicker/FileSearchTask.h"
 #include "Core/FilePicker/FileSource.h"
@@ -21,10 +22,11 @@ class FileSearchSession {
 public:
     explicit FileSearchSession(std::shared_ptr<const FileCandidates> candidates);
 
-    // The candidates of a workspace: every file the source holds under the roots, with
-    // the first root as root path (none without roots), and the recent files.
-    static FileSearchSession forRoots(const FileSource &source, const QStringList &rootPaths,
-                                      const QList<QUrl> &recentURLs);
+    // The candidates of a workspace: every file the source (by default the shared file
+    // index) holds under the roots, with the first root as root path (none without
+    // roots), and the recent files. Call on the GUI thread.
+    static FileSearchSession forRoots(const QStringList &rootPaths, const QList<QUrl> &recentURLs,
+                                      const FileSource &source = sharedFileIndexSource());
 
     using Completion = std::function<void(const FileSearchResults &)>;
 

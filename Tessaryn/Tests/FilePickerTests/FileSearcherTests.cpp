@@ -1,6 +1,9 @@
 #include "Core/FilePicker/FileSearchSession.h"
 #include "Core/FilePicker/FileSearcher.h"
 
+#include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/FileWatcher/FileWatcher.h"
+
 #include <QDir>
 #include <QTest>
 
@@ -178,12 +181,12 @@ private slots:
         const FileSource source = [&](const QStringList &roots) {
             return roots == QStringList{"/w"} ? paths : QStringList();
         };
-        const FileSearchSession session = FileSearchSession::forRoots(source, {"/w"}, {});
+        const FileSearchSession session = FileSearchSession::forRoots({"/w"}, {}, source);
         session.prepareInBackground();
         std::atomic<bool> notCancelled{false};
         for (const QString query : {"p", "pl", "pla", "plan", "planf", "pa", "pan"}) {
             const auto narrowed = session.searchNow(query, notCancelled);
-            const auto fresh = FileSearchSession::forRoots(source, {"/w"}, {}).searchNow(query, notCancelled);
+            const auto fresh = FileSearchSession::forRoots({"/w"}, {}, source).searchNow(query, notCancelled);
             QVERIFY(narrowed && fresh);
             QCOMPARE(narrowed->size(), fresh->size());
             for (int row = 0; row < fresh->size(); row += 97) {
@@ -220,6 +223,32 @@ private slots:
             QCOMPARE(list.at(row).isRecent, expected.isRecent);
         }
         QCOMPARE(list.first().url, file("/w/dir3/plan3_3.md"));
+    }
+
+    void searchesTheFileIndex()
+    {
+        Zorvel::FileWatcher watcher;
+        Zorvel::FileIndex index(watcher);
+        auto entry = [](const QString &folder, const QString &name) {
+            Zorvel::RawEntry raw;
+            raw.path = folder + '/' + name;
+            raw.name = name;
+            return raw;
+        };
+        Zorvel::RawEntry projects = entry("/idx", "projects");
+        projects.isDirectory = true;
+        projects.children = QList<Zorvel::RawEntry>{entry("/idx/projects", "plan.md")};
+        index.build("/idx", {entry("/idx", "notes.md"), projects});
+
+        const FileSearchSession session = FileSearchSession::forRoots({"/idx"}, {}, fileIndexSource(index));
+        std::atomic<bool> notCancelled{false};
+        const auto results = session.searchNow("plan", notCancelled);
+        QVERIFY(results.has_value());
+        QCOMPARE(results->size(), 1);
+        QCOMPARE(results->at(0).url, file("/idx/projects/plan.md"));
+        QCOMPARE(results->at(0).relativePath, QString("projects"));
+        const auto everything = session.searchNow(QString(), notCancelled);
+        QCOMPARE(everything->size(), 2);
     }
 
     void sessionDeliversOnGuiThread()
