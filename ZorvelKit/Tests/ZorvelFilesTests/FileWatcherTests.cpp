@@ -286,6 +286,31 @@ void FileWatcherTests::foldersMovedInAndOutOfTheRoot()
     QVERIFY(received.changes.isEmpty());
 }
 
+void FileWatcherTests::lostEventsAskToRescanTheRoot()
+{
+    QFile limitFile(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+    const int queueLimit = limitFile.open(QIODevice::ReadOnly) ? limitFile.readAll().trimmed().toInt() : 0;
+    if (queueLimit <= 0 || queueLimit > 200000)
+        QSKIP("the inotify queue limit is unknown or too large to overflow here");
+
+    QTemporaryDir dir;
+    const QString r = QDir(dir.path()).canonicalPath();
+    FileWatcher watcher(20ms);
+    watcher.setFilter(FileFilter::markdownEditor());
+    Received received;
+    const auto watch = watcher.startWatching(r, received.handler());
+
+    // More events than the kernel queue holds while the reader is paused.
+    QFile a(r + "/a.md"), b(r + "/b.md");
+    QVERIFY(a.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && b.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    for (int i = 0; i < queueLimit / 2 + 100; ++i) {
+        a.write("x", 1);
+        b.write("x", 1);
+    }
+    QTRY_VERIFY(received.all.rescan.contains(r));
+    QCOMPARE(received.all.rescan, QSet<QString>{r});
+}
+
 void FileWatcherTests::stoppingInsideADeliveryIsSafe()
 {
     QTemporaryDir dir;

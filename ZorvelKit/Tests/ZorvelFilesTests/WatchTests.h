@@ -36,5 +36,6 @@ private slots:
     void observersRunBeforeSubscribers();
     void reportsChangesOnDisk();
     void foldersMovedInAndOutOfTheRoot();
+    void lostEventsAskToRescanTheRoot();
     void stoppingInsideADeliveryIsSafe();
 };
