@@ -60,13 +60,9 @@ FSChange dirsChange(const QSet<QString> &dirs, const QSet<QString> &touched = {}
 
 void FileTreeChangeTests::touchedDatesEmitAtOnce()
 {
-    Folder top;
-    top.make({"d/x.md", "d/y.md"});
     RecordingScanner recording;
-    FileTree tree({top.url()}, nullptr, &recording.scanner);
-    tree.rescan();
-    Emissions emissions;
-    emissions.attach(tree);
+    LoadedTree fixture({"d/x.md", "d/y.md"}, {""}, &recording.scanner);
+    auto &[top, scanner, tree, emissions] = fixture;
 
     const QDateTime later = QDateTime::fromSecsSinceEpoch(2000000000, Qt::UTC);
     setModificationTime(top.path("d/x.md"), later);
@@ -90,13 +86,9 @@ void FileTreeChangeTests::touchedDatesEmitAtOnce()
 
 void FileTreeChangeTests::changedFoldersEmitOnceAfterTheirListings()
 {
-    Folder top;
-    top.make({"a/x.md", "b/"});
     RecordingScanner recording;
-    FileTree tree({top.url()}, nullptr, &recording.scanner);
-    tree.rescan();
-    Emissions emissions;
-    emissions.attach(tree);
+    LoadedTree fixture({"a/x.md", "b/"}, {""}, &recording.scanner);
+    auto &[top, scanner, tree, emissions] = fixture;
 
     const QDateTime later = QDateTime::fromSecsSinceEpoch(2000000000, Qt::UTC);
     setModificationTime(top.path("a/x.md"), later);
@@ -119,13 +111,9 @@ void FileTreeChangeTests::changedFoldersEmitOnceAfterTheirListings()
 
 void FileTreeChangeTests::rescansAreReducedToTopmostFolders()
 {
-    Folder top;
-    top.make({"a/b/", "c/d/"});
     RecordingScanner recording;
-    FileTree tree({top.url()}, nullptr, &recording.scanner);
-    tree.rescan();
-    Emissions emissions;
-    emissions.attach(tree);
+    LoadedTree fixture({"a/b/", "c/d/"}, {""}, &recording.scanner);
+    auto &[top, scanner, tree, emissions] = fixture;
 
     tree.applyFSChange(dirsChange({top.path("a"), top.path("c")}, {}, {top.path("a/b"), top.path("a")}));
     QTRY_COMPARE(emissions.count(), 1);
@@ -136,13 +124,9 @@ void FileTreeChangeTests::rescansAreReducedToTopmostFolders()
 
 void FileTreeChangeTests::listingsMergeIntoEveryRootHoldingTheFolder()
 {
-    Folder top;
-    top.make({"d/x.md"});
     RecordingScanner recording;
-    FileTree tree({top.url(), top.url("d")}, nullptr, &recording.scanner);
-    tree.rescan();
-    Emissions emissions;
-    emissions.attach(tree);
+    LoadedTree fixture({"d/x.md"}, {"", "d"}, &recording.scanner);
+    auto &[top, scanner, tree, emissions] = fixture;
 
     top.make({"d/new.md"});
     QVERIFY(QFile::remove(top.path("d/x.md")));
@@ -158,13 +142,10 @@ void FileTreeChangeTests::listingsMergeIntoEveryRootHoldingTheFolder()
 
 void FileTreeChangeTests::listingOutsideEveryRootStillEmits()
 {
-    Folder top, elsewhere;
-    top.make({"x.md"});
+    Folder elsewhere;
     RecordingScanner recording;
-    FileTree tree({top.url()}, nullptr, &recording.scanner);
-    tree.rescan();
-    Emissions emissions;
-    emissions.attach(tree);
+    LoadedTree fixture({"x.md"}, {""}, &recording.scanner);
+    auto &[top, scanner, tree, emissions] = fixture;
     tree.applyFSChange(dirsChange({elsewhere.root()}));
     QTRY_COMPARE(emissions.count(), 1);
     QCOMPARE(names(tree.rootRows()), QStringList{"x.md"});
@@ -172,13 +153,9 @@ void FileTreeChangeTests::listingOutsideEveryRootStillEmits()
 
 void FileTreeChangeTests::reloadWaitIsBounded()
 {
-    Folder top;
-    top.make({"quick/", "soon/", "slow/"});
     RecordingScanner recording({{"soon", 25}, {"slow", 400}});
-    FileTree tree({top.url()}, nullptr, &recording.scanner);
-    tree.rescan();
-    Emissions emissions;
-    emissions.attach(tree);
+    LoadedTree fixture({"quick/", "soon/", "slow/"}, {""}, &recording.scanner);
+    auto &[top, scanner, tree, emissions] = fixture;
 
     // Listings arriving while the reload waits join its snapshot.
     top.make({"quick/q.md", "soon/s.md"});
@@ -221,14 +198,9 @@ void FileTreeChangeTests::releasedTreeDropsItsListings()
 
 void FileTreeChangeTests::outsideChangesArriveThroughTheWatcher()
 {
-    Folder top;
-    top.make({"d/x.md"});
-    FileScanner scanner;
     FileWatcher watcher(std::chrono::milliseconds(20));
-    FileTree tree({top.url(), top.url("d")}, &watcher, &scanner);
-    tree.rescan();
-    Emissions emissions;
-    emissions.attach(tree);
+    LoadedTree fixture({"d/x.md"}, {"", "d"}, nullptr, &watcher);
+    auto &[top, scanner, tree, emissions] = fixture;
 
     top.make({"d/outside.md"});
     QTRY_VERIFY(tree.roots()[1].rows.size() == 2);

@@ -8,13 +8,8 @@ using namespace FileTreeTestSupport;
 
 void FileTreeIconTests::rowIconsAndEmissions()
 {
-    Folder top;
-    top.make({"a/b/x.md"});
-    FileScanner scanner;
-    FileTree tree({top.url("a"), top.url("a/b")}, nullptr, &scanner);
-    tree.rescan();
-    Emissions emissions;
-    emissions.attach(tree);
+    LoadedTree fixture({"a/b/x.md"}, {"a", "a/b"});
+    auto &[top, scanner, tree, emissions] = fixture;
     const EntryID x = *tree.existingID(top.path("a/b/x.md"));
 
     tree.setIcon("star", x);
@@ -61,11 +56,8 @@ void FileTreeIconTests::rootIcons()
 
 void FileTreeIconTests::iconsSurviveAFullRescan()
 {
-    Folder top;
-    top.make({"a/d/x.md"});
-    FileScanner scanner;
-    FileTree tree({top.url("a")}, nullptr, &scanner);
-    tree.rescan();
+    LoadedTree fixture({"a/d/x.md"}, {"a"});
+    auto &[top, scanner, tree, emissions] = fixture;
     tree.setIcon("star", *tree.existingID(top.path("a/d/x.md")));
     tree.setRootIcon(QStringLiteral("home"), top.path("a"));
     tree.rescan();

@@ -23,11 +23,8 @@ RawEntry entry(const QString &folder, const QString &name, bool isDirectory,
 
 void FileTreeMergeTests::folderLookup()
 {
-    Folder top;
-    top.make({"a", "d/e/x.md"});
-    FileScanner scanner;
-    FileTree tree({top.url(), top.url("d")}, nullptr, &scanner);
-    tree.rescan();
+    LoadedTree fixture({"a", "d/e/x.md"}, {"", "d"});
+    auto &[top, scanner, tree, emissions] = fixture;
     int edits = 0;
     const FileTree::ChildEdit count = [&](QList<FileRow> &) { ++edits; };
 
@@ -51,11 +48,8 @@ void FileTreeMergeTests::folderLookup()
 
 void FileTreeMergeTests::shallowMerge()
 {
-    Folder top;
-    top.make({"r/keep/inner.md", "r/new/deep/z.md", "r/gone.md"});
-    FileScanner scanner;
-    FileTree tree({top.url("r")}, nullptr, &scanner);
-    tree.rescan();
+    LoadedTree fixture({"r/keep/inner.md", "r/new/deep/z.md", "r/gone.md"}, {"r"});
+    auto &[top, scanner, tree, emissions] = fixture;
     const QString r = top.path("r");
     const EntryID keepID = *tree.existingID(r + "/keep");
     const EntryID goneID = *tree.existingID(r + "/gone.md");
@@ -83,11 +77,8 @@ void FileTreeMergeTests::shallowMerge()
 
 void FileTreeMergeTests::deepMergeReplacesAChangedKind()
 {
-    Folder top;
-    top.make({"r/d/x.md", "r/d/swap", "r/f.md"});
-    FileScanner scanner;
-    FileTree tree({top.url("r")}, nullptr, &scanner);
-    tree.rescan();
+    LoadedTree fixture({"r/d/x.md", "r/d/swap", "r/f.md"}, {"r"});
+    auto &[top, scanner, tree, emissions] = fixture;
     const QString r = top.path("r");
     const EntryID rootID = tree.roots()[0].rootID;
     tree.patchIcons({{*tree.existingID(r + "/d/x.md"), "a"}, {*tree.existingID(r + "/d/swap"), "b"},

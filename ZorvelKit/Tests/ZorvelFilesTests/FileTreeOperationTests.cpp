@@ -32,13 +32,8 @@ QString contents(const QString &path)
 
 void FileTreeOperationTests::renameKeepsIdentity()
 {
-    Folder top;
-    top.make({"r/d/x.md", "r/b.md"});
-    FileScanner scanner;
-    FileTree tree({top.url("r"), top.url("r/d")}, nullptr, &scanner);
-    tree.rescan();
-    Emissions emissions;
-    emissions.attach(tree);
+    LoadedTree fixture({"r/d/x.md", "r/b.md"}, {"r", "r/d"});
+    auto &[top, scanner, tree, emissions] = fixture;
     const EntryID folder = *tree.existingID(top.path("r/d"));
     const EntryID inner = *tree.existingID(top.path("r/d/x.md"));
 
@@ -68,13 +63,8 @@ void FileTreeOperationTests::renameRefusals_data()
 void FileTreeOperationTests::renameRefusals()
 {
     QFETCH(QString, newName);
-    Folder top;
-    top.make({"a.md", "b.md", "sub/"});
-    FileScanner scanner;
-    FileTree tree({top.url()}, nullptr, &scanner);
-    tree.rescan();
-    Emissions emissions;
-    emissions.attach(tree);
+    LoadedTree fixture({"a.md", "b.md", "sub/"}, {""});
+    auto &[top, scanner, tree, emissions] = fixture;
     QVERIFY(!tree.rename(*tree.existingID(top.path("a.md")), newName));
     QVERIFY(!tree.rename(EntryID{999}, "c.md"));
     QCOMPARE(contents(top.path("a.md")), QStringLiteral("a.md"));
@@ -84,13 +74,8 @@ void FileTreeOperationTests::renameRefusals()
 
 void FileTreeOperationTests::moveOutcomes()
 {
-    Folder top;
-    top.make({"r/a/x.md", "r/a/b/", "r/ab/", "r/dest/clash.md", "r/clash.md", });
-    FileScanner scanner;
-    FileTree tree({top.url("r")}, nullptr, &scanner);
-    tree.rescan();
-    Emissions emissions;
-    emissions.attach(tree);
+    LoadedTree fixture({"r/a/x.md", "r/a/b/", "r/ab/", "r/dest/clash.md", "r/clash.md"}, {"r"});
+    auto &[top, scanner, tree, emissions] = fixture;
     const QString r = top.path("r");
     const EntryID xID = *tree.existingID(r + "/a/x.md");
 
@@ -125,11 +110,8 @@ void FileTreeOperationTests::moveOutcomes()
 
 void FileTreeOperationTests::moveFolderKeepsIdentitiesAcrossRoots()
 {
-    Folder top;
-    top.make({"r/src/d/x.md", "r/src/d/e/y.md", "r/dest/z.md"});
-    FileScanner scanner;
-    FileTree tree({top.url("r"), top.url("r/dest")}, nullptr, &scanner);
-    tree.rescan();
+    LoadedTree fixture({"r/src/d/x.md", "r/src/d/e/y.md", "r/dest/z.md"}, {"r", "r/dest"});
+    auto &[top, scanner, tree, emissions] = fixture;
     const QString r = top.path("r");
     const EntryID folder = *tree.existingID(r + "/src/d");
     const EntryID deep = *tree.existingID(r + "/src/d/e/y.md");
@@ -148,11 +130,8 @@ void FileTreeOperationTests::moveFolderKeepsIdentitiesAcrossRoots()
 
 void FileTreeOperationTests::moveIntoUnloadedOrUnknown()
 {
-    Folder top;
-    top.make({"r/x.md", "r/far/", "outside/new.md"});
-    FileScanner scanner;
-    FileTree tree({top.url("r")}, nullptr, &scanner);
-    tree.rescan();
+    LoadedTree fixture({"r/x.md", "r/far/", "outside/new.md"}, {"r"});
+    auto &[top, scanner, tree, emissions] = fixture;
     const QString r = top.path("r");
     const EntryID x = *tree.existingID(r + "/x.md");
 
@@ -186,13 +165,8 @@ void FileTreeOperationTests::moveAcrossFileSystems()
 
 void FileTreeOperationTests::copyNamesAndSkips()
 {
-    Folder top;
-    top.make({"r/a.md", "r/d/x.md"});
-    FileScanner scanner;
-    FileTree tree({top.url("r")}, nullptr, &scanner);
-    tree.rescan();
-    Emissions emissions;
-    emissions.attach(tree);
+    LoadedTree fixture({"r/a.md", "r/d/x.md"}, {"r"});
+    auto &[top, scanner, tree, emissions] = fixture;
     const QString r = top.path("r");
 
     QCOMPARE(tree.copy({top.url("r/a.md")}, r).size(), 1);
@@ -213,13 +187,8 @@ void FileTreeOperationTests::copyNamesAndSkips()
 
 void FileTreeOperationTests::createUntitled()
 {
-    Folder top;
-    top.make({"r/d/"});
-    FileScanner scanner;
-    FileTree tree({top.url("r"), top.url("r/d")}, nullptr, &scanner);
-    tree.rescan();
-    Emissions emissions;
-    emissions.attach(tree);
+    LoadedTree fixture({"r/d/"}, {"r", "r/d"});
+    auto &[top, scanner, tree, emissions] = fixture;
     const QString d = top.path("r/d");
 
     const auto first = tree.createUntitled(d, false);
@@ -244,13 +213,8 @@ void FileTreeOperationTests::createUntitled()
 
 void FileTreeOperationTests::deletePermanently()
 {
-    Folder top;
-    top.make({"r/d/e/x.md", "r/keep/locked.md", "r/f.md"});
-    FileScanner scanner;
-    FileTree tree({top.url("r")}, nullptr, &scanner);
-    tree.rescan();
-    Emissions emissions;
-    emissions.attach(tree);
+    LoadedTree fixture({"r/d/e/x.md", "r/keep/locked.md", "r/f.md"}, {"r"});
+    auto &[top, scanner, tree, emissions] = fixture;
     const QString r = top.path("r");
     const EntryID locked = *tree.existingID(r + "/keep/locked.md");
 

@@ -186,11 +186,8 @@ void FileTreeRootsTests::mostSpecificRoot()
 
 void FileTreeRootsTests::removingANestedRootKeepsSharedIDs()
 {
-    Folder top;
-    top.make({"a/b/x.md", "c/y.md"});
-    FileScanner scanner;
-    FileTree tree({top.url("a"), top.url("a/b"), top.url("c")}, nullptr, &scanner);
-    tree.rescan();
+    LoadedTree fixture({"a/b/x.md", "c/y.md"}, {"a", "a/b", "c"});
+    auto &[top, scanner, tree, emissions] = fixture;
     const EntryID shared = *tree.existingID(top.path("a/b/x.md"));
     QVERIFY(tree.removeRoot(top.url("a/b")));
     QCOMPARE(tree.existingID(top.path("a/b/x.md")), shared);
@@ -262,11 +259,8 @@ void FileTreeRootsTests::sentinelsAndSections()
 
 void FileTreeRootsTests::queriesOverOverlappingRoots()
 {
-    Folder top;
-    top.make({"a/d/x.md", "a/d/y.md"});
-    FileScanner scanner;
-    FileTree tree({top.url("a"), top.url("a/d")}, nullptr, &scanner);
-    tree.rescan();
+    LoadedTree fixture({"a/d/x.md", "a/d/y.md"}, {"a", "a/d"});
+    auto &[top, scanner, tree, emissions] = fixture;
     QCOMPARE(tree.allFolders(), (QList<FileTree::FolderInfo>{{"d", top.path("a/d")}}));
     QCOMPARE(tree.totalCount(), 5);
     QCOMPARE(names(*tree.children(top.path("a/d"))), (QStringList{"x.md", "y.md"}));

@@ -63,6 +63,34 @@ struct Emissions {
     }
 };
 
+// A tree over folders of a fresh layout, listed once; emissions are recorded
+// from then on. Unpack it with `auto &[top, scanner, tree, emissions] = fixture;`.
+struct LoadedTree {
+    Folder top;
+    Zorvel::FileScanner scanner;
+    Zorvel::FileTree tree;
+    Emissions emissions;
+
+    // `roots` are relative to the folder ("" is the folder itself).
+    LoadedTree(const QStringList &layout, const QStringList &roots, Zorvel::FileScanner *otherScanner = nullptr,
+               Zorvel::FileWatcher *watcher = nullptr, Zorvel::FileIndex *index = nullptr)
+        : tree(laidOut(top, layout, roots), watcher, otherScanner ? otherScanner : &scanner, index)
+    {
+        tree.rescan();
+        emissions.attach(tree);
+    }
+
+private:
+    static QList<QUrl> laidOut(const Folder &top, const QStringList &layout, const QStringList &roots)
+    {
+        top.make(layout);
+        QList<QUrl> urls;
+        for (const QString &root : roots)
+            urls << top.url(root);
+        return urls;
+    }
+};
+
 // The names of a row list; folders carry a trailing "/".
 inline QStringList names(const QList<Zorvel::FileRow> &rows)
 {

@@ -174,6 +174,7 @@ public:
     QList<FileRow> mergeChildrenDeep(const QList<FileRow> &old, const QList<RawEntry> &entries, EntryID root);
 
 private:
+    QList<FileRow> mergeLevel(const QList<FileRow> &old, const QList<RawEntry> &entries, EntryID root, bool deep);
     static bool descend(QList<FileRow> &rows, QList<QStringView> components, const ChildEdit &edit);
     std::optional<qsizetype> rootIndex(const QString &canonicalPath) const;
     std::optional<Root> makeRoot(const QUrl &url);

@@ -89,38 +89,17 @@ QSet<QString> FileTree::currentChildDirPaths(const QString &folderPath)
 
 QList<FileRow> FileTree::mergeChildren(const QList<FileRow> &old, const QList<RawEntry> &entries, EntryID root)
 {
-    QHash<EntryID, qsizetype> oldByID;
-    oldByID.reserve(old.size());
-    for (qsizetype i = 0; i < old.size(); ++i)
-        oldByID.insert(old[i].id.entryID, i);
-
-    QList<FileRow> merged;
-    merged.reserve(entries.size());
-    for (const RawEntry &entry : entries) {
-        const EntryID id = m_registry.id(entry.path);
-        const auto found = oldByID.constFind(id);
-        if (found != oldByID.cend() && old[*found].isDirectory == entry.isDirectory) {
-            // The level below stays as it is: a shallow merge does not look there.
-            FileRow reused = old[*found];
-            reused.name = entry.name;
-            reused.modified = entry.modified;
-            merged.append(std::move(reused));
-            continue;
-        }
-        if (entry.isDirectory && !entry.children) {
-            RawEntry listed = entry;
-            listed.children = FileScanner::scan(entry.path, m_scanner ? m_scanner->filter() : std::nullopt);
-            merged.append(row(listed, root));
-        } else {
-            merged.append(row(entry, root));
-        }
-    }
-    baseSort(merged);
-    return merged;
+    return mergeLevel(old, entries, root, false);
 }
 
 QList<FileRow> FileTree::mergeChildrenDeep(const QList<FileRow> &old, const QList<RawEntry> &entries,
                                            EntryID root)
+{
+    return mergeLevel(old, entries, root, true);
+}
+
+QList<FileRow> FileTree::mergeLevel(const QList<FileRow> &old, const QList<RawEntry> &entries, EntryID root,
+                                    bool deep)
 {
     QHash<EntryID, qsizetype> oldByID;
     oldByID.reserve(old.size());
@@ -132,17 +111,24 @@ QList<FileRow> FileTree::mergeChildrenDeep(const QList<FileRow> &old, const QLis
     for (const RawEntry &entry : entries) {
         const EntryID id = m_registry.id(entry.path);
         const auto found = oldByID.constFind(id);
-        if (found == oldByID.cend() || old[*found].isDirectory != entry.isDirectory) {
+        if (found != oldByID.cend() && old[*found].isDirectory == entry.isDirectory) {
+            // The surviving path keeps its row: identity, icon and, in a
+            // shallow merge, everything below it.
+            FileRow reused = old[*found];
+            reused.name = entry.name;
+            reused.modified = entry.modified;
+            if (deep && reused.isDirectory)
+                reused.children = mergeLevel(reused.children.value_or(QList<FileRow>{}),
+                                             entry.children.value_or(QList<RawEntry>{}), root, true);
+            merged.append(std::move(reused));
+        } else if (!deep && entry.isDirectory && !entry.children) {
+            // A folder new to the tree comes with its whole subtree.
+            RawEntry listed = entry;
+            listed.children = FileScanner::scan(entry.path, m_scanner ? m_scanner->filter() : std::nullopt);
+            merged.append(row(listed, root));
+        } else {
             merged.append(row(entry, root));
-            continue;
         }
-        FileRow reused = old[*found];
-        reused.name = entry.name;
-        reused.modified = entry.modified;
-        if (reused.isDirectory)
-            reused.children = mergeChildrenDeep(reused.children.value_or(QList<FileRow>{}),
-                                                entry.children.value_or(QList<RawEntry>{}), root);
-        merged.append(std::move(reused));
     }
     baseSort(merged);
     return merged;
