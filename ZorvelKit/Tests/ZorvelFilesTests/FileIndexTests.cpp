@@ -104,11 +104,11 @@ QStringList FileIndexTests::treeLines(const FileIndex &index, const QString &roo
     QStringList lines;
     std::function<void(const FileIndex::DirNode &, const QString &)> walk = [&](const FileIndex::DirNode &node,
                                                                               const QString &prefix) {
-        for (auto it = node.files.constBegin(); it != node.files.constEnd(); ++it)
-            lines << QStringLiteral("%1/%2 %3").arg(prefix, it.key()).arg(it->deviceINode() ? it->deviceINode()->inode : 0);
-        for (auto it = node.dirs.constBegin(); it != node.dirs.constEnd(); ++it) {
-            lines << QStringLiteral("%1/%2/ %3").arg(prefix, it.key()).arg((*it)->deviceINode ? (*it)->deviceINode->inode : 0);
-            walk(**it, prefix + u'/' + it.key());
+        for (const auto &file : node.files)
+            lines << QStringLiteral("%1/%2 %3").arg(prefix, QString::fromUtf8(file.key)).arg(file.value.deviceINode() ? file.value.deviceINode()->inode : 0);
+        for (const auto &dir : node.dirs) {
+            lines << QStringLiteral("%1/%2/ %3").arg(prefix, QString::fromUtf8(dir.key)).arg(dir.value->deviceINode ? dir.value->deviceINode->inode : 0);
+            walk(*dir.value, prefix + u'/' + QString::fromUtf8(dir.key));
         }
     };
     if (const auto node = index.m_roots.value(root))

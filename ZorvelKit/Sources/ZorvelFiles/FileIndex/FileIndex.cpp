@@ -3,6 +3,7 @@
 #include "ZorvelFiles/FileIndex/IndexPaths.h"
 
 #include <QPointer>
+#include <QStringEncoder>
 #include <QTimer>
 
 namespace Zorvel {
@@ -18,11 +19,57 @@ struct FileIndex::ScanBatch {
 
 // --- FileMeta -----------------------------------------------------------------
 
+namespace {
+
+// GUI-thread only, like the index itself.
+QList<qint64> &deviceTable()
+{
+    static QList<qint64> table;
+    return table;
+}
+
+// The key of a name in a node: its UTF-8 form, in an allocation of the
+// index's own, so that the listing's memory (names and paths made on the
+// scanner's threads) is freed as a whole once the listing is dropped.
+QByteArray key(QStringView name)
+{
+    // toUtf8() keeps room for three bytes per character; encode into a stack
+    // buffer and copy out exactly what is used.
+    char buffer[768];
+    if (name.size() * 3 > qsizetype(sizeof buffer))
+        return name.toUtf8();
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const char *end = encoder.appendToBuffer(buffer, name);
+    return QByteArray(buffer, end - buffer);
+}
+
+QString text(const QByteArray &key)
+{
+    return QString::fromUtf8(key);
+}
+
+} // namespace
+
+quint32 FileIndex::FileMeta::deviceSlot(qint64 device)
+{
+    QList<qint64> &table = deviceTable();
+    const qsizetype at = table.indexOf(device);
+    if (at >= 0)
+        return quint32(at);
+    table.append(device);
+    return quint32(table.size() - 1);
+}
+
+qint64 FileIndex::FileMeta::deviceAt(quint32 slot)
+{
+    return deviceTable().value(slot);
+}
+
 FileIndex::FileMeta::FileMeta(const std::optional<FileDeviceINode> &deviceINode,
                               const std::optional<QDateTime> &modified)
-    : m_device(deviceINode ? deviceINode->device : 0)
-    , m_inode(deviceINode ? deviceINode->inode : 0)
+    : m_inode(deviceINode ? deviceINode->inode : 0)
     , m_modifiedMs(modified ? modified->toMSecsSinceEpoch() : 0)
+    , m_deviceSlot(deviceINode ? deviceSlot(deviceINode->device) : 0)
     , m_hasID(deviceINode.has_value())
     , m_hasModified(modified.has_value())
 {
@@ -32,7 +79,7 @@ std::optional<FileDeviceINode> FileIndex::FileMeta::deviceINode() const
 {
     if (!m_hasID)
         return std::nullopt;
-    return FileDeviceINode{m_device, m_inode};
+    return FileDeviceINode{deviceAt(m_deviceSlot), m_inode};
 }
 
 std::optional<QDateTime> FileIndex::FileMeta::modified() const
@@ -129,25 +176,25 @@ void FileIndex::build(const QString &root, const QList<RawEntry> &entries)
 
 void FileIndex::buildSubtree(DirNode &node, const QList<RawEntry> &entries)
 {
-    QHash<QString, FileMeta> files;
     qsizetype fileCount = 0;
     for (const RawEntry &entry : entries)
         fileCount += entry.isDirectory ? 0 : 1;
+    QList<SortedNameMap<FileMeta>::Entry> files;
     files.reserve(fileCount);
+    QList<SortedNameMap<NodePtr>::Entry> dirs;
     for (const RawEntry &entry : entries) {
-        if (!entry.isDirectory)
-            files.insert(entry.name, FileMeta(entry.deviceINode, entry.modified));
+        if (!entry.isDirectory) {
+            files.append({key(entry.name), FileMeta(entry.deviceINode, entry.modified)});
+        } else if (entry.children) {
+            auto child = std::make_shared<DirNode>();
+            child->deviceINode = entry.deviceINode;
+            child->modified = entry.modified;
+            buildSubtree(*child, *entry.children);
+            dirs.append({key(entry.name), std::move(child)});
+        }
     }
-    node.files = std::move(files);
-    for (const RawEntry &entry : entries) {
-        if (!entry.isDirectory || !entry.children)
-            continue;
-        auto child = std::make_shared<DirNode>();
-        child->deviceINode = entry.deviceINode;
-        child->modified = entry.modified;
-        buildSubtree(*child, *entry.children);
-        node.dirs.insert(entry.name, std::move(child));
-    }
+    node.files = SortedNameMap<FileMeta>::fromEntries(std::move(files));
+    node.dirs = SortedNameMap<NodePtr>::fromEntries(std::move(dirs));
 }
 
 qsizetype FileIndex::entryCount(const QString &root) const
@@ -157,8 +204,8 @@ qsizetype FileIndex::entryCount(const QString &root) const
         return 0;
     std::function<qsizetype(const DirNode &)> count = [&](const DirNode &dir) {
         qsizetype total = dir.files.size() + dir.dirs.size();
-        for (const NodePtr &child : dir.dirs)
-            total += count(*child);
+        for (const auto &child : dir.dirs)
+            total += count(*child.value);
         return total;
     };
     return count(*node);
@@ -174,9 +221,8 @@ FileIndex::DirNode *FileIndex::nodeAt(const QString &path, const QString &root, 
         return nullptr;
     DirNode *node = &rootNode;
     for (const QStringView piece : QStringView(path).mid(root.size() + 1).split(u'/', Qt::SkipEmptyParts)) {
-        const QString name = piece.toString();
-        auto found = node->dirs.constFind(name);
-        if (found != node->dirs.constEnd()) {
+        const QByteArray name = key(piece);
+        if (const NodePtr *found = node->dirs.find(name)) {
             node = found->get();
         } else if (creating) {
             auto child = std::make_shared<DirNode>();
@@ -220,8 +266,8 @@ QSet<QString> FileIndex::childDirs(const QString &folder) const
         return {};
     QSet<QString> result;
     result.reserve(node->dirs.size());
-    for (auto it = node->dirs.constBegin(); it != node->dirs.constEnd(); ++it)
-        result.insert(IndexPaths::join(folder, it.key()));
+    for (const auto &child : node->dirs)
+        result.insert(IndexPaths::join(folder, text(child.key)));
     return result;
 }
 
@@ -243,8 +289,10 @@ void FileIndex::handleDidDelete(const QString &path, bool isDir)
 
 void FileIndex::reparent(const QString &from, const QString &to)
 {
-    const auto [oldParent, oldName] = IndexPaths::split(from);
-    const auto [newParent, newName] = IndexPaths::split(to);
+    const auto [oldParent, oldText] = IndexPaths::split(from);
+    const auto [newParent, newText] = IndexPaths::split(to);
+    const QByteArray oldName = key(oldText);
+    const QByteArray newName = key(newText);
     for (auto it = m_roots.begin(); it != m_roots.end(); ++it) {
         const QString &root = it.key();
         DirNode &rootNode = **it;
@@ -252,11 +300,8 @@ void FileIndex::reparent(const QString &from, const QString &to)
         NodePtr takenDir;
         if (IndexPaths::isBelow(from, root)) {
             if (DirNode *parent = parentNode(oldParent, root, rootNode)) {
-                if (auto file = parent->files.find(oldName); file != parent->files.end()) {
-                    takenFile = *file;
-                    parent->files.erase(file);
-                }
-                takenDir = parent->dirs.take(oldName);
+                takenFile = parent->files.take(oldName);
+                takenDir = parent->dirs.take(oldName).value_or(nullptr);
             }
         }
         if (!IndexPaths::isBelow(to, root))
@@ -273,7 +318,8 @@ void FileIndex::reparent(const QString &from, const QString &to)
 
 void FileIndex::drop(const QString &path)
 {
-    const auto [parentPath, name] = IndexPaths::split(path);
+    const auto [parentPath, nameText] = IndexPaths::split(path);
+    const QByteArray name = key(nameText);
     for (auto it = m_roots.begin(); it != m_roots.end(); ++it) {
         if (!IndexPaths::isBelow(path, it.key()))
             continue;
@@ -361,58 +407,58 @@ FileIndex::ApplyResult FileIndex::apply(DirNode &node, const QList<RawEntry> &en
                                         const QSet<QString> &renamed, const QSet<QString> &deleted)
 {
     ApplyResult result;
-    const auto full = [&](const QString &name) { return IndexPaths::join(dirPath, name); };
+    const auto full = [&](const QByteArray &name) { return IndexPaths::join(dirPath, text(name)); };
 
-    QHash<QString, FileMeta> newFiles;
-    QHash<QString, const RawEntry *> newDirs;
+    QList<SortedNameMap<FileMeta>::Entry> fileEntries;
+    QList<SortedNameMap<const RawEntry *>::Entry> dirEntries;
     for (const RawEntry &entry : entries) {
         if (entry.isDirectory)
-            newDirs.insert(entry.name, &entry);
+            dirEntries.append({key(entry.name), &entry});
         else
-            newFiles.insert(entry.name, FileMeta(entry.deviceINode, entry.modified));
+            fileEntries.append({key(entry.name), FileMeta(entry.deviceINode, entry.modified)});
     }
+    auto newFiles = SortedNameMap<FileMeta>::fromEntries(std::move(fileEntries));
+    const auto newDirs = SortedNameMap<const RawEntry *>::fromEntries(std::move(dirEntries));
 
-    for (auto it = node.files.constBegin(); it != node.files.constEnd(); ++it) {
-        if (newFiles.contains(it.key()))
+    for (const auto &old : node.files) {
+        if (newFiles.contains(old.key))
             continue;
-        const QString path = full(it.key());
+        const QString path = full(old.key);
         if (deleted.contains(path))
             result.deletes.append({path, false});
-        else if (const auto id = it->deviceINode())
-            result.removed.append({path, *id, it->modified(), false, false});
+        else if (const auto id = old.value.deviceINode())
+            result.removed.append({path, *id, old.value.modified(), false, false});
     }
-    for (auto it = newFiles.constBegin(); it != newFiles.constEnd(); ++it) {
-        const auto id = it->deviceINode();
+    for (const auto &fresh : newFiles) {
+        const auto id = fresh.value.deviceINode();
         if (!id)
             continue;
-        const auto old = node.files.constFind(it.key());
-        const bool appeared = old == node.files.constEnd()
-            || (old->deviceINode() && *old->deviceINode() != *id);
+        const FileMeta *old = node.files.find(fresh.key);
+        const bool appeared = !old || (old->deviceINode() && *old->deviceINode() != *id);
         if (appeared)
-            result.added.append({full(it.key()), *id, it->modified(), false, false});
+            result.added.append({full(fresh.key), *id, fresh.value.modified(), false, false});
     }
     node.files = std::move(newFiles);
 
-    for (auto it = node.dirs.begin(); it != node.dirs.end();) {
-        if (newDirs.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        const QString path = full(it.key());
+    node.dirs.removeIf([&](const SortedNameMap<NodePtr>::Entry &old) {
+        if (newDirs.contains(old.key))
+            return false;
+        const QString path = full(old.key);
         if (deleted.contains(path))
             result.deletes.append({path, true});
-        else if ((*it)->deviceINode)
-            result.removed.append({path, *(*it)->deviceINode, (*it)->modified, true, renamed.contains(path)});
-        it = node.dirs.erase(it);
-    }
-    for (const RawEntry &entry : entries) {
-        if (!entry.isDirectory || !entry.children)
+        else if (old.value->deviceINode)
+            result.removed.append({path, *old.value->deviceINode, old.value->modified, true, renamed.contains(path)});
+        return true;
+    });
+    for (const auto &listed : newDirs) {
+        const RawEntry &entry = *listed.value;
+        if (!entry.children)
             continue; // not descended into: the index holds it and it stays
-        const NodePtr existing = node.dirs.value(entry.name);
+        const NodePtr existing = node.dirs.value(listed.key);
         if (existing && (!existing->deviceINode || !entry.deviceINode || *existing->deviceINode == *entry.deviceINode)) {
             existing->deviceINode = entry.deviceINode;
             existing->modified = entry.modified;
-            ApplyResult inner = apply(*existing, *entry.children, full(entry.name), renamed, deleted);
+            ApplyResult inner = apply(*existing, *entry.children, full(listed.key), renamed, deleted);
             result.removed += inner.removed;
             result.added += inner.added;
             result.deletes += inner.deletes;
@@ -421,9 +467,9 @@ FileIndex::ApplyResult FileIndex::apply(DirNode &node, const QList<RawEntry> &en
             fresh->deviceINode = entry.deviceINode;
             fresh->modified = entry.modified;
             buildSubtree(*fresh, *entry.children);
-            node.dirs.insert(entry.name, std::move(fresh));
+            node.dirs.insert(listed.key, std::move(fresh));
             if (entry.deviceINode)
-                result.added.append({full(entry.name), *entry.deviceINode, entry.modified, true, false});
+                result.added.append({full(listed.key), *entry.deviceINode, entry.modified, true, false});
         }
     }
     return result;
@@ -456,10 +502,10 @@ QStringList FileIndex::files(const QStringList &inRoots, bool sorted) const
     QSet<QString> paths;
     std::function<void(const DirNode &, const QString &)> collectLeaves = [&](const DirNode &node,
                                                                               const QString &prefix) {
-        for (auto it = node.files.constBegin(); it != node.files.constEnd(); ++it)
-            paths.insert(IndexPaths::join(prefix, it.key()));
-        for (auto it = node.dirs.constBegin(); it != node.dirs.constEnd(); ++it)
-            collectLeaves(**it, IndexPaths::join(prefix, it.key()));
+        for (const auto &file : node.files)
+            paths.insert(IndexPaths::join(prefix, text(file.key)));
+        for (const auto &dir : node.dirs)
+            collectLeaves(*dir.value, IndexPaths::join(prefix, text(dir.key)));
     };
     for (auto it = m_roots.constBegin(); it != m_roots.constEnd(); ++it) {
         if (wanted.contains(it.key()))
@@ -478,6 +524,9 @@ FileIndex::Matches FileIndex::matches(const QSet<QString> &names, const QSet<QSt
     if (names.isEmpty() && keys.isEmpty())
         return result;
     const QSet<QString> wanted = resolvedRootSet(inRoots);
+    QSet<QByteArray> wantedNames;
+    for (const QString &name : names)
+        wantedNames.insert(key(name));
     QHash<QString, QSet<QString>> byName;
     QHash<QString, QSet<QString>> byKey;
     QList<std::pair<const DirNode *, QString>> work;
@@ -487,25 +536,28 @@ FileIndex::Matches FileIndex::matches(const QSet<QString> &names, const QSet<QSt
     }
     while (!work.isEmpty()) {
         const auto [node, prefix] = work.takeLast();
-        for (auto it = node->files.constBegin(); it != node->files.constEnd(); ++it) {
-            const QString &name = it.key();
-            const bool nameHit = !names.isEmpty() && names.contains(name);
-            QString key;
+        for (const auto &file : node->files) {
+            const bool nameHit = !wantedNames.isEmpty() && wantedNames.contains(file.key);
+            QString name;
+            QString folded;
             bool keyHit = false;
             if (!keys.isEmpty()) {
-                key = fold ? fold(name) : name;
-                keyHit = keys.contains(key);
+                name = text(file.key);
+                folded = fold ? fold(name) : name;
+                keyHit = keys.contains(folded);
             }
             if (!nameHit && !keyHit)
                 continue;
+            if (name.isNull())
+                name = text(file.key);
             const QString path = IndexPaths::join(prefix, name);
             if (nameHit)
                 byName[name].insert(path);
             if (keyHit)
-                byKey[key].insert(path);
+                byKey[folded].insert(path);
         }
-        for (auto it = node->dirs.constBegin(); it != node->dirs.constEnd(); ++it)
-            work.append({it->get(), IndexPaths::join(prefix, it.key())});
+        for (const auto &dir : node->dirs)
+            work.append({dir.value.get(), IndexPaths::join(prefix, text(dir.key))});
     }
     for (auto it = byName.constBegin(); it != byName.constEnd(); ++it)
         result.byName.insert(it.key(), QStringList(it->begin(), it->end()));

@@ -2,6 +2,7 @@
 
 #include "ZorvelFiles/FileIndex/FileEvents.h"
 #include "ZorvelFiles/FileIndex/MovePairer.h"
+#include "ZorvelFiles/FileIndex/SortedNameMap.h"
 #include "ZorvelFiles/FileScanner/FileScanner.h"
 #include "ZorvelFiles/FileWatcher/FileWatcher.h"
 #include "ZorvelKitCore/Broadcast.h"
@@ -40,21 +41,27 @@ public:
         friend bool operator==(const FileMeta &, const FileMeta &) = default;
 
     private:
-        qint64 m_device = 0;
+        // Devices are few: each FileMeta keeps the slot of its 64-bit device
+        // number in a process-wide table, which keeps the value at 24 bytes.
+        static quint32 deviceSlot(qint64 device);
+        static qint64 deviceAt(quint32 slot);
+
         quint64 m_inode = 0;
         qint64 m_modifiedMs = 0;
+        quint32 m_deviceSlot = 0;
         bool m_hasID = false;
         bool m_hasModified = false;
     };
 
     // One folder of a root's tree. Shared by reference, so a node moved to
-    // another place keeps its whole subtree.
+    // another place keeps its whole subtree. Names are kept as UTF-8, which
+    // halves the memory of the one string every indexed entry needs.
     class DirNode {
     public:
         std::optional<FileDeviceINode> deviceINode;
         std::optional<QDateTime> modified;
-        QHash<QString, FileMeta> files;
-        QHash<QString, std::shared_ptr<DirNode>> dirs;
+        SortedNameMap<FileMeta> files;
+        SortedNameMap<std::shared_ptr<DirNode>> dirs;
     };
     using NodePtr = std::shared_ptr<DirNode>;
 
