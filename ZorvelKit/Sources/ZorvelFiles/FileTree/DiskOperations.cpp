@@ -65,8 +65,11 @@ bool copyTree(const QString &from, const QString &to)
         return false;
     if (S_ISLNK(info.st_mode))
         return copyLink(from, to);
-    if (!S_ISDIR(info.st_mode))
+    // Pipes, sockets and devices are not copied: opening a pipe would block.
+    if (S_ISREG(info.st_mode))
         return copyFile(from, to, info.st_mode);
+    if (!S_ISDIR(info.st_mode))
+        return false;
     if (::mkdir(encoded(to).constData(), info.st_mode & 07777) != 0)
         return false;
     const QStringList names = QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
