@@ -11,6 +11,8 @@
 #include "ZorvelPersistence/DatabaseMigrator.h"
 #include "ZorvelPersistence/DatabaseWriter.h"
 
+#include "ZorvelFiles/FileIndex/FileEvents.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -90,7 +92,7 @@ OursTimes runOurs(const QString &path)
             record.insert(db);
         }
     });
-    times.subtree = millisecondsOf([&] { store.applyMove("/bench/sub", "/bench/moved", true); });
+    times.subtree = millisecondsOf([&] { store.apply(FileMoveEvent::movedDir("/bench/sub", "/bench/moved")); });
     return times;
 }
 

@@ -5,6 +5,8 @@
 #include "ZorvelPersistence/DatabaseMigrator.h"
 #include "ZorvelPersistence/Bookmark/BookmarkStore.h"
 
+#include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/FileScanner/DirectoryListing.h"
 #include "ZorvelFiles/PathUtils.h"
 
 #include <QDir>
@@ -90,7 +92,7 @@ void BookmarkStoreTests::folderMoveRekeysTheSubtreeOnly()
     BookmarkStore store(writer);
     insertKeys(*writer, {"file:///a/b/", "file:///a/b/x.md", "file:///a/b/sub/y.md", "file:///a/bc.md",
                          "file:///a/b-c/", "file:///a/b-c", "file:///a/b"});
-    store.applyMove("/a/b", "/a/c", true);
+    store.apply(FileMoveEvent::movedDir("/a/b", "/a/c"));
     QCOMPARE(TestSupport::bookmarkKeys(*writer),
              QStringList({"file:///a/c/", "file:///a/c/x.md", "file:///a/c/sub/y.md", "file:///a/bc.md",
                           "file:///a/b-c/", "file:///a/b-c", "file:///a/c/"}));
@@ -101,7 +103,7 @@ void BookmarkStoreTests::fileMoveRekeysOnlyItsRow()
     auto writer = TestSupport::bookmarkDatabase();
     BookmarkStore store(writer);
     insertKeys(*writer, {"file:///a/b.md", "file:///a/b.md/x", "file:///a/b.mdx"});
-    store.applyMove("/a/b.md", "/a/my c.md", false);
+    store.apply(FileMoveEvent::moved("/a/b.md", "/a/my c.md"));
     QCOMPARE(TestSupport::bookmarkKeys(*writer),
              QStringList({"file:///a/my%20c.md", "file:///a/b.md/x", "file:///a/b.mdx"}));
 }
@@ -116,7 +118,7 @@ void BookmarkStoreTests::folderDeletionRemovesTheSubtree()
     const auto sibling = store.bookmarkID(QUrl::fromLocalFile(TestSupport::makeFile(root + "/b-c/y.md")));
     const auto folderRow = store.bookmarkID(QUrl::fromLocalFile(root + "/b"));
     QVERIFY(inside && sibling && folderRow);
-    store.applyDeletion(root + "/b", true);
+    store.apply(FileDeleteEvent::deletedDir(root + "/b"));
     QCOMPARE(TestSupport::bookmarkKeys(*writer),
              QStringList({PathUtils::storedAddress(root + "/b-c/y.md", false)}));
     QVERIFY(!store.resolvedURL(*inside));
@@ -128,7 +130,7 @@ void BookmarkStoreTests::fileDeletionRemovesOnlyItsRow()
     auto writer = TestSupport::bookmarkDatabase();
     BookmarkStore store(writer);
     insertKeys(*writer, {"file:///a/b", "file:///a/b/", "file:///a/b/x.md"});
-    store.applyDeletion("/a/b", false);
+    store.apply(FileDeleteEvent::deleted("/a/b"));
     QCOMPARE(TestSupport::bookmarkKeys(*writer), QStringList({"file:///a/b/", "file:///a/b/x.md"}));
 }
 
@@ -174,7 +176,7 @@ void BookmarkStoreTests::resolvedURLAnswersFromMemoUntilAMove()
     writer->write([](DatabaseConnection &db) { db.executeScript("ALTER TABLE hidden RENAME TO zorvel_bookmarks"); });
 
     QVERIFY(QDir(root).rename("d", "e"));
-    store.applyMove(root + "/d", root + "/e", true);
+    store.apply(FileMoveEvent::movedDir(root + "/d", root + "/e"));
     QVERIFY(!store.resolvedURL(url)); // memo dropped, the old key is gone
     const QUrl moved = QUrl::fromLocalFile(root + "/e/x.md");
     QCOMPARE(store.resolvedURL(moved), moved);
@@ -205,4 +207,57 @@ void BookmarkStoreTests::adoptOfMalformedDataGivesNone()
     QVERIFY(!store.adopt(QByteArray("not a bookmark")));
     QVERIFY(!store.adopt(QByteArray(R"({"version":9,"path":"/","device":"1","inode":"2"})")));
     QCOMPARE(TestSupport::bookmarkKeys(*writer), QStringList());
+}
+
+void BookmarkStoreTests::indexMovesAndDeletionsRekeyRows()
+{
+    QTemporaryDir folder;
+    const QString root = realFolder(folder);
+    auto writer = TestSupport::bookmarkDatabase();
+    FileWatcher watcher;
+    FileIndex index(watcher, &FileScanner::shared());
+    BookmarkStore store(writer, &index);
+    const QUrl inside = QUrl::fromLocalFile(TestSupport::makeFile(root + "/b/x.md"));
+    const QUrl sibling = QUrl::fromLocalFile(TestSupport::makeFile(root + "/b-c/y.md"));
+    QVERIFY(store.bookmarkID(inside) && store.bookmarkID(sibling));
+    QCOMPARE(store.resolvedURL(inside), inside);
+
+    // The program's own move, reported to the index, re-keys the subtree at once.
+    QVERIFY(QDir(root).rename("b", "moved"));
+    index.handleDidMove(root + "/b", root + "/moved", true);
+    const QUrl moved = QUrl::fromLocalFile(root + "/moved/x.md");
+    QCOMPARE(TestSupport::bookmarkKeys(*writer),
+             QStringList({PathUtils::storedAddress(root + "/moved/x.md", false),
+                          PathUtils::storedAddress(root + "/b-c/y.md", false)}));
+    QVERIFY(!store.resolvedURL(inside));
+    QCOMPARE(store.resolvedURL(moved), moved);
+
+    QVERIFY(QFile::remove(root + "/moved/x.md"));
+    index.handleDidDelete(root + "/moved/x.md", false);
+    QCOMPARE(TestSupport::bookmarkKeys(*writer), QStringList{PathUtils::storedAddress(root + "/b-c/y.md", false)});
+}
+
+void BookmarkStoreTests::staleBookmarkIsFoundThroughTheIndex()
+{
+    QTemporaryDir folder;
+    const QString root = realFolder(folder);
+    auto writer = TestSupport::bookmarkDatabase();
+    FileWatcher watcher;
+    FileIndex index(watcher, &FileScanner::shared());
+    BookmarkStore store(writer, &index);
+    const auto fileID = store.bookmarkID(QUrl::fromLocalFile(TestSupport::makeFile(root + "/notes/a.md")));
+    const auto folderID = store.bookmarkID(QUrl::fromLocalFile(root + "/notes"));
+    QVERIFY(fileID && folderID);
+
+    // Another program renames the folder and the file; the index learns the new
+    // tree from its rescan, which no move event of a known pair accompanies.
+    QVERIFY(QDir(root).rename("notes", "archive"));
+    QVERIFY(QFile::rename(root + "/archive/a.md", root + "/archive/b.md"));
+    index.build(root, DirectoryListing::listDeep(root, {}, nullptr));
+
+    QCOMPARE(store.resolvedURL(*fileID), QUrl::fromLocalFile(root + "/archive/b.md"));
+    QCOMPARE(store.resolvedURL(*folderID), QUrl::fromLocalFile(root + "/archive/"));
+    const QByteArray renewed =
+        writer->read([&](DatabaseConnection &db) { return BookmarkRecord::fetchOne(db, *fileID)->blob; });
+    QCOMPARE(BookmarkData::recordedPath(renewed), root + "/archive/b.md");
 }

@@ -39,4 +39,6 @@ private slots:
     void resolvedURLAnswersFromMemoUntilAMove();
     void adoptReusesTheRegisteredRow();
     void adoptOfMalformedDataGivesNone();
+    void indexMovesAndDeletionsRekeyRows();
+    void staleBookmarkIsFoundThroughTheIndex();
 };

@@ -15,22 +15,22 @@ using namespace Zorvel;
 
 namespace {
 
-// Stands in for the file tree's registry: paths get small integer ids.
+// Stands in for the file tree's registry: paths get ids 0, 1, 2, ...
 struct Registry {
-    QHash<QString, int> byPath;
-    QHash<int, QString> byID;
-    QSet<int> forgotten;
+    QHash<QString, EntryID> byPath;
+    QHash<EntryID, QString> byID;
+    QSet<EntryID> forgotten;
 
-    int idFor(const QString &path)
+    EntryID idFor(const QString &path)
     {
         if (!byPath.contains(path)) {
-            const int id = int(byPath.size());
+            const EntryID id{byPath.size()};
             byPath.insert(path, id);
             byID.insert(id, path);
         }
         return byPath.value(path);
     }
-    std::optional<QString> pathFor(int id) const
+    std::optional<QString> pathFor(const EntryID &id) const
     {
         if (!byID.contains(id) || forgotten.contains(id))
             return std::nullopt;
@@ -47,18 +47,18 @@ struct Harness {
     QUuid space = workspaces.spaces().front().id;
     Registry registry;
 
-    std::unique_ptr<PinStore<int>> pins(const QUuid &id)
+    std::unique_ptr<PinStore> pins(const QUuid &id)
     {
-        return std::make_unique<PinStore<int>>(
-            id, db, &bookmarks, [this](const int &entry) { return registry.pathFor(entry); },
+        return std::make_unique<PinStore>(
+            id, db, &bookmarks, [this](const EntryID &entry) { return registry.pathFor(entry); },
             [this](const QString &path) { return registry.idFor(path); });
     }
-    std::unique_ptr<PinStore<int>> pins() { return pins(space); }
-    int entry(const QString &name) { return registry.idFor(Fixtures::makeFile(root + "/" + name)); }
-    QStringList names(const QList<int> &ids)
+    std::unique_ptr<PinStore> pins() { return pins(space); }
+    EntryID entry(const QString &name) { return registry.idFor(Fixtures::makeFile(root + "/" + name)); }
+    QStringList names(const QList<EntryID> &ids)
     {
         QStringList result;
-        for (int id : ids)
+        for (const EntryID &id : ids)
             result << registry.byID.value(id).mid(root.size() + 1);
         return result;
     }
@@ -94,12 +94,12 @@ void PinStoreTests::moveOrdersAndPersists()
     Harness h;
     auto pins = h.pins();
     pins->move({h.entry("a"), h.entry("c"), h.entry("b")}, std::nullopt);
-    QList<int> ids;
+    QList<EntryID> ids;
     for (const QString &name : moving)
         ids << h.entry(name);
-    pins->move(ids, anchor.isEmpty() ? std::nullopt : std::optional<int>(h.entry(anchor)));
+    pins->move(ids, anchor.isEmpty() ? std::nullopt : std::optional<EntryID>(h.entry(anchor)));
     QCOMPARE(h.names(pins->pinned()), expected);
-    QCOMPARE(pins->pinnedSet(), QSet<int>(pins->pinned().cbegin(), pins->pinned().cend()));
+    QCOMPARE(pins->pinnedSet(), QSet<EntryID>(pins->pinned().cbegin(), pins->pinned().cend()));
     QStringList rows;
     for (int n = 0; n < expected.size(); ++n)
         rows << QStringLiteral("%1 %2").arg(n).arg(expected.at(n));
@@ -158,7 +158,7 @@ void PinStoreTests::entriesWithoutPathAreLeftOutWithoutGaps()
 {
     Harness h;
     auto pins = h.pins();
-    const int gone = h.entry("b.md");
+    const EntryID gone = h.entry("b.md");
     pins->move({h.entry("a.md"), gone, h.entry("c.md")}, std::nullopt);
     h.registry.forgotten.insert(gone);
     pins->persistNow();

@@ -39,6 +39,17 @@ private slots:
     void failedRemovalIsNotAnnounced();
 };
 
+class RecentFilesTests : public QObject {
+    Q_OBJECT
+private slots:
+    void capsAtTwentyAndMovesRepeatsToTheFront();
+    void loadKeepsMoreThanTwentyAndSkipsMissingFiles();
+    void movesAndDeletionsFollowEveryList();
+    void untouchedListsAreNotWritten();
+    void workspaceEventsAddAndDropLists();
+    void indexReportsReachTheLists();
+};
+
 class PinStoreTests : public QObject {
     Q_OBJECT
 private slots:

@@ -23,6 +23,7 @@ int main(int argc, char **argv)
     status |= run<OpenerTests>(argc, argv);
     status |= run<WorkspaceSchemaTests>(argc, argv);
     status |= run<WorkspaceStoreTests>(argc, argv);
+    status |= run<RecentFilesTests>(argc, argv);
     status |= run<PinStoreTests>(argc, argv);
     status |= run<LegacyImportTests>(argc, argv);
     return status;

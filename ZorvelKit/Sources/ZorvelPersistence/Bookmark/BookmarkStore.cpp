@@ -1,7 +1,9 @@
 #include "ZorvelPersistence/Bookmark/BookmarkStore.h"
 
 #include "ZorvelPersistence/Bookmark/BookmarkRecord.h"
+#include "ZorvelPersistence/Bookmark/IndexLocator.h"
 
+#include "ZorvelFiles/FileIndex/FileIndex.h"
 #include "ZorvelFiles/PathUtils.h"
 
 namespace Zorvel {
@@ -12,6 +14,24 @@ BookmarkStore::BookmarkStore(std::shared_ptr<DatabaseWriter> database, BookmarkD
 {
 }
 
+BookmarkStore::BookmarkStore(std::shared_ptr<DatabaseWriter> database, FileIndex *index)
+    : BookmarkStore(std::move(database), index ? indexLocator(*index) : BookmarkData::Locator())
+{
+    if (!index)
+        return;
+    // The cancel callbacks are dropped: the subscriptions last as long as the
+    // index, and the handlers do nothing once this store is gone.
+    std::weak_ptr<BookmarkStore *> self = m_self;
+    index->onFileMoved([self](const FileMoveEvent &event) {
+        if (const auto store = self.lock())
+            (*store)->apply(event);
+    });
+    index->onFileDeleted([self](const FileDeleteEvent &event) {
+        if (const auto store = self.lock())
+            (*store)->apply(event);
+    });
+}
+
 QString BookmarkStore::address(const QUrl &url)
 {
     const PathUtils::CanonicalPath canonical =
@@ -19,9 +39,14 @@ QString BookmarkStore::address(const QUrl &url)
     return PathUtils::storedAddress(canonical.path, canonical.isDirectory);
 }
 
-std::optional<BookmarkStore::Resolved> BookmarkStore::resolve(const QByteArray &data) const
+std::optional<BookmarkStore::Resolved> BookmarkStore::resolve(const QByteArray &data, const QString &keyPath) const
 {
-    const std::optional<BookmarkData::Resolution> resolution = BookmarkData::resolve(data, m_locator);
+    const auto locate = [&](const BookmarkData::Identity &identity) -> std::optional<QString> {
+        if (!keyPath.isEmpty() && BookmarkData::identity(keyPath) == identity)
+            return keyPath;
+        return m_locator ? m_locator(identity) : std::nullopt;
+    };
+    const std::optional<BookmarkData::Resolution> resolution = BookmarkData::resolve(data, locate);
     if (!resolution)
         return std::nullopt;
     if (!resolution->stale)
@@ -79,7 +104,7 @@ std::optional<QUrl> BookmarkStore::resolvedURL(std::int64_t id)
     }
     if (!row)
         return std::nullopt;
-    const std::optional<Resolved> resolved = resolve(row->blob);
+    const std::optional<Resolved> resolved = resolve(row->blob, QUrl(row->url).toLocalFile());
     if (!resolved)
         return std::nullopt;
     if (resolved->blob != row->blob)
@@ -175,6 +200,16 @@ void BookmarkStore::forgetMemo(const QString &folder, const QString &lower, cons
 {
     m_resolvedByAddress.erase(folder);
     m_resolvedByAddress.erase(m_resolvedByAddress.lower_bound(lower), m_resolvedByAddress.lower_bound(upper));
+}
+
+void BookmarkStore::apply(const FileMoveEvent &event)
+{
+    applyMove(event.oldPath, event.newPath, event.isDir());
+}
+
+void BookmarkStore::apply(const FileDeleteEvent &event)
+{
+    applyDeletion(event.path, event.isDir());
 }
 
 void BookmarkStore::applyMove(const QString &oldPath, const QString &newPath, bool isDirectory)

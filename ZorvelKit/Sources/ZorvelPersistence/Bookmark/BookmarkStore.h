@@ -19,12 +19,23 @@ namespace Zorvel {
 // current URL, renews stale data, and keeps the stored keys in step with the moves
 // and deletions the file index reports. Used on the GUI thread; no operation
 // throws: failures come back as none or as nothing done.
+class FileIndex;
+struct FileMoveEvent;
+struct FileDeleteEvent;
+
 class BookmarkStore {
 public:
     // `locator` finds an item by its identity when it is no longer at its recorded
     // path (the file index's lookup); without one, such bookmarks resolve to none.
     explicit BookmarkStore(std::shared_ptr<DatabaseWriter> database,
                            BookmarkData::Locator locator = {});
+    // Follows the index's moves and deletions and finds moved items through it.
+    // Without an index (null) the store follows nothing.
+    BookmarkStore(std::shared_ptr<DatabaseWriter> database, FileIndex *index);
+    BookmarkStore(std::shared_ptr<DatabaseWriter> database, std::nullptr_t)
+        : BookmarkStore(std::move(database), BookmarkData::Locator())
+    {
+    }
     virtual ~BookmarkStore() = default;
     BookmarkStore(const BookmarkStore &) = delete;
     BookmarkStore &operator=(const BookmarkStore &) = delete;
@@ -51,25 +62,27 @@ public:
     void refresh(const QUrl &url);
     void refreshIfStale(const QUrl &url);
 
-    // Re-keys the rows of a moved file or folder (canonical paths).
-    void applyMove(const QString &oldPath, const QString &newPath, bool isDirectory);
-    // Deletes the rows of a deleted file or folder (canonical path).
-    void applyDeletion(const QString &path, bool isDirectory);
+    // Re-keys the rows of a moved file or folder (the event carries canonical paths).
+    void apply(const FileMoveEvent &event);
+    // Deletes the rows of a deleted file or folder.
+    void apply(const FileDeleteEvent &event);
 
     // The key of a URL: the stored address of its canonical form.
     static QString address(const QUrl &url);
 
-protected:
-    // A guard that handlers subscribed elsewhere check before touching the store.
-    std::weak_ptr<int> lifetime() const { return m_lifetime; }
-
 private:
+    void applyMove(const QString &oldPath, const QString &newPath, bool isDirectory);
+    void applyDeletion(const QString &path, bool isDirectory);
+
     struct Resolved {
         QUrl url;
         QByteArray blob;
         bool owed = false;
     };
-    std::optional<Resolved> resolve(const QByteArray &data) const;
+    // `keyPath`: the path of the row's key, which moves reported to the store keep
+    // current; it is the first place where an item missing from its recorded path
+    // is looked for, before the locator.
+    std::optional<Resolved> resolve(const QByteArray &data, const QString &keyPath = {}) const;
     std::optional<std::int64_t> rowID(const QString &address) const;
     std::optional<std::int64_t> insertRow(const QByteArray &blob, const QString &address);
     void writeBlob(std::int64_t id, const QByteArray &blob);
@@ -79,7 +92,8 @@ private:
     BookmarkData::Locator m_locator;
     std::set<std::int64_t> m_owing;
     std::map<QString, QUrl> m_resolvedByAddress;
-    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+    // Handlers subscribed to the index hold this weakly and do nothing once the store is gone.
+    std::shared_ptr<BookmarkStore *> m_self = std::make_shared<BookmarkStore *>(this);
 };
 
 } // namespace Zorvel

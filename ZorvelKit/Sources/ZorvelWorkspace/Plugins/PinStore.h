@@ -2,7 +2,7 @@
 
 #include "ZorvelWorkspace/Plugins/PinTable.h"
 
-#include "ZorvelPersistence/Bookmark/BookmarkStore.h"
+#include "ZorvelFiles/FileTree/EntryID.h"
 
 #include <QHash>
 #include <QList>
@@ -13,9 +13,7 @@ namespace Zorvel {
 
 // One workspace's pins, in the user's order, as the file tree's entry ids; kept in
 // zorvel_pins with a bookmark per pin so a pin survives a move made while the
-// program was not running. The entry type is the file tree's EntryID (hashable
-// with qHash); GUI thread only.
-template <class EntryID>
+// program was not running. GUI thread only.
 class PinStore {
 public:
     using PathFor = std::function<std::optional<QString>(const EntryID &)>;
@@ -23,90 +21,22 @@ public:
 
     // `bookmarks` none: BookmarkStore::shared(). Loads the pins at once.
     PinStore(const QUuid &space, std::shared_ptr<DatabaseWriter> database, BookmarkStore *bookmarks,
-             PathFor pathFor, IDFor idFor)
-        : m_pathFor(std::move(pathFor))
-        , m_idFor(std::move(idFor))
-        , m_table(space, std::move(database), bookmarks ? *bookmarks : BookmarkStore::shared())
-    {
-        load();
-    }
+             PathFor pathFor, IDFor idFor);
 
     const QList<EntryID> &pinned() const { return m_pinned; }
     const QSet<EntryID> &pinnedSet() const { return m_pinnedSet; }
 
     // Puts the entries, in order and each once, before `anchor` (at the end when
     // the anchor is none, not pinned, or itself moving); unpinned ones become pinned.
-    void move(const QList<EntryID> &ids, const std::optional<EntryID> &anchor)
-    {
-        QList<EntryID> moving;
-        QSet<EntryID> movingSet;
-        for (const EntryID &id : ids) {
-            if (!movingSet.contains(id)) {
-                movingSet.insert(id);
-                moving << id;
-            }
-        }
-        m_pinned.removeIf([&](const EntryID &id) { return movingSet.contains(id); });
-        qsizetype at = m_pinned.size();
-        if (anchor) {
-            if (const qsizetype found = m_pinned.indexOf(*anchor); found >= 0)
-                at = found;
-        }
-        for (qsizetype offset = 0; offset < moving.size(); ++offset)
-            m_pinned.insert(at + offset, moving.at(offset));
-        m_pinnedSet.unite(movingSet);
-        persistNow();
-    }
-
-    void unpin(const QSet<EntryID> &ids)
-    {
-        m_pinned.removeIf([&](const EntryID &id) { return ids.contains(id); });
-        m_pinnedSet.subtract(ids);
-        persistNow();
-    }
+    void move(const QList<EntryID> &ids, const std::optional<EntryID> &anchor);
+    void unpin(const QSet<EntryID> &ids);
 
     // Rewrites all rows of the workspace from `pinned`; entries whose path the tree
     // no longer knows are left out of the rows (and kept in memory).
-    void persistNow()
-    {
-        std::vector<PinTable::PinToWrite> rows;
-        for (const EntryID &entry : m_pinned) {
-            const std::optional<QString> path = m_pathFor(entry);
-            if (!path)
-                continue;
-            std::optional<std::int64_t> bookmarkID;
-            if (const auto known = m_bookmarkIDs.constFind(entry); known != m_bookmarkIDs.cend()) {
-                bookmarkID = known.value();
-            } else {
-                bookmarkID = m_table.bookmarkID(*path);
-                if (bookmarkID)
-                    m_bookmarkIDs.insert(entry, *bookmarkID);
-                else
-                    m_bookmarkIDs.remove(entry);
-            }
-            rows.push_back({PinTable::storedURL(*path), bookmarkID});
-        }
-        m_table.write(rows);
-    }
+    void persistNow();
 
 private:
-    void load()
-    {
-        for (const PinTable::StoredPin &pin : m_table.load()) {
-            const EntryID entry = m_idFor(pin.path);
-            // Two rows that now name one file (a bookmark followed its file onto
-            // another pin's place) are merged: the first wins, so the next write
-            // does not fail on the primary key.
-            if (m_pinnedSet.contains(entry))
-                continue;
-            m_pinned << entry;
-            m_pinnedSet.insert(entry);
-            if (pin.bookmarkID)
-                m_bookmarkIDs.insert(entry, *pin.bookmarkID);
-            else
-                m_bookmarkIDs.remove(entry);
-        }
-    }
+    void load();
 
     QList<EntryID> m_pinned;
     PathFor m_pathFor;
