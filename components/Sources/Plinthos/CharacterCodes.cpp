@@ -128,9 +128,6 @@ void QueryCodes::assign(QStringView nfcQuery)
         }
         lowerIds.push_back(id);
     }
-    byteIds.fill(-1);
-    for (unsigned char c = 0; c < 128; ++c)
-        byteIds[c] = asciiIds[asciiLower(c)];
 }
 
 } // namespace Plinthos::CharacterCodes

@@ -85,7 +85,6 @@ struct QueryCodes {
     std::vector<char32_t> distinctLower;
     std::vector<int> lowerIds;
     std::array<qint16, 128> asciiIds{}; // id of an ASCII lower-case code, or -1
-    std::array<qint16, 256> byteIds{};  // id of the lower case of a byte of ASCII text, or -1
 
     void assign(QStringView nfcQuery);
     // The id of a lower-case string character among the query's, or -1.

@@ -4,9 +4,14 @@
 #include "Plinthos/PreparedTextList.h"
 
 #include <array>
+#include <type_traits>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Plinthos {
 
@@ -23,6 +28,9 @@ constexpr double kSkipPerCharacter = 0.999;
 constexpr double kOtherCase = 0.9999;
 constexpr double kTransposition = 0.1;
 
+// Up to this many distinct query characters, ASCII text is searched for each of them in
+// blocks of sixteen bytes; beyond, one pass over the text costs less.
+constexpr size_t kMaxBlockSearches = 3;
 // Above this many states the memo becomes a hash map instead of a flat table.
 constexpr size_t kMaxFlatMemo = size_t(1) << 20; // 16 MiB per thread at most
 // The recursion goes one level deeper per matched character. Beyond this many (a string
@@ -33,10 +41,11 @@ constexpr int kMaxRecursionDepth = 16384;
 double skipPenalty(int skipped)
 {
     static const auto table = [] {
+        // std::pow rather than repeated products, so that scores equal on paper come out
+        // equal and ties fall to the earliest position as they should.
         std::array<double, 512> powers{};
-        powers[0] = 1.0;
-        for (size_t i = 1; i < powers.size(); ++i)
-            powers[i] = powers[i - 1] * kSkipPerCharacter;
+        for (size_t i = 0; i < powers.size(); ++i)
+            powers[i] = std::pow(kSkipPerCharacter, double(i));
         return powers;
     }();
     return size_t(skipped) < table.size() ? table[size_t(skipped)] : std::pow(kSkipPerCharacter, skipped);
@@ -48,7 +57,6 @@ struct AsciiSubject {
     int length;
     char32_t at(int i) const { return bytes[i]; }
     char32_t lowerAt(int i) const { return asciiLower(bytes[i]); }
-    int queryIdAt(int i, const QueryCodes &query) const { return query.byteIds[bytes[i]]; }
 };
 
 struct CodeSubject {
@@ -57,7 +65,6 @@ struct CodeSubject {
     int length;
     char32_t at(int i) const { return chars[i]; }
     char32_t lowerAt(int i) const { return lower[i]; }
-    int queryIdAt(int i, const QueryCodes &query) const { return query.idOf(lower[i]); }
 };
 
 // The best result of one state: its score and the choice that reached it, from which the
@@ -143,8 +150,20 @@ public:
           m_m(int(query.chars.size())), m_memo(memo), m_buffers(buffers)
     {
         // Listing where each query character occurs lets every state visit only those
-        // positions instead of scanning the rest of the string; one pass finds them all.
-        const size_t distinct = query.distinctLower.size();
+        // positions instead of scanning the rest of the string.
+        if constexpr (std::is_same_v<Subject, AsciiSubject>) {
+            if (query.distinctLower.size() <= kMaxBlockSearches) {
+                listAsciiPositions(buffers);
+                return;
+            }
+        }
+        listPositions(buffers);
+    }
+
+    // One pass over the string, sorting the positions by query character afterwards.
+    void listPositions(Scratch &buffers)
+    {
+        const size_t distinct = m_query.distinctLower.size();
         buffers.positionStarts.assign(distinct + 1, 0);
         if (buffers.found.size() < size_t(m_s.length))
             buffers.found.resize(size_t(m_s.length));
@@ -152,7 +171,7 @@ public:
         std::pair<int, int> *const found = buffers.found.data();
         int foundCount = 0;
         for (int i = 0; i < m_s.length; ++i) {
-            const int id = m_s.queryIdAt(i, query);
+            const int id = m_query.idOf(m_s.lowerAt(i));
             if (id >= 0) {
                 found[foundCount++] = {i, id};
                 ++starts[id + 1];
@@ -167,6 +186,47 @@ public:
         int *const positions = buffers.positions.data();
         for (int k = 0; k < foundCount; ++k)
             positions[fill[found[k].second]++] = found[k].first;
+        m_positions = buffers.positions.data();
+        m_positionStarts = buffers.positionStarts.data();
+    }
+
+    // For ASCII text: one pass per distinct query character, sixteen bytes at a time,
+    // which yields the positions already grouped and in order.
+    void listAsciiPositions(Scratch &buffers)
+    {
+        const size_t distinct = m_query.distinctLower.size();
+        buffers.positionStarts.assign(distinct + 1, 0);
+        if (buffers.positions.size() < distinct * size_t(m_s.length))
+            buffers.positions.resize(distinct * size_t(m_s.length));
+        int *const positions = buffers.positions.data();
+        int count = 0;
+        for (size_t id = 0; id < distinct; ++id) {
+            buffers.positionStarts[id] = count;
+            const char32_t wanted = m_query.distinctLower[id];
+            if (wanted >= 128)
+                continue; // no ASCII character lower-cases to it
+            const auto lower = static_cast<unsigned char>(wanted);
+            const auto upper = static_cast<unsigned char>(lower >= 'a' && lower <= 'z' ? lower - ('a' - 'A') : lower);
+            int i = 0;
+#if defined(__SSE2__)
+            const __m128i lowerBytes = _mm_set1_epi8(char(lower));
+            const __m128i upperBytes = _mm_set1_epi8(char(upper));
+            for (; i + 16 <= m_s.length; i += 16) {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_s.bytes + i));
+                auto hits = unsigned(_mm_movemask_epi8(
+                    _mm_or_si128(_mm_cmpeq_epi8(chunk, lowerBytes), _mm_cmpeq_epi8(chunk, upperBytes))));
+                while (hits) {
+                    positions[count++] = i + __builtin_ctz(hits);
+                    hits &= hits - 1;
+                }
+            }
+#endif
+            for (; i < m_s.length; ++i) {
+                if (m_s.bytes[i] == lower || m_s.bytes[i] == upper)
+                    positions[count++] = i;
+            }
+        }
+        buffers.positionStarts[distinct] = count;
         m_positions = buffers.positions.data();
         m_positionStarts = buffers.positionStarts.data();
     }

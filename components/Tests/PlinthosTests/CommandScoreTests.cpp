@@ -124,7 +124,8 @@ void CommandScoreTests::agreesWithPlainRecursion()
         return text;
     };
     for (int round = 0; round < 20000; ++round) {
-        const QString string = randomText(14);
+        // Mostly short strings; every fourth one long enough to be searched in blocks.
+        const QString string = randomText(round % 4 == 0 ? 40 : 14);
         const QString query = randomText(5);
         if (query.isEmpty())
             continue;
