@@ -87,6 +87,17 @@ void measure(const char *label, const QString &root, int runs)
     Bench::printValue(name("wiki_lookup_exact"), exactLookup * 1000, "ms");
     const double looseLookup = Bench::timeBest([&] { wiki.lookupWikiTarget(loose, {root}, "", md); }, runs);
     Bench::printValue(name("wiki_lookup_loose"), looseLookup * 1000, "ms");
+
+    // The first lookup after a change rebuilds the sorted lookup table.
+    index.handleDidDelete(root + QStringLiteral("/no such file"), false);
+    QElapsedTimer first;
+    first.start();
+    wiki.lookupWikiTarget(loose, {root}, "", md);
+    Bench::printValue(name("wiki_lookup_after_change"), first.nsecsElapsed() / 1e6, "ms");
+    files = QStringList(); // the query's result is the caller's, not the index's
+    malloc_trim(0);
+    Bench::printValue(name("memory_per_entry_with_lookup_table"),
+                      double(Bench::residentBytes() - before) / double(entries), "bytes");
 }
 
 } // namespace

@@ -122,6 +122,7 @@ FileIndex &FileIndex::shared()
 
 void FileIndex::touch()
 {
+    ++m_revision;
     m_lastUpdated = QDateTime::currentDateTimeUtc();
     emit updated();
 }
@@ -171,6 +172,7 @@ void FileIndex::build(const QString &root, const QList<RawEntry> &entries)
     auto node = std::make_shared<DirNode>();
     buildSubtree(*node, entries);
     m_roots.insert(root, std::move(node));
+    ++m_revision;
     m_rootBuilds.broadcast(root);
 }
 
@@ -499,22 +501,55 @@ QSet<QString> FileIndex::resolvedRootSet(const QStringList &roots) const
 QStringList FileIndex::files(const QStringList &inRoots, bool sorted) const
 {
     const QSet<QString> wanted = resolvedRootSet(inRoots);
-    QSet<QString> paths;
+    QStringList roots;
+    for (auto it = m_roots.constBegin(); it != m_roots.constEnd(); ++it) {
+        if (wanted.contains(it.key()))
+            roots.append(it.key());
+    }
+    // A file is listed once even when two named roots nest.
+    const bool nested = std::any_of(roots.cbegin(), roots.cend(), [&](const QString &root) {
+        return std::any_of(roots.cbegin(), roots.cend(),
+                           [&](const QString &other) { return IndexPaths::isBelow(root, other); });
+    });
+    QStringList result;
     std::function<void(const DirNode &, const QString &)> collectLeaves = [&](const DirNode &node,
                                                                               const QString &prefix) {
         for (const auto &file : node.files)
-            paths.insert(IndexPaths::join(prefix, text(file.key)));
+            result.append(IndexPaths::join(prefix, text(file.key)));
         for (const auto &dir : node.dirs)
             collectLeaves(*dir.value, IndexPaths::join(prefix, text(dir.key)));
     };
-    for (auto it = m_roots.constBegin(); it != m_roots.constEnd(); ++it) {
-        if (wanted.contains(it.key()))
-            collectLeaves(**it, it.key());
+    for (const QString &root : roots)
+        collectLeaves(*m_roots.value(root), root);
+    if (nested) {
+        const QSet<QString> unique(result.cbegin(), result.cend());
+        result = QStringList(unique.cbegin(), unique.cend());
     }
-    QStringList result(paths.begin(), paths.end());
     if (sorted)
         IndexPaths::sortByCodePoint(result);
     return result;
+}
+
+FileTable &FileIndex::table() const
+{
+    if (m_tableRevision == m_revision)
+        return m_table;
+    m_table.clear();
+    std::function<void(const DirNode &, const QString &, const QString &)> add =
+        [&](const DirNode &node, const QString &path, const QString &root) {
+            if (!node.files.isEmpty()) {
+                const quint32 folder = m_table.addFolder(path, root);
+                for (const auto &file : node.files)
+                    m_table.addFile(file.key, folder);
+            }
+            for (const auto &dir : node.dirs)
+                add(*dir.value, IndexPaths::join(path, text(dir.key)), root);
+        };
+    for (auto it = m_roots.constBegin(); it != m_roots.constEnd(); ++it)
+        add(**it, it.key(), it.key());
+    m_table.finish();
+    m_tableRevision = m_revision;
+    return m_table;
 }
 
 FileIndex::Matches FileIndex::matches(const QSet<QString> &names, const QSet<QString> &keys, const Fold &fold,
@@ -524,6 +559,23 @@ FileIndex::Matches FileIndex::matches(const QSet<QString> &names, const QSet<QSt
     if (names.isEmpty() && keys.isEmpty())
         return result;
     const QSet<QString> wanted = resolvedRootSet(inRoots);
+    const auto *keyFunction = fold ? fold.target<FileTable::KeyFunction>() : nullptr;
+    if (keys.isEmpty() || (keyFunction && *keyFunction)) {
+        FileTable &files = table();
+        for (const QString &name : names) {
+            QSet<QString> paths;
+            files.collectByName(key(name), wanted, paths);
+            if (!paths.isEmpty())
+                result.byName.insert(name, QStringList(paths.cbegin(), paths.cend()));
+        }
+        for (const QString &wantedKey : keys) {
+            QSet<QString> paths;
+            files.collectByKey(wantedKey, *keyFunction, wanted, paths);
+            if (!paths.isEmpty())
+                result.byKey.insert(wantedKey, QStringList(paths.cbegin(), paths.cend()));
+        }
+        return result;
+    }
     QSet<QByteArray> wantedNames;
     for (const QString &name : names)
         wantedNames.insert(key(name));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZorvelFiles/FileIndex/FileEvents.h"
+#include "ZorvelFiles/FileIndex/FileTable.h"
 #include "ZorvelFiles/FileIndex/MovePairer.h"
 #include "ZorvelFiles/FileIndex/SortedNameMap.h"
 #include "ZorvelFiles/FileScanner/FileScanner.h"
@@ -102,6 +103,8 @@ public:
     QStringList files(const QStringList &inRoots, bool sorted) const;
     // Files bearing exactly one of `names`, and files whose name folds to one of
     // `keys`. `fold` is called once per file, and only when keys are given.
+    // Names, and keys of a fold given as a plain function, are looked up in a
+    // sorted table kept until the index next changes.
     Matches matches(const QSet<QString> &names, const QSet<QString> &keys, const Fold &fold,
                     const QStringList &inRoots) const;
     // Calls `completion` once, on the GUI thread: at once when every root is
@@ -150,7 +153,13 @@ private:
     QSet<QString> resolvedRootSet(const QStringList &roots) const;
     void touch();
 
+    FileTable &table() const;
+
     QHash<QString, NodePtr> m_roots;
+    // Bumped by every change; the file table is rebuilt when it differs.
+    quint64 m_revision = 0;
+    mutable quint64 m_tableRevision = ~quint64(0);
+    mutable FileTable m_table;
     // Bumped when a root stops: a listing requested before then is dropped.
     QHash<QString, quint64> m_stopCount;
     std::optional<FileWatcher::Subscription> m_sub;

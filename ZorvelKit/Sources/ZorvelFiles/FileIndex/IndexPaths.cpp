@@ -76,8 +76,13 @@ void sortByCodePoint(QStringList &paths)
 {
     std::vector<std::pair<QString, qsizetype>> keys;
     keys.reserve(size_t(paths.size()));
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        keys.emplace_back(paths[i].normalized(QString::NormalizationForm_C), i);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        // Text without combining marks or other characters from U+0300 on is
+        // already in NFC; only the rest pays for normalising.
+        const QString &path = paths[i];
+        const bool simple = std::all_of(path.cbegin(), path.cend(), [](QChar c) { return c.unicode() < 0x300; });
+        keys.emplace_back(simple ? path : path.normalized(QString::NormalizationForm_C), i);
+    }
     std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
         if (codePointLess(a.first, b.first))
             return true;
