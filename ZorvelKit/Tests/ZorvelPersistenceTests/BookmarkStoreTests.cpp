@@ -209,14 +209,27 @@ void BookmarkStoreTests::adoptOfMalformedDataGivesNone()
     QCOMPARE(TestSupport::bookmarkKeys(*writer), QStringList());
 }
 
+namespace {
+
+// A store that follows a file index of its own, over a scratch folder.
+struct IndexedStore {
+    QTemporaryDir folder;
+    QString root = PathUtils::canonicalPath(folder.path());
+    std::shared_ptr<DatabaseWriter> writer = TestSupport::bookmarkDatabase();
+    FileWatcher watcher;
+    FileIndex index{watcher, &FileScanner::shared()};
+    BookmarkStore store{writer, &index};
+};
+
+} // namespace
+
 void BookmarkStoreTests::indexMovesAndDeletionsRekeyRows()
 {
-    QTemporaryDir folder;
-    const QString root = realFolder(folder);
-    auto writer = TestSupport::bookmarkDatabase();
-    FileWatcher watcher;
-    FileIndex index(watcher, &FileScanner::shared());
-    BookmarkStore store(writer, &index);
+    IndexedStore fixture;
+    const QString &root = fixture.root;
+    auto &writer = fixture.writer;
+    FileIndex &index = fixture.index;
+    BookmarkStore &store = fixture.store;
     const QUrl inside = QUrl::fromLocalFile(TestSupport::makeFile(root + "/b/x.md"));
     const QUrl sibling = QUrl::fromLocalFile(TestSupport::makeFile(root + "/b-c/y.md"));
     QVERIFY(store.bookmarkID(inside) && store.bookmarkID(sibling));
@@ -239,12 +252,11 @@ void BookmarkStoreTests::indexMovesAndDeletionsRekeyRows()
 
 void BookmarkStoreTests::staleBookmarkIsFoundThroughTheIndex()
 {
-    QTemporaryDir folder;
-    const QString root = realFolder(folder);
-    auto writer = TestSupport::bookmarkDatabase();
-    FileWatcher watcher;
-    FileIndex index(watcher, &FileScanner::shared());
-    BookmarkStore store(writer, &index);
+    IndexedStore fixture;
+    const QString &root = fixture.root;
+    auto &writer = fixture.writer;
+    FileIndex &index = fixture.index;
+    BookmarkStore &store = fixture.store;
     const auto fileID = store.bookmarkID(QUrl::fromLocalFile(TestSupport::makeFile(root + "/notes/a.md")));
     const auto folderID = store.bookmarkID(QUrl::fromLocalFile(root + "/notes"));
     QVERIFY(fileID && folderID);
@@ -260,4 +272,19 @@ void BookmarkStoreTests::staleBookmarkIsFoundThroughTheIndex()
     const QByteArray renewed =
         writer->read([&](DatabaseConnection &db) { return BookmarkRecord::fetchOne(db, *fileID)->blob; });
     QCOMPARE(BookmarkData::recordedPath(renewed), root + "/archive/b.md");
+}
+
+void BookmarkStoreTests::securityScopeBalances()
+{
+    const QUrl url = QUrl::fromLocalFile("/scoped/a.md");
+    QVERIFY(SecurityScope::startAccessing(url));
+    QVERIFY(SecurityScope::startAccessing(url));
+    SecurityScope::stopAccessing(url);
+    QCOMPARE(SecurityScope::openAccessCount(url), 1);
+    SecurityScope::stopAccessing(url);
+    SecurityScope::stopAccessing(url); // an unmatched stop does not go below zero
+    QCOMPARE(SecurityScope::openAccessCount(url), 0);
+    QVERIFY(SecurityScope::startAccessing(url));
+    QCOMPARE(SecurityScope::openAccessCount(url), 1);
+    SecurityScope::stopAccessing(url);
 }

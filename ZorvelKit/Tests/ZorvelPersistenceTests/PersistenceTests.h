@@ -41,4 +41,5 @@ private slots:
     void adoptOfMalformedDataGivesNone();
     void indexMovesAndDeletionsRekeyRows();
     void staleBookmarkIsFoundThroughTheIndex();
+    void securityScopeBalances();
 };
