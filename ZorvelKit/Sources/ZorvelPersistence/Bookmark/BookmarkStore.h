@@ -14,15 +14,15 @@
 
 namespace Zorvel {
 
+class FileIndex;
+struct FileMoveEvent;
+struct FileDeleteEvent;
+
 // Keeps one bookmark per file or folder in zorvel_bookmarks, hands out the row id
 // that other tables store beside a URL, turns ids and URLs back into the item's
 // current URL, renews stale data, and keeps the stored keys in step with the moves
 // and deletions the file index reports. Used on the GUI thread; no operation
 // throws: failures come back as none or as nothing done.
-class FileIndex;
-struct FileMoveEvent;
-struct FileDeleteEvent;
-
 class BookmarkStore {
 public:
     // `locator` finds an item by its identity when it is no longer at its recorded
