@@ -257,7 +257,7 @@ private slots:
             QList<QUrl>{}, QStringList{"/w/a/plan.md", "/w/notes.md"}, QString("/w")));
         bool done = false;
         auto task = session.search("pl", [&](const FileSearchResults &results) {
-            QCOMPARE(QThread::currentThread(), qApp->thread());
+            QCOMPARE(QThread::currentThread(), QCoreApplication::instance()->thread());
             QCOMPARE(results.size(), 1);
             QCOMPARE(results.at(0).relativePath, QString("a"));
             done = true;

@@ -209,22 +209,27 @@ public:
             const auto upper = static_cast<unsigned char>(lower >= 'a' && lower <= 'z' ? lower - ('a' - 'A') : lower);
             int i = 0;
 #if defined(__SSE2__)
+            // The text is followed by padding, so the last block may run past its end; the
+            // bits of bytes beyond the end are masked off.
             const __m128i lowerBytes = _mm_set1_epi8(char(lower));
             const __m128i upperBytes = _mm_set1_epi8(char(upper));
-            for (; i + 16 <= m_s.length; i += 16) {
+            for (; i < m_s.length; i += 16) {
                 const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_s.bytes + i));
                 auto hits = unsigned(_mm_movemask_epi8(
                     _mm_or_si128(_mm_cmpeq_epi8(chunk, lowerBytes), _mm_cmpeq_epi8(chunk, upperBytes))));
+                if (m_s.length - i < 16)
+                    hits &= (1u << (m_s.length - i)) - 1;
                 while (hits) {
                     positions[count++] = i + __builtin_ctz(hits);
                     hits &= hits - 1;
                 }
             }
-#endif
+#else
             for (; i < m_s.length; ++i) {
                 if (m_s.bytes[i] == lower || m_s.bytes[i] == upper)
                     positions[count++] = i;
             }
+#endif
         }
         buffers.positionStarts[distinct] = count;
         m_positions = buffers.positions.data();

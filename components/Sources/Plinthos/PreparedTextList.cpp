@@ -30,6 +30,14 @@ constexpr std::array<quint64, 128> kAsciiMaskBits = [] {
     return bits;
 }();
 
+// Removes the padding after the last text of a byte buffer; returns where the next text goes.
+size_t withoutPadding(std::vector<char> &ascii)
+{
+    if (!ascii.empty())
+        ascii.resize(ascii.size() - kAsciiPadding);
+    return ascii.size();
+}
+
 // CR LF is one character, so text holding it cannot be scored byte by byte.
 bool holdsCrLf(const char *begin, const char *end, quint64 mask)
 {
@@ -49,7 +57,7 @@ int PreparedTextList::append(std::initializer_list<QStringView> parts)
     // Most texts are ASCII: copy them as bytes straight away, and take the copy back in
     // the rare case that a character beyond ASCII turns up.
     std::vector<char> &ascii = m_asciiSegments.back();
-    const size_t start = ascii.size();
+    const size_t start = withoutPadding(ascii);
     quint64 mask = 0;
     char16_t beyondAscii = 0;
     for (QStringView part : parts) {
@@ -66,7 +74,7 @@ int PreparedTextList::append(std::initializer_list<QStringView> parts)
     }
     if (!beyondAscii && !holdsCrLf(ascii.data() + start, ascii.data() + ascii.size(), mask))
         return appendAsciiEntry(start, mask);
-    ascii.resize(start);
+    ascii.resize(start + kAsciiPadding, 0);
     QString joined;
     for (QStringView part : parts)
         joined.append(part);
@@ -76,7 +84,7 @@ int PreparedTextList::append(std::initializer_list<QStringView> parts)
 int PreparedTextList::append(std::initializer_list<QUtf8StringView> parts)
 {
     std::vector<char> &ascii = m_asciiSegments.back();
-    const size_t start = ascii.size();
+    const size_t start = withoutPadding(ascii);
     for (QUtf8StringView part : parts)
         ascii.insert(ascii.end(), part.data(), part.data() + part.size());
     quint64 mask = 0;
@@ -88,7 +96,7 @@ int PreparedTextList::append(std::initializer_list<QUtf8StringView> parts)
     }
     if (!beyondAscii && !holdsCrLf(ascii.data() + start, ascii.data() + ascii.size(), mask))
         return appendAsciiEntry(start, mask);
-    ascii.resize(start);
+    ascii.resize(start + kAsciiPadding, 0);
     QString joined;
     for (QUtf8StringView part : parts)
         joined.append(part.toString());
@@ -101,8 +109,10 @@ int PreparedTextList::appendAsciiEntry(size_t start, quint64 characterMask)
     entry.form = TextForm::Ascii;
     entry.segment = quint32(m_asciiSegments.size() - 1);
     entry.offset = quint32(start);
-    entry.length = quint32(m_asciiSegments.back().size() - start);
+    std::vector<char> &ascii = m_asciiSegments.back();
+    entry.length = quint32(ascii.size() - start);
     entry.characterMask = characterMask;
+    ascii.resize(ascii.size() + kAsciiPadding, 0);
     m_entries.push_back(entry);
     return int(m_entries.size() - 1);
 }

@@ -52,6 +52,7 @@ private:
     };
 
     std::vector<Entry> m_entries;
+    // Every non-empty byte buffer ends in kAsciiPadding spare bytes after its last text.
     // Appending writes to the last buffer of each form; lists joined in take their buffers
     // along, so joining never copies text.
     std::vector<std::vector<char>> m_asciiSegments;

@@ -12,6 +12,10 @@ enum class TextForm : quint8 {
     Clusters, // any other NFC text; split into grapheme clusters when it is scored
 };
 
+// ASCII text is followed by at least this many readable bytes, so that it can be read in
+// whole 16-byte blocks.
+constexpr int kAsciiPadding = 16;
+
 // A prepared text, viewed without owning it.
 struct TextRef {
     TextForm form = TextForm::Ascii;
