@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +62,8 @@ bool stopsTheProcess(const std::function<void()> &body)
 {
     const pid_t child = fork();
     if (child == 0) {
+        // The test framework's crash handler would report the expected abort.
+        std::signal(SIGABRT, SIG_DFL);
         body();
         _exit(0);
     }
