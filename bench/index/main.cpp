@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <malloc.h>
 
@@ -61,10 +62,12 @@ void measure(const char *label, const QString &root, int runs)
     Bench::printValue(name("ratio_build_to_listing"), build / listing, "x");
 
     // Resident memory of one built index, with freed listing memory given back.
+    QThreadPool::globalInstance()->waitForDone();
     malloc_trim(0);
     const qint64 before = Bench::residentBytes();
     FileIndex index(watcher, &scanner);
     timeBuild(index, scanner, root);
+    QThreadPool::globalInstance()->waitForDone(); // the listing is freed on a worker
     malloc_trim(0);
     const qint64 after = Bench::residentBytes();
     const qsizetype entries = index.entryCount(root);

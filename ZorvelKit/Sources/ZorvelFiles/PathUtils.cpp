@@ -34,13 +34,6 @@ bool itemExists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-QString joined(const QString &folder, QStringView name)
-{
-    if (folder.endsWith(u'/'))
-        return folder + name.toString();
-    return folder + u'/' + name.toString();
-}
-
 QString parentPath(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -77,6 +70,17 @@ QStringView lastPathComponent(QStringView path)
     return path.mid(slash + 1);
 }
 
+QString joinedPath(const QString &folder, QStringView name)
+{
+    QString path;
+    path.reserve(folder.size() + 1 + name.size());
+    path += folder;
+    if (!folder.endsWith(u'/'))
+        path += u'/';
+    path += name;
+    return path;
+}
+
 CanonicalPath canonical(const QString &path, bool isDirectory)
 {
     const QString standardised = QDir::cleanPath(path);
@@ -87,7 +91,7 @@ CanonicalPath canonical(const QString &path, bool isDirectory)
     if (parent == standardised)
         return {standardised, isDirectory};
     if (const auto resolvedParent = realPath(parent))
-        return {joined(*resolvedParent, lastPathComponent(standardised)), isDirectory};
+        return {joinedPath(*resolvedParent, lastPathComponent(standardised)), isDirectory};
     return {standardised, isDirectory};
 }
 
@@ -197,7 +201,7 @@ QString stripExtension(const QString &name, const QStringList &lowerCaseExtensio
 
 QUrl uniqueCopyDestination(const QString &name, const QString &folderPath)
 {
-    const QString direct = joined(folderPath, name);
+    const QString direct = joinedPath(folderPath, name);
     if (!itemExists(direct))
         return fileURL(direct, false);
 
@@ -213,7 +217,7 @@ QUrl uniqueCopyDestination(const QString &name, const QString &folderPath)
                                    : base + QStringLiteral(" copy ") + QString::number(n);
         if (!extension.isEmpty())
             candidate += u'.' + extension;
-        const QString path = joined(folderPath, candidate);
+        const QString path = joinedPath(folderPath, candidate);
         if (!itemExists(path))
             return fileURL(path, false);
     }
@@ -276,7 +280,7 @@ QString uniqueName(const QString &stem, const QString &ext, const QUrl &folder,
         excluding ? lastPathComponent(excluding->toLocalFile()).toString() : QString();
     QString candidate = stem + u'.' + ext;
     for (int n = 1;;) {
-        if (!itemExists(joined(folderPath, candidate)))
+        if (!itemExists(joinedPath(folderPath, candidate)))
             return candidate;
         if (excluding && excludedName.compare(candidate, Qt::CaseInsensitive) == 0)
             return candidate;

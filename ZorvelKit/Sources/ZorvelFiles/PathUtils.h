@@ -20,6 +20,8 @@ namespace Zorvel::PathUtils {
 QStringView pathExtension(QStringView name);
 QStringView deletingPathExtension(QStringView name);
 QStringView lastPathComponent(QStringView path);
+// `folder` + "/" + `name` in one allocation ("/" + name below the root folder).
+QString joinedPath(const QString &folder, QStringView name);
 
 // --- Canonical form --------------------------------------------------------
 struct CanonicalPath {

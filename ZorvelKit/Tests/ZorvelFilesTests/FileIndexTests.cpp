@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace Zorvel;
 using namespace std::chrono_literals;
 
@@ -97,6 +99,26 @@ void settle(FileIndex &index, std::chrono::milliseconds quiet = 1200ms)
     }
 }
 
+// A temporary root holding the given files, indexed from a real listing,
+// with the index's announcements logged.
+struct IndexedFolder {
+    QTemporaryDir dir;
+    QString root = realTemp(dir);
+    FileWatcher watcher;
+    FileScanner scanner;
+    std::unique_ptr<FileIndex> index;
+    std::unique_ptr<EventLog> log;
+
+    IndexedFolder(const QStringList &files, std::chrono::milliseconds window)
+    {
+        for (const QString &file : files)
+            touch(root + u'/' + file);
+        index = std::make_unique<FileIndex>(watcher, &scanner, window);
+        index->build(root, FileScanner::scan(root));
+        log = std::make_unique<EventLog>(*index);
+    }
+};
+
 } // namespace
 
 QStringList FileIndexTests::treeLines(const FileIndex &index, const QString &root)
@@ -174,79 +196,59 @@ void FileIndexTests::ownMovesAcrossAndWithinNestedRoots()
 
 void FileIndexTests::rescanPairsARenameIntoAMove()
 {
-    QTemporaryDir dir;
-    const QString root = realTemp(dir);
-    touch(root + "/a.md");
-    touch(root + "/keep.md");
-    FileWatcher watcher;
-    FileScanner scanner;
-    FileIndex index(watcher, &scanner, 300ms);
-    index.build(root, FileScanner::scan(root));
-    EventLog log(index);
+    IndexedFolder folder({"a.md", "keep.md"}, 300ms);
+    const QString &root = folder.root;
+    FileIndex &index = *folder.index;
+    QStringList &lines = folder.log->lines;
     QVERIFY(QFile::rename(root + "/a.md", root + "/b.md"));
     index.handleChange(FSChange({}, {root}, {}, {root + "/a.md", root + "/b.md"}, {}));
-    QTRY_COMPARE(log.lines, QStringList{QStringLiteral("moved %1/a.md -> %1/b.md").arg(root)});
+    QTRY_COMPARE(lines, QStringList{QStringLiteral("moved %1/a.md -> %1/b.md").arg(root)});
     QCOMPARE(treeLines(index, root), scanLines(root));
     // A change of contents alone makes no rescan.
     index.handleChange(FSChange({root + "/b.md"}, {}, {}, {}, {}));
     QTest::qWait(50);
-    QCOMPARE(log.lines.size(), 1);
+    QCOMPARE(lines.size(), 1);
 }
 
 void FileIndexTests::rescanReportsDeletionsAtOnceOrAfterTheWindow()
 {
-    QTemporaryDir dir;
-    const QString root = realTemp(dir);
-    touch(root + "/flagged.md");
-    touch(root + "/vanished.md");
-    FileWatcher watcher;
-    FileScanner scanner;
-    FileIndex index(watcher, &scanner, 300ms);
-    index.build(root, FileScanner::scan(root));
-    EventLog log(index);
+    IndexedFolder folder({"flagged.md", "vanished.md"}, 300ms);
+    const QString &root = folder.root;
+    FileIndex &index = *folder.index;
+    QStringList &lines = folder.log->lines;
     QVERIFY(QFile::remove(root + "/flagged.md"));
     QVERIFY(QFile::remove(root + "/vanished.md"));
     QElapsedTimer timer;
     timer.start();
     index.handleChange(FSChange({}, {root}, {}, {}, {root + "/flagged.md"}));
-    QTRY_COMPARE(log.lines, QStringList{"deleted " + root + "/flagged.md"});
+    QTRY_COMPARE(lines, QStringList{"deleted " + root + "/flagged.md"});
     QVERIFY(timer.elapsed() < 300);
-    QTRY_COMPARE(log.lines.size(), 2);
-    QCOMPARE(log.lines.last(), "deleted " + root + "/vanished.md");
+    QTRY_COMPARE(lines.size(), 2);
+    QCOMPARE(lines.last(), "deleted " + root + "/vanished.md");
     QVERIFY(timer.elapsed() >= 300);
 }
 
 void FileIndexTests::rescanFolderMovesNeedTheRenameFlag()
 {
-    QTemporaryDir dir;
-    const QString root = realTemp(dir);
-    touch(root + "/d/inner.md");
-    touch(root + "/p/inner.md");
-    FileWatcher watcher;
-    FileScanner scanner;
-    FileIndex index(watcher, &scanner, 300ms);
-    index.build(root, FileScanner::scan(root));
-    EventLog log(index);
+    IndexedFolder folder({"d/inner.md", "p/inner.md"}, 300ms);
+    const QString &root = folder.root;
+    FileIndex &index = *folder.index;
+    QStringList &lines = folder.log->lines;
     QVERIFY(QDir(root).rename("d", "e"));
     QVERIFY(QDir(root).rename("p", "q"));
     index.handleChange(FSChange({}, {root}, {}, {root + "/d", root + "/e"}, {}));
-    QTRY_COMPARE(log.lines.size(), 2);
-    QCOMPARE(log.lines[0], QStringLiteral("movedDir %1/d -> %1/e").arg(root));
-    QCOMPARE(log.lines[1], QStringLiteral("deletedDir %1/p").arg(root)); // no rename flag: after the window
+    QTRY_COMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("movedDir %1/d -> %1/e").arg(root));
+    QCOMPARE(lines[1], QStringLiteral("deletedDir %1/p").arg(root)); // no rename flag: after the window
     QCOMPARE(treeLines(index, root), scanLines(root));
 }
 
 void FileIndexTests::rescanKeepsIdentityChangesQuiet()
 {
-    QTemporaryDir dir;
-    const QString root = realTemp(dir);
-    touch(root + "/a.md");
-    touch(root + "/spare.md");
-    FileWatcher watcher;
-    FileScanner scanner;
-    FileIndex index(watcher, &scanner, 200ms);
-    index.build(root, FileScanner::scan(root));
-    EventLog log(index);
+    IndexedFolder folder({"a.md", "spare.md"}, 200ms);
+    const QString &root = folder.root;
+    FileIndex &index = *folder.index;
+    QStringList &lines = folder.log->lines;
     // Replace a.md by another file (new inode), and create a folder below an
     // unindexed one.
     QVERIFY(QFile::remove(root + "/a.md"));
@@ -254,28 +256,23 @@ void FileIndexTests::rescanKeepsIdentityChangesQuiet()
     touch(root + "/new/sub/n.md");
     index.handleChange(FSChange({}, {root, root + "/new/sub"}, {}, {}, {}));
     QTest::qWait(400);
-    QVERIFY(log.lines.isEmpty());
+    QVERIFY(lines.isEmpty());
     QCOMPARE(treeLines(index, root), scanLines(root));
 }
 
 void FileIndexTests::removedFolderListedLastIsNotBroughtBack()
 {
-    QTemporaryDir dir;
-    const QString root = realTemp(dir);
-    touch(root + "/gone/x.md");
-    touch(root + "/stay.md");
-    FileWatcher watcher;
-    FileScanner scanner;
-    FileIndex index(watcher, &scanner, 200ms);
-    index.build(root, FileScanner::scan(root));
-    EventLog log(index);
+    IndexedFolder folder({"gone/x.md", "stay.md"}, 200ms);
+    const QString &root = folder.root;
+    FileIndex &index = *folder.index;
+    QStringList &lines = folder.log->lines;
     QVERIFY(QDir(root + "/gone").removeRecursively());
     // The parent's listing is applied first, then the vanished folder's own.
     index.handleChange(FSChange({}, {root}, {}, {}, {root + "/gone"}));
-    QTRY_COMPARE(log.lines.size(), 1);
+    QTRY_COMPARE(lines.size(), 1);
     index.handleChange(FSChange({}, {root + "/gone"}, {}, {}, {root + "/gone/x.md"}));
     QTest::qWait(100);
-    QCOMPARE(log.lines, QStringList{"deletedDir " + root + "/gone"});
+    QCOMPARE(lines, QStringList{"deletedDir " + root + "/gone"});
     QCOMPARE(treeLines(index, root), scanLines(root));
 }
 

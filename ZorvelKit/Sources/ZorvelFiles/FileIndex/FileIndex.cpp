@@ -2,7 +2,10 @@
 
 #include "ZorvelFiles/FileIndex/IndexPaths.h"
 
+#include <QMutex>
 #include <QPointer>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QStringEncoder>
 #include <QTimer>
 
@@ -50,18 +53,35 @@ QString text(const QByteArray &key)
 
 } // namespace
 
+static QMutex &deviceTableMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
 quint32 FileIndex::FileMeta::deviceSlot(qint64 device)
 {
+    // Subtrees are built on several threads; nearly every call repeats the
+    // previous device of its thread and takes no lock.
+    thread_local qint64 lastDevice = -1;
+    thread_local quint32 lastSlot = 0;
+    if (device == lastDevice)
+        return lastSlot;
+    QMutexLocker lock(&deviceTableMutex());
     QList<qint64> &table = deviceTable();
-    const qsizetype at = table.indexOf(device);
-    if (at >= 0)
-        return quint32(at);
-    table.append(device);
-    return quint32(table.size() - 1);
+    qsizetype at = table.indexOf(device);
+    if (at < 0) {
+        table.append(device);
+        at = table.size() - 1;
+    }
+    lastDevice = device;
+    lastSlot = quint32(at);
+    return lastSlot;
 }
 
 qint64 FileIndex::FileMeta::deviceAt(quint32 slot)
 {
+    QMutexLocker lock(&deviceTableMutex());
     return deviceTable().value(slot);
 }
 
@@ -167,16 +187,7 @@ void FileIndex::rebuild()
 
 // --- Building -------------------------------------------------------------------
 
-void FileIndex::build(const QString &root, const QList<RawEntry> &entries)
-{
-    auto node = std::make_shared<DirNode>();
-    buildSubtree(*node, entries);
-    m_roots.insert(root, std::move(node));
-    ++m_revision;
-    m_rootBuilds.broadcast(root);
-}
-
-void FileIndex::buildSubtree(DirNode &node, const QList<RawEntry> &entries)
+void FileIndex::buildLevel(DirNode &node, const QList<RawEntry> &entries, QList<SubtreeTask> *childTasks)
 {
     qsizetype fileCount = 0;
     for (const RawEntry &entry : entries)
@@ -191,12 +202,41 @@ void FileIndex::buildSubtree(DirNode &node, const QList<RawEntry> &entries)
             auto child = std::make_shared<DirNode>();
             child->deviceINode = entry.deviceINode;
             child->modified = entry.modified;
-            buildSubtree(*child, *entry.children);
+            if (childTasks)
+                childTasks->append({child.get(), &*entry.children});
+            else
+                buildSubtree(*child, *entry.children);
             dirs.append({key(entry.name), std::move(child)});
         }
     }
     node.files = SortedNameMap<FileMeta>::fromEntries(std::move(files));
     node.dirs = SortedNameMap<NodePtr>::fromEntries(std::move(dirs));
+}
+
+void FileIndex::buildSubtree(DirNode &node, const QList<RawEntry> &entries)
+{
+    buildLevel(node, entries, nullptr);
+}
+
+void FileIndex::build(const QString &root, const QList<RawEntry> &entries)
+{
+    auto node = std::make_shared<DirNode>();
+    // The upper levels are built here until there are enough subtrees to
+    // share out; those are built on all cores while this thread waits.
+    const qsizetype enough = qsizetype(QThread::idealThreadCount()) * 8;
+    QList<SubtreeTask> level{{node.get(), &entries}};
+    QList<SubtreeTask> next;
+    while (!level.isEmpty() && level.size() < enough) {
+        next.clear();
+        for (const SubtreeTask &task : std::as_const(level))
+            buildLevel(*task.node, *task.entries, &next);
+        level.swap(next);
+    }
+    if (!level.isEmpty())
+        QtConcurrent::blockingMap(level, [](const SubtreeTask &task) { buildSubtree(*task.node, *task.entries); });
+    m_roots.insert(root, std::move(node));
+    ++m_revision;
+    m_rootBuilds.broadcast(root);
 }
 
 qsizetype FileIndex::entryCount(const QString &root) const

@@ -137,6 +137,14 @@ signals:
 private:
     friend class ::FileIndexTests;
     struct ScanBatch;
+    struct SubtreeTask {
+        DirNode *node;
+        const QList<RawEntry> *entries;
+    };
+
+    // Fills one node from its listing; listed subfolders get empty nodes that
+    // are filled at once or, with `childTasks`, left as tasks for later.
+    static void buildLevel(DirNode &node, const QList<RawEntry> &entries, QList<SubtreeTask> *childTasks);
 
     void handleWatcherEvent(const FileWatcher::Event &event);
     void requestBuild(const QString &root);

@@ -1,5 +1,7 @@
 #include "ZorvelFiles/FileIndex/IndexPaths.h"
 
+#include "ZorvelFiles/PathUtils.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -18,13 +20,7 @@ bool isBelow(const QString &path, const QString &folder)
 
 QString join(const QString &folder, const QString &name)
 {
-    QString path;
-    path.reserve(folder.size() + 1 + name.size());
-    path += folder;
-    if (!folder.endsWith(u'/'))
-        path += u'/';
-    path += name;
-    return path;
+    return PathUtils::joinedPath(folder, name);
 }
 
 std::pair<QString, QString> split(const QString &path)
@@ -76,20 +72,22 @@ void sortByCodePoint(QStringList &paths)
 {
     std::vector<std::pair<QString, qsizetype>> keys;
     keys.reserve(size_t(paths.size()));
+    bool surrogates = false;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         // Text without combining marks or other characters from U+0300 on is
         // already in NFC; only the rest pays for normalising.
         const QString &path = paths[i];
         const bool simple = std::all_of(path.cbegin(), path.cend(), [](QChar c) { return c.unicode() < 0x300; });
         keys.emplace_back(simple ? path : path.normalized(QString::NormalizationForm_C), i);
+        if (!simple)
+            surrogates = surrogates || std::any_of(keys.back().first.cbegin(), keys.back().first.cend(),
+                                                   [](QChar c) { return c.isSurrogate(); });
     }
-    std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
-        if (codePointLess(a.first, b.first))
-            return true;
-        if (codePointLess(b.first, a.first))
-            return false;
-        return a.second < b.second;
-    });
+    // UTF-16 order is code-point order unless characters beyond U+FFFF occur.
+    const auto less = [surrogates](const std::pair<QString, qsizetype> &a, const std::pair<QString, qsizetype> &b) {
+        return surrogates ? codePointLess(a.first, b.first) : a.first < b.first;
+    };
+    std::stable_sort(keys.begin(), keys.end(), less);
     QStringList sorted;
     sorted.reserve(paths.size());
     for (const auto &key : keys)

@@ -56,17 +56,6 @@ std::optional<QDateTime> modificationTime(const struct stat &info)
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
-QString childPath(const QString &prefix, const QString &name)
-{
-    QString path;
-    path.reserve(prefix.size() + 1 + name.size());
-    path += prefix;
-    if (!prefix.endsWith(u'/'))
-        path += u'/';
-    path += name;
-    return path;
-}
-
 // The filter's tests on the raw UTF-8 name, so that entries left out cost
 // neither a string nor a stat call.
 class ByteFilter {
@@ -220,7 +209,7 @@ std::optional<QList<RawEntry>> listBulk(const QString &directory, const FileFilt
 
             RawEntry entry;
             entry.name = QString::fromUtf8(name, qsizetype(length));
-            entry.path = childPath(prefix, entry.name);
+            entry.path = PathUtils::joinedPath(prefix, entry.name);
             entry.isDirectory = haveInfo ? S_ISDIR(info.st_mode) : isDirectory;
             entry.deviceINode = FileDeviceINode{device, haveInfo ? quint64(info.st_ino)
                                                                  : quint64(record->d_ino)};
@@ -248,7 +237,7 @@ QList<RawEntry> listWithFileManager(const QString &directory, const FileFilter *
     for (const QString &name : names) {
         RawEntry entry;
         entry.name = name;
-        entry.path = childPath(directory, name);
+        entry.path = PathUtils::joinedPath(directory, name);
         struct stat info;
         const bool haveInfo = ::lstat(QFile::encodeName(entry.path).constData(), &info) == 0;
         entry.isDirectory = haveInfo && S_ISDIR(info.st_mode);

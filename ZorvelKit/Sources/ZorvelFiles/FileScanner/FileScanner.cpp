@@ -91,14 +91,17 @@ void FileScanner::process(const QString &directory)
     QThreadPool::globalInstance()->start(
         [guard = QPointer<FileScanner>(this), scanFn = m_scanFn, filter = m_filter, directory, known,
          deep, batch = std::move(batch)]() mutable {
-            const QList<RawEntry> entries = scanFn(directory, known, deep, filter);
+            QList<RawEntry> entries = scanFn(directory, known, deep, filter);
             if (!guard)
                 return;
             QMetaObject::invokeMethod(
                 guard.data(),
-                [guard, directory, deep, entries, batch = std::move(batch)] {
+                [guard, directory, deep, entries = std::move(entries), batch = std::move(batch)]() mutable {
                     for (const Request &request : batch)
                         request.deliver(entries, deep);
+                    // Freeing a deep listing is a good part of its cost; unless a
+                    // receiver kept it, that happens on a worker thread.
+                    QThreadPool::globalInstance()->start([doomed = std::move(entries)] {});
                     if (guard)
                         guard->process(directory);
                 },
