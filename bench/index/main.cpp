@@ -86,6 +86,13 @@ void measure(const char *label, const QString &root, int runs)
     const QString exact = QFileInfo(someFile).completeBaseName();
     const QString loose = exact.toUpper();
     const QStringList md{"md"};
+    Bench::printValue(name("wiki_candidates_exact"),
+                      double(index.matches({exact, exact + QStringLiteral(".md")}, {}, {}, {root}).byName.value(exact + QStringLiteral(".md")).size()),
+                      "files");
+    Bench::printValue(name("wiki_candidates_loose"),
+                      double(index.matches({}, {WikiTargetIndex::normalize(loose)}, &WikiTargetIndex::normalize, {root})
+                                 .byKey.value(WikiTargetIndex::normalize(loose)).size()),
+                      "files");
     const double exactLookup = Bench::timeBest([&] { wiki.lookupWikiTarget(exact, {root}, "", md); }, runs);
     Bench::printValue(name("wiki_lookup_exact"), exactLookup * 1000, "ms");
     const double looseLookup = Bench::timeBest([&] { wiki.lookupWikiTarget(loose, {root}, "", md); }, runs);

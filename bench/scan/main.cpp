@@ -11,9 +11,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace Zorvel;
 
@@ -72,6 +74,17 @@ qsizetype countEntries(const QList<RawEntry> &entries)
 int listMode(const QString &root)
 {
     static Output out;
+    // The root's own line first, as find prints it.
+    struct stat info;
+    if (::stat(QFile::encodeName(root).constData(), &info) == 0) {
+        RawEntry self;
+        self.path = root;
+        self.isDirectory = true;
+        self.size = info.st_size;
+        self.modified = QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000, Qt::UTC);
+        self.deviceINode = FileDeviceINode{qint64(info.st_dev), quint64(info.st_ino)};
+        printEntries({self}, out);
+    }
     printEntries(FileScanner::scan(root), out);
     out.flush();
     return 0;

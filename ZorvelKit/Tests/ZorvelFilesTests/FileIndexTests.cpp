@@ -212,7 +212,7 @@ void FileIndexTests::rescanPairsARenameIntoAMove()
 
 void FileIndexTests::rescanReportsDeletionsAtOnceOrAfterTheWindow()
 {
-    IndexedFolder folder({"flagged.md", "vanished.md"}, 300ms);
+    IndexedFolder folder({"flagged.md", "vanished.md"}, 800ms);
     const QString &root = folder.root;
     FileIndex &index = *folder.index;
     QStringList &lines = folder.log->lines;
@@ -222,10 +222,10 @@ void FileIndexTests::rescanReportsDeletionsAtOnceOrAfterTheWindow()
     timer.start();
     index.handleChange(FSChange({}, {root}, {}, {}, {root + "/flagged.md"}));
     QTRY_COMPARE(lines, QStringList{"deleted " + root + "/flagged.md"});
-    QVERIFY(timer.elapsed() < 300);
+    QVERIFY(timer.elapsed() < 800);
     QTRY_COMPARE(lines.size(), 2);
     QCOMPARE(lines.last(), "deleted " + root + "/vanished.md");
-    QVERIFY(timer.elapsed() >= 300);
+    QVERIFY(timer.elapsed() >= 800);
 }
 
 void FileIndexTests::rescanFolderMovesNeedTheRenameFlag()

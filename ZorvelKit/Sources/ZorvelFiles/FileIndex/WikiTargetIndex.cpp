@@ -4,6 +4,8 @@
 #include "ZorvelFiles/FileIndex/IndexPaths.h"
 #include "ZorvelFiles/PathUtils.h"
 
+#include <algorithm>
+
 namespace Zorvel {
 
 namespace {
@@ -23,6 +25,14 @@ QStringList spellings(const QString &name, const QStringList &extensions)
     for (const QString &extension : extensions)
         result.append(name + u'.' + extension);
     return result;
+}
+
+// Text without characters from U+0300 on (combining marks among them) is
+// already in NFC.
+QString composed(const QString &text)
+{
+    const bool simple = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; });
+    return simple ? text : text.normalized(QString::NormalizationForm_C);
 }
 
 qsizetype depth(const QString &candidate, const QStringList &roots)
@@ -101,12 +111,12 @@ std::optional<QString> WikiTargetIndex::nearest(const QStringList &candidates, c
         return candidates.first();
     qsizetype best = 0;
     qsizetype bestDepth = depth(candidates.first(), roots);
-    QString bestKey = candidates.first().normalized(QString::NormalizationForm_C);
+    QString bestKey = composed(candidates.first());
     for (qsizetype i = 1; i < candidates.size(); ++i) {
         const qsizetype candidateDepth = depth(candidates[i], roots);
         if (candidateDepth > bestDepth)
             continue;
-        const QString key = candidates[i].normalized(QString::NormalizationForm_C);
+        const QString key = composed(candidates[i]);
         if (candidateDepth < bestDepth || IndexPaths::codePointLess(key, bestKey)) {
             best = i;
             bestDepth = candidateDepth;
