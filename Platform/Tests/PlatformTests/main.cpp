@@ -1,5 +1,5 @@
 #include <QCoreApplication>
-#include <QTest>
+#include "TestSupport/RunTests.h"
 
 #include "AtomicFileWriterTests.h"
 #include "FileEventStreamTests.h"
@@ -8,30 +8,11 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int status = 0;
-    {
-        UserDefaultsTests tests;
-        status |= QTest::qExec(&tests, argc, argv);
-    }
-    {
-        StandardFoldersTests tests;
-        status |= QTest::qExec(&tests, argc, argv);
-    }
-    {
-        LogTests tests;
-        status |= QTest::qExec(&tests, argc, argv);
-    }
-    {
-        FileEventStreamTests tests;
-        status |= QTest::qExec(&tests, argc, argv);
-    }
-    {
-        AtomicFileWriterTests tests;
-        status |= QTest::qExec(&tests, argc, argv);
-    }
-    {
-        FileVersionStoreTests tests;
-        status |= QTest::qExec(&tests, argc, argv);
-    }
-    return status;
+    return TestSupport::runTests<
+        UserDefaultsTests,
+        StandardFoldersTests,
+        LogTests,
+        FileEventStreamTests,
+        AtomicFileWriterTests,
+        FileVersionStoreTests>(argc, argv);
 }

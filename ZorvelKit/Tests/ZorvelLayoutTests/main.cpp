@@ -1,17 +1,10 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QTest>
+#include "TestSupport/RunTests.h"
 
 #include "Platform/UserDefaults.h"
 
 #include "LayoutTests.h"
-
-template <class Tests>
-int run(int argc, char **argv)
-{
-    Tests tests;
-    return QTest::qExec(&tests, argc, argv);
-}
 
 int main(int argc, char **argv)
 {
@@ -19,12 +12,11 @@ int main(int argc, char **argv)
     // The database opener reads the standard user defaults: point them at a scratch file.
     QTemporaryDir defaultsFolder;
     Platform::UserDefaults::setStandardFilePath(defaultsFolder.filePath("defaults.json"));
-    int status = 0;
-    status |= run<SchemaTests>(argc, argv);
-    status |= run<LayoutTreeTests>(argc, argv);
-    status |= run<EngineTabStoreTests>(argc, argv);
-    status |= run<TabHistoryTests>(argc, argv);
-    status |= run<WindowSessionTests>(argc, argv);
-    status |= run<LegacyImportTests>(argc, argv);
-    return status;
+    return TestSupport::runTests<
+        SchemaTests,
+        LayoutTreeTests,
+        EngineTabStoreTests,
+        TabHistoryTests,
+        WindowSessionTests,
+        LegacyImportTests>(argc, argv);
 }
