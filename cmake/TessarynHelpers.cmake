@@ -30,7 +30,13 @@ function(tessaryn_add_test name)
     target_compile_options(${name} PRIVATE ${TESSARYN_WARNINGS})
     target_link_libraries(${name} PRIVATE Qt6::Test TestSupport ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
-    set(env "QT_QPA_PLATFORM=offscreen")
+    # Each test gets its own XDG homes, so no test reads or writes the user's settings,
+    # data or state, and tests running side by side do not share files.
+    set(home "${CMAKE_CURRENT_BINARY_DIR}/${name}-home")
+    file(MAKE_DIRECTORY "${home}")
+    set(env "QT_QPA_PLATFORM=offscreen"
+        "XDG_CONFIG_HOME=${home}/config" "XDG_DATA_HOME=${home}/data"
+        "XDG_STATE_HOME=${home}/state" "XDG_CACHE_HOME=${home}/cache")
     if("webengine" IN_LIST ARG_LABELS)
         list(APPEND env "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
     endif()
