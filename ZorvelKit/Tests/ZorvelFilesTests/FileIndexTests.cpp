@@ -341,6 +341,20 @@ void FileIndexTests::filesAndMatchesQueries()
     QCOMPARE(folds, 7);
 }
 
+void FileIndexTests::sortedFilesFollowCodePointsOfComposedText()
+{
+    FileWatcher watcher;
+    FileIndex index(watcher, &FileScanner::shared());
+    const QString fullwidthA = QString(QChar(0xFF21));                  // U+FF21
+    const QString emoji = QString::fromUcs4(U"\U0001F600");            // a surrogate pair in UTF-16
+    const QString decomposed = QStringLiteral("e\u0301");               // é as e + combining acute
+    index.build("/r", {fileEntry("/r", emoji, 1), fileEntry("/r", fullwidthA, 2), fileEntry("/r", decomposed, 3),
+                       fileEntry("/r", "f", 4)});
+    // By code point U+FF21 precedes U+1F600 (UTF-16 units would order them the
+    // other way), and the decomposed é sorts as U+00E9, after "f".
+    QCOMPARE(index.files({"/r"}, true), (QStringList{"/r/f", "/r/" + decomposed, "/r/" + fullwidthA, "/r/" + emoji}));
+}
+
 void FileIndexTests::waitUntilRootsBuilt()
 {
     FileWatcher watcher;

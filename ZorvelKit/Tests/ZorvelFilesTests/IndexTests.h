@@ -20,6 +20,7 @@ private slots:
     void removedFolderListedLastIsNotBroughtBack();
     void listingForAStoppedRootIsDropped();
     void filesAndMatchesQueries();
+    void sortedFilesFollowCodePointsOfComposedText();
     void waitUntilRootsBuilt();
     void followsOtherProgramsLive();
 
