@@ -73,3 +73,9 @@ private slots:
     void pullsThroughGetMarkdown();
     void reloadedPageGetsTheTextLastSaved();
 };
+
+class DocumentServicesTests : public QObject {
+    Q_OBJECT
+private slots:
+    void bookmarksAndDeletionsReachTheFileSystemModel();
+};

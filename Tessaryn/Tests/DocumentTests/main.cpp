@@ -12,5 +12,6 @@ int main(int argc, char **argv)
         DocumentLoadingTests,
         DocumentSavingTests,
         DocumentWatchingTests,
-        DocumentPluginTests>(argc, argv);
+        DocumentPluginTests,
+        DocumentServicesTests>(argc, argv);
 }
