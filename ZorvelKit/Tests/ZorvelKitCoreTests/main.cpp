@@ -1,23 +1,13 @@
 #include <QCoreApplication>
-#include <QTest>
+#include "TestSupport/RunTests.h"
 
 #include "ZorvelKitCoreTests.h"
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int status = 0;
-    {
-        BroadcastTests tests;
-        status |= QTest::qExec(&tests, argc, argv);
-    }
-    {
-        StoredFormsTests tests;
-        status |= QTest::qExec(&tests, argc, argv);
-    }
-    {
-        TreeValuesTests tests;
-        status |= QTest::qExec(&tests, argc, argv);
-    }
-    return status;
+    return TestSupport::runTests<
+        BroadcastTests,
+        StoredFormsTests,
+        TreeValuesTests>(argc, argv);
 }
