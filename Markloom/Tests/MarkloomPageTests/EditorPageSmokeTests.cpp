@@ -3,6 +3,7 @@
 #include "Markloom/EditorAssets.h"
 #include "Markloom/EditorProfile.h"
 #include "Markloom/MarkloomSchemes.h"
+#include "MarkloomTestSupport/PageWaits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,22 +19,9 @@
 #include <QWebEngineView>
 
 using namespace Markloom;
+using MarkloomTestSupport::evaluate;
 
 namespace {
-
-// Runs a script in the page and waits for its result.
-QVariant evaluate(QWebEnginePage &page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page.runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 15000))
-        qWarning("script timed out: %s", qPrintable(script.left(120)));
-    return result;
-}
 
 QString dispatchScript(const QString &method, const QJsonArray &args)
 {
@@ -78,14 +66,14 @@ private slots:
             "- [x] read the paper with $x^2 + y^2$\n"
             "\n"
             "Inline math $\\sqrt{2}$ stays math.\n");
-        evaluate(page, dispatchScript(QStringLiteral("setMarkdown"),
+        evaluate(&page, dispatchScript(QStringLiteral("setMarkdown"),
                                       {markdown, QStringLiteral("/tmp/notes.md"), QJsonValue::Null}));
-        const QVariant back = evaluate(page, dispatchScript(QStringLiteral("getMarkdown"), {}));
+        const QVariant back = evaluate(&page, dispatchScript(QStringLiteral("getMarkdown"), {}));
         QCOMPARE(back.toString(), markdown);
 
         // Math is typeset by KaTeX in the rendered document.
         QTRY_VERIFY_WITH_TIMEOUT(
-            evaluate(page, QStringLiteral("document.querySelectorAll('.katex').length")).toInt() >= 3, 10000);
+            evaluate(&page, QStringLiteral("document.querySelectorAll('.katex').length")).toInt() >= 3, 10000);
     }
 
     void appSchemeRefusesPathsOutsideItsFolder()
@@ -114,7 +102,7 @@ private slots:
 
         // Each request reports the body it got, or "refused". (Qt 6.4 allows no fetch() on
         // custom schemes; XMLHttpRequest goes through the same handler.)
-        evaluate(page, QStringLiteral(
+        evaluate(&page, QStringLiteral(
             "window.results = {};"
             "['ok.txt', '/%2e%2e/secret.txt', 'link.txt', '..%2fsecret.txt'].forEach(function (p) {"
             "  var request = new XMLHttpRequest();"
@@ -122,8 +110,8 @@ private slots:
             "  request.onerror = function () { window.results[p] = 'refused'; };"
             "  request.open('GET', p); request.send();"
             "});"));
-        QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, QStringLiteral("Object.keys(window.results).length")).toInt(), 4, 15000);
-        const QVariantMap results = evaluate(page, QStringLiteral("window.results")).toMap();
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(&page, QStringLiteral("Object.keys(window.results).length")).toInt(), 4, 15000);
+        const QVariantMap results = evaluate(&page, QStringLiteral("window.results")).toMap();
         QCOMPARE(results.value(QStringLiteral("ok.txt")).toString(), QStringLiteral("inside"));
         QCOMPARE(results.value(QStringLiteral("/%2e%2e/secret.txt")).toString(), QStringLiteral("refused"));
         QCOMPARE(results.value(QStringLiteral("link.txt")).toString(), QStringLiteral("refused"));

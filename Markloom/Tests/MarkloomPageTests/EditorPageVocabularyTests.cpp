@@ -3,15 +3,15 @@
 #include "Markloom/MarkloomSchemes.h"
 #include "Markloom/MarkloomWebView.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomTestSupport/PageWaits.h"
 
 #include <QApplication>
 #include <QTest>
 
 using namespace Markloom;
+using namespace MarkloomTestSupport;
 
 namespace {
-
-constexpr int pageTimeout = 30000;
 
 struct FindResults {
     static constexpr char type[] = "findResults";
@@ -37,18 +37,6 @@ protected:
         onJSEvent<FindResults>([this](const FindResults &results) { findResults << results; });
     }
 };
-
-QVariant await(WebViewBridge *bridge, const QString &method, const QVariantList &args = {})
-{
-    QVariant result;
-    bool done = false;
-    bridge->callAsync(method, args, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    QTest::qWaitFor([&] { return done; }, pageTimeout);
-    return result;
-}
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "Markloom/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "Markloom/Settings/SettingsSyncPlugin.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomTestSupport/PageWaits.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -18,10 +19,9 @@
 #include <QWebEngineScriptCollection>
 
 using namespace Markloom;
+using namespace MarkloomTestSupport;
 
 namespace {
-
-constexpr int pageTimeout = 30000;
 
 struct Probe {
     static constexpr char type[] = "probe";
@@ -33,34 +33,6 @@ struct DocChanged {
     static constexpr char type[] = "docChanged";
     static DocChanged decode(const Decoder &) { return {}; }
 };
-
-// Runs a script in the page and waits for its value.
-QVariant evaluate(QWebEnginePage *page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, pageTimeout))
-        qWarning("script timed out: %s", qPrintable(script.left(80)));
-    return result;
-}
-
-// Awaits a bridge call.
-QVariant await(WebViewBridge *bridge, const QString &method, const QVariantList &args = {})
-{
-    QVariant result;
-    bool done = false;
-    bridge->callAsync(method, args, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, pageTimeout))
-        qWarning("call timed out: %s", qPrintable(method));
-    return result;
-}
 
 // Counts page events of the types a test cares about.
 class EventCounter : public BasePlugin {
