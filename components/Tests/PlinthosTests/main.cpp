@@ -1,19 +1,10 @@
 #include "PlinthosTests.h"
 
 #include <QCoreApplication>
-#include <QTest>
+#include "TestSupport/RunTests.h"
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int status = 0;
-    {
-        CommandScoreTests tests;
-        status |= QTest::qExec(&tests, argc, argv);
-    }
-    {
-        BatchScorerTests tests;
-        status |= QTest::qExec(&tests, argc, argv);
-    }
-    return status;
+    return TestSupport::runTests<CommandScoreTests, BatchScorerTests>(argc, argv);
 }
