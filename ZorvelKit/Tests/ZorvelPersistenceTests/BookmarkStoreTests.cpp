@@ -76,9 +76,9 @@ void BookmarkStoreTests::replacedItemGetsANewRow()
     BookmarkStore store(writer);
     const QString path = TestSupport::makeFile(folder.filePath("a.md"));
     const auto first = store.bookmarkID(QUrl::fromLocalFile(path));
-    // Another item is put at the path: the old bookmark no longer resolves there.
-    QFile::remove(path);
-    TestSupport::makeFile(folder.filePath("other.md"));
+    // Another item is put at the path: the old bookmark no longer resolves there. The
+    // old file is kept elsewhere so that the new one cannot get its inode back.
+    QVERIFY(QFile::rename(path, folder.filePath("kept-aside.md")));
     TestSupport::makeFile(path);
     const auto second = store.bookmarkID(QUrl::fromLocalFile(path));
     QVERIFY(second && *second > *first);
