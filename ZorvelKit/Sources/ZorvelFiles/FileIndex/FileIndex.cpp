@@ -592,6 +592,30 @@ FileTable &FileIndex::table() const
     return m_table;
 }
 
+std::optional<QString> FileIndex::path(const FileDeviceINode &identity) const
+{
+    // Names are turned into paths only along the way to a hit.
+    std::function<std::optional<QString>(const DirNode &, const QString &)> search =
+        [&](const DirNode &node, const QString &folder) -> std::optional<QString> {
+        if (node.deviceINode == identity)
+            return folder;
+        for (const auto &file : node.files) {
+            if (file.value.deviceINode() == identity)
+                return IndexPaths::join(folder, text(file.key));
+        }
+        for (const auto &dir : node.dirs) {
+            if (auto found = search(*dir.value, IndexPaths::join(folder, text(dir.key))))
+                return found;
+        }
+        return std::nullopt;
+    };
+    for (auto it = m_roots.constBegin(); it != m_roots.constEnd(); ++it) {
+        if (auto found = search(**it, it.key()))
+            return found;
+    }
+    return std::nullopt;
+}
+
 FileIndex::Matches FileIndex::matches(const QSet<QString> &names, const QSet<QString> &keys, const Fold &fold,
                                       const QStringList &inRoots) const
 {

@@ -6,11 +6,11 @@ namespace Zorvel {
 
 class FileIndex;
 
-// Finds an item by its identity among the folders and files the index holds
-// under its built roots. The index keeps identities but answers no lookup by
-// them, so this walks the index's paths and compares each item's identity on
-// disk; it runs only when a bookmark's recorded path no longer names its item.
-// The index must outlive the locator.
+// Finds an item by its identity among the folders and files the index holds,
+// through the identities the index recorded when it listed them; the item found
+// is checked on disk once, since an inode may have been reused since. It runs
+// only when a bookmark's recorded path no longer names its item. The index must
+// outlive the locator.
 BookmarkData::Locator indexLocator(const FileIndex &index);
 
 } // namespace Zorvel
