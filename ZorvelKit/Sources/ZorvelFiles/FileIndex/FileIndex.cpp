@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QStringEncoder>
 #include <QTimer>
 
@@ -24,7 +25,7 @@ struct FileIndex::ScanBatch {
 
 namespace {
 
-// GUI-thread only, like the index itself.
+// Read and written under deviceTableMutex(): trees are built on worker threads.
 QList<qint64> &deviceTable()
 {
     static QList<qint64> table;
@@ -168,14 +169,24 @@ void FileIndex::handleWatcherEvent(const FileWatcher::Event &event)
 void FileIndex::requestBuild(const QString &root)
 {
     const quint64 stops = m_stopCount.value(root);
-    m_scanner->coalescedScan(root, true, {}, [guard = QPointer<FileIndex>(this), root, stops](
+    const quint64 request = ++m_buildRequests[root];
+    // A listing that completes after its root was stopped would build a tree
+    // that nothing removes any more; one overtaken by a newer request is stale.
+    const auto current = [root, stops, request](const FileIndex &index) {
+        return index.m_stopCount.value(root) == stops && index.m_buildRequests.value(root) == request;
+    };
+    m_scanner->coalescedScan(root, true, {}, [guard = QPointer<FileIndex>(this), root, current](
                                                  const QList<RawEntry> &entries, bool) {
-        // A listing that completes after its root was stopped would build a
-        // tree that nothing removes any more.
-        if (!guard || guard->m_stopCount.value(root) != stops)
+        if (!guard || !current(*guard))
             return;
-        guard->build(root, entries);
-        guard->touch();
+        // The tree is built off the GUI thread; only installing it happens here.
+        QtConcurrent::run([entries] { return buildTree(entries); })
+            .then(guard.data(), [guard, root, current](NodePtr node) {
+                if (!guard || !current(*guard))
+                    return;
+                guard->install(root, std::move(node));
+                guard->touch();
+            });
     });
 }
 
@@ -220,6 +231,11 @@ void FileIndex::buildSubtree(DirNode &node, const QList<RawEntry> &entries)
 
 void FileIndex::build(const QString &root, const QList<RawEntry> &entries)
 {
+    install(root, buildTree(entries));
+}
+
+FileIndex::NodePtr FileIndex::buildTree(const QList<RawEntry> &entries)
+{
     auto node = std::make_shared<DirNode>();
     // The upper levels are built here until there are enough subtrees to
     // share out; those are built on all cores while this thread waits.
@@ -234,6 +250,11 @@ void FileIndex::build(const QString &root, const QList<RawEntry> &entries)
     }
     if (!level.isEmpty())
         QtConcurrent::blockingMap(level, [](const SubtreeTask &task) { buildSubtree(*task.node, *task.entries); });
+    return node;
+}
+
+void FileIndex::install(const QString &root, NodePtr node)
+{
     m_roots.insert(root, std::move(node));
     ++m_revision;
     m_rootBuilds.broadcast(root);

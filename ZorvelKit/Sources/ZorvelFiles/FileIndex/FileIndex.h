@@ -148,6 +148,10 @@ private:
     // Fills one node from its listing; listed subfolders get empty nodes that
     // are filled at once or, with `childTasks`, left as tasks for later.
     static void buildLevel(DirNode &node, const QList<RawEntry> &entries, QList<SubtreeTask> *childTasks);
+    // The tree of a root from its deep listing; touches no index state, so it
+    // can run on any thread.
+    static NodePtr buildTree(const QList<RawEntry> &entries);
+    void install(const QString &root, NodePtr node);
 
     void handleWatcherEvent(const FileWatcher::Event &event);
     void requestBuild(const QString &root);
@@ -173,6 +177,8 @@ private:
     mutable FileTable m_table;
     // Bumped when a root stops: a listing requested before then is dropped.
     QHash<QString, quint64> m_stopCount;
+    // Bumped by every build request: only the newest request's tree is installed.
+    QHash<QString, quint64> m_buildRequests;
     std::optional<FileWatcher::Subscription> m_sub;
     FileScanner *m_scanner;
     Broadcast<FileMoveEvent> m_moves;
