@@ -1,71 +1,73 @@
 #include "App/EditorWindow.h"
 
-#include "Markloom/BridgeTransport.h"
-#include "Markloom/EditorAssets.h"
-#include "Markloom/EditorProfile.h"
+#include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Editor/Document/DocumentPlugin.h"
+#include "Core/Models/DraftAddress.h"
+#include "Markloom/EditorView/MarkloomView.h"
+#include "Markloom/MarkloomWebView.h"
 
-#include <QFile>
+#include <QCloseEvent>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QMessageBox>
-#include <QStringDecoder>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QStatusBar>
 
 namespace Tessaryn {
 
 EditorWindow::EditorWindow(const QString &filePath, QWidget *parent)
     : QMainWindow(parent)
-    , m_filePath(filePath.isEmpty() ? QString() : QFileInfo(filePath).absoluteFilePath())
+    , m_document(std::make_shared<DocumentManager>())
 {
     resize(1000, 760);
-    setWindowTitle(m_filePath.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_filePath).fileName());
+    m_context.install(std::make_shared<DocumentPlugin>(m_document));
+    setCentralWidget(Markloom::MarkloomView(&m_context, Markloom::MarkloomWebViewConfiguration::Configuration())
+                         .makeWidget(this));
 
-    m_view = new QWebEngineView(this);
-    auto *page = new QWebEnginePage(Markloom::EditorProfile::shared(), m_view);
-    m_transport = new Markloom::BridgeTransport(page);
-    Markloom::EditorProfile::preparePage(page, m_transport);
-    m_view->setPage(page);
-    setCentralWidget(m_view);
-    connect(m_transport, &Markloom::BridgeTransport::messageReceived, this, &EditorWindow::onPageMessage);
+    m_document->toastHandler = [this](const QString &title, const std::optional<QString> &detail) {
+        statusBar()->showMessage(detail ? title + QStringLiteral(": ") + *detail : title, 4000);
+    };
+    connect(m_document.get(), &DocumentManager::documentURLChanged, this, &EditorWindow::updateTitle);
+    connect(m_document.get(), &DocumentManager::isModifiedChanged, this, &EditorWindow::updateTitle);
 
-    if (Markloom::EditorAssets::folder().isEmpty()) {
-        m_view->setHtml(QStringLiteral("<p>The editor page is missing. Build it with scripts/run.</p>"));
+    QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this] { m_document->saveOrShowPanel(); });
+    fileMenu->addAction(QStringLiteral("Save &As…"), QKeySequence::SaveAs, this, [this] { m_document->saveAs(); });
+    fileMenu->addSeparator();
+    fileMenu->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, &QWidget::close);
+
+    if (filePath.isEmpty()) {
+        m_document->newDocument(draftTabURL());
+    } else {
+        // A file that cannot be read is reported by the document model as a toast.
+        m_document->openDocument(QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()));
+    }
+    updateTitle();
+}
+
+EditorWindow::~EditorWindow() = default;
+
+void EditorWindow::updateTitle()
+{
+    setWindowTitle(m_document->documentName());
+    setWindowModified(m_document->isModified());
+    setWindowFilePath(m_document->fileURL() ? m_document->fileURL()->toLocalFile() : QString());
+}
+
+void EditorWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closeConfirmed) {
+        event->accept();
         return;
     }
-    page->load(QUrl(Markloom::EditorAssets::entryUrl()));
-}
-
-void EditorWindow::onPageMessage(const QVariantMap &message)
-{
-    if (message.value(QStringLiteral("type")).toString() == QLatin1String("ready"))
-        loadFileIntoPage();
-}
-
-void EditorWindow::loadFileIntoPage()
-{
-    QString markdown;
-    if (!m_filePath.isEmpty()) {
-        QFile file(m_filePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            QMessageBox::warning(this, QStringLiteral("Cannot open file"),
-                                 QStringLiteral("%1: %2").arg(m_filePath, file.errorString()));
-        } else {
-            QStringDecoder decoder(QStringDecoder::Utf8);
-            markdown = decoder.decode(file.readAll());
-            if (decoder.hasError()) {
-                QMessageBox::warning(this, QStringLiteral("Cannot open file"),
-                                     QStringLiteral("%1 is not valid UTF-8 text.").arg(m_filePath));
-                markdown.clear();
-            }
-        }
-    }
-    const QJsonObject call{{QStringLiteral("method"), QStringLiteral("setMarkdown")},
-                           {QStringLiteral("args"), QJsonArray{markdown, m_filePath, QJsonValue::Null}}};
-    m_view->page()->runJavaScript(QStringLiteral("window.Markloom._bridge.dispatch(%1)")
-                                      .arg(QString::fromUtf8(QJsonDocument(call).toJson(QJsonDocument::Compact))));
+    // The save question is answered asynchronously; the window closes once it
+    // says the document may go.
+    event->ignore();
+    m_document->promptToSaveIfNeeded([this](bool mayClose) {
+        if (!mayClose)
+            return;
+        m_closeConfirmed = true;
+        close();
+    });
 }
 
 } // namespace Tessaryn

@@ -1,29 +1,33 @@
 #pragma once
 
+#include "Markloom/WebViewContext.h"
+
 #include <QMainWindow>
 #include <QString>
 
-class QWebEngineView;
-
-namespace Markloom {
-class BridgeTransport;
-}
+#include <memory>
 
 namespace Tessaryn {
 
-// One window showing the editor page with a file's Markdown (or an empty document).
+class DocumentManager;
+
+// One window editing one Markdown file (or a new, unsaved document) in the editor
+// page, with the document model doing the loading, saving and autosave.
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit EditorWindow(const QString &filePath, QWidget *parent = nullptr);
+    ~EditorWindow() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    void onPageMessage(const QVariantMap &message);
-    void loadFileIntoPage();
+    void updateTitle();
 
-    QString m_filePath;
-    QWebEngineView *m_view = nullptr;
-    Markloom::BridgeTransport *m_transport = nullptr;
+    Markloom::WebViewContext m_context;
+    std::shared_ptr<DocumentManager> m_document;
+    bool m_closeConfirmed = false;
 };
 
 } // namespace Tessaryn

@@ -18,8 +18,9 @@ MarkloomWebView::MarkloomWebView(const MarkloomWebViewConfiguration::Configurati
 {
     setPage(m_page);
     setAcceptDrops(true);
-    // The page is drawn on a transparent background.
-    m_page->setBackgroundColor(Qt::transparent);
+    // The page is drawn on the window's own colour. A transparent page, which would
+    // show the same, is not painted at all on X servers without a compositor.
+    m_page->setBackgroundColor(palette().color(QPalette::Window));
 }
 
 MarkloomWebView *MarkloomWebView::make(const QRect &frame, const MarkloomWebViewConfiguration::Configuration &config,
