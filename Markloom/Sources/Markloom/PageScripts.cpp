@@ -1,7 +1,6 @@
 #include "Markloom/PageScripts.h"
 
 #include <QFile>
-#include <QJsonDocument>
 
 namespace Markloom {
 namespace {
@@ -65,13 +64,6 @@ QList<QWebEngineScript> PageScripts::transportScripts()
         documentStartScript(QStringLiteral("markloom-webchannel"), webChannelLibrary()),
         documentStartScript(QStringLiteral("markloom-transport"), QString::fromUtf8(transportShim)),
     };
-}
-
-QWebEngineScript PageScripts::configScript(const QJsonObject &config)
-{
-    const QString json = QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact));
-    return documentStartScript(QStringLiteral("markloom-config"),
-                               QStringLiteral("window.__MARKLOOM_CONFIG__ = %1;").arg(json));
 }
 
 } // namespace Markloom

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QList>
 #include <QWebEngineScript>
 
@@ -14,10 +13,6 @@ public:
     // window.webkit.messageHandlers.tessaryn.postMessage, queueing posts until the
     // channel is up.
     static QList<QWebEngineScript> transportScripts();
-
-    // Sets window.__MARKLOOM_CONFIG__ to the given object (serialised as JSON, never
-    // pasted as script text).
-    static QWebEngineScript configScript(const QJsonObject &config);
 
     // A document-start, main-frame, main-world script with the given source.
     static QWebEngineScript documentStartScript(const QString &name, const QString &source);
