@@ -10,7 +10,7 @@ TESSARYN_DEB_PACKAGES=(
     libsqlite3-dev libsqlitecpp-dev sqlite3
     nodejs npm
     xvfb xauth fonts-dejavu-core
-    fzf inotify-tools
+    fzf inotify-tools cmark
 )
 
 as_root() {
