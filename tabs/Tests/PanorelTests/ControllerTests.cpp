@@ -2,6 +2,7 @@
 
 #include "Recorders.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Panorel;
@@ -74,6 +75,40 @@ void ControllerTests::constructionAndQueries()
     changed.appearance.chromeColors.backgroundHex = QStringLiteral("#101010");
     area.controller.setConfiguration(changed);
     QVERIFY(area.log.calls.isEmpty());
+}
+
+void ControllerTests::delegateIsHeldWithoutOwnership()
+{
+    CallLog log;
+    PanorelController controller(plainConfiguration());
+    QSignalSpy changes(&controller, &PanorelController::delegateChanged);
+    {
+        RecordingDelegate delegate(log);
+        controller.setDelegate(&delegate);
+        controller.createTab(tabNamed("A", "/a.md"));
+        QVERIFY(!log.matching("didCreateTab").isEmpty());
+    }
+    // The destroyed delegate detached itself: the controller sees none and calls nothing.
+    QCOMPARE(controller.delegate(), nullptr);
+    QCOMPARE(changes.size(), 2);
+    log.clear();
+    const TabID b = *controller.createTab(tabNamed("B", "/b.md"));
+    QVERIFY(controller.closeTab(b));
+    QVERIFY(log.calls.isEmpty());
+
+    // A delegate that outlives its controllers, and one handed from one controller to another.
+    RecordingDelegate survivor(log);
+    {
+        PanorelController first(plainConfiguration());
+        PanorelController second(plainConfiguration());
+        first.setDelegate(&survivor);
+        second.setDelegate(&survivor);
+        first.setDelegate(nullptr);
+        QCOMPARE(second.delegate(), &survivor);
+    }
+    auto shortLived = std::make_unique<PanorelController>(plainConfiguration());
+    shortLived->setDelegate(&survivor);
+    shortLived.reset(); // the survivor's destructor must not reach the gone controller
 }
 
 void ControllerTests::configurationPresets()
@@ -209,7 +244,7 @@ void ControllerTests::updateTabWritesOnlyStoredChanges()
     // An address set here moves the mount record along: no mount is announced.
     area.log.clear();
     area.controller.updateTab(a, {.url = std::optional<QUrl>(fileUrl("/moved.md"))});
-    QVERIFY(area.controller.mounted().isMounted(a.uuid(), fileUrl("/moved.md")));
+    QVERIFY(internals(area.controller).mounted.isMounted(a.uuid(), fileUrl("/moved.md")));
     QVERIFY(area.log.matching("willMountTab").isEmpty());
     area.controller.updateTab(a, {.icon = std::optional<QString>()}); // cleared
     QVERIFY(!area.controller.tab(a)->icon);
@@ -299,7 +334,7 @@ void ControllerTests::closePaneRules()
                                            "store.remove(A)", "store.replace(" + r + "," + r + ")",
                                            "store.focus(" + r + ")", "didClosePane(" + l + ")",
                                            "didFocusPane(" + r + ")"}));
-    QVERIFY(!panes.controller.mounted().byTab.contains(panes.a.uuid()));
+    QVERIFY(!internals(panes.controller).mounted.byTab.contains(panes.a.uuid()));
 
     // The only pane stays, with its tabs in the store, even when closing the last pane is allowed.
     PanorelConfiguration allowLast = plainConfiguration();
@@ -486,11 +521,11 @@ void ControllerTests::focusZoomAndDividers()
     Area lone;
     QVERIFY(!lone.controller.togglePaneZoom(std::nullopt));
 
-    const QUuid splitId = panes.controller.internalController().rootNode().id();
+    const QUuid splitId = internals(panes.controller).internalController->rootNode().id();
     QVERIFY(panes.controller.findSplit(splitId));
     QVERIFY(!panes.controller.setDividerPosition(0.3, QUuid::createUuid(), false));
     QVERIFY(panes.controller.setDividerPosition(0.05, splitId, false));
-    const auto split = panes.controller.internalController().rootNode().split();
+    const auto split = internals(panes.controller).internalController->rootNode().split();
     QCOMPARE(split->dividerPosition(), 0.1);
     panes.controller.setDividerPosition(0.95, splitId, false);
     QCOMPARE(split->dividerPosition(), 0.9);
@@ -500,15 +535,15 @@ void ControllerTests::focusZoomAndDividers()
     panes.controller.notifyGeometryChange(GeometryChange::resized());
     QCOMPARE(panes.log.calls, QStringList{"store.setDivider(0.9)"});
 
-    panes.controller.externalUpdateWindowMs = 20;
+    panes.controller.setExternalUpdateWindowMs(20);
     panes.log.clear();
     panes.controller.setDividerPosition(0.4, splitId, true);
     panes.controller.notifyGeometryChange(GeometryChange::dividerSettled(split));
     QVERIFY(panes.log.calls.isEmpty());
-    QTRY_VERIFY(!panes.controller.internalController().isExternalUpdateInProgress());
+    QTRY_VERIFY(!internals(panes.controller).internalController->isExternalUpdateInProgress());
     panes.controller.notifyGeometryChange(GeometryChange::dividerSettled(split));
     QCOMPARE(panes.log.calls, QStringList{"store.setDivider(0.4)"});
 
     panes.controller.setContainerFrame(QRectF(0, 0, 800, 600));
-    QCOMPARE(panes.controller.internalController().containerFrame(), QRectF(0, 0, 800, 600));
+    QCOMPARE(internals(panes.controller).internalController->containerFrame(), QRectF(0, 0, 800, 600));
 }

@@ -7,6 +7,7 @@ class ControllerTests : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void constructionAndQueries();
+    void delegateIsHeldWithoutOwnership();
     void configurationPresets();
     void createTabCallOrder();
     void createTabPositions();

@@ -25,7 +25,7 @@ void LifecycleTests::refusedNavigationsShareOneSettle()
     area.delegate.allowUnmount = false;
     QVERIFY(!area.controller.navigate(a, fileUrl("/b.md")));
     QVERIFY(!area.controller.navigate(a, fileUrl("/c.md")));
-    QVERIFY(area.controller.parked().settling.contains(a));
+    QVERIFY(internals(area.controller).parked.settling.contains(a));
     runPendingWork();
     QCOMPARE(area.log.matching("settleTab").size(), 1);
     QCOMPARE(area.delegate.pendingSettles.size(), 1);
@@ -34,8 +34,8 @@ void LifecycleTests::refusedNavigationsShareOneSettle()
     area.log.clear();
     area.delegate.completeSettle(true);
     QCOMPARE(area.controller.url(a), std::optional<QUrl>(fileUrl("/c.md"))); // only the latest replays
-    QVERIFY(area.controller.parked().commands.isEmpty());
-    QVERIFY(area.controller.parked().settling.isEmpty());
+    QVERIFY(internals(area.controller).parked.commands.isEmpty());
+    QVERIFY(internals(area.controller).parked.settling.isEmpty());
     QCOMPARE(area.histories().entries(a), (QList<QUrl>{fileUrl("/a.md"), fileUrl("/c.md")}));
 }
 
@@ -51,7 +51,7 @@ void LifecycleTests::refusedCloseReplacesParkedNavigation()
     runPendingWork();
     area.delegate.completeSettle(true);
     QVERIFY(!area.controller.contains(a));
-    QVERIFY(!area.controller.mounted().byTab.contains(a.uuid()));
+    QVERIFY(!internals(area.controller).mounted.byTab.contains(a.uuid()));
 }
 
 void LifecycleTests::settledCommandIsNotRefusedAgain()
@@ -81,11 +81,11 @@ void LifecycleTests::settleFalseDropsTheCommand()
     runPendingWork();
     area.delegate.completeSettle(false);
     QVERIFY(area.controller.contains(a));
-    QVERIFY(area.controller.parked().commands.isEmpty());
+    QVERIFY(internals(area.controller).parked.commands.isEmpty());
     area.log.clear();
     QVERIFY(!area.controller.closeTab(a)); // a later close asks again
     QCOMPARE(area.log.matching("shouldUnmountTab").size(), 1);
-    QVERIFY(area.controller.parked().settling.contains(a));
+    QVERIFY(internals(area.controller).parked.settling.contains(a));
 
     // A delegate keeping the default settle drops every parked command.
     PanorelController plain(plainConfiguration());
@@ -98,8 +98,8 @@ void LifecycleTests::settleFalseDropsTheCommand()
     QVERIFY(!plain.closeTab(t));
     runPendingWork();
     QVERIFY(plain.contains(t));
-    QVERIFY(plain.parked().commands.isEmpty());
-    QVERIFY(plain.parked().settling.isEmpty());
+    QVERIFY(internals(plain).parked.commands.isEmpty());
+    QVERIFY(internals(plain).parked.settling.isEmpty());
 }
 
 void LifecycleTests::withinDocumentNavigationCancelsTheReplay()
@@ -111,8 +111,8 @@ void LifecycleTests::withinDocumentNavigationCancelsTheReplay()
     QUrl heading = fileUrl("/a.md");
     heading.setFragment(QStringLiteral("h"));
     QVERIFY(area.controller.navigate(a, heading));
-    QVERIFY(area.controller.parked().commands.isEmpty());
-    QVERIFY(area.controller.parked().settling.contains(a)); // the settle still runs
+    QVERIFY(internals(area.controller).parked.commands.isEmpty());
+    QVERIFY(internals(area.controller).parked.settling.contains(a)); // the settle still runs
     runPendingWork();
     area.delegate.completeSettle(true);
     QCOMPARE(area.controller.url(a), std::optional<QUrl>(heading));
@@ -130,7 +130,7 @@ void LifecycleTests::closedTabDropsItsSettle()
     Q_UNUSED(other)
     runPendingWork();
     QVERIFY(area.log.matching("settleTab").isEmpty());
-    QVERIFY(area.controller.parked().settling.isEmpty());
+    QVERIFY(internals(area.controller).parked.settling.isEmpty());
 
     Area gone;
     const TabID t = gone.open("T", "/t.md");
@@ -139,7 +139,7 @@ void LifecycleTests::closedTabDropsItsSettle()
     gone.controller.setDelegate(nullptr); // the owner went away
     runPendingWork();
     QVERIFY(gone.log.matching("settleTab").isEmpty());
-    QVERIFY(gone.controller.parked().commands.isEmpty());
+    QVERIFY(internals(gone.controller).parked.commands.isEmpty());
     QVERIFY(gone.controller.contains(t));
 }
 
@@ -149,7 +149,7 @@ void LifecycleTests::mountingFollowsSelectionAndInteractivity()
     area.controller.setIsInteractive(false);
     const TabID a = area.open("A", "/a.md");
     QVERIFY(area.log.matching("willMountTab").isEmpty());
-    QVERIFY(area.controller.mounted().byTab.isEmpty());
+    QVERIFY(internals(area.controller).mounted.byTab.isEmpty());
     const auto second = area.controller.splitPane(std::nullopt, SplitOrientation::Horizontal,
                                                   std::optional<Tab>(makeTab("B")));
     QVERIFY(second);
@@ -177,7 +177,7 @@ void LifecycleTests::backgroundTabMountsOnFirstSelection()
     QVERIFY(area.log.matching("willMountTab").isEmpty());
     area.controller.selectTab(background);
     QCOMPARE(area.log.matching("willMountTab"), QStringList{"willMountTab(bg," + shortPane(area.firstPane()) + ")"});
-    QVERIFY(area.controller.mounted().isMounted(background.uuid(), fileUrl("/bg2.md")));
+    QVERIFY(internals(area.controller).mounted.isMounted(background.uuid(), fileUrl("/bg2.md")));
 
     // Mounted once and now in the background: navigation unmounts and mounts again.
     area.controller.selectTab(first);
@@ -190,10 +190,10 @@ void LifecycleTests::withoutDelegateMountsAreStillRecorded()
 {
     PanorelController controller(plainConfiguration());
     const TabID t = *controller.createTab(tabNamed("T", "/t.md"));
-    QVERIFY(controller.mounted().isMounted(t.uuid(), fileUrl("/t.md")));
+    QVERIFY(internals(controller).mounted.isMounted(t.uuid(), fileUrl("/t.md")));
     QVERIFY(controller.navigate(t, fileUrl("/u.md")));
     QVERIFY(controller.closeTab(t));
-    QVERIFY(controller.mounted().byTab.isEmpty());
+    QVERIFY(internals(controller).mounted.byTab.isEmpty());
 
     ParkedCommands parked;
     QVERIFY(parked.park(ParkedCommand::close(t), t));

@@ -39,7 +39,7 @@ void NavigationTests::navigationWithinADocument()
     QCOMPARE(area.log.calls, (QStringList{"store.update(A," + heading.toString() + ")",
                                           "didNavigateWithinDocument(A," + p + ")"}));
     QCOMPARE(area.histories().entries(a).last(), heading);
-    QVERIFY(area.controller.mounted().isMounted(a.uuid(), heading));
+    QVERIFY(internals(area.controller).mounted.isMounted(a.uuid(), heading));
 
     // A background tab never selected is not mounted: the same change takes the full road.
     Area fresh;
@@ -150,8 +150,8 @@ void NavigationTests::movedFolderRewritesTabsAndParkedNavigations()
     QCOMPARE(area.controller.url(sibling), std::optional<QUrl>(fileUrl("/a/bc/y.md")));
     QCOMPARE(area.controller.tab(custom)->title, QStringLiteral("Custom"));
     QCOMPARE(area.controller.tab(keepsTitle)->title, QStringLiteral("k.md"));
-    QCOMPARE(area.controller.parked().commands.value(parkedTab).url, fileUrl("/a/c/target.md"));
-    QVERIFY(area.controller.mounted().isMounted(keepsTitle.uuid(), fileUrl("/a/c/k.md")));
+    QCOMPARE(internals(area.controller).parked.commands.value(parkedTab).url, fileUrl("/a/c/target.md"));
+    QVERIFY(internals(area.controller).mounted.isMounted(keepsTitle.uuid(), fileUrl("/a/c/k.md")));
 
     // An exact move leaves the other files of the folder alone.
     QVERIFY(area.controller.handleTabResourceMoved(ResourceScope::exact("/a/c/x.md"), "/a/c/renamed.md", nullptr));
@@ -177,7 +177,7 @@ void NavigationTests::deletedFolderGoesBackOrCloses()
     refused.delegate.allowUnmount = false;
     QVERIFY(!refused.controller.handleTabResourceDeleted(ResourceScope::subtree("/gone")));
     QVERIFY(refused.controller.contains(t));
-    QCOMPARE(refused.controller.parked().commands.value(t).kind, ParkedCommand::Kind::Close);
+    QCOMPARE(internals(refused.controller).parked.commands.value(t).kind, ParkedCommand::Kind::Close);
 }
 
 void NavigationTests::deletedFileNeverDropsASurvivingEntry()

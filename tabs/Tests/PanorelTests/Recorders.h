@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Panorel/Internal/Controllers/PanorelControllerPrivate.h"
 #include "Panorel/Public/InMemoryTabStore.h"
 #include "Panorel/Public/PanorelController.h"
 
@@ -9,6 +10,12 @@
 namespace PanorelTesting {
 
 using namespace Panorel;
+
+// The controller's split model and bookkeeping, which the engine's own tests inspect.
+inline PanorelControllerPrivate &internals(PanorelController &controller)
+{
+    return *PanorelControllerPrivate::get(&controller);
+}
 
 // A shared call log: delegate and store write into the same list, so tests can check
 // the exact order in which the controller asks, stores and reports.

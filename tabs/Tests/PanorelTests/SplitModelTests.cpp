@@ -396,7 +396,7 @@ void SplitModelTests::randomOperationsKeepTheInvariants()
                 controller.closeTab(*someTab);
             break;
         case 8: {
-            const auto splits = SplitViewController::collectSplits(controller.internalController().rootNode());
+            const auto splits = SplitViewController::collectSplits(internals(controller).internalController->rootNode());
             if (!splits.isEmpty())
                 controller.setDividerPosition(random.bounded(1.4) - 0.2, splits.first()->id(), false);
             break;
@@ -406,7 +406,7 @@ void SplitModelTests::randomOperationsKeepTheInvariants()
             break;
         }
 
-        const SplitNode &root = controller.internalController().rootNode();
+        const SplitNode &root = internals(controller).internalController->rootNode();
         const QList<PaneID> ids = root.allPaneIds();
         QVERIFY(!ids.isEmpty());
         QCOMPARE(QSet<PaneID>(ids.cbegin(), ids.cend()).size(), ids.size()); // no pane twice

@@ -188,7 +188,7 @@ void StoredTreeTests::exportFramesAndHistories()
     const TabID a = area.open("A", "/a.md");
     area.controller.navigate(a, fileUrl("/b.md"));
     const auto second = area.controller.splitPane(std::nullopt, SplitOrientation::Horizontal, std::optional<Tab>());
-    const QUuid splitId = area.controller.internalController().rootNode().id();
+    const QUuid splitId = internals(area.controller).internalController->rootNode().id();
     area.controller.setDividerPosition(0.25, splitId, false);
     area.controller.setContainerFrame(QRectF(0, 0, 1000, 800));
     area.controller.saveLayout();
@@ -234,7 +234,7 @@ void StoredTreeTests::restoreConvertsAndClamps()
                                   storedPane(secondPane, {storedTab(dropped, "bad"), storedTab(kept, "kept")}, dropped));
     const ExternalSplitNode outer(QStringLiteral("no uuid either"), "vertical", 0.02, storedPane(newId()), inner);
     QVERIFY(area.controller.restoreTree(outer, QStringLiteral("names no pane")));
-    const SplitNode &root = area.controller.internalController().rootNode();
+    const SplitNode &root = internals(area.controller).internalController->rootNode();
     QCOMPARE(root.split()->orientation(), SplitOrientation::Vertical);
     QCOMPARE(root.split()->dividerPosition(), 0.1);
     QVERIFY(!root.split()->animationOrigin());
@@ -287,8 +287,8 @@ void StoredTreeTests::restoreReportsOnlyNewTabs()
     QObject parent;
     QPointer<QObject> goneView = new QObject(&parent);
     QPointer<QObject> keptView = new QObject(&parent);
-    area.controller.internalController().leafCache().registerLeaf(goneView, gone.uuid());
-    area.controller.internalController().leafCache().registerLeaf(keptView, kept.uuid());
+    internals(area.controller).internalController->leafCache().registerLeaf(goneView, gone.uuid());
+    internals(area.controller).internalController->leafCache().registerLeaf(keptView, kept.uuid());
     area.controller.selectTab(kept);
 
     const QString paneId = area.firstPane().description();
@@ -303,7 +303,7 @@ void StoredTreeTests::restoreReportsOnlyNewTabs()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!goneView);
     QVERIFY(keptView);
-    QVERIFY(!area.controller.mounted().byTab.contains(gone.uuid()));
+    QVERIFY(!internals(area.controller).mounted.byTab.contains(gone.uuid()));
 }
 
 void StoredTreeTests::randomTreesRoundTrip()
@@ -338,7 +338,7 @@ void StoredTreeTests::randomTreesRoundTrip()
                 break;
             }
         }
-        for (const auto &split : SplitViewController::collectSplits(area.controller.internalController().rootNode()))
+        for (const auto &split : SplitViewController::collectSplits(internals(area.controller).internalController->rootNode()))
             area.controller.setDividerPosition(0.1 + random.bounded(0.8), split->id(), false);
 
         area.controller.saveLayout();

@@ -130,7 +130,7 @@ void StripAndDropTests::tabDropsInsideTheArea()
     const PaneID left = area.firstPane();
     const PaneID right = *area.controller.splitPane(std::nullopt, SplitOrientation::Horizontal,
                                                     std::optional<Tab>(makeTab("C")));
-    SplitViewController &model = area.controller.internalController();
+    SplitViewController &model = *internals(area.controller).internalController;
     const auto itemOf = [&](const TabID &id) {
         const auto pane = model.rootNode().findPane(left);
         return pane->tabs().at(pane->indexOfTab(id.uuid()));

@@ -1,63 +1,117 @@
 #include "Panorel/Public/PanorelController.h"
 
+#include "Panorel/Internal/Controllers/PanorelControllerPrivate.h"
+
 #include "Panorel/Public/InMemoryTabStore.h"
 
 namespace Panorel {
 
+PanorelControllerPrivate::PanorelControllerPrivate(PanorelController *q, const PanorelConfiguration &configuration,
+                                                   std::shared_ptr<TabStore> tabStore)
+    : q(q),
+      configuration(configuration),
+      tabStore(tabStore ? std::move(tabStore) : std::make_shared<InMemoryTabStore>())
+{
+}
+
 PanorelController::PanorelController(const PanorelConfiguration &configuration, std::shared_ptr<TabStore> tabStore,
                                      QObject *parent)
     : QObject(parent),
-      m_configuration(configuration),
-      m_tabStore(tabStore ? std::move(tabStore) : std::make_shared<InMemoryTabStore>())
+      d(std::make_unique<PanorelControllerPrivate>(this, configuration, std::move(tabStore)))
 {
     std::optional<TabItem> initialTab;
-    if (m_configuration.initialTab)
-        initialTab = TabItem::fromTab(m_configuration.initialTab());
-    m_internalController = new SplitViewController(std::nullopt, initialTab, this);
+    if (d->configuration.initialTab)
+        initialTab = TabItem::fromTab(d->configuration.initialTab());
+    d->internalController = new SplitViewController(std::nullopt, initialTab, this);
     if (initialTab)
-        seedHistory(*initialTab);
+        d->seedHistory(*initialTab);
 }
 
-PanorelController::~PanorelController() = default;
+PanorelController::~PanorelController()
+{
+    if (d->delegate)
+        d->delegate->m_holders.removeOne(this);
+}
 
 PanorelDelegate *PanorelController::delegate() const
 {
-    const auto anchor = m_delegate.lock();
-    return anchor ? *anchor : nullptr;
+    return d->delegate;
 }
 
 void PanorelController::setDelegate(PanorelDelegate *delegate)
 {
-    if (delegate == this->delegate())
+    if (delegate == d->delegate)
         return;
-    m_delegate = delegate ? delegate->weakReference() : std::weak_ptr<PanorelDelegate *>();
+    if (d->delegate)
+        d->delegate->m_holders.removeOne(this);
+    d->delegate = delegate;
+    if (delegate)
+        delegate->m_holders.append(this);
     Q_EMIT delegateChanged();
+}
+
+void PanorelController::forgetDelegate(PanorelDelegate *delegate)
+{
+    if (d->delegate != delegate)
+        return;
+    d->delegate = nullptr;
+    Q_EMIT delegateChanged();
+}
+
+const PanorelConfiguration &PanorelController::configuration() const
+{
+    return d->configuration;
 }
 
 void PanorelController::setConfiguration(const PanorelConfiguration &configuration)
 {
-    m_configuration = configuration;
+    d->configuration = configuration;
     Q_EMIT configurationChanged();
+}
+
+bool PanorelController::isInteractive() const
+{
+    return d->isInteractive;
 }
 
 void PanorelController::setIsInteractive(bool interactive)
 {
-    const bool previous = m_isInteractive;
-    m_isInteractive = interactive;
-    m_internalController->setIsInteractive(interactive);
+    const bool previous = d->isInteractive;
+    d->isInteractive = interactive;
+    d->internalController->setIsInteractive(interactive);
     if (interactive && !previous)
-        announceShownTabs();
+        d->announceShownTabs();
+}
+
+const std::function<bool(const QList<QUrl> &, const PaneID &)> &PanorelController::onFileDrop() const
+{
+    return d->onFileDrop;
 }
 
 void PanorelController::setOnFileDrop(std::function<bool(const QList<QUrl> &, const PaneID &)> handler)
 {
-    m_onFileDrop = std::move(handler);
-    m_internalController->onFileDrop = m_onFileDrop;
+    d->onFileDrop = std::move(handler);
+    d->internalController->onFileDrop = d->onFileDrop;
 }
 
-std::optional<PanorelController::TabLocation> PanorelController::locate(const TabID &id) const
+TabStore *PanorelController::tabStore() const
 {
-    for (const auto &pane : m_internalController->rootNode().allPanes()) {
+    return d->tabStore.get();
+}
+
+int PanorelController::externalUpdateWindowMs() const
+{
+    return d->externalUpdateWindowMs;
+}
+
+void PanorelController::setExternalUpdateWindowMs(int milliseconds)
+{
+    d->externalUpdateWindowMs = milliseconds;
+}
+
+std::optional<PanorelControllerPrivate::TabLocation> PanorelControllerPrivate::locate(const TabID &id) const
+{
+    for (const auto &pane : internalController->rootNode().allPanes()) {
         const qsizetype index = pane->indexOfTab(id.uuid());
         if (index >= 0)
             return TabLocation{pane, index};
@@ -65,20 +119,20 @@ std::optional<PanorelController::TabLocation> PanorelController::locate(const Ta
     return std::nullopt;
 }
 
-std::shared_ptr<PaneState> PanorelController::findPane(const PaneID &id) const
+std::shared_ptr<PaneState> PanorelControllerPrivate::findPane(const PaneID &id) const
 {
-    return m_internalController->rootNode().findPane(id);
+    return internalController->rootNode().findPane(id);
 }
 
 std::optional<PaneID> PanorelController::focusedPaneId() const
 {
-    const auto &pane = m_internalController->focusedPane();
+    const auto &pane = d->internalController->focusedPane();
     return pane ? std::optional<PaneID>(pane->id()) : std::nullopt;
 }
 
 std::optional<Tab> PanorelController::selectedTab(const PaneID &inPane) const
 {
-    const auto pane = findPane(inPane);
+    const auto pane = d->findPane(inPane);
     if (!pane)
         return std::nullopt;
     const auto selected = pane->selectedTab();
@@ -87,14 +141,14 @@ std::optional<Tab> PanorelController::selectedTab(const PaneID &inPane) const
 
 std::optional<Tab> PanorelController::tab(const TabID &id) const
 {
-    const auto location = locate(id);
+    const auto location = d->locate(id);
     return location ? std::optional<Tab>(location->item().toTab()) : std::nullopt;
 }
 
 QList<Tab> PanorelController::tabs(const PaneID &inPane) const
 {
     QList<Tab> result;
-    if (const auto pane = findPane(inPane)) {
+    if (const auto pane = d->findPane(inPane)) {
         for (const TabItem &item : pane->tabs())
             result.append(item.toTab());
     }
@@ -116,7 +170,7 @@ std::optional<TabID> PanorelController::focusedTabID() const
 QList<TabID> PanorelController::allTabIds() const
 {
     QList<TabID> ids;
-    for (const auto &pane : m_internalController->rootNode().allPanes()) {
+    for (const auto &pane : d->internalController->rootNode().allPanes()) {
         for (const TabItem &item : pane->tabs())
             ids.append(item.tabId());
     }
@@ -125,24 +179,24 @@ QList<TabID> PanorelController::allTabIds() const
 
 QList<PaneID> PanorelController::allPaneIds() const
 {
-    return m_internalController->rootNode().allPaneIds();
+    return d->internalController->rootNode().allPaneIds();
 }
 
 bool PanorelController::contains(const TabID &id) const
 {
-    return locate(id).has_value();
+    return d->locate(id).has_value();
 }
 
 std::optional<QUrl> PanorelController::url(const TabID &of) const
 {
-    const auto location = locate(of);
+    const auto location = d->locate(of);
     return location ? location->item().url : std::nullopt;
 }
 
 QList<Tab> PanorelController::allTabs() const
 {
     QList<Tab> result;
-    for (const auto &pane : m_internalController->rootNode().allPanes()) {
+    for (const auto &pane : d->internalController->rootNode().allPanes()) {
         for (const TabItem &item : pane->tabs())
             result.append(item.toTab());
     }

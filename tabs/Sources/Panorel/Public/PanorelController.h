@@ -1,9 +1,5 @@
 #pragma once
 
-#include "Panorel/Internal/Controllers/SplitViewController.h"
-#include "Panorel/Internal/Models/GeometryChange.h"
-#include "Panorel/Internal/TabLifecycle/MountedPairs.h"
-#include "Panorel/Internal/TabLifecycle/ParkedCommands.h"
 #include "Panorel/Public/PaneDropView.h"
 #include "Panorel/Public/PanorelConfiguration.h"
 #include "Panorel/Public/PanorelDelegate.h"
@@ -11,14 +7,20 @@
 #include "Panorel/Public/TabStore.h"
 #include "Panorel/Public/Types/ExternalTree.h"
 #include "Panorel/Public/Types/LayoutSnapshot.h"
+#include "Panorel/Public/Types/NavigationDirection.h"
 
 #include <QMimeData>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace Panorel {
+
+struct GeometryChange;
+class PanorelControllerPrivate;
 
 // The public controller of one tab/split area. It changes the area through its split
 // model, asks and informs its delegate around each change and mirrors every change at
@@ -92,33 +94,30 @@ public:
                                std::shared_ptr<TabStore> tabStore = nullptr, QObject *parent = nullptr);
     ~PanorelController() override;
 
-    // MARK: State
+    // State
 
     PanorelDelegate *delegate() const;
     void setDelegate(PanorelDelegate *delegate);
 
-    const PanorelConfiguration &configuration() const { return m_configuration; }
+    const PanorelConfiguration &configuration() const;
     void setConfiguration(const PanorelConfiguration &configuration);
 
-    bool isInteractive() const { return m_isInteractive; }
+    bool isInteractive() const;
     void setIsInteractive(bool interactive);
 
-    const std::function<bool(const QList<QUrl> &, const PaneID &)> &onFileDrop() const { return m_onFileDrop; }
+    const std::function<bool(const QList<QUrl> &, const PaneID &)> &onFileDrop() const;
     void setOnFileDrop(std::function<bool(const QList<QUrl> &, const PaneID &)> handler);
     std::function<bool(const ExternalTabDropRequest &)> onExternalTabDrop;
     std::function<bool(const PaneFileURLDropRequest &)> onPaneFileURLDrop;
     std::function<bool(const PaneFileURLDropRequest &)> willConsumerClaimPaneFileURLDrop;
 
-    SplitViewController &internalController() { return *m_internalController; }
-    const SplitViewController &internalController() const { return *m_internalController; }
-    const MountedPairs &mounted() const { return m_mounted; }
-    const ParkedCommands &parked() const { return m_parked; }
-    TabStore *tabStore() const { return m_tabStore.get(); }
+    TabStore *tabStore() const;
 
     // How long a divider set from outside keeps the views' settled reports from the store.
-    int externalUpdateWindowMs = 50;
+    int externalUpdateWindowMs() const;
+    void setExternalUpdateWindowMs(int milliseconds);
 
-    // MARK: Queries
+    // Queries
 
     std::optional<PaneID> focusedPaneId() const;
     std::optional<Tab> selectedTab(const PaneID &inPane) const;
@@ -132,14 +131,14 @@ public:
     std::optional<QUrl> url(const TabID &of) const;
     QList<Tab> allTabs() const;
 
-    // MARK: Creating, updating and selecting tabs
+    // Creating, updating and selecting tabs
 
     std::optional<TabID> createTab(const TabParameters &parameters);
     void updateTab(const TabID &id, const TabUpdate &update);
     void selectTab(const TabID &id);
     void requestNewTab(const QString &kind, const PaneID &inPane);
 
-    // MARK: Closing, moving and reordering
+    // Closing, moving and reordering
 
     bool closeTab(const TabID &id);
     bool closeTab(const TabID &id, const PaneID &inPane);
@@ -152,7 +151,7 @@ public:
     void selectNextTab();
     void selectTabByDigit(int digit);
 
-    // MARK: Splits, focus, zoom and dividers
+    // Splits, focus, zoom and dividers
 
     std::optional<PaneID> splitPane(const std::optional<PaneID> &pane, SplitOrientation orientation,
                                     const std::optional<Tab> &withTab, bool insertFirst = false);
@@ -171,7 +170,7 @@ public:
     void setContainerFrame(const QRectF &frame);
     void notifyGeometryChange(const GeometryChange &change);
 
-    // MARK: Stored tree
+    // Stored tree
 
     // Writes the whole tree to the tab store.
     void saveLayout();
@@ -179,7 +178,7 @@ public:
     bool restoreTree(const ExternalTreeNode &tree, const std::optional<QString> &focusedPaneId);
     LayoutSnapshot layoutSnapshot() const;
 
-    // MARK: Drops on pane content
+    // Drops on pane content
 
     bool handlePaneContentTabDrop(const QMimeData *data, const PaneID &targetPane, DropZone zone);
     bool handlePaneContentFileURLDrop(const QList<QUrl> &fileURLs, const PaneID &targetPane, DropZone zone,
@@ -187,7 +186,7 @@ public:
     bool shouldConsumerClaimPaneContentFileURLDrop(const QList<QUrl> &fileURLs, const PaneID &targetPane,
                                                    PaneDropView *in, const QPointF &windowPoint);
 
-    // MARK: Navigation
+    // Navigation
 
     bool navigate(const TabID &id, const QUrl &to);
     void pushHistoryURL(const TabID &id, const QUrl &url);
@@ -207,78 +206,14 @@ public:
 Q_SIGNALS:
     void delegateChanged();
     void configurationChanged();
-    void internalControllerChanged();
 
 private:
-    struct TabLocation
-    {
-        std::shared_ptr<PaneState> pane;
-        qsizetype index = -1;
-        const TabItem &item() const { return pane->tabs().at(index); }
-    };
-    std::optional<TabLocation> locate(const TabID &id) const;
-    std::shared_ptr<PaneState> findPane(const PaneID &id) const;
-    TabHistoryStore *history() const { return m_tabStore->history(); }
+    friend class PanorelControllerPrivate;
+    friend class PanorelDelegate;
+    // Called by a delegate that is being destroyed while this controller still holds it.
+    void forgetDelegate(PanorelDelegate *delegate);
 
-    // Lifecycle
-    bool admit(const TabID &id, const ParkedCommand &retry);
-    void settle(const TabID &id);
-    void run(const ParkedCommand &command);
-    void announceMount(const TabItem &tab, const PaneState &pane);
-    void announceUnmount(const TabItem &tab, const PaneState &pane);
-    void announceShownSelection(const PaneID &inPane);
-    void announceShownTabs();
-    void notifyDidSelectTab(const PaneState &pane);
-    void notifyWillDeselectTab(const PaneState &pane);
-    void forgetTabBookkeeping(const TabID &id);
-
-    // Closing
-    bool closeTab(const TabID &id, qsizetype index, const std::shared_ptr<PaneState> &pane);
-
-    // Navigation
-    std::optional<QUrl> historyEntry(const TabID &id, qsizetype offset) const;
-    bool traverse(const TabID &id, qsizetype entryOffset, const ParkedCommand &retry,
-                  const std::function<void()> &move);
-    void repoint(const std::shared_ptr<PaneState> &pane, qsizetype index, const std::optional<QUrl> &url);
-    bool leaveVanishedDocument(const TabID &id, const ResourceScope &scope);
-
-    // Adds the configuration's placeholder tab to a pane, stores it and reports it created.
-    void addPlaceholderTab(const Tab &placeholder, PaneState &pane, bool select);
-
-    // Splits
-    std::optional<PaneID> splitWithTab(const std::optional<PaneID> &pane, SplitOrientation orientation,
-                                       const std::optional<Tab> &tab, bool usePlaceholder, bool insertFirst);
-
-    // Mirroring into the tab store
-    void seedHistory(const TabItem &tab);
-    static ExternalTab externalForm(const TabItem &tab);
-    void save(const TabItem &tab, const PaneState &in);
-    void saveMoved(const TabItem &tab, const PaneState &movedTo);
-    void saveSelection(const PaneState &of);
-    void saveFocus();
-    void saveSplit(const PaneID &of, const std::shared_ptr<SplitState> &into);
-    void saveCollapse(const CollapsedSplit &collapsed);
-    std::optional<QString> focusedPaneText() const;
-    ExternalTreeNode treeSnapshot() const;
-    ExternalTreeNode buildExternalTree(const SplitNode &node, const QRectF &containerFrame,
-                                       const QRectF &bounds) const;
-
-    // Restore
-    struct PendingHistory;
-    std::optional<SplitNode> buildInternalTree(const ExternalTreeNode &node, QList<PendingHistory> &histories) const;
-    std::optional<TabItem> convertTab(const ExternalTab &stored, QList<PendingHistory> &histories) const;
-    void writeHistory(const PendingHistory &pending);
-
-    std::weak_ptr<PanorelDelegate *> m_delegate;
-    PanorelConfiguration m_configuration;
-    bool m_isInteractive = true;
-    std::function<bool(const QList<QUrl> &, const PaneID &)> m_onFileDrop;
-    SplitViewController *m_internalController = nullptr;
-    MountedPairs m_mounted;
-    ParkedCommands m_parked;
-    // Tabs whose settle answered true: their replayed command goes ahead without asking again.
-    QSet<TabID> m_settledTabs;
-    std::shared_ptr<TabStore> m_tabStore;
+    std::unique_ptr<PanorelControllerPrivate> d;
 };
 
 } // namespace Panorel

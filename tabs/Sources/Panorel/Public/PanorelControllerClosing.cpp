@@ -2,26 +2,28 @@
 
 #include "Panorel/Public/PanorelController.h"
 
+#include "Panorel/Internal/Controllers/PanorelControllerPrivate.h"
+
 #include <QPointer>
 
 namespace Panorel {
 
 bool PanorelController::closeTab(const TabID &id)
 {
-    const auto location = locate(id);
-    return location ? closeTab(id, location->index, location->pane) : false;
+    const auto location = d->locate(id);
+    return location ? d->closeTab(id, location->index, location->pane) : false;
 }
 
 bool PanorelController::closeTab(const TabID &id, const PaneID &inPane)
 {
-    const auto pane = findPane(inPane);
+    const auto pane = d->findPane(inPane);
     if (!pane)
         return false;
     const qsizetype index = pane->indexOfTab(id.uuid());
-    return index >= 0 ? closeTab(id, index, pane) : false;
+    return index >= 0 ? d->closeTab(id, index, pane) : false;
 }
 
-bool PanorelController::closeTab(const TabID &, qsizetype index, const std::shared_ptr<PaneState> &pane)
+bool PanorelControllerPrivate::closeTab(const TabID &, qsizetype index, const std::shared_ptr<PaneState> &pane)
 {
     if (index < 0 || index >= pane->tabs().size())
         qFatal("PanorelController::closeTab: index %lld outside the pane's tabs", static_cast<long long>(index));
@@ -37,31 +39,31 @@ bool PanorelController::closeTab(const TabID &, qsizetype index, const std::shar
     announceUnmount(current->tabs().at(currentIndex), *current);
     forgetTabBookkeeping(tab.tabId());
 
-    QPointer<PanorelController> guard(this);
+    QPointer<PanorelController> guard(q);
     current->removeTab(tab.id, [guard, current](const QUuid &) {
         if (guard)
-            guard->notifyDidSelectTab(*current);
+            get(guard)->notifyDidSelectTab(*current);
     });
-    m_tabStore->remove({tab.tabId()});
+    tabStore->remove({tab.tabId()});
     saveSelection(*current);
-    if (PanorelDelegate *owner = delegate())
-        owner->splitTabBarDidCloseTab(this, tab.tabId(), paneId);
-    m_internalController->leafCache().evict(tab.id);
-    if (m_configuration.autoCloseEmptyPanes && current->tabs().isEmpty()
-        && m_internalController->rootNode().paneCount() >= 2)
-        closePane(paneId);
+    if (PanorelDelegate *owner = delegate)
+        owner->splitTabBarDidCloseTab(q, tab.tabId(), paneId);
+    internalController->leafCache().evict(tab.id);
+    if (configuration.autoCloseEmptyPanes && current->tabs().isEmpty()
+        && internalController->rootNode().paneCount() >= 2)
+        q->closePane(paneId);
     return true;
 }
 
 bool PanorelController::closePane(const PaneID &id)
 {
-    const auto pane = findPane(id);
+    const auto pane = d->findPane(id);
     // An unknown pane is no pane to close: nothing is asked, stored or reported.
     if (!pane)
         return false;
     // The last pane is never removed from the tree, so it is not closed at all: dropping
     // its tabs from the store while they stay on screen would lose them at the next start.
-    if (m_internalController->rootNode().paneCount() < 2)
+    if (d->internalController->rootNode().paneCount() < 2)
         return false;
     if (PanorelDelegate *owner = delegate()) {
         if (!owner->splitTabBarShouldClosePane(this, id))
@@ -71,16 +73,16 @@ bool PanorelController::closePane(const PaneID &id)
     for (const TabItem &tab : pane->tabs())
         ids.append(tab.tabId());
     for (const TabItem &tab : pane->tabs())
-        announceUnmount(tab, *pane);
+        d->announceUnmount(tab, *pane);
     for (const TabID &tabId : ids)
-        forgetTabBookkeeping(tabId);
-    m_tabStore->remove(ids);
+        d->forgetTabBookkeeping(tabId);
+    d->tabStore->remove(ids);
     const std::optional<PaneID> previousFocus = focusedPaneId();
-    if (const auto collapsed = m_internalController->closePane(id))
-        saveCollapse(*collapsed);
-    saveFocus();
+    if (const auto collapsed = d->internalController->closePane(id))
+        d->saveCollapse(*collapsed);
+    d->saveFocus();
     for (const TabID &tabId : ids)
-        m_internalController->leafCache().evict(tabId.uuid());
+        d->internalController->leafCache().evict(tabId.uuid());
     if (PanorelDelegate *owner = delegate())
         owner->splitTabBarDidClosePane(this, id);
     const std::optional<PaneID> focus = focusedPaneId();
@@ -93,8 +95,8 @@ bool PanorelController::closePane(const PaneID &id)
 
 bool PanorelController::moveTab(const TabID &id, const PaneID &toPane, std::optional<qsizetype> atIndex)
 {
-    const auto source = locate(id);
-    const auto destination = findPane(toPane);
+    const auto source = d->locate(id);
+    const auto destination = d->findPane(toPane);
     if (!source || !destination)
         return false;
     const auto &sourcePane = source->pane;
@@ -102,7 +104,7 @@ bool PanorelController::moveTab(const TabID &id, const PaneID &toPane, std::opti
     if (sourcePane->id() == destination->id()) {
         const qsizetype count = sourcePane->tabs().size();
         sourcePane->moveTab(source->index, atIndex ? std::clamp<qsizetype>(*atIndex, 0, count) : count);
-        saveMoved(sourcePane->tabs().at(sourcePane->indexOfTab(id.uuid())), *sourcePane);
+        d->saveMoved(sourcePane->tabs().at(sourcePane->indexOfTab(id.uuid())), *sourcePane);
         selectTab(id);
         return true;
     }
@@ -115,16 +117,16 @@ bool PanorelController::moveTab(const TabID &id, const PaneID &toPane, std::opti
         destination->insertTab(tab, *atIndex, true);
     else
         destination->addTab(tab, true);
-    saveMoved(tab, *destination);
-    saveSelection(*sourcePane);
-    saveSelection(*destination);
+    d->saveMoved(tab, *destination);
+    d->saveSelection(*sourcePane);
+    d->saveSelection(*destination);
     if (PanorelDelegate *owner = delegate()) {
         const qsizetype movedIndex = destination->indexOfTab(tab.id);
         owner->splitTabBarDidMoveTab(this, (movedIndex >= 0 ? destination->tabs().at(movedIndex) : tab).toTab(),
                                      sourcePane->id(), destination->id());
     }
-    if (m_configuration.autoCloseEmptyPanes && sourcePane->tabs().isEmpty()
-        && m_internalController->rootNode().paneCount() >= 2)
+    if (d->configuration.autoCloseEmptyPanes && sourcePane->tabs().isEmpty()
+        && d->internalController->rootNode().paneCount() >= 2)
         closePane(sourcePane->id());
     selectTab(id);
     return true;
@@ -132,12 +134,12 @@ bool PanorelController::moveTab(const TabID &id, const PaneID &toPane, std::opti
 
 bool PanorelController::reorderTab(const TabID &id, qsizetype toIndex)
 {
-    const auto location = locate(id);
+    const auto location = d->locate(id);
     if (!location)
         return false;
     const auto &pane = location->pane;
     pane->moveTab(location->index, std::clamp<qsizetype>(toIndex, 0, pane->tabs().size()));
-    saveMoved(pane->tabs().at(pane->indexOfTab(id.uuid())), *pane);
+    d->saveMoved(pane->tabs().at(pane->indexOfTab(id.uuid())), *pane);
     selectTab(id);
     return true;
 }
@@ -157,7 +159,7 @@ std::optional<qsizetype> selectedIndexForStepping(const std::shared_ptr<PaneStat
 
 void PanorelController::selectPreviousTab()
 {
-    const auto pane = m_internalController->focusedPane();
+    const auto pane = d->internalController->focusedPane();
     const auto index = selectedIndexForStepping(pane);
     if (!index)
         return;
@@ -167,7 +169,7 @@ void PanorelController::selectPreviousTab()
 
 void PanorelController::selectNextTab()
 {
-    const auto pane = m_internalController->focusedPane();
+    const auto pane = d->internalController->focusedPane();
     const auto index = selectedIndexForStepping(pane);
     if (!index)
         return;
@@ -176,7 +178,7 @@ void PanorelController::selectNextTab()
 
 void PanorelController::selectTabByDigit(int digit)
 {
-    const auto pane = m_internalController->focusedPane();
+    const auto pane = d->internalController->focusedPane();
     if (!pane)
         return;
     const qsizetype count = pane->tabs().size();

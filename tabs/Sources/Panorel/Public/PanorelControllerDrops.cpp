@@ -2,13 +2,14 @@
 
 #include "Panorel/Public/PanorelController.h"
 
+#include "Panorel/Internal/Controllers/PanorelControllerPrivate.h"
 #include "Panorel/Internal/Models/TabTransferData.h"
 
 namespace Panorel {
 
 bool PanorelController::handlePaneContentTabDrop(const QMimeData *data, const PaneID &targetPane, DropZone zone)
 {
-    SplitViewController &model = *m_internalController;
+    SplitViewController &model = *d->internalController;
     const std::optional<TabItem> dragged = model.activeDragTab ? model.activeDragTab : model.draggingTab();
     const std::optional<PaneID> source =
         model.activeDragSourcePaneId ? model.activeDragSourcePaneId : model.dragSourcePaneId();

@@ -2,82 +2,83 @@
 
 #include "Panorel/Public/PanorelController.h"
 
+#include "Panorel/Internal/Controllers/PanorelControllerPrivate.h"
 #include "Panorel/Internal/Models/PaneFrame.h"
 #include "Panorel/Public/Types/UUIDText.h"
 
 namespace Panorel {
 
-void PanorelController::seedHistory(const TabItem &tab)
+void PanorelControllerPrivate::seedHistory(const TabItem &tab)
 {
     if (tab.url)
         history()->seedIfEmpty({*tab.url}, 0, tab.tabId());
 }
 
-ExternalTab PanorelController::externalForm(const TabItem &tab)
+ExternalTab PanorelControllerPrivate::externalForm(const TabItem &tab)
 {
     return ExternalTab{uuidText(tab.id), tab.title, tab.url, tab.kind, tab.isPinned, std::nullopt, std::nullopt};
 }
 
-void PanorelController::save(const TabItem &tab, const PaneState &in)
+void PanorelControllerPrivate::save(const TabItem &tab, const PaneState &in)
 {
     const qsizetype index = in.indexOfTab(tab.id);
     if (index < 0)
         return;
-    m_tabStore->insert(externalForm(tab), in.id().description(), index);
+    tabStore->insert(externalForm(tab), in.id().description(), index);
     saveSelection(in);
 }
 
-void PanorelController::saveMoved(const TabItem &tab, const PaneState &movedTo)
+void PanorelControllerPrivate::saveMoved(const TabItem &tab, const PaneState &movedTo)
 {
     const qsizetype index = movedTo.indexOfTab(tab.id);
     if (index >= 0)
-        m_tabStore->move(tab.tabId(), movedTo.id().description(), index);
+        tabStore->move(tab.tabId(), movedTo.id().description(), index);
 }
 
-void PanorelController::saveSelection(const PaneState &of)
+void PanorelControllerPrivate::saveSelection(const PaneState &of)
 {
     const auto selected = of.selectedTabId();
-    m_tabStore->select(selected ? std::optional<TabID>(TabID(*selected)) : std::nullopt, of.id().description());
+    tabStore->select(selected ? std::optional<TabID>(TabID(*selected)) : std::nullopt, of.id().description());
 }
 
-std::optional<QString> PanorelController::focusedPaneText() const
+std::optional<QString> PanorelControllerPrivate::focusedPaneText() const
 {
-    const auto id = focusedPaneId();
+    const auto id = q->focusedPaneId();
     return id ? std::optional<QString>(id->description()) : std::nullopt;
 }
 
-void PanorelController::saveFocus()
+void PanorelControllerPrivate::saveFocus()
 {
-    m_tabStore->focus(focusedPaneText());
+    tabStore->focus(focusedPaneText());
 }
 
-void PanorelController::saveSplit(const PaneID &of, const std::shared_ptr<SplitState> &into)
+void PanorelControllerPrivate::saveSplit(const PaneID &of, const std::shared_ptr<SplitState> &into)
 {
-    m_tabStore->replace(of.description(),
-                        buildExternalTree(SplitNode(into), m_internalController->containerFrame(), QRectF(0, 0, 1, 1)),
+    tabStore->replace(of.description(),
+                        buildExternalTree(SplitNode(into), internalController->containerFrame(), QRectF(0, 0, 1, 1)),
                         focusedPaneText());
 }
 
-void PanorelController::saveCollapse(const CollapsedSplit &collapsed)
+void PanorelControllerPrivate::saveCollapse(const CollapsedSplit &collapsed)
 {
-    m_tabStore->replace(uuidText(collapsed.split->id()),
-                        buildExternalTree(collapsed.sibling, m_internalController->containerFrame(), QRectF(0, 0, 1, 1)),
+    tabStore->replace(uuidText(collapsed.split->id()),
+                        buildExternalTree(collapsed.sibling, internalController->containerFrame(), QRectF(0, 0, 1, 1)),
                         focusedPaneText());
 }
 
-ExternalTreeNode PanorelController::treeSnapshot() const
+ExternalTreeNode PanorelControllerPrivate::treeSnapshot() const
 {
-    return buildExternalTree(m_internalController->rootNode(), m_internalController->containerFrame(),
+    return buildExternalTree(internalController->rootNode(), internalController->containerFrame(),
                              QRectF(0, 0, 1, 1));
 }
 
 void PanorelController::saveLayout()
 {
-    m_tabStore->save(treeSnapshot(), focusedPaneText());
+    d->tabStore->save(d->treeSnapshot(), d->focusedPaneText());
 }
 
-ExternalTreeNode PanorelController::buildExternalTree(const SplitNode &node, const QRectF &containerFrame,
-                                                      const QRectF &bounds) const
+ExternalTreeNode PanorelControllerPrivate::buildExternalTree(const SplitNode &node, const QRectF &containerFrame,
+                                                             const QRectF &bounds) const
 {
     if (node.isSplit()) {
         const auto &split = node.split();
@@ -95,7 +96,7 @@ ExternalTreeNode PanorelController::buildExternalTree(const SplitNode &node, con
                                  buildExternalTree(split->second(), containerFrame, secondBounds));
     }
     const auto &pane = node.pane();
-    const bool carryHistory = m_configuration.persistsHistory && !history()->isDurable();
+    const bool carryHistory = configuration.persistsHistory && !history()->isDurable();
     ExternalPaneNode stored;
     stored.id = pane->id().description();
     stored.frame = paneFrame(containerFrame, bounds);

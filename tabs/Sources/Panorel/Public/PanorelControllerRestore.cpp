@@ -2,6 +2,7 @@
 
 #include "Panorel/Public/PanorelController.h"
 
+#include "Panorel/Internal/Controllers/PanorelControllerPrivate.h"
 #include "Panorel/Internal/Models/PaneFrame.h"
 #include "Panorel/Public/Types/UUIDText.h"
 
@@ -11,7 +12,7 @@ namespace Panorel {
 
 // A history write decided while converting a stored tree; written only once the whole
 // tree converted, so a failed restore leaves no history behind.
-struct PanorelController::PendingHistory
+struct PanorelControllerPrivate::PendingHistory
 {
     enum class Kind { Seed, SeedIfEmpty, Replace };
     Kind kind = Kind::Seed;
@@ -20,7 +21,8 @@ struct PanorelController::PendingHistory
     qsizetype cursor = 0;
 };
 
-std::optional<TabItem> PanorelController::convertTab(const ExternalTab &stored, QList<PendingHistory> &histories) const
+std::optional<TabItem> PanorelControllerPrivate::convertTab(const ExternalTab &stored,
+                                                            QList<PendingHistory> &histories) const
 {
     const auto id = parseUUIDText(stored.id);
     if (!id)
@@ -37,14 +39,14 @@ std::optional<TabItem> PanorelController::convertTab(const ExternalTab &stored, 
     const qsizetype cursor = hasHistory ? stored.historyIndex.value_or(stored.history->size() - 1) : 0;
     if (history()->isDurable() && hasHistory)
         histories.append({PendingHistory::Kind::SeedIfEmpty, tab, *stored.history, cursor});
-    else if (!history()->isDurable() && m_configuration.persistsHistory && hasHistory)
+    else if (!history()->isDurable() && configuration.persistsHistory && hasHistory)
         histories.append({PendingHistory::Kind::Replace, tab, *stored.history, cursor});
     else
         histories.append({PendingHistory::Kind::Seed, tab, {}, 0});
     return tab;
 }
 
-void PanorelController::writeHistory(const PendingHistory &pending)
+void PanorelControllerPrivate::writeHistory(const PendingHistory &pending)
 {
     switch (pending.kind) {
     case PendingHistory::Kind::Seed:
@@ -59,8 +61,8 @@ void PanorelController::writeHistory(const PendingHistory &pending)
     }
 }
 
-std::optional<SplitNode> PanorelController::buildInternalTree(const ExternalTreeNode &node,
-                                                              QList<PendingHistory> &histories) const
+std::optional<SplitNode> PanorelControllerPrivate::buildInternalTree(const ExternalTreeNode &node,
+                                                                     QList<PendingHistory> &histories) const
 {
     if (node.isSplit()) {
         const ExternalSplitNode &stored = node.split();
@@ -101,12 +103,12 @@ std::optional<SplitNode> PanorelController::buildInternalTree(const ExternalTree
 
 bool PanorelController::restoreTree(const ExternalTreeNode &tree, const std::optional<QString> &focusedPaneId)
 {
-    QList<PendingHistory> histories;
-    const auto root = buildInternalTree(tree, histories);
+    QList<PanorelControllerPrivate::PendingHistory> histories;
+    const auto root = d->buildInternalTree(tree, histories);
     if (!root)
         return false;
-    for (const PendingHistory &pending : std::as_const(histories))
-        writeHistory(pending);
+    for (const auto &pending : std::as_const(histories))
+        d->writeHistory(pending);
 
     const QList<TabID> previousIds = allTabIds();
     const QSet<TabID> previous(previousIds.cbegin(), previousIds.cend());
@@ -117,21 +119,21 @@ bool PanorelController::restoreTree(const ExternalTreeNode &tree, const std::opt
     }
     for (const TabID &id : previousIds) {
         if (!restored.contains(id))
-            m_internalController->leafCache().evict(id.uuid());
+            d->internalController->leafCache().evict(id.uuid());
     }
-    m_mounted.byTab.removeIf([&restored](const auto &entry) { return !restored.contains(TabID(entry.key())); });
-    m_parked.commands.removeIf([&restored](const auto &entry) { return !restored.contains(entry.key()); });
+    d->mounted.byTab.removeIf([&restored](const auto &entry) { return !restored.contains(TabID(entry.key())); });
+    d->parked.commands.removeIf([&restored](const auto &entry) { return !restored.contains(entry.key()); });
 
-    m_internalController->setZoomedPaneId(std::nullopt);
-    m_internalController->setRootNode(*root);
+    d->internalController->setZoomedPaneId(std::nullopt);
+    d->internalController->setRootNode(*root);
     std::shared_ptr<PaneState> focus;
     if (focusedPaneId) {
         if (const auto id = parseUUIDText(*focusedPaneId))
             focus = root->findPane(PaneID(*id));
     }
-    m_internalController->setFocusedPane(focus ? focus : root->allPanes().first());
-    if (m_internalController->onStructureChanged)
-        m_internalController->onStructureChanged();
+    d->internalController->setFocusedPane(focus ? focus : root->allPanes().first());
+    if (d->internalController->onStructureChanged)
+        d->internalController->onStructureChanged();
 
     for (const auto &pane : root->allPanes()) {
         for (const TabItem &tab : pane->tabs()) {
@@ -141,16 +143,16 @@ bool PanorelController::restoreTree(const ExternalTreeNode &tree, const std::opt
                 owner->splitTabBarDidCreateTab(this, tab.toTab(), pane->id());
         }
     }
-    announceShownTabs();
+    d->announceShownTabs();
     return true;
 }
 
 LayoutSnapshot PanorelController::layoutSnapshot() const
 {
-    const QRectF container = m_internalController->containerFrame();
+    const QRectF container = d->internalController->containerFrame();
     LayoutSnapshot snapshot;
     snapshot.containerFrame = PixelRect{container.x(), container.y(), container.width(), container.height()};
-    const SplitNode &root = m_internalController->rootNode();
+    const SplitNode &root = d->internalController->rootNode();
     for (const PaneBounds &entry : root.computePaneBounds(QRectF(0, 0, 1, 1))) {
         const auto pane = root.findPane(entry.paneId);
         PaneGeometry geometry;

@@ -2,6 +2,8 @@
 
 #include "Panorel/Public/PanorelController.h"
 
+#include "Panorel/Internal/Controllers/PanorelControllerPrivate.h"
+
 #include "Panorel/Public/Types/UUIDText.h"
 
 #include <QPointer>
@@ -12,39 +14,40 @@ namespace Panorel {
 std::optional<PaneID> PanorelController::splitPane(const std::optional<PaneID> &pane, SplitOrientation orientation,
                                                    const std::optional<Tab> &withTab, bool insertFirst)
 {
-    return splitWithTab(pane, orientation, withTab, true, insertFirst);
+    return d->splitWithTab(pane, orientation, withTab, true, insertFirst);
 }
 
 std::optional<PaneID> PanorelController::splitPane(const std::optional<PaneID> &pane, SplitOrientation orientation,
                                                    const Tab &withTab, bool insertFirst)
 {
-    return splitWithTab(pane, orientation, withTab, false, insertFirst);
+    return d->splitWithTab(pane, orientation, withTab, false, insertFirst);
 }
 
-std::optional<PaneID> PanorelController::splitWithTab(const std::optional<PaneID> &pane, SplitOrientation orientation,
-                                                      const std::optional<Tab> &tab, bool usePlaceholder,
-                                                      bool insertFirst)
+std::optional<PaneID> PanorelControllerPrivate::splitWithTab(const std::optional<PaneID> &pane,
+                                                             SplitOrientation orientation,
+                                                             const std::optional<Tab> &tab, bool usePlaceholder,
+                                                             bool insertFirst)
 {
-    if (!m_configuration.allowSplits)
+    if (!configuration.allowSplits)
         return std::nullopt;
-    const std::optional<PaneID> target = pane ? pane : focusedPaneId();
+    const std::optional<PaneID> target = pane ? pane : q->focusedPaneId();
     // A pane that is not in the tree is refused before anything changes.
     if (!target || !findPane(*target))
         return std::nullopt;
-    if (PanorelDelegate *owner = delegate()) {
-        if (!owner->splitTabBarShouldSplitPane(this, *target, orientation))
+    if (PanorelDelegate *owner = delegate) {
+        if (!owner->splitTabBarShouldSplitPane(q, *target, orientation))
             return std::nullopt;
     }
     std::optional<Tab> newTab = tab;
-    if (!newTab && usePlaceholder && m_configuration.placeholderTab)
-        newTab = m_configuration.placeholderTab();
+    if (!newTab && usePlaceholder && configuration.placeholderTab)
+        newTab = configuration.placeholderTab();
     const std::optional<TabItem> item = newTab ? std::optional<TabItem>(TabItem::fromTab(*newTab)) : std::nullopt;
 
-    m_internalController->clearPaneZoom();
-    const auto split = m_internalController->splitPane(*target, orientation, item, insertFirst);
+    internalController->clearPaneZoom();
+    const auto split = internalController->splitPane(*target, orientation, item, insertFirst);
     if (!split)
         return std::nullopt; // the target left the tree while the delegate was asked
-    const PaneID newPaneId = *focusedPaneId(); // the split focused its new pane
+    const PaneID newPaneId = *q->focusedPaneId(); // the split focused its new pane
     saveSplit(*target, split);
     const auto newPane = findPane(newPaneId);
     if (item && newPane) {
@@ -52,77 +55,77 @@ std::optional<PaneID> PanorelController::splitWithTab(const std::optional<PaneID
         seedHistory(*item);
     }
     saveFocus();
-    if (PanorelDelegate *owner = delegate())
-        owner->splitTabBarDidSplitPane(this, *target, newPaneId, orientation);
+    if (PanorelDelegate *owner = delegate)
+        owner->splitTabBarDidSplitPane(q, *target, newPaneId, orientation);
     if (newTab) {
-        if (PanorelDelegate *owner = delegate())
-            owner->splitTabBarDidCreateTab(this, *newTab, newPaneId);
+        if (PanorelDelegate *owner = delegate)
+            owner->splitTabBarDidCreateTab(q, *newTab, newPaneId);
     }
     announceShownSelection(newPaneId);
-    if (PanorelDelegate *owner = delegate())
-        owner->splitTabBarDidFocusPane(this, newPaneId);
+    if (PanorelDelegate *owner = delegate)
+        owner->splitTabBarDidFocusPane(q, newPaneId);
     return newPaneId;
 }
 
 std::optional<PaneID> PanorelController::splitPane(const std::optional<PaneID> &pane, SplitOrientation orientation,
                                                    const TabID &movingTab, bool insertFirst)
 {
-    if (!m_configuration.allowSplits)
+    if (!d->configuration.allowSplits)
         return std::nullopt;
-    const auto source = locate(movingTab);
+    const auto source = d->locate(movingTab);
     if (!source)
         return std::nullopt;
     const auto sourcePane = source->pane;
     const PaneID target = pane ? *pane : sourcePane->id();
     // A stale target is refused before the tab leaves its pane, so the tab is never lost.
-    if (!findPane(target))
+    if (!d->findPane(target))
         return std::nullopt;
     if (PanorelDelegate *owner = delegate()) {
         if (!owner->splitTabBarShouldSplitPane(this, target, orientation))
             return std::nullopt;
     }
-    const bool hadSeveralPanes = m_internalController->rootNode().paneCount() > 1;
+    const bool hadSeveralPanes = d->internalController->rootNode().paneCount() > 1;
     const TabItem moved = source->item();
     sourcePane->removeTab(moved.id);
-    saveSelection(*sourcePane);
+    d->saveSelection(*sourcePane);
 
     bool closeSource = false;
     if (sourcePane->tabs().isEmpty()) {
         if (sourcePane->id() == target) {
-            if (m_configuration.placeholderTab) {
-                addPlaceholderTab(m_configuration.placeholderTab(), *sourcePane, true);
-                announceShownSelection(sourcePane->id());
+            if (d->configuration.placeholderTab) {
+                d->addPlaceholderTab(d->configuration.placeholderTab(), *sourcePane, true);
+                d->announceShownSelection(sourcePane->id());
             }
         } else {
-            closeSource = m_configuration.autoCloseEmptyPanes && hadSeveralPanes;
+            closeSource = d->configuration.autoCloseEmptyPanes && hadSeveralPanes;
         }
     }
 
-    m_internalController->clearPaneZoom();
-    const auto split = m_internalController->splitPaneWithTab(target, orientation, moved, insertFirst);
+    d->internalController->clearPaneZoom();
+    const auto split = d->internalController->splitPaneWithTab(target, orientation, moved, insertFirst);
     if (!split) {
         // The target left the tree while the delegate was asked: the tab goes back, never lost.
         sourcePane->addTab(moved, true);
-        saveSelection(*sourcePane);
+        d->saveSelection(*sourcePane);
         return std::nullopt;
     }
     const PaneID newPaneId = *focusedPaneId(); // the split focused its new pane
-    saveSplit(target, split);
-    const auto newPane = findPane(newPaneId);
+    d->saveSplit(target, split);
+    const auto newPane = d->findPane(newPaneId);
     if (newPane) {
-        saveMoved(moved, *newPane);
-        saveSelection(*newPane);
+        d->saveMoved(moved, *newPane);
+        d->saveSelection(*newPane);
     }
     if (closeSource) {
-        if (const auto collapsed = m_internalController->closePane(sourcePane->id()))
-            saveCollapse(*collapsed);
+        if (const auto collapsed = d->internalController->closePane(sourcePane->id()))
+            d->saveCollapse(*collapsed);
         if (newPane)
-            m_internalController->setFocusedPane(newPane);
+            d->internalController->setFocusedPane(newPane);
     }
-    saveFocus();
+    d->saveFocus();
     if (PanorelDelegate *owner = delegate())
         owner->splitTabBarDidSplitPane(this, target, newPaneId, orientation);
-    announceShownSelection(newPaneId);
+    d->announceShownSelection(newPaneId);
     if (PanorelDelegate *owner = delegate())
         owner->splitTabBarDidFocusPane(this, newPaneId);
     return newPaneId;
@@ -130,15 +133,15 @@ std::optional<PaneID> PanorelController::splitPane(const std::optional<PaneID> &
 
 void PanorelController::focusPane(const PaneID &id)
 {
-    const auto pane = findPane(id);
+    const auto pane = d->findPane(id);
     // An unknown pane changes nothing and is not reported.
     if (!pane)
         return;
     const bool alreadyFocused = focusedPaneId() == id;
-    m_internalController->setFocusedPane(pane);
+    d->internalController->setFocusedPane(pane);
     if (alreadyFocused)
         return;
-    saveFocus();
+    d->saveFocus();
     if (PanorelDelegate *owner = delegate())
         owner->splitTabBarDidFocusPane(this, id);
 }
@@ -146,11 +149,11 @@ void PanorelController::focusPane(const PaneID &id)
 void PanorelController::navigateFocus(NavigationDirection direction)
 {
     const auto before = focusedPaneId();
-    m_internalController->navigateFocus(direction);
+    d->internalController->navigateFocus(direction);
     const auto after = focusedPaneId();
     if (after == before)
         return;
-    saveFocus();
+    d->saveFocus();
     if (after) {
         if (PanorelDelegate *owner = delegate())
             owner->splitTabBarDidFocusPane(this, *after);
@@ -159,7 +162,7 @@ void PanorelController::navigateFocus(NavigationDirection direction)
 
 std::optional<PaneID> PanorelController::zoomedPaneId() const
 {
-    return m_internalController->zoomedPaneId();
+    return d->internalController->zoomedPaneId();
 }
 
 bool PanorelController::isSplitZoomed() const
@@ -169,27 +172,27 @@ bool PanorelController::isSplitZoomed() const
 
 bool PanorelController::clearPaneZoom()
 {
-    return m_internalController->clearPaneZoom();
+    return d->internalController->clearPaneZoom();
 }
 
 bool PanorelController::togglePaneZoom(const std::optional<PaneID> &inPane)
 {
     const auto target = inPane ? inPane : focusedPaneId();
-    return target ? m_internalController->togglePaneZoom(*target) : false;
+    return target ? d->internalController->togglePaneZoom(*target) : false;
 }
 
 bool PanorelController::findSplit(const QUuid &id) const
 {
-    return SplitViewController::findSplitRecursively(m_internalController->rootNode(), id) != nullptr;
+    return SplitViewController::findSplitRecursively(d->internalController->rootNode(), id) != nullptr;
 }
 
 bool PanorelController::setDividerPosition(qreal position, const QUuid &forSplit, bool fromExternal)
 {
-    const auto split = SplitViewController::findSplitRecursively(m_internalController->rootNode(), forSplit);
+    const auto split = SplitViewController::findSplitRecursively(d->internalController->rootNode(), forSplit);
     if (!split)
         return false;
     if (fromExternal)
-        m_internalController->setIsExternalUpdateInProgress(true);
+        d->internalController->setIsExternalUpdateInProgress(true);
     if (position <= 0.1)
         position = 0.1;
     if (position > 0.9)
@@ -197,9 +200,9 @@ bool PanorelController::setDividerPosition(qreal position, const QUuid &forSplit
     split->setDividerPosition(position);
     if (fromExternal) {
         QPointer<PanorelController> guard(this);
-        QTimer::singleShot(externalUpdateWindowMs, this, [guard] {
+        QTimer::singleShot(d->externalUpdateWindowMs, this, [guard] {
             if (guard)
-                guard->m_internalController->setIsExternalUpdateInProgress(false);
+                PanorelControllerPrivate::get(guard)->internalController->setIsExternalUpdateInProgress(false);
         });
     }
     return true;
@@ -207,15 +210,15 @@ bool PanorelController::setDividerPosition(qreal position, const QUuid &forSplit
 
 void PanorelController::setContainerFrame(const QRectF &frame)
 {
-    m_internalController->setContainerFrame(frame);
+    d->internalController->setContainerFrame(frame);
 }
 
 void PanorelController::notifyGeometryChange(const GeometryChange &change)
 {
-    if (m_internalController->isExternalUpdateInProgress())
+    if (d->internalController->isExternalUpdateInProgress())
         return;
     if (change.kind == GeometryChange::Kind::DividerSettled && change.split)
-        m_tabStore->setDivider(uuidText(change.split->id()), change.split->dividerPosition());
+        d->tabStore->setDivider(uuidText(change.split->id()), change.split->dividerPosition());
 }
 
 } // namespace Panorel

@@ -2,6 +2,8 @@
 
 #include "Panorel/Public/PanorelController.h"
 
+#include "Panorel/Internal/Controllers/PanorelControllerPrivate.h"
+
 namespace Panorel {
 
 std::optional<TabID> PanorelController::createTab(const TabParameters &p)
@@ -12,11 +14,11 @@ std::optional<TabID> PanorelController::createTab(const TabParameters &p)
 
     std::shared_ptr<PaneState> target;
     if (p.inPane)
-        target = findPane(*p.inPane); // a pane that is not in the tree: nothing is created
-    else if (const auto &focused = m_internalController->focusedPane())
+        target = d->findPane(*p.inPane); // a pane that is not in the tree: nothing is created
+    else if (const auto &focused = d->internalController->focusedPane())
         target = focused;
     else
-        target = m_internalController->rootNode().allPanes().first();
+        target = d->internalController->rootNode().allPanes().first();
     if (!target)
         return std::nullopt;
 
@@ -27,15 +29,15 @@ std::optional<TabID> PanorelController::createTab(const TabParameters &p)
 
     // A pane whose bar is hidden shows the placeholder first when the tab opens the very
     // address the placeholder stands for.
-    if (tab.url && m_configuration.placeholderTab && target->tabs().isEmpty()
-        && !m_internalController->isTabBarVisible(*target, m_configuration.appearance)) {
-        const Tab placeholder = m_configuration.placeholderTab();
+    if (tab.url && d->configuration.placeholderTab && target->tabs().isEmpty()
+        && !d->internalController->isTabBarVisible(*target, d->configuration.appearance)) {
+        const Tab placeholder = d->configuration.placeholderTab();
         if (placeholder.url == tab.url)
-            addPlaceholderTab(placeholder, *target, false);
+            d->addPlaceholderTab(placeholder, *target, false);
     }
 
     std::optional<qsizetype> index = p.atIndex;
-    if (!index && m_configuration.newTabPosition == NewTabPosition::Current) {
+    if (!index && d->configuration.newTabPosition == NewTabPosition::Current) {
         if (const auto selectedId = target->selectedTabId()) {
             const qsizetype selected = target->indexOfTab(*selectedId);
             if (selected >= 0)
@@ -44,34 +46,34 @@ std::optional<TabID> PanorelController::createTab(const TabParameters &p)
     }
 
     const TabItem item = TabItem::fromTab(tab);
-    notifyWillDeselectTab(*target);
-    m_internalController->addTab(item, target->id(), index);
-    save(item, *target);
-    seedHistory(item);
+    d->notifyWillDeselectTab(*target);
+    d->internalController->addTab(item, target->id(), index);
+    d->save(item, *target);
+    d->seedHistory(item);
     if (PanorelDelegate *owner = delegate())
         owner->splitTabBarDidCreateTab(this, tab, target->id());
-    notifyDidSelectTab(*target);
+    d->notifyDidSelectTab(*target);
     return id;
 }
 
-void PanorelController::addPlaceholderTab(const Tab &placeholder, PaneState &pane, bool select)
+void PanorelControllerPrivate::addPlaceholderTab(const Tab &placeholder, PaneState &pane, bool select)
 {
     const TabItem item = TabItem::fromTab(placeholder);
     pane.addTab(item, select);
     save(item, pane);
     seedHistory(item);
-    if (PanorelDelegate *owner = delegate())
-        owner->splitTabBarDidCreateTab(this, placeholder, pane.id());
+    if (PanorelDelegate *owner = delegate)
+        owner->splitTabBarDidCreateTab(q, placeholder, pane.id());
 }
 
 void PanorelController::updateTab(const TabID &id, const TabUpdate &update)
 {
-    const auto location = locate(id);
+    const auto location = d->locate(id);
     if (!location)
         return;
     const auto &pane = location->pane;
     qsizetype index = location->index;
-    const ExternalTab before = externalForm(location->item());
+    const ExternalTab before = d->externalForm(location->item());
 
     const auto apply = [&](auto change) { pane->modifyTab(index, change); };
     if (update.title)
@@ -85,7 +87,7 @@ void PanorelController::updateTab(const TabID &id, const TabUpdate &update)
     if (update.url) {
         apply([&](TabItem &t) { t.url = *update.url; });
         // The mount record follows the address: this is no new mount.
-        m_mounted.syncAddress(id.uuid(), *update.url);
+        d->mounted.syncAddress(id.uuid(), *update.url);
     }
     if (update.hasCustomTitle)
         apply([&](TabItem &t) { t.hasCustomTitle = *update.hasCustomTitle; });
@@ -112,29 +114,29 @@ void PanorelController::updateTab(const TabID &id, const TabUpdate &update)
     }
 
     const TabItem &after = pane->tabs().at(index);
-    if (externalForm(after) != before)
-        m_tabStore->update(externalForm(after));
+    if (d->externalForm(after) != before)
+        d->tabStore->update(d->externalForm(after));
     if (repositioned)
-        saveMoved(after, *pane);
+        d->saveMoved(after, *pane);
 }
 
 void PanorelController::selectTab(const TabID &id)
 {
-    const auto location = locate(id);
+    const auto location = d->locate(id);
     if (!location)
         return;
     const auto &pane = location->pane;
-    const auto &focused = m_internalController->focusedPane();
+    const auto &focused = d->internalController->focusedPane();
     const bool unchanged = pane->selectedTabId() == id.uuid() && focused && focused->id() == pane->id();
     if (!unchanged && focused)
-        notifyWillDeselectTab(*focused);
+        d->notifyWillDeselectTab(*focused);
     pane->selectTab(id.uuid());
-    m_internalController->setFocusedPane(pane);
+    d->internalController->setFocusedPane(pane);
     if (unchanged)
         return;
-    saveSelection(*pane);
-    saveFocus();
-    notifyDidSelectTab(*pane);
+    d->saveSelection(*pane);
+    d->saveFocus();
+    d->notifyDidSelectTab(*pane);
 }
 
 void PanorelController::requestNewTab(const QString &kind, const PaneID &inPane)

@@ -9,7 +9,6 @@
 #include <QUrl>
 #include <functional>
 #include <limits>
-#include <memory>
 
 namespace Panorel {
 
@@ -17,18 +16,20 @@ class PanorelController;
 
 // The owner's callbacks of a controller: permission questions and notifications about
 // the tabs and panes of its area. Every callback has a default (questions answer true,
-// the settle answers false, notifications do nothing). The controller holds its delegate
-// weakly: once the delegate is destroyed, the controller sees none.
+// the settle answers false, notifications do nothing). A controller does not own its
+// delegate: a delegate that is destroyed detaches itself from every controller that holds
+// it, so those controllers see none from then on. GUI thread only.
 class PanorelDelegate
 {
 public:
     // The index reported for a file drop on a pane's content: no particular position.
     static constexpr qint64 noDropIndex = std::numeric_limits<qint64>::max();
 
-    PanorelDelegate() : m_anchor(std::make_shared<PanorelDelegate *>(this)) {}
-    PanorelDelegate(const PanorelDelegate &) : PanorelDelegate() {}
+    PanorelDelegate() = default;
+    // A copy is a delegate of its own, held by no controller yet.
+    PanorelDelegate(const PanorelDelegate &) {}
     PanorelDelegate &operator=(const PanorelDelegate &) { return *this; }
-    virtual ~PanorelDelegate() = default;
+    virtual ~PanorelDelegate();
 
     virtual bool splitTabBarShouldCreateTab(PanorelController *, const Tab &, const PaneID &) { return true; }
     virtual bool splitTabBarShouldUnmountTab(PanorelController *, const PaneID &, const Tab &) { return true; }
@@ -55,11 +56,10 @@ public:
     virtual void splitTabBarDidDropFileURLs(PanorelController *, const QList<QUrl> &, const PaneID &, DropZone,
                                             qint64) {}
 
-    // The token by which a controller refers to this delegate without owning it.
-    std::weak_ptr<PanorelDelegate *> weakReference() const { return m_anchor; }
-
 private:
-    std::shared_ptr<PanorelDelegate *> m_anchor;
+    friend class PanorelController;
+    // The controllers that hold this delegate; each removes itself when it lets go.
+    QList<PanorelController *> m_holders;
 };
 
 } // namespace Panorel

@@ -3,49 +3,50 @@
 
 #include "Panorel/Public/PanorelController.h"
 
+#include "Panorel/Internal/Controllers/PanorelControllerPrivate.h"
 #include "Panorel/Internal/Navigation/SameDocument.h"
 
 namespace Panorel {
 
-void PanorelController::repoint(const std::shared_ptr<PaneState> &pane, qsizetype index,
-                                const std::optional<QUrl> &url)
+void PanorelControllerPrivate::repoint(const std::shared_ptr<PaneState> &pane, qsizetype index,
+                                       const std::optional<QUrl> &url)
 {
     pane->modifyTab(index, [&url](TabItem &tab) { tab.url = url; });
-    m_tabStore->update(externalForm(pane->tabs().at(index)));
+    tabStore->update(externalForm(pane->tabs().at(index)));
 }
 
 bool PanorelController::navigate(const TabID &id, const QUrl &to)
 {
-    const auto location = locate(id);
+    const auto location = d->locate(id);
     if (!location)
         return false;
     const TabItem current = location->item();
     if (current.url == to)
         return false;
-    const bool eligible = m_configuration.historyEligible && m_configuration.historyEligible(to);
+    const bool eligible = d->configuration.historyEligible && d->configuration.historyEligible(to);
 
-    if (isSameDocument(current.url, to) && m_mounted.isMounted(current.id, current.url)) {
-        m_parked.commands.remove(id);
-        repoint(location->pane, location->index, to);
+    if (isSameDocument(current.url, to) && d->mounted.isMounted(current.id, current.url)) {
+        d->parked.commands.remove(id);
+        d->repoint(location->pane, location->index, to);
         if (eligible)
-            history()->push(to, id);
-        m_mounted.syncAddress(current.id, to);
+            d->history()->push(to, id);
+        d->mounted.syncAddress(current.id, to);
         if (PanorelDelegate *owner = delegate())
             owner->splitTabBarDidNavigateWithinDocument(this, location->pane->id(), location->item().toTab());
         return true;
     }
 
-    if (!admit(id, ParkedCommand::navigate(id, to)))
+    if (!d->admit(id, ParkedCommand::navigate(id, to)))
         return false;
     // Admission may have run delegate code: find the tab again.
-    const auto admitted = locate(id);
+    const auto admitted = d->locate(id);
     if (!admitted)
         return false;
-    announceUnmount(admitted->item(), *admitted->pane);
-    repoint(admitted->pane, admitted->index, to);
+    d->announceUnmount(admitted->item(), *admitted->pane);
+    d->repoint(admitted->pane, admitted->index, to);
     if (eligible)
-        history()->push(to, id);
-    announceMount(admitted->item(), *admitted->pane);
+        d->history()->push(to, id);
+    d->announceMount(admitted->item(), *admitted->pane);
     return true;
 }
 
@@ -53,13 +54,13 @@ void PanorelController::pushHistoryURL(const TabID &id, const QUrl &url)
 {
     if (!contains(id))
         return;
-    if (m_configuration.historyEligible && m_configuration.historyEligible(url))
-        history()->push(url, id);
+    if (d->configuration.historyEligible && d->configuration.historyEligible(url))
+        d->history()->push(url, id);
 }
 
-std::optional<QUrl> PanorelController::historyEntry(const TabID &id, qsizetype offset) const
+std::optional<QUrl> PanorelControllerPrivate::historyEntry(const TabID &id, qsizetype offset) const
 {
-    if (!contains(id))
+    if (!q->contains(id))
         return std::nullopt;
     const QList<QUrl> entries = history()->entries(id);
     const qsizetype position = history()->cursor(id) + offset;
@@ -70,37 +71,37 @@ std::optional<QUrl> PanorelController::historyEntry(const TabID &id, qsizetype o
 
 std::optional<QUrl> PanorelController::backEntry(const TabID &id) const
 {
-    return historyEntry(id, -1);
+    return d->historyEntry(id, -1);
 }
 
 std::optional<QUrl> PanorelController::currentEntry(const TabID &id) const
 {
-    return historyEntry(id, 0);
+    return d->historyEntry(id, 0);
 }
 
 std::optional<QUrl> PanorelController::forwardEntry(const TabID &id) const
 {
-    return historyEntry(id, +1);
+    return d->historyEntry(id, +1);
 }
 
 bool PanorelController::goBack(const TabID &id, bool droppingOrigin)
 {
-    return traverse(id, -1, ParkedCommand::goBack(id, droppingOrigin), [this, id, droppingOrigin] {
-        const qsizetype cursor = history()->cursor(id);
-        history()->setCursor(cursor - 1, id);
+    return d->traverse(id, -1, ParkedCommand::goBack(id, droppingOrigin), [this, id, droppingOrigin] {
+        const qsizetype cursor = d->history()->cursor(id);
+        d->history()->setCursor(cursor - 1, id);
         if (droppingOrigin)
-            history()->removeEntry(cursor, id);
+            d->history()->removeEntry(cursor, id);
     });
 }
 
 bool PanorelController::goForward(const TabID &id)
 {
-    return traverse(id, +1, ParkedCommand::goForward(id),
-                    [this, id] { history()->setCursor(history()->cursor(id) + 1, id); });
+    return d->traverse(id, +1, ParkedCommand::goForward(id),
+                    [this, id] { d->history()->setCursor(d->history()->cursor(id) + 1, id); });
 }
 
-bool PanorelController::traverse(const TabID &id, qsizetype entryOffset, const ParkedCommand &retry,
-                                 const std::function<void()> &move)
+bool PanorelControllerPrivate::traverse(const TabID &id, qsizetype entryOffset, const ParkedCommand &retry,
+                                        const std::function<void()> &move)
 {
     const auto location = locate(id);
     if (!location)
@@ -110,13 +111,13 @@ bool PanorelController::traverse(const TabID &id, qsizetype entryOffset, const P
         return false;
     const TabItem current = location->item();
 
-    if (isSameDocument(current.url, *target) && m_mounted.isMounted(current.id, current.url)) {
-        m_parked.commands.remove(id);
+    if (isSameDocument(current.url, *target) && mounted.isMounted(current.id, current.url)) {
+        parked.commands.remove(id);
         move();
         repoint(location->pane, location->index, historyEntry(id, 0));
-        m_mounted.syncAddress(current.id, location->item().url);
-        if (PanorelDelegate *owner = delegate())
-            owner->splitTabBarDidNavigateWithinDocument(this, location->pane->id(), location->item().toTab());
+        mounted.syncAddress(current.id, location->item().url);
+        if (PanorelDelegate *owner = delegate)
+            owner->splitTabBarDidNavigateWithinDocument(q, location->pane->id(), location->item().toTab());
         return true;
     }
 
@@ -158,17 +159,17 @@ bool PanorelController::canGoForwardInFocusedTab() const
 
 bool PanorelController::handleTabResourceDeleted(const ResourceScope &scope)
 {
-    bool changed = !m_tabStore->purge(scope).isEmpty();
+    bool changed = !d->tabStore->purge(scope).isEmpty();
     const auto covers = scope.matcher();
     QList<TabID> affected;
-    for (const auto &pane : m_internalController->rootNode().allPanes()) {
+    for (const auto &pane : d->internalController->rootNode().allPanes()) {
         for (const TabItem &tab : pane->tabs()) {
             if (tab.url && covers(*tab.url))
                 affected.append(tab.tabId());
         }
     }
     for (const TabID &id : affected) {
-        if (leaveVanishedDocument(id, scope))
+        if (d->leaveVanishedDocument(id, scope))
             changed = true;
     }
     return changed;
@@ -177,7 +178,7 @@ bool PanorelController::handleTabResourceDeleted(const ResourceScope &scope)
 // A tab whose document vanished moves to the nearest history entry that still exists,
 // preferring the entries before it and dropping only vanished entries on the way; it is
 // closed only when no entry of its history survives.
-bool PanorelController::leaveVanishedDocument(const TabID &id, const ResourceScope &scope)
+bool PanorelControllerPrivate::leaveVanishedDocument(const TabID &id, const ResourceScope &scope)
 {
     const auto location = locate(id);
     if (!location)
@@ -190,7 +191,7 @@ bool PanorelController::leaveVanishedDocument(const TabID &id, const ResourceSco
     if (cursor >= 0 && cursor < entries.size()) {
         // The tab shows an address its history never recorded; the current entry is the one before it.
         if (survives(cursor))
-            return navigate(id, entries.at(cursor));
+            return q->navigate(id, entries.at(cursor));
 
         qsizetype before = cursor - 1;
         while (before >= 0 && !survives(before))
@@ -199,7 +200,7 @@ bool PanorelController::leaveVanishedDocument(const TabID &id, const ResourceSco
             // Vanished entries between the survivor and the current one go first.
             for (qsizetype i = cursor - 1; i > before; --i)
                 history()->removeEntry(i, id);
-            return goBack(id, true) || cursor - 1 > before;
+            return q->goBack(id, true) || cursor - 1 > before;
         }
 
         qsizetype after = cursor + 1;
@@ -209,7 +210,7 @@ bool PanorelController::leaveVanishedDocument(const TabID &id, const ResourceSco
             // Removing the current entry leaves the cursor on the entry that followed it.
             for (qsizetype i = cursor; i < after; ++i)
                 history()->removeEntry(cursor, id);
-            navigate(id, entries.at(after));
+            q->navigate(id, entries.at(after));
             return true;
         }
     }
@@ -219,9 +220,9 @@ bool PanorelController::leaveVanishedDocument(const TabID &id, const ResourceSco
 bool PanorelController::handleTabResourceMoved(const ResourceScope &scope, const QString &to,
                                                const std::function<std::optional<QString>(const QUrl &)> &title)
 {
-    bool changed = !m_tabStore->rewrite(scope, to).isEmpty();
+    bool changed = !d->tabStore->rewrite(scope, to).isEmpty();
     const auto covers = scope.matcher();
-    for (const auto &pane : m_internalController->rootNode().allPanes()) {
+    for (const auto &pane : d->internalController->rootNode().allPanes()) {
         for (qsizetype i = 0; i < pane->tabs().size(); ++i) {
             const TabItem tab = pane->tabs().at(i);
             if (!tab.url || !covers(*tab.url))
@@ -230,16 +231,16 @@ bool PanorelController::handleTabResourceMoved(const ResourceScope &scope, const
             if (!rewritten)
                 continue;
             pane->modifyTab(i, [&rewritten](TabItem &item) { item.url = *rewritten; });
-            m_mounted.syncAddress(tab.id, *rewritten);
+            d->mounted.syncAddress(tab.id, *rewritten);
             if (!tab.hasCustomTitle && title) {
                 if (const auto newTitle = title(*rewritten))
                     pane->modifyTab(i, [&newTitle](TabItem &item) { item.title = *newTitle; });
             }
-            m_tabStore->update(externalForm(pane->tabs().at(i)));
+            d->tabStore->update(d->externalForm(pane->tabs().at(i)));
             changed = true;
         }
     }
-    m_parked.rewriteNavigateURLs([&scope, &to](const QUrl &url) { return scope.rewriting(url, to); });
+    d->parked.rewriteNavigateURLs([&scope, &to](const QUrl &url) { return scope.rewriting(url, to); });
     return changed;
 }
 

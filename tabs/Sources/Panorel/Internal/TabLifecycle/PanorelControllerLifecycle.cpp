@@ -3,71 +3,73 @@
 
 #include "Panorel/Public/PanorelController.h"
 
+#include "Panorel/Internal/Controllers/PanorelControllerPrivate.h"
+
 #include <QPointer>
 #include <QTimer>
 
 namespace Panorel {
 
-bool PanorelController::admit(const TabID &id, const ParkedCommand &retry)
+bool PanorelControllerPrivate::admit(const TabID &id, const ParkedCommand &retry)
 {
     const auto location = locate(id);
     if (!location)
         return false;
     // A command replayed after a settle that answered true goes ahead: asking again
     // could refuse forever and never let the tab unmount.
-    if (m_settledTabs.remove(id))
+    if (settledTabs.remove(id))
         return true;
-    PanorelDelegate *owner = delegate();
+    PanorelDelegate *owner = delegate;
     if (!owner)
         return true;
-    if (owner->splitTabBarShouldUnmountTab(this, location->pane->id(), location->item().toTab()))
+    if (owner->splitTabBarShouldUnmountTab(q, location->pane->id(), location->item().toTab()))
         return true;
-    if (m_parked.park(retry, id)) {
+    if (parked.park(retry, id)) {
         // Runs after the current work on the GUI thread; dropped if the controller goes.
-        QTimer::singleShot(0, this, [this, id] { settle(id); });
+        QTimer::singleShot(0, q, [this, id] { settle(id); });
     }
     return false;
 }
 
-void PanorelController::settle(const TabID &id)
+void PanorelControllerPrivate::settle(const TabID &id)
 {
-    const auto snapshot = tab(id);
-    PanorelDelegate *owner = delegate();
+    const auto snapshot = q->tab(id);
+    PanorelDelegate *owner = delegate;
     if (!snapshot || !owner) {
-        m_parked.commands.remove(id);
-        m_parked.settling.remove(id);
+        parked.commands.remove(id);
+        parked.settling.remove(id);
         return;
     }
-    QPointer<PanorelController> guard(this);
+    QPointer<PanorelController> guard(q);
     auto answered = std::make_shared<bool>(false);
-    owner->splitTabBarSettleTab(this, *snapshot, [guard, id, answered](bool settled) {
+    owner->splitTabBarSettleTab(q, *snapshot, [guard, id, answered](bool settled) {
         if (*answered || !guard)
             return; // a second answer, or the controller is gone
         *answered = true;
-        PanorelController *controller = guard.data();
-        const std::optional<ParkedCommand> command = controller->m_parked.commands.contains(id)
-            ? std::optional<ParkedCommand>(controller->m_parked.commands.take(id))
+        PanorelControllerPrivate *controller = get(guard);
+        const std::optional<ParkedCommand> command = controller->parked.commands.contains(id)
+            ? std::optional<ParkedCommand>(controller->parked.commands.take(id))
             : std::nullopt;
-        controller->m_parked.settling.remove(id);
+        controller->parked.settling.remove(id);
         if (!settled || !command)
             return;
-        controller->m_settledTabs.insert(id);
+        controller->settledTabs.insert(id);
         controller->run(*command);
-        controller->m_settledTabs.remove(id); // unused when the command stopped before admission
+        controller->settledTabs.remove(id); // unused when the command stopped before admission
     });
 }
 
-void PanorelController::run(const ParkedCommand &command)
+void PanorelControllerPrivate::run(const ParkedCommand &command)
 {
     switch (command.kind) {
     case ParkedCommand::Kind::GoBack:
-        goBack(command.tab, command.droppingOrigin);
+        q->goBack(command.tab, command.droppingOrigin);
         break;
     case ParkedCommand::Kind::GoForward:
-        goForward(command.tab);
+        q->goForward(command.tab);
         break;
     case ParkedCommand::Kind::Navigate:
-        navigate(command.tab, command.url);
+        q->navigate(command.tab, command.url);
         break;
     case ParkedCommand::Kind::Close:
         if (const auto location = locate(command.tab))
@@ -76,26 +78,26 @@ void PanorelController::run(const ParkedCommand &command)
     }
 }
 
-void PanorelController::announceUnmount(const TabItem &tab, const PaneState &pane)
+void PanorelControllerPrivate::announceUnmount(const TabItem &tab, const PaneState &pane)
 {
-    if (!m_mounted.isMounted(tab.id, tab.url))
+    if (!mounted.isMounted(tab.id, tab.url))
         return;
-    if (PanorelDelegate *owner = delegate())
-        owner->splitTabBarWillUnmountTab(this, pane.id(), tab.toTab());
+    if (PanorelDelegate *owner = delegate)
+        owner->splitTabBarWillUnmountTab(q, pane.id(), tab.toTab());
 }
 
-void PanorelController::announceMount(const TabItem &tab, const PaneState &pane)
+void PanorelControllerPrivate::announceMount(const TabItem &tab, const PaneState &pane)
 {
-    if (!m_isInteractive)
+    if (!isInteractive)
         return;
     const bool isSelected = pane.selectedTabId() == tab.id;
-    if (!m_mounted.recordMount(tab.id, tab.url, isSelected))
+    if (!mounted.recordMount(tab.id, tab.url, isSelected))
         return;
-    if (PanorelDelegate *owner = delegate())
-        owner->splitTabBarWillMountTab(this, pane.id(), tab.toTab());
+    if (PanorelDelegate *owner = delegate)
+        owner->splitTabBarWillMountTab(q, pane.id(), tab.toTab());
 }
 
-void PanorelController::announceShownSelection(const PaneID &inPane)
+void PanorelControllerPrivate::announceShownSelection(const PaneID &inPane)
 {
     const auto pane = findPane(inPane);
     if (!pane)
@@ -104,40 +106,40 @@ void PanorelController::announceShownSelection(const PaneID &inPane)
         announceMount(*selected, *pane);
 }
 
-void PanorelController::announceShownTabs()
+void PanorelControllerPrivate::announceShownTabs()
 {
-    for (const auto &pane : m_internalController->rootNode().allPanes()) {
+    for (const auto &pane : internalController->rootNode().allPanes()) {
         if (const auto selected = pane->selectedTab())
             announceMount(*selected, *pane);
     }
 }
 
-void PanorelController::notifyDidSelectTab(const PaneState &pane)
+void PanorelControllerPrivate::notifyDidSelectTab(const PaneState &pane)
 {
     const auto selected = pane.selectedTab();
     if (!selected)
         return;
     announceMount(*selected, pane);
-    if (PanorelDelegate *owner = delegate()) {
+    if (PanorelDelegate *owner = delegate) {
         // Read again: the mount announcement may have let the delegate change the tab.
         const auto current = pane.selectedTab();
-        owner->splitTabBarDidSelectTab(this, (current ? *current : *selected).toTab(), pane.id());
+        owner->splitTabBarDidSelectTab(q, (current ? *current : *selected).toTab(), pane.id());
     }
 }
 
-void PanorelController::notifyWillDeselectTab(const PaneState &pane)
+void PanorelControllerPrivate::notifyWillDeselectTab(const PaneState &pane)
 {
     const auto selected = pane.selectedTab();
     if (!selected)
         return;
-    if (PanorelDelegate *owner = delegate())
-        owner->splitTabBarWillDeselectTab(this, selected->toTab(), pane.id());
+    if (PanorelDelegate *owner = delegate)
+        owner->splitTabBarWillDeselectTab(q, selected->toTab(), pane.id());
 }
 
-void PanorelController::forgetTabBookkeeping(const TabID &id)
+void PanorelControllerPrivate::forgetTabBookkeeping(const TabID &id)
 {
-    m_mounted.byTab.remove(id.uuid());
-    m_parked.commands.remove(id);
+    mounted.byTab.remove(id.uuid());
+    parked.commands.remove(id);
 }
 
 } // namespace Panorel
