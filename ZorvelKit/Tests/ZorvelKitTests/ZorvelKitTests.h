@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+
+class EngineTests : public QObject {
+    Q_OBJECT
+private slots:
+    void randomStepsKeepModelAndViewConsistent_data();
+    void randomStepsKeepModelAndViewConsistent();
+    void firstApplyIsAFullReload();
+    void equalSnapshotPlaysAnEmptyBatch();
+    void changedItemRefreshesItsContentInPlace();
+    void expandabilityChangesReloadTheRow();
+    void moveWithinParentCostsTwoOperations();
+    void batchesOverTheLimitReload_data();
+    void batchesOverTheLimitReload();
+    void sectionLosingItsTitleShowsItsItemsAtTheTop();
+    void fullReloadKeepsExpansionSelectionAndScroll();
+    void collapsedSectionStaysCollapsedUntilTheUserOpensIt();
+    void revealOpensTheWayAndScrolls();
+    void selectionInsideACollapsedFolderWaitsInTheState();
+    void removedSelectedRowStaysInTheState();
+    void reexpandedFolderReopensItsSubfolders();
+    void expandAllEntersTheState();
+    void userSelectionReportsTheModifier_data();
+    void userSelectionReportsTheModifier();
+};
+
+class ContextTests : public QObject {
+    Q_OBJECT
+private slots:
+    void transformPrioritiesOrderByRawValue();
+    void invalidateBeforeApplyDoesNothing();
+    void sectionProvidersReplaceTheRawSections();
+    void transformsRunByPriorityThenRegistration();
+    void dropHandlersSortByPriorityStably();
+    void menusGroupWithSeparators_data();
+    void menusGroupWithSeparators();
+    void disabledMenuItemsStayDisabled();
+    void uninstallRemovesEveryRole();
+    void observersSeeUserSelectionsAndApplies();
+};

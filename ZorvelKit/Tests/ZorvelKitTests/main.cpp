@@ -1,0 +1,12 @@
+#include <QApplication>
+#include "TestSupport/RunTests.h"
+
+#include "ZorvelKitTests.h"
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    return TestSupport::runTests<
+        EngineTests,
+        ContextTests>(argc, argv);
+}
