@@ -11,6 +11,7 @@ TESSARYN_DEB_PACKAGES=(
     nodejs npm
     xvfb xauth fonts-dejavu-core
     fzf inotify-tools cmark
+    hunspell-en-us
 )
 
 as_root() {

@@ -25,7 +25,7 @@ public:
     }
     void performEditorAction(const EditorAction &action) override
     {
-        *m_log << m_name + QStringLiteral(":action:") + std::any_cast<QString>(action.value());
+        *m_log << m_name + QStringLiteral(":action:") + action.id;
     }
     QVariantMap jsConfigFragment() const override { return m_config; }
     bool canHandle(const QList<QUrl> &) override
@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(context.webViewProvider().get(), static_cast<WebViewProvider *>(third.get()));
 
         log.clear();
-        context.performEditorAction(EditorAction(QStringLiteral("bold")));
+        context.performEditorAction(EditorAction::inlineMarks().at(0));
         context.dispatchWebViewDidBindContext(true);
         QCOMPARE(log, (QStringList{"first:action:bold", "second:action:bold", "third:action:bold",
                                    "first:bind:1", "second:bind:1", "third:bind:1"}));
@@ -96,8 +96,8 @@ private slots:
         QCOMPARE(context.webViewProvider().get(), static_cast<WebViewProvider *>(third.get()));
         QVERIFY(!context.plugin<Recorder>());
         log.clear();
-        context.performEditorAction(EditorAction(QStringLiteral("x")));
-        QCOMPARE(log, (QStringList{"second:action:x", "third:action:x"}));
+        context.performEditorAction(EditorAction::inlineMarks().at(1));
+        QCOMPARE(log, (QStringList{"second:action:italic", "third:action:italic"}));
     }
 
     void emptyContextAnswersNothing()

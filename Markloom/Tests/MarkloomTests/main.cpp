@@ -9,13 +9,17 @@ QObject *makeWebViewBridgeTests();
 QObject *makeBasePluginTests();
 QObject *makeSettingsTests();
 QObject *makeWebViewContextTests();
+QObject *makeEditorActionTests();
+QObject *makeEditorPluginTests();
+QObject *makeEditorWidgetTests();
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     int status = 0;
     for (auto make : {makeEventBroadcasterTests, makeDictionaryDecoderTests, makeBridgeMessageTests,
-                      makeWebViewBridgeTests, makeBasePluginTests, makeSettingsTests, makeWebViewContextTests}) {
+                      makeWebViewBridgeTests, makeBasePluginTests, makeSettingsTests, makeWebViewContextTests,
+                      makeEditorActionTests, makeEditorPluginTests, makeEditorWidgetTests}) {
         std::unique_ptr<QObject> tests(make());
         status |= QTest::qExec(tests.get(), argc, argv);
     }

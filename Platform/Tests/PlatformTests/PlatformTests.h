@@ -27,3 +27,10 @@ class LogTests : public QObject {
 private slots:
     void categoryNamesJoinSubsystemAndCategory();
 };
+
+class ShortcutsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void mapsModifiersAndReplacesTakenCombinations_data();
+    void mapsModifiersAndReplacesTakenCombinations();
+};

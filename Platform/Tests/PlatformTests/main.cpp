@@ -12,6 +12,7 @@ int main(int argc, char **argv)
         UserDefaultsTests,
         StandardFoldersTests,
         LogTests,
+        ShortcutsTests,
         FileEventStreamTests,
         AtomicFileWriterTests,
         FileVersionStoreTests>(argc, argv);

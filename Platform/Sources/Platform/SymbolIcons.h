@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+namespace Platform {
+
+// The one table from the symbol names commands and views carry (the names of the
+// Mac symbol catalogue) to freedesktop icon-theme names.
+class SymbolIcons {
+public:
+    // The theme icon name for a symbol; empty for a symbol the table does not know.
+    static QString themeName(const QString &symbolName);
+    // The symbol's icon from the current icon theme; null when the theme has none.
+    static QIcon icon(const QString &symbolName);
+};
+
+} // namespace Platform
