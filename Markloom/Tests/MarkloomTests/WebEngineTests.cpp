@@ -263,6 +263,8 @@ private slots:
     }
 };
 
+QObject *makeEditorPluginPageTests();
+
 int main(int argc, char **argv)
 {
     registerSchemes();
@@ -270,7 +272,8 @@ int main(int argc, char **argv)
     QTemporaryDir settingsDir; // the shared settings store stays out of the user's files
     Platform::UserDefaults::setStandardFilePath(settingsDir.filePath(QStringLiteral("defaults.json")));
     WebEngineTests tests;
-    return QTest::qExec(&tests, argc, argv);
+    std::unique_ptr<QObject> pluginTests(makeEditorPluginPageTests());
+    return QTest::qExec(&tests, argc, argv) | QTest::qExec(pluginTests.get(), argc, argv);
 }
 
 #include "WebEngineTests.moc"
