@@ -40,3 +40,18 @@ private slots:
     void uninstallRemovesEveryRole();
     void observersSeeUserSelectionsAndApplies();
 };
+
+class ViewTests : public QObject {
+    Q_OBJECT
+private slots:
+    void singleClickTogglesFolders();
+    void doubleClickActivatesRows();
+    void sectionRowsToggleWithoutSelection();
+    void rightClickAsksForTheTargetsMenu();
+    void rowHeightsFollowTheStyle();
+    void hoverReachesSectionHeaders();
+    void lastDescendantRowFollowsTheVisibleSubtree();
+    void dragExpandKeepsItsDelayForTheSameRow();
+    void rowCacheBuildsOncePerItem();
+    void sectionHeadersAnnounceOnlyChanges();
+};

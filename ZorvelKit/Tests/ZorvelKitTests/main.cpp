@@ -8,5 +8,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     return TestSupport::runTests<
         EngineTests,
-        ContextTests>(argc, argv);
+        ContextTests,
+        ViewTests>(argc, argv);
 }
