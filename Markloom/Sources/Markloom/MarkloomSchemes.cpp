@@ -1,5 +1,7 @@
 #include "Markloom/MarkloomSchemes.h"
 
+#include "Markloom/SpellChecking/SpellCheckEngine.h"
+
 #include <QWebEngineUrlScheme>
 
 namespace Markloom {
@@ -20,6 +22,8 @@ void registerSchemes()
     media.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     media.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(media);
+
+    WebEngineSpellCheck::prepareDictionaries();
 }
 
 } // namespace Markloom

@@ -12,10 +12,27 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QApplication>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineProfile>
 
 using namespace Markloom;
 using namespace MarkloomTestSupport;
+
+namespace {
+
+// Right-clicks at a point of the page and answers the misspelt word the engine names.
+QString misspelledWordAt(QWidget *render, MarkloomWebView *view, QPoint point)
+{
+    QTest::mouseClick(render, Qt::RightButton, {}, point);
+    QTest::qWait(100);
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    const QWebEngineContextMenuRequest *request = view->lastContextMenuRequest();
+    return request ? request->misspelledWord() : QString();
+}
+
+} // namespace
 
 // The editor plugins against the real editor page.
 class EditorPluginPageTests : public QObject {
@@ -47,6 +64,20 @@ private slots:
         QVERIFY2(WebEngineSpellCheck::shared().canToggle(), "no spell-checking dictionaries were found");
         QVERIFY(EditorProfile::shared()->isSpellCheckEnabled());
         QVERIFY(WebEngineSpellCheck::shared().isEnabled());
+
+        // The page's misspelt word is found by the engine's checker (the context menu
+        // names it with suggestions).
+        context.bridge()->call(QStringLiteral("setMarkdown"), {QStringLiteral("wrold\n"), QString(), QString()});
+        QWidget *render = view->focusProxy();
+        QVERIFY(render);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(view->page(), "document.querySelector('.ProseMirror p')?.textContent"),
+                                  QVariant(QStringLiteral("wrold")), pageTimeout);
+        const QVariantList box = evaluate(view->page(),
+            "(function () { var r = document.querySelector('.ProseMirror p').getBoundingClientRect();"
+            " return [r.x, r.y + r.height / 2]; })()").toList();
+        const QPoint onWord(int(box.value(0).toDouble()) + 10, int(box.value(1).toDouble()));
+        QTest::mouseClick(render, Qt::LeftButton, {}, onWord);
+        QTRY_VERIFY_WITH_TIMEOUT(misspelledWordAt(render, view.get(), onWord) == u"wrold", pageTimeout);
 
         context.bridge()->call(QStringLiteral("setMarkdown"), {QStringLiteral("hello brave world\n"), QString(), QString()});
         QTRY_COMPARE_WITH_TIMEOUT(stats->wordCount(), 3, pageTimeout);

@@ -4,6 +4,7 @@
 #include "Platform/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QWebEngineProfile>
@@ -13,24 +14,46 @@ namespace Markloom {
 namespace {
 const QString dictionariesFolderName = QStringLiteral("qtwebengine_dictionaries");
 const char dictionariesPathVariable[] = "QTWEBENGINE_DICTIONARIES_PATH";
+
+QString folderHoldingDictionary(const QStringList &candidates)
+{
+    const QString dictionary = QLatin1String(WebEngineSpellCheck::language) + QStringLiteral(".bdic");
+    for (const QString &candidate : candidates) {
+        if (!candidate.isEmpty() && QFileInfo(candidate + QLatin1Char('/') + dictionary).isFile())
+            return QFileInfo(candidate).canonicalFilePath();
+    }
+    return {};
+}
+
 } // namespace
 
 QString WebEngineSpellCheck::findDictionariesFolder()
 {
-    const QString dictionary = QLatin1String(language) + QStringLiteral(".bdic");
-    QStringList candidates;
+    // Where the engine itself looks: the variable when set, else beside the
+    // executable and in Qt's data folder.
     const QString overridden = qEnvironmentVariable(dictionariesPathVariable);
     if (!overridden.isEmpty())
-        candidates << overridden;
-    if (QCoreApplication::instance())
-        candidates << QCoreApplication::applicationDirPath() + QLatin1Char('/') + dictionariesFolderName;
-    candidates << QStringLiteral(MARKLOOM_BUNDLE_DIR "/") + dictionariesFolderName
-               << QLibraryInfo::path(QLibraryInfo::DataPath) + QLatin1Char('/') + dictionariesFolderName;
-    for (const QString &candidate : std::as_const(candidates)) {
-        if (QFileInfo(candidate + QLatin1Char('/') + dictionary).isFile())
-            return QFileInfo(candidate).canonicalFilePath();
-    }
-    return {};
+        return folderHoldingDictionary({overridden});
+    const QString executableDir = QCoreApplication::instance()
+                                      ? QCoreApplication::applicationDirPath()
+                                      : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    return folderHoldingDictionary({executableDir + QLatin1Char('/') + dictionariesFolderName,
+                                    QLibraryInfo::path(QLibraryInfo::DataPath) + QLatin1Char('/') + dictionariesFolderName});
+}
+
+void WebEngineSpellCheck::prepareDictionaries()
+{
+    if (!findDictionariesFolder().isEmpty() || !qEnvironmentVariableIsEmpty(dictionariesPathVariable))
+        return;
+    // The bundle's places, as for the editor page: beside the executable, installed,
+    // and in the build tree.
+    const QString bundle = QStringLiteral("Markloom_Markloom.bundle/") + dictionariesFolderName;
+    const QString executableDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QString bundled = folderHoldingDictionary({executableDir + QLatin1Char('/') + bundle,
+                                                     executableDir + QStringLiteral("/../share/tessaryn/") + bundle,
+                                                     QStringLiteral(MARKLOOM_BUNDLE_DIR "/") + dictionariesFolderName});
+    if (!bundled.isEmpty())
+        qputenv(dictionariesPathVariable, QFile::encodeName(bundled));
 }
 
 WebEngineSpellCheck::WebEngineSpellCheck(QWebEngineProfile *profile, Platform::UserDefaults &defaults,
@@ -41,9 +64,6 @@ WebEngineSpellCheck::WebEngineSpellCheck(QWebEngineProfile *profile, Platform::U
 {
     if (!canToggle())
         return;
-    // The engine looks for its dictionaries when it first checks a word.
-    if (qEnvironmentVariableIsEmpty(dictionariesPathVariable))
-        qputenv(dictionariesPathVariable, QFile::encodeName(m_dictionariesFolder));
     m_profile->setSpellCheckLanguages({QLatin1String(language)});
     m_profile->setSpellCheckEnabled(m_defaults.boolValue(QLatin1String(stateKey)));
 }

@@ -36,12 +36,16 @@ public:
     // Over the shared editor profile and the standard user defaults.
     static WebEngineSpellCheck &shared();
 
-    // The folder holding the engine's dictionaries (".bdic" files), searched in this
-    // order: $QTWEBENGINE_DICTIONARIES_PATH, "qtwebengine_dictionaries" beside the
-    // executable, in the editor library's bundle, and in Qt's data folder; empty when
-    // none holds the dictionary for `language`. The engine is pointed at the folder
-    // found (it reads $QTWEBENGINE_DICTIONARIES_PATH) before it first checks.
+    // The folder the engine reads its dictionaries (".bdic" files) from:
+    // $QTWEBENGINE_DICTIONARIES_PATH when set, else "qtwebengine_dictionaries" beside
+    // the executable or in Qt's data folder; empty when it holds no dictionary for
+    // `language`.
     static QString findDictionariesFolder();
+    // When the engine would find no dictionary by itself, points it at the one in the
+    // editor library's bundle through $QTWEBENGINE_DICTIONARIES_PATH. The engine
+    // reads the variable once, when it starts, so this runs before the application
+    // object exists.
+    static void prepareDictionaries();
 
     bool canToggle() const override { return !m_dictionariesFolder.isEmpty(); }
     void toggle() override;
