@@ -3,6 +3,7 @@
 #include "ZorvelKit/OutlineDelegate.h"
 #include "ZorvelKit/OutlineModel.h"
 #include "ZorvelKit/OutlineRoles.h"
+#include "ZorvelKit/Plugins/RenamePlugin.h"
 #include "ZorvelKit/RowHosting.h"
 #include "ZorvelKit/SectionHosting.h"
 #include "ZorvelKit/TreeContext.h"
@@ -259,6 +260,8 @@ public:
             if (weakCoordinator)
                 coordinator->refreshRowContent(id, item);
         };
+        if (auto rename = m_context->template plugin<RenamePlugin<Item>>())
+            bindRename(rename, view, coordinator);
         m_context->bindDragDropIfNeeded(*view);
         m_configuration(*view);
         return view;
@@ -266,6 +269,59 @@ public:
 
 private:
     using ID = TreeItemID<Item>;
+
+    // The edited row shows the rename field as its editor while the rename lasts.
+    static void bindRename(const std::shared_ptr<RenamePlugin<Item>> &plugin, ZorvelOutlineView *view, QObject *coordinator)
+    {
+        std::weak_ptr<RenamePlugin<Item>> weakPlugin = plugin;
+        auto *delegate = static_cast<OutlineDelegate *>(view->itemDelegate());
+        delegate->setEditorFactory([weakPlugin](QWidget *parent, const QModelIndex &) -> QWidget * {
+            auto plugin = weakPlugin.lock();
+            if (!plugin || !plugin->editingID())
+                return nullptr;
+            const ID editID = *plugin->editingID();
+            // A field left over from an earlier rename, or one already ended, does nothing.
+            const auto current = [weakPlugin, editID]() -> std::shared_ptr<RenamePlugin<Item>> {
+                auto plugin = weakPlugin.lock();
+                return plugin && plugin->editingID() == editID ? plugin : nullptr;
+            };
+            RenameField::Handlers handlers;
+            handlers.textChanged = [current](const QString &text) {
+                if (auto plugin = current())
+                    plugin->setDraft(text);
+            };
+            handlers.returnPressed = [current] {
+                if (auto plugin = current())
+                    plugin->submit();
+            };
+            handlers.escapePressed = [current] {
+                if (auto plugin = current())
+                    plugin->cancel();
+            };
+            handlers.focusLost = [current](bool clickOnOwnRow) {
+                if (auto plugin = current())
+                    clickOnOwnRow ? plugin->submit() : plugin->commit();
+            };
+            return new RenameField(plugin->draft(), plugin->selectRange(), std::move(handlers), parent);
+        });
+        auto editing = std::make_shared<QPersistentModelIndex>();
+        QPointer<ZorvelOutlineView> weakView(view);
+        QObject::connect(plugin->notifier(), &RenameNotifier::editingChanged, coordinator, [weakPlugin, weakView, editing] {
+            auto plugin = weakPlugin.lock();
+            if (!plugin || !weakView)
+                return;
+            if (editing->isValid())
+                weakView->closePersistentEditor(*editing);
+            *editing = QPersistentModelIndex();
+            if (!plugin->editingID())
+                return;
+            const QModelIndex index = weakView->outlineModel()->indexFor(plugin->engineNode(*plugin->editingID()));
+            if (index.isValid()) {
+                *editing = index;
+                weakView->openPersistentEditor(index);
+            }
+        });
+    }
 
     std::shared_ptr<TreeContext<Item>> m_context;
     TreeStyle m_style;

@@ -55,3 +55,21 @@ private slots:
     void rowCacheBuildsOncePerItem();
     void sectionHeadersAnnounceOnlyChanges();
 };
+
+class PluginTests : public QObject {
+    Q_OBJECT
+private slots:
+    void filterKeepsMatchesAndTheirAncestors_data();
+    void filterKeepsMatchesAndTheirAncestors();
+    void filterQueryChangesReloadOnce();
+    void filterRunsBeforeEarlierLevelTransforms();
+    void stemRanges_data();
+    void stemRanges();
+    void renameEndsExactlyOnce();
+    void renameFieldTellsItsEndingsApart_data();
+    void renameFieldTellsItsEndingsApart();
+    void dropsResolveTheirTarget_data();
+    void dropsResolveTheirTarget();
+    void dropHandlerChainStopsAtTheFirstAnswer();
+    void dragsCarryLocalRowsOrOutsideData();
+};

@@ -9,5 +9,6 @@ int main(int argc, char **argv)
     return TestSupport::runTests<
         EngineTests,
         ContextTests,
-        ViewTests>(argc, argv);
+        ViewTests,
+        PluginTests>(argc, argv);
 }
