@@ -1,6 +1,6 @@
 // Builds the Milkdown editor (ProseMirror + remark) with CommonMark, GFM and
 // math, and exposes the document operations the bridge methods need.
-import { Editor, rootCtx, editorViewCtx, serializerCtx, schemaCtx, remarkCtx, editorViewOptionsCtx } from '@milkdown/kit/core';
+import { Editor, rootCtx, editorViewCtx, schemaCtx, remarkCtx, remarkStringifyOptionsCtx, editorViewOptionsCtx } from '@milkdown/kit/core';
 import {
   schema as commonmarkSchema,
   inputRules as commonmarkInputRules,
@@ -10,6 +10,9 @@ import {
   plugins as commonmarkPlugins,
   syncHeadingIdPlugin,
   syncListOrderPlugin,
+  remarkLineBreak,
+  remarkInlineLinkPlugin,
+  remarkPreserveEmptyLinePlugin,
 } from '@milkdown/kit/preset/commonmark';
 import { gfm } from '@milkdown/kit/preset/gfm';
 import { history } from '@milkdown/kit/plugin/history';
@@ -20,8 +23,12 @@ import { htmlView } from './html-view.js';
 import { imageView } from './media-view.js';
 import { findPlugin } from './find.js';
 import { focusBlockPlugin } from './modes.js';
-import { parseWithSources, rebind, serializeWithSources, appendSources } from './markdown/block-sources.js';
+import { frontMatter } from './front-matter.js';
+import { parseWithSources, rebind, serializeWithSources, appendSources, readingContext } from './markdown/block-sources.js';
 import { chunkStarts } from './markdown/chunks.js';
+import { remarkSourceLineBreaks, remarkSourceLinks } from './markdown/remark-source.js';
+import { MarkdownWriter } from './markdown/writer.js';
+import { BlockRewriter } from './markdown/block-rewriter.js';
 
 // Long documents are shown progressively: the first part at once, the rest
 // parsed in slices between other work and appended. Until then the text not
@@ -38,22 +45,30 @@ function splitAt(markdown, size) {
 
 // Heading ids and list item labels are not part of the Markdown; re-deriving
 // them on every edit would mark untouched blocks as changed, and both walk
-// the whole document on every keystroke.
+// the whole document on every keystroke. The library's line-break and
+// reference-link transforms are replaced by ones that remember where each
+// piece of text came from, and its empty-line placeholder (a lone <br> read as an empty paragraph) is left
+// out: a <br> in the file is raw HTML like any other.
+const dropped = new Set([
+  syncHeadingIdPlugin,
+  syncListOrderPlugin,
+  remarkLineBreak.options,
+  remarkInlineLinkPlugin.options,
+  remarkPreserveEmptyLinePlugin.plugin,
+  remarkPreserveEmptyLinePlugin.options,
+]);
+const replaced = new Map([
+  [remarkLineBreak.plugin, remarkSourceLineBreaks],
+  [remarkInlineLinkPlugin.plugin, remarkSourceLinks],
+]);
 const commonmark = [
   commonmarkSchema,
   commonmarkInputRules,
   commonmarkMarkInputRules,
   commonmarkCommands,
   commonmarkKeymap,
-  commonmarkPlugins.filter((p) => p !== syncHeadingIdPlugin && p !== syncListOrderPlugin),
+  commonmarkPlugins.flatMap((p) => (dropped.has(p) ? [] : replaced.get(p) ?? [p])),
 ].flat();
-
-// The serializer escapes brackets in text, which would turn [[wiki links]]
-// into \[\[wiki links]]; both render as the same literal text, so the
-// unescaped form keeps the link usable without changing meaning.
-export function unescapeWikiLinks(markdown) {
-  return markdown.replace(/\\\[\\\[([^\n\]]*?)\\?\]\\?\]/g, '[[$1]]');
-}
 
 export class MarkdownDocument {
   constructor(editor) {
@@ -62,7 +77,11 @@ export class MarkdownDocument {
     this.view = this.ctx.get(editorViewCtx);
     this.schema = this.ctx.get(schemaCtx);
     this.remark = this.ctx.get(remarkCtx);
-    this.serializer = this.ctx.get(serializerCtx);
+    this.writer = new MarkdownWriter(this.schema, this.remark, this.ctx.get(remarkStringifyOptionsCtx));
+    this.rewriter = new BlockRewriter({ schema: this.schema, remark: this.remark, writer: this.writer });
+    // Edited blocks written from their old source, per node (nodes never
+    // change, so a block is rewritten once per edit, not once per call).
+    this.rewritten = new WeakMap();
     this.sources = null;
     this.pending = '';
     this.loadGeneration = 0;
@@ -125,12 +144,23 @@ export class MarkdownDocument {
   }
 
   serializeBlock(node) {
-    const text = this.serializer(this.schema.topNodeType.create(null, node));
-    return node.type.name === 'code_block' || node.type.name === 'math_block' ? text : unescapeWikiLinks(text);
+    return this.writer.write(node);
   }
 
   markdown() {
-    return serializeWithSources(this.view.state.doc, this.sources, (node) => this.serializeBlock(node)) + this.pending;
+    const sources = this.sources;
+    const blocks = {
+      write: (node, options) => this.writer.write(node, options),
+      rewrite: (node, record) => {
+        const cached = this.rewritten.get(node);
+        if (cached?.record === record) return cached.text;
+        const text = this.rewriter.rewrite(record.node, node, record.group.text, readingContext(sources));
+        this.rewritten.set(node, { record, text });
+        return text;
+      },
+      definitionsIn: (text) => this.rewriter.definitionsIn(text),
+    };
+    return serializeWithSources(this.view.state.doc, sources, blocks) + this.pending;
   }
 }
 
@@ -153,6 +183,7 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     .use(commonmark)
     .use(gfm)
     .use(math)
+    .use(frontMatter)
     .use(htmlView)
     .use(imageView)
     .use(findPlugin)

@@ -4,53 +4,37 @@
 // A loaded document is parsed once with the editor's remark processor; each
 // top-level mdast node is turned into ProseMirror nodes separately so we know
 // which document children came from which source range. A block "owns" its
-// text from its first byte up to the start of the next block (so blank lines
-// and anything the editor does not show, such as link reference definitions,
-// travel with the block before them). When serialising, every child that is
-// structurally equal to the child we loaded reuses its text; only the others
-// go through the Markdown serializer.
-import { ParserState } from '@milkdown/kit/transformer';
-import { chunkStarts } from './chunks.js';
+// text from the start of its first line up to the start of the next block
+// (so blank lines and anything the editor does not show, such as link
+// reference definitions, travel with the block before them). When
+// serialising, every child that is structurally equal to the child we loaded
+// reuses its text; an edited child is rewritten from its old text where it
+// can be (see block-rewriter.js); only the others are written anew.
+import { readMarkdown, definitionsText } from './reader.js';
+import { pairChildren } from './pairing.js';
+import { lineEndingOf, withLineEnding } from './source-text.js';
 
 // Parses `markdown` into a ProseMirror doc plus the source record of each group
 // of top-level children.
 export function parseWithSources(markdown, { schema, remark, minChunk }) {
-  const state = new ParserState(schema);
-  state.openNode(schema.topNodeType);
-  const top = state.top();
-  const groups = [];
-  const starts = chunkStarts(markdown, minChunk);
-  for (let c = 0; c < starts.length; c++) {
-    const base = starts[c];
-    const piece = markdown.slice(base, c + 1 < starts.length ? starts[c + 1] : markdown.length);
-    const tree = remark.runSync(remark.parse(piece), piece);
-    for (const child of tree.children ?? []) addChild(state, top, groups, child, base);
-  }
-  const doc = state.build();
-  return { doc, sources: makeSources(markdown, doc, groups) };
+  const { doc, groups, definitions } = readMarkdown(markdown, { schema, remark, minChunk });
+  return { doc, sources: makeSources(markdown, doc, groups, definitions) };
 }
 
-function addChild(state, top, groups, child, base) {
-  const before = top.content.length;
-  state.next(child);
-  const after = top.content.length;
-  if (after === before) return; // swallowed by a transform: kept in the previous block's tail
-  const s = child.position?.start?.offset;
-  const e = child.position?.end?.offset;
-  const start = s === undefined ? undefined : s + base;
-  const end = e === undefined ? undefined : e + base;
-  const last = groups[groups.length - 1];
-  if (start === undefined || end === undefined || (last && start < last.end)) {
-    if (last) {
-      last.size += after - before;
-      if (end !== undefined && end > last.end) last.end = end;
-      return;
-    }
-  }
-  groups.push({ first: before, size: after - before, start: start ?? 0, end: end ?? 0 });
+// A block's text starts at the start of its line: indentation before it is
+// part of the block, not of the separator before it.
+function lineIndentStart(markdown, offset, floor) {
+  let i = offset;
+  while (i > floor && (markdown[i - 1] === ' ' || markdown[i - 1] === '\t')) i--;
+  return i === 0 || markdown[i - 1] === '\n' || markdown[i - 1] === '\r' ? i : offset;
 }
 
-function makeSources(markdown, doc, groups) {
+function makeSources(markdown, doc, groups, definitions) {
+  let floor = 0;
+  for (const g of groups) {
+    g.start = lineIndentStart(markdown, g.start, floor);
+    floor = g.end;
+  }
   const prefix = groups.length ? markdown.slice(0, groups[0].start) : markdown;
   const records = [];
   groups.forEach((g, i) => {
@@ -67,15 +51,25 @@ function makeSources(markdown, doc, groups) {
     }
   });
   const lastTail = groups.length ? markdown.slice(groups[groups.length - 1].end) : '';
+  const eol = lineEndingOf(markdown);
   return {
     markdown,
     doc,
     prefix,
     records,
+    eol,
+    definitions,
     // Whitespace that ended the file (usually one newline), reused when a
     // different block becomes the last one.
-    finalTail: /^\s*$/.test(lastTail) ? lastTail : (markdown.endsWith('\n') ? '\n' : ''),
+    finalTail: /^\s*$/.test(lastTail) ? lastTail : (markdown.endsWith('\n') ? eol : ''),
   };
+}
+
+// What reading one block on its own needs from the rest of the document.
+export function readingContext(sources) {
+  if (!sources) return { eol: '\n', definitions: '' };
+  sources.context ??= { eol: sources.eol, definitions: definitionsText(sources.definitions) };
+  return sources.context;
 }
 
 // The loaded doc may be normalised by editor plugins (heading ids, list
@@ -93,63 +87,78 @@ function indexOf(sources, record, fallback) {
   return fallback;
 }
 
+const LIST_MARKERS = { bullet_list: ['*', '-', '+'], ordered_list: ['.', ')'] };
+
+// The marker that tells a list of `type` apart in written `text`.
+function listMarker(type, text) {
+  const line = text.replace(/^\s+/, '');
+  if (type === 'bullet_list') return line[0];
+  return /^\d{1,9}([.)])/.exec(line)?.[1];
+}
+
 // Writes `doc` as Markdown, reusing the stored text of unchanged blocks.
-// `serializeBlock(node)` serialises one top-level node.
-export function serializeWithSources(doc, sources, serializeBlock) {
+// `blocks.write(node, options)` writes one top-level node anew (lines joined
+// with "\n"); `blocks.rewrite(node, record)` writes an edited node from the
+// source of its old version, or answers null.
+export function serializeWithSources(doc, sources, blocks) {
   if (sources && doc === sources.doc) return sources.markdown;
+  const eol = sources?.eol ?? '\n';
   const records = sources?.records ?? [];
   const oldNodes = records.map((r) => r.node);
-  const n = doc.childCount;
-  const m = oldNodes.length;
   const current = [];
-  for (let i = 0; i < n; i++) current.push(doc.child(i));
-
-  const match = new Array(n).fill(-1);
-  let p = 0;
-  while (p < n && p < m && current[p].eq(oldNodes[p])) { match[p] = p; p++; }
-  let s = 0;
-  while (s < n - p && s < m - p && current[n - 1 - s].eq(oldNodes[m - 1 - s])) { match[n - 1 - s] = m - 1 - s; s++; }
-  // Blocks moved within the edited middle keep their text when they are the
-  // very same node objects.
-  const byIdentity = new Map();
-  for (let j = p; j < m - s; j++) byIdentity.set(oldNodes[j], j);
-  for (let i = p; i < n - s; i++) {
-    const j = byIdentity.get(current[i]);
-    if (j !== undefined) match[i] = j;
-  }
-  // An edited middle of the same length lines up with the old one: edited
-  // blocks inherit the separator that followed their old version.
-  const aligned = n - s - p === m - s - p;
+  doc.forEach((child) => current.push(child));
+  const n = current.length;
+  const match = pairChildren(oldNodes, current, { ordered: false });
+  const unchanged = (i) => match[i] >= 0 && (current[i] === oldNodes[match[i]] || current[i].eq(oldNodes[match[i]]));
 
   // A group is reused only when all its nodes matched, in order, side by side.
   const reusable = (i) => {
-    const j = match[i];
-    if (j < 0) return false;
-    const rec = records[j];
+    if (!unchanged(i)) return false;
+    const rec = records[match[i]];
     if (rec.index !== 0) return false;
     for (let k = 1; k < rec.group.size; k++) {
-      if (match[i + k] !== j + k) return false;
+      if (!unchanged(i + k) || match[i + k] !== match[i] + k) return false;
     }
     return true;
   };
 
+  // Groups none of whose nodes are left: what they held besides blocks
+  // (definitions) is kept where they were.
+  const used = new Set(match.filter((j) => j >= 0).map((j) => records[j].group));
+  let flushed = 0;
   const parts = [sources?.prefix ?? ''];
+  const flushRemoved = (upTo) => {
+    for (; flushed < upTo; flushed++) {
+      const group = records[flushed].group;
+      if (used.has(group) || records[flushed].index !== 0) continue;
+      const kept = keptDefinitions(group, blocks);
+      if (kept) parts.push(withLineEnding(kept, eol), eol + eol);
+    }
+  };
+
+  let previous = null; // { node, text } of the last block written
   let i = 0;
   while (i < n) {
     const isLastOut = (count) => i + count >= n;
+    if (match[i] >= 0) flushRemoved(match[i]);
     if (reusable(i)) {
       const group = records[match[i]].group;
       const nextKept = match[i + group.size] === match[i] + group.size;
       parts.push(group.text, tailFor(group.tail, group.last, isLastOut(group.size), nextKept, sources));
+      previous = { node: current[i + group.size - 1], text: group.text };
       i += group.size;
       continue;
     }
-    const text = serializeBlock(current[i]).replace(/\n+$/, '');
-    let tail = '\n\n';
-    if (aligned && i >= p && i < n - s && records[i]) {
-      const rec = records[i];
-      if (rec.index === rec.group.size - 1) tail = rec.group.tail;
-      if (rec.group.last && !isLastOut(1)) tail = '\n\n';
+    const rec = match[i] >= 0 ? records[match[i]] : null;
+    const rewritten = rec && rec.group.size === 1 ? blocks.rewrite(current[i], rec) : null;
+    const text = rewritten ?? withLineEnding(writeAnew(blocks, current, i, previous, records, match), eol);
+    let tail = eol + eol;
+    if (rec && rec.index === rec.group.size - 1) {
+      // A block rewritten in place ends as before: its separator stays while
+      // the same block follows.
+      const nextFollows = match[i + 1] === match[i] + 1;
+      tail = rewritten !== null ? tailFor(rec.group.tail, rec.group.last, false, nextFollows, sources) : separatedTail(rec.group.tail, eol);
+      if (rec.group.last && !isLastOut(1)) tail = eol + eol;
     }
     if (isLastOut(1)) tail = lastTail(tail, sources);
     if (text === '' && current[i].content.size === 0 && current[i].isTextblock) {
@@ -157,18 +166,54 @@ export function serializeWithSources(doc, sources, serializeBlock) {
       parts.push('');
     } else {
       parts.push(text, tail);
+      previous = { node: current[i], text };
     }
     i++;
   }
+  flushRemoved(records.length);
   return parts.join('');
+}
+
+// Writes current[i] anew; a list next to a list of the same kind gets a
+// marker neither neighbour uses, so the two stay apart.
+function writeAnew(blocks, current, i, previous, records, match) {
+  const node = current[i];
+  const markers = LIST_MARKERS[node.type.name];
+  if (!markers) return blocks.write(node);
+  const taken = new Set();
+  if (previous?.node.type === node.type) taken.add(listMarker(node.type.name, previous.text));
+  const next = current[i + 1];
+  if (next?.type === node.type && match[i + 1] >= 0 && next.eq(records[match[i + 1]].node)) {
+    taken.add(listMarker(node.type.name, records[match[i + 1]].group.text));
+  }
+  const free = markers.find((m) => !taken.has(m));
+  if (!taken.size || !free) return blocks.write(node);
+  return blocks.write(node, node.type.name === 'bullet_list' ? { bullet: free } : { bulletOrdered: free });
+}
+
+function keptDefinitions(group, blocks) {
+  const lines = [];
+  if (/\]:/.test(group.text)) {
+    const inside = blocks.definitionsIn(group.text);
+    if (inside) lines.push(inside);
+  }
+  const tail = group.tail.trim();
+  if (tail) lines.push(tail);
+  return lines.join('\n');
+}
+
+// The separator after a block written anew: what was there, but always with
+// a blank line so the block cannot run into the next one.
+function separatedTail(tail, eol) {
+  return /\n[ \t]*\r?\n\s*$/.test(tail) || /\r[ \t]*\r\s*$/.test(tail) ? tail : tail.replace(/\s*$/, '') + eol + eol;
 }
 
 function tailFor(tail, wasLast, isLast, nextKept, sources) {
   if (isLast) return wasLast ? tail : lastTail(tail, sources);
   // The separator stays as written while the same block follows; before any
   // other block it must end in a blank line so the two cannot merge.
-  if (nextKept || /\n[ \t]*\n\s*$/.test(tail)) return tail;
-  return tail.replace(/\s*$/, '') + '\n\n';
+  if (nextKept) return tail;
+  return separatedTail(tail, sources?.eol ?? '\n');
 }
 
 function lastTail(tail, sources) {
@@ -190,5 +235,9 @@ export function appendSources(sources, piece, doc) {
     prefix += piece.prefix;
   }
   records.push(...piece.records);
-  return { markdown: sources.markdown + piece.markdown, doc, prefix, records, finalTail: piece.finalTail };
+  const definitions = {
+    links: [...sources.definitions.links, ...piece.definitions.links],
+    footnotes: [...sources.definitions.footnotes, ...piece.definitions.footnotes],
+  };
+  return { markdown: sources.markdown + piece.markdown, doc, prefix, records, eol: sources.eol, definitions, finalTail: piece.finalTail };
 }

@@ -1,0 +1,31 @@
+// node bench/roundtrip.mjs [--failures]: edits every top-level block of the
+// corpus (CommonMark spec examples and the fixture documents) in the bundled
+// page and prints the share of edits after which the whole document renders
+// the same apart from the edit (commonmark.js and the page's dialect), and the
+// share that kept every byte outside the edit.
+import { openPage } from '../test/support/page.mjs';
+import { corpus, editEachBlock } from '../test/support/roundtrip.mjs';
+
+const showFailures = process.argv.includes('--failures');
+const page = await openPage();
+let edits = 0;
+let equivalent = 0;
+let kept = 0;
+for (const { name, text } of corpus()) {
+  for (const result of editEachBlock(page, text)) {
+    edits++;
+    if (result.differences.length === 0) equivalent++;
+    else if (showFailures) {
+      console.error(`${name}, block ${result.index} (${result.block}): differs under ${result.differences.join(', ')}`);
+      console.error(`  in:  ${JSON.stringify(text)}`);
+      console.error(`  out: ${JSON.stringify(result.out)}`);
+    }
+    if (result.kept) kept++;
+  }
+}
+page.close();
+const share = (n) => ((100 * n) / edits).toFixed(1);
+console.log(`roundtrip_edited_blocks: ${edits} blocks`);
+console.log(`roundtrip_render_equivalent: ${share(equivalent)} %`);
+console.log(`roundtrip_bytes_kept_outside_edit: ${share(kept)} %`);
+process.exit(0);

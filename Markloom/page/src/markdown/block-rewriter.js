@@ -1,0 +1,278 @@
+// Writes an edited top-level block back into its own source text. Parts the
+// user did not touch keep their bytes (markers, indentation, lazy lines,
+// definitions between them); text typed into a run of text is spliced in;
+// parts whose structure changed are written by the serializer and indented
+// into place. Every candidate is read back and kept only when it gives the
+// block the editor shows; failing all, the caller writes the block anew.
+import { Mark } from '@milkdown/kit/prose/model';
+import { spliceTextblock } from './inline-source.js';
+import { pairChildren } from './pairing.js';
+import { readMarkdown, definitionsText, definitionsIn } from './reader.js';
+import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn } from './source-text.js';
+
+// Attributes the editor derives and never writes.
+const DERIVED = new Set(['label', 'id']);
+// Attributes of a list item the source expresses elsewhere (blank lines,
+// the task box).
+const ITEM_SOURCE = new Set(['spread', 'checked']);
+
+function sameAttrs(a, b, ignored) {
+  for (const key of Object.keys(a.attrs)) {
+    if (!DERIVED.has(key) && !ignored?.has(key) && a.attrs[key] !== b.attrs[key]) return false;
+  }
+  return true;
+}
+
+// Whether two nodes show the same thing: Node.eq without derived attributes.
+// A list item's own spread is derived from its blank lines, which only the
+// list's looseness shows.
+export function sameContent(a, b) {
+  if (a === b) return true;
+  if (a.type !== b.type || !Mark.sameSet(a.marks, b.marks)) return false;
+  if (a.isText) return a.text === b.text;
+  if (!sameAttrs(a, b, a.type.name === 'list_item' ? new Set(['spread']) : null)) return false;
+  if (a.childCount !== b.childCount) return false;
+  for (let i = 0; i < a.childCount; i++) if (!sameContent(a.child(i), b.child(i))) return false;
+  return true;
+}
+
+function kids(node) {
+  const out = [];
+  node.forEach((child) => out.push(child));
+  return out;
+}
+
+function rangeOf(mdast) {
+  const s = mdast?.position?.start?.offset;
+  const e = mdast?.position?.end?.offset;
+  return s === undefined || e === undefined ? null : { start: s, end: e };
+}
+
+const isList = (node) => node.type.name === 'bullet_list' || node.type.name === 'ordered_list';
+const ORDERED_MARKER = /^(\d{1,9})([.)])/;
+
+class Rewrite {
+  constructor({ source, origins, writer, eol, inline, strict, definitionsIn }) {
+    Object.assign(this, { source, origins, writer, eol, inline, strict, definitionsIn });
+    this.splices = [];
+  }
+
+  originOf(node, parentMdast) {
+    const own = this.origins.get(node);
+    if (own) return own;
+    // Table cells hold their text directly; the editor wraps it in a paragraph.
+    if (node.isTextblock && parentMdast?.type === 'tableCell') return parentMdast;
+    return null;
+  }
+
+  // Records the splices that turn `o`'s source into one of `n`; false when
+  // that cannot be done in place (the caller then writes `n` anew).
+  node(o, n, parentMdast) {
+    if (o === n || o.eq(n)) return true;
+    const m = this.originOf(o, parentMdast);
+    if (!rangeOf(m) || o.type !== n.type) return false;
+    if (n.isTextblock) {
+      if (!sameAttrs(o, n) || !this.inline) return false;
+      const splices = spliceTextblock(o, n, m, this.source, { eol: this.eol, strict: this.strict, inTable: m.type === 'tableCell' });
+      if (!splices) return false;
+      this.splices.push(...splices);
+      return true;
+    }
+    if (n.isLeaf || !sameAttrs(o, n, n.type.name === 'list_item' ? ITEM_SOURCE : null)) return false;
+    if (n.type.name === 'list_item' && o.attrs.checked !== n.attrs.checked && !this.taskBox(o, n, m)) return false;
+    return this.children(o, n, m);
+  }
+
+  taskBox(o, n, m) {
+    if (o.attrs.checked == null || n.attrs.checked == null) return false;
+    const first = rangeOf(this.origins.get(o.firstChild));
+    if (!first) return false;
+    const start = rangeOf(m).start;
+    const box = /\[[ xX]\]/.exec(this.source.slice(start, first.start));
+    if (!box) return false;
+    this.splices.push({ from: start + box.index, to: start + box.index + 3, text: n.attrs.checked ? '[x]' : '[ ]' });
+    return true;
+  }
+
+  children(o, n, m) {
+    const oldKids = kids(o);
+    const newKids = kids(n);
+    const pair = pairChildren(oldKids, newKids);
+    const ranges = oldKids.map((child) => rangeOf(this.originOf(child, m)));
+    const kept = new Set(pair.filter((j) => j >= 0 && ranges[j]));
+
+    // Separator between siblings, as the existing ones are written.
+    let blank = null;
+    for (let j = 1; j < ranges.length && blank === null; j++) {
+      if (ranges[j - 1] && ranges[j]) blank = isBlankLineIn(this.source.slice(ranges[j - 1].end, ranges[j].start));
+    }
+    if (blank === null) blank = isList(o) ? o.attrs.spread : true;
+
+    // Removed children, in runs between kept ones.
+    for (let j = 0; j < oldKids.length; j++) {
+      if (kept.has(j) || !ranges[j]) continue;
+      let last = j;
+      while (last + 1 < oldKids.length && !kept.has(last + 1)) last++;
+      const lastRanged = [...Array(last - j + 1).keys()].map((k) => j + k).filter((k) => ranges[k]).pop();
+      const prev = [...kept].filter((k) => k < j).pop();
+      const next = [...kept].filter((k) => k > last)[0];
+      if (prev !== undefined) this.remove(ranges[prev].end, ranges[lastRanged].end, ranges[prev].start, false);
+      else if (next !== undefined) this.remove(ranges[j].start, ranges[next].start, ranges[next].start, true);
+      else return false;
+      j = last;
+    }
+
+    // Kept children rewritten, new ones written next to their neighbours.
+    for (let i = 0; i < newKids.length; i++) {
+      const j = pair[i];
+      if (j >= 0 && ranges[j]) {
+        if (!this.node(oldKids[j], newKids[i], m) && !this.replace(n, i, newKids[i], oldKids[j], ranges[j])) return false;
+        continue;
+      }
+      if (j >= 0 && !ranges[j] && oldKids[j].content.size === 0 && newKids[i].eq(oldKids[j])) continue; // an empty filler stays empty
+      // Insert after the closest kept sibling before, else before the closest after.
+      let before = -1;
+      for (let k = i - 1; k >= 0 && before < 0; k--) if (pair[k] >= 0 && ranges[pair[k]]) before = pair[k];
+      let after = -1;
+      for (let k = i + 1; k < newKids.length && after < 0; k++) if (pair[k] >= 0 && ranges[pair[k]]) after = pair[k];
+      const anchor = before >= 0 ? ranges[before] : after >= 0 ? ranges[after] : null;
+      if (!anchor) return false;
+      const text = this.write(n, newKids[i], before >= 0 ? oldKids[before] : null, before >= 0 ? ranges[before] : null, after >= 0 && before < 0);
+      if (text === null) return false;
+      const prefix = continuationPrefix(this.source, anchor.start);
+      const gap = this.eol + (blank ? blankPrefix(prefix) + this.eol : '');
+      const body = withLineEnding(indentLines(text, prefix, '\n'), this.eol);
+      if (before >= 0) this.splices.push({ from: anchor.end, to: anchor.end, text: gap + prefix + body });
+      else this.splices.push({ from: anchor.start, to: anchor.start, text: body + gap + prefix });
+    }
+    return true;
+  }
+
+  // Removes source[from, to) but keeps any definitions in it (they apply to
+  // the whole document).
+  remove(from, to, anchorStart, beforeNext) {
+    const removed = this.source.slice(from, to);
+    let text = '';
+    if (/\]:/.test(removed)) {
+      const definitions = this.definitionsIn(removed);
+      if (definitions) {
+        const prefix = continuationPrefix(this.source, anchorStart);
+        const body = withLineEnding(indentLines(definitions, prefix, '\n'), this.eol);
+        text = beforeNext ? body + this.eol + blankPrefix(prefix) + this.eol + prefix : this.eol + blankPrefix(prefix) + this.eol + prefix + body;
+      }
+    }
+    this.splices.push({ from, to, text });
+  }
+
+  // Writes `o`'s replacement `child` (index `i` of `parent`) over its source.
+  replace(parent, i, child, o, range) {
+    const text = this.write(parent, child, o, range, false, true);
+    if (text === null) return false;
+    const prefix = continuationPrefix(this.source, range.start);
+    this.splices.push({ from: range.start, to: range.end, text: withLineEnding(indentLines(text, prefix, '\n'), this.eol) });
+    return true;
+  }
+
+  // Markdown for a child of `parent`. A list item is written as a one-item
+  // list with the marker of its neighbour `near` (its own old version when
+  // `same`): the next number after it, or the list's start when it goes first.
+  write(parent, child, near, nearRange, goesFirst, same = false) {
+    if (child.type.name !== 'list_item') {
+      const group = child.type.spec.group ?? '';
+      return group.split(' ').includes('block') ? this.writer.write(child) : null;
+    }
+    const marker = nearRange ? this.source.slice(nearRange.start, nearRange.start + 12) : '';
+    if (parent.type.name === 'ordered_list') {
+      const m = ORDERED_MARKER.exec(marker);
+      let number = parent.attrs.order;
+      if (m && !goesFirst) number = Number(m[1]) + (same ? 0 : 1);
+      const list = parent.type.create({ ...parent.attrs, order: number }, child);
+      return this.writer.write(list, m ? { bulletOrdered: m[2] } : {});
+    }
+    const bullet = /^[-*+]/.exec(marker)?.[0];
+    return this.writer.write(parent.type.create(parent.attrs, child), bullet ? { bullet } : {});
+  }
+
+  result() {
+    const splices = this.splices
+      .map((s, k) => ({ ...s, k }))
+      .sort((a, b) => a.from - b.from || a.to - b.to || a.k - b.k);
+    let out = '';
+    let at = 0;
+    for (const s of splices) {
+      if (s.from < at) return null;
+      out += this.source.slice(at, s.from) + s.text;
+      at = s.to;
+    }
+    return out + this.source.slice(at);
+  }
+}
+
+// Writes an edited top-level block from the source of its old version.
+export class BlockRewriter {
+  // `read(text, origins)` reads Markdown as the editor does.
+  constructor({ schema, remark, writer }) {
+    this.schema = schema;
+    this.remark = remark;
+    this.writer = writer;
+  }
+
+  read(text, origins = null) {
+    return readMarkdown(text, { schema: this.schema, remark: this.remark, minChunk: Infinity, origins });
+  }
+
+  // The definitions of a stretch of source, as Markdown lines ('' for none).
+  definitionsIn(text) {
+    return definitionsText(definitionsIn(text, this.remark));
+  }
+
+  // The blocks `text` reads as (the document's definitions in effect).
+  blocksOf(text, context) {
+    const suffix = context.definitions ? context.eol + context.eol + context.definitions : '';
+    const { doc, groups } = this.read(text + suffix);
+    const count = groups.filter((g) => g.start < text.length).reduce((sum, g) => sum + g.size, 0);
+    const out = [];
+    for (let i = 0; i < count; i++) out.push(doc.child(i));
+    return out;
+  }
+
+  // Whether `text` reads back as exactly `node`.
+  readsAs(text, node, context) {
+    const blocks = this.blocksOf(text, context);
+    return blocks.length === 1 && sameContent(blocks[0], node);
+  }
+
+  // Maps the old node and its descendants to the mdast they were read from,
+  // reading its source again (nothing is kept from loading).
+  originsOf(oldNode, source, context) {
+    const origins = new Map();
+    const suffix = context.definitions ? context.eol + context.eol + context.definitions : '';
+    const { doc } = this.read(source + suffix, origins);
+    const fresh = doc.firstChild;
+    if (!fresh || !sameContent(fresh, oldNode)) return null;
+    const out = new Map();
+    const walk = (o, f) => {
+      if (origins.has(f)) out.set(o, origins.get(f));
+      for (let i = 0; i < o.childCount; i++) walk(o.child(i), f.child(i));
+    };
+    walk(oldNode, fresh);
+    return out;
+  }
+
+  // The new source of `newNode`, edited from `oldNode` whose source is
+  // `source`; null when no in-place rewrite reads back as `newNode`.
+  // `context` holds the file's line ending and definitions.
+  rewrite(oldNode, newNode, source, context) {
+    const origins = this.originsOf(oldNode, source, context);
+    if (!origins) return null;
+    const tried = new Set();
+    for (const options of [{ inline: true }, { inline: true, strict: true }, { inline: false }]) {
+      const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), ...options });
+      const text = rewrite.node(oldNode, newNode, null) ? rewrite.result() : null;
+      if (text === null || tried.has(text)) continue;
+      tried.add(text);
+      if (this.readsAs(text, newNode, context)) return text;
+    }
+    return null;
+  }
+}

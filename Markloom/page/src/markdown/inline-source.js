@@ -1,0 +1,317 @@
+// Maps the content of a textblock back to the Markdown it was read from, so
+// that typing inside a run of text changes only those bytes of the source and
+// everything around it (nested emphasis, reference links, entities, escapes)
+// stays as it was written.
+import { decodeString } from 'micromark-util-decode-string';
+import { continuationPrefix } from './source-text.js';
+import { unescapeWikiLinks } from './writer.js';
+
+const ASCII_PUNCTUATION = /[!-/:-@[-`{-~]/;
+const REFERENCE = /&(?:#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z][A-Za-z0-9]{1,31});/y;
+
+// Source offset of every index of `value` (and of its end) for a text node
+// whose source is source[start, end): escapes and character references span
+// several source characters, line endings are followed by the next line's
+// container markers and indentation. Indices inside a multi-character
+// decoding map to -1. Null when the two cannot be lined up.
+export function alignText(value, source, start, end) {
+  const offsets = new Array(value.length + 1);
+  let i = 0;
+  let j = start;
+  while (i < value.length) {
+    const c = value[i];
+    if (c === '\n' || c === '\r') {
+      const ending = c === '\r' && value[i + 1] === '\n' ? '\r\n' : c;
+      let k = j;
+      while (k < end && (source[k] === ' ' || source[k] === '\t')) k++;
+      if (!source.startsWith(ending, k)) return null;
+      offsets[i] = j;
+      if (ending.length === 2) offsets[i + 1] = -1;
+      k += ending.length;
+      while (k < end && (source[k] === ' ' || source[k] === '\t' || source[k] === '>')) k++;
+      i += ending.length;
+      j = k;
+      continue;
+    }
+    if (j >= end) return null;
+    if (source[j] === '\\' && j + 1 < end && ASCII_PUNCTUATION.test(source[j + 1]) && source[j + 1] === c) {
+      offsets[i++] = j;
+      j += 2;
+      continue;
+    }
+    if (source[j] === '&') {
+      REFERENCE.lastIndex = j;
+      const m = REFERENCE.exec(source);
+      if (m && m.index + m[0].length <= end) {
+        const decoded = decodeString(m[0]);
+        if (decoded !== m[0]) {
+          if (!value.startsWith(decoded, i)) return null;
+          offsets[i] = j;
+          for (let k = 1; k < decoded.length; k++) offsets[i + k] = -1;
+          i += decoded.length;
+          j += m[0].length;
+          continue;
+        }
+      }
+    }
+    if (source[j] !== c) return null;
+    offsets[i++] = j++;
+  }
+  offsets[value.length] = j;
+  return offsets;
+}
+
+// Inline code: the value is the text between the backtick fences with each
+// line ending (and the next line's prefix) as one space, less one space on
+// each side when both are there.
+function alignCode(value, source, start, end) {
+  let n = 0;
+  while (source[start + n] === '`') n++;
+  const inner = start + n;
+  const close = end - n;
+  let text = '';
+  const at = [];
+  for (let k = inner; k < close; k++) {
+    const c = source[k];
+    if (c !== '\n' && c !== '\r') {
+      text += c;
+      at.push(k);
+      continue;
+    }
+    text += ' ';
+    at.push(k);
+    if (c === '\r' && source[k + 1] === '\n') k++;
+    while (k + 1 < close && (source[k + 1] === ' ' || source[k + 1] === '\t' || source[k + 1] === '>')) k++;
+  }
+  at.push(close);
+  let first = 0;
+  if (text.length >= 2 && text[0] === ' ' && text[text.length - 1] === ' ' && /[^ ]/.test(text)) {
+    first = 1;
+    text = text.slice(1, -1);
+  }
+  return text === value ? at.slice(first, first + value.length + 1) : null;
+}
+
+// Code blocks and front matter: every line of the value is the end of one
+// source line (container markers and indentation come before it).
+function alignLines(value, source, start, end, firstLine) {
+  const lines = value.split(/\r\n|\n|\r/);
+  const offsets = new Array(value.length + 1);
+  let lineAt = start;
+  for (let skip = firstLine; skip > 0; skip--) {
+    const next = nextLine(source, lineAt);
+    if (next < 0) return null;
+    lineAt = next;
+  }
+  let i = 0;
+  for (let l = 0; l < lines.length; l++) {
+    const line = lines[l];
+    let lineEnd = lineAt;
+    while (lineEnd < source.length && source[lineEnd] !== '\n' && source[lineEnd] !== '\r') lineEnd++;
+    const at = lineEnd - line.length;
+    if (at < lineAt || source.slice(at, lineEnd) !== line || lineEnd > end + 1) return null;
+    for (let k = 0; k < line.length; k++) offsets[i + k] = at + k;
+    i += line.length;
+    if (l === lines.length - 1) {
+      offsets[i] = lineEnd;
+      break;
+    }
+    const ending = /^(\r\n|\n|\r)/.exec(value.slice(i))[0];
+    offsets[i] = lineEnd;
+    if (ending.length === 2) offsets[i + 1] = -1;
+    i += ending.length;
+    lineAt = nextLine(source, lineEnd);
+    if (lineAt < 0) return null;
+  }
+  return offsets;
+}
+
+function nextLine(source, offset) {
+  const m = /\r\n|\n|\r/g;
+  m.lastIndex = offset;
+  const found = m.exec(source);
+  return found ? found.index + found[0].length : -1;
+}
+
+// The runs of a textblock's content: for each text leaf its range in the
+// editor node's content and the source offset of each of its characters
+// (null where unknown). Text that a transform cut out of a longer text node
+// (autolink literals) has no position of its own; it is lined up from where
+// the text before it ended. Null when the mdast does not account for the
+// content exactly.
+function inlineRuns(mdast, node, source) {
+  const runs = [];
+  const limit = mdast.position?.end?.offset ?? source.length;
+  let pos = 0;
+  let cursor = mdast.type === 'paragraph' ? mdast.position?.start?.offset : undefined;
+  const walk = (parent, reference) => {
+    for (const child of parent.children ?? []) {
+      const start = child.position?.start?.offset;
+      const end = child.position?.end?.offset;
+      if (child.type === 'text' || child.type === 'inlineCode') {
+        const code = child.type === 'inlineCode';
+        let offsets;
+        if (child.data?.cutFrom) offsets = cutOffsets(child, source);
+        else if (start !== undefined) offsets = code ? alignCode(child.value, source, start, end) : alignText(child.value, source, start, end);
+        else if (cursor !== undefined && !code) offsets = alignText(child.value, source, cursor, limit);
+        runs.push({ from: pos, to: pos + child.value.length, offsets: offsets ?? null, code, reference });
+        pos += child.value.length;
+        cursor = end ?? (offsets ? offsets[offsets.length - 1] : undefined);
+      } else if (child.children && ['emphasis', 'strong', 'delete', 'link'].includes(child.type)) {
+        const written = child.data?.referenceType;
+        if (!walk(child, written === 'shortcut' || written === 'collapsed' ? child : reference)) return false;
+        if (end !== undefined) cursor = end;
+      } else if (child.children) {
+        return false;
+      } else {
+        pos += 1; // an inline atom: break, raw HTML, image, math, footnote reference
+        cursor = end;
+      }
+    }
+    return true;
+  };
+  if (!walk(mdast, null) || pos !== node.content.size) return null;
+  return runs;
+}
+
+function cutOffsets(piece, source) {
+  const whole = piece.data.cutFrom;
+  const p = whole.position;
+  if (p?.start?.offset === undefined) return null;
+  const table = alignText(whole.value, source, p.start.offset, p.end.offset);
+  return table ? table.slice(piece.data.cutAt, piece.data.cutAt + piece.value.length + 1) : null;
+}
+
+// A reference written as `[text]` or `[text][]` takes its label from its
+// text; once the text changes it names its definition explicitly.
+function keepReference(link, source) {
+  const end = link.position?.end?.offset;
+  if (end === undefined || link.data?.label == null) return null;
+  const label = `[${link.data.label}]`;
+  if (link.data.referenceType === 'collapsed') return source.slice(end - 2, end) === '[]' ? { from: end - 2, to: end, text: label } : null;
+  return { from: end, to: end, text: label };
+}
+
+// Text typed into a run of plain text: characters that could start Markdown
+// syntax there are escaped. `strict` escapes every ASCII punctuation mark.
+// [[Wiki links]] stay unescaped, as the serializer writes them.
+export function escapeText(text, after, { strict = false, inTable = false } = {}) {
+  let out = '';
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i];
+    const rest = text.slice(i) + after;
+    let escape = strict ? ASCII_PUNCTUATION.test(c) : /[\\`*_[\]<>~$]/.test(c);
+    if (!escape && c === '|') escape = inTable;
+    if (!escape && c === '!') escape = rest[1] === '[';
+    if (!escape && c === '&') {
+      REFERENCE.lastIndex = 0;
+      escape = REFERENCE.test(rest);
+    }
+    out += escape ? `\\${c}` : c;
+  }
+  return unescapeWikiLinks(out);
+}
+
+function textOf(fragment) {
+  let text = '';
+  let marks = null;
+  let ok = true;
+  fragment.forEach((child) => {
+    if (!child.isText) ok = false;
+    else if (marks && !sameMarks(marks, child.marks)) ok = false;
+    else {
+      marks = child.marks;
+      text += child.text;
+    }
+  });
+  return ok ? { text, marks: marks ?? [] } : null;
+}
+
+function sameMarks(a, b) {
+  return a.length === b.length && a.every((m, i) => m.eq(b[i]));
+}
+
+function marksAt(node, pos) {
+  const { node: child } = node.childAfter(pos);
+  return child?.isText ? child.marks : null;
+}
+
+// The changed range of two versions of a textblock's content, as
+// { start, endOld, endNew }, or null when they are the same.
+export function changedRange(oldNode, newNode) {
+  const start = oldNode.content.findDiffStart(newNode.content);
+  if (start == null) return null;
+  let { a: endOld, b: endNew } = oldNode.content.findDiffEnd(newNode.content);
+  const overlap = start - Math.min(endOld, endNew);
+  if (overlap > 0) {
+    endOld += overlap;
+    endNew += overlap;
+  }
+  return { start, endOld, endNew };
+}
+
+// The splices ({ from, to, text } on `source`) that turn the source of
+// `oldNode` (read from `mdast`) into a source of `newNode`, when the change
+// is text typed into or removed from a single run. Null otherwise.
+export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict = false, inTable = false }) {
+  const range = changedRange(oldNode, newNode);
+  if (!range) return [];
+  const { start, endOld, endNew } = range;
+  const inserted = textOf(newNode.content.cut(start, endNew));
+  const removed = textOf(oldNode.content.cut(start, endOld));
+  if (!inserted || !removed) return null;
+  const codeLike = oldNode.type.spec.code;
+
+  if (codeLike) {
+    const pos = mdast.position;
+    const firstLine = /^(`{3,}|~{3,}|-{3,})/.test(source.slice(pos.start.offset)) ? 1 : 0;
+    const offsets = alignLines(mdast.value ?? '', source, pos.start.offset, pos.end.offset, firstLine);
+    if (!offsets || offsets.length !== oldNode.content.size + 1) return null;
+    const from = offsets[start];
+    const to = offsets[endOld];
+    if (from < 0 || to < 0) return null;
+    let prefix = continuationPrefix(source, pos.start.offset);
+    if (firstLine === 0) prefix += '    ';
+    return [{ from, to, text: inserted.text.replace(/\r\n|\n|\r/g, eol + prefix) }];
+  }
+
+  if (/[\r\n]/.test(inserted.text)) return null;
+  const runs = inlineRuns(mdast, oldNode, source);
+  if (!runs) return null;
+  const fits = (run) => {
+    if (run.from > start || run.to < endOld) return false;
+    if (inserted.text === '') return true;
+    const marks = run.from === run.to ? null : marksAt(oldNode, run.from);
+    return marks !== null && sameMarks(marks, inserted.marks);
+  };
+  const run = runs.find(fits);
+  let from;
+  let to;
+  let code = false;
+  if (run) {
+    const offsets = run.offsets;
+    if (!offsets) return null;
+    from = offsets[start - run.from];
+    to = offsets[endOld - run.from];
+    code = run.code;
+  } else if (start === endOld && inserted.marks.length === 0 && mdast.children?.length) {
+    // Plain text typed before the first or after the last span.
+    if (start === 0) from = mdast.children[0].position?.start?.offset;
+    else if (start === oldNode.content.size) from = mdast.children[mdast.children.length - 1].position?.end?.offset;
+    to = from;
+  }
+  if (from === undefined || to === undefined || from < 0 || to < 0) return null;
+  const splices = [];
+  if (code) {
+    if (/`/.test(inserted.text)) return null;
+    splices.push({ from, to, text: inserted.text });
+  } else {
+    splices.push({ from, to, text: escapeText(inserted.text, source.slice(to, to + 40), { strict, inTable }) });
+  }
+  if (run?.reference) {
+    const reference = keepReference(run.reference, source);
+    if (!reference) return null;
+    splices.push(reference);
+  }
+  return splices;
+}

@@ -1,0 +1,44 @@
+// Small helpers on Markdown source text: line prefixes of nested blocks,
+// line endings, and re-indenting written text into a nested position.
+
+export function lineStart(source, offset) {
+  let i = offset;
+  while (i > 0 && source[i - 1] !== '\n' && source[i - 1] !== '\r') i--;
+  return i;
+}
+
+// What later lines of a block that starts at `offset` must begin with: the
+// text before the block on its first line holds only container markers and
+// indentation; list markers become spaces, quote markers stay.
+export function continuationPrefix(source, offset) {
+  return source.slice(lineStart(source, offset), offset).replace(/[^\s>]/g, ' ');
+}
+
+// The same prefix for an empty line (a quote still needs its marker).
+export function blankPrefix(prefix) {
+  return prefix.replace(/[ \t]+$/, '');
+}
+
+// Writes `text` (lines separated by "\n") so that its later lines carry
+// `prefix`, with the file's line ending.
+export function indentLines(text, prefix, eol) {
+  const blank = blankPrefix(prefix);
+  return text
+    .split('\n')
+    .map((line, i) => (i === 0 ? line : (line === '' ? blank : prefix + line)))
+    .join(eol);
+}
+
+// The line ending a file uses: the first one found ("\n" for none).
+export function lineEndingOf(text) {
+  const m = /\r\n|\n|\r/.exec(text);
+  return m ? m[0] : '\n';
+}
+
+export function withLineEnding(text, eol) {
+  return eol === '\n' ? text : text.replace(/\n/g, eol);
+}
+
+export function isBlankLineIn(text) {
+  return /(?:\r\n|\n|\r)[ \t>]*(?:\r\n|\n|\r)/.test(text);
+}

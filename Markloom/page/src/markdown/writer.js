@@ -1,0 +1,76 @@
+// Writes editor nodes as Markdown with the library's serializer (editor
+// nodes -> mdast -> mdast-util-to-markdown, with the editor's handlers and
+// extensions), after turning what the serializer would write wrongly into
+// forms it writes faithfully.
+import { SerializerState } from '@milkdown/kit/transformer';
+import { Fragment } from '@milkdown/kit/prose/model';
+import { toMarkdown } from 'mdast-util-to-markdown';
+
+// The serializer escapes brackets in text, which would turn [[wiki links]]
+// into \[\[wiki links]]; both render as the same literal text, so the
+// unescaped form keeps the link usable without changing meaning.
+export function unescapeWikiLinks(markdown) {
+  return markdown.replace(/\\\[\\\[([^\n\]]*?)\\?\]\\?\]/g, '[[$1]]');
+}
+
+const isSoftBreak = (node) => node?.type.name === 'hardbreak' && node.attrs.isInline;
+const isBreak = (node) => node?.type.name === 'hardbreak';
+
+// A soft line break is written as a line ending. Where one stands next to
+// another break or at the edge of its block (an entity such as "&#10;" in the
+// source), a line ending would end the paragraph or vanish, so it is written
+// as the character reference instead.
+function keepLineBreakCharacters(block, schema) {
+  const html = schema.nodes.html;
+  let changed = false;
+  const children = [];
+  block.forEach((child, _offset, i) => {
+    const lone = isSoftBreak(child) && (i === 0 || i === block.childCount - 1 || isBreak(block.maybeChild(i - 1)) || isBreak(block.maybeChild(i + 1)));
+    if (lone && html) {
+      children.push(html.create({ value: '&#10;' }, null, child.marks));
+      changed = true;
+    } else children.push(child);
+  });
+  return changed ? block.copy(Fragment.fromArray(children)) : block;
+}
+
+// Copies `node` with the fixes above applied throughout.
+export function prepareForWriting(node, schema) {
+  if (node.isTextblock) return node.type.spec.code ? node : keepLineBreakCharacters(node, schema);
+  if (node.isLeaf) return node;
+  const children = [];
+  let changed = false;
+  node.forEach((child, _offset, i) => {
+    // A list item must start with a paragraph in the editor, which adds an
+    // empty one when the item starts with a list, a fence or a heading. The
+    // Markdown starts with that block itself.
+    if (i === 0 && node.type.name === 'list_item' && node.childCount > 1 && child.type.name === 'paragraph' && child.content.size === 0) {
+      changed = true;
+      return;
+    }
+    const prepared = prepareForWriting(child, schema);
+    if (prepared !== child) changed = true;
+    children.push(prepared);
+  });
+  return changed ? node.type.create(node.attrs, Fragment.fromArray(children), node.marks) : node;
+}
+
+export class MarkdownWriter {
+  // `options` are the editor's remark-stringify options (handlers and
+  // settings); `remark` supplies the extensions of its plugins.
+  constructor(schema, remark, options = {}) {
+    this.schema = schema;
+    this.settings = { ...(remark.data('settings') ?? {}), ...options };
+    this.extensions = remark.data('toMarkdownExtensions') ?? [];
+  }
+
+  // Markdown of one block node (lines joined with "\n", no final line
+  // ending). `overrides` are mdast-util-to-markdown options such as
+  // `bullet`.
+  write(node, overrides = {}) {
+    const state = new SerializerState(this.schema);
+    state.run(this.schema.topNodeType.create(null, prepareForWriting(node, this.schema)));
+    const text = toMarkdown(state.build(), { ...this.settings, ...overrides, extensions: this.extensions }).replace(/\n+$/, '');
+    return node.type.spec.code || node.type.name === 'math_block' ? text : unescapeWikiLinks(text);
+  }
+}
