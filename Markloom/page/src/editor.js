@@ -26,7 +26,7 @@ import { focusBlockPlugin } from './modes.js';
 import { frontMatter } from './front-matter.js';
 import { parseWithSources, rebind, serializeWithSources, appendSources, readingContext } from './markdown/block-sources.js';
 import { chunkStarts } from './markdown/chunks.js';
-import { remarkSourceLineBreaks, remarkSourceLinks } from './markdown/remark-source.js';
+import { remarkSourceLineBreaks, remarkSourceLinks, remarkTableRows } from './markdown/remark-source.js';
 import { MarkdownWriter } from './markdown/writer.js';
 import { BlockRewriter } from './markdown/block-rewriter.js';
 
@@ -47,8 +47,9 @@ function splitAt(markdown, size) {
 // them on every edit would mark untouched blocks as changed, and both walk
 // the whole document on every keystroke. The library's line-break and
 // reference-link transforms are replaced by ones that remember where each
-// piece of text came from, and its empty-line placeholder (a lone <br> read as an empty paragraph) is left
-// out: a <br> in the file is raw HTML like any other.
+// piece of text came from, and its empty-line placeholder (a lone <br> read
+// as an empty paragraph) is left out: a <br> in the file is raw HTML like
+// any other.
 const dropped = new Set([
   syncHeadingIdPlugin,
   syncListOrderPlugin,
@@ -182,6 +183,7 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     })
     .use(commonmark)
     .use(gfm)
+    .use(remarkTableRows)
     .use(math)
     .use(frontMatter)
     .use(htmlView)

@@ -158,7 +158,6 @@ export function serializeWithSources(doc, sources, blocks) {
       // the same block follows.
       const nextFollows = match[i + 1] === match[i] + 1;
       tail = rewritten !== null ? tailFor(rec.group.tail, rec.group.last, false, nextFollows, sources) : separatedTail(rec.group.tail, eol);
-      if (rec.group.last && !isLastOut(1)) tail = eol + eol;
     }
     if (isLastOut(1)) tail = lastTail(tail, sources);
     if (text === '' && current[i].content.size === 0 && current[i].isTextblock) {

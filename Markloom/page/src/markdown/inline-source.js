@@ -5,6 +5,7 @@
 import { decodeString } from 'micromark-util-decode-string';
 import { continuationPrefix } from './source-text.js';
 import { unescapeWikiLinks } from './writer.js';
+import { diffSequences } from './diff.js';
 
 const ASCII_PUNCTUATION = /[!-/:-@[-`{-~]/;
 const REFERENCE = /&(?:#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z][A-Za-z0-9]{1,31});/y;
@@ -200,7 +201,7 @@ export function escapeText(text, after, { strict = false, inTable = false } = {}
   for (let i = 0; i < text.length; i++) {
     const c = text[i];
     const rest = text.slice(i) + after;
-    let escape = strict ? ASCII_PUNCTUATION.test(c) : /[\\`*_[\]<>~$]/.test(c);
+    let escape = strict ? ASCII_PUNCTUATION.test(c) : /[\\`*_[\]<~$]/.test(c);
     if (!escape && c === '|') escape = inTable;
     if (!escape && c === '!') escape = rest[1] === '[';
     if (!escape && c === '&') {
@@ -238,7 +239,7 @@ function marksAt(node, pos) {
 
 // The changed range of two versions of a textblock's content, as
 // { start, endOld, endNew }, or null when they are the same.
-export function changedRange(oldNode, newNode) {
+function changedRange(oldNode, newNode) {
   const start = oldNode.content.findDiffStart(newNode.content);
   if (start == null) return null;
   let { a: endOld, b: endNew } = oldNode.content.findDiffEnd(newNode.content);
@@ -250,36 +251,79 @@ export function changedRange(oldNode, newNode) {
   return { start, endOld, endNew };
 }
 
-// The splices ({ from, to, text } on `source`) that turn the source of
-// `oldNode` (read from `mdast`) into a source of `newNode`, when the change
-// is text typed into or removed from a single run. Null otherwise.
-export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict = false, inTable = false }) {
+// One element per position of inline content: a character with its marks,
+// or an inline node.
+function tokens(fragment) {
+  const out = [];
+  fragment.forEach((node) => {
+    if (node.isText) for (const ch of node.text) for (let k = 0; k < ch.length; k++) out.push({ ch: ch[k], marks: node.marks });
+    else out.push({ node });
+  });
+  return out;
+}
+
+const sameToken = (a, b) => (a.node ? !!b.node && a.node.eq(b.node) : !b.node && a.ch === b.ch && sameMarks(a.marks, b.marks));
+
+// The separate changes between two versions of a textblock's content, as
+// { oldFrom, oldTo, newFrom, newTo } content offsets ([] when the same).
+export function changedRanges(oldNode, newNode) {
   const range = changedRange(oldNode, newNode);
   if (!range) return [];
   const { start, endOld, endNew } = range;
-  const inserted = textOf(newNode.content.cut(start, endNew));
-  const removed = textOf(oldNode.content.cut(start, endOld));
-  if (!inserted || !removed) return null;
-  const codeLike = oldNode.type.spec.code;
+  const hunks = diffSequences(tokens(oldNode.content.cut(start, endOld)), tokens(newNode.content.cut(start, endNew)), sameToken);
+  if (!hunks) return [{ oldFrom: start, oldTo: endOld, newFrom: start, newTo: endNew }];
+  return hunks.map((h) => ({ oldFrom: start + h.aStart, oldTo: start + h.aEnd, newFrom: start + h.bStart, newTo: start + h.bEnd }));
+}
 
-  if (codeLike) {
+// The splices ({ from, to, text } on `source`) that turn the source of
+// `oldNode` (read from `mdast`) into a source of `newNode`, when each change
+// is text typed into or removed from a single run. Null otherwise.
+export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict = false, inTable = false }) {
+  const changes = changedRanges(oldNode, newNode);
+  if (!changes.length) return [];
+  const splices = [];
+  if (oldNode.type.spec.code) {
     const pos = mdast.position;
     const firstLine = /^(`{3,}|~{3,}|-{3,})/.test(source.slice(pos.start.offset)) ? 1 : 0;
     const offsets = alignLines(mdast.value ?? '', source, pos.start.offset, pos.end.offset, firstLine);
     if (!offsets || offsets.length !== oldNode.content.size + 1) return null;
-    const from = offsets[start];
-    const to = offsets[endOld];
-    if (from < 0 || to < 0) return null;
     let prefix = continuationPrefix(source, pos.start.offset);
     if (firstLine === 0) prefix += '    ';
-    return [{ from, to, text: inserted.text.replace(/\r\n|\n|\r/g, eol + prefix) }];
+    for (const change of changes) {
+      const inserted = textOf(newNode.content.cut(change.newFrom, change.newTo));
+      const from = offsets[change.oldFrom];
+      const to = offsets[change.oldTo];
+      if (!inserted || from < 0 || to < 0) return null;
+      splices.push({ from, to, text: inserted.text.replace(/\r\n|\n|\r/g, eol + prefix) });
+    }
+    return splices;
   }
-
-  if (/[\r\n]/.test(inserted.text)) return null;
   const runs = inlineRuns(mdast, oldNode, source);
   if (!runs) return null;
+  const references = new Set();
+  for (const change of changes) {
+    const splice = spliceRun(oldNode, newNode, mdast, source, runs, change, { strict, inTable });
+    if (!splice) return null;
+    splices.push(splice.splice);
+    if (splice.reference) references.add(splice.reference);
+  }
+  for (const link of references) {
+    const reference = keepReference(link, source);
+    if (!reference) return null;
+    splices.push(reference);
+  }
+  return splices;
+}
+
+// The splice for one change inside a single run of text (or plain text
+// typed before the first or after the last span).
+function spliceRun(oldNode, newNode, mdast, source, runs, change, { strict, inTable }) {
+  const { oldFrom, oldTo } = change;
+  const inserted = textOf(newNode.content.cut(change.newFrom, change.newTo));
+  const removed = textOf(oldNode.content.cut(oldFrom, oldTo));
+  if (!inserted || !removed || /[\r\n]/.test(inserted.text)) return null;
   const fits = (run) => {
-    if (run.from > start || run.to < endOld) return false;
+    if (run.from > oldFrom || run.to < oldTo) return false;
     if (inserted.text === '') return true;
     const marks = run.from === run.to ? null : marksAt(oldNode, run.from);
     return marks !== null && sameMarks(marks, inserted.marks);
@@ -287,31 +331,20 @@ export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict =
   const run = runs.find(fits);
   let from;
   let to;
-  let code = false;
   if (run) {
-    const offsets = run.offsets;
-    if (!offsets) return null;
-    from = offsets[start - run.from];
-    to = offsets[endOld - run.from];
-    code = run.code;
-  } else if (start === endOld && inserted.marks.length === 0 && mdast.children?.length) {
-    // Plain text typed before the first or after the last span.
-    if (start === 0) from = mdast.children[0].position?.start?.offset;
-    else if (start === oldNode.content.size) from = mdast.children[mdast.children.length - 1].position?.end?.offset;
+    if (!run.offsets) return null;
+    from = run.offsets[oldFrom - run.from];
+    to = run.offsets[oldTo - run.from];
+  } else if (oldFrom === oldTo && inserted.marks.length === 0 && mdast.children?.length) {
+    if (oldFrom === 0) from = mdast.children[0].position?.start?.offset;
+    else if (oldFrom === oldNode.content.size) from = mdast.children[mdast.children.length - 1].position?.end?.offset;
     to = from;
   }
   if (from === undefined || to === undefined || from < 0 || to < 0) return null;
-  const splices = [];
-  if (code) {
+  if (run?.code) {
     if (/`/.test(inserted.text)) return null;
-    splices.push({ from, to, text: inserted.text });
-  } else {
-    splices.push({ from, to, text: escapeText(inserted.text, source.slice(to, to + 40), { strict, inTable }) });
+    return { splice: { from, to, text: inserted.text }, reference: run.reference };
   }
-  if (run?.reference) {
-    const reference = keepReference(run.reference, source);
-    if (!reference) return null;
-    splices.push(reference);
-  }
-  return splices;
+  const text = escapeText(inserted.text, source.slice(to, to + 40), { strict, inTable });
+  return { splice: { from, to, text }, reference: run?.reference };
 }

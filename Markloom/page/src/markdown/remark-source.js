@@ -77,3 +77,16 @@ export function resolveLinks(tree, file) {
 }
 
 export const remarkSourceLinks = $remark('remarkSourceLinks', () => () => resolveLinks);
+
+// A table row with more cells than the header row shows only as many (the
+// rest of the row is not part of the table); the editor's table would
+// instead grow a column, so the extra cells are dropped when reading.
+export function trimTableRows(tree) {
+  eachParent(tree, (parent) => {
+    if (parent.type !== 'table') return;
+    const width = parent.children[0]?.children?.length ?? 0;
+    for (const row of parent.children) if (row.children.length > width) row.children = row.children.slice(0, width);
+  });
+}
+
+export const remarkTableRows = $remark('remarkTableRows', () => () => trimTableRows);

@@ -62,13 +62,38 @@ function firstText(doc, index) {
   return found;
 }
 
+// The source range [start, next) of each top-level node as loaded: the
+// block's own text and the separator after it.
+function blockRanges(sources) {
+  const ranges = [];
+  let offset = sources.prefix.length;
+  for (const record of sources.records) {
+    if (record.index === 0) {
+      const start = offset;
+      offset += record.group.text.length + record.group.tail.length;
+      for (let k = 0; k < record.group.size; k++) ranges.push({ start, next: offset });
+    }
+  }
+  return ranges;
+}
+
+// Whether a rendering of the original means the same under commonmark.js
+// and the page's dialect, i.e. the document uses nothing beyond CommonMark;
+// only then can commonmark.js judge a rewrite.
+export function commonmarkApplies(text) {
+  return commonmarkHtml(text) === dialectHtml(text);
+}
+
 // Loads `text`, then edits each top-level block that holds text once (typing
 // MARK in the middle of its first text run, undone by reloading). Returns one
-// result per edited block: whether the whole document renders the same apart
-// from the mark, and whether every byte outside the mark is kept.
+// result per edited block: the renderers under which the document no longer
+// renders the same apart from the mark, whether every byte outside the mark
+// is kept, and whether the text of every other block is.
 export function editEachBlock(page, text) {
   const results = [];
+  const checkCommonmark = commonmarkApplies(text);
   page.call('setMarkdown', text, '/tmp/doc.md', null);
+  const ranges = blockRanges(page.win.Markloom.controller.doc.sources);
   const count = page.win.Markloom.controller.doc.view.state.doc.childCount;
   for (let i = 0; i < count; i++) {
     if (i > 0) page.call('setMarkdown', text, '/tmp/doc.md', null);
@@ -85,11 +110,14 @@ export function editEachBlock(page, text) {
     }
     const block = view.state.doc.child(i).type.name;
     if (typeof out !== 'string') {
-      results.push({ block, index: i, out, differences: ['error'], kept: false });
+      results.push({ block, index: i, out, differences: ['error'], kept: false, othersKept: false });
       continue;
     }
-    const differences = renderingDifferences(text, out, (html) => html.split(MARK).join(''));
-    results.push({ block, index: i, out, differences, kept: out.split(MARK).join('') === text });
+    const clean = (html) => html.split(MARK).join('');
+    const differences = renderingDifferences(text, out, clean).filter((r) => r !== 'commonmark' || checkCommonmark);
+    const { start, next } = ranges[i];
+    const othersKept = out.startsWith(text.slice(0, start)) && out.endsWith(text.slice(next));
+    results.push({ block, index: i, out, differences, kept: out.split(MARK).join('') === text, othersKept });
   }
   return results;
 }

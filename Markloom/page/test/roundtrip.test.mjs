@@ -1,0 +1,167 @@
+// Edits made through real editor transactions change only what was edited:
+// untouched text keeps its bytes, and the document renders the same apart
+// from the edit (checked over the CommonMark spec examples and real-world
+// documents).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { openPage } from './support/page.mjs';
+import { corpus, editEachBlock, renderingDifferences } from './support/roundtrip.mjs';
+
+let page;
+before(async () => {
+  page = await openPage();
+});
+after(() => page.close());
+
+const view = () => page.win.Markloom.controller.doc.view;
+
+// The document range of the first occurrence of `needle` in a text node.
+function find(needle) {
+  let range = null;
+  view().state.doc.descendants((node, pos) => {
+    if (range || !node.isText) return !range;
+    const i = node.text.indexOf(needle);
+    if (i >= 0) range = { from: pos + i, to: pos + i + needle.length };
+    return false;
+  });
+  assert.ok(range, `text ${needle} found`);
+  return range;
+}
+
+function press(key) {
+  const event = new page.win.KeyboardEvent('keydown', { key, bubbles: true });
+  assert.ok(view().someProp('handleKeyDown', (f) => f(view(), event)), `${key} handled`);
+}
+
+// Each step is one user action.
+const steps = {
+  replace: (needle, text) => {
+    const { from, to } = find(needle);
+    view().dispatch(view().state.tr.insertText(text, from, to));
+  },
+  // Caret after `needle`, then a key.
+  keyAfter: (needle, key) => {
+    page.win.Markloom.controller.doc.selectRange(find(needle).to);
+    press(key);
+  },
+  typeHere: (text) => view().dispatch(view().state.tr.insertText(text)),
+  format: (needle, mark) => {
+    const { from, to } = find(needle);
+    page.win.Markloom.controller.doc.selectRange(from, to);
+    page.call('applyFormat', mark);
+  },
+  toggleTask: (needle) => {
+    const $pos = view().state.doc.resolve(find(needle).from);
+    for (let d = $pos.depth; d > 0; d--) {
+      const node = $pos.node(d);
+      if (node.type.name !== 'list_item') continue;
+      view().dispatch(view().state.tr.setNodeMarkup($pos.before(d), null, { ...node.attrs, checked: !node.attrs.checked }));
+      return;
+    }
+    assert.fail(`${needle} is in no task`);
+  },
+  deleteBlock: (needle) => {
+    const $pos = view().state.doc.resolve(find(needle).from);
+    view().dispatch(view().state.tr.delete($pos.before(1), $pos.after(1)));
+  },
+  appendBlock: (markdown) => {
+    const { doc } = page.win.Markloom.controller.doc.parse(markdown);
+    view().dispatch(view().state.tr.insert(view().state.doc.content.size, doc.content));
+  },
+};
+
+function run(input, actions) {
+  page.call('setMarkdown', input, '/tmp/doc.md', null);
+  for (const [name, ...args] of actions) steps[name](...args);
+  return page.call('getMarkdown');
+}
+
+test('edited blocks keep the source around the edit', () => {
+  const rows = [
+    // [input, actions, expected]
+    ['See [foo].\n\n> [foo]: /url\n> quote\n', [['replace', 'quote', 'quoted']], 'See [foo].\n\n> [foo]: /url\n> quoted\n'],
+    ['See [](./a.md) here\n', [['replace', 'here', 'there']], 'See [](./a.md) there\n'],
+    ['Changes:\n\n * Node v4 support:\n   * Added CESU-8 decoding\n', [['replace', 'Added', 'Add']], 'Changes:\n\n * Node v4 support:\n   * Add CESU-8 decoding\n'],
+    ['  - foo\n\n    bar\n', [['replace', 'foo', 'fox']], '  - fox\n\n    bar\n'],
+    ['- a\n\n    ```\n    x  y\n     z\n    ```\n', [['replace', 'x', 'w']], '- a\n\n    ```\n    w  y\n     z\n    ```\n'],
+    ['- ```\n  code\n  ```\n- item\n', [['replace', 'item', 'items']], '- ```\n  code\n  ```\n- items\n'],
+    ['- - foo\n- bar\n', [['replace', 'bar', 'baz']], '- - foo\n- baz\n'],
+    ['> bar\n>\nbaz\n', [['replace', 'bar', 'bAr']], '> bAr\n>\nbaz\n'],
+    ['> lazy\ncontinuation\n', [['replace', 'lazy', 'eager']], '> eager\ncontinuation\n'],
+    ['* foo\n- bar\n', [['replace', 'foo', 'fo']], '* fo\n- bar\n'],
+    ['*foo **bar *baz* bim** bop*\n', [['replace', 'bop', 'bap']], '*foo **bar *baz* bim** bap*\n'],
+    ['*foo **bar *baz* bim** bop*\n', [['replace', 'baz', 'buzz']], '*foo **bar *buzz* bim** bop*\n'],
+    ['[*x*](u) y\n', [['replace', 'y', 'z']], '[*x*](u) z\n'],
+    ['foo&#10;&#10;bar\n', [['replace', 'bar', 'baz']], 'foo&#10;&#10;baz\n'],
+    ['&copy; 2024 \\*not emphasis\\* AT&amp;T\n', [['replace', '2024', '2025']], '&copy; 2025 \\*not emphasis\\* AT&amp;T\n'],
+    ['<br>\n\nfoo\n', [['replace', 'foo', 'fo']], '<br>\n\nfo\n'],
+    ['a\r\nb\r\n\r\nc\r\n', [['replace', 'c', 'd']], 'a\r\nb\r\n\r\nd\r\n'],
+    ['a\r\nb\r\n\r\nc\r\n', [['keyAfter', 'b', 'Enter'], ['typeHere', 'x']], 'a\r\nb\r\n\r\nx\r\n\r\nc\r\n'],
+    ['---\ntitle: x\n---\n\nfoo\n', [['replace', 'foo', 'fo']], '---\ntitle: x\n---\n\nfo\n'],
+    ['---\ntitle: x\n---\n\nfoo\n', [['replace', 'title', 'name']], '---\nname: x\n---\n\nfoo\n'],
+    ['[foo] and [bar][] here\n\n[foo]: /f\n[bar]: /b\n', [['replace', 'foo', 'food'], ['replace', 'bar', 'bars']], '[food][foo] and [bars][bar] here\n\n[foo]: /f\n[bar]: /b\n'],
+    ['Text `code` end\n', [['replace', 'od', 'o*d']], 'Text `co*de` end\n'],
+    ['Plain text\n', [['replace', 'text', '*not* [a](link) <b> $x$']], 'Plain \\*not\\* \\[a\\](link) \\<b> \\$x\\$\n'],
+    ['| a | b |\n|---|:-:|\n| 1 | 2 |\n', [['replace', '2', 'x|y']], '| a | b |\n|---|:-:|\n| 1 | x\\|y |\n'],
+    ['```js\nlet a;\nlet b;\n```\n', [['keyAfter', 'a;', 'Enter'], ['typeHere', 'let c;']], '```js\nlet a;\nlet c;\nlet b;\n```\n'],
+    ['> ```\n> one\n> ```\n', [['keyAfter', 'one', 'Enter'], ['typeHere', 'two']], '> ```\n> one\n> two\n> ```\n'],
+  ];
+  for (const [input, actions, expected] of rows) {
+    assert.equal(run(input, actions), expected, `${JSON.stringify(input)} ${JSON.stringify(actions)}`);
+  }
+});
+
+test('blocks added inside lists and quotes take the markers around them', () => {
+  const rows = [
+    ['- a\n- b\n\nafter\n', [['keyAfter', 'b', 'Enter'], ['typeHere', 'c']], '- a\n- b\n- c\n\nafter\n'],
+    ['+ a\n\n+ b\n', [['keyAfter', 'b', 'Enter'], ['typeHere', 'c']], '+ a\n\n+ b\n\n+ c\n'],
+    ['1) a\n2) b\n', [['keyAfter', 'a', 'Enter'], ['typeHere', 'x']], '1) a\n2) x\n2) b\n'],
+    ['> - a\n>   - b\n', [['keyAfter', 'b', 'Enter'], ['typeHere', 'c']], '> - a\n>   - b\n>   - c\n'],
+    ['- [ ] a\n- [x] b\n', [['toggleTask', 'a'], ['toggleTask', 'b']], '- [x] a\n- [ ] b\n'],
+    ['> one\n>\n> two\n', [['keyAfter', 'one', 'Enter'], ['typeHere', 'new']], '> one\n>\n> new\n>\n> two\n'],
+  ];
+  for (const [input, actions, expected] of rows) {
+    assert.equal(run(input, actions), expected, `${JSON.stringify(input)} ${JSON.stringify(actions)}`);
+  }
+});
+
+test('changed formatting rewrites only its block and keeps the meaning of the rest', () => {
+  const rows = [
+    ['- *a* b\n- c\n', [['format', 'b', 'bold']], '- *a* **b**\n- c\n'],
+    ['# T\n\n* a\n', [['appendBlock', '- b\n']], '# T\n\n* a\n\n- b\n'],
+    ['- a\n', [['appendBlock', '* b\n']], '- a\n\n* b\n'],
+  ];
+  for (const [input, actions, expected] of rows) {
+    const out = run(input, actions);
+    assert.equal(out, expected, `${JSON.stringify(input)} ${JSON.stringify(actions)}`);
+  }
+});
+
+test('definitions are kept when the blocks around them change', () => {
+  const rows = [
+    ['a\n\n[x]: /u\n\nb [x]\n', [['deleteBlock', 'a']], '[x]: /u\n\nb [x]\n'],
+    ['> [x]: /u\n> quote\n\nb [x]\n', [['deleteBlock', 'quote']], '[x]: /u\n\nb [x]\n'],
+    // The definition after the last block stays when that block is split.
+    ['[foo] bar\n\n[foo]: /url\n', [['keyAfter', 'fo', 'Enter']], '[fo][foo]\n\n[foo]: /url\n\n[o](/url) bar\n'],
+  ];
+  for (const [input, actions, expected] of rows) {
+    const out = run(input, actions);
+    assert.deepEqual(renderingDifferences(out, expected), [], `${JSON.stringify(input)} -> ${JSON.stringify(out)}`);
+  }
+});
+
+test('an edit in any block of the corpus keeps the rest of the document and its meaning', () => {
+  const failures = [];
+  let edits = 0;
+  for (const { name, text } of corpus()) {
+    for (const result of editEachBlock(page, text)) {
+      edits++;
+      const crlfMixed = /\r\n/.test(text) && /(^|[^\r])\n/.test(result.out ?? '');
+      if (result.differences.length || !result.othersKept || crlfMixed) {
+        failures.push(`${name}, block ${result.index}: ${[...result.differences, result.othersKept ? '' : 'other blocks changed', crlfMixed ? 'mixed line endings' : ''].filter(Boolean).join(', ')}`);
+      }
+    }
+  }
+  assert.ok(edits > 700, `${edits} edits`);
+  assert.deepEqual(failures, []);
+});
