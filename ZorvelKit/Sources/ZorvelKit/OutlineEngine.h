@@ -714,11 +714,17 @@ private:
 
     void expandDescendants(const QList<ID> &ids, OutlineModel *outline)
     {
+        const QSet<ID> &expanded = m_state.expanded();
         for (const ID &id : ids) {
+            const bool wanted = expanded.contains(id);
+            // A row whose children were never read cannot be open: the view
+            // reads them when it opens one. Most rows are such leaves.
+            if (!wanted && !m_childIDs.contains(id))
+                continue;
             Node *box = node(id);
             if (!box || box->isLeaf)
                 continue;
-            if (m_state.expanded().contains(id)) {
+            if (wanted) {
                 if (!outline->isExpanded(box))
                     outline->expand(box);
                 const auto children = m_childIDs.constFind(id);
