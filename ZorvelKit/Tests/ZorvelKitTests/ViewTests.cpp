@@ -2,6 +2,8 @@
 
 #include "ViewFixture.h"
 
+#include "ZorvelKit/ActionRow.h"
+
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -211,4 +213,29 @@ void ViewTests::sectionHeadersAnnounceOnlyChanges()
     QCOMPARE(hovered.count(), 1);
     cache.release(QStringLiteral("s"));
     QVERIFY(!cache.view(box).model->isHovered());
+}
+
+void ViewTests::actionRowsRunTheirActionOrMenu()
+{
+    int ran = 0;
+    ActionRows rows;
+    auto *action = new ActionRow(QIcon(), QStringLiteral("A title long enough to be cut to one line of text"), [&] { ++ran; });
+    auto *menu = new QMenu;
+    menu->addAction(QStringLiteral("Entry"));
+    auto *menuRow = new ActionRow(QIcon(), QStringLiteral("Menu"), menu);
+    rows.addRow(action);
+    rows.addRow(menuRow);
+    rows.resize(120, 100);
+    rows.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rows));
+    QCOMPARE(action->height(), 28);
+    QCOMPARE(action->width(), 100);
+    QCOMPARE(menuRow->y() - action->y(), 28);
+    QCOMPARE(action->y(), 8);
+    QTest::mouseClick(action, Qt::LeftButton);
+    QCOMPARE(ran, 1);
+    QTest::mouseClick(menuRow, Qt::LeftButton);
+    QTRY_VERIFY(menuRow->menuItems()->isVisible());
+    menuRow->menuItems()->hide();
+    QCOMPARE(ran, 1);
 }

@@ -54,6 +54,7 @@ private slots:
     void dragExpandKeepsItsDelayForTheSameRow();
     void rowCacheBuildsOncePerItem();
     void sectionHeadersAnnounceOnlyChanges();
+    void actionRowsRunTheirActionOrMenu();
 };
 
 class PluginTests : public QObject {
