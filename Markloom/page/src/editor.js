@@ -159,6 +159,7 @@ export class MarkdownDocument {
         this.rewritten.set(node, { record, text });
         return text;
       },
+      readsAs: (text, nodes) => this.rewriter.readsAs(text, nodes, readingContext(sources)),
       definitionsIn: (text) => this.rewriter.definitionsIn(text),
     };
     return serializeWithSources(this.view.state.doc, sources, blocks) + this.pending;

@@ -45,6 +45,7 @@ const steps = {
     press(key);
   },
   typeHere: (text) => view().dispatch(view().state.tr.insertText(text)),
+  typeAt: (pos, text) => view().dispatch(view().state.tr.insertText(text, pos)),
   format: (needle, mark) => {
     const { from, to } = find(needle);
     page.win.Markloom.controller.doc.selectRange(from, to);
@@ -63,6 +64,10 @@ const steps = {
   deleteBlock: (needle) => {
     const $pos = view().state.doc.resolve(find(needle).from);
     view().dispatch(view().state.tr.delete($pos.before(1), $pos.after(1)));
+  },
+  setAttrs: (needle, attrs) => {
+    const $pos = view().state.doc.resolve(find(needle).from);
+    view().dispatch(view().state.tr.setNodeMarkup($pos.before(), null, { ...$pos.parent.attrs, ...attrs }));
   },
   appendBlock: (markdown) => {
     const { doc } = page.win.Markloom.controller.doc.parse(markdown);
@@ -119,6 +124,8 @@ test('blocks added inside lists and quotes take the markers around them', () => 
     ['> - a\n>   - b\n', [['keyAfter', 'b', 'Enter'], ['typeHere', 'c']], '> - a\n>   - b\n>   - c\n'],
     ['- [ ] a\n- [x] b\n', [['toggleTask', 'a'], ['toggleTask', 'b']], '- [x] a\n- [ ] b\n'],
     ['> one\n>\n> two\n', [['keyAfter', 'one', 'Enter'], ['typeHere', 'new']], '> one\n>\n> new\n>\n> two\n'],
+    // The paragraph after the list stays out of the item that now has text.
+    ['-\n\n  foo\n', [['typeAt', 3, 'a']], '- a\n\nfoo\n'],
   ];
   for (const [input, actions, expected] of rows) {
     assert.equal(run(input, actions), expected, `${JSON.stringify(input)} ${JSON.stringify(actions)}`);
@@ -128,6 +135,8 @@ test('blocks added inside lists and quotes take the markers around them', () => 
 test('changed formatting rewrites only its block and keeps the meaning of the rest', () => {
   const rows = [
     ['- *a* b\n- c\n', [['format', 'b', 'bold']], '- *a* **b**\n- c\n'],
+    ['[foo bar](u)\n', [['format', 'foo', 'bold']], '[**foo** bar](u)\n'],
+    ['```\r\na\r\nb\r\n```\r\n', [['setAttrs', 'a', { language: 'js' }]], '```js\r\na\r\nb\r\n```\r\n'],
     ['# T\n\n* a\n', [['appendBlock', '- b\n']], '# T\n\n* a\n\n- b\n'],
     ['- a\n', [['appendBlock', '* b\n']], '- a\n\n* b\n'],
   ];

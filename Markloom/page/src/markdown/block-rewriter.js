@@ -236,10 +236,11 @@ export class BlockRewriter {
     return out;
   }
 
-  // Whether `text` reads back as exactly `node`.
-  readsAs(text, node, context) {
+  // Whether `text` reads back as exactly `nodes` (one node or a list).
+  readsAs(text, nodes, context) {
+    const want = [nodes].flat();
     const blocks = this.blocksOf(text, context);
-    return blocks.length === 1 && sameContent(blocks[0], node);
+    return blocks.length === want.length && blocks.every((b, i) => sameContent(b, want[i]));
   }
 
   // Maps the old node and its descendants to the mdast they were read from,

@@ -99,7 +99,9 @@ function listMarker(type, text) {
 // Writes `doc` as Markdown, reusing the stored text of unchanged blocks.
 // `blocks.write(node, options)` writes one top-level node anew (lines joined
 // with "\n"); `blocks.rewrite(node, record)` writes an edited node from the
-// source of its old version, or answers null.
+// source of its old version, or answers null; `blocks.readsAs(text, nodes)`
+// tells whether Markdown reads as those nodes; `blocks.definitionsIn(text)`
+// lists the link definitions in a stretch of source.
 export function serializeWithSources(doc, sources, blocks) {
   if (sources && doc === sources.doc) return sources.markdown;
   const eol = sources?.eol ?? '\n';
@@ -144,8 +146,8 @@ export function serializeWithSources(doc, sources, blocks) {
     if (reusable(i)) {
       const group = records[match[i]].group;
       const nextKept = match[i + group.size] === match[i] + group.size;
-      parts.push(group.text, tailFor(group.tail, group.last, isLastOut(group.size), nextKept, sources));
-      previous = { node: current[i + group.size - 1], text: group.text };
+      parts.push(unindented(group.text, current[i], previous, parts[parts.length - 1], blocks), tailFor(group.tail, group.last, isLastOut(group.size), nextKept, sources));
+      previous = { node: current[i + group.size - 1], text: group.text, kept: true };
       i += group.size;
       continue;
     }
@@ -165,7 +167,7 @@ export function serializeWithSources(doc, sources, blocks) {
       parts.push('');
     } else {
       parts.push(text, tail);
-      previous = { node: current[i], text };
+      previous = { node: current[i], text, kept: false };
     }
     i++;
   }
@@ -173,21 +175,34 @@ export function serializeWithSources(doc, sources, blocks) {
   return parts.join('');
 }
 
-// Writes current[i] anew; a list next to a list of the same kind gets a
-// marker neither neighbour uses, so the two stay apart.
+// Writes current[i] anew. A list keeps the marker its old version was
+// written with, and next to a list of the same kind it takes a marker
+// neither neighbour uses, so the two stay apart.
 function writeAnew(blocks, current, i, previous, records, match) {
   const node = current[i];
   const markers = LIST_MARKERS[node.type.name];
   if (!markers) return blocks.write(node);
+  const own = match[i] >= 0 && records[match[i]].node.type === node.type ? listMarker(node.type.name, records[match[i]].group.text) : undefined;
   const taken = new Set();
   if (previous?.node.type === node.type) taken.add(listMarker(node.type.name, previous.text));
   const next = current[i + 1];
   if (next?.type === node.type && match[i + 1] >= 0 && next.eq(records[match[i + 1]].node)) {
     taken.add(listMarker(node.type.name, records[match[i + 1]].group.text));
   }
-  const free = markers.find((m) => !taken.has(m));
-  if (!taken.size || !free) return blocks.write(node);
-  return blocks.write(node, node.type.name === 'bullet_list' ? { bullet: free } : { bulletOrdered: free });
+  const marker = [own, ...markers].find((m) => m && !taken.has(m));
+  if (!marker || (!own && !taken.size)) return blocks.write(node);
+  return blocks.write(node, node.type.name === 'bullet_list' ? { bullet: marker } : { bulletOrdered: marker });
+}
+
+// An indented paragraph or heading after a list belongs to no list item only
+// because of how that list was written; after a list written differently the
+// same indentation can make it part of the last item. Its first line's
+// indentation (which means nothing on its own) is dropped then.
+function unindented(text, node, previous, separator, blocks) {
+  if (!previous || previous.kept || !LIST_MARKERS[previous.node.type.name] || !/^[ \t]/.test(text)) return text;
+  if (node.type.name !== 'paragraph' && node.type.name !== 'heading') return text;
+  if (blocks.readsAs(previous.text + separator + text, [previous.node, node])) return text;
+  return text.replace(/^[ \t]+/, '');
 }
 
 function keptDefinitions(group, blocks) {

@@ -35,8 +35,10 @@ export function lineEndingOf(text) {
   return m ? m[0] : '\n';
 }
 
+// Text written with "\n" line endings (code may also hold the file's own)
+// in the file's style.
 export function withLineEnding(text, eol) {
-  return eol === '\n' ? text : text.replace(/\n/g, eol);
+  return eol === '\n' ? text : text.replace(/\r\n|\r|\n/g, eol);
 }
 
 export function isBlankLineIn(text) {

@@ -55,6 +55,45 @@ export function prepareForWriting(node, schema) {
   return changed ? node.type.create(node.attrs, Fragment.fromArray(children), node.marks) : node;
 }
 
+// The serializer opens marks in a fixed order, so a link with only part of
+// its text emphasised comes out as several links inside and outside the
+// emphasis. Adjacent pieces of the same link are joined into one link again.
+const WRAPPERS = new Set(['emphasis', 'strong', 'delete']);
+
+function linkInside(node) {
+  if (node?.type === 'link') return node;
+  if (WRAPPERS.has(node?.type) && node.children?.length === 1) return linkInside(node.children[0]);
+  return null;
+}
+
+function withoutLink(node) {
+  return node.type === 'link' ? node.children : [{ ...node, children: withoutLink(node.children[0]) }];
+}
+
+export function joinSplitLinks(parent) {
+  if (!parent.children) return parent;
+  parent.children.forEach(joinSplitLinks);
+  const kids = parent.children;
+  const out = [];
+  for (let i = 0; i < kids.length;) {
+    const link = linkInside(kids[i]);
+    const sameLink = (node) => linkInside(node)?.url === link.url && linkInside(node)?.title === link.title;
+    let j = i + 1;
+    while (link && j < kids.length) {
+      // The serializer moves spaces at the edges of a mark outside it.
+      const space = kids[j].type === 'text' && /^\s+$/.test(kids[j].value) ? 1 : 0;
+      if (j + space >= kids.length || !sameLink(kids[j + space])) break;
+      j += space + 1;
+    }
+    if (j - i >= 2) {
+      out.push({ ...link, children: kids.slice(i, j).flatMap((kid) => (kid.type === 'text' ? [kid] : withoutLink(kid))) });
+      i = j;
+    } else out.push(kids[i++]);
+  }
+  parent.children = out;
+  return parent;
+}
+
 export class MarkdownWriter {
   // `options` are the editor's remark-stringify options (handlers and
   // settings); `remark` supplies the extensions of its plugins.
@@ -70,7 +109,7 @@ export class MarkdownWriter {
   write(node, overrides = {}) {
     const state = new SerializerState(this.schema);
     state.run(this.schema.topNodeType.create(null, prepareForWriting(node, this.schema)));
-    const text = toMarkdown(state.build(), { ...this.settings, ...overrides, extensions: this.extensions }).replace(/\n+$/, '');
+    const text = toMarkdown(joinSplitLinks(state.build()), { ...this.settings, ...overrides, extensions: this.extensions }).replace(/\n+$/, '');
     return node.type.spec.code || node.type.name === 'math_block' ? text : unescapeWikiLinks(text);
   }
 }
