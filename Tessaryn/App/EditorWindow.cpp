@@ -48,7 +48,8 @@ EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::updateTitle()
 {
-    setWindowTitle(m_document->documentName());
+    // "[*]" is where the title shows that the document has unsaved changes.
+    setWindowTitle(m_document->documentName() + QStringLiteral("[*]"));
     setWindowModified(m_document->isModified());
     setWindowFilePath(m_document->fileURL() ? m_document->fileURL()->toLocalFile() : QString());
 }

@@ -1,6 +1,7 @@
 #include "App/EditorWindow.h"
 
 #include "Markloom/MarkloomSchemes.h"
+#include "Markloom/WebViewRendering.h"
 #include "Platform/AppIdentity.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QLatin1String(Platform::appName));
     QApplication::setOrganizationName(QLatin1String(Platform::appName));
     QApplication::setDesktopFileName(QLatin1String(Platform::appIdentifier));
+    Markloom::WebViewRendering::chooseForDisplay();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A Markdown editor"));

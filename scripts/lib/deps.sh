@@ -5,11 +5,12 @@
 TESSARYN_DEB_PACKAGES=(
     cmake ninja-build g++ pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
-    qt6-webchannel-dev qt6-pdf-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6
+    qt6-webchannel-dev qt6-declarative-dev qt6-pdf-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6
     qt6-qpa-plugins libgl-dev libxkbcommon-dev
     libsqlite3-dev libsqlitecpp-dev sqlite3
     nodejs npm
     xvfb xauth fonts-dejavu-core
+    xdotool libx11-dev libxext-dev libxdamage-dev libxtst-dev
     fzf inotify-tools cmark
     hunspell-en-us
 )

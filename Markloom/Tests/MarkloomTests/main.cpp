@@ -12,6 +12,7 @@ QObject *makeWebViewContextTests();
 QObject *makeEditorActionTests();
 QObject *makeEditorPluginTests();
 QObject *makeEditorWidgetTests();
+QObject *makeWebViewRenderingTests();
 
 int main(int argc, char **argv)
 {
@@ -19,7 +20,8 @@ int main(int argc, char **argv)
     int status = 0;
     for (auto make : {makeEventBroadcasterTests, makeDictionaryDecoderTests, makeBridgeMessageTests,
                       makeWebViewBridgeTests, makeBasePluginTests, makeSettingsTests, makeWebViewContextTests,
-                      makeEditorActionTests, makeEditorPluginTests, makeEditorWidgetTests}) {
+                      makeEditorActionTests, makeEditorPluginTests, makeEditorWidgetTests,
+                      makeWebViewRenderingTests}) {
         std::unique_ptr<QObject> tests(make());
         status |= QTest::qExec(tests.get(), argc, argv);
     }

@@ -20,3 +20,8 @@ export function makeDocument(bytes = 1024 * 1024) {
   }
   return parts.join('\n');
 }
+
+// node make-document.mjs [BYTES]: writes the document to standard output.
+if (process.argv[1] && new URL(import.meta.url).pathname === (await import('node:fs')).realpathSync(process.argv[1])) {
+  process.stdout.write(makeDocument(Number(process.argv[2]) || undefined));
+}

@@ -1,0 +1,180 @@
+#include "AppProcess.h"
+
+#include <X11/Xatom.h>
+
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <dirent.h>
+
+extern char **environ;
+
+namespace {
+
+std::vector<char *> pointers(const std::vector<std::string> &strings)
+{
+    std::vector<char *> out;
+    for (const std::string &s : strings)
+        out.push_back(const_cast<char *>(s.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
+pid_t spawn(const std::vector<std::string> &argv, char **envp, bool ownGroup)
+{
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    std::vector<char *> args = pointers(argv);
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), envp);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0)
+        throw std::runtime_error("cannot start " + argv[0]);
+    return pid;
+}
+
+// Parent and CPU ticks (user + system) of every process, from /proc.
+struct ProcessTicks {
+    pid_t parent;
+    long long ticks;
+};
+
+std::map<pid_t, ProcessTicks> allProcesses()
+{
+    std::map<pid_t, ProcessTicks> out;
+    DIR *proc = opendir("/proc");
+    if (!proc)
+        return out;
+    while (dirent *entry = readdir(proc)) {
+        const pid_t pid = pid_t(std::atoi(entry->d_name));
+        if (pid <= 0)
+            continue;
+        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // The command name is in parentheses and may hold spaces: read after it.
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(line.substr(close + 2));
+        std::string state;
+        long long parent = 0, skip = 0, utime = 0, stime = 0;
+        fields >> state >> parent;
+        for (int i = 0; i < 9; ++i) // pgrp session tty tpgid flags minflt cminflt majflt cmajflt
+            fields >> skip;
+        fields >> utime >> stime;
+        out[pid] = {pid_t(parent), utime + stime};
+    }
+    closedir(proc);
+    return out;
+}
+
+} // namespace
+
+AppProcess::AppProcess(const std::vector<std::string> &argv, const std::vector<std::string> &environment)
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        env.emplace_back(*e);
+    env.insert(env.end(), environment.begin(), environment.end());
+    std::vector<char *> envp = pointers(env);
+    m_pid = spawn(argv, envp.data(), true);
+}
+
+AppProcess::~AppProcess()
+{
+    if (m_pid <= 0)
+        return;
+    kill(-m_pid, SIGTERM);
+    for (int i = 0; i < 100 && running(); ++i)
+        usleep(20000);
+    kill(-m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+}
+
+bool AppProcess::running()
+{
+    return waitpid(m_pid, nullptr, WNOHANG) == 0;
+}
+
+Window AppProcess::findWindow(Display *display) const
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return None;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = None;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return None;
+    for (unsigned i = 0; i < count && found == None; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success && data) {
+            if (items == 1 && pid_t(*reinterpret_cast<unsigned long *>(data)) == m_pid)
+                found = children[i];
+            XFree(data);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+double AppProcess::cpuSeconds() const
+{
+    const std::map<pid_t, ProcessTicks> processes = allProcesses();
+    long long ticks = 0;
+    for (const auto &[pid, info] : processes) {
+        for (pid_t p = pid; p > 1;) {
+            if (p == m_pid) {
+                ticks += info.ticks;
+                break;
+            }
+            const auto it = processes.find(p);
+            if (it == processes.end())
+                break;
+            p = it->second.parent;
+        }
+    }
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+int runProgram(const std::vector<std::string> &argv)
+{
+    try {
+        return waitProgram(startProgram(argv));
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+pid_t startProgram(const std::vector<std::string> &argv)
+{
+    return spawn(argv, environ, false);
+}
+
+int waitProgram(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

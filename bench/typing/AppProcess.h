@@ -1,0 +1,34 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A program started in a process group of its own, ended with all its
+// children when this object goes.
+class AppProcess {
+public:
+    AppProcess(const std::vector<std::string> &argv, const std::vector<std::string> &environment);
+    ~AppProcess();
+    AppProcess(const AppProcess &) = delete;
+    AppProcess &operator=(const AppProcess &) = delete;
+
+    pid_t pid() const { return m_pid; }
+    bool running();
+    // The top-level window the process put on the screen, or None.
+    Window findWindow(Display *display) const;
+    // CPU time used so far by the process and all its descendants, in seconds.
+    double cpuSeconds() const;
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Runs a program to its end; its exit status, or -1 when it could not run.
+int runProgram(const std::vector<std::string> &argv);
+// Starts a program without waiting; returns its process id.
+pid_t startProgram(const std::vector<std::string> &argv);
+// Waits for a program started with startProgram; its exit status.
+int waitProgram(pid_t pid);

@@ -1,0 +1,355 @@
+// Typing in the running application: opens a 2 KB and a 1 MB Markdown
+// document in the real app on an X display, types with xdotool and times each
+// key from the moment the X server delivers it to the moment the window's
+// pixels change. Also times a fast burst of typing, the time the window shows
+// no text while a document loads, and the CPU the app uses while idle with a
+// blinking caret. Starts itself under xvfb-run when no display is set.
+//
+//   typing [--runs N] [--keys N] [--sizes 2KB,1MB] [--app PATH]
+
+#include "AppProcess.h"
+#include "KeyClock.h"
+#include "ScreenWatcher.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <poll.h>
+#include <sys/wait.h>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto windowTimeout = 60s;
+constexpr auto keyTimeout = 3s;
+constexpr auto idleSpan = 10s;
+const std::string burstText = "the quick brown fox jumps over the lazy dog, twice."; // 51 characters
+constexpr int burstKeyDelayMs = 10;
+
+struct Options {
+    int runs = 3;
+    int keys = 20;
+    std::string app = TESSARYN_APP_PATH;
+    std::string sizes = "2KB,1MB";
+};
+
+struct RunResult {
+    std::vector<double> keyMs;
+    double burstFirstMs = -1;
+    double burstLastAfterLastKeyMs = -1;
+    int burstPaints = 0;
+    double blankMs = -1;
+    double firstTextMs = -1;
+    double idleCpuPercent = -1;
+};
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(double(values.size()) * p))];
+}
+
+void print(const std::string &name, double value, const char *unit)
+{
+    std::printf("%s: %.2f %s\n", name.c_str(), value, unit);
+    std::fflush(stdout);
+}
+
+int ignoreXErrors(Display *, XErrorEvent *)
+{
+    return 0; // a window that went away is noticed by the caller
+}
+
+// Text on the page: dark pixels in the middle of the window, below the menu bar.
+bool showsText(const Frame &frame)
+{
+    long dark = 0;
+    for (int y = 40; y < frame.height - 20; y += 2) {
+        for (int x = frame.width / 10; x < frame.width * 8 / 10; x += 2) {
+            const uint32_t p = frame.at(x, y);
+            const int luma = int((p >> 16) & 0xff) * 3 + int((p >> 8) & 0xff) * 6 + int(p & 0xff);
+            if (luma < 128 * 10)
+                ++dark;
+        }
+    }
+    return dark > 100;
+}
+
+bool painted(const Frame &frame)
+{
+    return std::any_of(frame.pixels.begin(), frame.pixels.end(), [](uint32_t p) { return (p & 0xffffff) != 0; });
+}
+
+void xdotool(const std::vector<std::string> &args)
+{
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    if (runProgram(argv) != 0)
+        throw std::runtime_error("xdotool failed");
+}
+
+// Waits for the first change beyond the caret after `since` (a baseline frame),
+// feeding the key clock meanwhile. Returns when the window changed.
+std::optional<Clock::time_point> waitForChange(ScreenWatcher &screen, KeyClock &keys, const Frame &since,
+                                               Clock::duration timeout)
+{
+    const Clock::time_point end = Clock::now() + timeout;
+    while (Clock::now() < end) {
+        pollfd fds[2] = {{screen.fd(), POLLIN, 0}, {keys.fd(), POLLIN, 0}};
+        poll(fds, 2, 5);
+        keys.process();
+        if (!screen.takeDamage())
+            continue;
+        const Clock::time_point at = Clock::now();
+        if (!keys.presses().empty() && difference(since, screen.grab()).beyondCaret())
+            return at;
+    }
+    return std::nullopt;
+}
+
+void measureKeys(ScreenWatcher &screen, KeyClock &keys, int count, RunResult &result)
+{
+    for (int i = 0; i < count; ++i) {
+        screen.waitForQuiet(120ms, 2s);
+        const Frame base = screen.grab();
+        keys.process();
+        keys.clear();
+        const std::string key(1, char('a' + i % 26));
+        const pid_t typing = startProgram({"xdotool", "key", "--delay", "0", key});
+        const std::optional<Clock::time_point> changed = waitForChange(screen, keys, base, keyTimeout);
+        waitProgram(typing);
+        if (changed && !keys.presses().empty())
+            result.keyMs.push_back(ms(*changed - keys.presses().front()));
+        else
+            std::fprintf(stderr, "typing: key %s never showed on screen\n", key.c_str());
+    }
+}
+
+void measureBurst(ScreenWatcher &screen, KeyClock &keys, RunResult &result)
+{
+    screen.waitForQuiet(200ms, 3s);
+    Frame previous = screen.grab();
+    keys.process();
+    keys.clear();
+    const pid_t typing = startProgram({"xdotool", "type", "--delay", std::to_string(burstKeyDelayMs), burstText});
+    const std::optional<Clock::time_point> first = waitForChange(screen, keys, previous, 10s);
+    if (!first || keys.presses().empty()) {
+        waitProgram(typing);
+        return;
+    }
+    result.burstFirstMs = ms(*first - keys.presses().front());
+    result.burstPaints = 1;
+    previous = screen.grab();
+    Clock::time_point last = *first;
+    bool typed = false;
+    // Follows the paints until the typing is over and the window stays still.
+    while (true) {
+        pollfd fds[2] = {{screen.fd(), POLLIN, 0}, {keys.fd(), POLLIN, 0}};
+        poll(fds, 2, 5);
+        keys.process();
+        if (!typed && waitpid(typing, nullptr, WNOHANG) == typing)
+            typed = true;
+        if (screen.takeDamage()) {
+            const Clock::time_point at = Clock::now();
+            Frame frame = screen.grab();
+            if (difference(previous, frame).beyondCaret()) {
+                last = at;
+                ++result.burstPaints;
+                previous = std::move(frame);
+            }
+        } else if (typed && Clock::now() - last > 1500ms) {
+            break;
+        }
+    }
+    result.burstLastAfterLastKeyMs = ms(last - keys.presses().back());
+}
+
+double idleCpuPercent(const AppProcess &app, ScreenWatcher &screen)
+{
+    screen.waitForQuiet(1500ms, 3s); // reports that wait for a pause in typing are sent
+    const double before = app.cpuSeconds();
+    const Clock::time_point start = Clock::now();
+    while (Clock::now() - start < idleSpan)
+        screen.waitForDamage(100ms);
+    const double used = app.cpuSeconds() - before;
+    return 100.0 * used / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+RunResult measureRun(Display *display, KeyClock &keys, const Options &options, const fs::path &document,
+                     const fs::path &home, int keyCount)
+{
+    RunResult result;
+    fs::remove_all(home);
+    fs::create_directories(home);
+    std::vector<std::string> environment{"HOME=" + home.string(),
+                                         "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                         "XDG_DATA_HOME=" + (home / "data").string(),
+                                         "XDG_CACHE_HOME=" + (home / "cache").string(),
+                                         "XDG_STATE_HOME=" + (home / "state").string()};
+    if (geteuid() == 0) // the web engine's sandbox cannot run as root
+        environment.push_back("QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox " + std::string(getenv("QTWEBENGINE_CHROMIUM_FLAGS") ?: ""));
+
+    const Clock::time_point launched = Clock::now();
+    AppProcess app({options.app, document.string()}, environment);
+    Window window = None;
+    while (window == None && Clock::now() - launched < windowTimeout && app.running()) {
+        std::this_thread::sleep_for(5ms);
+        window = app.findWindow(display);
+    }
+    if (window == None)
+        throw std::runtime_error("the app showed no window");
+    ScreenWatcher screen(display, window);
+
+    // From the first paint of the window to the first text on it.
+    std::optional<Clock::time_point> firstPaint;
+    while (Clock::now() - launched < windowTimeout) {
+        screen.waitForDamage(20ms);
+        const Frame frame = screen.grab();
+        const Clock::time_point at = Clock::now();
+        if (!firstPaint && painted(frame))
+            firstPaint = at;
+        if (firstPaint && showsText(frame)) {
+            result.blankMs = ms(at - *firstPaint);
+            result.firstTextMs = ms(at - launched);
+            break;
+        }
+    }
+    if (result.firstTextMs < 0)
+        throw std::runtime_error("the document never showed");
+    screen.waitForQuiet(1s, 30s);
+
+    // The caret at the end of the first line of the first paragraph.
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    const std::string id = std::to_string(window);
+    xdotool({"windowfocus", "--sync", id});
+    xdotool({"mousemove", "--window", id, std::to_string(attributes.width / 2), std::to_string(attributes.height / 2),
+             "click", "1"});
+    screen.waitForQuiet(300ms, 3s);
+    xdotool({"key", "--delay", "20", "ctrl+Home", "Down", "End"});
+
+    measureKeys(screen, keys, keyCount, result);
+    measureBurst(screen, keys, result);
+    result.idleCpuPercent = idleCpuPercent(app, screen);
+    return result;
+}
+
+void report(const std::string &size, const std::vector<RunResult> &runs)
+{
+    std::vector<double> keyMs, burstFirst, burstLast, burstPaints, blank, firstText, idle;
+    for (const RunResult &r : runs) {
+        keyMs.insert(keyMs.end(), r.keyMs.begin(), r.keyMs.end());
+        burstFirst.push_back(r.burstFirstMs);
+        burstLast.push_back(r.burstLastAfterLastKeyMs);
+        burstPaints.push_back(r.burstPaints);
+        blank.push_back(r.blankMs);
+        firstText.push_back(r.firstTextMs);
+        idle.push_back(r.idleCpuPercent);
+    }
+    print("key_to_paint_median_" + size, percentile(keyMs, 0.5), "ms");
+    print("key_to_paint_p95_" + size, percentile(keyMs, 0.95), "ms");
+    print("burst_first_paint_" + size, percentile(burstFirst, 0.5), "ms");
+    print("burst_last_paint_after_last_key_" + size, percentile(burstLast, 0.5), "ms");
+    print("burst_paints_" + size, percentile(burstPaints, 0.5), "frames");
+    print("first_text_after_launch_" + size, percentile(firstText, 0.5), "ms");
+    print("blank_page_" + size, percentile(blank, 0.5), "ms");
+    print("idle_cpu_blinking_caret_" + size, percentile(idle, 0.5), "%_of_a_core");
+}
+
+Options parse(int argc, char **argv)
+{
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--runs"))
+            options.runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--keys"))
+            options.keys = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--sizes"))
+            options.sizes = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--app"))
+            options.app = argv[i + 1];
+    }
+    return options;
+}
+
+fs::path writeDocument(const fs::path &dir, const std::string &name, int bytes)
+{
+    const fs::path path = dir / name;
+    const std::string command = std::string("node '" TESSARYN_SOURCE_DIR "/Markloom/page/bench/make-document.mjs' ")
+        + std::to_string(bytes) + " > '" + path.string() + "'";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("cannot write the test document with node");
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const char *display = getenv("DISPLAY");
+    if (!display || !*display) {
+        if (getenv("TESSARYN_TYPING_XVFB")) {
+            std::fprintf(stderr, "typing: xvfb-run gave no display\n");
+            return 1;
+        }
+        setenv("TESSARYN_TYPING_XVFB", "1", 1);
+        std::vector<char *> args{const_cast<char *>("xvfb-run"), const_cast<char *>("-a"), const_cast<char *>("-s"),
+                                 const_cast<char *>("-screen 0 1280x1024x24")};
+        for (int i = 0; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execvp("xvfb-run", args.data());
+        std::fprintf(stderr, "typing: no DISPLAY and xvfb-run cannot start\n");
+        return 1;
+    }
+    const Options options = parse(argc, argv);
+    try {
+        XSetErrorHandler(ignoreXErrors);
+        Display *x = XOpenDisplay(nullptr);
+        if (!x)
+            throw std::runtime_error("cannot open the display");
+        KeyClock keys(nullptr);
+        char dirTemplate[] = "/tmp/tessaryn-typing-XXXXXX";
+        const fs::path dir = mkdtemp(dirTemplate);
+        const std::pair<std::string, int> sizes[] = {{"2KB", 2 * 1024}, {"1MB", 1024 * 1024}};
+        std::vector<double> medians;
+        for (const auto &[size, bytes] : sizes) {
+            if (options.sizes.find(size) == std::string::npos)
+                continue;
+            std::vector<RunResult> runs;
+            for (int run = 0; run < options.runs; ++run) {
+                const fs::path document = writeDocument(dir, "doc-" + size + ".md", bytes);
+                runs.push_back(measureRun(x, keys, options, document, dir / "home", options.keys));
+            }
+            report(size, runs);
+            std::vector<double> all;
+            for (const RunResult &r : runs)
+                all.insert(all.end(), r.keyMs.begin(), r.keyMs.end());
+            medians.push_back(percentile(all, 0.5));
+        }
+        if (medians.size() == 2)
+            print("key_to_paint_1MB_vs_2KB_ratio", medians[1] / medians[0], "x");
+        fs::remove_all(dir);
+        XCloseDisplay(x);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "typing: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
