@@ -336,6 +336,11 @@ private slots:
             marks << item->text() + QLatin1Char(' ') + item->shortcut().toString();
         }
         QCOMPARE(marks, (QStringList{"Bold Ctrl+B", "Italic Ctrl+I", "Strikethrough Ctrl+Shift+X", "Code Ctrl+K"}));
+
+        // Symbols come from the icon theme or, as here without one, the bundled drawings.
+        const QList<QAction *> withSymbols = items(font, false) << top.at(2) << top.at(4);
+        for (const QAction *item : withSymbols)
+            QVERIFY2(!item->icon().pixmap(16).isNull(), qPrintable(item->text()));
     }
 
     void menuItemsSendTheirActionWhileTheBridgeLives()

@@ -2,6 +2,12 @@
 
 #include <QHash>
 
+// Resources of a static library are registered by hand.
+static void registerBundledSymbols()
+{
+    Q_INIT_RESOURCE(SymbolIcons);
+}
+
 namespace Platform {
 
 QString SymbolIcons::themeName(const QString &symbolName)
@@ -19,8 +25,12 @@ QString SymbolIcons::themeName(const QString &symbolName)
 
 QIcon SymbolIcons::icon(const QString &symbolName)
 {
+    static const bool registered = (registerBundledSymbols(), true);
+    Q_UNUSED(registered);
     const QString name = themeName(symbolName);
-    return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+    if (name.isEmpty())
+        return {};
+    return QIcon::fromTheme(name, QIcon(QStringLiteral(":/symbols/%1.svg").arg(name)));
 }
 
 } // namespace Platform

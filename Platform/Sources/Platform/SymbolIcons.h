@@ -6,12 +6,14 @@
 namespace Platform {
 
 // The one table from the symbol names commands and views carry (the names of the
-// Mac symbol catalogue) to freedesktop icon-theme names.
+// Mac symbol catalogue) to freedesktop icon-theme names, with a bundled drawing of
+// each for desktops whose theme lacks one.
 class SymbolIcons {
 public:
     // The theme icon name for a symbol; empty for a symbol the table does not know.
     static QString themeName(const QString &symbolName);
-    // The symbol's icon from the current icon theme; null when the theme has none.
+    // The symbol's icon from the current icon theme, else the bundled one; null for a
+    // symbol the table does not know.
     static QIcon icon(const QString &symbolName);
 };
 
