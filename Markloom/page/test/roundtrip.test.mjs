@@ -124,6 +124,8 @@ test('blocks added inside lists and quotes take the markers around them', () => 
     ['> - a\n>   - b\n', [['keyAfter', 'b', 'Enter'], ['typeHere', 'c']], '> - a\n>   - b\n>   - c\n'],
     ['- [ ] a\n- [x] b\n', [['toggleTask', 'a'], ['toggleTask', 'b']], '- [x] a\n- [ ] b\n'],
     ['> one\n>\n> two\n', [['keyAfter', 'one', 'Enter'], ['typeHere', 'new']], '> one\n>\n> new\n>\n> two\n'],
+    // An empty paragraph cannot be written: the quote stays as it was.
+    ['> a\n', [['keyAfter', 'a', 'Enter']], '> a\n'],
     // The paragraph after the list stays out of the item that now has text.
     ['-\n\n  foo\n', [['typeAt', 3, 'a']], '- a\n\nfoo\n'],
   ];

@@ -6,6 +6,9 @@ import { slugify } from '../src/outline.js';
 import { ThemeApplier, webFontFamilies } from '../src/theme.js';
 import { Settings } from '../src/settings.js';
 import { rewriteKatexCss } from '../build.mjs';
+import { alignText } from '../src/markdown/inline-source.js';
+import { continuationPrefix, indentLines } from '../src/markdown/source-text.js';
+import { diffSequences } from '../src/markdown/diff.js';
 
 test('media sources map to tessaryn-media URLs relative to the document', () => {
   const rows = [
@@ -58,4 +61,43 @@ test('settings take the configuration, updates and deactivations', () => {
 test('KaTeX font references become flat woff2 references', () => {
   const css = '@font-face{font-family:KaTeX_AMS;src:url(fonts/KaTeX_AMS-Regular.woff2) format("woff2"),url(fonts/KaTeX_AMS-Regular.woff) format("woff"),url(fonts/KaTeX_AMS-Regular.ttf) format("truetype")}';
   assert.equal(rewriteKatexCss(css), '@font-face{font-family:KaTeX_AMS;src:url(./KaTeX_AMS-Regular.woff2) format("woff2")}');
+});
+
+test('text values line up with the source they were read from', () => {
+  // [source, start, end, value, expected offsets or null]
+  const rows = [
+    ['ab', 0, 2, 'ab', [0, 1, 2]],
+    ['a\\*b', 0, 4, 'a*b', [0, 1, 3, 4]],
+    ['x &amp; y', 0, 9, 'x & y', [0, 1, 2, 7, 8, 9]],
+    ['&copy;&#10;', 0, 11, '©\n', [0, 6, 11]],
+    ['a  \n> > b', 0, 9, 'a\nb', [0, 1, 8, 9]],
+    ['a\r\n   b', 0, 7, 'a\r\nb', [0, 1, -1, 6, 7]],
+    ['&bogus; x', 0, 9, '&bogus; x', [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]],
+    ['ab', 0, 2, 'ac', null],
+  ];
+  for (const [source, start, end, value, want] of rows) assert.deepEqual(alignText(value, source, start, end), want, source);
+});
+
+test('lines written into a nested block carry its container markers', () => {
+  const rows = [
+    ['> - item', 4, '>   '],
+    ['1. > quote', 5, '   > '],
+    ['- - inner', 4, '    '],
+    ['\t- x', 3, '\t  '],
+    ['para', 0, ''],
+  ];
+  for (const [source, offset, want] of rows) assert.equal(continuationPrefix(source, offset), want, source);
+  assert.equal(indentLines('a\n\nb', '> ', '\r\n'), 'a\r\n>\r\n> b');
+});
+
+test('sequence differences come as separate hunks', () => {
+  const same = (a, b) => a === b;
+  const hunks = (a, b) => diffSequences([...a], [...b], same);
+  assert.deepEqual(hunks('abc', 'abc'), []);
+  assert.deepEqual(hunks('foo bar', 'food bars'), [
+    { aStart: 3, aEnd: 3, bStart: 3, bEnd: 4 },
+    { aStart: 7, aEnd: 7, bStart: 8, bEnd: 9 },
+  ]);
+  assert.deepEqual(hunks('abcd', 'axd'), [{ aStart: 1, aEnd: 3, bStart: 1, bEnd: 2 }]);
+  assert.equal(diffSequences([...'ab'], [...'cd'], same, 1), null);
 });

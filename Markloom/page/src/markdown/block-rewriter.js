@@ -15,6 +15,7 @@ const DERIVED = new Set(['label', 'id']);
 // Attributes of a list item the source expresses elsewhere (blank lines,
 // the task box).
 const ITEM_SOURCE = new Set(['spread', 'checked']);
+const ITEM_SPREAD = new Set(['spread']);
 
 function sameAttrs(a, b, ignored) {
   for (const key of Object.keys(a.attrs)) {
@@ -25,16 +26,19 @@ function sameAttrs(a, b, ignored) {
 
 // Whether two nodes show the same thing: Node.eq without derived attributes.
 // A list item's own spread is derived from its blank lines, which only the
-// list's looseness shows.
-export function sameContent(a, b) {
+// list's looseness shows. With `written`, empty paragraphs (which Markdown
+// cannot hold) are left out of the comparison.
+export function sameContent(a, b, written = false) {
   if (a === b) return true;
   if (a.type !== b.type || !Mark.sameSet(a.marks, b.marks)) return false;
   if (a.isText) return a.text === b.text;
-  if (!sameAttrs(a, b, a.type.name === 'list_item' ? new Set(['spread']) : null)) return false;
-  if (a.childCount !== b.childCount) return false;
-  for (let i = 0; i < a.childCount; i++) if (!sameContent(a.child(i), b.child(i))) return false;
-  return true;
+  if (!sameAttrs(a, b, a.type.name === 'list_item' ? ITEM_SPREAD : null)) return false;
+  const ak = written ? kids(a).filter(isWritten) : kids(a);
+  const bk = written ? kids(b).filter(isWritten) : kids(b);
+  return ak.length === bk.length && ak.every((child, i) => sameContent(child, bk[i], written));
 }
+
+const isWritten = (node) => !(node.type.name === 'paragraph' && node.content.size === 0);
 
 function kids(node) {
   const out = [];
@@ -108,16 +112,18 @@ class Rewrite {
     }
     if (blank === null) blank = isList(o) ? o.attrs.spread : true;
 
-    // Removed children, in runs between kept ones.
+    // Removed children, in runs between kept ones: from the end of the kept
+    // one before, else up to the start of the kept one after.
+    const keptBefore = (j) => { for (let k = j - 1; k >= 0; k--) if (kept.has(k)) return k; return -1; };
+    const keptAfter = (j) => { for (let k = j + 1; k < oldKids.length; k++) if (kept.has(k)) return k; return -1; };
     for (let j = 0; j < oldKids.length; j++) {
       if (kept.has(j) || !ranges[j]) continue;
       let last = j;
-      while (last + 1 < oldKids.length && !kept.has(last + 1)) last++;
-      const lastRanged = [...Array(last - j + 1).keys()].map((k) => j + k).filter((k) => ranges[k]).pop();
-      const prev = [...kept].filter((k) => k < j).pop();
-      const next = [...kept].filter((k) => k > last)[0];
-      if (prev !== undefined) this.remove(ranges[prev].end, ranges[lastRanged].end, ranges[prev].start, false);
-      else if (next !== undefined) this.remove(ranges[j].start, ranges[next].start, ranges[next].start, true);
+      for (let k = j + 1; k < oldKids.length && !kept.has(k); k++) if (ranges[k]) last = k;
+      const prev = keptBefore(j);
+      const next = keptAfter(last);
+      if (prev >= 0) this.remove(ranges[prev].end, ranges[last].end, ranges[prev].start, false);
+      else if (next >= 0) this.remove(ranges[j].start, ranges[next].start, ranges[next].start, true);
       else return false;
       j = last;
     }
@@ -129,7 +135,7 @@ class Rewrite {
         if (!this.node(oldKids[j], newKids[i], m) && !this.replace(n, i, newKids[i], oldKids[j], ranges[j])) return false;
         continue;
       }
-      if (j >= 0 && !ranges[j] && oldKids[j].content.size === 0 && newKids[i].eq(oldKids[j])) continue; // an empty filler stays empty
+      if (!isWritten(newKids[i])) continue; // an empty paragraph writes nothing
       // Insert after the closest kept sibling before, else before the closest after.
       let before = -1;
       for (let k = i - 1; k >= 0 && before < 0; k--) if (pair[k] >= 0 && ranges[pair[k]]) before = pair[k];
@@ -210,13 +216,13 @@ class Rewrite {
 
 // Writes an edited top-level block from the source of its old version.
 export class BlockRewriter {
-  // `read(text, origins)` reads Markdown as the editor does.
   constructor({ schema, remark, writer }) {
     this.schema = schema;
     this.remark = remark;
     this.writer = writer;
   }
 
+  // Reads Markdown as the editor does, in one piece.
   read(text, origins = null) {
     return readMarkdown(text, { schema: this.schema, remark: this.remark, minChunk: Infinity, origins });
   }
@@ -240,7 +246,7 @@ export class BlockRewriter {
   readsAs(text, nodes, context) {
     const want = [nodes].flat();
     const blocks = this.blocksOf(text, context);
-    return blocks.length === want.length && blocks.every((b, i) => sameContent(b, want[i]));
+    return blocks.length === want.length && blocks.every((b, i) => sameContent(b, want[i], true));
   }
 
   // Maps the old node and its descendants to the mdast they were read from,

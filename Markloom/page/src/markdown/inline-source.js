@@ -21,6 +21,23 @@ export function alignText(value, source, start, end) {
   let j = start;
   while (i < value.length) {
     const c = value[i];
+    if (j < end && source[j] === '\\' && j + 1 < end && ASCII_PUNCTUATION.test(source[j + 1]) && source[j + 1] === c) {
+      offsets[i++] = j;
+      j += 2;
+      continue;
+    }
+    if (j < end && source[j] === '&') {
+      REFERENCE.lastIndex = j;
+      const m = REFERENCE.exec(source);
+      const decoded = m && m.index + m[0].length <= end ? decodeString(m[0]) : null;
+      if (decoded && decoded !== m[0] && value.startsWith(decoded, i)) {
+        offsets[i] = j;
+        for (let k = 1; k < decoded.length; k++) offsets[i + k] = -1;
+        i += decoded.length;
+        j += m[0].length;
+        continue;
+      }
+    }
     if (c === '\n' || c === '\r') {
       const ending = c === '\r' && value[i + 1] === '\n' ? '\r\n' : c;
       let k = j;
@@ -34,28 +51,7 @@ export function alignText(value, source, start, end) {
       j = k;
       continue;
     }
-    if (j >= end) return null;
-    if (source[j] === '\\' && j + 1 < end && ASCII_PUNCTUATION.test(source[j + 1]) && source[j + 1] === c) {
-      offsets[i++] = j;
-      j += 2;
-      continue;
-    }
-    if (source[j] === '&') {
-      REFERENCE.lastIndex = j;
-      const m = REFERENCE.exec(source);
-      if (m && m.index + m[0].length <= end) {
-        const decoded = decodeString(m[0]);
-        if (decoded !== m[0]) {
-          if (!value.startsWith(decoded, i)) return null;
-          offsets[i] = j;
-          for (let k = 1; k < decoded.length; k++) offsets[i + k] = -1;
-          i += decoded.length;
-          j += m[0].length;
-          continue;
-        }
-      }
-    }
-    if (source[j] !== c) return null;
+    if (j >= end || source[j] !== c) return null;
     offsets[i++] = j++;
   }
   offsets[value.length] = j;
