@@ -28,6 +28,12 @@ EditorWindow::EditorWindow(const QString &filePath, QWidget *parent)
     };
     connect(m_document.get(), &DocumentManager::documentURLChanged, this, &EditorWindow::updateTitle);
     connect(m_document.get(), &DocumentManager::isModifiedChanged, this, &EditorWindow::updateTitle);
+    // Another program changed the file and the policy says to ask: ask once the
+    // current event is done.
+    connect(m_document.get(), &DocumentManager::showExternalChangeAlertChanged, this, [this] {
+        if (m_document->showExternalChangeAlert())
+            QMetaObject::invokeMethod(m_document.get(), &DocumentManager::presentExternalChangeQuestion, Qt::QueuedConnection);
+    });
 
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this] { m_document->saveOrShowPanel(); });

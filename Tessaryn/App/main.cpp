@@ -1,5 +1,6 @@
 #include "App/EditorWindow.h"
 
+#include "Markloom/EditorAssets.h"
 #include "Markloom/MarkloomSchemes.h"
 #include "Markloom/WebViewRendering.h"
 #include "Platform/AppIdentity.h"
@@ -15,6 +16,8 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QLatin1String(Platform::appName));
     QApplication::setDesktopFileName(QLatin1String(Platform::appIdentifier));
     Markloom::WebViewRendering::chooseForDisplay();
+    // A broken installation stops here with a clear message, not with a blank editor.
+    Markloom::EditorAssets::bundleFolder();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A Markdown editor"));

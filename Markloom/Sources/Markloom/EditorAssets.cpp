@@ -8,31 +8,53 @@
 namespace Markloom {
 namespace {
 
-QString findFolder()
+QStringList bundleCandidates()
 {
-    const QString bundleAssets = QStringLiteral("Markloom_Markloom.bundle/EditorAssets");
+    const QString bundleName = QStringLiteral("Markloom_Markloom.bundle");
     QStringList candidates;
-    const QString overridden = qEnvironmentVariable("MARKLOOM_EDITOR_ASSETS");
-    if (!overridden.isEmpty())
-        candidates << overridden;
     if (QCoreApplication::instance()) {
         const QString appDir = QCoreApplication::applicationDirPath();
-        candidates << appDir + QLatin1Char('/') + bundleAssets
-                   << appDir + QStringLiteral("/../share/tessaryn/") + bundleAssets;
+        candidates << appDir + QLatin1Char('/') + bundleName << appDir + QStringLiteral("/../share/tessaryn/") + bundleName;
     }
-    candidates << QStringLiteral(MARKLOOM_BUNDLE_DIR "/EditorAssets");
-    for (const QString &candidate : std::as_const(candidates)) {
-        if (QFileInfo(candidate + QStringLiteral("/index.html")).isFile())
-            return QFileInfo(candidate).canonicalFilePath();
-    }
-    return {};
+    candidates << QStringLiteral(MARKLOOM_BUNDLE_DIR);
+    return candidates;
+}
+
+QString findAssets()
+{
+    const QString overridden = qEnvironmentVariable("MARKLOOM_EDITOR_ASSETS");
+    const QString candidate = overridden.isEmpty() ? EditorAssets::bundleFolder() + QStringLiteral("/EditorAssets") : overridden;
+    if (!QFileInfo(candidate + QStringLiteral("/index.html")).isFile())
+        return {};
+    return QFileInfo(candidate).canonicalFilePath();
 }
 
 } // namespace
 
+std::optional<QString> EditorAssets::locateBundle(const QStringList &candidates)
+{
+    for (const QString &candidate : candidates) {
+        const QFileInfo info(candidate);
+        if (info.isDir())
+            return info.canonicalFilePath();
+    }
+    return std::nullopt;
+}
+
+QString EditorAssets::bundleFolder()
+{
+    static const QString bundle = [] {
+        const std::optional<QString> found = locateBundle(bundleCandidates());
+        if (!found)
+            qFatal("unable to find bundle named Markloom_Markloom");
+        return *found;
+    }();
+    return bundle;
+}
+
 QString EditorAssets::folder()
 {
-    static const QString folder = findFolder();
+    static const QString folder = findAssets();
     return folder;
 }
 

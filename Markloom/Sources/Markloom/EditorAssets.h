@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace Markloom {
 
@@ -8,9 +11,13 @@ namespace Markloom {
 // resource bundle "Markloom_Markloom.bundle".
 class EditorAssets {
 public:
-    // The EditorAssets folder, searched in this order: $MARKLOOM_EDITOR_ASSETS, beside
-    // the executable, the installed share folder, and the build tree. Empty when none
-    // holds an index.html.
+    // The bundle folder: the first that exists of beside the executable, the
+    // installed share folder, and the build tree. Without one the installation is
+    // broken and the process stops with "unable to find bundle named Markloom_Markloom".
+    static QString bundleFolder();
+
+    // The EditorAssets folder: $MARKLOOM_EDITOR_ASSETS when set, else the bundle's.
+    // Empty when it holds no index.html.
     static QString folder();
 
     // The page's entry address on the app scheme.
@@ -18,6 +25,9 @@ public:
 
     // The editor stylesheet's text ("editor.css"); empty when it cannot be read.
     static QString stylesheet();
+
+    // The first candidate that is a folder.
+    static std::optional<QString> locateBundle(const QStringList &candidates);
 };
 
 } // namespace Markloom

@@ -18,8 +18,13 @@ public:
     // Detaches every bridge that listens to this page's transport.
     void removeAllScriptMessageHandlers();
 
+    // The page may be inspected with the web inspector (its web view provides one).
+    bool developerExtrasEnabled() const { return m_developerExtrasEnabled; }
+    void setDeveloperExtrasEnabled(bool enabled) { m_developerExtrasEnabled = enabled; }
+
 private:
     BridgeTransport *m_transport;
+    bool m_developerExtrasEnabled = false;
 };
 
 } // namespace Markloom

@@ -1,8 +1,10 @@
 #include "Markloom/MarkloomWebView.h"
 
+#include "Markloom/ContextMenuItems.h"
 #include "Markloom/MarkloomWebPage.h"
 #include "Markloom/WebViewContext.h"
 
+#include <QAction>
 #include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -21,6 +23,31 @@ MarkloomWebView::MarkloomWebView(const MarkloomWebViewConfiguration::Configurati
     // The page is drawn on the window's own colour. A transparent page, which would
     // show the same, is not painted at all on X servers without a compositor.
     m_page->setBackgroundColor(palette().color(QPalette::Window));
+    if (m_page->developerExtrasEnabled())
+        enableWebInspector();
+}
+
+MarkloomWebView::~MarkloomWebView()
+{
+    // The inspector is a window of its own, not a child; it goes before the page it inspects.
+    delete m_inspector.data();
+}
+
+void MarkloomWebView::enableWebInspector()
+{
+    m_inspector = new QWebEngineView;
+    m_inspector->setWindowTitle(tr("Web Inspector"));
+    m_inspector->resize(900, 640);
+    auto *tools = new QWebEnginePage(m_page->profile(), m_inspector);
+    m_inspector->setPage(tools);
+    // With a developer-tools page the engine offers "Inspect" in its context menu.
+    m_page->setDevToolsPage(tools);
+    QAction *inspect = m_page->action(QWebEnginePage::InspectElement);
+    inspect->setText(tr("Inspect Element"));
+    connect(inspect, &QAction::triggered, m_inspector, [inspector = m_inspector] {
+        inspector->show();
+        inspector->raise();
+    });
 }
 
 MarkloomWebView *MarkloomWebView::make(const QRect &frame, const MarkloomWebViewConfiguration::Configuration &config,
@@ -108,6 +135,7 @@ void MarkloomWebView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    ContextMenuItems::identify(menu, m_page, lastContextMenuRequest());
     if (m_context)
         m_context->dispatchContextMenu(menu);
     menu->popup(event->globalPos());

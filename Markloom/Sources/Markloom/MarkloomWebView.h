@@ -18,6 +18,7 @@ class MarkloomWebView : public QWebEngineView {
     Q_OBJECT
 public:
     explicit MarkloomWebView(const MarkloomWebViewConfiguration::Configuration &config, QWidget *parent = nullptr);
+    ~MarkloomWebView() override;
 
     // A new view with the given geometry and a page configured from config; the page
     // is not loaded and no context is bound.
@@ -29,6 +30,9 @@ public:
 
     // Loads the editor page from the app scheme; false when the bundle has none.
     bool loadEditorPage();
+
+    // The web inspector's window, when the page allows developer extras.
+    QWebEngineView *webInspector() const { return m_inspector; }
 
     WebViewContext *webViewContext() const { return m_context; }
     // Binding a context tells its lifecycle providers (isFirstBind: none was bound).
@@ -47,6 +51,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void enableWebInspector();
     void didGainFocus(Qt::FocusReason reason);
     void checkWindowChange();
     bool acceptsDrag(QDropEvent *event);
@@ -54,6 +59,7 @@ private:
     MarkloomWebPage *m_page;
     QPointer<WebViewContext> m_context;
     QPointer<QWidget> m_window;
+    QPointer<QWebEngineView> m_inspector;
 };
 
 } // namespace Markloom

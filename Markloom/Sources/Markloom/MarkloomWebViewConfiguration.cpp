@@ -72,7 +72,7 @@ MarkloomWebPage *makeConfiguration(const Configuration &config, QObject *parent)
     auto *page = new MarkloomWebPage(parent);
     QWebEngineSettings *settings = page->settings();
     if (config.developerExtrasEnabled)
-        page->setProperty("developerExtrasEnabled", true);
+        page->setDeveloperExtrasEnabled(true);
     MagentaFlashFixWorkaround::applyWorkaround(settings);
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     installUserScripts(page->scripts(), config.messageHandlerName, config.jsConfig);

@@ -32,7 +32,8 @@ struct Configuration {
 
     // The caller's last word on the page, run after everything else.
     std::function<void(QWebEnginePage *)> configureWebView;
-    // The page may be inspected with the web inspector (remote debugging).
+    // The page may be inspected: its web view gets a web inspector window and
+    // "Inspect Element" in its context menu.
     bool developerExtrasEnabled;
     // The handler name written into the console forwarder.
     QString messageHandlerName;

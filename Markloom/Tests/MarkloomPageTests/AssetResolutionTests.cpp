@@ -1,7 +1,9 @@
 #include "Markloom/EditorAssetSchemeHandler.h"
+#include "Markloom/EditorAssets.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +68,28 @@ private slots:
     }
 
 private:
+    void bundleIsTheFirstExistingFolder_data()
+    {
+        QTest::addColumn<QStringList>("candidates"); // relative to the test folder
+        QTest::addColumn<QString>("expected");       // empty: none found
+        QTest::newRow("first missing") << QStringList{"nowhere", "EditorAssets"} << "EditorAssets";
+        QTest::newRow("a file is no bundle") << QStringList{"secret.txt", "EditorAssets/fonts"} << "EditorAssets/fonts";
+        QTest::newRow("none exists") << QStringList{"nowhere", "missing/too"} << "";
+        QTest::newRow("no candidates") << QStringList{} << "";
+    }
+
+    void bundleIsTheFirstExistingFolder()
+    {
+        QFETCH(QStringList, candidates);
+        QFETCH(QString, expected);
+        for (QString &candidate : candidates)
+            candidate = m_dir.filePath(candidate);
+        const std::optional<QString> found = Markloom::EditorAssets::locateBundle(candidates);
+        QCOMPARE(found.has_value(), !expected.isEmpty());
+        if (found)
+            QCOMPARE(*found, QFileInfo(m_dir.filePath(expected)).canonicalFilePath());
+    }
+
     void writeFile(const QString &relative)
     {
         QFile file(m_dir.filePath(relative));

@@ -1,5 +1,6 @@
 #include "Markloom/BasePlugin.h"
 #include "Markloom/BridgeTransport.h"
+#include "Markloom/ContextMenuItems.h"
 #include "Markloom/EditorView/MarkloomView.h"
 #include "Markloom/Lifecycle/LifecyclePlugin.h"
 #include "Markloom/MarkloomSchemes.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include "Platform/UserDefaults.h"
@@ -53,6 +56,31 @@ protected:
         onJSHandler<Probe>([](const Probe &probe, WebViewBridge::Reply reply) { reply(probe.text.toUpper()); });
     }
 };
+
+// Keeps the context menu the web view is about to open.
+class MenuRecorder : public BasePlugin, public ContextMenuProvider {
+public:
+    QPointer<QMenu> menu;
+    void extendContextMenu(QMenu *opening) override { menu = opening; }
+
+    QStringList identifiers() const
+    {
+        QStringList names;
+        for (QAction *action : menu->actions())
+            names << ContextMenuItems::identifierOf(action);
+        return names;
+    }
+};
+
+// A right click in the page, as the user makes it; answers the menu that opened.
+QPointer<QMenu> rightClick(MarkloomWebView *view, MenuRecorder &recorder, const QPoint &at)
+{
+    recorder.menu.clear();
+    QTest::mousePress(view->focusProxy(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(view->focusProxy(), Qt::RightButton, {}, at);
+    (void)QTest::qWaitFor([&] { return !recorder.menu.isNull(); }, pageTimeout);
+    return recorder.menu;
+}
 
 } // namespace
 
@@ -229,6 +257,44 @@ private slots:
         QCOMPARE(MarkloomWebViewPrewarmer::parkedFrame(QSize(1200, 800)), QRect(-100000, 0, 1200, 800));
     }
 
+    void developerExtrasBringTheWebInspector_data()
+    {
+        QTest::addColumn<bool>("developerExtras");
+        QTest::newRow("off") << false;
+        QTest::newRow("on") << true;
+    }
+
+    void developerExtrasBringTheWebInspector()
+    {
+        QFETCH(bool, developerExtras);
+        WebViewContext context;
+        auto counter = std::make_shared<EventCounter>();
+        context.install(counter);
+        auto recorder = std::make_shared<MenuRecorder>();
+        context.install(recorder);
+        std::unique_ptr<MarkloomWebView> view(
+            MarkloomView(&context, MarkloomWebViewConfiguration::Configuration(QStringLiteral("tessaryn"), developerExtras))
+                .makeWidget());
+        view->setWebViewContext(&context);
+        view->resize(800, 600);
+        view->show();
+        QTRY_COMPARE_WITH_TIMEOUT(counter->ready, 1, pageTimeout);
+        QCOMPARE(view->page()->devToolsPage() != nullptr, developerExtras);
+        QCOMPARE(view->webInspector() != nullptr, developerExtras);
+
+        const QPointer<QMenu> menu = rightClick(view.get(), *recorder, QPoint(200, 60));
+        QVERIFY(menu);
+        QCOMPARE(recorder->identifiers().contains(QStringLiteral("WKMenuItemIdentifierInspectElement")), developerExtras);
+        QAction *inspect = view->page()->action(QWebEnginePage::InspectElement);
+        menu->close();
+        if (!developerExtras)
+            return;
+        QCOMPARE(inspect->text(), QStringLiteral("Inspect Element"));
+        inspect->trigger();
+        QTRY_VERIFY(view->webInspector()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(view->webInspector()->page()->url().scheme() == QLatin1String("devtools"), pageTimeout);
+    }
+
     void adoptedSpareEditsThroughItsNewBridge()
     {
         QWidget parking;
@@ -253,7 +319,8 @@ private slots:
         MarkloomWebView *adopted = view.release(); // owned by host now
         adopted->setGeometry(0, 0, 800, 600);
         host.show();
-        QCOMPARE(counter->ready, 1); // replayed for the new plugins
+        QCOMPARE(counter->ready, 0); // replayed for the new plugins on the next turn,
+        QTRY_COMPARE(counter->ready, 1); // once the adopter has placed the view
         QCOMPARE(adopted->webViewContext(), &context);
 
         context.bridge()->call(QStringLiteral("setMarkdown"), {QStringLiteral("Start\n")});

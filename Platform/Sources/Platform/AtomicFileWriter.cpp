@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -78,6 +80,66 @@ void copyUserAttributes(const QByteArray &from, int toFd)
     }
 }
 
+constexpr char temporaryMark[] = ".tessaryn-";
+constexpr int temporarySuffixLength = 6; // the XXXXXX mkostemp fills in
+
+// Whether `entry` is a temporary sibling of `name`: "." + name + ".tessaryn-" and
+// six characters of mkostemp's alphabet.
+bool isTemporaryOf(const QByteArray &entry, const QByteArray &name)
+{
+    const QByteArray prefix = "." + name + temporaryMark;
+    if (entry.size() != prefix.size() + temporarySuffixLength || !entry.startsWith(prefix))
+        return false;
+    for (const char c : entry.mid(prefix.size())) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+// Removes one temporary sibling when no writer holds its lock. A writer locks its
+// file from creation to rename, so the lock proves it is gone; the name must still
+// lead to the locked file, or the save finished (renamed it) meanwhile.
+bool removeIfAbandoned(const QByteArray &candidate)
+{
+    const int fd = ::open(candidate.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        struct stat named {};
+        if (::lstat(candidate.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            removed = ::unlink(candidate.constData()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+// Creates the locked temporary file for a save into folder/name. A file removed
+// by a cleaner between its creation and the lock is given up and made anew.
+int createLockedTemporary(const QByteArray &folder, const QByteArray &name, QByteArray &temp)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temp = folder + "/." + name + temporaryMark + QByteArray(temporarySuffixLength, 'X');
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        int locked;
+        do {
+            locked = ::flock(fd, LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        struct stat info {};
+        // Without locks on this file system cleaners never remove anything.
+        if (::fstat(fd, &info) == 0 && info.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 void syncFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -115,8 +177,9 @@ AtomicFileWriter::Result AtomicFileWriter::write(const QString &path, const QByt
     if (exists && ::access(target.constData(), W_OK) != 0)
         return Result::failure(errno, QStringLiteral("file is not writable"));
 
-    QByteArray temp = folder + "/." + name + ".tessaryn-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    removeStaleTemporaries(QFile::decodeName(target));
+    QByteArray temp;
+    const int fd = createLockedTemporary(folder, name, temp);
     if (fd < 0)
         return Result::failure(errno, QStringLiteral("create temporary file"));
 
@@ -145,18 +208,47 @@ AtomicFileWriter::Result AtomicFileWriter::write(const QString &path, const QByt
     }
     if (::fsync(fd) != 0)
         return fail(QStringLiteral("flush"));
+    // A second descriptor keeps the lock (it belongs to the open file, not to one
+    // descriptor) through the rename, so a cleaner never takes a live save's file;
+    // closing the first still reports a deferred write error before the rename.
+    const int lockHolder = ::dup(fd);
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(temp.constData());
+        if (lockHolder >= 0)
+            ::close(lockHolder);
         return Result::failure(error, QStringLiteral("close"));
     }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int error = errno;
+    const int renamed = ::rename(temp.constData(), target.constData());
+    const int renameError = errno;
+    if (renamed != 0)
         ::unlink(temp.constData());
-        return Result::failure(error, QStringLiteral("replace"));
-    }
+    if (lockHolder >= 0)
+        ::close(lockHolder);
+    if (renamed != 0)
+        return Result::failure(renameError, QStringLiteral("replace"));
     syncFolder(folder);
     return {};
+}
+
+int AtomicFileWriter::removeStaleTemporaries(const QString &path)
+{
+    const QByteArray target = resolvedTarget(QFile::encodeName(path));
+    const QFileInfo info(QFile::decodeName(target));
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray name = QFile::encodeName(info.fileName());
+    if (name.isEmpty())
+        return 0;
+    int removed = 0;
+    const QStringList hidden = QDir(info.absolutePath())
+                                   .entryList({QStringLiteral(".*") + QLatin1String(temporaryMark) + QLatin1Char('*')},
+                                              QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : hidden) {
+        const QByteArray encoded = QFile::encodeName(entry);
+        if (isTemporaryOf(encoded, name) && removeIfAbandoned(folder + '/' + encoded))
+            ++removed;
+    }
+    return removed;
 }
 
 bool AtomicFileWriter::setModificationTime(const QString &path, const QDateTime &time)

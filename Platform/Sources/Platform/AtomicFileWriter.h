@@ -15,6 +15,11 @@ namespace Platform {
 // folder would allow the rename. On any failure the original is untouched and the
 // temporary file is removed. (A file with several hard links keeps its content
 // under the other names: the replacement is a new file.)
+//
+// The temporary file is the hidden sibling ".NAME.tessaryn-XXXXXX", locked (flock)
+// by its writer from creation to rename. A writer killed mid-save leaves it behind
+// unlocked; removeStaleTemporaries() clears such leftovers, and write() does so
+// for its own file before it starts.
 class AtomicFileWriter {
 public:
     struct Result {
@@ -27,6 +32,11 @@ public:
     };
 
     static Result write(const QString &path, const QByteArray &data);
+
+    // Removes the temporary siblings of `path` that no running save owns (left by a
+    // save that was killed): regular files of this user named ".NAME.tessaryn-XXXXXX"
+    // beside the file (beside a symbolic link's target). Answers how many went.
+    static int removeStaleTemporaries(const QString &path);
 
     // Sets a file's content modification time (millisecond precision, as QFileInfo reads it).
     static bool setModificationTime(const QString &path, const QDateTime &time);

@@ -9,8 +9,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -147,4 +150,85 @@ void AtomicFileWriterTests::readOnlyFileIsRefused()
     QVERIFY(!result.ok);
     QCOMPARE(result.errorNumber, EACCES);
     QCOMPARE(readAll(path), QByteArray("locked"));
+}
+
+void AtomicFileWriterTests::staleTemporariesAreRemoved_data()
+{
+    QTest::addColumn<QString>("sibling");
+    QTest::addColumn<QString>("kind"); // file, folder or link
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("left by a killed save") << QStringLiteral(".a.md.tessaryn-Ab12Cd") << QStringLiteral("file") << true;
+    QTest::newRow("another document's") << QStringLiteral(".b.md.tessaryn-Ab12Cd") << QStringLiteral("file") << false;
+    QTest::newRow("suffix too short") << QStringLiteral(".a.md.tessaryn-Ab12C") << QStringLiteral("file") << false;
+    QTest::newRow("suffix not alphanumeric") << QStringLiteral(".a.md.tessaryn-Ab-2Cd") << QStringLiteral("file") << false;
+    QTest::newRow("not hidden") << QStringLiteral("a.md.tessaryn-Ab12Cd") << QStringLiteral("file") << false;
+    QTest::newRow("a folder") << QStringLiteral(".a.md.tessaryn-Ab12Cd") << QStringLiteral("folder") << false;
+    QTest::newRow("a symbolic link") << QStringLiteral(".a.md.tessaryn-Ab12Cd") << QStringLiteral("link") << false;
+}
+
+void AtomicFileWriterTests::staleTemporariesAreRemoved()
+{
+    QFETCH(QString, sibling);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.md"));
+    writeFile(path, "document");
+    const QString siblingPath = dir.filePath(sibling);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(sibling));
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(path, siblingPath));
+    else
+        writeFile(siblingPath, "half a save");
+
+    QCOMPARE(AtomicFileWriter::removeStaleTemporaries(path), removed ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(siblingPath) || QFileInfo(siblingPath).isSymLink(), !removed);
+    QCOMPARE(readAll(path), QByteArray("document"));
+
+    // A save clears them too, and leaves none of its own.
+    if (kind == QLatin1String("file") && !removed)
+        return;
+    writeFile(dir.filePath(QStringLiteral(".a.md.tessaryn-Zz99Zz")), "older half save");
+    QVERIFY(AtomicFileWriter::write(path, "saved").ok);
+    QCOMPARE(readAll(path), QByteArray("saved"));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral(".a.md.tessaryn-Zz99Zz"))));
+}
+
+void AtomicFileWriterTests::temporaryOfALiveSaveIsKeptUntilItsWriterDies()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.md"));
+    writeFile(path, "document");
+    const QByteArray temp = QFile::encodeName(dir.filePath(QStringLiteral(".a.md.tessaryn-Live01")));
+
+    // Another process in the middle of a save: its temporary file exists and is locked.
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int fd = ::open(temp.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(fd, "half", 4) != 4)
+            ::_exit(1);
+        (void)::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    QVERIFY(writer > 0);
+    char byte = 0;
+    QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    QCOMPARE(AtomicFileWriter::removeStaleTemporaries(path), 0);
+    QVERIFY(AtomicFileWriter::write(path, "saved alongside").ok);
+    QVERIFY(QFileInfo::exists(QFile::decodeName(temp)));
+
+    // Killed mid-save: its lock goes with it, and the next cleaning takes the file.
+    QCOMPARE(::kill(writer, SIGKILL), 0);
+    int status = 0;
+    QCOMPARE(::waitpid(writer, &status, 0), writer);
+    QCOMPARE(AtomicFileWriter::removeStaleTemporaries(path), 1);
+    QVERIFY(!QFileInfo::exists(QFile::decodeName(temp)));
+    QCOMPARE(readAll(path), QByteArray("saved alongside"));
 }

@@ -11,6 +11,9 @@ private slots:
     void failedWriteLeavesTheOriginalUntouched_data();
     void failedWriteLeavesTheOriginalUntouched();
     void readOnlyFileIsRefused();
+    void staleTemporariesAreRemoved_data();
+    void staleTemporariesAreRemoved();
+    void temporaryOfALiveSaveIsKeptUntilItsWriterDies();
 };
 
 class FileVersionStoreTests : public QObject {

@@ -5,6 +5,7 @@
 #include "Core/Models/DraftAddress.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -36,6 +37,21 @@ void DocumentLoadingTests::loadHandsTheTextToThePage()
     QTRY_VERIFY(done);
     QCOMPARE(page.calls.last(), QStringLiteral("setMarkdown|%1|intro").arg(other));
     QCOMPARE(manager->documentURL(), std::optional<QUrl>(address));
+}
+
+void DocumentLoadingTests::loadRemovesWhatAKilledSaveLeftBehind()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("notes.md"), "# Hello\n");
+    const QString leftover = fixture.write(QStringLiteral(".notes.md.tessaryn-k1LLed"), "# Hel");
+    const QString unrelated = fixture.write(QStringLiteral(".other.md.tessaryn-k1LLed"), "other");
+
+    QVERIFY(fixture.open(*manager, path));
+    QVERIFY(!QFileInfo::exists(leftover));
+    QVERIFY(QFileInfo::exists(unrelated)); // another document's: its own load or save clears it
+    QCOMPARE(page.text, QStringLiteral("# Hello\n"));
 }
 
 void DocumentLoadingTests::bytesSurviveALoadAndSaveRoundTrip_data()

@@ -29,6 +29,7 @@ class DocumentLoadingTests : public QObject {
     Q_OBJECT
 private slots:
     void loadHandsTheTextToThePage();
+    void loadRemovesWhatAKilledSaveLeftBehind();
     void bytesSurviveALoadAndSaveRoundTrip_data();
     void bytesSurviveALoadAndSaveRoundTrip();
     void invalidUtf8IsRefusedWithoutTouchingTheFile();
@@ -55,8 +56,8 @@ private slots:
 class DocumentWatchingTests : public QObject {
     Q_OBJECT
 private slots:
-    void outsideRewriteOfACleanDocumentReloads_data();
-    void outsideRewriteOfACleanDocumentReloads();
+    void outsideRewriteOfACleanDocumentFollowsThePolicy_data();
+    void outsideRewriteOfACleanDocumentFollowsThePolicy();
     void outsideRewriteOfADirtyDocumentFollowsThePolicy_data();
     void outsideRewriteOfADirtyDocumentFollowsThePolicy();
     void writerThatKeepsTheFileOpenIsNoticed();

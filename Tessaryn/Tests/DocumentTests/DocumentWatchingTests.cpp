@@ -36,20 +36,26 @@ bool hasVersionWith(DocumentFixture &fixture, const QString &path, const QByteAr
 
 } // namespace
 
-void DocumentWatchingTests::outsideRewriteOfACleanDocumentReloads_data()
+void DocumentWatchingTests::outsideRewriteOfACleanDocumentFollowsThePolicy_data()
 {
     QTest::addColumn<QString>("policy");
     QTest::addColumn<bool>("atomically");
-    for (const char *policy : {"ask", "reload", "keepLocal"}) {
-        QTest::newRow(qPrintable(QStringLiteral("%1, in place").arg(QLatin1String(policy)))) << QString::fromLatin1(policy) << false;
-        QTest::newRow(qPrintable(QStringLiteral("%1, renamed over").arg(QLatin1String(policy)))) << QString::fromLatin1(policy) << true;
+    QTest::addColumn<QString>("expectedPage");
+    QTest::addColumn<bool>("expectedAlert");
+    for (const bool atomically : {false, true}) {
+        const QString how = atomically ? QStringLiteral("renamed over") : QStringLiteral("in place");
+        QTest::newRow(qPrintable(QStringLiteral("reload, ") + how)) << QStringLiteral("reload") << atomically << QStringLiteral("theirs") << false;
+        QTest::newRow(qPrintable(QStringLiteral("ask, ") + how)) << QStringLiteral("ask") << atomically << QStringLiteral("mine") << true;
+        QTest::newRow(qPrintable(QStringLiteral("keepLocal, ") + how)) << QStringLiteral("keepLocal") << atomically << QStringLiteral("mine") << false;
     }
 }
 
-void DocumentWatchingTests::outsideRewriteOfACleanDocumentReloads()
+void DocumentWatchingTests::outsideRewriteOfACleanDocumentFollowsThePolicy()
 {
     QFETCH(QString, policy);
     QFETCH(bool, atomically);
+    QFETCH(QString, expectedPage);
+    QFETCH(bool, expectedAlert);
     DocumentFixture fixture;
     fixture.defaults.set(QStringLiteral("externalChangePolicy"), policy);
     FakePage page;
@@ -58,12 +64,20 @@ void DocumentWatchingTests::outsideRewriteOfACleanDocumentReloads()
     QVERIFY(fixture.open(*manager, path));
 
     outsideWrite(fixture, QStringLiteral("a.md"), "theirs", atomically);
-    QTRY_COMPARE(page.text, QStringLiteral("theirs"));
-    QCOMPARE(page.calls.last(), QStringLiteral("replaceContent|%1").arg(path));
+    if (expectedAlert)
+        QTRY_VERIFY(manager->showExternalChangeAlert());
+    else if (policy == QLatin1String("reload"))
+        QTRY_COMPARE(page.text, expectedPage);
+    else
+        QTest::qWait(250);
+    QCOMPARE(page.text, expectedPage);
+    QCOMPARE(manager->showExternalChangeAlert(), expectedAlert);
     QVERIFY(!manager->isModified());
-    QVERIFY(!manager->showExternalChangeAlert());
+    QVERIFY(hasVersionWith(fixture, path, "theirs"));
     QTRY_VERIFY(manager->isWatching());
-
+    if (policy != QLatin1String("reload"))
+        return;
+    QCOMPARE(page.calls.last(), QStringLiteral("replaceContent|%1").arg(path));
     // Still following the file after the replacement.
     outsideWrite(fixture, QStringLiteral("a.md"), "theirs again", atomically);
     QTRY_COMPARE(page.text, QStringLiteral("theirs again"));
@@ -125,6 +139,7 @@ void DocumentWatchingTests::outsideRewriteOfADirtyDocumentFollowsThePolicy()
 void DocumentWatchingTests::writerThatKeepsTheFileOpenIsNoticed()
 {
     DocumentFixture fixture;
+    fixture.defaults.set(QStringLiteral("externalChangePolicy"), QStringLiteral("reload"));
     FakePage page;
     auto manager = fixture.makeManager(page);
     const QString path = fixture.write(QStringLiteral("a.md"), "mine");

@@ -150,9 +150,15 @@ void MarkloomWebViewPrewarmer::adopt(MarkloomWebView *view, WebViewContext &cont
     page->scripts().clear();
     MarkloomWebViewConfiguration::installUserScripts(page->scripts(), QString::fromLatin1(WebViewContext::messageHandlerName),
                                                      context.webViewJSConfig());
-    context.bridge()->dispatch(QString::fromLatin1(EditorReady::type));
     if (auto sync = context.plugin<SettingsSyncPlugin>())
         sync->resync();
+    // The page said "ready" to the spare's own bridge long ago; the new plugins hear it
+    // on the next turn, once the adopter has put the view in place.
+    QPointer<WebViewBridge> bridge(context.bridge());
+    QMetaObject::invokeMethod(bridge, [bridge] {
+        if (bridge)
+            bridge->dispatch(QString::fromLatin1(EditorReady::type));
+    }, Qt::QueuedConnection);
 }
 
 } // namespace Markloom

@@ -55,7 +55,8 @@ public:
 
     // Takes over a handed-out spare for an editor: the transport re-pointed to the
     // context's bridge, the context bound, the user scripts replaced with the
-    // context's configuration, and the page's "ready" replayed to the new plugins.
+    // context's configuration, the settings sent again, and the page's "ready"
+    // replayed to the new plugins on the next turn of the event loop.
     static void adopt(MarkloomWebView *view, WebViewContext &context, QWidget *newParent = nullptr);
 
     // The spare's frame while parked: at least 600 × 400, far left of the parking view.

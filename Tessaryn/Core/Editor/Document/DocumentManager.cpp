@@ -6,6 +6,7 @@
 #include "Core/Editor/Document/FileSourceWatch.h"
 #include "Core/Editor/Document/MessageBoxPrompter.h"
 #include "Core/Editor/Document/VersionStore.h"
+#include "Platform/AtomicFileWriter.h"
 #include "Platform/UserDefaults.h"
 #include "ZorvelFiles/PathUtils.h"
 
@@ -191,7 +192,11 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
     const qint64 token = ++m_documentGeneration;
 
     auto read = readFile;
-    QtConcurrent::run([read, path] { return read(path); })
+    QtConcurrent::run([read, path] {
+        // A save killed mid-write may have left its hidden temporary file beside the document.
+        Platform::AtomicFileWriter::removeStaleTemporaries(path);
+        return read(path);
+    })
         .then(this, [this, url, path, fragment, token, done](const DocumentText::ReadResult &result) {
             if (result.error) {
                 reportFailedRead(path, *result.error);

@@ -98,11 +98,8 @@ void DocumentManager::checkForExternalChange(const QString &path)
         return;
     }
     m_versions.snapshot(path, true);
-    if (!m_isModified || m_isReadOnly) {
-        // Nothing unsaved to lose: show the file as it is now, whatever the policy.
-        reloadFromDisk(path);
-        return;
-    }
+    // The policy holds for documents without changes too: only "reload" replaces the
+    // page's text unasked.
     const QString policy = DocumentDefaults::externalChangePolicy(m_defaults);
     if (policy == QLatin1String("reload")) {
         discardLocalChangesAndReload(path);
