@@ -19,6 +19,11 @@ QString SymbolIcons::themeName(const QString &symbolName)
         {QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("format-text-code")},
         {QStringLiteral("paragraphsign"), QStringLiteral("format-justify-left")},
         {QStringLiteral("textformat"), QStringLiteral("preferences-desktop-font")},
+        {QStringLiteral("doc.text"), QStringLiteral("text-x-generic")},
+        {QStringLiteral("macwindow"), QStringLiteral("window-new")},
+        {QStringLiteral("square.split.2x1"), QStringLiteral("view-split-left-right")},
+        {QStringLiteral("square.split.1x2"), QStringLiteral("view-split-top-bottom")},
+        {QStringLiteral("star"), QStringLiteral("starred")},
     };
     return table.value(symbolName);
 }

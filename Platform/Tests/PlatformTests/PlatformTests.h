@@ -34,3 +34,11 @@ private slots:
     void mapsModifiersAndReplacesTakenCombinations_data();
     void mapsModifiersAndReplacesTakenCombinations();
 };
+
+class SymbolIconsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void mapsSymbolsToThemeNames_data();
+    void mapsSymbolsToThemeNames();
+    void bundledDrawingsStandInWithoutATheme();
+};

@@ -1,4 +1,4 @@
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include "TestSupport/RunTests.h"
 
 #include "AtomicFileWriterTests.h"
@@ -7,7 +7,8 @@
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // A GUI application: the symbol icons render pixmaps.
+    QGuiApplication app(argc, argv);
     return TestSupport::runTests<
         UserDefaultsTests,
         StandardFoldersTests,
@@ -15,5 +16,6 @@ int main(int argc, char **argv)
         ShortcutsTests,
         FileEventStreamTests,
         AtomicFileWriterTests,
-        FileVersionStoreTests>(argc, argv);
+        FileVersionStoreTests,
+        SymbolIconsTests>(argc, argv);
 }

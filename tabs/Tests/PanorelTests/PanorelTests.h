@@ -96,3 +96,17 @@ private Q_SLOTS:
     void cornerRadiusFollowsTheSystemVersion();
 };
 
+
+class ViewDecisionTests : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void placementParksPanesOutsideTheZoom();
+    void entryAnimationsStartOnlyForNewSplits();
+    void dividerDragRatio_data();
+    void dividerDragRatio();
+    void dividerHitAreaAndLine();
+    void dropHighlightRects_data();
+    void dropHighlightRects();
+    void contentPlan();
+};

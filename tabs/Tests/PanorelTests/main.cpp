@@ -16,5 +16,6 @@ int main(int argc, char **argv)
         StylingTests,
         ControllerTests,
         StoredTreeTests,
-        StripAndDropTests>(argc, argv);
+        StripAndDropTests,
+        ViewDecisionTests>(argc, argv);
 }
