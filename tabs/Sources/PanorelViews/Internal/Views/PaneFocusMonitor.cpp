@@ -1,0 +1,58 @@
+#include "PanorelViews/Internal/Views/PaneFocusMonitor.h"
+
+#include "Panorel/Public/PanorelController.h"
+#include "PanorelViews/Internal/Views/PaneHost.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace Panorel {
+
+PaneFocusMonitor::PaneFocusMonitor(const PaneID &paneId, PanorelController *panorelController, QWidget *anchor)
+    : QObject(anchor),
+      m_paneId(paneId),
+      m_panorelController(panorelController),
+      m_anchor(anchor)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+PaneFocusMonitor::~PaneFocusMonitor()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+PaneDragContainerView *PaneFocusMonitor::paneContainer()
+{
+    if (m_paneContainer)
+        return m_paneContainer;
+    for (QWidget *widget = m_anchor; widget; widget = widget->parentWidget()) {
+        if (auto *container = qobject_cast<PaneDragContainerView *>(widget))
+            return m_paneContainer = container;
+    }
+    return nullptr;
+}
+
+bool PaneFocusMonitor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+        return false;
+    const auto *press = static_cast<QMouseEvent *>(event);
+    if (press->button() != Qt::LeftButton || !m_panorelController)
+        return false;
+    auto *target = static_cast<QWidget *>(watched);
+    PaneDragContainerView *container = paneContainer();
+    // A hidden pane (or one in a hidden area) takes no clicks; nor does another window.
+    if (!container || !container->isVisible() || target->window() != container->window())
+        return false;
+    if (target != container && !container->isAncestorOf(target))
+        return false;
+    const QPointF point = target->mapTo(container, press->position());
+    if (QRectF(container->rect()).contains(point))
+        m_panorelController->focusPane(m_paneId);
+    return false;
+}
+
+} // namespace Panorel

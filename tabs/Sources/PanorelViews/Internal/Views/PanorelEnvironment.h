@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Panorel/Internal/Controllers/SplitViewController.h"
+#include "Panorel/Internal/Models/GeometryChange.h"
+#include "Panorel/Internal/Models/TabItem.h"
+#include "Panorel/Internal/Styling/MenuBuilders.h"
+#include "Panorel/Public/PanorelConfiguration.h"
+#include "Panorel/Public/PanorelController.h"
+
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace Panorel {
+
+// Builds the content widget of a tab of a pane; the pane container takes it as a child.
+using ContentBuilder = std::function<QWidget *(const TabItem &, const PaneID &)>;
+// Builds what a pane without tabs shows.
+using EmptyPaneBuilder = std::function<QWidget *(const PaneID &)>;
+
+// What every view of one area reads: the area's controllers and the application's menu
+// builders. Handed down from the root view to each pane and divider.
+struct PanorelEnvironment
+{
+    QPointer<PanorelController> panorelController;
+    QPointer<SplitViewController> controller;
+    std::optional<TabContextMenuBuilder> tabContextMenuBuilder;
+    std::optional<AddButtonMenuBuilder> addButtonMenuBuilder;
+};
+
+// The settings the split view container hands on to the flat layout, its panes and dividers.
+struct SplitAreaSettings
+{
+    ContentBuilder contentBuilder;
+    EmptyPaneBuilder emptyPaneBuilder;
+    PanorelConfiguration::Appearance appearance;
+    bool showSplitButtons = true;
+    ContentViewLifecycle contentViewLifecycle = ContentViewLifecycle::RecreateOnSwitch;
+    std::function<void(const GeometryChange &)> onGeometryChange;
+    bool enableAnimations = true;
+    double animationDuration = 0.15; // seconds
+};
+
+} // namespace Panorel

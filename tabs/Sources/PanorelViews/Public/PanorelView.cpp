@@ -1,0 +1,106 @@
+#include "PanorelViews/Public/PanorelView.h"
+
+#include "Panorel/Internal/Controllers/PanorelControllerPrivate.h"
+#include "Panorel/Public/PanorelController.h"
+#include "Platform/SymbolIcons.h"
+#include "PanorelViews/Internal/Views/PanorelEnvironment.h"
+#include "PanorelViews/Internal/Views/SplitViewContainer.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace Panorel {
+
+PanorelView::PanorelView(PanorelController *controller, ContentBuilder content, EmptyPaneBuilder emptyPane,
+                         ContextMenuBuilder contextMenu, AddMenuBuilder addMenuItems, QWidget *parent)
+    : QWidget(parent),
+      m_controller(controller),
+      m_contentBuilder(std::move(content)),
+      m_emptyPaneBuilder(std::move(emptyPane)),
+      m_environment(std::make_shared<PanorelEnvironment>())
+{
+    m_environment->panorelController = controller;
+    if (controller)
+        m_environment->controller = PanorelControllerPrivate::get(controller)->internalController;
+    if (contextMenu) {
+        m_environment->tabContextMenuBuilder = TabContextMenuBuilder{
+            [contextMenu](const TabItem &tab, const PaneID &pane) { return contextMenu(tab.toTab(), pane); }};
+    }
+    if (addMenuItems)
+        m_environment->addButtonMenuBuilder = AddButtonMenuBuilder{std::move(addMenuItems)};
+
+    m_container = new SplitViewContainer(m_environment, settings(), this);
+    if (controller)
+        connect(controller, &PanorelController::configurationChanged, this, &PanorelView::applyConfiguration);
+}
+
+PanorelView::~PanorelView() = default;
+
+PanorelLeafCacheHandle *PanorelView::leafCache() const
+{
+    return m_environment->controller ? &m_environment->controller->leafCache() : nullptr;
+}
+
+void PanorelView::applyConfiguration()
+{
+    m_container->setSettings(settings());
+}
+
+SplitAreaSettings PanorelView::settings() const
+{
+    const PanorelConfiguration configuration =
+        m_controller ? m_controller->configuration() : PanorelConfiguration::defaultConfiguration();
+    SplitAreaSettings settings;
+    // A new snapshot of the tab for every build, so the application sees its current fields.
+    settings.contentBuilder = [builder = m_contentBuilder](const TabItem &tab, const PaneID &pane) -> QWidget * {
+        return builder ? builder(tab.toTab(), pane) : nullptr;
+    };
+    settings.emptyPaneBuilder = [builder = m_emptyPaneBuilder](const PaneID &pane) -> QWidget * {
+        return builder ? builder(pane) : new DefaultEmptyPaneView;
+    };
+    settings.appearance = configuration.appearance;
+    settings.showSplitButtons = configuration.allowSplits && configuration.appearance.showSplitButtons;
+    settings.contentViewLifecycle = configuration.contentViewLifecycle;
+    // Holds the controller weakly: a report arriving after it is gone does nothing.
+    settings.onGeometryChange = [controller = m_controller](const GeometryChange &change) {
+        if (controller)
+            controller->notifyGeometryChange(change);
+    };
+    settings.enableAnimations = configuration.appearance.enableAnimations;
+    settings.animationDuration = configuration.appearance.animationDuration;
+    return settings;
+}
+
+void PanorelView::resizeEvent(QResizeEvent *)
+{
+    m_container->setGeometry(rect());
+}
+
+DefaultEmptyPaneView::DefaultEmptyPaneView(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(16);
+    layout->addStretch();
+
+    auto *symbol = new QLabel(this);
+    symbol->setObjectName(QStringLiteral("symbol"));
+    symbol->setPixmap(Platform::SymbolIcons::icon(QStringLiteral("doc.text")).pixmap(48, 48));
+    symbol->setAlignment(Qt::AlignCenter);
+    layout->addWidget(symbol);
+
+    auto *title = new QLabel(tr("No Open Tabs"), this);
+    title->setObjectName(QStringLiteral("title"));
+    QFont headline = title->font();
+    headline.setBold(true);
+    title->setFont(headline);
+    QPalette secondary = title->palette();
+    secondary.setColor(QPalette::WindowText, secondary.color(QPalette::PlaceholderText));
+    title->setPalette(secondary);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+
+    layout->addStretch();
+}
+
+} // namespace Panorel

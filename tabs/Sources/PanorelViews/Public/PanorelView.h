@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Panorel/Public/PanorelConfiguration.h"
+#include "Panorel/Public/PanorelLeafCacheHandle.h"
+#include "Panorel/Public/Types/PaneID.h"
+#include "Panorel/Public/Types/Tab.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace Panorel {
+
+class PanorelController;
+class SplitViewContainer;
+struct PanorelEnvironment;
+struct SplitAreaSettings;
+
+// The root widget of one tab/split area. It draws nothing itself: it hands the controller's
+// split tree to the split view container, which lays out the panes, dividers, drop targets
+// and the contents the application builds. Content widgets read whether they are the live
+// content with panorelContentIsActive() and may keep themselves in the area's leafCache(),
+// so that a content (a web view) is built once per tab.
+class PanorelView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The content of a tab of a pane; the area takes it as a child widget.
+    using ContentBuilder = std::function<QWidget *(const Tab &, const PaneID &)>;
+    // What a pane without tabs shows; none: the default empty-pane view.
+    using EmptyPaneBuilder = std::function<QWidget *(const PaneID &)>;
+    // The whole context menu of a tab; none: the tab's own default menu.
+    using ContextMenuBuilder = std::function<QList<AddMenuEntry>(const Tab &, const PaneID &)>;
+    // The application's entries of a pane's add menu; none: no entries of its own.
+    using AddMenuBuilder = std::function<QList<AddMenuEntry>(const PaneID &)>;
+
+    PanorelView(PanorelController *controller, ContentBuilder content, EmptyPaneBuilder emptyPane = nullptr,
+                ContextMenuBuilder contextMenu = nullptr, AddMenuBuilder addMenuItems = nullptr,
+                QWidget *parent = nullptr);
+    ~PanorelView() override;
+
+    PanorelController *controller() const { return m_controller; }
+    // The area's cache of per-tab content widgets; none once the controller is gone.
+    PanorelLeafCacheHandle *leafCache() const;
+
+    SplitViewContainer *container() const { return m_container; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyConfiguration();
+    SplitAreaSettings settings() const;
+
+    QPointer<PanorelController> m_controller;
+    ContentBuilder m_contentBuilder;
+    EmptyPaneBuilder m_emptyPaneBuilder;
+    std::shared_ptr<PanorelEnvironment> m_environment;
+    SplitViewContainer *m_container = nullptr;
+};
+
+// What a pane shows when the application gives no empty-pane view: a document symbol above
+// "No Open Tabs", centred.
+class DefaultEmptyPaneView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DefaultEmptyPaneView(QWidget *parent = nullptr);
+};
+
+} // namespace Panorel

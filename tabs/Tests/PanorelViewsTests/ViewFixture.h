@@ -1,0 +1,107 @@
+#pragma once
+
+#include "Recorders.h"
+
+#include "PanorelViews/Internal/Views/FlatSplitLayout.h"
+#include "PanorelViews/Internal/Views/PaneContainerView.h"
+#include "PanorelViews/Internal/Views/PaneHost.h"
+#include "PanorelViews/Internal/Views/SplitViewContainer.h"
+#include "PanorelViews/Public/PanorelView.h"
+
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+namespace PanorelTesting {
+
+// A stand-in for a tab's content (the editor's web view): counts what reaches it.
+class ContentProbe : public QWidget
+{
+public:
+    ContentProbe() { setAcceptDrops(true); }
+    int presses = 0;
+    int dragEvents = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *) override { ++dragEvents; }
+};
+
+inline void ContentProbe::dragEnterEvent(QDragEnterEvent *event)
+{
+    ++dragEvents;
+    event->acceptProposedAction();
+}
+
+inline void ContentProbe::dragMoveEvent(QDragMoveEvent *event)
+{
+    ++dragEvents;
+    event->acceptProposedAction();
+}
+
+// A shown area of 800 × 600 whose contents keep themselves in the area's cache, as the
+// application's editor views do.
+struct ViewArea : Area
+{
+    enum class Start { Shown, Hidden };
+    enum class Contents { Cached, Uncached };
+
+    explicit ViewArea(PanorelConfiguration configuration = quietConfiguration(), Start start = Start::Shown,
+                      Contents contents = Contents::Cached)
+        : Area(configuration)
+    {
+        view = std::make_unique<PanorelView>(&controller, [this, contents](const Tab &tab, const PaneID &) -> QWidget * {
+            PanorelLeafCacheHandle *cache = view->leafCache();
+            if (contents == Contents::Cached) {
+                if (auto *cached = qobject_cast<QWidget *>(cache->leaf(tab.id.uuid())))
+                    return cached;
+            }
+            auto *probe = new ContentProbe;
+            probe->setObjectName(tab.title);
+            if (contents == Contents::Cached)
+                cache->registerLeaf(probe, tab.id.uuid());
+            ++built;
+            return probe;
+        });
+        view->resize(800, 600);
+        if (start == Start::Shown)
+            view->show();
+    }
+
+    static PanorelConfiguration quietConfiguration()
+    {
+        PanorelConfiguration configuration = plainConfiguration();
+        configuration.appearance.enableAnimations = false;
+        return configuration;
+    }
+
+    FlatSplitLayout *layout() const { return view->container()->flatLayout(); }
+    PaneHost *host(const PaneID &pane) const { return layout()->paneHost(pane); }
+    QWidget *content(const TabID &tab) const
+    {
+        for (const PaneID &pane : controller.allPaneIds()) {
+            if (PaneHost *paneHost = host(pane)) {
+                if (QWidget *widget = paneHost->container()->contentWidget(tab.uuid()))
+                    return widget;
+            }
+        }
+        return nullptr;
+    }
+    std::optional<PaneID> paneOf(const TabID &tab) const
+    {
+        for (const PaneID &pane : controller.allPaneIds()) {
+            for (const Tab &t : controller.tabs(pane)) {
+                if (t.id == tab)
+                    return pane;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::unique_ptr<PanorelView> view;
+    int built = 0;
+};
+
+} // namespace PanorelTesting
