@@ -42,3 +42,10 @@ private slots:
     void mapsSymbolsToThemeNames();
     void bundledDrawingsStandInWithoutATheme();
 };
+
+class FileManagerTests : public QObject {
+    Q_OBJECT
+private slots:
+    void revealTitleFollowsTheDesktop_data();
+    void revealTitleFollowsTheDesktop();
+};

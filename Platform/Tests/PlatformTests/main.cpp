@@ -17,5 +17,6 @@ int main(int argc, char **argv)
         FileEventStreamTests,
         AtomicFileWriterTests,
         FileVersionStoreTests,
-        SymbolIconsTests>(argc, argv);
+        SymbolIconsTests,
+        FileManagerTests>(argc, argv);
 }

@@ -165,6 +165,9 @@ std::optional<QString> committedName(const QString &typed, const QString &previo
         return std::nullopt;
     if (!previousExtension.isEmpty() && trimmed == u'.' + lowerPreviousExtension)
         return std::nullopt;
+    // "." or ".." typed as a name is refused, not turned into "..md".
+    if (!isSinglePathComponent(trimmed))
+        return std::nullopt;
 
     QString result;
     if (!isDirectory && hiddenExtensions.contains(lowerPreviousExtension)) {

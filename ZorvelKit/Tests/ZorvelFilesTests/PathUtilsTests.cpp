@@ -141,6 +141,8 @@ void PathUtilsTests::committedName_data()
     QTest::newRow("slash") << "x/y" << "a.md" << false << QStringList{"md"} << QString();
     QTest::newRow("dot dot folder") << ".." << "a" << true << QStringList{} << QString();
     QTest::newRow("dot folder") << "." << "a" << true << QStringList{} << QString();
+    QTest::newRow("dot file") << " . " << "a.md" << false << QStringList{} << QString();
+    QTest::newRow("dot dot file, extension hidden") << ".." << "a.md" << false << QStringList{"md"} << QString();
     QTest::newRow("nul") << QString("a") + QChar(0) + "b" << "x" << true << QStringList{}
                          << QString();
 }

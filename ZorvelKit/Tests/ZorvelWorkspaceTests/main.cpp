@@ -1,14 +1,15 @@
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include "TestSupport/RunTests.h"
 
 #include "Platform/UserDefaults.h"
 
+#include "SidebarTests.h"
 #include "WorkspaceTests.h"
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     // The opener reads the standard user defaults: point them at a scratch file.
     QTemporaryDir defaultsFolder;
     Platform::UserDefaults::setStandardFilePath(defaultsFolder.filePath("defaults.json"));
@@ -18,5 +19,9 @@ int main(int argc, char **argv)
         WorkspaceStoreTests,
         RecentFilesTests,
         PinStoreTests,
-        LegacyImportTests>(argc, argv);
+        LegacyImportTests,
+        SidebarTreeTests,
+        SidebarMenuTests,
+        SidebarCreateTests,
+        SidebarDropTests>(argc, argv);
 }

@@ -114,6 +114,8 @@ private:
     std::vector<QByteArray> m_patterns;
 };
 
+} // namespace
+
 QCollator &nameCollator()
 {
     // QCollator is not safe to share between threads; one per thread.
@@ -130,8 +132,6 @@ QCollator &nameCollator()
     }();
     return collator;
 }
-
-} // namespace
 
 void sortEntries(QList<RawEntry> &entries)
 {

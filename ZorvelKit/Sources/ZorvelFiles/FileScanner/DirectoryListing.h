@@ -3,6 +3,7 @@
 #include "ZorvelFiles/FileFilter.h"
 #include "ZorvelFiles/FileScanner/RawEntry.h"
 
+#include <QCollator>
 #include <QSet>
 
 #include <optional>
@@ -24,6 +25,10 @@ QList<RawEntry> listWithFallback(const QString &directory, const FileFilter *fil
 // listed on several threads when there are many.
 QList<RawEntry> listDeep(const QString &directory, const QSet<QString> &known,
                          const FileFilter *filter);
+
+// The collator of the file browser's name order (locale-aware, case-insensitive,
+// digit runs by value); one per thread, as a QCollator is not thread-safe.
+QCollator &nameCollator();
 
 // Folders first, then names in the file browser's order (locale-aware, case-
 // insensitive, digit runs by value), stable.

@@ -1,6 +1,9 @@
 #include "ZorvelWorkspace/Plugins/PinStore.h"
 
 #include "ZorvelPersistence/Bookmark/BookmarkStore.h"
+#include "ZorvelPersistence/ZorvelDatabase.h"
+
+#include "Platform/Log.h"
 
 namespace Zorvel {
 
@@ -33,6 +36,7 @@ void PinStore::load()
 
 void PinStore::move(const QList<EntryID> &ids, const std::optional<EntryID> &anchor)
 {
+    const QList<EntryID> previous = m_pinned;
     QList<EntryID> moving;
     QSet<EntryID> movingSet;
     for (const EntryID &id : ids) {
@@ -50,17 +54,26 @@ void PinStore::move(const QList<EntryID> &ids, const std::optional<EntryID> &anc
     for (qsizetype offset = 0; offset < moving.size(); ++offset)
         m_pinned.insert(at + offset, moving.at(offset));
     m_pinnedSet.unite(movingSet);
-    persistNow();
+    commit(previous);
 }
 
 void PinStore::unpin(const QSet<EntryID> &ids)
 {
+    const QList<EntryID> previous = m_pinned;
     m_pinned.removeIf([&](const EntryID &id) { return ids.contains(id); });
     m_pinnedSet.subtract(ids);
-    persistNow();
+    commit(previous);
 }
 
-void PinStore::persistNow()
+void PinStore::commit(const QList<EntryID> &previous)
+{
+    if (persistNow())
+        return;
+    m_pinned = previous;
+    m_pinnedSet = QSet<EntryID>(previous.cbegin(), previous.cend());
+}
+
+bool PinStore::persistNow()
 {
     std::vector<PinTable::PinToWrite> rows;
     for (const EntryID &entry : m_pinned) {
@@ -80,7 +93,11 @@ void PinStore::persistNow()
         }
         rows.push_back({PinTable::storedURL(*path), bookmarkID});
     }
-    m_table.write(rows);
+    if (const std::optional<QString> error = m_table.write(rows)) {
+        ZorvelDatabase::log().error(QStringLiteral("Could not save the pinned items: %1").arg(*error));
+        return false;
+    }
+    return true;
 }
 
 } // namespace Zorvel

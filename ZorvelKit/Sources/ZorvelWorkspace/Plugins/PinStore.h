@@ -28,15 +28,19 @@ public:
 
     // Puts the entries, in order and each once, before `anchor` (at the end when
     // the anchor is none, not pinned, or itself moving); unpinned ones become pinned.
+    // A change the table cannot take is logged and undone in memory too, so the
+    // pins shown are always the pins stored.
     void move(const QList<EntryID> &ids, const std::optional<EntryID> &anchor);
     void unpin(const QSet<EntryID> &ids);
 
     // Rewrites all rows of the workspace from `pinned`; entries whose path the tree
-    // no longer knows are left out of the rows (and kept in memory).
-    void persistNow();
+    // no longer knows are left out of the rows (and kept in memory). False, after
+    // logging the error, when the write failed and the table kept its rows.
+    bool persistNow();
 
 private:
     void load();
+    void commit(const QList<EntryID> &previous);
 
     QList<EntryID> m_pinned;
     PathFor m_pathFor;

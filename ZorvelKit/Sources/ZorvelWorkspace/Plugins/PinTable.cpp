@@ -63,7 +63,7 @@ std::optional<std::int64_t> PinTable::bookmarkID(const QString &path)
     return m_bookmarks.bookmarkID(PathUtils::canonicalize(PathUtils::fileURL(path, false)));
 }
 
-void PinTable::write(const std::vector<PinToWrite> &pins)
+std::optional<QString> PinTable::write(const std::vector<PinToWrite> &pins)
 {
     try {
         m_database->write([&](DatabaseConnection &db) {
@@ -71,8 +71,10 @@ void PinTable::write(const std::vector<PinToWrite> &pins)
             for (std::size_t index = 0; index < pins.size(); ++index)
                 PinRecord{m_spaceID, std::int64_t(index), pins[index].url, pins[index].bookmarkID}.insert(db);
         });
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
     }
+    return std::nullopt;
 }
 
 } // namespace Zorvel

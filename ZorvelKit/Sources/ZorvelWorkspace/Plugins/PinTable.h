@@ -40,8 +40,9 @@ public:
     std::optional<std::int64_t> bookmarkID(const QString &path);
 
     // Replaces every row of the workspace with these, numbered 0, 1, 2, ... in one
-    // transaction; a failure is dropped and the table keeps its previous rows.
-    void write(const std::vector<PinToWrite> &pins);
+    // transaction. On failure the transaction is rolled back, so the table keeps its
+    // previous rows, and the error is returned.
+    std::optional<QString> write(const std::vector<PinToWrite> &pins);
 
 private:
     QString m_spaceID;
