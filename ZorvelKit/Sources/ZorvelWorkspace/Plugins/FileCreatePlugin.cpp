@@ -3,7 +3,6 @@
 #include "ZorvelFiles/FileTree/TreePaths.h"
 #include "ZorvelFiles/PathUtils.h"
 
-#include <QDir>
 #include <QFile>
 #include <QMap>
 
