@@ -32,6 +32,7 @@ namespace {
 constexpr auto windowTimeout = 60s;
 constexpr auto keyTimeout = 3s;
 constexpr auto idleSpan = 10s;
+constexpr auto settleTime = 5s;
 const std::string burstText = "the quick brown fox jumps over the lazy dog, twice."; // 51 characters
 constexpr int burstKeyDelayMs = 10;
 
@@ -233,6 +234,9 @@ RunResult measureRun(Display *display, KeyClock &keys, const Options &options, c
     if (result.firstTextMs < 0)
         throw std::runtime_error("the document never showed");
     screen.waitForQuiet(1s, 30s);
+    // A long document goes on loading out of sight after its first screen;
+    // typing is measured once that is over.
+    std::this_thread::sleep_for(settleTime);
 
     // The caret at the end of the first line of the first paragraph.
     XWindowAttributes attributes;

@@ -10,6 +10,7 @@ import { exportHTML } from './export.js';
 import { runFind, stepFind, clearFind, findResults, findState } from './find.js';
 import { SETTING_CLASSES, SETTING_DEFAULTS, centreCaret } from './modes.js';
 import * as cmd from './commands.js';
+import { revealPosition } from './viewport.js';
 
 const STATS_DELAY_MS = 250;
 const SCROLL_REPORT_MS = 50;
@@ -202,6 +203,7 @@ export class PageController {
     if (!this.doc) return null;
     const view = this.doc.view;
     const p = Math.max(0, Math.min(Number(pos) || 0, view.state.doc.content.size));
+    revealPosition(view, p);
     let top = 0;
     try {
       const dom = view.nodeDOM(p);

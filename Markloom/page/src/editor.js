@@ -23,6 +23,8 @@ import { htmlView } from './html-view.js';
 import { imageView } from './media-view.js';
 import { findPlugin } from './find.js';
 import { focusBlockPlugin } from './modes.js';
+import { typingPlugin } from './typing.js';
+import { viewportPlugin } from './viewport.js';
 import { frontMatter } from './front-matter.js';
 import { parseWithSources, rebind, serializeWithSources, appendSources, readingContext } from './markdown/block-sources.js';
 import { chunkStarts } from './markdown/chunks.js';
@@ -191,6 +193,8 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     .use(imageView)
     .use(findPlugin)
     .use(focusBlockPlugin)
+    .use(typingPlugin)
+    .use(viewportPlugin)
     .use(history)
     .use(clipboard);
   await editor.create();

@@ -1,0 +1,244 @@
+// Long documents: only the top-level blocks near the visible part of the page
+// (and the ones holding the selection's ends) are laid out. The others stay in
+// the editor's DOM but are not displayed; each run of them is stood in for by
+// a spacer as tall as the run, from heights measured while the blocks were
+// shown or estimated from their text. The browser's per-keystroke work
+// (editing, layout, the text it hands to input methods) then depends on what
+// is shown, not on the length of the document. Short documents are shown
+// whole.
+import { Plugin, PluginKey, Selection, TextSelection } from '@milkdown/kit/prose/state';
+import { Decoration, DecorationSet } from '@milkdown/kit/prose/view';
+import { $prose } from '@milkdown/kit/utils';
+
+// Documents with more top-level blocks than this are windowed.
+export const WINDOWED_BLOCKS = 400;
+// Shown around the visible part, in window heights, above and below.
+const MARGIN_SCREENS = 1;
+// The window moves once the visible part comes this close (in window
+// heights) to its edge.
+const SLACK_SCREENS = 0.5;
+const LINE_HEIGHT = 26;
+const LINE_LENGTH = 80;
+const BLOCK_GAP = 18;
+
+export const viewportKey = new PluginKey('markloom-viewport');
+
+// Heights in px of blocks measured while shown. Nodes never change, so a
+// height stays right for as long as its node is in the document.
+const measured = new WeakMap();
+
+export function estimateHeight(node) {
+  let lines = 0;
+  node.descendants((child) => {
+    if (!child.isTextblock) return true;
+    lines += Math.max(1, Math.ceil(child.textContent.length / LINE_LENGTH));
+    return false;
+  });
+  if (node.isTextblock) lines = Math.max(1, Math.ceil(node.textContent.length / LINE_LENGTH));
+  return Math.max(1, lines) * LINE_HEIGHT + BLOCK_GAP;
+}
+
+function heightOf(node) {
+  return measured.get(node) ?? estimateHeight(node);
+}
+
+// Indices of the top-level blocks shown: the window [from, to) and the blocks
+// holding the selection's ends.
+function shownIndices(doc, window, selection) {
+  const shown = new Set();
+  for (let i = window.from; i < Math.min(window.to, doc.childCount); i++) shown.add(i);
+  for (const pos of [selection.anchor, selection.head]) shown.add(doc.resolve(Math.min(pos, doc.content.size)).index(0));
+  return shown;
+}
+
+function spacer(height) {
+  return () => {
+    const dom = document.createElement('div');
+    dom.className = 'window-spacer';
+    dom.style.height = `${height}px`;
+    return dom;
+  };
+}
+
+function decorate(doc, shown) {
+  const decorations = [];
+  let hidden = 0;
+  let runStart = 0;
+  const closeRun = () => {
+    if (hidden > 0) {
+      const height = Math.round(hidden);
+      decorations.push(Decoration.widget(runStart, spacer(height), { side: -1, key: `spacer-${height}`, ignoreSelection: true }));
+    }
+    hidden = 0;
+  };
+  doc.forEach((node, pos, index) => {
+    if (shown.has(index)) {
+      closeRun();
+      decorations.push(Decoration.node(pos, pos + node.nodeSize, { class: 'in-window' }));
+    } else {
+      if (hidden === 0) runStart = pos;
+      hidden += heightOf(node);
+    }
+  });
+  closeRun();
+  return DecorationSet.create(doc, decorations);
+}
+
+// The window at the top of a freshly loaded document: enough blocks to fill
+// the first screens.
+function initialWindow(doc, screen) {
+  let to = 0;
+  let height = 0;
+  while (to < doc.childCount && height < screen * (1 + MARGIN_SCREENS)) height += heightOf(doc.child(to++));
+  return { from: 0, to };
+}
+
+function makeState(doc, selection, window) {
+  if (doc.childCount <= WINDOWED_BLOCKS) return { windowed: false, window, decorations: DecorationSet.empty };
+  const shown = shownIndices(doc, window, selection);
+  return { windowed: true, window, shown, decorations: decorate(doc, shown) };
+}
+
+function screenHeight() {
+  return typeof window !== 'undefined' && window.innerHeight > 0 ? window.innerHeight : 800;
+}
+
+// The blocks the visible part of the page needs, from the editor's own
+// coordinates of that part.
+export function windowFor(doc, top, bottom) {
+  const screen = bottom - top;
+  const wantTop = top - screen * MARGIN_SCREENS;
+  const wantBottom = bottom + screen * MARGIN_SCREENS;
+  let y = 0;
+  let from = -1;
+  let to = doc.childCount;
+  for (let i = 0; i < doc.childCount; i++) {
+    const height = heightOf(doc.child(i));
+    if (from < 0 && y + height >= wantTop) from = i;
+    y += height;
+    if (y > wantBottom) {
+      to = i + 1;
+      break;
+    }
+  }
+  return { from: Math.max(0, from), to };
+}
+
+// Measures the shown blocks: each one's height is the distance to whatever
+// follows it (margins included, as the spacers need them). The editor's
+// children carry their view descriptions (pmViewDesc), which name their nodes.
+function measure(view) {
+  for (let dom = view.dom.firstElementChild; dom; dom = dom.nextElementSibling) {
+    const next = dom.nextElementSibling;
+    const node = dom.pmViewDesc?.node;
+    if (!next || !node || !dom.classList.contains('in-window')) continue;
+    const height = next.offsetTop - dom.offsetTop;
+    if (height > 0) measured.set(node, height);
+  }
+}
+
+// Top and bottom of the visible part, in px from the editor's top.
+function visibleRange(view) {
+  const rect = view.dom.getBoundingClientRect();
+  const top = -rect.top;
+  return { top, bottom: top + screenHeight() };
+}
+
+function covers(state, doc, top, bottom) {
+  const slack = (bottom - top) * SLACK_SCREENS;
+  let y = 0;
+  let first = -1;
+  let last = -1;
+  for (let i = 0; i < doc.childCount && y <= bottom + slack; i++) {
+    const height = heightOf(doc.child(i));
+    if (y + height >= top - slack) {
+      if (first < 0) first = i;
+      last = i;
+    }
+    y += height;
+  }
+  return first >= state.window.from && last < state.window.to;
+}
+
+// Makes sure the block holding `pos` is shown, with the blocks around it.
+export function revealPosition(view, pos) {
+  const state = viewportKey.getState(view.state);
+  if (!state?.windowed) return;
+  const { doc } = view.state;
+  const index = doc.resolve(Math.max(0, Math.min(pos, doc.content.size))).index(0);
+  if (index >= state.window.from && index < state.window.to) return;
+  const span = Math.max(20, state.window.to - state.window.from);
+  view.dispatch(view.state.tr.setMeta(viewportKey, { from: Math.max(0, index - span), to: index + span }).setMeta('addToHistory', false));
+}
+
+// Whole-document moves of the caret go through the document, not through
+// the browser, which only knows the blocks shown.
+function jumpTo(view, end, extend) {
+  const state = viewportKey.getState(view.state);
+  if (!state?.windowed) return false;
+  const { doc, selection } = view.state;
+  const target = end ? Selection.atEnd(doc) : Selection.atStart(doc);
+  const next = extend ? TextSelection.between(selection.$anchor, target.$head) : target;
+  view.dispatch(view.state.tr.setSelection(next).scrollIntoView());
+  return true;
+}
+
+export const viewportPlugin = $prose(() => new Plugin({
+  key: viewportKey,
+  state: {
+    init: (_config, state) => makeState(state.doc, state.selection, initialWindow(state.doc, screenHeight())),
+    apply(tr, value, _old, state) {
+      const meta = tr.getMeta(viewportKey);
+      if (meta) return makeState(state.doc, state.selection, meta);
+      if (!tr.docChanged && !tr.selectionSet) return value;
+      const { doc, selection } = state;
+      if (!value.windowed || doc.childCount !== tr.before.childCount) return makeState(doc, selection, value.window);
+      // An edit inside shown blocks: the spacers stand as they are.
+      const ends = [selection.anchor, selection.head].map((pos) => doc.resolve(pos).index(0));
+      if (ends.some((index) => !value.shown.has(index))) return makeState(doc, selection, value.window);
+      return { ...value, decorations: tr.docChanged ? value.decorations.map(tr.mapping, doc) : value.decorations };
+    },
+  },
+  props: {
+    decorations: (state) => viewportKey.getState(state).decorations,
+    attributes: (state) => (viewportKey.getState(state).windowed ? { class: 'windowed' } : null),
+    handleKeyDown(view, event) {
+      if (event.key !== 'Home' && event.key !== 'End') return false;
+      if (!(event.ctrlKey || event.metaKey) || event.altKey) return false;
+      return jumpTo(view, event.key === 'End', event.shiftKey);
+    },
+  },
+  view(editorView) {
+    const win = editorView.dom.ownerDocument.defaultView;
+    let measuring = 0;
+    // Scroll events come once per frame, before it is drawn: the blocks
+    // coming into view are shown in the same frame.
+    const follow = () => {
+      const state = viewportKey.getState(editorView.state);
+      if (!state?.windowed) return;
+      const { top, bottom } = visibleRange(editorView);
+      const { doc } = editorView.state;
+      if (covers(state, doc, top, bottom)) return;
+      measure(editorView);
+      editorView.dispatch(editorView.state.tr.setMeta(viewportKey, windowFor(doc, top, bottom)).setMeta('addToHistory', false));
+    };
+    win.addEventListener('scroll', follow, { passive: true });
+    win.addEventListener('resize', follow, { passive: true });
+    return {
+      update(view, previous) {
+        const now = viewportKey.getState(view.state);
+        if (!now?.windowed || now.window === viewportKey.getState(previous)?.window || measuring) return;
+        // Newly shown blocks are measured once laid out, outside the update.
+        measuring = win.requestAnimationFrame?.(() => {
+          measuring = 0;
+          measure(view);
+        }) ?? 0;
+      },
+      destroy() {
+        win.removeEventListener('scroll', follow);
+        win.removeEventListener('resize', follow);
+        if (measuring) win.cancelAnimationFrame?.(measuring);
+      },
+    };
+  },
+}));

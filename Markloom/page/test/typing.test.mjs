@@ -1,0 +1,92 @@
+// Keys typed into the page and long documents shown in part, driven as the
+// browser drives them: key events in, document and DOM out.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { openPage } from './support/page.mjs';
+
+let page;
+before(async () => {
+  page = await openPage();
+});
+after(() => page.close());
+
+const view = () => page.win.Markloom.controller.doc.view;
+
+function press(text, init = {}) {
+  let handled = 0;
+  for (const ch of text) {
+    const event = new page.win.KeyboardEvent('keypress', { charCode: ch.charCodeAt(0), bubbles: true, cancelable: true, ...init });
+    view().dom.dispatchEvent(event);
+    if (event.defaultPrevented) handled++;
+  }
+  return handled;
+}
+
+function keydown(key, init = {}) {
+  view().dom.dispatchEvent(new page.win.KeyboardEvent('keydown', { key, bubbles: true, cancelable: true, ...init }));
+}
+
+test('typed characters go into the document; input rules still apply; composition and shortcuts are left alone', () => {
+  page.call('setMarkdown', 'one\n', '/t/a.md', 'top');
+  page.win.Markloom.controller.doc.selectRange(4);
+  assert.equal(press(' two'), 4);
+  assert.equal(page.call('getMarkdown'), 'one two\n');
+
+  page.call('setMarkdown', 'Title\n', '/t/a.md', 'top');
+  page.win.Markloom.controller.doc.selectRange(1);
+  press('# ');
+  assert.equal(page.call('getMarkdown'), '# Title\n', 'the heading rule turned "# " into a heading');
+
+  const rows = [
+    ['composing', { isComposing: true }],
+    ['input method key', { keyCode: 229 }],
+    ['control shortcut', { ctrlKey: true }],
+  ];
+  for (const [name, init] of rows) assert.equal(press('x', init), 0, name);
+  assert.equal(page.call('getMarkdown'), '# Title\n');
+
+  page.call('setReadOnly', true);
+  assert.equal(press('x'), 0, 'read-only');
+  page.call('setReadOnly', false);
+});
+
+// A document of `count` sections, each a heading and a paragraph.
+function longDocument(count) {
+  let text = '';
+  for (let i = 0; i < count; i++) text += `## Part ${i}\n\nText of part ${i}.\n\n`;
+  return text;
+}
+
+test('long documents show only the blocks near the visible part and the selection, and stay whole', async () => {
+  const { WINDOWED_BLOCKS } = await import('../src/viewport.js');
+  const markdown = longDocument(WINDOWED_BLOCKS);
+  page.call('setMarkdown', markdown, '/t/long.md', 'top');
+  const controller = page.win.Markloom.controller;
+  while (controller.doc.loading) controller.doc.loadMore(controller.doc.loadGeneration);
+  const dom = view().dom;
+  const shown = () => [...dom.children].filter((el) => el.classList.contains('in-window'));
+  assert.ok(dom.classList.contains('windowed'));
+  assert.ok(shown().length > 0 && shown().length < 100, `${shown().length} blocks shown`);
+  assert.equal(shown()[0], dom.firstElementChild, 'the top is shown');
+  const spacers = dom.querySelectorAll('.window-spacer');
+  assert.equal(spacers.length, 1);
+  assert.ok(parseFloat(spacers[0].style.height) > 0);
+  assert.equal(page.call('getMarkdown'), markdown, 'the whole text, byte for byte');
+
+  // The caret at the end shows the last block; typing there edits the document.
+  keydown('End', { ctrlKey: true });
+  const { doc, selection } = view().state;
+  assert.equal(selection.head, doc.content.size - 1);
+  assert.ok(dom.lastElementChild.classList.contains('in-window'));
+  press('!');
+  assert.equal(page.call('getMarkdown'), markdown.replace(/\.\n\n$/, '.!\n\n'));
+
+  // Scrolling to a heading far down shows it.
+  const heading = page.events('headingsChange').at(-1).headings[WINDOWED_BLOCKS / 2];
+  page.call('scrollToPosition', heading.pos);
+  assert.ok(view().nodeDOM(heading.pos).classList.contains('in-window'));
+
+  page.call('setMarkdown', longDocument(3), '/t/short.md', 'top');
+  assert.ok(!view().dom.classList.contains('windowed'));
+  assert.equal(view().dom.querySelectorAll('.window-spacer').length, 0);
+});
