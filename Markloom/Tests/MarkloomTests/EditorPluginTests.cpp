@@ -1,4 +1,4 @@
-#include "PageCalls.h"
+#include "FakeEditor.h"
 
 #include "Markloom/AutoFocus/AutoFocusPlugin.h"
 #include "Markloom/DocStats/DocStatsPlugin.h"
@@ -22,20 +22,6 @@
 using namespace Markloom;
 
 namespace {
-
-// An editor context whose page is a fake that records every call.
-struct FakeEditor {
-    WebViewContext context;
-    FakeScriptHost *host = new FakeScriptHost(&context);
-
-    FakeEditor() { context.bridge()->setScriptHost(host); }
-
-    QList<PageCall> calls() const { return pageCalls(*host); }
-    void post(const QString &type, const QVariantMap &payload = {})
-    {
-        context.bridge()->receiveMessage(QStringLiteral("tessaryn"), QVariantMap{{"type", type}, {"payload", payload}});
-    }
-};
 
 QVariantMap selection(qint64 from, qint64 to, const QVariant &type, const QVariant &level)
 {

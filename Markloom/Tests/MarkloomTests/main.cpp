@@ -13,6 +13,9 @@ QObject *makeEditorActionTests();
 QObject *makeEditorPluginTests();
 QObject *makeEditorWidgetTests();
 QObject *makeWebViewRenderingTests();
+QObject *makeFindTests();
+QObject *makeOutlineTests();
+QObject *makeTableTests();
 
 int main(int argc, char **argv)
 {
@@ -21,7 +24,7 @@ int main(int argc, char **argv)
     for (auto make : {makeEventBroadcasterTests, makeDictionaryDecoderTests, makeBridgeMessageTests,
                       makeWebViewBridgeTests, makeBasePluginTests, makeSettingsTests, makeWebViewContextTests,
                       makeEditorActionTests, makeEditorPluginTests, makeEditorWidgetTests,
-                      makeWebViewRenderingTests}) {
+                      makeWebViewRenderingTests, makeFindTests, makeOutlineTests, makeTableTests}) {
         std::unique_ptr<QObject> tests(make());
         status |= QTest::qExec(tests.get(), argc, argv);
     }

@@ -1,6 +1,7 @@
 #include "Platform/SymbolIcons.h"
 
 #include <QHash>
+#include <QPainter>
 
 // Resources of a static library are registered by hand.
 static void registerBundledSymbols()
@@ -24,6 +25,18 @@ QString SymbolIcons::themeName(const QString &symbolName)
         {QStringLiteral("square.split.2x1"), QStringLiteral("view-split-left-right")},
         {QStringLiteral("square.split.1x2"), QStringLiteral("view-split-top-bottom")},
         {QStringLiteral("star"), QStringLiteral("starred")},
+        {QStringLiteral("magnifyingglass"), QStringLiteral("edit-find")},
+        {QStringLiteral("chevron.up"), QStringLiteral("go-up")},
+        {QStringLiteral("chevron.down"), QStringLiteral("go-down")},
+        {QStringLiteral("xmark"), QStringLiteral("window-close")},
+        {QStringLiteral("text.alignleft"), QStringLiteral("format-justify-left")},
+        {QStringLiteral("text.aligncenter"), QStringLiteral("format-justify-center")},
+        {QStringLiteral("text.alignright"), QStringLiteral("format-justify-right")},
+        {QStringLiteral("arrow.up.to.line"), QStringLiteral("go-top")},
+        {QStringLiteral("arrow.down.to.line"), QStringLiteral("go-bottom")},
+        {QStringLiteral("arrow.left.to.line"), QStringLiteral("go-first")},
+        {QStringLiteral("arrow.right.to.line"), QStringLiteral("go-last")},
+        {QStringLiteral("trash"), QStringLiteral("user-trash")},
     };
     return table.value(symbolName);
 }
@@ -36,6 +49,21 @@ QIcon SymbolIcons::icon(const QString &symbolName)
     if (name.isEmpty())
         return {};
     return QIcon::fromTheme(name, QIcon(QStringLiteral(":/symbols/%1.svg").arg(name)));
+}
+
+QPixmap SymbolIcons::pixmap(const QString &symbolName, int size, const QColor &colour, qreal devicePixelRatio)
+{
+    const QIcon themed = icon(symbolName);
+    if (themed.isNull() || size <= 0)
+        return {};
+    QPixmap image = themed.pixmap(QSize(size, size), devicePixelRatio);
+    if (image.isNull())
+        return {};
+    // Keep the symbol's shape (its alpha) and paint it in the colour.
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(), image.deviceIndependentSize().toSize()), colour);
+    return image;
 }
 
 } // namespace Platform

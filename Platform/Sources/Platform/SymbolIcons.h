@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 namespace Platform {
@@ -15,6 +17,9 @@ public:
     // The symbol's icon from the current icon theme, else the bundled one; null for a
     // symbol the table does not know.
     static QIcon icon(const QString &symbolName);
+    // The symbol drawn in one colour (a symbol tinted like text), `size` logical
+    // pixels square at the given pixel ratio; null when the theme has no icon for it.
+    static QPixmap pixmap(const QString &symbolName, int size, const QColor &colour, qreal devicePixelRatio = 1);
 };
 
 } // namespace Platform

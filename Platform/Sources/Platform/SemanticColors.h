@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+namespace Platform {
+
+// The named colours views draw with, from the palette they are shown with: label →
+// WindowText, secondary label → PlaceholderText, quaternary label (faint fills such
+// as hover backgrounds) → WindowText at 10 %, accent → Highlight, and the system red
+// of destructive commands.
+namespace SemanticColors {
+
+inline QColor label(const QPalette &palette) { return palette.color(QPalette::WindowText); }
+inline QColor secondaryLabel(const QPalette &palette) { return palette.color(QPalette::PlaceholderText); }
+inline QColor quaternaryLabel(const QPalette &palette)
+{
+    QColor colour = palette.color(QPalette::WindowText);
+    colour.setAlphaF(0.1f);
+    return colour;
+}
+inline QColor accent(const QPalette &palette) { return palette.color(QPalette::Highlight); }
+inline QColor systemRed() { return QColor(0xFF, 0x3B, 0x30); }
+// Whether the palette is a dark one (its window colour is dark).
+inline bool isDark(const QPalette &palette) { return palette.color(QPalette::Window).lightness() < 128; }
+
+} // namespace SemanticColors
+
+} // namespace Platform
