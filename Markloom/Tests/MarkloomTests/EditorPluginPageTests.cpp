@@ -1,16 +1,22 @@
 #include "Markloom/DocStats/DocStatsPlugin.h"
 #include "Markloom/EditorProfile.h"
 #include "Markloom/EditorView/MarkloomView.h"
+#include "Markloom/Find/FindPlugin.h"
 #include "Markloom/Formatting/FormattingPlugin.h"
 #include "Markloom/MarkloomWebView.h"
+#include "Markloom/Outline/OutlinePlugin.h"
 #include "Markloom/Selection/SelectionPlugin.h"
 #include "Markloom/Settings/SettingsSyncPlugin.h"
 #include "Markloom/SpellChecking/SpellCheckEngine.h"
 #include "Markloom/SpellChecking/SpellCheckingPlugin.h"
+#include "Markloom/Table/TablePlugin.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomTestSupport/PageWaits.h"
+#include "Platform/UserDefaults.h"
 
+#include <QAction>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QApplication>
 #include <QWebEngineContextMenuRequest>
@@ -95,6 +101,71 @@ private slots:
         const QString tasks = await(context.bridge(), QStringLiteral("getMarkdown")).toString();
         QVERIFY2(QRegularExpression(QStringLiteral("^[-*+] \\[ \\] hello brave world\n$")).match(tasks).hasMatch(), qPrintable(tasks));
         QTRY_COMPARE_WITH_TIMEOUT(selection->currentBlockType(), QStringLiteral("task_list"), pageTimeout);
+    }
+
+    void findOutlineAndTablesThroughThePage()
+    {
+        QTemporaryDir dir;
+        Platform::UserDefaults defaults(dir.filePath("defaults.json"));
+        WebViewContext context;
+        auto find = std::make_shared<FindPlugin>([] { return true; });
+        context.install(find);
+        auto outline = std::make_shared<OutlinePlugin>(defaults);
+        context.install(outline);
+        auto table = std::make_shared<TablePlugin>();
+        context.install(table);
+        int ready = 0;
+        context.bridge()->subscribe<EditorReady>([&](const EditorReady &) { ++ready; });
+
+        std::unique_ptr<MarkloomWebView> view(
+            MarkloomView(&context, MarkloomWebViewConfiguration::Configuration(QStringLiteral("tessaryn"), false,
+                                                                               context.webViewJSConfig()))
+                .makeWidget());
+        view->resize(800, 300);
+        view->show();
+        QTRY_COMPARE_WITH_TIMEOUT(ready, 1, pageTimeout);
+
+        QString markdown = QStringLiteral("# Notes\n\nThe needle is here.\n\n");
+        for (int i = 0; i < 40; ++i)
+            markdown += QStringLiteral("Filler paragraph %1.\n\n").arg(i);
+        markdown += QStringLiteral("## Table\n\nAnother needle.\n\n| name | size |\n| --- | --- |\n| apple | 3 |\n\n## End\n");
+        context.bridge()->call(QStringLiteral("setMarkdown"), {markdown, QString(), QStringLiteral("top")});
+        QTRY_COMPARE_WITH_TIMEOUT(outline->headings().size(), 3, pageTimeout);
+        QCOMPARE(outline->headings().at(1).id, QStringLiteral("2:1:Table"));
+        QCOMPARE(outline->activeHeadingID(), outline->headings().at(0).id);
+
+        // Find: the page counts and steps; the plugin shows what it reports.
+        find->show(QStringLiteral("needle"));
+        QCOMPARE(find->query(), QStringLiteral("needle"));
+        QTRY_COMPARE_WITH_TIMEOUT(find->matchCount(), 2, pageTimeout);
+        QCOMPARE(find->currentMatch(), 1);
+        find->next();
+        QTRY_COMPARE_WITH_TIMEOUT(find->currentMatch(), 2, pageTimeout);
+        find->dismiss();
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(view->page(), "document.querySelectorAll('.find-match').length").toInt(), 0,
+                                  pageTimeout);
+
+        // A jump through the outline scrolls the page and keeps the heading active.
+        const HeadingItem end = outline->headings().at(2);
+        outline->scrollToHeading(end.pos);
+        QCOMPARE(outline->activeHeadingID(), end.id);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(view->page(), "window.scrollY").toDouble() > 200, pageTimeout);
+        QTest::qWait(200); // the page's scroll reports arrive and are ignored
+        QCOMPARE(outline->activeHeadingID(), end.id);
+
+        // The caret in a table cell (placed by a search), then a row added below it.
+        find->show(QStringLiteral("apple"));
+        QTRY_VERIFY_WITH_TIMEOUT(table->caretInTable(), pageTimeout);
+        QCOMPARE(table->caretCurrentColumnAlignment(), QStringLiteral("left"));
+        QAction addRow;
+        addRow.setData(QStringLiteral("addRowAfter"));
+        table->performTableAction(&addRow);
+        const auto tableRows = [&] {
+            const QString text = await(context.bridge(), QStringLiteral("getMarkdown")).toString();
+            return int(text.count(QRegularExpression(QStringLiteral("(?m)^\\|"))));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(tableRows(), 4, pageTimeout);
+        find->dismiss();
     }
 };
 
