@@ -48,7 +48,9 @@ QIcon SymbolIcons::icon(const QString &symbolName)
     const QString name = themeName(symbolName);
     if (name.isEmpty())
         return {};
-    return QIcon::fromTheme(name, QIcon(QStringLiteral(":/symbols/%1.svg").arg(name)));
+    // The bundled drawing is the symbol's own: symbols that share a theme name (the
+    // pilcrow and align-left) still look like themselves without a theme.
+    return QIcon::fromTheme(name, QIcon(QStringLiteral(":/symbols/%1.svg").arg(symbolName)));
 }
 
 QPixmap SymbolIcons::pixmap(const QString &symbolName, int size, const QColor &colour, qreal devicePixelRatio)

@@ -18,7 +18,7 @@ public:
     // symbol the table does not know.
     static QIcon icon(const QString &symbolName);
     // The symbol drawn in one colour (a symbol tinted like text), `size` logical
-    // pixels square at the given pixel ratio; null when the theme has no icon for it.
+    // pixels square at the given pixel ratio; null for a symbol the table does not know.
     static QPixmap pixmap(const QString &symbolName, int size, const QColor &colour, qreal devicePixelRatio = 1);
 };
 

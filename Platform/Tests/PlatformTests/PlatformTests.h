@@ -41,6 +41,8 @@ private slots:
     void mapsSymbolsToThemeNames_data();
     void mapsSymbolsToThemeNames();
     void bundledDrawingsStandInWithoutATheme();
+    void everySymbolDrawsInTheColourAsked_data();
+    void everySymbolDrawsInTheColourAsked();
 };
 
 class FileManagerTests : public QObject {

@@ -16,6 +16,13 @@ void SymbolIconsTests::mapsSymbolsToThemeNames_data()
     QTest::newRow("window") << "macwindow" << "window-new";
     QTest::newRow("side by side") << "square.split.2x1" << "view-split-left-right";
     QTest::newRow("one above the other") << "square.split.1x2" << "view-split-top-bottom";
+    QTest::newRow("find") << "magnifyingglass" << "edit-find";
+    QTest::newRow("previous match") << "chevron.up" << "go-up";
+    QTest::newRow("close") << "xmark" << "window-close";
+    QTest::newRow("align left") << "text.alignleft" << "format-justify-left";
+    QTest::newRow("pilcrow: the same theme icon") << "paragraphsign" << "format-justify-left";
+    QTest::newRow("add row above") << "arrow.up.to.line" << "go-top";
+    QTest::newRow("delete") << "trash" << "user-trash";
     QTest::newRow("unknown") << "no.such.symbol" << "";
 }
 
@@ -39,4 +46,36 @@ void SymbolIconsTests::bundledDrawingsStandInWithoutATheme()
     }
     QVERIFY(painted);
     QVERIFY(SymbolIcons::icon(QStringLiteral("no.such.symbol")).isNull());
+}
+
+void SymbolIconsTests::everySymbolDrawsInTheColourAsked_data()
+{
+    QTest::addColumn<QString>("symbol");
+    // Each has a bundled drawing of its own, also where two share a theme icon.
+    for (const char *symbol :
+         {"bold", "italic", "strikethrough", "chevron.left.forwardslash.chevron.right", "paragraphsign", "textformat",
+          "doc.text", "macwindow", "square.split.2x1", "square.split.1x2", "star", "magnifyingglass", "chevron.up",
+          "chevron.down", "xmark", "text.alignleft", "text.aligncenter", "text.alignright", "arrow.up.to.line",
+          "arrow.down.to.line", "arrow.left.to.line", "arrow.right.to.line", "trash"})
+        QTest::newRow(symbol) << QString::fromLatin1(symbol);
+}
+
+void SymbolIconsTests::everySymbolDrawsInTheColourAsked()
+{
+    QFETCH(QString, symbol);
+    QVERIFY(!SymbolIcons::themeName(symbol).isEmpty());
+    const QImage image = SymbolIcons::pixmap(symbol, 16, QColor(200, 10, 20), 2).toImage();
+    QCOMPARE(image.size(), QSize(32, 32));
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() == 255) {
+                ++inked;
+                QCOMPARE(pixel.rgb(), QColor(200, 10, 20).rgb());
+            }
+        }
+    }
+    QVERIFY(inked > 10);
+    QVERIFY(SymbolIcons::pixmap(QStringLiteral("no.such.symbol"), 16, Qt::red).isNull());
 }
