@@ -65,7 +65,7 @@ void SplitAreaTests::contentsSurviveSplitZoomCloseAndRestore()
     // Zoom: the zoomed pane fills the area, the others stay alive off screen, no dividers.
     QVERIFY(area.controller.togglePaneZoom(right));
     QCOMPARE(area.host(right)->geometry(), QRect(0, 0, 800, 600));
-    QCOMPARE(area.host(left)->geometry(), QRect(-100000, 0, 800, 600));
+    QCOMPARE(area.host(left)->geometry(), QRect(-100000, 0, 400, 600)); // parked at its own size
     QVERIFY(area.host(left)->testAttribute(Qt::WA_TransparentForMouseEvents));
     QCOMPARE(area.layout()->dividerCount(), 0);
     QVERIFY(area.controller.togglePaneZoom(right));

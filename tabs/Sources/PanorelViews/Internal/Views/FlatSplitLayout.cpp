@@ -66,10 +66,10 @@ void FlatSplitLayout::rebuild()
     watchSplits();
     syncEntryAnimations();
     relayout();
-    // A change of shape can change what a pane shows (the strip hides with a single pane).
+    // A change of shape can show or hide the strips (they hide with a single pane).
     for (const auto &host : std::as_const(m_paneHosts)) {
         if (host)
-            host->container()->refresh();
+            host->container()->refreshTabBar();
     }
 }
 
@@ -140,8 +140,14 @@ void FlatSplitLayout::relayout()
         } else if (host->pane() != placed.pane) {
             host->setPane(placed.pane);
         }
-        host->setGeometry(snappedRect(placed.rect));
-        // A pane outside the zoomed one stays alive, off screen and out of the mouse's reach.
+        if (placed.isShown || host->size().isEmpty()) {
+            host->setGeometry(snappedRect(placed.rect));
+        } else {
+            // A pane outside the zoomed one keeps its size (its contents are not laid out anew
+            // for nothing) and moves out of sight.
+            host->move(snappedRect(placed.rect).topLeft());
+        }
+        // It stays alive there, out of the mouse's reach.
         host->setAttribute(Qt::WA_TransparentForMouseEvents, !placed.isShown);
     }
     for (auto it = m_paneHosts.begin(); it != m_paneHosts.end();) {

@@ -102,14 +102,20 @@ void PaneContainerView::refreshBackground()
     const PanorelConfiguration *config = configuration();
     if (!config)
         return;
+    // Palette changes travel to every widget below (web views included): only real ones are made.
     const QColor background = TabBarColors::nsColorPaneBackground(config->appearance, palette());
     setAutoFillBackground(background.alpha() > 0);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, background);
-    setPalette(colours);
-    QPalette stripColours = m_tabStrip->palette();
-    stripColours.setColor(QPalette::Window, TabBarColors::barBackground(config->appearance, palette()));
-    m_tabStrip->setPalette(stripColours);
+    if (palette().color(QPalette::Window) != background) {
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, background);
+        setPalette(colours);
+    }
+    const QColor bar = TabBarColors::barBackground(config->appearance, palette());
+    if (m_tabStrip->palette().color(QPalette::Window) != bar) {
+        QPalette stripColours = m_tabStrip->palette();
+        stripColours.setColor(QPalette::Window, bar);
+        m_tabStrip->setPalette(stripColours);
+    }
 }
 
 void PaneContainerView::refreshTabBar()

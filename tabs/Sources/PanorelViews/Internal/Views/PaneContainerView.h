@@ -47,6 +47,8 @@ public:
 
     // Brings strip, contents and colours in line with the model.
     void refresh();
+    // Shows or hides the tab strip as the tree now asks (it hides with a single pane).
+    void refreshTabBar();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -55,7 +57,6 @@ private:
     bool isFocused() const;
     const PanorelConfiguration *configuration() const;
     void connectPane();
-    void refreshTabBar();
     void refreshContents();
     void refreshBackground();
     void layoutChildren();
