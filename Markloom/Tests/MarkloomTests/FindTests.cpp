@@ -6,6 +6,7 @@
 #include "Markloom/UI/AutoFocusTextField.h"
 #include "Platform/SemanticColors.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
@@ -364,6 +365,17 @@ private slots:
         find.show(QStringLiteral("again"));
         QCOMPARE(editor.calls(), (QStringList{"find [\"again\"]", "find [\"again\"]"}));
         QCOMPARE(bar->field()->text(), u"again");
+
+        // Ctrl+F in the field selects its text instead of reaching the window's "Find…".
+        int windowFinds = 0;
+        QAction windowFind;
+        windowFind.setShortcut(FindPlugin::keySequence(FindPlugin::Command::Find));
+        pane.pane.addAction(&windowFind);
+        connect(&windowFind, &QAction::triggered, [&] { ++windowFinds; });
+        bar->field()->deselect();
+        QTest::keyClick(bar->field(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(bar->field()->selectedText(), u"again");
+        QCOMPARE(windowFinds, 0);
 
         // Return and Shift-Return step whatever the counts say.
         editor.page->scripts.clear();
