@@ -34,7 +34,7 @@ inline QVariant await(Markloom::WebViewBridge *bridge, const QString &method, co
         result = value;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, pageTimeout);
+    (void)QTest::qWaitFor([&] { return done; }, pageTimeout);
     return result;
 }
 

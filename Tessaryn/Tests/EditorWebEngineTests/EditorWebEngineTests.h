@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+class MediaSchemeEngineTests : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void answersOnlyAllowedPagesAndRegularFiles_data();
+    void answersOnlyAllowedPagesAndRegularFiles();
+    void editorPageShowsLocalImages();
+
+private:
+    QTemporaryDir m_dir;
+};
