@@ -3,8 +3,10 @@
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Editor/Document/DocumentPlugin.h"
 #include "Core/Models/DraftAddress.h"
-#include "Markloom/EditorView/MarkloomView.h"
-#include "Markloom/MarkloomWebView.h"
+#include "Markloom/Settings/SettingsSyncPlugin.h"
+#include "UI/Editor/ContextMenu/ContextMenuPlugin.h"
+#include "UI/Editor/EditorWebViewProviderPlugin.h"
+#include "UI/Editor/MarkdownWebView.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -19,9 +21,11 @@ EditorWindow::EditorWindow(const QString &filePath, QWidget *parent)
     , m_document(std::make_shared<DocumentManager>())
 {
     resize(1000, 760);
+    m_context.install(std::make_shared<Markloom::SettingsSyncPlugin>());
     m_context.install(std::make_shared<DocumentPlugin>(m_document));
-    setCentralWidget(Markloom::MarkloomView(&m_context, Markloom::MarkloomWebViewConfiguration::Configuration())
-                         .makeWidget(this));
+    m_context.install(std::make_shared<ContextMenuPlugin>());
+    m_context.install(std::make_shared<EditorWebViewProviderPlugin>()); // the web view's maker comes last
+    setCentralWidget(MarkdownWebView(&m_context, std::nullopt, nullptr).makeWidget());
 
     m_document->toastHandler = [this](const QString &title, const std::optional<QString> &detail) {
         statusBar()->showMessage(detail ? title + QStringLiteral(": ") + *detail : title, 4000);

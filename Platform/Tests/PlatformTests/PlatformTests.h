@@ -22,6 +22,12 @@ private slots:
     void privateTempFolderIsOwnerOnly();
 };
 
+class NotificationCenterTests : public QObject {
+    Q_OBJECT
+private slots:
+    void observersHearTheirNameWhileTheirContextLives();
+};
+
 class LogTests : public QObject {
     Q_OBJECT
 private slots:

@@ -13,6 +13,7 @@ int main(int argc, char **argv)
         UserDefaultsTests,
         StandardFoldersTests,
         LogTests,
+        NotificationCenterTests,
         ShortcutsTests,
         FileEventStreamTests,
         AtomicFileWriterTests,

@@ -14,3 +14,13 @@ private slots:
 private:
     QTemporaryDir m_dir;
 };
+
+class EditorHostTests : public QObject {
+    Q_OBJECT
+private slots:
+    void freshWebViewLoadsTheEditorForItsContext();
+    void sameTabInOneAreaKeepsItsWebView();
+    void overlaysCloseWhenAWindowOverlayShows();
+    void endedPageProcessReloadsWithTheCurrentConfiguration();
+    void warmProvisionAdoptsOnlyAReadySpare();
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QObject>
+
+class ContextMenuTests : public QObject {
+    Q_OBJECT
+private slots:
+    void prunesGroupsThatAreOff_data();
+    void prunesGroupsThatAreOff();
+    void entriesAddedLaterStay();
+};

@@ -1,0 +1,42 @@
+#include "UI/Editor/EditorWebViewProviderPlugin.h"
+
+#include "Core/Editor/Media/TessarynMediaSchemeHandler.h"
+#include "Markloom/MarkloomWebPage.h"
+#include "Markloom/MarkloomWebView.h"
+#include "Markloom/WebViewBridge.h"
+#include "Markloom/WebViewContext.h"
+
+#include <QPointer>
+
+namespace Tessaryn {
+
+Markloom::MarkloomWebViewConfiguration::Configuration EditorWebViewProviderPlugin::configuration(const QVariantMap &jsConfig,
+                                                                                                 Markloom::WebViewBridge *bridge)
+{
+    QPointer<Markloom::WebViewBridge> listener(bridge);
+    return Markloom::MarkloomWebViewConfiguration::Configuration(
+        QString::fromLatin1(Markloom::WebViewContext::messageHandlerName), false, jsConfig, [listener](QWebEnginePage *page) {
+            if (auto *editorPage = qobject_cast<Markloom::MarkloomWebPage *>(page); editorPage && listener)
+                listener->configureController(editorPage->transport());
+            TessarynMediaSchemeHandler::install(page->profile());
+        });
+}
+
+QString EditorWebViewProviderPlugin::fallbackPageHTML()
+{
+    return QStringLiteral("<html><body style='background:#f0f0f0;padding:20px;'><h1>Editor Loading...</h1>"
+                          "<p>Bundle resources are missing.</p></body></html>");
+}
+
+Markloom::MarkloomWebView *EditorWebViewProviderPlugin::makeWebView(Markloom::WebViewContext &context)
+{
+    Markloom::WebViewBridge *bridge = context.bridge();
+    auto *view = new Markloom::MarkloomWebView(configuration(context.webViewJSConfig(), bridge));
+    bridge->setWebView(view);
+    view->setWebViewContext(&context);
+    if (!view->loadEditorPage())
+        view->setHtml(fallbackPageHTML()); // no "ready" ever comes from it
+    return view;
+}
+
+} // namespace Tessaryn

@@ -1,0 +1,145 @@
+#include "UI/Editor/MarkdownWebView.h"
+
+#include "Core/Models/NotificationNames.h"
+#include "Markloom/MarkloomWebPage.h"
+#include "Markloom/MarkloomWebView.h"
+#include "Markloom/WebViewContext.h"
+#include "Panorel/Public/PanorelLeafCacheHandle.h"
+#include "Platform/AppIdentity.h"
+#include "Platform/Log.h"
+#include "Platform/NotificationCenter.h"
+
+#include <QTimer>
+#include <QUuid>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineScriptCollection>
+
+namespace Tessaryn {
+namespace {
+
+const Platform::Logger &webViewLog()
+{
+    static const Platform::Logger log(QLatin1String(Platform::appIdentifier), QStringLiteral("webview"));
+    return log;
+}
+
+} // namespace
+
+MarkdownWebViewCoordinator::MarkdownWebViewCoordinator(Markloom::MarkloomWebView *webView, Markloom::WebViewContext *context)
+    : QObject(webView)
+    , m_webView(webView)
+    , m_webViewContext(context)
+{
+    QWebEnginePage *page = webView->page();
+    connect(page, &QWebEnginePage::loadingChanged, this, &MarkdownWebViewCoordinator::loadingChanged);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, &MarkdownWebViewCoordinator::webContentProcessDidTerminate);
+    Platform::NotificationCenter::defaultCenter().addObserver(QLatin1String(NotificationNames::editorOverlayDidShow), this,
+                                                              [this](QObject *) {
+                                                                  if (m_webViewContext)
+                                                                      m_webViewContext->dismissOverlays();
+                                                              });
+}
+
+void MarkdownWebViewCoordinator::loadingChanged(const QWebEngineLoadingInfo &info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        webViewLog().error(QStringLiteral("WebView didFinish navigation"));
+        break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        webViewLog().error(QStringLiteral("WebView navigation failed: %1").arg(info.errorString()));
+        break;
+    default:
+        break;
+    }
+}
+
+void MarkdownWebViewCoordinator::webContentProcessDidTerminate()
+{
+    webViewLog().error(QStringLiteral("WebView content process terminated, reloading..."));
+    if (!m_webView)
+        return;
+    // The reloaded page starts with the context's configuration as it is now (an
+    // adopted spare was loaded with an empty one).
+    if (m_webViewContext) {
+        QWebEngineScriptCollection &scripts = m_webView->page()->scripts();
+        scripts.clear();
+        Markloom::MarkloomWebViewConfiguration::installUserScripts(
+            scripts, QString::fromLatin1(Markloom::WebViewContext::messageHandlerName), m_webViewContext->webViewJSConfig());
+    }
+    // After the engine has finished reporting the ended process.
+    QTimer::singleShot(0, m_webView, [view = m_webView] {
+        if (view)
+            view->reload();
+    });
+}
+
+MarkdownWebView::MarkdownWebView(Markloom::WebViewContext *context, std::optional<QString> tabKey,
+                                 Panorel::PanorelLeafCacheHandle *leafCache)
+    : m_context(context)
+    , m_tabKey(std::move(tabKey))
+    , m_leafCache(leafCache)
+{
+}
+
+MarkdownWebView::Coordinator *MarkdownWebView::coordinator(const Markloom::MarkloomWebView *webView)
+{
+    return webView ? webView->findChild<Coordinator *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void MarkdownWebView::coordinate(Markloom::MarkloomWebView *webView, Markloom::WebViewContext *context)
+{
+    // One coordinator per web view: the newest build's.
+    delete coordinator(webView);
+    new Coordinator(webView, context);
+}
+
+QWidget *MarkdownWebView::makeWidget() const
+{
+    const QUuid tabId = m_tabKey ? QUuid::fromString(*m_tabKey) : QUuid();
+    if (!tabId.isNull() && m_leafCache) {
+        if (auto *cached = qobject_cast<Markloom::MarkloomWebView *>(m_leafCache->leaf(tabId)))
+            return reuseCachedWebView(cached);
+        Markloom::MarkloomWebView *view = providedWebView();
+        if (!view)
+            return new QWidget;
+        m_leafCache->registerLeaf(view, tabId); // an id holding another kind of view keeps it
+        return view;
+    }
+    if (Markloom::MarkloomWebView *view = providedWebView())
+        return view;
+    return new QWidget;
+}
+
+Markloom::MarkloomWebView *MarkdownWebView::providedWebView() const
+{
+    if (!m_context)
+        return nullptr;
+    const std::shared_ptr<Markloom::WebViewProvider> provider = m_context->webViewProvider();
+    if (!provider)
+        return nullptr;
+    Markloom::MarkloomWebView *view = provider->makeWebView(*m_context);
+    if (view)
+        coordinate(view, m_context);
+    return view;
+}
+
+Markloom::MarkloomWebView *MarkdownWebView::reuseCachedWebView(Markloom::MarkloomWebView *webView) const
+{
+    if (m_context) {
+        webView->editorPage()->removeAllScriptMessageHandlers();
+        m_context->bridge()->configureController(webView->transport());
+        m_context->bridge()->setWebView(webView);
+    }
+    coordinate(webView, m_context);
+    webView->setWebViewContext(m_context);
+    // The page keeps its document; it is focused once it is in its window again.
+    QPointer<Markloom::MarkloomWebView> view(webView);
+    QTimer::singleShot(0, webView, [view] {
+        if (view && view->window() && view->window()->isVisible())
+            view->setFocus(Qt::OtherFocusReason);
+    });
+    return webView;
+}
+
+} // namespace Tessaryn
