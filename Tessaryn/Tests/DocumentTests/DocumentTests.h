@@ -80,3 +80,15 @@ class DocumentServicesTests : public QObject {
 private slots:
     void bookmarksAndDeletionsReachTheFileSystemModel();
 };
+
+class TitleBindingTests : public QObject {
+    Q_OBJECT
+private slots:
+    void committedTitleNamesAPlaceholderFile_data();
+    void committedTitleNamesAPlaceholderFile();
+    void othersDocumentsAndFilesOutsideTheTreeStay();
+    void treeRenameNeverReplacesAndTakesOneComponent_data();
+    void treeRenameNeverReplacesAndTakesOneComponent();
+    void settingReadsItsValue_data();
+    void settingReadsItsValue();
+};

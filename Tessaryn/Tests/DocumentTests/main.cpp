@@ -13,5 +13,6 @@ int main(int argc, char **argv)
         DocumentSavingTests,
         DocumentWatchingTests,
         DocumentPluginTests,
-        DocumentServicesTests>(argc, argv);
+        DocumentServicesTests,
+        TitleBindingTests>(argc, argv);
 }
