@@ -150,7 +150,18 @@ export class MarkdownDocument {
     return this.writer.write(node);
   }
 
+  // The text is written once per document state: statistics and native
+  // code asking for the same state share it.
   markdown() {
+    const { doc } = this.view.state;
+    const last = this.lastWritten;
+    if (last && last.doc === doc && last.sources === this.sources && last.pending === this.pending) return last.text;
+    const text = this.write(doc);
+    this.lastWritten = { doc, sources: this.sources, pending: this.pending, text };
+    return text;
+  }
+
+  write(doc) {
     const sources = this.sources;
     const blocks = {
       write: (node, options) => this.writer.write(node, options),
@@ -164,7 +175,7 @@ export class MarkdownDocument {
       readsAs: (text, nodes) => this.rewriter.readsAs(text, nodes, readingContext(sources)),
       definitionsIn: (text) => this.rewriter.definitionsIn(text),
     };
-    return serializeWithSources(this.view.state.doc, sources, blocks) + this.pending;
+    return serializeWithSources(doc, sources, blocks) + this.pending;
   }
 }
 

@@ -1,23 +1,63 @@
 // Counts shown in the status bar: words, characters and lines, and tasks.
+// Word, character and task counts are kept per top-level block: nodes never
+// change, so after an edit only the edited blocks are counted again. Blocks
+// are separated by line breaks, which end words and are not characters, so
+// the sums are the counts of the whole text.
 
-export function textStats(doc, markdown) {
-  const text = doc.textBetween(0, doc.content.size, '\n', '\n');
-  const words = text.match(/[\p{L}\p{N}][\p{L}\p{N}'’_-]*/gu);
+const WORD = /[\p{L}\p{N}][\p{L}\p{N}'’_-]*/gu;
+const textCounts = new WeakMap();
+const taskCounts = new WeakMap();
+
+function countText(block) {
+  let counts = textCounts.get(block);
+  if (counts) return counts;
+  const text = block.isLeaf ? '' : block.textBetween(0, block.content.size, '\n', '\n');
   let characters = 0;
   for (const ch of text) if (ch !== '\n') characters++;
+  counts = { words: text.match(WORD)?.length ?? 0, characters };
+  textCounts.set(block, counts);
+  return counts;
+}
+
+export function textStats(doc, markdown) {
+  let wordCount = 0;
+  let characterCount = 0;
+  doc.forEach((block) => {
+    const counts = countText(block);
+    wordCount += counts.words;
+    characterCount += counts.characters;
+  });
   const lines = markdown === '' ? 0 : markdown.replace(/\n$/, '').split('\n').length;
-  return { wordCount: words ? words.length : 0, characterCount: characters, lineCount: lines };
+  return { wordCount, characterCount, lineCount: lines };
+}
+
+function isTask(node) {
+  return node.type.name === 'list_item' && node.attrs.checked !== null && node.attrs.checked !== undefined;
+}
+
+function countTasks(block) {
+  let counts = taskCounts.get(block);
+  if (counts) return counts;
+  counts = { total: 0, completed: 0 };
+  const visit = (node) => {
+    if (isTask(node)) {
+      counts.total++;
+      if (node.attrs.checked === true) counts.completed++;
+    }
+    return !node.isTextblock;
+  };
+  if (visit(block)) block.descendants(visit);
+  taskCounts.set(block, counts);
+  return counts;
 }
 
 export function taskStats(doc) {
   let totalTasks = 0;
   let completedTasks = 0;
-  doc.descendants((node) => {
-    if (node.type.name === 'list_item' && node.attrs.checked !== null && node.attrs.checked !== undefined) {
-      totalTasks++;
-      if (node.attrs.checked === true) completedTasks++;
-    }
-    return !node.isTextblock;
+  doc.forEach((block) => {
+    const counts = countTasks(block);
+    totalTasks += counts.total;
+    completedTasks += counts.completed;
   });
   return { totalTasks, completedTasks };
 }

@@ -50,6 +50,23 @@ test('typed characters go into the document; input rules still apply; compositio
   page.call('setReadOnly', false);
 });
 
+test('outline, task and word counts after edits match those of the same text loaded afresh', () => {
+  page.call('setMarkdown', '# A\n\nsome words\n\n> ## B\n\n- [ ] one\n- [x] two\n', '/t/c.md', 'top');
+  const controller = page.win.Markloom.controller;
+  const edits = [
+    (s) => s.tr.insertText(' more text', 4),
+    (s) => s.tr.insertText('Q', 2),
+    (s) => s.tr.delete(6, 11),
+  ];
+  for (const edit of edits) view().dispatch(edit(view().state));
+  controller.reportStructure(view().state.doc);
+  controller.postStats();
+  const reports = () => ({ headings: page.events('headingsChange').at(-1), tasks: page.events('taskStats').at(-1), stats: page.events('docStats').at(-1) });
+  const edited = reports();
+  page.call('setMarkdown', page.call('getMarkdown'), '/t/c.md', 'top');
+  assert.deepEqual(reports(), edited);
+});
+
 // A document of `count` sections, each a heading and a paragraph.
 function longDocument(count) {
   let text = '';
