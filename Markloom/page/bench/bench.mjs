@@ -1,9 +1,11 @@
 // npm run bench: typing latency and "setMarkdown" time of a 1 MB document in
-// the bundled page. Runs in headless Chromium when it is installed, else in
-// jsdom (no real layout there). Prints `name: value unit` lines, plus the
-// time commonmark.js needs to parse the same text as a reference.
+// the bundled page. Runs in the app's web engine when the page runner is built
+// (bench/page-runner, or MARKLOOM_BENCH_RUNNER naming it), else in headless
+// Chromium when installed, else in jsdom (no real layout there). Prints
+// `name: value unit` lines, plus the time commonmark.js needs to parse the
+// same text as a reference.
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, writeFileSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { performance } from 'node:perf_hooks';
@@ -27,7 +29,13 @@ function chromiumPath() {
   return null;
 }
 
-async function inChromium(browser) {
+function pageRunnerPath() {
+  const candidates = [process.env.MARKLOOM_BENCH_RUNNER, path.join(here, '../../../build/default/bench/page-runner/page-runner')];
+  return candidates.find((file) => file && existsSync(file)) ?? null;
+}
+
+// The page with the benchmark document and script, in a fresh folder.
+async function benchPage() {
   const dir = await buildPage(mkdtempSync(path.join(tmpdir(), 'markloom-bench-')));
   writeFileSync(path.join(dir, 'bench-doc.js'), `window.__benchDoc = ${JSON.stringify(markdown)};`);
   writeFileSync(path.join(dir, 'page-bench.js'), readFileSync(path.join(here, 'page-bench.js')));
@@ -41,6 +49,30 @@ async function inChromium(browser) {
     '<script src="./bench-doc.js"></script><script src="./page-bench.js"></script><script src="./editor.js"></script><script src="./bench-run.js"></script>',
   );
   writeFileSync(path.join(dir, 'bench.html'), html);
+  return dir;
+}
+
+function reportLines(lines) {
+  if (!lines.includes('done')) throw new Error('the page benchmark did not finish');
+  for (const line of lines) {
+    if (line === 'done') continue;
+    const [name, rest] = line.split(': ');
+    const [value, unit] = rest.split(' ');
+    report(name, value, unit);
+  }
+}
+
+async function inPageRunner(runner) {
+  const dir = await benchPage();
+  const out = spawnSync(runner, [path.join(dir, 'bench.html')], { encoding: 'utf8', timeout: 240000, maxBuffer: 64 * 1024 * 1024 });
+  rmSync(dir, { recursive: true, force: true });
+  if (process.env.MARKLOOM_BENCH_DEBUG) console.log(out.stderr);
+  console.log('engine: Qt WebEngine (the app\'s, offscreen)');
+  reportLines((out.stdout ?? '').split('\n').map((l) => l.match(/^BENCH (.+)$/)?.[1]).filter(Boolean));
+}
+
+async function inChromium(browser) {
+  const dir = await benchPage();
   const profile = mkdtempSync(path.join(tmpdir(), 'markloom-bench-profile-'));
   const out = spawnSync(browser, [
     '--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
@@ -51,15 +83,8 @@ async function inChromium(browser) {
   rmSync(profile, { recursive: true, force: true });
   rmSync(dir, { recursive: true, force: true });
   if (process.env.MARKLOOM_BENCH_DEBUG) console.log(out.stderr);
-  const lines = (out.stderr ?? '').split('\n').map((l) => l.match(/"BENCH ([^"]+)"/)?.[1]).filter(Boolean);
-  if (!lines.includes('done')) throw new Error('the page benchmark did not finish in Chromium');
   console.log(`engine: ${execFileSync(browser, ['--version'], { encoding: 'utf8' }).trim()} (headless)`);
-  for (const line of lines) {
-    if (line === 'done') continue;
-    const [name, rest] = line.split(': ');
-    const [value, unit] = rest.split(' ');
-    report(name, value, unit);
-  }
+  reportLines((out.stderr ?? '').split('\n').map((l) => l.match(/"BENCH ([^"]+)"/)?.[1]).filter(Boolean));
 }
 
 async function inJsdom() {
@@ -72,8 +97,11 @@ async function inJsdom() {
 }
 
 console.log(`document: ${markdown.length} bytes`);
-const browser = process.env.MARKLOOM_BENCH_ENGINE === 'jsdom' ? null : chromiumPath();
-if (browser) await inChromium(browser);
+const engine = process.env.MARKLOOM_BENCH_ENGINE;
+const runner = engine === 'jsdom' || engine === 'chromium' ? null : pageRunnerPath();
+const browser = engine === 'jsdom' ? null : chromiumPath();
+if (runner) await inPageRunner(runner);
+else if (browser) await inChromium(browser);
 else await inJsdom();
 
 // Reference: the same text parsed and rendered by commonmark.js in node.

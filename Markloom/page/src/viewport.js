@@ -38,8 +38,15 @@ export function estimateHeight(node) {
   return Math.max(1, lines) * LINE_HEIGHT + BLOCK_GAP;
 }
 
+const estimated = new WeakMap();
+
 function heightOf(node) {
-  return measured.get(node) ?? estimateHeight(node);
+  let height = measured.get(node) ?? estimated.get(node);
+  if (height === undefined) {
+    height = estimateHeight(node);
+    estimated.set(node, height);
+  }
+  return height;
 }
 
 // Indices of the top-level blocks shown: the window [from, to) and the blocks

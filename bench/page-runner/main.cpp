@@ -1,0 +1,61 @@
+// Runs the editor page's benchmark in the web engine the app uses: loads the
+// HTML file given on the command line and prints the page's "BENCH ..."
+// console lines until it logs "BENCH done". Started by the page's
+// `npm run bench`, which builds the page and the benchmark document.
+//
+//   page-runner FILE.html
+
+#include <QApplication>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int timeoutMs = 180000;
+
+class ConsolePage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int, const QString &) override
+    {
+        if (!message.startsWith(QLatin1String("BENCH ")))
+            return;
+        std::printf("%s\n", qPrintable(message));
+        std::fflush(stdout);
+        if (message == QLatin1String("BENCH done"))
+            QCoreApplication::exit(0);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The web engine's sandbox cannot run as root; benchmarks in containers do.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: page-runner FILE.html\n");
+        return 2;
+    }
+    QWebEngineView view;
+    auto *page = new ConsolePage(&view);
+    view.setPage(page);
+    view.resize(1000, 800);
+    view.show();
+    view.load(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
+    QTimer::singleShot(timeoutMs, &app, [] {
+        std::fprintf(stderr, "page-runner: the page did not finish\n");
+        QCoreApplication::exit(1);
+    });
+    return app.exec();
+}
