@@ -11,6 +11,10 @@ import { runFind, stepFind, clearFind, findResults, findState } from './find.js'
 import { SETTING_CLASSES, SETTING_DEFAULTS, centreCaret } from './modes.js';
 import * as cmd from './commands.js';
 import { revealPosition } from './viewport.js';
+import { LinkSession } from './links/link-session.js';
+import { mediaSources } from './media-sources.js';
+import { insertMedia } from './media-insert.js';
+import { showDiff, clearDiff } from './diff-view.js';
 
 const STATS_DELAY_MS = 250;
 const SCROLL_REPORT_MS = 50;
@@ -37,6 +41,7 @@ export class PageController {
     this.statsTimer = null;
     this.scrollTimer = null;
     this.title = { editing: false, lastCommitted: null };
+    this.links = new LinkSession({ post: (type, payload) => this.bridge.post(type, payload), readOnly: () => this.readOnly });
   }
 
   // ---- native methods ------------------------------------------------------
@@ -69,7 +74,6 @@ export class PageController {
       insertCodeBlock: this.editing((view) => cmd.insertCodeBlock(view)),
       insertHorizontalRule: this.editing((view) => cmd.insertHorizontalRule(view)),
       insertTable: this.editing((view) => cmd.insertTable(view)),
-      insertLink: this.editing((view) => cmd.insertLink(view)),
       insertWikiLink: this.editing((view) => cmd.insertWikiLink(view)),
       insertMathBlock: this.editing((view) => cmd.insertMathBlock(view)),
       undo: this.editing((view) => cmd.undo(view)),
@@ -83,6 +87,13 @@ export class PageController {
       tableDeleteCol: this.editing((view) => cmd.tableCommand(view, 'tableDeleteCol')),
       tableDeleteTable: this.editing((view) => cmd.tableCommand(view, 'tableDeleteTable')),
       tableSetAlign: this.editing((view, align) => cmd.tableSetAlign(view, align)),
+
+      insertLink: this.editing(() => this.links.insertLink((view) => cmd.insertLink(view))),
+      insertImageAtCursor: this.editing((view, src, alt) => insertMedia(view, src, alt)),
+      insertVideoAtCursor: this.editing((view, src) => insertMedia(view, src, '')),
+      refreshMediaSources: () => mediaSources.refresh(),
+      setMarkdownDiff: (baseline, text) => this.setMarkdownDiff(baseline, text),
+      ...Object.fromEntries(Object.entries(this.links.methods()).map(([name, fn]) => [name, withView((_view, ...args) => fn(...args))])),
 
       find: withView((view, text) => { runFind(view, text); this.postFindResults(); }),
       findNext: withView((view) => { stepFind(view, 1); this.postFindResults(); }),
@@ -103,6 +114,10 @@ export class PageController {
   attach(doc) {
     this.doc = doc;
     const view = doc.view;
+    const request = (type, payload) => this.bridge.request(type, payload);
+    pageContext.request = request;
+    mediaSources.request = request;
+    this.links.attach(view, this.win);
     view.dom.addEventListener('focus', () => this.bridge.post('focus', {}));
     view.dom.addEventListener('blur', () => {
       this.commitTitle();
@@ -147,7 +162,9 @@ export class PageController {
       this.pendingMarkdown = { markdown: String(markdown ?? ''), filePath: this.filePath, anchor };
       return null;
     }
+    mediaSources.reset();
     this.doc.load(markdown);
+    this.links.reset();
     this.title = { editing: false, lastCommitted: null };
     this.reportDocument();
     if (typeof anchor === 'string' && anchor !== '' && anchor !== 'top') this.scrollToHeading(anchor);
@@ -161,7 +178,23 @@ export class PageController {
     pageContext.filePath = this.filePath;
     const scrollY = this.win.scrollY;
     this.doc.replace(markdown);
+    clearDiff(this.doc.view);
     this.win.scrollTo(0, scrollY);
+    return null;
+  }
+
+  // A stored version shown read-only, marked against the current text.
+  setMarkdownDiff(baseline, text) {
+    if (!this.doc) return this.setMarkdown(text, '', 'top');
+    this.filePath = '';
+    pageContext.filePath = '';
+    mediaSources.reset();
+    this.setReadOnly(true);
+    showDiff(this.doc, baseline, text);
+    this.links.reset();
+    this.title = { editing: false, lastCommitted: null };
+    this.reportDocument();
+    this.win.scrollTo(0, 0);
     return null;
   }
 
@@ -241,6 +274,7 @@ export class PageController {
       if (findState(after).query) this.postFindResults();
       this.trackTitle(tr, before, after);
     }
+    this.links.onTransaction(tr);
     if (tr.docChanged || tr.selectionSet) {
       this.reportSelection(after);
       if (tr.selectionSet && this.title.editing && !this.selectionInTitle(after)) this.commitTitle();

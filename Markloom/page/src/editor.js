@@ -26,6 +26,10 @@ import { focusBlockPlugin } from './modes.js';
 import { typingPlugin } from './typing.js';
 import { viewportPlugin } from './viewport.js';
 import { frontMatter } from './front-matter.js';
+import { wikiNodes } from './links/wiki-nodes.js';
+import { linkKeysPlugin } from './links/link-keys.js';
+import { mediaPastePlugin } from './media-paste.js';
+import { diffPlugin } from './diff-view.js';
 import { parseWithSources, rebind, serializeWithSources, appendSources, readingContext } from './markdown/block-sources.js';
 import { chunkStarts } from './markdown/chunks.js';
 import { remarkSourceLineBreaks, remarkSourceLinks, remarkTableRows } from './markdown/remark-source.js';
@@ -200,9 +204,11 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     .use(remarkTableRows)
     .use(math)
     .use(frontMatter)
+    .use(wikiNodes)
     .use(htmlView)
     .use(imageView)
     .use(findPlugin)
+    .use([linkKeysPlugin, mediaPastePlugin, diffPlugin])
     .use(focusBlockPlugin)
     .use(typingPlugin)
     .use(viewportPlugin)

@@ -45,3 +45,47 @@ export function mediaURL(src, filePath) {
   }
   return 'tessaryn-media://' + encodePath(normalise(path));
 }
+
+// What an embed shows, by the extension of its source's path (the fragment
+// and query left out, compared in lower case).
+const IMAGE_EXTENSIONS = new Set(['png', 'jpg', 'jpeg', 'gif', 'webp', 'svg', 'tiff', 'bmp']);
+const VIDEO_EXTENSIONS = new Set(['mp4', 'mov', 'webm', 'm4v', 'avi']);
+
+export function extensionOf(src) {
+  const path = String(src ?? '').split('#')[0].split('?')[0];
+  const name = path.slice(path.lastIndexOf('/') + 1);
+  const dot = name.lastIndexOf('.');
+  return dot > 0 ? name.slice(dot + 1).toLowerCase() : '';
+}
+
+// "image", "video" or null for a source that is neither.
+export function mediaKindOf(src) {
+  const ext = extensionOf(src);
+  if (IMAGE_EXTENSIONS.has(ext)) return 'image';
+  if (VIDEO_EXTENSIONS.has(ext)) return 'video';
+  return null;
+}
+
+// Sources the page loads as written; remote ones are never loaded (the
+// Content-Security-Policy blocks them).
+export const isDirectSource = (src) => /^(?:data:|tessaryn-media:)/i.test(String(src ?? '').trim());
+export const isRemoteSource = (src) => /^(?:(?:https?|ftp):)?\/\//i.test(String(src ?? '').trim());
+
+// A standard embed keeps its display width after a "|" at the end of its
+// alternative text ("A cat|300"), as other Markdown editors write it.
+const ALT_WIDTH = /^([\s\S]*)\|(\d+)$/;
+
+export function splitAlt(alt) {
+  const m = ALT_WIDTH.exec(String(alt ?? ''));
+  return m ? { text: m[1], width: Number(m[2]) } : { text: String(alt ?? ''), width: null };
+}
+
+export function joinAlt(text, width) {
+  return Number.isInteger(width) && width >= 0 ? `${text}|${width}` : text;
+}
+
+// A wiki embed's alias is its size when it reads as a width or width x height.
+export function sizeOfAlias(alias) {
+  const m = /^(\d+)(?:x(\d+))?$/.exec(String(alias ?? ''));
+  return m ? { width: Number(m[1]), height: m[2] === undefined ? null : Number(m[2]) } : null;
+}

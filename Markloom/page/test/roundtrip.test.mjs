@@ -110,6 +110,10 @@ test('edited blocks keep the source around the edit', () => {
     ['| a | b |\n|---|:-:|\n| 1 | 2 |\n', [['replace', '2', 'x|y']], '| a | b |\n|---|:-:|\n| 1 | x\\|y |\n'],
     ['```js\nlet a;\nlet b;\n```\n', [['keyAfter', 'a;', 'Enter'], ['typeHere', 'let c;']], '```js\nlet a;\nlet c;\nlet b;\n```\n'],
     ['> ```\n> one\n> ```\n', [['keyAfter', 'one', 'Enter'], ['typeHere', 'two']], '> ```\n> one\n> two\n> ```\n'],
+    ['See [[Note|Alias]] and ![[p.png|300]] here\n', [['replace', 'here', 'there']], 'See [[Note|Alias]] and ![[p.png|300]] there\n'],
+    ['[[Note]] first\n', [['typeAt', 1, 'x ']], 'x [[Note]] first\n'],
+    ['Hi\\![[x]] *ok*\n', [['replace', 'ok', 'fine']], 'Hi\\![[x]] *fine*\n'],
+    ['| a |\n|---|\n| [[b]] d |\n', [['replace', 'd', 'e']], '| a |\n|---|\n| [[b]] e |\n'],
   ];
   for (const [input, actions, expected] of rows) {
     assert.equal(run(input, actions), expected, `${JSON.stringify(input)} ${JSON.stringify(actions)}`);
@@ -141,6 +145,8 @@ test('changed formatting rewrites only its block and keeps the meaning of the re
     ['```\r\na\r\nb\r\n```\r\n', [['setAttrs', 'a', { language: 'js' }]], '```js\r\na\r\nb\r\n```\r\n'],
     ['# T\n\n* a\n', [['appendBlock', '- b\n']], '# T\n\n* a\n\n- b\n'],
     ['- a\n', [['appendBlock', '* b\n']], '- a\n\n* b\n'],
+    // Written anew: wiki links as written, a "!" before one escaped.
+    ['a\n', [['appendBlock', 'wow\\![[x|y]] ![[p.png|300]]\n']], 'a\n\nwow\\![[x|y]] ![[p.png|300]]\n'],
   ];
   for (const [input, actions, expected] of rows) {
     const out = run(input, actions);

@@ -77,7 +77,8 @@ class Rewrite {
     if (!rangeOf(m) || o.type !== n.type) return false;
     if (n.isTextblock) {
       if (!sameAttrs(o, n) || !this.inline) return false;
-      const splices = spliceTextblock(o, n, m, this.source, { eol: this.eol, strict: this.strict, inTable: m.type === 'tableCell' });
+      const writeInline = (node) => this.writer.write(this.writer.schema.nodes.paragraph.create(null, node.mark([])));
+      const splices = spliceTextblock(o, n, m, this.source, { eol: this.eol, strict: this.strict, inTable: m.type === 'tableCell', writeInline });
       if (!splices) return false;
       this.splices.push(...splices);
       return true;

@@ -3,6 +3,7 @@
 // everything around it (nested emphasis, reference links, entities, escapes)
 // stays as it was written.
 import { decodeString } from 'micromark-util-decode-string';
+import { Mark } from '@milkdown/kit/prose/model';
 import { continuationPrefix } from './source-text.js';
 import { unescapeWikiLinks } from './writer.js';
 import { diffSequences } from './diff.js';
@@ -132,7 +133,8 @@ function nextLine(source, offset) {
 
 // The runs of a textblock's content: for each text leaf its range in the
 // editor node's content and the source offset of each of its characters
-// (null where unknown). Text that a transform cut out of a longer text node
+// (null where unknown); for each inline atom (`atom: true`) its position in
+// the content and its source range. Text that a transform cut out of a longer text node
 // (autolink literals) has no position of its own; it is lined up from where
 // the text before it ended. Null when the mdast does not account for the
 // content exactly.
@@ -161,7 +163,9 @@ function inlineRuns(mdast, node, source) {
       } else if (child.children) {
         return false;
       } else {
-        pos += 1; // an inline atom: break, raw HTML, image, math, footnote reference
+        // an inline atom: break, raw HTML, image, math, wiki link, footnote reference
+        runs.push({ from: pos, to: pos + 1, atom: true, start, end });
+        pos += 1;
         cursor = end;
       }
     }
@@ -274,7 +278,8 @@ export function changedRanges(oldNode, newNode) {
 // The splices ({ from, to, text } on `source`) that turn the source of
 // `oldNode` (read from `mdast`) into a source of `newNode`, when each change
 // is text typed into or removed from a single run. Null otherwise.
-export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict = false, inTable = false }) {
+// `writeInline(node)` writes one inline node on its own (without its marks).
+export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict = false, inTable = false, writeInline = null }) {
   const changes = changedRanges(oldNode, newNode);
   if (!changes.length) return [];
   const splices = [];
@@ -298,7 +303,12 @@ export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict =
   if (!runs) return null;
   const references = new Set();
   for (const change of changes) {
-    const splice = spliceRun(oldNode, newNode, mdast, source, runs, change, { strict, inTable });
+    const atom = writeInline && spliceAtom(oldNode, newNode, runs, change, writeInline);
+    if (atom) {
+      splices.push(atom);
+      continue;
+    }
+    const splice = spliceRun(oldNode, newNode, mdast, source, runs.filter((r) => !r.atom), change, { strict, inTable });
     if (!splice) return null;
     splices.push(splice.splice);
     if (splice.reference) references.add(splice.reference);
@@ -309,6 +319,20 @@ export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict =
     splices.push(reference);
   }
   return splices;
+}
+
+// An inline atom replaced by another one with the same marks (a wiki link
+// with a new target, an image with a new source) is written over its own
+// source.
+function spliceAtom(oldNode, newNode, runs, change, writeInline) {
+  if (change.oldTo - change.oldFrom !== 1 || change.newTo - change.newFrom !== 1) return null;
+  const run = runs.find((r) => r.atom && r.from === change.oldFrom);
+  const before = oldNode.content.cut(change.oldFrom, change.oldTo).firstChild;
+  const after = newNode.content.cut(change.newFrom, change.newTo).firstChild;
+  if (!run || run.start === undefined || run.end === undefined || !before || !after || after.isText || before.type !== after.type) return null;
+  if (!Mark.sameSet(before.marks, after.marks)) return null;
+  const text = writeInline(after);
+  return text === null || /[\r\n]/.test(text) ? null : { from: run.start, to: run.end, text };
 }
 
 // The splice for one change inside a single run of text (or plain text

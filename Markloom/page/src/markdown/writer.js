@@ -6,11 +6,12 @@ import { SerializerState } from '@milkdown/kit/transformer';
 import { Fragment } from '@milkdown/kit/prose/model';
 import { toMarkdown } from 'mdast-util-to-markdown';
 
-// The serializer escapes brackets in text, which would turn [[wiki links]]
-// into \[\[wiki links]]; both render as the same literal text, so the
-// unescaped form keeps the link usable without changing meaning.
+// The serializer escapes brackets in text. Text that would read as a wiki
+// link must stay escaped (wiki links are nodes of their own), but an empty
+// pair of double brackets (what "insert wiki link" types) is no link and
+// reads the same without escapes.
 export function unescapeWikiLinks(markdown) {
-  return markdown.replace(/\\\[\\\[([^\n\]]*?)\\?\]\\?\]/g, '[[$1]]');
+  return markdown.replace(/\\\[\\\[\\?\]\\?\]/g, '[[]]');
 }
 
 const isSoftBreak = (node) => node?.type.name === 'hardbreak' && node.attrs.isInline;

@@ -26,6 +26,13 @@ export async function openPage({ config, withHandler = true } = {}) {
   win.scrollTo = () => {};
   win.scrollBy = () => {};
   win.document.elementFromPoint = () => null;
+  // ProseMirror makes a paste event of its own when text is pasted by script.
+  win.ClipboardEvent ??= class extends win.Event {
+    constructor(type, init = {}) {
+      super(type, init);
+      this.clipboardData = init.clipboardData ?? null;
+    }
+  };
   const messages = [];
   if (withHandler) {
     win.webkit = { messageHandlers: { tessaryn: { postMessage: (m) => messages.push(JSON.parse(JSON.stringify(m))) } } };

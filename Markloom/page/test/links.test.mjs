@@ -1,0 +1,318 @@
+// Links, wiki links and embeds driven through the bridge as native code
+// drives them: focus reports, the link calls, completion of typed links and
+// followed links.
+import { test, before, after, beforeEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { openPage } from './support/page.mjs';
+
+let page;
+before(async () => {
+  page = await openPage();
+});
+after(() => page.close());
+beforeEach(() => page.call('setReadOnly', false));
+
+const controller = () => page.win.Markloom.controller;
+const view = () => controller().doc.view;
+
+function load(markdown) {
+  page.call('setMarkdown', markdown, '/n/doc.md', null);
+  page.messages.splice(0);
+}
+
+// Events of the given types since the last load, payloads without rects.
+function sent(...types) {
+  return page.messages
+    .filter((m) => types.includes(m.type))
+    .map((m) => {
+      const { rect, ...rest } = m.payload;
+      if (rect) assert.deepEqual(Object.keys(rect).sort(), ['height', 'width', 'x', 'y']);
+      return { type: m.type, ...rest };
+    });
+}
+
+// Position of the first text containing `text`, or of the first node of a type.
+function posOf(text) {
+  let found = -1;
+  view().state.doc.descendants((node, pos) => {
+    if (found >= 0) return false;
+    if (node.isText && node.text.includes(text)) found = pos + node.text.indexOf(text);
+    return true;
+  });
+  assert.ok(found >= 0, `${text} in document`);
+  return found;
+}
+
+function nodePos(type) {
+  let found = -1;
+  view().state.doc.descendants((node, pos) => {
+    if (found < 0 && node.type.name === type) found = pos;
+    return found < 0;
+  });
+  assert.ok(found >= 0, `${type} in document`);
+  return found;
+}
+
+function selectText(pos) {
+  controller().doc.selectRange(pos);
+}
+
+function selectNode(pos) {
+  const Selection = Object.getPrototypeOf(view().state.selection.constructor);
+  view().dispatch(view().state.tr.setSelection(Selection.fromJSON(view().state.doc, { type: 'node', anchor: pos })));
+}
+
+// Selects the link: a text needle or a node type.
+function focus(target) {
+  if (target.startsWith('node:')) selectNode(nodePos(target.slice(5)));
+  else selectText(posOf(target) + 1);
+}
+
+// Types text at the caret one character at a time, as keyboard input
+// (input rules run).
+function type(text) {
+  for (const ch of text) {
+    const v = view();
+    const { from, to } = v.state.selection;
+    if (!v.someProp('handleTextInput', (f) => f(v, from, to, ch))) v.dispatch(v.state.tr.insertText(ch, from, to));
+  }
+}
+
+// A paragraph "x " with the caret after the space, then `typed` typed.
+function typeAfterX(typed) {
+  load('x\n');
+  selectText(2);
+  type(' ');
+  page.messages.splice(0);
+  type(typed);
+}
+
+function key(name) {
+  const event = new page.win.KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true });
+  view().dom.dispatchEvent(event);
+  return event.defaultPrevented;
+}
+
+test('the link the caret is in is reported once, with what the popover edits', () => {
+  const rows = [
+    ['A [site](https://a.com) b\n', 'site', { kind: 'standard', href: 'https://a.com', text: 'site', nodeType: 'link' }],
+    ['A [**bold** site](x.md) b\n', 'site', { kind: 'standard', href: 'x.md', text: 'bold site', nodeType: 'link' }],
+    ['A [[Note|Shown]] b\n', 'node:wiki_link', { kind: 'wiki', href: 'Note', text: 'Shown', nodeType: 'wiki_link' }],
+    ['A [[Note]] b\n', 'node:wiki_link', { kind: 'wiki', href: 'Note', text: 'Note', nodeType: 'wiki_link' }],
+    ['A ![cat|300](c.png) b\n', 'node:image', { kind: 'embed', href: 'c.png', text: 'cat', width: 300, nodeType: 'image', shows: 'image' }],
+    ['A ![](clips/v.MP4#t=2) b\n', 'node:image', { kind: 'embed', href: 'clips/v.MP4#t=2', text: '', nodeType: 'image', shows: 'video' }],
+    ['A ![[v.mp4|640x480]] b\n', 'node:wiki_embed', { kind: 'wikiEmbed', href: 'v.mp4', text: '640x480', nodeType: 'wiki_embed', shows: 'video' }],
+    ['A ![[Other note]] b\n', 'node:wiki_embed', { kind: 'wikiEmbed', href: 'Other note', text: '', nodeType: 'wiki_embed', shows: 'note' }],
+  ];
+  for (const [markdown, target, want] of rows) {
+    load(markdown);
+    focus(target);
+    const [{ from, to }] = sent('linkFocus');
+    focus(target); // the same link again: no second report
+    selectText(1);
+    assert.deepEqual(sent('linkFocus', 'linkBlur'), [{ type: 'linkFocus', ...want, from, to }, { type: 'linkBlur', kind: want.kind }], markdown);
+    assert.equal(view().state.doc.nodeAt(from) !== null && to > from, true);
+  }
+});
+
+test('focus follows the caret: the end of a link is outside it, a cleared cache reports again, read-only reports nothing', () => {
+  load('A [site](u) b\n');
+  const start = posOf('site');
+  selectText(start + 4); // right after the link
+  selectText(start); // its first character
+  selectText(start + 2);
+  page.call('clearLinkFocusCache');
+  selectText(start + 1);
+  assert.deepEqual(sent('linkFocus').map((p) => p.from), [start, start]);
+  page.call('setReadOnly', true);
+  selectText(1);
+  selectText(start + 1);
+  assert.equal(sent('linkFocus').length, 2);
+});
+
+test('link calls edit the link that starts at "from"; its end comes from the document', () => {
+  // [markdown, the link (text or node:type), call, args (from → args), expected]
+  const rows = [
+    ['a [site](https://a.com) b\n', 'site', 'updateLinkHref', (f) => [f, f + 4, 'https://b.com', 'b'], 'a [site](https://b.com) b\n'],
+    ['[https://a.com](https://a.com)\n', 'https://a.com', 'updateLinkHref', (f) => [f, f + 13, 'https://b.com', 'https://b.com'], '<https://b.com>\n'],
+    ['a [site](a.md) b\n', 'site', 'updateLinkHref', (f) => [f, f + 4, './x y.md', ''], 'a [site](<./x y.md>) b\n'],
+    // A stale end that reaches into the next link changes nothing but this one.
+    ['[one](1.md) and [two](2.md)\n', 'one', 'updateLinkHref', (f) => [f, f + 12, '3.md', 'three'], '[one](3.md) and [two](2.md)\n'],
+    ['Keep _this_ and [[Old|Shown]]\n', 'node:wiki_link', 'updateWikiLinkTarget', (f) => [f, f + 1, 'New'], 'Keep _this_ and [[New|Shown]]\n'],
+    ['[[Old]]\n', 'node:wiki_link', 'updateWikiLinkTarget', (f) => [f, f + 1, 'a|b]]\nc'], '[[a b c]]\n'],
+    ['[[Old]]\n', 'node:wiki_link', 'updateWikiLinkTarget', (f) => [f, f + 1, '  '], '[[Old]]\n'],
+    ['a [site](u) b\n', 'site', 'updateLinkContent', (f) => [f, 'page'], 'a [page](u) b\n'],
+    ['a [site](u) b\n', 'site', 'updateLinkContent', (f) => [f, ''], 'a [site](u) b\n'],
+    ['a [[T]] b\n', 'node:wiki_link', 'updateLinkContent', (f) => [f, 'Shown'], 'a [[T|Shown]] b\n'],
+    ['a [[T|S]] b\n', 'node:wiki_link', 'updateLinkContent', (f) => [f, 'T'], 'a [[T]] b\n'],
+    ['a ![a|300](p.png) b\n', 'node:image', 'updateLinkContent', (f) => [f, 'b'], 'a ![b|300](p.png) b\n'],
+    ['a ![[p.png]] b\n', 'node:wiki_embed', 'updateLinkContent', (f) => [f, 'Alias'], 'a ![[p.png|Alias]] b\n'],
+    ['a [site](u) b\n', 'site', 'removeLink', (f) => [f, f + 4], 'a site b\n'],
+    ['a [[T|S]] b\n', 'node:wiki_link', 'removeWikiLink', (f) => [f, f + 1], 'a S b\n'],
+    ['a [[T|S]] b\n', 'node:wiki_link', 'removeLink', (f) => [f, f + 1], 'a [[T|S]] b\n'],
+    ['a [site](u) b\n', 'site', 'removePlaceholderLink', (f) => [f, f + 4], 'a site b\n'],
+    ['a [[T]] b\n', 'node:wiki_link', 'removePlaceholderWikiLink', (f) => [f, f + 1], 'a T b\n'],
+    ['a ![a](p.png) b\n', 'node:image', 'updateEmbedAttrs', (f) => [f, { src: 'q r.png' }], 'a ![a](<q r.png>) b\n'],
+    ['a ![a](p.png) b\n', 'node:image', 'updateEmbedAttrs', (f) => [f, { width: 250 }], 'a ![a|250](p.png) b\n'],
+    ['a ![a|300](p.png) b\n', 'node:image', 'updateEmbedAttrs', (f) => [f, { width: null }], 'a ![a](p.png) b\n'],
+    ['a ![a|300](p.png) b\n', 'node:image', 'updateEmbedAttrs', (f) => [f, { src: 'r.png', alt: 'c' }], 'a ![c|300](r.png) b\n'],
+    ['a ![a](p.png) b\n', 'node:image', 'updateEmbedAttrs', (f) => [f, { width: 'wide', other: 1 }], 'a ![a](p.png) b\n'],
+    ['a ![[p.png]] b\n', 'node:wiki_embed', 'updateEmbedAttrs', (f) => [f, { target: 'm.png' }], 'a ![[m.png]] b\n'],
+    ['a ![[p.png]] b\n', 'node:wiki_embed', 'updateEmbedAttrs', (f) => [f, { alias: '300x200' }], 'a ![[p.png|300x200]] b\n'],
+    ['a ![a](p.png) b\n', 'node:image', 'removeEmbedNode', (f) => [f], 'a  b\n'],
+    ['a ![[p.png]] b\n', 'node:wiki_embed', 'removeEmbedNode', (f) => [f], 'a  b\n'],
+  ];
+  for (const [markdown, target, method, args, expected] of rows) {
+    load(markdown);
+    page.call(method, ...args(target.startsWith('node:') ? nodePos(target.slice(5)) : posOf(target)));
+    assert.equal(page.call('getMarkdown'), expected, `${method} on ${JSON.stringify(markdown)}`);
+  }
+});
+
+test('a link moved by an edit after it was reported is still the one a call changes', () => {
+  load('one [site](u) two [other](o)\n');
+  focus('site');
+  const [{ from, to }] = sent('linkFocus');
+  view().dispatch(view().state.tr.insertText('moved ', 1));
+  page.call('updateLinkHref', from, to, 'v', '');
+  assert.equal(page.call('getMarkdown'), 'moved one [site](v) two [other](o)\n');
+});
+
+test('abandoning a placeholder link removes the text the page inserted; "[[]]" goes too', () => {
+  load('x\n');
+  selectText(2);
+  page.call('insertLink');
+  const [{ from, to }] = sent('linkFocus');
+  page.call('removePlaceholderLink', from, to);
+  assert.equal(page.call('getMarkdown'), 'x\n');
+  selectText(2);
+  page.call('insertWikiLink');
+  page.call('removePlaceholderWikiLink', 2, 6);
+  assert.equal(page.call('getMarkdown'), 'x\n');
+});
+
+test('typing a link starts completion; query, keys and dismissal are reported', () => {
+  // [typed after "x ", events wanted]
+  const rows = [
+    ['[[No', [['linkAutocomplete', { kind: 'wiki', from: 3 }], ['linkAutocompleteQueryUpdate', { kind: 'wiki', query: 'N', from: 3 }], ['linkAutocompleteQueryUpdate', { kind: 'wiki', query: 'No', from: 3 }]]],
+    ['![[a', [['linkAutocomplete', { kind: 'wikiEmbed', from: 3 }], ['linkAutocompleteQueryUpdate', { kind: 'wikiEmbed', query: 'a', from: 3 }]]],
+    ['[t](.', [['linkAutocomplete', { kind: 'standard', from: 3 }], ['linkAutocompleteQueryUpdate', { kind: 'standard', query: '.', from: 3 }]]],
+    ['![](', [['linkAutocomplete', { kind: 'embed', from: 3 }]]],
+    // Closing the backtick makes it code: no link there.
+    ['`[[`', [['linkAutocomplete', { kind: 'wiki', from: 4 }], ['linkAutocompleteDismiss', { kind: 'wiki' }]]],
+  ];
+  for (const [typed, want] of rows) {
+    typeAfterX(typed);
+    const events = sent('linkAutocomplete', 'linkAutocompleteQueryUpdate', 'linkAutocompleteDismiss');
+    assert.deepEqual(events, want.map(([t, p]) => ({ type: t, ...p })), typed);
+  }
+
+  load('x `ab` y\n\n```\ncode\n```\n');
+  selectText(posOf('ab') + 1);
+  type('[[');
+  selectText(posOf('code') + 2);
+  type('[[');
+  assert.deepEqual(sent('linkAutocomplete'), [], 'not in code');
+
+  typeAfterX('[[a');
+  page.messages.splice(0);
+  assert.equal(key('ArrowDown'), true);
+  assert.equal(key('ArrowUp'), true);
+  assert.equal(key('Enter'), true);
+  assert.equal(key('Tab'), true);
+  assert.equal(key('Escape'), true);
+  type('b'); // closed by the user: typing in the same link does not reopen it
+  key('Enter');
+  assert.equal(view().state.doc.childCount, 2, 'Return reaches the editor again');
+  assert.deepEqual(sent('linkAutocompleteNavigate', 'linkAutocompleteSelect', 'linkAutocompleteDismiss', 'linkAutocomplete', 'linkAutocompleteQueryUpdate'), [
+    { type: 'linkAutocompleteNavigate', kind: 'wiki', direction: 'down' },
+    { type: 'linkAutocompleteNavigate', kind: 'wiki', direction: 'up' },
+    { type: 'linkAutocompleteSelect', kind: 'wiki' },
+    { type: 'linkAutocompleteSelect', kind: 'wiki' },
+    { type: 'linkAutocompleteDismiss', kind: 'wiki' },
+  ]);
+
+  // Moving the caret out ends it; closing from native code sends nothing back.
+  load('x\n\ny\n');
+  selectText(2);
+  type('[[');
+  selectText(posOf('y') + 1);
+  type('[[');
+  page.call('dismissLinkAutocomplete');
+  key('ArrowDown');
+  type('a');
+  assert.deepEqual(sent('linkAutocomplete', 'linkAutocompleteDismiss', 'linkAutocompleteNavigate', 'linkAutocompleteQueryUpdate').map((e) => e.type), ['linkAutocomplete', 'linkAutocompleteDismiss', 'linkAutocomplete']);
+});
+
+test('completion calls replace the typed link with the finished one', () => {
+  // [typed after "x ", call, args (from → args), expected]
+  const rows = [
+    ['[[No', 'completeWikiLink', (f) => ['dir/Note', 'Note', f], 'x [[dir/Note|Note]]\n'],
+    ['[[No', 'completeWikiLink', (f) => ['Note', 'Note', f], 'x [[Note]]\n'],
+    ['![[ch', 'completeWikiEmbed', (f) => ['chart.png', '', f], 'x ![[chart.png]]\n'],
+    ['[](./im', 'completeLink', (f) => ['./img/a b.png', f, 'a b.png'], 'x [a b.png](<./img/a b.png>)\n'],
+    ['[Mine](./im', 'completeLink', (f) => ['./img/a.png', f, 'a.png'], 'x [Mine](./img/a.png)\n'],
+    ['[](http', 'completeLink', (f) => ['https://e.com', f, 'https://e.com'], 'x <https://e.com>\n'],
+    ['![](./im', 'completeLinkEmbed', (f) => ['./img/a%20b.png', f], 'x ![](./img/a%20b.png)\n'],
+    // A position that holds no typed link of that kind changes nothing.
+    ['[[No', 'completeWikiLink', (f) => ['Note', 'Note', f + 1], 'x \\[\\[No\n'],
+    ['[[No', 'completeLink', (f) => ['a.md', f, 'a'], 'x \\[\\[No\n'],
+  ];
+  for (const [typed, method, args, expected] of rows) {
+    typeAfterX(typed);
+    page.call(method, ...args(3));
+    assert.equal(page.call('getMarkdown'), expected, `${typed} ${method}`);
+  }
+  // "Insert wiki link" types "[[]]" with the caret inside: completion takes all of it.
+  typeAfterX('');
+  page.call('insertWikiLink');
+  type('No');
+  const [{ from }] = sent('linkAutocomplete');
+  page.call('completeWikiLink', 'Note', 'Note', from);
+  assert.equal(page.call('getMarkdown'), 'x [[Note]]\n');
+});
+
+test('typed wiki links and embeds become links; text that only looks like one stays text', () => {
+  const rows = [
+    ['[[Note]]', 'x [[Note]]\n', 'wiki_link'],
+    ['[[a/b|Shown]] ', 'x [[a/b|Shown]] \n', 'wiki_link'],
+    ['![[pic.png|300]]', 'x ![[pic.png|300]]\n', 'wiki_embed'],
+    ['[[]]', 'x [[]]\n', null],
+  ];
+  for (const [typed, expected, nodeType] of rows) {
+    typeAfterX(typed);
+    assert.equal(page.call('getMarkdown'), expected, typed);
+    const types = [];
+    view().state.doc.descendants((n) => types.push(n.type.name));
+    assert.equal(types.includes('wiki_link') || types.includes('wiki_embed') ? nodeType : null, nodeType, typed);
+  }
+  // Text "[[x]]" that did not come from typing (a transaction of its own)
+  // is written so that it reads back as text.
+  load('x\n');
+  view().dispatch(view().state.tr.insertText(' [[x]]', 2));
+  assert.equal(page.call('getMarkdown'), 'x \\[\\[x\\]\\]\n');
+});
+
+test('Ctrl-click follows links; a plain click only in a read-only page', () => {
+  const markdown = 'A [site](https://a.com) [[Note|N]] ![[Other]] ![p](p.png)\n';
+  // [selector, ctrl, read-only, expected event]
+  const rows = [
+    ['a[href]', true, false, { type: 'openUrl', url: 'https://a.com' }],
+    ['[data-type="wiki_link"]', true, false, { type: 'openWikiLink', target: 'Note', alias: 'N' }],
+    ['[data-type="wiki_embed"]', true, false, { type: 'openWikiLink', target: 'Other' }],
+    ['[data-type="image"] *', true, false, { type: 'openUrl', url: 'p.png' }],
+    ['a[href]', false, false, null],
+    ['[data-type="wiki_link"]', false, false, null],
+    ['[data-type="wiki_link"]', false, true, { type: 'openWikiLink', target: 'Note', alias: 'N' }],
+    ['a[href]', false, true, { type: 'openUrl', url: 'https://a.com' }],
+  ];
+  for (const [selector, ctrlKey, readOnly, want] of rows) {
+    load(markdown);
+    page.call('setReadOnly', readOnly);
+    const el = view().dom.querySelector(selector);
+    const event = new page.win.MouseEvent('click', { bubbles: true, cancelable: true, ctrlKey });
+    el.dispatchEvent(event);
+    assert.deepEqual(sent('openUrl', 'openWikiLink'), want ? [want] : [], `${selector} ctrl=${ctrlKey} readOnly=${readOnly}`);
+    if (selector === 'a[href]') assert.equal(event.defaultPrevented, true, 'the page never navigates');
+  }
+});
