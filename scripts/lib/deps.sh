@@ -9,7 +9,8 @@ TESSARYN_DEB_PACKAGES=(
     qt6-qpa-plugins libgl-dev libxkbcommon-dev
     libsqlite3-dev libsqlitecpp-dev sqlite3
     nodejs npm
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core fonts-noto-color-emoji
+    libicu-dev
     xdotool libx11-dev libxext-dev libxdamage-dev libxtst-dev
     fzf inotify-tools cmark
     hunspell-en-us

@@ -1,5 +1,6 @@
 #include "Platform/SymbolIcons.h"
 
+#include <QFile>
 #include <QHash>
 #include <QPainter>
 
@@ -51,6 +52,16 @@ QIcon SymbolIcons::icon(const QString &symbolName)
     // The bundled drawing is the symbol's own: symbols that share a theme name (the
     // pilcrow and align-left) still look like themselves without a theme.
     return QIcon::fromTheme(name, QIcon(QStringLiteral(":/symbols/%1.svg").arg(symbolName)));
+}
+
+QIcon SymbolIcons::themeIcon(const QString &themeName)
+{
+    static const bool registered = (registerBundledSymbols(), true);
+    Q_UNUSED(registered);
+    if (themeName.isEmpty())
+        return {};
+    const QString bundled = QStringLiteral(":/symbols/types/%1.svg").arg(themeName);
+    return QIcon::fromTheme(themeName, QFile::exists(bundled) ? QIcon(bundled) : QIcon());
 }
 
 QPixmap SymbolIcons::pixmap(const QString &symbolName, int size, const QColor &colour, qreal devicePixelRatio)

@@ -20,6 +20,9 @@ public:
     // The symbol drawn in one colour (a symbol tinted like text), `size` logical
     // pixels square at the given pixel ratio; null for a symbol the table does not know.
     static QPixmap pixmap(const QString &symbolName, int size, const QColor &colour, qreal devicePixelRatio = 1);
+    // An icon-theme icon by its freedesktop name (a file type's, say), else the
+    // bundled drawing of that name, else a null icon.
+    static QIcon themeIcon(const QString &themeName);
 };
 
 } // namespace Platform

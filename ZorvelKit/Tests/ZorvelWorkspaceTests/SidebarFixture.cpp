@@ -7,7 +7,7 @@
 
 using namespace Zorvel;
 
-Sidebar::Sidebar(const QStringList &layout, const QStringList &roots) : files(layout, roots)
+Sidebar::Sidebar(const QStringList &layout, const QStringList &roots, bool withIcons) : files(layout, roots)
 {
     Platform::UserDefaults::standard().remove(FileSortPlugin::defaultsKey);
     auto store = std::make_shared<PinStore>(
@@ -36,6 +36,10 @@ Sidebar::Sidebar(const QStringList &layout, const QStringList &roots) : files(la
     context->install(rename);
     context->install(sort);
     context->install(pins);
+    if (withIcons) {
+        icons = std::make_shared<FileIconPlugin>(&tree);
+        context->install(icons);
+    }
     context->install(names);
     context->install(create);
     context->install(copy);

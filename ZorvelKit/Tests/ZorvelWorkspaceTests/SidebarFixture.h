@@ -13,6 +13,7 @@
 #include "ZorvelWorkspace/Plugins/FilePinPlugin.h"
 #include "ZorvelWorkspace/Plugins/FileSortPlugin.h"
 #include "ZorvelWorkspace/Plugins/FileTreePlugin.h"
+#include "ZorvelWorkspace/Plugins/Icon/FileIconPlugin.h"
 #include "ZorvelWorkspace/Plugins/RootRemovalPlugin.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
 
@@ -46,6 +47,7 @@ struct Sidebar {
     std::shared_ptr<Zorvel::RenamePlugin<Zorvel::FileRow>> rename;
     std::shared_ptr<Zorvel::FileSortPlugin> sort;
     std::shared_ptr<Zorvel::FilePinPlugin> pins;
+    std::shared_ptr<Zorvel::FileIconPlugin> icons;   // only when asked for
     std::shared_ptr<Zorvel::FileNamePlugin> names;
     std::shared_ptr<Zorvel::FileCreatePlugin> create;
     std::shared_ptr<Zorvel::FileCopyPlugin> copy;
@@ -62,7 +64,7 @@ struct Sidebar {
     QList<QList<QUrl>> addedRoots;
     QList<QList<QUrl>> openedFiles;
 
-    Sidebar(const QStringList &layout, const QStringList &roots = {QString()});
+    Sidebar(const QStringList &layout, const QStringList &roots = {QString()}, bool withIcons = false);
 
     QString path(const QString &relative) const { return files.top.path(relative); }
     QUrl url(const QString &relative) const { return QUrl::fromLocalFile(path(relative)); }

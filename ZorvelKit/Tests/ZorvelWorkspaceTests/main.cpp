@@ -4,6 +4,7 @@
 
 #include "Platform/UserDefaults.h"
 
+#include "IconTests.h"
 #include "SidebarTests.h"
 #include "WorkspaceTests.h"
 
@@ -23,5 +24,7 @@ int main(int argc, char **argv)
         SidebarTreeTests,
         SidebarMenuTests,
         SidebarCreateTests,
-        SidebarDropTests>(argc, argv);
+        SidebarDropTests,
+        FileIconTests,
+        SidebarIconTests>(argc, argv);
 }

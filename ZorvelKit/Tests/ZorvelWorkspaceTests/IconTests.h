@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+class FileIconTests : public QObject {
+    Q_OBJECT
+private slots:
+    void classification_data();
+    void classification();
+    void readSetRemoveOnRealItems_data();
+    void readSetRemoveOnRealItems();
+    void unusableValuesReadAsNoIcon_data();
+    void unusableValuesReadAsNoIcon();
+    void failuresCarryTheSystemError();
+    void fileManagerImage_data();
+    void fileManagerImage();
+};
+
+class SidebarIconTests : public QObject {
+    Q_OBJECT
+private slots:
+    void appearingRowsAreReadInOneBatch();
+    void rowIconsByStyle_data();
+    void rowIconsByStyle();
+    void sectionIconsByStyle_data();
+    void sectionIconsByStyle();
+    void fileIconsStyleFetchesOnlyForRowsAppearingInIt();
+    void menuItems_data();
+    void menuItems();
+    void setAndRemoveReachDiskAndTree();
+    void rootIconsReachDiskAndHeader();
+    void failedWritesAreLoggedAndChangeNothing();
+    void pickerTargetsAnnounceOnlyChanges();
+};
