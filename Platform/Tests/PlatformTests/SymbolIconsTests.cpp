@@ -46,6 +46,9 @@ void SymbolIconsTests::bundledDrawingsStandInWithoutATheme()
     }
     QVERIFY(painted);
     QVERIFY(SymbolIcons::icon(QStringLiteral("no.such.symbol")).isNull());
+    // File-type icons by their theme names stand in the same way.
+    QVERIFY(!SymbolIcons::themeIcon(QStringLiteral("application-x-generic")).pixmap(16, 16).isNull());
+    QVERIFY(SymbolIcons::themeIcon(QStringLiteral("no-such-type")).isNull());
 }
 
 void SymbolIconsTests::everySymbolDrawsInTheColourAsked_data()
@@ -56,7 +59,8 @@ void SymbolIconsTests::everySymbolDrawsInTheColourAsked_data()
          {"bold", "italic", "strikethrough", "chevron.left.forwardslash.chevron.right", "paragraphsign", "textformat",
           "doc.text", "macwindow", "square.split.2x1", "square.split.1x2", "star", "magnifyingglass", "chevron.up",
           "chevron.down", "xmark", "text.alignleft", "text.aligncenter", "text.alignright", "arrow.up.to.line",
-          "arrow.down.to.line", "arrow.left.to.line", "arrow.right.to.line", "trash"})
+          "arrow.down.to.line", "arrow.left.to.line", "arrow.right.to.line", "trash", "folder", "doc",
+          "doc.plaintext", "ellipsis.circle"})
         QTest::newRow(symbol) << QString::fromLatin1(symbol);
 }
 

@@ -32,3 +32,30 @@ private slots:
     void failedWritesAreLoggedAndChangeNothing();
     void pickerTargetsAnnounceOnlyChanges();
 };
+
+class IconViewTests : public QObject {
+    Q_OBJECT
+private slots:
+    void rowLabelMetrics_data();
+    void rowLabelMetrics();
+    void rowLabelLayoutKeepsTheTitleInPlace();
+    void headerLayout_data();
+    void headerLayout();
+    void headerButtonShowsOnlyWhileHovered();
+    void headerButtonOpensTheMenuBelowItself();
+};
+
+class IconPickerTests : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void emojiCatalogue();
+    void search_data();
+    void search();
+    void frequentlyUsedOrdering();
+    void frequentlyUsedSections_data();
+    void frequentlyUsedSections();
+    void unusableUsageStartsOver();
+    void tabPreference();
+    void footerFollowsTheHoveredCell();
+};

@@ -26,5 +26,7 @@ int main(int argc, char **argv)
         SidebarCreateTests,
         SidebarDropTests,
         FileIconTests,
-        SidebarIconTests>(argc, argv);
+        SidebarIconTests,
+        IconViewTests,
+        IconPickerTests>(argc, argv);
 }
