@@ -56,6 +56,40 @@ function deletedWidget(text) {
   };
 }
 
+// Runs of the difference: { same, a: [from, to), b: [from, to) } over the
+// token lists. Spaces alone between two changes join them into one change,
+// so a changed phrase shows as its old words struck out, then its new ones.
+function changeRuns(changes, a) {
+  const runs = [];
+  let i = 0;
+  let j = 0;
+  for (const change of changes) {
+    const count = change.count ?? change.value.length;
+    const same = !change.added && !change.removed;
+    let last = runs[runs.length - 1];
+    if (!last || last.same !== same || same) {
+      last = { same, a: [i, i], b: [j, j] };
+      runs.push(last);
+    }
+    if (!change.added) i += count;
+    if (!change.removed) j += count;
+    last.a[1] = i;
+    last.b[1] = j;
+  }
+  const joined = [];
+  for (let k = 0; k < runs.length; k++) {
+    const run = runs[k];
+    const prev = joined[joined.length - 1];
+    const next = runs[k + 1];
+    const spaces = run.same && a.slice(run.a[0], run.a[1]).every((t) => t.kind === 'text' && /^\s+$/.test(t.text));
+    if (prev && !prev.same && (!run.same || (spaces && next && !next.same))) {
+      prev.a[1] = run.a[1];
+      prev.b[1] = run.b[1];
+    } else joined.push({ ...run, a: [...run.a], b: [...run.b] });
+  }
+  return joined;
+}
+
 // Decorations marking `doc` against the baseline document `base`.
 export function diffDecorations(base, doc) {
   const a = diffTokens(base);
@@ -63,32 +97,22 @@ export function diffDecorations(base, doc) {
   const changes = diffArrays(a.map((t) => t.key), b.map((t) => t.key), { timeout: DIFF_TIMEOUT_MS });
   if (!changes) return DecorationSet.empty;
   const decorations = [];
-  let i = 0;
-  let j = 0;
-  for (const change of changes) {
-    const count = change.count ?? change.value.length;
-    if (change.removed) {
-      const text = a.slice(i, i + count).map((t) => t.text).join('').replace(/\n+$/, '');
-      const at = j < b.length ? b[j].from : doc.content.size;
-      if (text) decorations.push(Decoration.widget(at, deletedWidget(text), { side: -1, marks: [] }));
-      i += count;
-    } else if (change.added) {
-      let run = null;
-      for (const t of b.slice(j, j + count)) {
-        if (t.kind === 'block') decorations.push(Decoration.node(t.from, t.to, { class: 'diff-inserted' }));
-        if (t.kind !== 'text' && t.kind !== 'inline') continue;
-        if (run && run.to === t.from) run.to = t.to;
-        else {
-          if (run) decorations.push(Decoration.inline(run.from, run.to, { class: 'diff-inserted' }));
-          run = { from: t.from, to: t.to };
-        }
+  for (const run of changeRuns(changes, a)) {
+    if (run.same) continue;
+    const text = a.slice(...run.a).map((t) => t.text).join('').replace(/\n+$/, '');
+    const at = run.b[0] < b.length ? b[run.b[0]].from : doc.content.size;
+    if (text.trim()) decorations.push(Decoration.widget(at, deletedWidget(text), { side: -1, marks: [] }));
+    let span = null;
+    for (const t of b.slice(...run.b)) {
+      if (t.kind === 'block') decorations.push(Decoration.node(t.from, t.to, { class: 'diff-inserted' }));
+      if (t.kind !== 'text' && t.kind !== 'inline') continue;
+      if (span && span.to === t.from) span.to = t.to;
+      else {
+        if (span) decorations.push(Decoration.inline(span.from, span.to, { class: 'diff-inserted' }));
+        span = { from: t.from, to: t.to };
       }
-      if (run) decorations.push(Decoration.inline(run.from, run.to, { class: 'diff-inserted' }));
-      j += count;
-    } else {
-      i += count;
-      j += count;
     }
+    if (span) decorations.push(Decoration.inline(span.from, span.to, { class: 'diff-inserted' }));
   }
   return DecorationSet.create(doc, decorations);
 }

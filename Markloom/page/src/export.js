@@ -3,7 +3,8 @@
 // service can inline them; math is typeset with KaTeX (class "katex") or,
 // for rich text, written as its TeX source.
 import { DOMSerializer } from '@milkdown/kit/prose/model';
-import { mediaURL } from './media.js';
+import { mediaURL, mediaKindOf, splitAlt } from './media.js';
+import { mediaSources } from './media-sources.js';
 import { sanitizedFragment, isWholeElement } from './sanitize.js';
 
 export function escapeHTML(text) {
@@ -26,8 +27,24 @@ function finishBody(body, { filePath, mathAsSource }) {
     if (isWholeElement(value)) el.replaceWith(sanitizedFragment(value));
     else el.remove(); // a lone opening or closing tag has no meaning on its own
   }
-  for (const el of body.querySelectorAll('img[src], video[src], source[src]')) {
-    el.setAttribute('src', mediaURL(el.getAttribute('src'), filePath));
+  // Media as the editor shows them: the display address native code gave
+  // (else the one beside the document), a standard embed's width taken
+  // from its alternative text, a video source as a video.
+  const address = (src, wiki) => mediaSources.cached(src, wiki) || mediaURL(src, filePath);
+  for (const el of [...body.querySelectorAll('img[src], video[src], source[src]')]) {
+    const src = el.getAttribute('src');
+    const wiki = el.dataset.type === 'wiki_embed';
+    el.setAttribute('src', address(src, wiki));
+    if (wiki || el.tagName !== 'IMG') continue;
+    const { text, width } = splitAlt(el.getAttribute('alt'));
+    el.setAttribute('alt', text);
+    if (width !== null) el.setAttribute('width', String(width));
+    if (mediaKindOf(src) === 'video') {
+      const video = doc.createElement('video');
+      for (const name of ['src', 'width', 'title']) if (el.hasAttribute(name)) video.setAttribute(name, el.getAttribute(name));
+      video.setAttribute('controls', '');
+      el.replaceWith(video);
+    }
   }
   for (const el of body.querySelectorAll('video[poster]')) {
     el.setAttribute('poster', mediaURL(el.getAttribute('poster'), filePath));

@@ -140,3 +140,14 @@ test('dropped files are left to native code', () => {
   assert.equal(event.defaultPrevented, true);
   assert.equal(page.call('getMarkdown'), 'x\n');
 });
+
+test('export shows media as the editor does', async () => {
+  load('![A cat|300](cat.png) ![[w.png|200]] ![](clip.mp4)\n');
+  const [request] = await waitFor(() => requests('resolveMediaSrcs').length && requests('resolveMediaSrcs'));
+  answer(request, { responses: [{ url: 'tessaryn-media:///root/cat.png' }, { url: 'tessaryn-media:///root/w.png' }, { url: '' }] });
+  await tick();
+  const html = page.call('getExportHTML', '', 't', false);
+  assert.match(html, /<img src="tessaryn-media:\/\/\/root\/cat.png" alt="A cat"[^>]* width="300">/);
+  assert.match(html, /<img [^>]*src="tessaryn-media:\/\/\/root\/w.png"[^>]*width="200"/);
+  assert.match(html, /<video src="tessaryn-media:\/\/\/d\/clip.mp4"[^>]* controls="">/);
+});

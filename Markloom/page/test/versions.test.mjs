@@ -21,6 +21,8 @@ test('setMarkdownDiff marks what the version adds and shows what it lacks', () =
     ['# Title\n', '# Title\n\nNew *text* here [[Link]].\n', ['New ', 'text', ' here ', 'Link', '.'], []],
     ['A ![a](p.png) b\n', 'A ![b](p.png) b\n', [''], ['a']],
     ['Unchanged.\n', 'Unchanged.\n', [], []],
+    // A changed phrase: its old words together, then its new ones.
+    ['We stay three nights.\n\nA removed paragraph.\n', 'We stay four nights with good friends.\n', ['four', ' with good friends'], ['three', '.\nA removed paragraph']],
   ];
   for (const [baseline, version, inserted, deleted] of rows) {
     page.call('setReadOnly', false);
