@@ -2,12 +2,17 @@
 
 #include "ZorvelWorkspace/Plugins/Icon/DisplayIcon.h"
 #include "ZorvelWorkspace/Views/IconPicker/IconCatalogue.h"
+#include "ZorvelWorkspace/Views/IconPicker/IconGridView.h"
 #include "ZorvelWorkspace/Views/IconPicker/IconPickerModel.h"
+#include "ZorvelWorkspace/Views/IconPicker/IconPickerView.h"
 #include "ZorvelWorkspace/Views/IconPicker/IconUsageTracker.h"
 
 #include "Platform/UserDefaults.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Zorvel;
 
@@ -203,5 +208,58 @@ void IconPickerTests::footerFollowsTheHoveredCell()
     int removed = 0;
     IconPickerModel removing({}, [&] { ++removed; });
     removing.remove();
+    QCOMPARE(removed, 1);
+}
+
+void IconPickerTests::gridLayout()
+{
+    using namespace IconGridLayout;
+    const QStringList eight = IconCatalogue::allSymbols().mid(0, 8);
+    const QList<Item> items = place({{QStringLiteral("Frequently Used"), eight.mid(0, 1)}, {QStringLiteral("All Icons"), eight}}, 12);
+    QCOMPARE(items.size(), 2 + 1 + 8);
+    QCOMPARE(items[0], (Item{true, "Frequently Used", QRect(8, 8 + 4, contentWidth() - 16, 12)}));
+    QCOMPARE(items[1].rect, QRect(8, 8 + 16 + 4, 32, 32));
+    // The second title, then seven cells in a row and the eighth below the first.
+    QCOMPARE(items[2].rect.top(), 28 + 32 + 4 + 4);
+    QCOMPARE(items[3].rect, QRect(8, items[2].rect.bottom() + 1 + 4, 32, 32));
+    QCOMPARE(items[9].rect.left(), 8 + 6 * 36);
+    QCOMPARE(items[10].rect, QRect(8, items[3].rect.top() + 36, 32, 32));
+    QCOMPARE(contentHeight(items), items[10].rect.bottom() + 1 + 8);
+    QCOMPARE(cellAt(items, items[9].rect.center()), 9);
+    QCOMPARE(cellAt(items, items[0].rect.center()), -1);                  // titles are no cells
+    QCOMPARE(cellAt(items, items[3].rect.topRight() + QPoint(2, 0)), -1);  // the gap between cells
+    QCOMPARE(contentWidth() + 16, 280);
+}
+
+void IconPickerTests::panelChoosesSearchesAndRemoves()
+{
+    QStringList chosen;
+    int removed = 0;
+    IconPickerView panel([&](const QString &icon) { chosen << icon; }, [&] { ++removed; });
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QCOMPARE(panel.width(), 280);
+    IconGridView *grid = panel.grid();
+    // No usage yet: the grid starts with "All Emoji" and the curated emoji.
+    QCOMPARE(grid->items().front().text, QStringLiteral("All Emoji"));
+    QCOMPARE(grid->items().at(2).text, fire);
+
+    QTest::mouseMove(grid->viewport(), grid->visualRect(2).center());
+    QCOMPARE(panel.footer()->text(), QStringLiteral("fire"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(2).center());
+    QCOMPARE(chosen, QStringList{fire});
+    QCOMPARE(IconUsageTracker::frequentIcons(1), QStringList{fire});
+
+    QTest::mouseClick(panel.tabButton(IconPickerModel::Tab::icon), Qt::LeftButton);
+    QCOMPARE(Platform::UserDefaults::standard().string(IconPickerModel::tabDefaultsKey), QStringLiteral("Icon"));
+    QTest::keyClicks(panel.searchField(), "heart");
+    QStringList cells;
+    for (const IconGridLayout::Item &item : grid->items())
+        cells << item.text;
+    QCOMPARE(cells, (QStringList{"heart.fill", "heart.circle.fill"}));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(1).center());
+    QCOMPARE(chosen.last(), QStringLiteral("heart.circle.fill"));
+
+    QTest::mouseClick(panel.removeButton(), Qt::LeftButton);
     QCOMPARE(removed, 1);
 }

@@ -58,4 +58,6 @@ private slots:
     void unusableUsageStartsOver();
     void tabPreference();
     void footerFollowsTheHoveredCell();
+    void gridLayout();
+    void panelChoosesSearchesAndRemoves();
 };
