@@ -13,9 +13,9 @@ struct Replacement {
 };
 
 // The free defaults for the taken combinations that commands ask for.
-const std::array<Replacement, 8> &replacements()
+const std::array<Replacement, 10> &replacements()
 {
-    static const std::array<Replacement, 8> table{{
+    static const std::array<Replacement, 10> table{{
         // Command-Control-1 … 6 (headings): Ctrl+Alt+digit, as office suites bind headings.
         {Qt::ControlModifier | Qt::MetaModifier | Qt::Key_1, ctrlAlt | Qt::Key_1},
         {Qt::ControlModifier | Qt::MetaModifier | Qt::Key_2, ctrlAlt | Qt::Key_2},
@@ -27,6 +27,13 @@ const std::array<Replacement, 8> &replacements()
         {ctrlAlt | Qt::Key_T, ctrlAlt | Qt::Key_G},
         // Command-Shift-U (strikethrough): Ctrl+Shift+U starts Unicode entry in IBus.
         {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_X},
+        // Command-Shift-Control-T (split right): Ctrl+Alt+Shift+T. Ctrl+Shift+T is typewriter
+        // mode's (Command-Shift-T).
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier | Qt::Key_T,
+         Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::Key_T},
+        // Command-Option-Control-T (split down): Ctrl+Alt+T is taken and Alt+Shift+T splits
+        // right, so D for down.
+        {ctrlAlt | Qt::MetaModifier | Qt::Key_T, ctrlAlt | Qt::ShiftModifier | Qt::Key_D},
     }};
     return table;
 }

@@ -26,6 +26,10 @@ void ShortcutsTests::mapsModifiersAndReplacesTakenCombinations_data()
     QTest::newRow("control is meta: listed") << QChar('3') << (command | ShortcutModifier::Control)
                                              << QKeySequence(QStringLiteral("Ctrl+Alt+3"));
     QTest::newRow("terminal") << QChar('t') << (command | ShortcutModifier::Option) << QKeySequence(QStringLiteral("Ctrl+Alt+G"));
+    QTest::newRow("split right") << QChar('t') << (command | ShortcutModifier::Shift | ShortcutModifier::Control)
+                                 << QKeySequence(QStringLiteral("Ctrl+Alt+Shift+T"));
+    QTest::newRow("split down") << QChar('t') << (command | ShortcutModifier::Option | ShortcutModifier::Control)
+                                << QKeySequence(QStringLiteral("Ctrl+Alt+Shift+D"));
     QTest::newRow("unicode entry") << QChar('u') << (command | ShortcutModifier::Shift) << QKeySequence(QStringLiteral("Ctrl+Shift+X"));
     // Not listed: Alt in place of Meta, or nothing when that is taken too.
     QTest::newRow("meta unlisted") << QChar('e') << (command | ShortcutModifier::Control) << QKeySequence(QStringLiteral("Ctrl+Alt+E"));

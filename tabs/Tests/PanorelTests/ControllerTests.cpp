@@ -133,6 +133,11 @@ void ControllerTests::configurationPresets()
     QVERIFY(defaults.historyEligible(QUrl("tessaryn://empty")));
     QVERIFY(defaults.hiddenTitleExtensions().isEmpty());
     QCOMPARE(defaults.appearance.addMenuShortcuts.newTabShortcut, std::optional<QKeySequence>(QKeySequence("Ctrl+T")));
+    // Clear of typewriter mode's Ctrl+Shift+T and of the desktop's Ctrl+Alt+T.
+    QCOMPARE(defaults.appearance.addMenuShortcuts.splitRightShortcut,
+             std::optional<QKeySequence>(QKeySequence("Ctrl+Alt+Shift+T")));
+    QCOMPARE(defaults.appearance.addMenuShortcuts.splitDownShortcut,
+             std::optional<QKeySequence>(QKeySequence("Ctrl+Alt+Shift+D")));
 
     PanorelController withoutFactories(plainConfiguration());
     QVERIFY(withoutFactories.allTabIds().isEmpty());

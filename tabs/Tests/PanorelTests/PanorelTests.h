@@ -110,3 +110,30 @@ private Q_SLOTS:
     void dropHighlightRects();
     void contentPlan();
 };
+
+class TabStripDecisionTests : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void reorderDestination_data();
+    void reorderDestination();
+    void reorderOffsets_data();
+    void reorderOffsets();
+    void reorderCommitAndHandOver();
+    void indexForLocation_data();
+    void indexForLocation();
+    void liftedTabAndDropAcceptance();
+    void displayTitle_data();
+    void displayTitle();
+    void itemParts_data();
+    void itemParts();
+    void iconAndBadgeRules();
+    void globeFallback();
+    void shortcutDigits_data();
+    void shortcutDigits();
+    void hintModifiers_data();
+    void hintModifiers();
+    void addMenuEntries();
+    void transferEncoding_data();
+    void transferEncoding();
+};

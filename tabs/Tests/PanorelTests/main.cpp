@@ -17,5 +17,6 @@ int main(int argc, char **argv)
         ControllerTests,
         StoredTreeTests,
         StripAndDropTests,
-        ViewDecisionTests>(argc, argv);
+        ViewDecisionTests,
+        TabStripDecisionTests>(argc, argv);
 }

@@ -1,21 +1,26 @@
 #include "Panorel/Public/PanorelConfiguration.h"
 
+#include "Platform/Shortcuts.h"
+
 namespace Panorel {
 
 AddMenuShortcuts AddMenuShortcuts::defaultShortcuts()
 {
-    // Command → Ctrl. The split shortcuts drop the Control (Meta) modifier, which Linux
-    // desktops keep for themselves; Ctrl+Alt+T opens a terminal, so Split Down adds Shift.
+    using Platform::ShortcutModifier;
+    using Platform::Shortcuts;
+    const Platform::ShortcutModifiers command(ShortcutModifier::Command);
+    // Through the shared table, which keeps the split shortcuts clear of the desktop's and
+    // of the editor's own combinations.
     static const AddMenuShortcuts shortcuts{
         QStringLiteral("New Tab"),
         QStringLiteral("macwindow"),
-        QKeySequence(Qt::CTRL | Qt::Key_T),
+        Shortcuts::keySequence(QLatin1Char('t'), command),
         QStringLiteral("Split Right"),
         QStringLiteral("square.split.2x1"),
-        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
+        Shortcuts::keySequence(QLatin1Char('t'), command | ShortcutModifier::Shift | ShortcutModifier::Control),
         QStringLiteral("Split Down"),
         QStringLiteral("square.split.1x2"),
-        QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_T),
+        Shortcuts::keySequence(QLatin1Char('t'), command | ShortcutModifier::Option | ShortcutModifier::Control),
     };
     return shortcuts;
 }

@@ -20,6 +20,14 @@ QByteArray TabTransferData::toJson() const
     return writer.finish();
 }
 
+std::optional<QByteArray> TabTransferData::encoded() const
+{
+    const auto travels = [](const std::optional<QString> &text) { return !text || text->isValidUtf16(); };
+    if (!tab.title.isValidUtf16() || !travels(tab.icon) || !travels(tab.kind))
+        return std::nullopt;
+    return toJson();
+}
+
 CodingResult<TabTransferData> TabTransferData::fromJson(const QByteArray &json)
 {
     QJsonParseError parseError;
@@ -61,9 +69,13 @@ qint32 TabTransferData::currentProcessId()
     return static_cast<qint32>(QCoreApplication::applicationPid());
 }
 
-void TabTransferData::writeDrag(QMimeData &data, const TabItem &tab, const QUuid &sourcePaneId)
+bool TabTransferData::writeDrag(QMimeData &data, const TabItem &tab, const QUuid &sourcePaneId)
 {
-    data.setData(transferMimeType(), TabTransferData{tab, sourcePaneId, currentProcessId()}.toJson());
+    const auto json = TabTransferData{tab, sourcePaneId, currentProcessId()}.encoded();
+    if (!json)
+        return false;
+    data.setData(transferMimeType(), *json);
+    return true;
 }
 
 std::optional<TabTransferData> TabTransferData::readDrop(const QMimeData &data)

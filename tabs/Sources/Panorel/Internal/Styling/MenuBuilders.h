@@ -2,6 +2,7 @@
 
 #include "Panorel/Internal/Models/TabItem.h"
 #include "Panorel/Public/PanorelConfiguration.h"
+#include "Panorel/Public/Types/PaneID.h"
 
 #include <QList>
 #include <functional>
