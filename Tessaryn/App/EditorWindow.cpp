@@ -3,9 +3,11 @@
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Editor/Document/DocumentPlugin.h"
 #include "Core/Models/DraftAddress.h"
+#include "Core/Editor/Export/ExportPlugin.h"
 #include "Markloom/Settings/SettingsSyncPlugin.h"
 #include "UI/Editor/ContextMenu/ContextMenuPlugin.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
+#include "UI/Editor/Export/ExportActions.h"
 #include "UI/Editor/MarkdownWebView.h"
 
 #include <QCloseEvent>
@@ -24,6 +26,12 @@ EditorWindow::EditorWindow(const QString &filePath, QWidget *parent)
     m_context.install(std::make_shared<Markloom::SettingsSyncPlugin>());
     m_context.install(std::make_shared<DocumentPlugin>(m_document));
     m_context.install(std::make_shared<ContextMenuPlugin>());
+    std::weak_ptr<DocumentManager> document = m_document;
+    m_export = std::make_shared<ExportPlugin>([document]() -> std::optional<QUrl> {
+        const std::shared_ptr<DocumentManager> manager = document.lock();
+        return manager ? manager->fileURL() : std::nullopt;
+    });
+    m_context.install(m_export);
     m_context.install(std::make_shared<EditorWebViewProviderPlugin>()); // the web view's maker comes last
     setCentralWidget(MarkdownWebView(&m_context, std::nullopt, nullptr).makeWidget());
 
@@ -42,6 +50,10 @@ EditorWindow::EditorWindow(const QString &filePath, QWidget *parent)
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this] { m_document->saveOrShowPanel(); });
     fileMenu->addAction(QStringLiteral("Save &As…"), QKeySequence::SaveAs, this, [this] { m_document->saveAs(); });
+    fileMenu->addSeparator();
+    fileMenu->addAction(ExportActions::title(ExportFiles::Kind::html), this, [this] { ExportActions::exportHTML(m_export.get(), this); });
+    fileMenu->addAction(ExportActions::title(ExportFiles::Kind::pdf), this, [this] { ExportActions::exportPDF(m_export.get(), this); });
+    fileMenu->addAction(tr("Copy as Rich Text"), this, [this] { ExportActions::copyAsRichText(m_export.get()); });
     fileMenu->addSeparator();
     fileMenu->addAction(QStringLiteral("&Close"), QKeySequence::Close, this, &QWidget::close);
 

@@ -10,6 +10,7 @@
 namespace Tessaryn {
 
 class DocumentManager;
+class ExportPlugin;
 
 // One window editing one Markdown file (or a new, unsaved document) in the editor
 // page, with the document model doing the loading, saving and autosave.
@@ -27,6 +28,7 @@ private:
 
     Markloom::WebViewContext m_context;
     std::shared_ptr<DocumentManager> m_document;
+    std::shared_ptr<ExportPlugin> m_export;
     bool m_closeConfirmed = false;
 };
 

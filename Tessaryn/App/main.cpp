@@ -1,7 +1,7 @@
 #include "App/EditorWindow.h"
+#include "Core/Editor/EditorSchemes.h"
 
 #include "Markloom/EditorAssets.h"
-#include "Markloom/MarkloomSchemes.h"
 #include "Markloom/WebViewRendering.h"
 #include "Platform/AppIdentity.h"
 
@@ -10,7 +10,7 @@
 
 int main(int argc, char **argv)
 {
-    Markloom::registerSchemes(); // the web engine needs its schemes before the application exists
+    Tessaryn::registerSchemes(); // the web engine needs its schemes before the application exists
     QApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(Platform::appName));
     QApplication::setOrganizationName(QLatin1String(Platform::appName));

@@ -13,6 +13,7 @@ TESSARYN_DEB_PACKAGES=(
     libicu-dev
     xdotool libx11-dev libxext-dev libxdamage-dev libxtst-dev
     fzf inotify-tools cmark
+    libqpdf-dev
     hunspell-en-us
 )
 

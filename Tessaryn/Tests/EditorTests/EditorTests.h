@@ -12,3 +12,23 @@ private slots:
     void mediaURLNamesTheFile_data();
     void mediaURLNamesTheFile();
 };
+
+class ExportServiceTests : public QObject {
+    Q_OBJECT
+private slots:
+    void localMediaIsInlined_data();
+    void localMediaIsInlined();
+    void entitiesAreDecodedOnce_data();
+    void entitiesAreDecodedOnce();
+    void cssColours_data();
+    void cssColours();
+    void renderSettles_data();
+    void renderSettles();
+    void backgroundGoesUnderEveryPage_data();
+    void backgroundGoesUnderEveryPage();
+    void richTextCarriesHtmlAndPlainText();
+    void exportTitleAndRequests_data();
+    void exportTitleAndRequests();
+    void exportsWithoutAnAnswerGiveNothing();
+    void failedExportWritesAreReported();
+};

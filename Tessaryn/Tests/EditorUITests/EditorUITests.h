@@ -9,3 +9,11 @@ private slots:
     void prunesGroupsThatAreOff();
     void entriesAddedLaterStay();
 };
+
+class ExportActionsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void htmlIsWrittenWhereTheUserChose();
+    void failedWriteIsShownNamingTheFile();
+    void richTextGoesToTheClipboardAsHtmlAndText();
+};

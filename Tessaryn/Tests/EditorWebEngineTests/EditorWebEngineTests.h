@@ -24,3 +24,14 @@ private slots:
     void endedPageProcessReloadsWithTheCurrentConfiguration();
     void warmProvisionAdoptsOnlyAReadySpare();
 };
+
+class ExportEngineTests : public QObject {
+    Q_OBJECT
+private slots:
+    void documentWithMathAndPictureExports();
+    void exportPageRunsNoScriptOfItsOwn();
+    void largeDocumentsExport();
+
+private:
+    QTemporaryDir m_dir;
+};

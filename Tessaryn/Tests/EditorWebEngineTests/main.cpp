@@ -1,6 +1,6 @@
 #include "EditorWebEngineTests.h"
 
-#include "Markloom/MarkloomSchemes.h"
+#include "Core/Editor/EditorSchemes.h"
 #include "Platform/UserDefaults.h"
 
 #include <QApplication>
@@ -10,7 +10,7 @@
 
 int main(int argc, char **argv)
 {
-    Markloom::registerSchemes();
+    Tessaryn::registerSchemes();
     // The pages of these tests: one origin the media scheme serves, one it refuses.
     QWebEngineUrlScheme pages("mediatest");
     pages.setSyntax(QWebEngineUrlScheme::Syntax::Host);
@@ -19,5 +19,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir settingsDir; // the shared settings store stays out of the user's files
     Platform::UserDefaults::setStandardFilePath(settingsDir.filePath(QStringLiteral("defaults.json")));
-    return TestSupport::runTests<MediaSchemeEngineTests, EditorHostTests>(argc, argv);
+    return TestSupport::runTests<MediaSchemeEngineTests, EditorHostTests, ExportEngineTests>(argc, argv);
 }

@@ -10,9 +10,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Tessaryn {
@@ -41,27 +38,6 @@ std::optional<qint64> parseInteger(QByteArrayView text)
     if (!ok)
         return std::nullopt;
     return value;
-}
-
-// Opens a path for reading without following it into a device that would block,
-// and says what it found. The descriptor is -1 unless the file is regular.
-std::pair<int, TessarynMediaSchemeHandler::FileFacts> openRegularFile(const QString &path)
-{
-    using State = TessarynMediaSchemeHandler::FileFacts::State;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        struct stat info {};
-        const bool exists = ::stat(QFile::encodeName(path).constData(), &info) == 0;
-        if (exists && !S_ISREG(info.st_mode))
-            return {-1, {State::notRegular, 0}};
-        return {-1, {exists || errno != ENOENT ? State::unreadable : State::missing, 0}};
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return {-1, {State::notRegular, 0}};
-    }
-    return {fd, {State::regular, qint64(info.st_size)}};
 }
 
 } // namespace
@@ -230,7 +206,9 @@ void TessarynMediaSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         return;
     }
 
-    const auto [fd, facts] = openRegularFile(path);
+    const RegularFile::Opened opened = RegularFile::open(path);
+    const int fd = opened.fd;
+    const FileFacts facts{opened.state, opened.size};
     const QMap<QByteArray, QByteArray> headers = job->requestHeaders();
     const auto rangeHeader = headers.find(QByteArrayLiteral("Range"));
     const ReplyPlan plan = replyPlan(path, facts, rangeHeader == headers.end() ? std::nullopt : std::optional<QByteArray>(*rangeHeader));

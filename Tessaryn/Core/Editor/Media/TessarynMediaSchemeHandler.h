@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Editor/Media/RegularFile.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -45,7 +47,7 @@ public:
 
     // What opening the requested path found.
     struct FileFacts {
-        enum class State { missing, unreadable, notRegular, regular };
+        using State = RegularFile::State;
         State state = State::missing;
         qint64 size = 0;
     };
