@@ -1085,12 +1085,19 @@ private:
         const QSet<ID> ids = currentSelection();
         const bool extend = m_view->currentEventModifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
         m_parent.liveSelection->setIds(ids);
-        if (m_parent.envModel->selection() == ids)
+        // Compared with the selection the model will hold once the writes
+        // already queued have run, so two changes in one turn (away and
+        // back) never leave the model behind the view.
+        const QSet<ID> &committed = m_queuedSelection ? *m_queuedSelection : m_parent.envModel->selection();
+        if (committed == ids)
             return;
+        m_queuedSelection = ids;
         const auto handler = m_parent.list.onSelectionChangeHandler();
         QMetaObject::invokeMethod(
             this,
             [this, ids, extend, handler] {
+                if (m_queuedSelection == ids)
+                    m_queuedSelection.reset();
                 m_parent.envModel->setSelection(ids);
                 if (handler)
                     handler(ids, extend);
@@ -1188,6 +1195,8 @@ private:
     std::optional<qint64> m_suppressReloadUntil;
     bool m_reloadAfterQuietWindow = false;
     std::optional<QSet<ID>> m_lastExternalSelection;
+    // The last user selection queued for the model, until it is written.
+    std::optional<QSet<ID>> m_queuedSelection;
     QHash<ID, NodeRef> m_objCache;
     ZKSectionNodeCache m_sectionNodeCache;
     QHash<ID, std::shared_ptr<Holder>> m_viewCache;
