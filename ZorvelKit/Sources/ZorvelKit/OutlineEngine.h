@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,7 +76,7 @@ public:
     std::int64_t lastOpsCount() const { return m_lastOpsCount; }
     bool hasApplied() const { return m_hasApplied; }
     bool isReconciling() const { return m_isReconciling; }
-    qsizetype materializedParentCount() const { return m_childIDs.size(); }
+    qsizetype materializedParentCount() const { return m_childLevels.size(); }
     const QList<RootEntry> &rootEntries() const { return m_rootEntries; }
 
     // Binds the outline model (held weakly) and starts following the state.
@@ -98,11 +99,14 @@ public:
         const Snapshot &current = *m_snapshot;
         QList<LevelOperation> ops;
         QList<RowRefresh> refreshes;
+        Departures departures;
         const QList<QList<Item>> resolved = resolvedSections(current);
 
         const QList<RootEntry> newRoot = computeRootEntries(current, resolved);
         const ChildListDiff rootDiff = TreeDiff::childLists(m_rootEntries, newRoot);
         bool validated = rootDiff.validates(m_rootEntries.size(), newRoot.size());
+        if (validated)
+            noteRootDepartures(rootDiff, newRoot, departures);
         m_rootEntries = newRoot;
         if (!rootDiff.isEmpty())
             ops.append({nullptr, rootDiff});
@@ -110,24 +114,27 @@ public:
         for (qsizetype s = 0; validated && s < current.sections.size(); ++s) {
             const TreeSection<Item> &section = current.sections[s];
             const QList<Item> &items = resolved[s];
+            QList<Node *> open;
             if (section.title) {
                 SectionSlot &slot = sectionSlot(section, *section.title);
-                const QList<ID> stored = slot.childIDs.value_or(QList<ID>());
+                const Level stored = slot.children.value_or(Level());
                 SectionBox *box = slot.box.get();
-                validated = updateLevel(box, stored, items, ops, refreshes,
-                                        [this, box](QList<ID> ids) { slotFor(box)->childIDs = std::move(ids); });
-                if (validated)
-                    validated = descendMaterialized(items, ops, refreshes);
+                validated = updateLevel(box, stored, items, ops, refreshes, departures, open,
+                                        [this, box](Level level) { slotFor(box)->children = std::move(level); });
             } else {
-                for (const Item &item : items)
-                    refreshBox(item, &refreshes);
-                validated = descendMaterialized(items, ops, refreshes);
+                for (const Item &item : items) {
+                    const NodeRef box = refreshBox(item, isLeafNow(item), &refreshes);
+                    if (box->materialized)
+                        open.append(box.get());
+                }
             }
+            if (validated)
+                validated = descendMaterialized(open, ops, refreshes, departures);
         }
 
         if (!ops.isEmpty()) {
+            pruneDeparted(departures);
             pruneSections(current);
-            pruneNodes();
         }
         if (!validated) {
             fullReload();
@@ -174,14 +181,14 @@ public:
             return m_rootEntries.size();
         if (SectionBox *section = asSectionBox(parent)) {
             const SectionSlot *slot = slotFor(section);
-            return slot && slot->childIDs ? slot->childIDs->size() : 0;
+            return slot && slot->children ? slot->children->ids.size() : 0;
         }
         Node *node = asNodeBox<Item>(parent);
         if (!node || node->isLeaf)
             return 0;
         materializeIfNeeded(node);
-        const auto found = m_childIDs.constFind(treeItemID(node->item));
-        return found == m_childIDs.cend() ? 0 : found->size();
+        const auto found = m_childLevels.constFind(treeItemID(node->item));
+        return found == m_childLevels.cend() ? 0 : found->ids.size();
     }
 
     OutlineBoxRef child(qsizetype index, OutlineBox *parent) override
@@ -193,9 +200,9 @@ public:
             return m_nodes.value(*entry.itemID);
         }
         if (SectionBox *section = asSectionBox(parent))
-            return m_nodes.value(slotFor(section)->childIDs->at(index));
+            return slotFor(section)->children->boxes.at(index);
         Node *node = asNodeBox<Item>(parent);
-        return m_nodes.value(m_childIDs.value(treeItemID(node->item)).at(index));
+        return m_childLevels.constFind(treeItemID(node->item))->boxes.at(index);
     }
 
     bool isExpandable(OutlineBox *box) override
@@ -319,7 +326,7 @@ public:
         outline->loadRows(nullptr);
         for (const RootEntry &entry : std::as_const(m_rootEntries)) {
             if (!entry.isSection) {
-                expandDescendants({*entry.itemID}, outline);
+                imposeExpansion(*entry.itemID, node(*entry.itemID), outline);
                 continue;
             }
             const SectionSlot *slot = slotFor(entry.sectionID);
@@ -333,8 +340,8 @@ public:
             }
             // Looked up again: expanding reads rows, which may record children.
             outline->loadRows(slot->box.get());
-            if (const SectionSlot *current = slotFor(entry.sectionID); current && current->childIDs)
-                expandDescendants(*current->childIDs, outline);
+            if (const SectionSlot *current = slotFor(entry.sectionID); current && current->children)
+                imposeExpansion(*current->children, outline);
         }
     }
 
@@ -407,10 +414,26 @@ private:
         bool reloadItem;
         Node *box;
     };
+    // The children recorded for one parent: their ids and, beside each, its
+    // box and leaf flag, and the list of items last stored in the boxes. A
+    // new list still shared with that one holds the very same items, so its
+    // boxes need no visit.
+    struct Level {
+        QList<ID> ids;
+        QList<NodeRef> boxes;
+        QList<bool> leaves;
+        QList<Item> items;
+    };
     struct SectionSlot {
         QVariant id;
         std::shared_ptr<SectionBox> box;
-        std::optional<QList<ID>> childIDs;
+        std::optional<Level> children;
+    };
+    // The ids one apply took out of a level, and those it put into one: an id
+    // taken out and put in nowhere is gone, with its recorded descendants.
+    struct Departures {
+        QList<ID> removed;
+        QSet<ID> inserted;
     };
 
     // Sets isReconciling for its span and restores the previous value.
@@ -451,28 +474,59 @@ private:
         return entries;
     }
 
-    void refreshBox(const Item &item, QList<RowRefresh> *refreshes)
+    bool isLeafNow(const Item &item) const { return m_snapshot ? m_snapshot->isLeaf(item) : true; }
+
+    // The box of the item's id, created when there is none, with the item and
+    // leaf flag stored in it.
+    NodeRef refreshBox(const Item &item, bool leaf, QList<RowRefresh> *refreshes)
     {
         const ID id = treeItemID(item);
-        const bool leaf = m_snapshot ? m_snapshot->isLeaf(item) : true;
         const auto found = m_nodes.constFind(id);
         if (found != m_nodes.cend()) {
-            Node *box = found->get();
-            const bool same = box->item == item;
-            if (!same)
-                box->item = item;
-            if (leaf != box->isLeaf) {
-                box->isLeaf = leaf;
-                if (refreshes)
-                    refreshes->append({true, box});
-            } else if (!same && refreshes) {
-                refreshes->append({false, box});
-            }
-            return;
+            refreshBox(found->get(), item, leaf, refreshes);
+            return *found;
         }
-        m_nodes.insert(id, std::make_shared<Node>(item, leaf));
+        auto box = std::make_shared<Node>(item, leaf);
+        m_nodes.insert(id, box);
         if (onItemAppeared)
             onItemAppeared(item);
+        return box;
+    }
+
+    void refreshBox(Node *box, const Item &item, bool leaf, QList<RowRefresh> *refreshes)
+    {
+        const bool same = box->item == item;
+        // Stored even when equal: what equality leaves out (such as children
+        // carried in the item) must be current.
+        box->item = item;
+        if (leaf != box->isLeaf) {
+            box->isLeaf = leaf;
+            if (refreshes)
+                refreshes->append({true, box});
+        } else if (!same && refreshes) {
+            refreshes->append({false, box});
+        }
+    }
+
+    // Records a level read afresh, refreshing every child's box; the children
+    // whose own children are recorded go to `open`.
+    Level recordLevel(const QList<Item> &items, QList<Node *> *open)
+    {
+        Level level;
+        level.items = items;
+        level.ids.reserve(items.size());
+        level.boxes.reserve(items.size());
+        level.leaves.reserve(items.size());
+        for (const Item &item : items) {
+            const bool leaf = isLeafNow(item);
+            NodeRef box = refreshBox(item, leaf, nullptr);
+            if (open && box->materialized)
+                open->append(box.get());
+            level.ids.append(treeItemID(item));
+            level.boxes.append(std::move(box));
+            level.leaves.append(leaf);
+        }
+        return level;
     }
 
     SectionSlot &sectionSlot(const TreeSection<Item> &section, const QString &title)
@@ -509,48 +563,150 @@ private:
         return nullptr;
     }
 
+    // Diffs one level against its record and refreshes its children. Kept
+    // children are reached through the record; only inserted ones are looked
+    // up by id. The children whose own children are recorded go to `open`,
+    // in order.
     template <typename Commit>
-    bool updateLevel(OutlineBox *parent, const QList<ID> &storedOld, const QList<Item> &newItems,
-                     QList<LevelOperation> &ops, QList<RowRefresh> &refreshes, Commit commit)
+    bool updateLevel(OutlineBox *parent, const Level &old, const QList<Item> &newItems, QList<LevelOperation> &ops,
+                     QList<RowRefresh> &refreshes, Departures &departures, QList<Node *> &open, Commit commit)
     {
-        QList<ID> newIDs;
-        newIDs.reserve(newItems.size());
-        for (const Item &item : newItems)
-            newIDs.append(treeItemID(item));
-        for (const Item &item : newItems)
-            refreshBox(item, &refreshes);
-        ChildListDiff diff = TreeDiff::childLists(storedOld, newIDs);
-        if (!diff.validates(storedOld.size(), newIDs.size()))
-            return false;
-        commit(std::move(newIDs));
+        // Most levels keep their ids: their record is kept too, and written
+        // only where something changed.
+        const bool sameIDs = old.ids.size() == newItems.size()
+            && std::equal(old.ids.cbegin(), old.ids.cend(), newItems.cbegin(),
+                          [](const ID &id, const Item &item) { return id == treeItemID(item); });
+        const bool sameItems = sameIDs && old.items.constData() == newItems.constData();
+        Level level;
+        ChildListDiff diff;
+        if (sameIDs) {
+            level = old;
+        } else {
+            level.ids.reserve(newItems.size());
+            for (const Item &item : newItems)
+                level.ids.append(treeItemID(item));
+            diff = TreeDiff::childLists(old.ids, level.ids);
+            if (!diff.validates(old.ids.size(), level.ids.size())) {
+                // Every new child still gets its box.
+                for (const Item &item : newItems)
+                    refreshBox(item, isLeafNow(item), &refreshes);
+                return false;
+            }
+            level.items = newItems;
+            level.boxes.reserve(newItems.size());
+            level.leaves.reserve(newItems.size());
+        }
+        bool changed = !sameIDs;
+        qsizetype nextRemoval = 0;
+        qsizetype nextInsertion = 0;
+        qsizetype oldRow = 0;
+        for (qsizetype row = 0; row < newItems.size(); ++row) {
+            const Item &item = newItems[row];
+            const bool leaf = isLeafNow(item);
+            NodeRef box;
+            bool visited = true;
+            if (nextInsertion < diff.insertions.size() && diff.insertions[nextInsertion] == row) {
+                ++nextInsertion;
+                box = refreshBox(item, leaf, &refreshes);
+            } else {
+                while (nextRemoval < diff.removals.size() && diff.removals[nextRemoval] == oldRow) {
+                    ++nextRemoval;
+                    ++oldRow;
+                }
+                const qsizetype kept = oldRow++;
+                box = old.boxes.at(kept);
+                if (!sameItems || old.leaves.at(kept) != leaf) {
+                    refreshBox(box.get(), item, leaf, &refreshes);
+                    if (sameIDs) {
+                        level.items = newItems;
+                        if (level.leaves.at(row) != leaf)
+                            level.leaves[row] = leaf;
+                        changed = true;
+                    }
+                } else {
+                    visited = false;
+                }
+            }
+            // A leaf left unvisited was a leaf before, so nothing below it is recorded.
+            if ((visited || !leaf) && box->materialized)
+                open.append(box.get());
+            if (!sameIDs) {
+                level.boxes.append(std::move(box));
+                level.leaves.append(leaf);
+            }
+        }
+        for (qsizetype offset : std::as_const(diff.removals))
+            departures.removed.append(old.ids[offset]);
+        for (qsizetype offset : std::as_const(diff.insertions))
+            departures.inserted.insert(level.ids[offset]);
+        if (changed)
+            commit(std::move(level));
         if (!diff.isEmpty())
             ops.append({parent, std::move(diff)});
         return true;
     }
 
-    bool descendMaterialized(const QList<Item> &items, QList<LevelOperation> &ops, QList<RowRefresh> &refreshes)
+    bool descendMaterialized(const QList<Node *> &open, QList<LevelOperation> &ops, QList<RowRefresh> &refreshes,
+                             Departures &departures)
     {
-        for (const Item &item : items) {
-            const ID id = treeItemID(item);
-            Node *box = node(id);
-            if (!box || !box->materialized)
-                continue;
-            const std::optional<QList<Item>> children = m_snapshot->resolvedChildren(item);
+        for (Node *box : open) {
+            const ID id = treeItemID(box->item);
+            const std::optional<QList<Item>> children = m_snapshot->resolvedChildren(box->item);
             box->isLeaf = !children.has_value();
-            const QList<Item> childItems = children.value_or(QList<Item>());
-            const QList<ID> stored = m_childIDs.value(id);
-            if (!updateLevel(box, stored, childItems, ops, refreshes,
-                             [this, id](QList<ID> ids) { m_childIDs.insert(id, std::move(ids)); }))
+            const Level stored = m_childLevels.value(id);
+            QList<Node *> childOpen;
+            if (!updateLevel(box, stored, children.value_or(QList<Item>()), ops, refreshes, departures, childOpen,
+                             [this, id](Level level) { m_childLevels.insert(id, std::move(level)); }))
                 return false;
             if (children) {
-                if (!descendMaterialized(childItems, ops, refreshes))
+                if (!descendMaterialized(childOpen, ops, refreshes, departures))
                     return false;
             } else {
                 box->materialized = false;
-                m_childIDs.remove(id);
+                m_childLevels.remove(id);
             }
         }
         return true;
+    }
+
+    // The ids the root level lost: an item row's own id, and the items of a
+    // titled section that no longer has a header row.
+    void noteRootDepartures(const ChildListDiff &diff, const QList<RootEntry> &newRoot, Departures &departures) const
+    {
+        for (qsizetype offset : diff.removals) {
+            const RootEntry &entry = m_rootEntries.at(offset);
+            if (!entry.isSection) {
+                departures.removed.append(*entry.itemID);
+                continue;
+            }
+            if (newRoot.contains(entry))
+                continue;
+            if (const SectionSlot *slot = slotFor(entry.sectionID); slot && slot->children)
+                departures.removed.append(slot->children->ids);
+        }
+        for (qsizetype offset : diff.insertions) {
+            if (!newRoot.at(offset).isSection)
+                departures.inserted.insert(*newRoot.at(offset).itemID);
+        }
+    }
+
+    // Drops the boxes of the ids that left the tree in one apply, and of their
+    // recorded descendants; an id put in elsewhere stays, with its subtree.
+    // The state keeps the ids.
+    void pruneDeparted(const Departures &departures)
+    {
+        QList<ID> pending = departures.removed;
+        while (!pending.isEmpty()) {
+            const ID id = pending.takeLast();
+            if (departures.inserted.contains(id))
+                continue;
+            const auto level = m_childLevels.constFind(id);
+            if (level != m_childLevels.cend()) {
+                pending.append(level->ids);
+                m_childLevels.erase(level);
+            }
+            m_nodes.remove(id);
+        }
     }
 
     void materializeIfNeeded(Node *box)
@@ -564,13 +720,7 @@ private:
             box->isLeaf = true;
             return;
         }
-        QList<ID> ids;
-        ids.reserve(children->size());
-        for (const Item &child : *children) {
-            refreshBox(child, nullptr);
-            ids.append(treeItemID(child));
-        }
-        m_childIDs.insert(treeItemID(item), std::move(ids));
+        m_childLevels.insert(treeItemID(item), recordLevel(*children, nullptr));
         box->materialized = true;
     }
 
@@ -602,53 +752,39 @@ private:
         const Snapshot &snapshot = *m_snapshot;
         const QList<QList<Item>> resolved = resolvedSections(snapshot);
         m_rootEntries = computeRootEntries(snapshot, resolved);
-        QHash<ID, QList<ID>> childIDs;
-        QList<std::pair<QVariant, QList<ID>>> sectionChildIDs;
+        QHash<ID, Level> childLevels;
+        QList<std::pair<QVariant, Level>> sectionLevels;
         for (qsizetype s = 0; s < snapshot.sections.size(); ++s) {
             const TreeSection<Item> &section = snapshot.sections[s];
-            const QList<Item> &items = resolved[s];
-            for (const Item &item : items)
-                refreshBox(item, nullptr);
+            QList<Node *> open;
+            Level level = recordLevel(resolved[s], &open);
             if (section.title) {
                 sectionSlot(section, *section.title);
-                QList<ID> ids;
-                ids.reserve(items.size());
-                for (const Item &item : items)
-                    ids.append(treeItemID(item));
-                sectionChildIDs.append({section.id, std::move(ids)});
+                sectionLevels.append({section.id, std::move(level)});
             }
-            rebuildMaterialized(items, childIDs);
+            rebuildMaterialized(open, childLevels);
         }
-        m_childIDs = std::move(childIDs);
+        m_childLevels = std::move(childLevels);
         for (SectionSlot &slot : m_sections)
-            slot.childIDs.reset();
-        for (auto &[sectionID, ids] : sectionChildIDs)
-            slotFor(sectionID)->childIDs = std::move(ids);
+            slot.children.reset();
+        for (auto &[sectionID, level] : sectionLevels)
+            slotFor(sectionID)->children = std::move(level);
         pruneSections(snapshot);
         pruneNodes();
     }
 
-    void rebuildMaterialized(const QList<Item> &items, QHash<ID, QList<ID>> &into)
+    void rebuildMaterialized(const QList<Node *> &open, QHash<ID, Level> &into)
     {
-        for (const Item &item : items) {
-            const ID id = treeItemID(item);
-            Node *box = node(id);
-            if (!box || !box->materialized)
-                continue;
-            const std::optional<QList<Item>> children = m_snapshot->resolvedChildren(item);
+        for (Node *box : open) {
+            const std::optional<QList<Item>> children = m_snapshot->resolvedChildren(box->item);
             if (!children) {
                 box->materialized = false;
                 box->isLeaf = true;
                 continue;
             }
-            QList<ID> ids;
-            ids.reserve(children->size());
-            for (const Item &child : *children) {
-                refreshBox(child, nullptr);
-                ids.append(treeItemID(child));
-            }
-            into.insert(id, std::move(ids));
-            rebuildMaterialized(*children, into);
+            QList<Node *> childOpen;
+            into.insert(treeItemID(box->item), recordLevel(*children, &childOpen));
+            rebuildMaterialized(childOpen, into);
         }
     }
 
@@ -672,21 +808,21 @@ private:
                 const auto found = m_nodes.constFind(id);
                 if (found != m_nodes.cend())
                     (*found)->pruneMark = m_pruneGeneration;
-                const auto children = m_childIDs.constFind(id);
-                if (children != m_childIDs.cend())
-                    self(*children, self);
+                const auto children = m_childLevels.constFind(id);
+                if (children != m_childLevels.cend())
+                    self(children->ids, self);
             }
         };
         for (const RootEntry &entry : std::as_const(m_rootEntries)) {
             if (!entry.isSection) {
                 walk(QList<ID>{*entry.itemID}, walk);
-            } else if (const SectionSlot *slot = slotFor(entry.sectionID); slot && slot->childIDs) {
-                walk(*slot->childIDs, walk);
+            } else if (const SectionSlot *slot = slotFor(entry.sectionID); slot && slot->children) {
+                walk(slot->children->ids, walk);
             }
         }
         for (auto it = m_nodes.begin(); it != m_nodes.end();) {
             if ((*it)->pruneMark != m_pruneGeneration) {
-                m_childIDs.remove(it.key());
+                m_childLevels.remove(it.key());
                 it = m_nodes.erase(it);
             } else {
                 ++it;
@@ -712,27 +848,34 @@ private:
         return false;
     }
 
-    void expandDescendants(const QList<ID> &ids, OutlineModel *outline)
+    // Imposes the state on the rows of a level and, below each open row, on
+    // its children. A leaf cannot be open, so it is passed over unread.
+    void imposeExpansion(const Level &level, OutlineModel *outline)
     {
-        const QSet<ID> &expanded = m_state.expanded();
-        for (const ID &id : ids) {
-            const bool wanted = expanded.contains(id);
-            // A row whose children were never read cannot be open: the view
-            // reads them when it opens one. Most rows are such leaves.
-            if (!wanted && !m_childIDs.contains(id))
-                continue;
-            Node *box = node(id);
-            if (!box || box->isLeaf)
-                continue;
-            if (wanted) {
-                if (!outline->isExpanded(box))
-                    outline->expand(box);
-                const auto children = m_childIDs.constFind(id);
-                if (children != m_childIDs.cend())
-                    expandDescendants(QList<ID>(*children), outline);
-            } else if (outline->isExpanded(box)) {
-                outline->collapse(box);
-            }
+        for (qsizetype row = 0; row < level.ids.size(); ++row) {
+            if (!level.leaves[row])
+                imposeExpansion(level.ids[row], level.boxes[row].get(), outline);
+        }
+    }
+
+    void imposeExpansion(const ID &id, Node *box, OutlineModel *outline)
+    {
+        if (!box || box->isLeaf)
+            return;
+        const bool wanted = m_state.expanded().contains(id);
+        // A row whose children were never read cannot be open: the view
+        // reads them when it opens one.
+        if (!wanted && !box->materialized)
+            return;
+        if (wanted) {
+            if (!outline->isExpanded(box))
+                outline->expand(box);
+            // Copied: expanding reads rows, which may record children.
+            const auto children = m_childLevels.constFind(id);
+            if (children != m_childLevels.cend())
+                imposeExpansion(Level(*children), outline);
+        } else if (outline->isExpanded(box)) {
+            outline->collapse(box);
         }
     }
 
@@ -776,7 +919,7 @@ private:
     QList<RootEntry> m_rootEntries;
     QHash<ID, NodeRef> m_nodes;
     QList<SectionSlot> m_sections;
-    QHash<ID, QList<ID>> m_childIDs;
+    QHash<ID, Level> m_childLevels;
     bool m_isReconciling = false;
     bool m_hasApplied = false;
     bool m_reconcilePending = false;

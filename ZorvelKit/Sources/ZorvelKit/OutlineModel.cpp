@@ -8,6 +8,13 @@ namespace Zorvel {
 
 namespace {
 
+// The box an index of the model stands for. Qt asks for flags and parents
+// row by row: kept inline there.
+inline OutlineBox *boxOf(const QModelIndex &index, const QAbstractItemModel *model)
+{
+    return index.isValid() && index.model() == model ? static_cast<OutlineBox *>(index.internalPointer()) : nullptr;
+}
+
 // Consecutive offsets grouped into [first, last] runs, in the given order.
 template <typename Offsets>
 QList<std::pair<qsizetype, qsizetype>> runsOf(const Offsets &sorted)
@@ -114,7 +121,7 @@ OutlineBox *OutlineModel::shownParent(OutlineBox *box) const
 
 OutlineBox *OutlineModel::boxAt(const QModelIndex &index) const
 {
-    return index.isValid() && index.model() == this ? static_cast<OutlineBox *>(index.internalPointer()) : nullptr;
+    return boxOf(index, this);
 }
 
 QModelIndex OutlineModel::indexFor(OutlineBox *box) const
@@ -132,7 +139,7 @@ QModelIndex OutlineModel::index(int row, int column, const QModelIndex &parent) 
 {
     if (column != 0 || row < 0 || parent.column() > 0)
         return {};
-    ShownLevel *level = loadedLevel(boxAt(parent));
+    ShownLevel *level = loadedLevel(boxOf(parent, this));
     if (!level || row >= qsizetype(level->rows.size()))
         return {};
     return createIndex(row, 0, level->rows[size_t(row)].get());
@@ -140,15 +147,24 @@ QModelIndex OutlineModel::index(int row, int column, const QModelIndex &parent) 
 
 QModelIndex OutlineModel::parent(const QModelIndex &child) const
 {
-    OutlineBox *box = boxAt(child);
-    return box ? parentIndexFor(shownParent(box)) : QModelIndex();
+    // Qt asks this for every persistent index, up to the top, on every row
+    // removal: the common case is a few loads.
+    const OutlineBox *box = boxOf(child, this);
+    OutlineBox *parent = box ? box->m_shownParent : nullptr;
+    if (!parent)
+        return {};
+    const OutlineBox *grandparent = parent->m_shownParent;
+    const ShownLevel *level = grandparent ? grandparent->m_shownChildren.get() : m_root.get();
+    if (level && parent->m_shownRow >= 0 && parent->m_shownRow < level->numberedUpTo)
+        return createIndex(int(parent->m_shownRow), 0, parent);
+    return indexFor(parent);
 }
 
 int OutlineModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.column() > 0)
         return 0;
-    ShownLevel *level = loadedLevel(boxAt(parent));
+    ShownLevel *level = loadedLevel(boxOf(parent, this));
     return level ? int(level->rows.size()) : 0;
 }
 
@@ -161,7 +177,7 @@ bool OutlineModel::hasChildren(const QModelIndex &parent) const
 {
     if (parent.column() > 0 || !m_source)
         return false;
-    OutlineBox *box = boxAt(parent);
+    OutlineBox *box = boxOf(parent, this);
     if (!box)
         return rowCount(parent) > 0;
     // Shown rows count until the view is told they are gone.
@@ -172,13 +188,13 @@ bool OutlineModel::hasChildren(const QModelIndex &parent) const
 
 QVariant OutlineModel::data(const QModelIndex &index, int role) const
 {
-    OutlineBox *box = boxAt(index);
+    OutlineBox *box = boxOf(index, this);
     return box && m_roles ? m_roles(box, role) : QVariant();
 }
 
 Qt::ItemFlags OutlineModel::flags(const QModelIndex &index) const
 {
-    OutlineBox *box = boxAt(index);
+    OutlineBox *box = boxOf(index, this);
     if (!box)
         return Qt::NoItemFlags;
     if (box->isSection())
@@ -383,7 +399,7 @@ QList<OutlineBox *> OutlineModel::selectedBoxes() const
     if (!m_view || !m_view->selectionModel())
         return boxes;
     for (const QModelIndex &index : m_view->selectionModel()->selectedIndexes()) {
-        OutlineBox *box = boxAt(index);
+        OutlineBox *box = boxOf(index, this);
         if (box && index.column() == 0 && isVisible(box))
             boxes.append(box);
     }

@@ -121,6 +121,29 @@ struct RandomTree {
     }
 };
 
+// Every id in the tree, in any section or child list.
+QSet<int> idsInTree(const TestTree &tree)
+{
+    QSet<int> ids;
+    for (const auto &section : tree.sections) {
+        for (const TestItem &item : section.items)
+            ids.insert(item.id);
+    }
+    for (const QList<TestItem> &list : tree.children) {
+        for (const TestItem &item : list)
+            ids.insert(item.id);
+    }
+    return ids;
+}
+
+// A row that carries its children and leaves them out of its equality, as
+// the file tree's rows do.
+struct CarryingItem {
+    int id = 0;
+    std::optional<QList<CarryingItem>> children;
+    friend bool operator==(const CarryingItem &a, const CarryingItem &b) { return a.id == b.id; }
+};
+
 // The rows the model shows must be the snapshot's, wherever the view is expanded.
 void verifyShownRows(EngineFixture &f, const TreeSnapshot<TestItem> &snapshot)
 {
@@ -137,9 +160,12 @@ void verifyShownRows(EngineFixture &f, const TreeSnapshot<TestItem> &snapshot)
     std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
         for (int row = 0; row < f.model->rowCount(parent); ++row) {
             const QModelIndex index = f.model->index(row, 0, parent);
+            OutlineBox *box = f.model->boxAt(index);
+            // A shown row is its id's one box.
+            if (auto *node = asNodeBox<TestItem>(box))
+                QCOMPARE(f.engine.node(node->item.id), node);
             if (!f.view->isExpanded(index))
                 continue;
-            OutlineBox *box = f.model->boxAt(index);
             QVariantList expected;
             if (auto *section = asSectionBox(box)) {
                 for (const auto &candidate : snapshot.sections) {
@@ -166,14 +192,19 @@ void verifyShownRows(EngineFixture &f, const TreeSnapshot<TestItem> &snapshot)
 void EngineTests::randomStepsKeepModelAndViewConsistent_data()
 {
     QTest::addColumn<quint32>("seed");
-    QTest::newRow("seed 1") << 20240611u;
-    QTest::newRow("seed 2") << 7u;
-    QTest::newRow("seed 3") << 99991u;
+    // Every folder opened after each step: every change becomes a row operation.
+    QTest::addColumn<bool>("allOpen");
+    QTest::newRow("seed 1") << 20240611u << false;
+    QTest::newRow("seed 2") << 7u << false;
+    QTest::newRow("seed 3") << 99991u << false;
+    QTest::newRow("seed 1, all open") << 20240611u << true;
+    QTest::newRow("seed 4, all open") << 31337u << true;
 }
 
 void EngineTests::randomStepsKeepModelAndViewConsistent()
 {
     QFETCH(quint32, seed);
+    QFETCH(bool, allOpen);
     EngineFixture f;
     QAbstractItemModelTester tester(f.model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     f.view->show();
@@ -190,7 +221,9 @@ void EngineTests::randomStepsKeepModelAndViewConsistent()
         const ApplyMode mode = random.random.bounded(20) == 0 ? ApplyMode::reload : ApplyMode::animated;
         f.engine.apply(random.tree.snapshot(), mode);
         // The user opens and closes folders now and then.
-        if (random.random.bounded(3) == 0 && f.model->rowCount() > 0) {
+        if (allOpen) {
+            f.engine.expandAll();
+        } else if (random.random.bounded(3) == 0 && f.model->rowCount() > 0) {
             const QModelIndex index = f.model->index(random.random.bounded(f.model->rowCount()), 0);
             f.view->setExpanded(index, !f.view->isExpanded(index));
             for (int row = 0; row < f.model->rowCount(index); ++row)
@@ -198,6 +231,12 @@ void EngineTests::randomStepsKeepModelAndViewConsistent()
         }
         QCoreApplication::processEvents();
         verifyShownRows(f, *f.engine.snapshot());
+        // Rows that left the tree leave no box behind.
+        const QSet<int> present = idsInTree(random.tree);
+        for (int id = 1; id < random.nextID; ++id) {
+            if (!present.contains(id) && f.engine.node(id))
+                QFAIL(qPrintable(QStringLiteral("box of departed row %1 kept").arg(id)));
+        }
         if (QTest::currentTestFailed()) {
             qWarning("failed at step %d", step);
             return;
@@ -480,4 +519,35 @@ void EngineTests::userSelectionReportsTheModifier()
     QTest::mouseClick(f.view->viewport(), Qt::LeftButton, modifiers, f.view->visualRect(f.indexOf(2)).center());
     QVERIFY(f.state.selection().contains(2));
     QCOMPARE(reported, std::optional<bool>(isModifierClick));
+}
+
+void EngineTests::boxesKeepTheNewestItem()
+{
+    TreeState<int> state;
+    OutlineEngine<CarryingItem> engine(state);
+    QTreeView view;
+    auto *model = new OutlineModel(&view);
+    model->setView(&view);
+    view.setModel(model);
+    engine.bind(model);
+    const auto snapshot = [](const QList<int> &childIDs) {
+        QList<CarryingItem> children;
+        for (int id : childIDs)
+            children.append({id, std::nullopt});
+        return TreeSnapshot<CarryingItem>({CarryingItem{1, children}}, TreeSnapshot<CarryingItem>::member(&CarryingItem::children));
+    };
+    const auto childRows = [&] {
+        QList<int> ids;
+        const QModelIndex parent = model->indexFor(engine.node(1));
+        for (int row = 0; row < model->rowCount(parent); ++row)
+            ids.append(engine.item(model->boxAt(model->index(row, 0, parent)))->id);
+        return ids;
+    };
+    engine.apply(snapshot({10}), ApplyMode::animated);
+    // The folder is closed when its contents change: opening it shows the new ones.
+    engine.apply(snapshot({10, 11}), ApplyMode::animated);
+    view.expand(model->indexFor(engine.node(1)));
+    QCOMPARE(childRows(), (QList<int>{10, 11}));
+    engine.apply(snapshot({11}), ApplyMode::animated);
+    QCOMPARE(childRows(), QList<int>{11});
 }

@@ -24,6 +24,7 @@ private slots:
     void expandAllEntersTheState();
     void userSelectionReportsTheModifier_data();
     void userSelectionReportsTheModifier();
+    void boxesKeepTheNewestItem();
 };
 
 class ContextTests : public QObject {
