@@ -66,4 +66,6 @@ private slots:
     void doubleClickTogglesAndReports();
     void sectionCollapseIsRecorded();
     void hostedRowsAreCachedAndReused();
+    void controllerOperatesTheView();
+    void sectionHeadersAndMenus();
 };

@@ -222,3 +222,99 @@ void ListViewTests::hostedRowsAreCachedAndReused()
     QCOMPARE(coordinator.viewCache().value("e"), reused);
     QCOMPARE(reused->model().itemId(), QString("e"));
 }
+
+void ListViewTests::controllerOperatesTheView()
+{
+    ListFixture fixture(twoSections());
+    QCOMPARE(fixture.controller.outlineView(), fixture.view());
+    fixture.view()->collapse(fixture.sectionIndex(1));
+    fixture.controller.scrollToSelection(); // nothing selected: nothing happens
+    fixture.controller.expandAll();
+    QCOMPARE(fixture.shown(), QString("#S[d[d/x] l] #T[m]"));
+    QVERIFY(fixture.list->model().collapsedSections().isEmpty());
+
+    // The controller lets go of a view that is gone.
+    fixture.window.reset();
+    QVERIFY(!fixture.controller.outlineView());
+    fixture.controller.expandAll();
+}
+
+namespace {
+
+class TestHeader : public ZKSectionView, public ZKSectionHoverable {
+public:
+    explicit TestHeader(QString name, QStringList *log) : m_name(std::move(name)), m_log(log) {}
+    void paint(QPainter *, const QStyleOptionViewItem &) const override {}
+    void setHovered(bool hovered) override { m_log->append(m_name + (hovered ? " in" : " out")); }
+    bool pressButton(const QRect &, const QPoint &) override
+    {
+        m_log->append(m_name + " button");
+        return true;
+    }
+    bool contextMenu(QMenu &menu) override
+    {
+        menu.addAction(m_name);
+        return true;
+    }
+
+private:
+    QString m_name;
+    QStringList *m_log;
+};
+
+} // namespace
+
+void ListViewTests::sectionHeadersAndMenus()
+{
+    QStringList log;
+    ListFixture fixture(twoSections(), [&log](ZKList<PathItem> list) {
+        return ZKList<PathItem>::builder()
+            .sections(list.sections())
+            .selection(list.selection())
+            .rowView([](const PathItem &item) {
+                ZKRowView row{item.path, {}, {}, {}, {}};
+                if (item.path == "l")
+                    row = zkListContextMenu(row, [](QMenu &menu) { menu.addAction("Rename"); });
+                return row;
+            })
+            .sectionHeader([&log](const QString &title, const std::optional<AnyHashable> &) {
+                return std::make_shared<TestHeader>("header " + title, &log);
+            })
+            .sectionView([&log](const QString &title, const std::optional<AnyHashable> &, ZKListModel<QString> &) {
+                return std::make_shared<TestHeader>("view " + title, &log);
+            })
+            .build();
+    });
+    fixture.view()->setAnimated(false);
+    fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+    QWidget *viewport = fixture.view()->viewport();
+    const QPoint first = fixture.view()->visualRect(fixture.sectionIndex(0)).center();
+    const QPoint second = fixture.view()->visualRect(fixture.sectionIndex(1)).center();
+
+    // Moving from one header to the next tells the first before the second.
+    QTest::mouseMove(viewport, first);
+    QTest::mouseMove(viewport, second);
+    QTest::mouseMove(viewport, fixture.view()->visualRect(fixture.indexOf("l")).center());
+    QCOMPARE(log, (QStringList{"view S in", "view S out", "view T in", "view T out"}));
+
+    // A press a header's button takes neither toggles nor selects.
+    log.clear();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, first);
+    QCOMPARE(log, QStringList{"view S button"});
+    QVERIFY(fixture.view()->isExpanded(fixture.sectionIndex(0)));
+
+    // Menus come from the row's content or the header; none elsewhere.
+    const auto menuTitles = [&](const QPoint &point) {
+        QStringList titles;
+        if (auto menu = fixture.view()->menuAt(point)) {
+            for (QAction *action : menu->actions())
+                titles.append(action->text());
+        }
+        return titles;
+    };
+    QCOMPARE(menuTitles(fixture.view()->visualRect(fixture.indexOf("l")).center()), QStringList{"Rename"});
+    QCOMPARE(menuTitles(fixture.view()->visualRect(fixture.indexOf("m")).center()), QStringList{});
+    QCOMPARE(menuTitles(second), QStringList{"view T"});
+    QCOMPARE(menuTitles(QPoint(5, viewport->height() - 2)), QStringList{});
+}
