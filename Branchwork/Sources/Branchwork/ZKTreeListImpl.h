@@ -985,6 +985,10 @@ private:
                 return content.paint ? QVariant() : QVariant(content.title);
             case Qt::DecorationRole:
                 return content.paint || content.icon.isNull() ? QVariant() : QVariant(content.icon);
+            case Qt::SizeHintRole:
+                // Content that paints itself has no text to measure: it
+                // takes the view's row height unless the style fixes one.
+                return content.paint ? QVariant(QSize(0, m_view->rowHeight())) : QVariant();
             case OutlineRole::painter: {
                 if (!content.paint)
                     return {};
