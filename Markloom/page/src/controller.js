@@ -18,10 +18,13 @@ import { showDiff, clearDiff } from './diff-view.js';
 
 const STATS_DELAY_MS = 250;
 const SCROLL_REPORT_MS = 50;
-const STRUCTURE_DELAY_MS = 120;
 // Above this document size, outline and task reports wait for a pause in
-// typing instead of walking the document on every keystroke.
+// typing instead of being sent on every keystroke, and both they and the
+// statistics wait for a longer pause: each one writes or sends the whole
+// document's worth (every heading's position moves with the text before
+// it), which a key typed meanwhile would have to wait for.
 const LARGE_DOCUMENT = 100000;
+const LARGE_DOCUMENT_DELAY_MS = 600;
 
 export class PageController {
   constructor({ bridge, win, config }) {
@@ -299,7 +302,7 @@ export class PageController {
       this.reportStructure(doc);
       return;
     }
-    this.structureTimer = setTimeout(() => this.reportStructure(this.doc.view.state.doc), STRUCTURE_DELAY_MS);
+    this.structureTimer = setTimeout(() => this.reportStructure(this.doc.view.state.doc), LARGE_DOCUMENT_DELAY_MS);
   }
 
   reportStructure(doc) {
@@ -339,7 +342,8 @@ export class PageController {
 
   scheduleStats() {
     clearTimeout(this.statsTimer);
-    this.statsTimer = setTimeout(() => this.postStats(), STATS_DELAY_MS);
+    const large = this.doc.view.state.doc.content.size >= LARGE_DOCUMENT;
+    this.statsTimer = setTimeout(() => this.postStats(), large ? LARGE_DOCUMENT_DELAY_MS : STATS_DELAY_MS);
   }
 
   postStats() {
