@@ -183,7 +183,7 @@ void measureBurst(ScreenWatcher &screen, KeyClock &keys, RunResult &result)
 
 double idleCpuPercent(const AppProcess &app, ScreenWatcher &screen)
 {
-    screen.waitForQuiet(1500ms, 3s); // reports that wait for a pause in typing are sent
+    screen.waitForQuiet(1500ms, 3s);
     const double before = app.cpuSeconds();
     const Clock::time_point start = Clock::now();
     while (Clock::now() - start < idleSpan)
@@ -248,9 +248,11 @@ RunResult measureRun(Display *display, KeyClock &keys, const Options &options, c
     screen.waitForQuiet(300ms, 3s);
     xdotool({"key", "--delay", "20", "ctrl+Home", "Down", "End"});
 
+    // Idle first, while the document is as loaded: after typing, saving it
+    // is work of its own.
+    result.idleCpuPercent = idleCpuPercent(app, screen);
     measureKeys(screen, keys, keyCount, result);
     measureBurst(screen, keys, result);
-    result.idleCpuPercent = idleCpuPercent(app, screen);
     return result;
 }
 

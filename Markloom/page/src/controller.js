@@ -15,6 +15,7 @@ import { LinkSession } from './links/link-session.js';
 import { mediaSources } from './media-sources.js';
 import { insertMedia } from './media-insert.js';
 import { showDiff, clearDiff } from './diff-view.js';
+import { flushTyping } from './typing.js';
 
 const STATS_DELAY_MS = 250;
 const SCROLL_REPORT_MS = 50;
@@ -55,7 +56,8 @@ export class PageController {
       fn(this.doc.view, ...args);
       return null;
     };
-    this.bridge.registerAll({
+    // Characters typed but not yet put in go in before any native call.
+    const methods = {
       setMarkdown: (markdown, filePath, anchor) => this.setMarkdown(markdown, filePath, anchor),
       replaceContent: (markdown, filePath) => this.replaceContent(markdown, filePath),
       getMarkdown: () => this.getMarkdown(),
@@ -102,7 +104,13 @@ export class PageController {
       findNext: withView((view) => { stepFind(view, 1); this.postFindResults(); }),
       findPrevious: withView((view) => { stepFind(view, -1); this.postFindResults(); }),
       clearFind: withView((view) => { clearFind(view); this.postFindResults(); }),
-    });
+    };
+    for (const [name, fn] of Object.entries(methods)) {
+      this.bridge.register(name, (...args) => {
+        if (this.doc) flushTyping(this.doc.view);
+        return fn(...args);
+      });
+    }
   }
 
   // Wraps a command that changes the document: ignored while read-only.

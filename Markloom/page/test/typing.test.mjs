@@ -50,6 +50,22 @@ test('typed characters go into the document; input rules still apply; compositio
   page.call('setReadOnly', false);
 });
 
+test('letters typed within one frame go in together with that frame; any other key puts them in first', async () => {
+  page.call('setMarkdown', 'ab\n', '/t/b.md', 'top');
+  const text = () => view().state.doc.textContent;
+  page.win.Markloom.controller.doc.selectRange(3);
+  press('cd');
+  assert.equal(text(), 'ab', 'waiting for the frame');
+  keydown('Shift');
+  assert.equal(text(), 'abcd', 'put in before the key');
+  press('ef');
+  await new Promise((resolve) => page.win.requestAnimationFrame(resolve));
+  assert.equal(text(), 'abcdef');
+  press('g,h');
+  assert.equal(text(), 'abcdefg,', 'in typing order');
+  assert.equal(page.call('getMarkdown'), 'abcdefg,h\n', 'put in before a call from native code');
+});
+
 test('outline, task and word counts after edits match those of the same text loaded afresh', () => {
   page.call('setMarkdown', '# A\n\nsome words\n\n> ## B\n\n- [ ] one\n- [x] two\n', '/t/c.md', 'top');
   const controller = page.win.Markloom.controller;
