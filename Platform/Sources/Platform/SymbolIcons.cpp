@@ -131,6 +131,11 @@ QString SymbolIcons::themeName(const QString &symbolName)
         {QStringLiteral("atom"), QStringLiteral("applications-science")},
         {QStringLiteral("flask.fill"), QStringLiteral("applications-science")},
         {QStringLiteral("house.fill"), QStringLiteral("user-home")},
+        // The tab strip's own.
+        {QStringLiteral("plus"), QStringLiteral("list-add")},
+        {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("view-fullscreen")},
+        {QStringLiteral("globe"), QStringLiteral("applications-internet")},
+        {QStringLiteral("terminal"), QStringLiteral("utilities-terminal")},
     };
     return table.value(symbolName);
 }

@@ -23,6 +23,8 @@ void SymbolIconsTests::mapsSymbolsToThemeNames_data()
     QTest::newRow("pilcrow: the same theme icon") << "paragraphsign" << "format-justify-left";
     QTest::newRow("add row above") << "arrow.up.to.line" << "go-top";
     QTest::newRow("delete") << "trash" << "user-trash";
+    QTest::newRow("add") << "plus" << "list-add";
+    QTest::newRow("pinned tab") << "pin.fill" << "view-pin";
     QTest::newRow("unknown") << "no.such.symbol" << "";
 }
 
@@ -60,7 +62,8 @@ void SymbolIconsTests::everySymbolDrawsInTheColourAsked_data()
           "doc.text", "macwindow", "square.split.2x1", "square.split.1x2", "star", "magnifyingglass", "chevron.up",
           "chevron.down", "xmark", "text.alignleft", "text.aligncenter", "text.alignright", "arrow.up.to.line",
           "arrow.down.to.line", "arrow.left.to.line", "arrow.right.to.line", "trash", "folder", "doc",
-          "doc.plaintext", "ellipsis.circle"})
+          "doc.plaintext", "ellipsis.circle", "plus", "pin.fill",
+          "arrow.up.left.and.arrow.down.right", "globe", "terminal", "terminal.fill"})
         QTest::newRow(symbol) << QString::fromLatin1(symbol);
 }
 

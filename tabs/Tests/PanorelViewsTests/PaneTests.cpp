@@ -22,24 +22,6 @@ void processDeferredDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Sends a drag event to a widget as Qt's drag machinery would; answers whether it was taken.
-bool sendDrag(QWidget *to, QEvent::Type type, const QPoint &at, const QMimeData &data)
-{
-    if (type == QEvent::Drop) {
-        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(to, &drop);
-        return drop.isAccepted();
-    }
-    if (type == QEvent::DragEnter) {
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(to, &enter);
-        return enter.isAccepted();
-    }
-    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(to, &move);
-    return move.isAccepted();
-}
-
 std::unique_ptr<QMimeData> filesDrag(const QList<QUrl> &urls)
 {
     auto data = std::make_unique<QMimeData>();

@@ -34,3 +34,22 @@ private Q_SLOTS:
     void registrationFollowsTextAndBounds();
     void registrationNeedsAParentAndAWindow();
 };
+
+class TabStripTests : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void clicksSelectAndClose();
+    void contextMenuClosesOrIsTheApplications();
+    void reorderBySideways_data();
+    void reorderBySideways();
+    void reorderEndsWithoutRelease();
+    void draggingOutLiftsTheTab();
+    void untransferableTabLeavesNoDragState();
+    void dropClosingTheSourcePaneKeepsTheDrag();
+    void dropsOnTheStrip();
+    void addButtonOpensItsMenu();
+    void itemsShowTheirPaneState();
+    void shortcutHintsFollowTheHeldModifier();
+    void focusedStripShowsDigitBadges();
+};

@@ -8,6 +8,9 @@
 #include "PanorelViews/Internal/Views/SplitViewContainer.h"
 #include "PanorelViews/Public/PanorelView.h"
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -39,6 +42,24 @@ inline void ContentProbe::dragMoveEvent(QDragMoveEvent *event)
 {
     ++dragEvents;
     event->acceptProposedAction();
+}
+
+// Sends a drag event to a widget as Qt's drag machinery would; answers whether it was taken.
+inline bool sendDrag(QWidget *to, QEvent::Type type, const QPoint &at, const QMimeData &data)
+{
+    if (type == QEvent::Drop) {
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(to, &drop);
+        return drop.isAccepted();
+    }
+    if (type == QEvent::DragEnter) {
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(to, &enter);
+        return enter.isAccepted();
+    }
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(to, &move);
+    return move.isAccepted();
 }
 
 // A shown area of 800 × 600 whose contents keep themselves in the area's cache, as the

@@ -4,6 +4,7 @@
 #include "Panorel/Internal/Styling/TabBarColors.h"
 #include "Panorel/Internal/Views/PaneContentPlan.h"
 #include "PanorelViews/Internal/Views/PaneFocusMonitor.h"
+#include "PanorelViews/Internal/Views/TabBarView.h"
 #include "PanorelViews/Public/PanorelContent.h"
 
 #include <QVariant>
@@ -31,14 +32,15 @@ PaneContainerView::PaneContainerView(std::shared_ptr<const PanorelEnvironment> e
       m_contentViewLifecycle(contentViewLifecycle),
       m_onTabBarVisibleChange(std::move(onTabBarVisibleChange))
 {
-    // The strip's place; the strip itself is drawn by the tab bar.
-    m_tabStrip = new QWidget(this);
-    m_tabStrip->setAutoFillBackground(true);
     m_contentArea = new QWidget(this);
     m_focusMonitor = new PaneFocusMonitor(m_pane->id(), m_environment->panorelController, m_contentArea);
 
     if (SplitViewController *model = m_environment->controller) {
         connect(model, &SplitViewController::focusedPaneChanged, this, &PaneContainerView::refreshContents);
+        connect(model, &SplitViewController::focusedPaneChanged, this, [this] {
+            if (m_tabBar)
+                m_tabBar->setFocused(isFocused());
+        });
         connect(model, &SplitViewController::isInteractiveChanged, this, &PaneContainerView::refreshContents);
         connect(model, &SplitViewController::rootNodeChanged, this, &PaneContainerView::refreshTabBar);
     }
@@ -69,6 +71,8 @@ void PaneContainerView::setPane(std::shared_ptr<PaneState> pane)
         return;
     m_pane = std::move(pane);
     m_focusMonitor->setPaneId(m_pane->id());
+    if (m_tabBar)
+        m_tabBar->setPane(m_pane);
     connectPane();
     refresh();
 }
@@ -110,12 +114,6 @@ void PaneContainerView::refreshBackground()
         colours.setColor(QPalette::Window, background);
         setPalette(colours);
     }
-    const QColor bar = TabBarColors::barBackground(config->appearance, palette());
-    if (m_tabStrip->palette().color(QPalette::Window) != bar) {
-        QPalette stripColours = m_tabStrip->palette();
-        stripColours.setColor(QPalette::Window, bar);
-        m_tabStrip->setPalette(stripColours);
-    }
 }
 
 void PaneContainerView::refreshTabBar()
@@ -128,7 +126,14 @@ void PaneContainerView::refreshTabBar()
     if (m_tabBarVisible == visible)
         return;
     m_tabBarVisible = visible;
-    m_tabStrip->setVisible(visible);
+    if (visible && !m_tabBar) {
+        m_tabBar = new TabBarView(m_environment, m_pane, isFocused(), m_showSplitButtons, this);
+        m_tabBar->show();
+    } else if (!visible && m_tabBar) {
+        // The strip and its state go with it (a drag it runs keeps it alive until the drag ends).
+        m_tabBar->retire();
+        m_tabBar = nullptr;
+    }
     layoutChildren();
     if (m_onTabBarVisibleChange)
         m_onTabBarVisibleChange(visible);
@@ -229,6 +234,9 @@ bool PaneContainerView::isCached(const QUuid &tabId, const QWidget *widget) cons
 
 PaneContainerView::~PaneContainerView()
 {
+    // A drop that closed this pane may have come from a drag this strip is still running.
+    if (m_tabBar)
+        m_tabBar->retire();
     // Contents kept in the area's cache outlive this pane: their tab may show them elsewhere.
     for (auto it = m_contents.cbegin(); it != m_contents.cend(); ++it) {
         QWidget *content = *it;
@@ -262,7 +270,8 @@ void PaneContainerView::resizeEvent(QResizeEvent *)
 void PaneContainerView::layoutChildren()
 {
     const int top = isTabBarVisible() ? tabStripHeight : 0;
-    m_tabStrip->setGeometry(0, 0, width(), tabStripHeight);
+    if (m_tabBar)
+        m_tabBar->setGeometry(0, 0, width(), tabStripHeight);
     m_contentArea->setGeometry(0, top, width(), std::max(0, height() - top));
     layoutContents();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PanorelViews/Internal/Views/PanorelEnvironment.h"
+#include "PanorelViews/Internal/Views/TabBarView.h"
 
 #include <QHash>
 #include <QPointer>
@@ -14,6 +15,7 @@ namespace Panorel {
 
 class PaneFocusMonitor;
 class PaneState;
+
 
 // One pane: its tab strip on top (when shown) and below it the content area with the
 // contents of the pane's tabs, or the empty-pane view. It decides which contents exist,
@@ -39,6 +41,8 @@ public:
     void setPane(std::shared_ptr<PaneState> pane);
 
     QWidget *contentArea() const { return m_contentArea; }
+    // The tab strip while it is shown; none while it is hidden.
+    TabBarView *tabBar() const { return m_tabBar; }
     // The content widget built for a tab of this pane; none when it has none now.
     QWidget *contentWidget(const QUuid &tabId) const;
     QWidget *emptyPaneView() const { return m_emptyPaneView; }
@@ -75,7 +79,7 @@ private:
     ContentViewLifecycle m_contentViewLifecycle;
     std::function<void(bool)> m_onTabBarVisibleChange;
 
-    QWidget *m_tabStrip = nullptr;
+    QPointer<TabBarView> m_tabBar;
     QWidget *m_contentArea = nullptr;
     PaneFocusMonitor *m_focusMonitor = nullptr;
     QPointer<QWidget> m_emptyPaneView;
