@@ -178,7 +178,7 @@ test('a link moved by an edit after it was reported is still the one a call chan
   assert.equal(page.call('getMarkdown'), 'moved one [site](v) two [other](o)\n');
 });
 
-test('abandoning a placeholder link removes the text the page inserted; "[[]]" goes too', () => {
+test('a placeholder link: abandoning removes the text the page inserted ("[[]]" too), a target replaces it', () => {
   load('x\n');
   selectText(2);
   page.call('insertLink');
@@ -189,6 +189,12 @@ test('abandoning a placeholder link removes the text the page inserted; "[[]]" g
   page.call('insertWikiLink');
   page.call('removePlaceholderWikiLink', 2, 6);
   assert.equal(page.call('getMarkdown'), 'x\n');
+  // A target chosen for the placeholder also gives it its text.
+  page.messages.splice(0);
+  page.call('insertLink');
+  const [focused] = sent('linkFocus');
+  page.call('updateLinkHref', focused.from, focused.to, './notes/plan.md', 'plan');
+  assert.equal(page.call('getMarkdown'), 'x[plan](./notes/plan.md)\n');
 });
 
 test('typing a link starts completion; query, keys and dismissal are reported', () => {

@@ -175,7 +175,8 @@ export class LinkSession {
       completeWikiLink: (target, alias, from) => text(target) !== null && this.complete('wiki', from, (s) => completions.wiki(s, 'wiki_link', target, text(alias) ?? '')),
       completeWikiEmbed: (target, alias, from) => text(target) !== null && this.complete('wikiEmbed', from, (s) => completions.wiki(s, 'wiki_embed', target, text(alias) ?? '')),
       dismissLinkAutocomplete: () => this.dismissAutocomplete(),
-      updateLinkHref: (from, _to, href, label) => this.edit(from, ['standard'], (v, link) => edits.setLinkHref(v, link, href, label)),
+      // The placeholder text of "insert link" counts as no text of its own.
+      updateLinkHref: (from, _to, href, label) => this.edit(from, ['standard'], (v, link) => edits.setLinkHref(v, this.isPlaceholder(link) ? { ...link, text: '' } : link, href, label)),
       updateWikiLinkTarget: (from, _to, target) => this.edit(from, ['wiki'], (v, link) => edits.setWikiTarget(v, link, target)),
       updateLinkContent: (from, label) => this.edit(from, ['standard', 'wiki', 'embed', 'wikiEmbed'], (v, link) => edits.setLinkContent(v, link, label)),
       removeLink: (from) => this.edit(from, ['standard'], (v, link) => edits.unlink(v, link)),
