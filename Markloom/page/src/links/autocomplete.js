@@ -25,6 +25,8 @@ const TYPED = {
   standard: /^\[([^[\]\r\n\ufffc]*)\]\(([^()\s\ufffc]*)\)?/,
 };
 
+const TYPED_LIMIT = 400;
+
 const inCode = (state, pos) => state.doc.resolve(pos).parent.type.spec.code || (state.doc.nodeAt(pos)?.marks ?? []).some((m) => m.type.spec.code);
 
 // { kind, from, query } of the link typed before the caret, or null.
@@ -33,11 +35,13 @@ export function typingContext(state) {
   if (!selection.empty) return null;
   const $head = selection.$head;
   if (!$head.parent.isTextblock || $head.parent.type.spec.code) return null;
-  const before = $head.parent.textBetween(0, $head.parentOffset, undefined, '\ufffc');
+  // A link being typed is short: only the text just before the caret is read.
+  const offset = Math.max(0, $head.parentOffset - TYPED_LIMIT);
+  const before = $head.parent.textBetween(offset, $head.parentOffset, undefined, '\ufffc');
   for (const { kind, pattern, query } of TYPING) {
     const m = pattern.exec(before);
     if (!m) continue;
-    const from = $head.start() + m.index;
+    const from = $head.start() + offset + m.index;
     if (inCode(state, from)) return null;
     return { kind, from, query: m[query] };
   }
