@@ -13,6 +13,8 @@ export class MediaSources {
     this.waiting = new Map(); // key -> { src, wiki, resolvers: [] }
     this.views = new Set(); // shown embeds, each with refresh()
     this.scheduled = false;
+    // Answers to a request sent before a reset or refresh are not kept.
+    this.generation = 0;
   }
 
   // The known display address ("" when native code found none), or undefined.
@@ -44,6 +46,7 @@ export class MediaSources {
     this.waiting.clear();
     if (!entries.length) return;
     const requests = entries.map(([, e]) => (e.wiki ? { src: e.src, wiki: true } : { src: e.src }));
+    const generation = this.generation;
     let reply;
     try {
       reply = await this.request('resolveMediaSrcs', { requests });
@@ -53,7 +56,7 @@ export class MediaSources {
     const responses = Array.isArray(reply?.responses) ? reply.responses : null;
     entries.forEach(([key, entry], i) => {
       const url = typeof responses?.[i]?.url === 'string' ? responses[i].url : null;
-      if (url !== null) this.answers.set(key, url);
+      if (url !== null && generation === this.generation) this.answers.set(key, url);
       for (const resolve of entry.resolvers) resolve(url);
     });
   }
@@ -68,12 +71,13 @@ export class MediaSources {
 
   // Forgets every answer (another document: relative sources mean other files).
   reset() {
+    this.generation++;
     this.answers.clear();
   }
 
   // Forgets every answer and asks again for what is shown.
   refresh() {
-    this.answers.clear();
+    this.reset();
     for (const view of [...this.views]) view.refresh();
   }
 }

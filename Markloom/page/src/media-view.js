@@ -48,7 +48,8 @@ export class MediaEmbed {
     if (isRemoteSource(src)) return this.placeholder('remote');
     const known = mediaSources.cached(src, wiki);
     if (known !== undefined) return known ? this.media(known) : this.placeholder('missing');
-    const guess = wiki ? '' : mediaURL(src, pageContext.filePath);
+    const local = wiki ? '' : mediaURL(src, pageContext.filePath);
+    const guess = local.startsWith('tessaryn-media:') ? local : '';
     if (guess) this.media(guess);
     else this.placeholder('loading');
     mediaSources.resolve(src, wiki).then((url) => {

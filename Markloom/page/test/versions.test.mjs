@@ -19,7 +19,8 @@ test('setMarkdownDiff marks what the version adds and shows what it lacks', () =
     ['One two three.\n', 'One 2 three four.\n', ['2', ' four'], ['two']],
     ['Same words.\n\nGone paragraph.\n', 'Same words.\n', [], ['Gone paragraph.']],
     ['# Title\n', '# Title\n\nNew *text* here [[Link]].\n', ['New ', 'text', ' here ', 'Link', '.'], []],
-    ['A ![a](p.png) b\n', 'A ![b](p.png) b\n', [''], ['a']],
+    // (The image waits for its address: its placeholder shows the alternative text.)
+    ['A ![a](p.png) b\n', 'A ![b](p.png) b\n', ['b'], ['a']],
     ['Unchanged.\n', 'Unchanged.\n', [], []],
     // A changed phrase: its old words together, then its new ones.
     ['We stay three nights.\n\nA removed paragraph.\n', 'We stay four nights with good friends.\n', ['four', ' with good friends'], ['three', '.\nA removed paragraph']],
