@@ -151,3 +151,17 @@ test('export shows media as the editor does', async () => {
   assert.match(html, /<img [^>]*src="tessaryn-media:\/\/\/root\/w.png"[^>]*width="200"/);
   assert.match(html, /<video src="tessaryn-media:\/\/\/d\/clip.mp4"[^>]* controls="">/);
 });
+
+test('an answer for the previous document is not used for the next one', async () => {
+  load('![a](p.png)\n', '/one/doc.md');
+  const [first] = await waitFor(() => requests('resolveMediaSrcs').length && requests('resolveMediaSrcs'));
+  load('![a](p.png)\n', '/two/doc.md');
+  const [second] = await waitFor(() => requests('resolveMediaSrcs').length && requests('resolveMediaSrcs'));
+  answer(first, { responses: [{ url: 'tessaryn-media:///one/p.png' }] });
+  await tick();
+  assert.deepEqual(shown(), [['img', 'tessaryn-media:///two/p.png', null]]);
+  answer(second, { responses: [{ url: 'tessaryn-media:///root/two/p.png' }] });
+  await tick();
+  assert.deepEqual(shown(), [['img', 'tessaryn-media:///root/two/p.png', null]]);
+  assert.equal(page.call('getExportHTML', '', 't', false).includes('tessaryn-media:///root/two/p.png'), true);
+});
