@@ -175,6 +175,7 @@ export class PageController {
     }
     mediaSources.reset();
     this.doc.load(markdown);
+    mediaSources.renderStale();
     this.links.reset();
     this.title = { editing: false, lastCommitted: null };
     this.reportDocument();
@@ -185,10 +186,13 @@ export class PageController {
 
   replaceContent(markdown, filePath) {
     if (!this.doc) return this.setMarkdown(markdown, filePath, null);
+    const moved = (typeof filePath === 'string' ? filePath : '') !== this.filePath;
     this.filePath = typeof filePath === 'string' ? filePath : '';
     pageContext.filePath = this.filePath;
     const scrollY = this.win.scrollY;
+    if (moved) mediaSources.reset();
     this.doc.replace(markdown);
+    if (moved) mediaSources.renderStale();
     clearDiff(this.doc.view);
     this.win.scrollTo(0, scrollY);
     return null;
@@ -202,6 +206,7 @@ export class PageController {
     mediaSources.reset();
     this.setReadOnly(true);
     showDiff(this.doc, baseline, text);
+    mediaSources.renderStale();
     this.links.reset();
     this.title = { editing: false, lastCommitted: null };
     this.reportDocument();

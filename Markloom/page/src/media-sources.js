@@ -75,10 +75,16 @@ export class MediaSources {
     this.answers.clear();
   }
 
+  // Shows again, with the answers now in force, every embed shown before the
+  // last reset (the editor keeps the views of unchanged nodes).
+  renderStale() {
+    for (const view of [...this.views]) if (view.renderedFor !== this.generation) view.refresh();
+  }
+
   // Forgets every answer and asks again for what is shown.
   refresh() {
     this.reset();
-    for (const view of [...this.views]) view.refresh();
+    this.renderStale();
   }
 }
 

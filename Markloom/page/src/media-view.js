@@ -20,12 +20,13 @@ export class MediaEmbed {
     this.dom = dom;
     this.spec = null;
     this.generation = 0;
+    this.renderedFor = -1; // the answers' generation it was shown with
     mediaSources.register(this);
   }
 
   // spec: { src, wiki, kind ("image" | "video" | "note"), alt, title, width, height, label }
   show(spec) {
-    if (sameSpec(spec, this.spec)) return;
+    if (sameSpec(spec, this.spec) && this.renderedFor === mediaSources.generation) return;
     this.spec = spec;
     this.render();
   }
@@ -41,6 +42,7 @@ export class MediaEmbed {
 
   render() {
     const generation = ++this.generation;
+    this.renderedFor = mediaSources.generation;
     const { src, wiki, kind } = this.spec;
     if (kind === 'note') return this.placeholder('note');
     if (!src.trim()) return this.placeholder('missing');
