@@ -53,3 +53,13 @@ private Q_SLOTS:
     void shortcutHintsFollowTheHeldModifier();
     void focusedStripShowsDigitBadges();
 };
+
+class TabAccessoryTests : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void shellsOnlyWithABuilder();
+    void placementsLayOutTheirAccessories();
+    void shellsFollowTheTabStrip();
+    void coverTakesClicksAndPaintsTheBackdrop();
+};

@@ -6,5 +6,5 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return TestSupport::runTests<SplitAreaTests, PaneTests, SafeTooltipTests, TabStripTests>(argc, argv);
+    return TestSupport::runTests<SplitAreaTests, PaneTests, SafeTooltipTests, TabStripTests, TabAccessoryTests>(argc, argv);
 }

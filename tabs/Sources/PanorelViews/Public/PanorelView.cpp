@@ -3,6 +3,7 @@
 #include "Panorel/Internal/Controllers/PanorelControllerPrivate.h"
 #include "Panorel/Public/PanorelController.h"
 #include "Platform/SymbolIcons.h"
+#include "PanorelViews/Internal/Views/PaneHost.h"
 #include "PanorelViews/Internal/Views/PanorelEnvironment.h"
 #include "PanorelViews/Internal/Views/SplitViewContainer.h"
 
@@ -39,6 +40,25 @@ PanorelView::~PanorelView() = default;
 PanorelLeafCacheHandle *PanorelView::leafCache() const
 {
     return m_environment->controller ? &m_environment->controller->leafCache() : nullptr;
+}
+
+void PanorelView::setTabAccessories(TabAccessoryFunction accessories)
+{
+    if (accessories) {
+        m_environment->tabAccessoryBuilder = TabAccessoryBuilder{
+            [accessories = std::move(accessories)](const TabItem &tab, TabAccessoryPlacement placement) {
+                return accessories(tab.toTab(), placement);
+            }};
+    } else {
+        m_environment->tabAccessoryBuilder.reset();
+    }
+    refreshTabAccessories();
+}
+
+void PanorelView::refreshTabAccessories()
+{
+    for (PaneHost *host : m_container->findChildren<PaneHost *>())
+        host->refreshTabAccessories();
 }
 
 void PanorelView::applyConfiguration()

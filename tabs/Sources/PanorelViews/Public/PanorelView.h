@@ -4,6 +4,7 @@
 #include "Panorel/Public/PanorelLeafCacheHandle.h"
 #include "Panorel/Public/Types/PaneID.h"
 #include "Panorel/Public/Types/Tab.h"
+#include "PanorelViews/Public/TabAccessory.h"
 
 #include <QList>
 #include <QPointer>
@@ -47,6 +48,12 @@ public:
     PanorelLeafCacheHandle *leafCache() const;
 
     SplitViewContainer *container() const { return m_container; }
+
+    // Lays the application's accessories over every pane of the area, for each pane's
+    // selected tab (none: no accessories). Panes ask again whenever their selection, their
+    // tabs or the configuration change; refreshTabAccessories() makes them ask at once.
+    void setTabAccessories(TabAccessoryFunction accessories);
+    void refreshTabAccessories();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -3,6 +3,7 @@
 #include "Panorel/Internal/Models/PaneState.h"
 #include "PanorelViews/Internal/Views/PaneContainerView.h"
 #include "PanorelViews/Internal/Views/PaneContentDropHost.h"
+#include "PanorelViews/Internal/Views/TabAccessoryShell.h"
 
 namespace Panorel {
 
@@ -28,6 +29,7 @@ PaneHost::PaneHost(std::shared_ptr<const PanorelEnvironment> environment, const 
         this);
     m_dropHost->watch(m_container->contentArea());
     m_dropHost->raise();
+    refreshTabAccessories();
 
     if (SplitViewController *model = m_environment->controller)
         connect(model, &SplitViewController::isInteractiveChanged, this, &PaneHost::updateInteractivity);
@@ -39,8 +41,34 @@ const std::shared_ptr<PaneState> &PaneHost::pane() const
     return m_container->pane();
 }
 
+void PaneHost::refreshTabAccessories()
+{
+    if (!m_topCenterShell && m_environment->tabAccessoryBuilder) {
+        // Over the pane's contents, under the drop target; the cover under the top one.
+        m_topCenterShell = TabAccessoryShell::install(this, m_container, m_environment, pane(),
+                                                      TabAccessoryPlacement::TopCenter);
+        m_coverShell = TabAccessoryShell::install(this, m_container, m_environment, pane(),
+                                                  TabAccessoryPlacement::Cover);
+        return;
+    }
+    for (TabAccessoryShell *shell : accessoryShells())
+        shell->refresh();
+}
+
+QList<TabAccessoryShell *> PaneHost::accessoryShells() const
+{
+    QList<TabAccessoryShell *> shells;
+    if (m_topCenterShell)
+        shells.append(m_topCenterShell);
+    if (m_coverShell)
+        shells.append(m_coverShell);
+    return shells;
+}
+
 void PaneHost::setPane(std::shared_ptr<PaneState> pane)
 {
+    for (TabAccessoryShell *shell : accessoryShells())
+        shell->setPane(pane);
     m_dropHost->setPaneId(pane->id());
     m_container->setPane(std::move(pane));
 }

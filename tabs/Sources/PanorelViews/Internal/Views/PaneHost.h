@@ -2,6 +2,7 @@
 
 #include "PanorelViews/Internal/Views/PanorelEnvironment.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -10,6 +11,7 @@ namespace Panorel {
 class PaneContainerView;
 class PaneContentDropHost;
 class PaneState;
+class TabAccessoryShell;
 
 // The widget that marks one pane's container in the widget tree; the pane's focus monitor
 // finds its pane by walking up to it.
@@ -37,6 +39,10 @@ public:
     void setPane(std::shared_ptr<PaneState> pane);
 
     PaneContainerView *container() const { return m_container; }
+    // Installs the accessory shells once the area has an accessory builder, and asks them
+    // for their accessories again.
+    void refreshTabAccessories();
+    QList<TabAccessoryShell *> accessoryShells() const;
     PaneContentDropHost *dropHost() const { return m_dropHost; }
 
 protected:
@@ -49,6 +55,8 @@ private:
     std::shared_ptr<const PanorelEnvironment> m_environment;
     PaneContainerView *m_container = nullptr;
     PaneContentDropHost *m_dropHost = nullptr;
+    QPointer<TabAccessoryShell> m_topCenterShell;
+    QPointer<TabAccessoryShell> m_coverShell;
     int m_dropHostTop = 0;
 };
 

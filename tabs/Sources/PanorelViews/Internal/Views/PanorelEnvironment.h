@@ -6,6 +6,7 @@
 #include "Panorel/Internal/Styling/MenuBuilders.h"
 #include "Panorel/Public/PanorelConfiguration.h"
 #include "Panorel/Public/PanorelController.h"
+#include "PanorelViews/Public/TabAccessory.h"
 
 #include <QPointer>
 #include <functional>
@@ -20,6 +21,12 @@ using ContentBuilder = std::function<QWidget *(const TabItem &, const PaneID &)>
 // Builds what a pane without tabs shows.
 using EmptyPaneBuilder = std::function<QWidget *(const PaneID &)>;
 
+// The application's accessories for the engine's tab records.
+struct TabAccessoryBuilder
+{
+    std::function<QList<TabAccessory>(const TabItem &, TabAccessoryPlacement)> build;
+};
+
 // What every view of one area reads: the area's controllers and the application's menu
 // builders. Handed down from the root view to each pane and divider.
 struct PanorelEnvironment
@@ -28,6 +35,7 @@ struct PanorelEnvironment
     QPointer<SplitViewController> controller;
     std::optional<TabContextMenuBuilder> tabContextMenuBuilder;
     std::optional<AddButtonMenuBuilder> addButtonMenuBuilder;
+    std::optional<TabAccessoryBuilder> tabAccessoryBuilder;
 };
 
 // The settings the split view container hands on to the flat layout, its panes and dividers.
