@@ -60,6 +60,13 @@ public:
         Q_UNUSED(point);
         return false;
     }
+    // The tooltip of a button of the header at `point` inside `rect`; empty for none.
+    virtual QString toolTip(const QRect &rect, const QPoint &point) const
+    {
+        Q_UNUSED(rect);
+        Q_UNUSED(point);
+        return {};
+    }
 };
 
 // The kit's plain header: the title in small bold dimmed text.

@@ -121,6 +121,13 @@ public:
         return cell && cell->view && cell->view->pressButton(m_view->visualRect(index), point);
     }
 
+    QString sectionToolTip(const QModelIndex &index, const QPoint &point)
+    {
+        auto *section = asSectionBox(m_model->boxAt(index));
+        SectionHeaderCache::Cell *cell = section ? m_sectionCache.cell(section->sectionID) : nullptr;
+        return cell && cell->view ? cell->view->toolTip(m_view->visualRect(index), point) : QString();
+    }
+
     void refreshRowContent(const ID &id, const Item &item)
     {
         m_rowCache.refreshContent(id, item);
@@ -248,6 +255,9 @@ public:
         };
         view->pressSectionButton = [weakCoordinator, coordinator](const QModelIndex &index, const QPoint &point) {
             return weakCoordinator && coordinator->pressSectionButton(index, point);
+        };
+        view->sectionToolTip = [weakCoordinator, coordinator](const QModelIndex &index, const QPoint &point) {
+            return weakCoordinator ? coordinator->sectionToolTip(index, point) : QString();
         };
         std::weak_ptr<TreeContext<Item>> weakContext = m_context;
         view->dropCoordinator = [weakContext]() -> DropCoordinating * {

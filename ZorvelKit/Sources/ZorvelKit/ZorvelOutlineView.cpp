@@ -4,11 +4,13 @@
 
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace Zorvel {
 
@@ -125,6 +127,23 @@ void ZorvelOutlineView::reset()
     // The rows are replaced; their headers start unhovered.
     m_hoveredSectionRow = QPersistentModelIndex();
     QTreeView::reset();
+}
+
+bool ZorvelOutlineView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && sectionToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && isSectionRow && isSectionRow(index)) {
+            const QString text = sectionToolTip(index, help->pos());
+            if (text.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+            return true;
+        }
+    }
+    return QTreeView::viewportEvent(event);
 }
 
 std::unique_ptr<QMenu> ZorvelOutlineView::menuAt(const QPoint &viewportPoint)

@@ -39,6 +39,8 @@ public:
     std::function<void(const QModelIndex &index, bool hovered)> setSectionHovered;
     // Offers a press on a section row to the header's buttons; true when one took it.
     std::function<bool(const QModelIndex &index, const QPoint &point)> pressSectionButton;
+    // The tooltip of a section header's button under a point; empty for none.
+    std::function<QString(const QModelIndex &index, const QPoint &point)> sectionToolTip;
     // The coordinator drags and drops go through; none: no drags, every drop refused.
     std::function<DropCoordinating *()> dropCoordinator;
 
@@ -96,6 +98,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     QRect disclosureRect(const QModelIndex &index) const;

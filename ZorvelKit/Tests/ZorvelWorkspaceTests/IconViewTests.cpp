@@ -120,9 +120,12 @@ void IconViewTests::headerButtonShowsOnlyWhileHovered()
     paint(withMenu, option, false);
     QVERIFY(!withMenu.anchor().view);
     QVERIFY(!withMenu.pressButton(option.rect, QPoint(188, 10)));
+    QCOMPARE(withMenu.toolTip(option.rect, QPoint(188, 10)), QString());
     paint(withMenu, option, true);
     QCOMPARE(withMenu.anchor().view.data(), &view);
     QCOMPARE(withMenu.anchor().buttonRect, QRect(180, 2, 16, 16));
+    QCOMPARE(withMenu.toolTip(option.rect, QPoint(188, 10)), QStringLiteral("Options"));
+    QCOMPARE(withMenu.toolTip(option.rect, QPoint(20, 10)), QString());
 
     FileSectionHeader withoutMenu(std::nullopt, "Pinned", {});
     paint(withoutMenu, option, true);

@@ -134,4 +134,10 @@ bool FileSectionHeader::pressButton(const QRect &rect, const QPoint &point)
     return true;
 }
 
+QString FileSectionHeader::toolTip(const QRect &rect, const QPoint &point) const
+{
+    const bool overButton = m_anchor->view && m_anchor->buttonRect.contains(point) && rect.contains(point);
+    return overButton ? optionsTitle() : QString();
+}
+
 } // namespace Zorvel

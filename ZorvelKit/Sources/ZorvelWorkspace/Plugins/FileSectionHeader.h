@@ -64,6 +64,8 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, bool isHovered) const override;
     bool pressButton(const QRect &rect, const QPoint &point) override;
+    // "Options" over the options button while it shows.
+    QString toolTip(const QRect &rect, const QPoint &point) const override;
 
     void setMenuPresenter(MenuPresenter presenter) { m_present = std::move(presenter); }
     const MenuAnchor &anchor() const { return *m_anchor; }

@@ -6,13 +6,21 @@
 
 namespace Zorvel::IconPainting {
 
-void paint(QPainter *painter, const DisplayIcon &icon, const QRect &frame, const QFont &emojiFont, int symbolSize,
+QFont emojiFont(const QFont &base, qreal pointSize)
+{
+    QFont font = base;
+    font.setPointSizeF(pointSize);
+    font.setFamilies(QStringList{QStringLiteral("Noto Color Emoji")} + base.families());
+    return font;
+}
+
+void paint(QPainter *painter, const DisplayIcon &icon, const QRect &frame, const QFont &textFont, int symbolSize,
            const QColor &symbolColour)
 {
     painter->save();
     switch (icon.kind()) {
     case DisplayIcon::Kind::emoji:
-        painter->setFont(emojiFont);
+        painter->setFont(emojiFont(textFont, textFont.pointSizeF()));
         painter->drawText(frame, Qt::AlignCenter | Qt::TextSingleLine, icon.text());
         break;
     case DisplayIcon::Kind::sfSymbol: {

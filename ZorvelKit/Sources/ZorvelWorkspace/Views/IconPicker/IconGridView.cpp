@@ -1,5 +1,7 @@
 #include "ZorvelWorkspace/Views/IconPicker/IconGridView.h"
 
+#include "ZorvelWorkspace/Views/IconPainting.h"
+
 #include "Platform/SymbolIcons.h"
 
 #include <QMouseEvent>
@@ -21,9 +23,7 @@ QFont titleFont(const QFont &base)
 
 QFont emojiFont(const QFont &base)
 {
-    QFont font = base;
-    font.setPointSizeF(20);
-    return font;
+    return IconPainting::emojiFont(base, 20);
 }
 
 constexpr int symbolSide = 18;
