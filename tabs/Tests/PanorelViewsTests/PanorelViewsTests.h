@@ -52,6 +52,7 @@ private Q_SLOTS:
     void itemsShowTheirPaneState();
     void shortcutHintsFollowTheHeldModifier();
     void focusedStripShowsDigitBadges();
+    void faviconKeepsTheLastGoodImage();
 };
 
 class TabAccessoryTests : public QObject

@@ -9,6 +9,7 @@
 #include "PanorelViews/Internal/Views/TabItemView.h"
 
 #include <QAccessible>
+#include <QBuffer>
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMenu>
@@ -471,4 +472,40 @@ void TabStripTests::focusedStripShowsDigitBadges()
     ViewArea quiet; // hints hidden: the monitor never starts
     quiet.open("A");
     QVERIFY(!stripOf(quiet, quiet.firstPane())->controlKeyMonitor()->isStarted());
+}
+
+void TabStripTests::faviconKeepsTheLastGoodImage()
+{
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+
+    TabItemView item(std::nullopt);
+    TabItemView::Inputs inputs;
+    inputs.tab = makeItem("page");
+    inputs.tab.icon = QStringLiteral("globe");
+    item.setInputs(inputs);
+    QVERIFY(item.favicon().isNull());
+    QVERIFY(item.showsGlobeFallback()); // never loaded: the globe at once
+
+    inputs.tab.iconImageData = png;
+    item.setInputs(inputs);
+    QCOMPARE(item.favicon().size(), QSize(8, 8));
+    inputs.tab.iconImageData = QByteArray("not an image");
+    item.setInputs(inputs);
+    QCOMPARE(item.favicon().size(), QSize(8, 8)); // bytes that do not decode keep the last image
+    inputs.tab.iconImageData.reset();
+    item.setInputs(inputs);
+    QVERIFY(item.favicon().isNull());
+
+    // Loading just stopped without a favicon: the placeholder, then the globe.
+    inputs.tab.isLoading = true;
+    item.setInputs(inputs);
+    inputs.tab.isLoading = false;
+    item.setInputs(inputs);
+    QVERIFY(!item.showsGlobeFallback());
+    QTRY_VERIFY_WITH_TIMEOUT(item.showsGlobeFallback(), 3000);
 }

@@ -28,7 +28,7 @@ class PaneContainerView final : public QWidget
 
 public:
     // The height at which the tab strip is drawn, whatever the appearance's bar height.
-    static constexpr int tabStripHeight = 38;
+    static constexpr int tabStripHeight = TabBarView::barHeight;
 
     PaneContainerView(std::shared_ptr<const PanorelEnvironment> environment, std::shared_ptr<PaneState> pane,
                       ContentBuilder contentBuilder, EmptyPaneBuilder emptyPaneBuilder, bool showSplitButtons,
