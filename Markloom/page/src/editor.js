@@ -39,7 +39,8 @@ import { BlockRewriter } from './markdown/block-rewriter.js';
 // Long documents are shown progressively: the first part at once, the rest
 // parsed in slices between other work and appended. Until then the text not
 // yet parsed is kept verbatim, so getMarkdown always answers the whole text.
-const FIRST_PART = 32 * 1024;
+// The first part is a few screens: parsing is what the first screen waits for.
+const FIRST_PART = 8 * 1024;
 const LATER_PART = 24 * 1024;
 
 // Splits `markdown` at the first safe piece boundary at or after `size`.
