@@ -322,3 +322,25 @@ test('Ctrl-click follows links; a plain click only in a read-only page', () => {
     if (selector === 'a[href]') assert.equal(event.defaultPrevented, true, 'the page never navigates');
   }
 });
+
+test('a focused link that moves or grows is reported with its new rectangle', () => {
+  load('A [site](u) b\n');
+  const v = view();
+  const coords = v.coordsAtPos;
+  v.coordsAtPos = (pos) => ({ left: pos * 10, right: pos * 10, top: 5, bottom: 25 });
+  try {
+    focus('site');
+    v.dispatch(v.state.tr.insertText('x', posOf('site') + 2)); // the link's text grows
+    v.dispatch(v.state.tr.insertText('moved ', 1)); // the link moves
+    v.dispatch(v.state.tr.insertText('!', v.state.doc.content.size - 1)); // nothing moves
+    page.win.dispatchEvent(new page.win.Event('resize'));
+    const rects = page.messages.filter((m) => /^link/.test(m.type)).map((m) => [m.type, m.payload.rect]);
+    assert.deepEqual(rects, [
+      ['linkFocus', { x: 30, y: 5, width: 40, height: 20 }],
+      ['linkRectUpdate', { x: 30, y: 5, width: 50, height: 20 }],
+      ['linkRectUpdate', { x: 90, y: 5, width: 50, height: 20 }],
+    ]);
+  } finally {
+    v.coordsAtPos = coords;
+  }
+});
