@@ -1,0 +1,106 @@
+#include "ThemeTests.h"
+#include "ThemeTestSupport.h"
+
+#include "Core/Theme/ThemePlugin.h"
+
+#include "Markloom/ScriptHost.h"
+#include "Markloom/Settings/SettingsSyncPlugin.h"
+#include "Markloom/WebViewContext.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace Tessaryn;
+
+namespace {
+
+// A page stand-in that keeps the "settings.update" values it was sent.
+class RecordingPage : public Markloom::ScriptHost {
+public:
+    using Markloom::ScriptHost::ScriptHost;
+    void evaluate(const QString &script, Completion completion) override
+    {
+        const QString prefix = QStringLiteral("window.Markloom._bridge.dispatch(");
+        if (script.startsWith(prefix)) {
+            const QJsonObject call =
+                QJsonDocument::fromJson(script.mid(prefix.size(), script.size() - prefix.size() - 1).toUtf8()).object();
+            if (call.value("method").toString() == u"settings.update") {
+                for (const QJsonValue &entry : call.value("args").toArray().at(0).toArray()) {
+                    if (entry["key"].toString() == u"activeThemeID")
+                        themeUpdates.append(entry["value"].toObject().toVariantMap());
+                }
+            }
+        }
+        if (completion)
+            completion(Outcome{});
+    }
+    bool hasKeyboardFocus() const override { return false; }
+    void takeKeyboardFocus() override {}
+    QList<QVariantMap> themeUpdates;
+};
+
+QVariantMap variablesOf(const EditorTheme &theme)
+{
+    QVariantMap map;
+    for (auto it = theme.editorVariables().cbegin(); it != theme.editorVariables().cend(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+
+struct ThemedEditor {
+    ThemeStoreFixture &fixture;
+    Markloom::WebViewContext context;
+    RecordingPage *page = new RecordingPage(&context);
+    explicit ThemedEditor(ThemeStoreFixture &f)
+        : fixture(f)
+    {
+        context.bridge()->setScriptHost(page);
+        context.install(std::make_shared<Markloom::SettingsSyncPlugin>(f.settings));
+        context.install(std::make_shared<ThemePlugin>(*f.manager));
+    }
+};
+
+} // namespace
+
+void ThemePluginTests::sendsResolvedVariables()
+{
+    ThemeStoreFixture f;
+    f.appearance.dark = true;
+    f.start();
+    ThemedEditor editor(f);
+    const QVariantMap dark = variablesOf(f.manager->resolve("dark"));
+    const QVariantMap light = variablesOf(f.manager->resolve("light"));
+    // The page configuration and the activation carry the dark variables.
+    QCOMPARE(editor.context.webViewJSConfig().value("settings").toMap().value("activeThemeID").toMap(), dark);
+    QCOMPARE(editor.page->themeUpdates, QList<QVariantMap>{dark});
+    // The system turning light sends the light variables unasked.
+    f.appearance.set(false);
+    QCOMPARE(editor.page->themeUpdates.constLast(), light);
+    // Picking a theme, then one that no longer exists.
+    f.manager->setActiveThemeID("sage");
+    QCOMPARE(editor.page->themeUpdates.constLast(), variablesOf(f.manager->resolve("sage")));
+    f.manager->setActiveThemeID("gone");
+    QCOMPARE(editor.page->themeUpdates.constLast(), light);
+    // One colour edit sends the whole map.
+    const auto copy = f.manager->duplicate(f.manager->resolve("sage"), "Mine");
+    f.manager->setActiveThemeID(copy->id);
+    const qsizetype before = editor.page->themeUpdates.size();
+    f.manager->updateActiveVariable("--link-color", "#123ABC");
+    QCOMPARE(editor.page->themeUpdates.size(), before + 1);
+    QCOMPARE(editor.page->themeUpdates.constLast().size(), 27);
+    QCOMPARE(editor.page->themeUpdates.constLast().value("--link-color").toString(), QStringLiteral("#123ABC"));
+}
+
+void ThemePluginTests::glassThemeAddsTransparentEditorBackground()
+{
+    ThemeStoreFixture f;
+    f.writeFile("glass.json", EditorTheme{"glass", "Glass", false, {{"--bg-color", "#000000"}, {"--ui-glass-transparency", "40"}}}.toJsonData());
+    f.start();
+    f.manager->setActiveThemeID("glass");
+    ThemedEditor editor(f);
+    const QVariantMap sent = editor.page->themeUpdates.constLast();
+    QCOMPARE(sent.value("--editor-bg").toString(), QStringLiteral("transparent"));
+    QCOMPARE(sent.value("--ui-glass-transparency").toString(), QStringLiteral("40"));
+}

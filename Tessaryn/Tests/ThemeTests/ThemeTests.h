@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ThemeTestSupport.h"
+
+#include <QObject>
+#include <memory>
+
+class EditorThemeTests : public QObject {
+    Q_OBJECT
+private slots:
+    void builtInListOrderAndShape();
+    void builtInValues_data();
+    void builtInValues();
+    void builtInFontsAreConsistent();
+    void colorFromHex_data();
+    void colorFromHex();
+    void derivedColours_data();
+    void derivedColours();
+    void systemThemeHasNoColours();
+    void jsonRoundTripAndKeyOrder();
+    void strictDecode_data();
+    void strictDecode();
+    void fontStacks_data();
+    void fontStacks();
+};
+
+class ThemeStoreTests : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void loadsOnlyValidSafeJsonFiles();
+    void resolve_data();
+    void resolve();
+    void appearanceChangeRepublishesOnce();
+    void duplicateGetsAFreeId();
+    void userThemeWithBuiltInIdNeverReplacesOrRemovesTheBuiltIn();
+    void deleteActiveFallsBackToSystem();
+    void renameReplacesTheEntry();
+    void failedWriteIsReportedAndChangesNothing();
+    void idSafety_data();
+    void idSafety();
+    void idStem_data();
+    void idStem();
+    void updateActiveVariableRebuildsWebFonts_data();
+    void updateActiveVariableRebuildsWebFonts();
+    void builtInThemesAreNeverEdited();
+    void reloadIgnoresAnInvalidFile();
+
+private:
+    std::unique_ptr<ThemeStoreFixture> m_fixture;
+};
+
+class ThemePluginTests : public QObject {
+    Q_OBJECT
+private slots:
+    void sendsResolvedVariables();
+    void glassThemeAddsTransparentEditorBackground();
+};
