@@ -1,0 +1,525 @@
+#include "Core/Workspace/TabManager.h"
+
+#include "Core/Editor/Document/DocumentFileTypes.h"
+#include "Core/Models/EditorFileType.h"
+#include "Core/Models/TabAddress.h"
+#include "Core/Workspace/WorkspaceState.h"
+
+#include "Markloom/WebViewContext.h"
+#include "ZorvelFiles/FileIndex/FileEvents.h"
+#include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/PathUtils.h"
+#include "ZorvelLayout/EngineTabStore.h"
+#include "ZorvelLayout/WindowSessionStore.h"
+#include "ZorvelPersistence/Bookmark/BookmarkStore.h"
+#include "ZorvelWorkspace/RecentFilesManager.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace Tessaryn {
+
+using Panorel::PaneID;
+using Panorel::PanorelController;
+using Panorel::Tab;
+using Panorel::TabID;
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("TabManager", text);
+}
+
+QString untitled()
+{
+    return tr("Untitled");
+}
+
+bool differs(const std::optional<QUrl> &a, const std::optional<QUrl> &b)
+{
+    return a.has_value() != b.has_value() || (a && *a != *b);
+}
+
+} // namespace
+
+TabManager::TabManager(std::shared_ptr<WorkspaceState> workspaceState, const QUuid &initialSpaceID,
+                       std::shared_ptr<Zorvel::WindowSessionStore> windowSessionStore, const QUuid &windowID,
+                       Dependencies dependencies, QObject *parent)
+    : QObject(parent),
+      m_workspaceState(std::move(workspaceState)),
+      m_windowSessionStore(std::move(windowSessionStore)),
+      m_windowID(windowID),
+      m_activeSpaceID(initialSpaceID),
+      m_dependencies(std::move(dependencies))
+{
+    if (!m_dependencies.registerBookmark)
+        m_dependencies.registerBookmark = [](const QUrl &url) { Zorvel::BookmarkStore::shared().bookmarkID(url); };
+    m_workspaceState->setTabManager(this);
+    if (m_dependencies.subscribeToFileIndex) {
+        const QPointer<TabManager> self(this);
+        m_unsubscribeFileMoved = Zorvel::FileIndex::shared().onFileMoved([self](const Zorvel::FileMoveEvent &event) {
+            if (self)
+                self->applyFileMove(event);
+        });
+        m_unsubscribeFileDeleted = Zorvel::FileIndex::shared().onFileDeleted([self](const Zorvel::FileDeleteEvent &event) {
+            if (self)
+                self->applyFileDelete(event);
+        });
+    }
+}
+
+TabManager::TabManager(std::shared_ptr<WorkspaceState> workspaceState, const QUuid &initialSpaceID,
+                       std::shared_ptr<Zorvel::WindowSessionStore> windowSessionStore, const QUuid &windowID,
+                       QObject *parent)
+    : TabManager(std::move(workspaceState), initialSpaceID, std::move(windowSessionStore), windowID, Dependencies{},
+                 parent)
+{
+}
+
+TabManager::~TabManager()
+{
+    if (m_unsubscribeFileMoved)
+        m_unsubscribeFileMoved();
+    if (m_unsubscribeFileDeleted)
+        m_unsubscribeFileDeleted();
+    // The controllers go first, while this delegate can still answer them.
+    m_controllers.clear();
+}
+
+void TabManager::setRecentFiles(Zorvel::RecentFilesManager *recentFiles)
+{
+    m_recentFiles = recentFiles;
+}
+
+// --- Controllers -----------------------------------------------------------------------
+
+Panorel::PanorelConfiguration TabManager::makeConfiguration() const
+{
+    Panorel::PanorelConfiguration configuration;
+    configuration.allowSplits = true;
+    configuration.allowCloseTabs = true;
+    configuration.allowCloseLastPane = false;
+    configuration.allowTabReordering = true;
+    configuration.allowCrossPaneTabMove = true;
+    configuration.autoCloseEmptyPanes = true;
+    configuration.placeholderTab = [] {
+        Tab tab;
+        tab.title = tr("New Tab");
+        tab.icon = QStringLiteral("doc");
+        tab.url = emptyTabURL();
+        return tab;
+    };
+    configuration.contentViewLifecycle = Panorel::ContentViewLifecycle::KeepAllAlive;
+    configuration.inactiveTabHiding = Panorel::InactiveTabHiding::Offscreen;
+    configuration.lazyTabMounting = true;
+    configuration.newTabPosition = Panorel::NewTabPosition::Current;
+    configuration.historyEligible = [](const QUrl &) { return true; };
+    configuration.hiddenTitleExtensions = [] { return EditorFileType::hiddenExtensions(); };
+    configuration.persistsHistory = true;
+    configuration.initialTab = {};
+
+    auto &appearance = configuration.appearance;
+    appearance.tabBarHeight = 34;
+    appearance.tabMinWidth = 140;
+    appearance.tabMaxWidth = 220;
+    appearance.tabSpacing = 4;
+    appearance.minimumPaneWidth = 100;
+    appearance.minimumPaneHeight = 100;
+    appearance.autoHideTabBar = true;
+    appearance.showTabBarOverride = std::nullopt;
+    appearance.showSplitButtons = true;
+    appearance.animationDuration = 0.15;
+    appearance.tabAnimationResponse = 0.2;
+    appearance.enableAnimations = true;
+    appearance.tabsExpandToFill = true;
+    appearance.tabTitleAlignment = Panorel::TabTitleAlignment::Center;
+    appearance.showTabIcon = false;
+    appearance.forceClassicStyle = false;
+    appearance.showScrollFadeOverlay = false;
+    appearance.addMenuShortcuts = Panorel::AddMenuShortcuts::defaultShortcuts();
+    appearance.tabShortcutHintVisibility = Panorel::TabShortcutHintVisibility::Hidden;
+    appearance.chromeColors = m_chromeColors;
+    return configuration;
+}
+
+PanorelController *TabManager::existingController(const QUuid &space) const
+{
+    const auto found = m_controllers.find(space);
+    return found == m_controllers.end() ? nullptr : found->second.get();
+}
+
+PanorelController &TabManager::controller(const QUuid &space)
+{
+    if (PanorelController *existing = existingController(space))
+        return *existing;
+
+    auto controller = std::make_unique<PanorelController>(makeConfiguration(),
+                                                          m_windowSessionStore->engineStore(m_windowID, space));
+    controller->setDelegate(this);
+
+    const QPointer<TabManager> self(this);
+    auto claim = [self](const PanorelController::PaneFileURLDropRequest &request, bool handle) {
+        if (!self)
+            return false;
+        Markloom::WebViewContext *provider = self->dropProvider(request.targetPane);
+        if (!provider || !provider->canHandle(request.fileURLs))
+            return false;
+        if (handle)
+            provider->handle(request.fileURLs);
+        return true;
+    };
+    controller->onPaneFileURLDrop = [claim](const auto &request) { return claim(request, true); };
+    controller->willConsumerClaimPaneFileURLDrop = [claim](const auto &request) { return claim(request, false); };
+    controller->setIsInteractive(space == m_activeSpaceID);
+
+    PanorelController &result = *controller;
+    m_controllers.emplace(space, std::move(controller));
+    QList<QUuid> resident = m_residentSpaceIDs;
+    resident << space;
+    setResident(resident);
+
+    if (const auto stored = m_windowSessionStore->layout(m_windowID, space))
+        result.restoreTree(stored->tree(), stored->focusedPaneId());
+    else
+        result.saveLayout();
+    return result;
+}
+
+void TabManager::setResident(QList<QUuid> ids)
+{
+    if (ids == m_residentSpaceIDs)
+        return;
+    m_residentSpaceIDs = std::move(ids);
+    emit residentSpaceIDsChanged();
+}
+
+bool TabManager::isActive(const PanorelController *controller) const
+{
+    return controller && existingController(m_activeSpaceID) == controller;
+}
+
+std::optional<QUuid> TabManager::spaceOf(const PanorelController &controller) const
+{
+    for (const auto &[space, candidate] : m_controllers) {
+        if (candidate.get() == &controller)
+            return space;
+    }
+    return std::nullopt;
+}
+
+Markloom::WebViewContext *TabManager::dropProvider(const PaneID &pane) const
+{
+    PanorelController *active = existingController(m_activeSpaceID);
+    if (!active)
+        return nullptr;
+    const std::optional<Tab> tab = active->selectedTab(pane);
+    if (!tab || !tab->url || !DocumentFileTypes::isEditable(*tab->url))
+        return nullptr;
+    const QString key = tabKey(tab->id);
+    const auto manager = m_workspaceState->documentManager(key);
+    if (!manager || !manager->hasDocument())
+        return nullptr;
+    return m_workspaceState->webViewContext(key);
+}
+
+// --- Opening -----------------------------------------------------------------------------
+
+std::optional<TabID> TabManager::createFileTab(PanorelController &controller, const QUrl &url,
+                                               std::optional<PaneID> pane, std::optional<qsizetype> index)
+{
+    PanorelController::TabParameters parameters;
+    parameters.title = title(url).value_or(untitled());
+    parameters.icon = iconForURL(url);
+    parameters.url = url;
+    parameters.inPane = pane;
+    parameters.atIndex = index;
+    const std::optional<TabID> id = controller.createTab(parameters);
+    if (id)
+        recordOpen(url, controller);
+    return id;
+}
+
+void TabManager::openFileInFocusedTab(const QUrl &url)
+{
+    PanorelController &active = controller(m_activeSpaceID);
+    const std::optional<PaneID> pane = active.focusedPaneId();
+    if (!pane)
+        return;
+    const std::optional<Tab> selected = active.selectedTab(*pane);
+    if (!selected || selected->isPinned) {
+        createFileTab(active, url);
+        return;
+    }
+    if (active.navigate(selected->id, url))
+        recordOpen(url, active);
+    else
+        syncSidebarSelection();
+}
+
+void TabManager::openDraftInFocusedTab()
+{
+    const QUrl draft = draftTabURL();
+    PanorelController &active = controller(m_activeSpaceID);
+    const std::optional<PaneID> pane = active.focusedPaneId();
+    const std::optional<Tab> selected = pane ? active.selectedTab(*pane) : std::nullopt;
+    if (!pane || !selected || selected->isPinned) {
+        createFileTab(active, draft);
+        return;
+    }
+    if (!active.navigate(selected->id, draft))
+        syncSidebarSelection();
+}
+
+void TabManager::openInNewTab(const QUrl &url)
+{
+    createFileTab(controller(m_activeSpaceID), url);
+}
+
+void TabManager::focusActiveTab()
+{
+    const std::optional<TabID> id = controller(m_activeSpaceID).focusedTabID();
+    if (!id)
+        return;
+    if (Markloom::WebViewContext *context = m_workspaceState->webViewContext(tabKey(*id)))
+        context->makeWebViewFirstResponder();
+}
+
+void TabManager::recordOpen(const QUrl &url, PanorelController &in)
+{
+    if (!url.isLocalFile())
+        return;
+    const std::optional<QUuid> space = spaceOf(in);
+    if (!space)
+        return;
+    if (m_recentFiles)
+        m_recentFiles->addFile(url, *space);
+    m_dependencies.registerBookmark(url);
+}
+
+// --- Workspaces ---------------------------------------------------------------------------
+
+void TabManager::selectSpace(const QUuid &space)
+{
+    if (space == m_activeSpaceID)
+        return;
+    m_workspaceState->autoSaveAll();
+    if (PanorelController *current = existingController(m_activeSpaceID))
+        current->setIsInteractive(false);
+    m_activeSpaceID = space;
+    emit activeSpaceIDChanged();
+    controller(space).setIsInteractive(true);
+    QList<QUuid> resident = m_residentSpaceIDs;
+    resident.removeAll(space);
+    resident << space;
+    setResident(resident);
+    syncSidebarSelection();
+}
+
+void TabManager::dropSpace(const QUuid &space)
+{
+    QList<QUuid> resident = m_residentSpaceIDs;
+    resident.removeAll(space);
+    setResident(resident);
+    const auto found = m_controllers.find(space);
+    if (found == m_controllers.end())
+        return;
+    std::unique_ptr<PanorelController> removed = std::move(found->second);
+    m_controllers.erase(found);
+    for (const TabID &id : removed->allTabIds())
+        m_workspaceState->removeContext(tabKey(id), true);
+}
+
+void TabManager::setChromeColors(const Panorel::PanorelConfiguration::Appearance::ChromeColors &colors)
+{
+    m_chromeColors = colors;
+    for (const auto &[space, controller] : m_controllers) {
+        Panorel::PanorelConfiguration configuration = controller->configuration();
+        configuration.appearance.chromeColors = colors;
+        controller->setConfiguration(configuration);
+    }
+}
+
+void TabManager::pushHistoryURL(const QString &key, const QUrl &url)
+{
+    const std::optional<TabID> id = tabIDForKey(key);
+    if (!id)
+        return;
+    for (const auto &[space, controller] : m_controllers) {
+        if (controller->contains(*id)) {
+            controller->pushHistoryURL(*id, url);
+            return;
+        }
+    }
+}
+
+void TabManager::updateTab(const QString &key, const QUrl &url)
+{
+    const std::optional<TabID> id = tabIDForKey(key);
+    if (!id)
+        return;
+    for (const auto &[space, controller] : m_controllers) {
+        if (!controller->contains(*id))
+            continue;
+        const std::optional<QUrl> previous = controller->url(*id);
+        PanorelController::TabUpdate update;
+        update.title = title(url);
+        update.icon = std::optional<QString>(iconForURL(url));
+        update.url = std::optional<QUrl>(url);
+        controller->updateTab(*id, update);
+        if (isActive(controller.get()))
+            syncSidebarSelection();
+        if (!previous || *previous != url)
+            recordOpen(url, *controller);
+        return;
+    }
+}
+
+// --- Look-ups ------------------------------------------------------------------------------
+
+std::optional<QString> TabManager::focusedTabTitle() const
+{
+    PanorelController *active = existingController(m_activeSpaceID);
+    if (!active)
+        return std::nullopt;
+    const std::optional<Tab> tab = active->focusedTab();
+    if (!tab)
+        return tr("New Tab");
+    if (tab->url && tab->url->isLocalFile() && !tab->hasCustomTitle) {
+        const QString name = tab->url->fileName();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        return dot > 0 ? name.left(dot) : name;
+    }
+    return tab->title;
+}
+
+std::optional<QString> TabManager::activeFocusedTabKey() const
+{
+    PanorelController *active = existingController(m_activeSpaceID);
+    if (!active)
+        return std::nullopt;
+    const std::optional<TabID> id = active->focusedTabID();
+    return id ? std::optional<QString>(tabKey(*id)) : std::nullopt;
+}
+
+std::optional<QUrl> TabManager::activeFocusedTabURL() const
+{
+    PanorelController *active = existingController(m_activeSpaceID);
+    if (!active)
+        return std::nullopt;
+    const std::optional<Tab> tab = active->focusedTab();
+    return tab ? tab->url : std::nullopt;
+}
+
+bool TabManager::isActiveTab(const QString &key)
+{
+    const std::optional<Tab> tab = controller(m_activeSpaceID).focusedTab();
+    return tab && tabKey(tab->id) == key;
+}
+
+std::optional<QString> TabManager::title(const QUrl &url)
+{
+    if (url == emptyTabURL())
+        return tr("New Tab");
+    if (url == draftTabURL())
+        return std::nullopt;
+    return url.fileName();
+}
+
+QString TabManager::iconForURL(const QUrl &url)
+{
+    if (isInternalAddress(url))
+        return QStringLiteral("doc");
+    const QString extension = QFileInfo(url.path()).suffix().toLower();
+    if (extension == QLatin1String("md") || extension == QLatin1String("markdown"))
+        return QStringLiteral("doc.richtext");
+    if (extension == QLatin1String("yml") || extension == QLatin1String("yaml") || extension == QLatin1String("json"))
+        return QStringLiteral("gearshape");
+    return QStringLiteral("doc.text");
+}
+
+// --- Sidebar -----------------------------------------------------------------------------------
+
+void TabManager::syncSidebarSelection()
+{
+    const std::optional<Tab> tab = controller(m_activeSpaceID).focusedTab();
+    if (!tab || !tab->url || isInternalAddress(*tab->url)) {
+        m_workspaceState->setSidebarSelection({});
+        return;
+    }
+    const QUrl url = *tab->url;
+    if (m_workspaceState->sidebarSelection().contains(url))
+        return;
+    m_workspaceState->setSidebarSelection({url});
+    const QPointer<TabManager> self(this);
+    QTimer::singleShot(0, this, [self, url] {
+        if (self && self->m_workspaceState->workspaces())
+            self->m_workspaceState->workspaces()->reveal(url);
+    });
+}
+
+// --- Files from the system ----------------------------------------------------------------------
+
+void TabManager::openExternalFile(const QUrl &url)
+{
+    PanorelController &active = controller(m_activeSpaceID);
+    const QList<Tab> tabs = active.allTabs();
+    const Tab *showing = nullptr;
+    for (const Tab &tab : tabs) {
+        if (tab.url && *tab.url == url) {
+            showing = &tab;
+            break;
+        }
+    }
+    if (!showing && url.isLocalFile()) {
+        const QUrl canonical = Zorvel::PathUtils::canonicalize(url);
+        for (const Tab &tab : tabs) {
+            if (tab.url && tab.url->isLocalFile() && Zorvel::PathUtils::canonicalize(*tab.url) == canonical) {
+                showing = &tab;
+                break;
+            }
+        }
+    }
+    if (showing) {
+        active.selectTab(showing->id);
+        recordOpen(showing->url.value_or(url), active);
+        return;
+    }
+    if (const std::optional<PaneID> pane = active.focusedPaneId()) {
+        const std::optional<Tab> selected = active.selectedTab(*pane);
+        if (selected && !selected->isPinned && selected->url == emptyTabURL() && active.navigate(selected->id, url)) {
+            recordOpen(url, active);
+            return;
+        }
+    }
+    createFileTab(active, url);
+}
+
+void TabManager::revealWindow()
+{
+    if (onRevealWindow)
+        onRevealWindow();
+}
+
+// --- File moves and deletions ----------------------------------------------------------------------
+
+void TabManager::applyFileMove(const Zorvel::FileMoveEvent &event)
+{
+    const Panorel::ResourceScope scope = event.isDir() ? Panorel::ResourceScope::subtree(event.oldPath)
+                                                       : Panorel::ResourceScope::exact(event.oldPath);
+    for (const auto &[space, controller] : m_controllers)
+        controller->handleTabResourceMoved(scope, event.newPath, [](const QUrl &url) -> std::optional<QString> {
+            return url.fileName();
+        });
+}
+
+void TabManager::applyFileDelete(const Zorvel::FileDeleteEvent &event)
+{
+    const Panorel::ResourceScope scope = event.isDir() ? Panorel::ResourceScope::subtree(event.path)
+                                                       : Panorel::ResourceScope::exact(event.path);
+    for (const auto &[space, controller] : m_controllers)
+        controller->handleTabResourceDeleted(scope);
+}
+
+} // namespace Tessaryn

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "Panorel/Public/PanorelConfiguration.h"
+#include "Panorel/Public/PanorelController.h"
+#include "Panorel/Public/PanorelDelegate.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "ZorvelWorkspace/RecentFilesManager.h"
+
+namespace Markloom {
+class WebViewContext;
+}
+namespace Zorvel {
+class WindowSessionStore;
+struct FileMoveEvent;
+struct FileDeleteEvent;
+}
+
+namespace Tessaryn {
+
+class WorkspaceState;
+
+// Binds one window's workspaces to the tab and split engine: one controller per
+// workspace the window has shown, persisted per (window, workspace); the delegate of
+// all of them, tying every tab to its editor context and document in the window
+// state. Opens files and drafts, switches and drops workspaces, keeps the sidebar
+// selection with the focused tab. GUI thread only.
+class TabManager : public QObject, public Panorel::PanorelDelegate {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        // Registers a file's bookmark when it is opened; the shared bookmark store when absent.
+        std::function<void(const QUrl &)> registerBookmark;
+        bool subscribeToFileIndex = true;
+    };
+
+    TabManager(std::shared_ptr<WorkspaceState> workspaceState, const QUuid &initialSpaceID,
+               std::shared_ptr<Zorvel::WindowSessionStore> windowSessionStore, const QUuid &windowID,
+               Dependencies dependencies, QObject *parent = nullptr);
+    TabManager(std::shared_ptr<WorkspaceState> workspaceState, const QUuid &initialSpaceID,
+               std::shared_ptr<Zorvel::WindowSessionStore> windowSessionStore, const QUuid &windowID,
+               QObject *parent = nullptr);
+    ~TabManager() override;
+
+    QUuid activeSpaceID() const { return m_activeSpaceID; }
+    const QList<QUuid> &residentSpaceIDs() const { return m_residentSpaceIDs; }
+    WorkspaceState &workspaceState() const { return *m_workspaceState; }
+    QUuid windowID() const { return m_windowID; }
+
+    Zorvel::RecentFilesManager *recentFiles() const { return m_recentFiles; }
+    void setRecentFiles(Zorvel::RecentFilesManager *recentFiles);
+
+    // Shows the window; set by the window that owns this tab manager.
+    std::function<void()> onRevealWindow;
+
+    // The workspace's controller, built (and restored from the store) on first use.
+    Panorel::PanorelController &controller(const QUuid &space);
+    // Look-up only: none when the workspace has no controller yet.
+    Panorel::PanorelController *existingController(const QUuid &space) const;
+
+    void openFileInFocusedTab(const QUrl &url);
+    void openDraftInFocusedTab();
+    // A new tab for the URL in the active workspace's focused pane, whatever it shows.
+    void openInNewTab(const QUrl &url);
+    void focusActiveTab();
+    void recordOpen(const QUrl &url, Panorel::PanorelController &in);
+    void selectSpace(const QUuid &space);
+    void dropSpace(const QUuid &space);
+    void setChromeColors(const Panorel::PanorelConfiguration::Appearance::ChromeColors &colors);
+    void pushHistoryURL(const QString &key, const QUrl &url);
+    void updateTab(const QString &key, const QUrl &url);
+
+    // Look-ups on the active workspace's controller; none when it has none yet.
+    std::optional<QString> focusedTabTitle() const;
+    std::optional<QString> activeFocusedTabKey() const;
+    std::optional<QUrl> activeFocusedTabURL() const;
+    bool isActiveTab(const QString &key);
+
+    // Files that arrive from the system: selects the tab already showing the file in
+    // the active workspace, else reuses an unpinned empty tab, else opens a new one.
+    void openExternalFile(const QUrl &url);
+    void revealWindow();
+
+    // The tabs of every workspace follow a move, and close on a deletion.
+    void applyFileMove(const Zorvel::FileMoveEvent &event);
+    void applyFileDelete(const Zorvel::FileDeleteEvent &event);
+
+    static std::optional<QString> title(const QUrl &url);
+    static QString iconForURL(const QUrl &url);
+
+    // --- Engine callbacks ----------------------------------------------------------
+    bool splitTabBarShouldUnmountTab(Panorel::PanorelController *, const Panorel::PaneID &, const Panorel::Tab &) override;
+    void splitTabBarSettleTab(Panorel::PanorelController *, const Panorel::Tab &, std::function<void(bool)> completion) override;
+    void splitTabBarWillUnmountTab(Panorel::PanorelController *, const Panorel::PaneID &, const Panorel::Tab &) override;
+    void splitTabBarWillMountTab(Panorel::PanorelController *, const Panorel::PaneID &, const Panorel::Tab &) override;
+    void splitTabBarDidNavigateWithinDocument(Panorel::PanorelController *, const Panorel::PaneID &, const Panorel::Tab &) override;
+    void splitTabBarDidCreateTab(Panorel::PanorelController *, const Panorel::Tab &, const Panorel::PaneID &) override;
+    void splitTabBarDidCloseTab(Panorel::PanorelController *, const Panorel::TabID &, const Panorel::PaneID &) override;
+    void splitTabBarWillDeselectTab(Panorel::PanorelController *, const Panorel::Tab &, const Panorel::PaneID &) override;
+    void splitTabBarDidSelectTab(Panorel::PanorelController *, const Panorel::Tab &, const Panorel::PaneID &) override;
+    void splitTabBarWillMoveTab(Panorel::PanorelController *, const Panorel::Tab &, const Panorel::PaneID &, const Panorel::PaneID &) override;
+    void splitTabBarDidFocusPane(Panorel::PanorelController *, const Panorel::PaneID &) override;
+    void splitTabBarDidRequestNewTab(Panorel::PanorelController *, const QString &, const Panorel::PaneID &) override;
+    void splitTabBarDidDropFileURLs(Panorel::PanorelController *, const QList<QUrl> &, const Panorel::PaneID &,
+                                    Panorel::DropZone, qint64 atIndex) override;
+
+signals:
+    void activeSpaceIDChanged();
+    void residentSpaceIDsChanged();
+
+private:
+    Panorel::PanorelConfiguration makeConfiguration() const;
+    bool isActive(const Panorel::PanorelController *controller) const;
+    void syncSidebarSelection();
+    Markloom::WebViewContext *dropProvider(const Panorel::PaneID &pane) const;
+    std::optional<Panorel::TabID> createFileTab(Panorel::PanorelController &controller, const QUrl &url,
+                                                std::optional<Panorel::PaneID> pane = std::nullopt,
+                                                std::optional<qsizetype> index = std::nullopt);
+    std::optional<QUuid> spaceOf(const Panorel::PanorelController &controller) const;
+    void setResident(QList<QUuid> ids);
+
+    std::shared_ptr<WorkspaceState> m_workspaceState;
+    std::shared_ptr<Zorvel::WindowSessionStore> m_windowSessionStore;
+    QUuid m_windowID;
+    QUuid m_activeSpaceID;
+    QList<QUuid> m_residentSpaceIDs;
+    std::map<QUuid, std::unique_ptr<Panorel::PanorelController>> m_controllers;
+    Panorel::PanorelConfiguration::Appearance::ChromeColors m_chromeColors;
+    QPointer<Zorvel::RecentFilesManager> m_recentFiles;
+    Dependencies m_dependencies;
+    std::function<void()> m_unsubscribeFileMoved;
+    std::function<void()> m_unsubscribeFileDeleted;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,416 @@
+#include "Core/Workspace/WorkspaceState.h"
+
+#include "Core/Editor/Document/DocumentDefaults.h"
+#include "Core/Editor/Document/DocumentPlugin.h"
+#include "Core/Editor/Export/ExportPlugin.h"
+#include "Core/Editor/Title/TitleBindingPlugin.h"
+#include "Core/Models/TabAddress.h"
+#include "Core/Workspace/TabManager.h"
+#include "Core/Workspace/WindowDefaults.h"
+
+#include "Markloom/AutoFocus/AutoFocusPlugin.h"
+#include "Markloom/DocStats/DocStatsPlugin.h"
+#include "Markloom/EditorModes/EditorModesPlugin.h"
+#include "Markloom/Find/FindPlugin.h"
+#include "Markloom/Formatting/FormattingPlugin.h"
+#include "Markloom/Lifecycle/LifecyclePlugin.h"
+#include "Markloom/Outline/OutlinePlugin.h"
+#include "Markloom/Reveal/RevealCover.h"
+#include "Markloom/Reveal/RevealPlugin.h"
+#include "Markloom/Selection/SelectionPlugin.h"
+#include "Markloom/Settings/SettingsSyncPlugin.h"
+#include "Markloom/SpellChecking/SpellCheckingPlugin.h"
+#include "Markloom/Table/TablePlugin.h"
+#include "Markloom/VirtualCursor/VirtualCursorPlugin.h"
+#include "Markloom/WebViewContext.h"
+
+#include "Platform/UserDefaults.h"
+#include "ZorvelFiles/FileIndex/FileEvents.h"
+#include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelWorkspace/WorkspaceStore.h"
+
+#include <QCoreApplication>
+
+namespace Tessaryn {
+
+namespace {
+
+using Inputs = TabPluginInputs;
+using Context = Markloom::WebViewContext;
+
+template <typename P, typename... Args>
+std::shared_ptr<Markloom::BridgePlugin> make(Args &&...args)
+{
+    return std::make_shared<P>(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+WorkspaceState::WorkspaceState(QObject *parent) : WorkspaceState(Dependencies{}, parent) {}
+
+WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
+    : QObject(parent),
+      m_dependencies(std::move(dependencies)),
+      m_defaults(m_dependencies.defaults ? *m_dependencies.defaults : Platform::UserDefaults::standard())
+{
+    if (!m_dependencies.documents.defaults)
+        m_dependencies.documents.defaults = &m_defaults;
+
+    // The plugins the core builds itself; the other slots are filled by their owners.
+    m_factories[TabPluginSlot::settingsSync] = [](const Inputs &, Context &) { return make<Markloom::SettingsSyncPlugin>(); };
+    m_factories[TabPluginSlot::lifecycle] = [](const Inputs &, Context &) { return make<Markloom::LifecyclePlugin>(); };
+    m_factories[TabPluginSlot::document] = [](const Inputs &inputs, Context &) {
+        return make<DocumentPlugin>(inputs.documentManager);
+    };
+    m_factories[TabPluginSlot::autoFocus] = [this](const Inputs &inputs, Context &) {
+        const bool focus = m_tabManager && m_tabManager->isActiveTab(inputs.key);
+        return make<Markloom::AutoFocusPlugin>([focus] { return focus; });
+    };
+    m_factories[TabPluginSlot::reveal] = [](const Inputs &inputs, Context &) -> std::shared_ptr<Markloom::BridgePlugin> {
+        if (inputs.prewarm)
+            return nullptr;
+        return make<Markloom::RevealPlugin>();
+    };
+    m_factories[TabPluginSlot::spellChecking] = [](const Inputs &, Context &) { return make<Markloom::SpellCheckingPlugin>(); };
+    m_factories[TabPluginSlot::find] = [](const Inputs &inputs, Context &) {
+        const std::weak_ptr<DocumentManager> manager = inputs.documentManager;
+        return make<Markloom::FindPlugin>([manager] {
+            const auto strong = manager.lock();
+            return strong && strong->hasDocument();
+        });
+    };
+    m_factories[TabPluginSlot::docStats] = [](const Inputs &, Context &) { return make<Markloom::DocStatsPlugin>(); };
+    m_factories[TabPluginSlot::outline] = [this](const Inputs &, Context &) { return make<Markloom::OutlinePlugin>(m_defaults); };
+    m_factories[TabPluginSlot::selection] = [](const Inputs &, Context &) { return make<Markloom::SelectionPlugin>(); };
+    m_factories[TabPluginSlot::table] = [](const Inputs &, Context &) { return make<Markloom::TablePlugin>(); };
+    m_factories[TabPluginSlot::formatting] = [](const Inputs &, Context &context) {
+        return make<Markloom::FormattingPlugin>(context.plugin<Markloom::SelectionPlugin>());
+    };
+    m_factories[TabPluginSlot::virtualCursor] = [](const Inputs &, Context &) { return make<Markloom::VirtualCursorPlugin>(); };
+    m_factories[TabPluginSlot::editorModes] = [](const Inputs &, Context &) { return make<Markloom::EditorModesPlugin>(); };
+    m_factories[TabPluginSlot::exportDocument] = [](const Inputs &inputs, Context &) {
+        return make<ExportPlugin>(inputs.currentDocumentFile);
+    };
+    m_factories[TabPluginSlot::titleBinding] = [](const Inputs &inputs, Context &) {
+        return make<TitleBindingPlugin>(inputs.documentManager, inputs.renameInTree);
+    };
+
+    if (m_dependencies.subscribeToFileIndex) {
+        const QPointer<WorkspaceState> self(this);
+        m_unsubscribeFileEvents << Zorvel::FileIndex::shared().onFileMoved([self](const Zorvel::FileMoveEvent &event) {
+            if (self)
+                self->applyFileMove(event.oldPath, event.newPath, event.isDir());
+        });
+    }
+}
+
+WorkspaceState::~WorkspaceState()
+{
+    for (const auto &cancel : std::as_const(m_unsubscribeFileEvents))
+        cancel();
+}
+
+const QList<TabPluginSlot> &WorkspaceState::tabPluginOrder()
+{
+    using S = TabPluginSlot;
+    static const QList<TabPluginSlot> order{
+        S::settingsSync, S::lifecycle,     S::document,       S::autoFocus,    S::reveal,         S::contextMenu,
+        S::spellChecking, S::find,         S::docStats,       S::outline,      S::selection,      S::table,
+        S::formatting,   S::virtualCursor, S::editorModes,    S::theme,        S::exportDocument, S::navigation,
+        S::linkPopover,  S::linkAutocomplete, S::mediaDrop,   S::mediaResolver, S::titleBinding,  S::webViewProvider,
+    };
+    return order;
+}
+
+void WorkspaceState::setPluginFactory(TabPluginSlot slot, PluginFactory factory)
+{
+    m_factories[slot] = std::move(factory);
+}
+
+void WorkspaceState::setWorkspaceStore(Zorvel::WorkspaceStore *store)
+{
+    m_workspaceStore = store;
+}
+
+TabManager *WorkspaceState::tabManager() const
+{
+    return m_tabManager;
+}
+
+void WorkspaceState::setTabManager(TabManager *tabManager)
+{
+    if (m_tabManager == tabManager)
+        return;
+    m_tabManager = tabManager;
+    emit tabManagerChanged();
+}
+
+// --- Editor contexts -------------------------------------------------------------
+
+void WorkspaceState::makeWebViewContext(const QString &key, const std::optional<QUrl> &)
+{
+    if (m_contexts.contains(key))
+        return;
+
+    auto manager = std::make_shared<DocumentManager>(m_dependencies.documents);
+    manager->fileURLForAddress = [](const QUrl &address) -> std::optional<QUrl> {
+        if (!address.isLocalFile())
+            return std::nullopt;
+        return withoutFragment(address);
+    };
+    const QPointer<WorkspaceState> self(this);
+    manager->toastHandler = [self](const QString &title, const std::optional<QString> &detail) {
+        if (self)
+            self->m_toasts.show(title, detail);
+    };
+    manager->onSavedToNewURL = [self, key](const QUrl &url) {
+        if (!self || !self->m_tabManager)
+            return;
+        self->m_tabManager->updateTab(key, url);
+        self->m_tabManager->pushHistoryURL(key, url);
+    };
+
+    auto context = std::make_shared<Markloom::WebViewContext>();
+    const TabPluginInputs inputs = makeInputs(key, manager);
+    for (const TabPluginSlot slot : tabPluginOrder()) {
+        const auto factory = m_factories.find(slot);
+        if (factory == m_factories.end() || !factory->second)
+            continue;
+        if (auto plugin = factory->second(inputs, *context))
+            context->install(plugin);
+    }
+    m_contexts.insert(key, context);
+}
+
+TabPluginInputs WorkspaceState::makeInputs(const QString &key, const std::shared_ptr<DocumentManager> &manager) const
+{
+    const QPointer<const WorkspaceState> self(this);
+    const std::weak_ptr<DocumentManager> weakManager = manager;
+    TabPluginInputs inputs;
+    inputs.key = key;
+    inputs.documentManager = manager;
+    inputs.prewarm = WindowDefaults::webviewPrewarm(m_defaults);
+    inputs.currentDocumentFile = [weakManager]() -> std::optional<QUrl> {
+        const auto strong = weakManager.lock();
+        return strong ? strong->fileURL() : std::nullopt;
+    };
+    inputs.workspaceRoots = [self]() -> QList<QUrl> {
+        if (!self || !self->m_workspaces)
+            return {};
+        return self->m_workspaces->activeRootURLs();
+    };
+    inputs.rootPaths = [roots = inputs.workspaceRoots] {
+        QStringList paths;
+        for (const QUrl &root : roots())
+            paths << root.toLocalFile();
+        return paths;
+    };
+    inputs.rootURL = [roots = inputs.workspaceRoots]() -> std::optional<QUrl> {
+        const QList<QUrl> all = roots();
+        return all.isEmpty() ? std::nullopt : std::optional<QUrl>(all.first());
+    };
+    inputs.files = [paths = inputs.rootPaths] {
+        QList<QUrl> files;
+        for (const QString &path : Zorvel::FileIndex::shared().files(paths(), true))
+            files << QUrl::fromLocalFile(path);
+        return files;
+    };
+    QPointer<WorkspaceState> mutableSelf(const_cast<WorkspaceState *>(this));
+    inputs.notify = [mutableSelf](const QString &message) {
+        if (mutableSelf)
+            mutableSelf->m_toasts.show(message);
+    };
+    inputs.renameInTree = [self](const QUrl &file, const QString &name) -> std::optional<QUrl> {
+        if (!self || !self->m_workspaces)
+            return std::nullopt;
+        return self->m_workspaces->rename(file, name);
+    };
+    inputs.openInApp = [mutableSelf](const QUrl &url) {
+        if (mutableSelf)
+            mutableSelf->openInApp(url);
+    };
+    return inputs;
+}
+
+void WorkspaceState::openInApp(const QUrl &url)
+{
+    if (!m_tabManager)
+        return;
+    if (!WindowDefaults::openLinksInNewTab(m_defaults))
+        m_tabManager->openFileInFocusedTab(url);
+    else
+        m_tabManager->openInNewTab(url);
+}
+
+Markloom::WebViewContext *WorkspaceState::webViewContext(const QString &key) const
+{
+    return m_contexts.value(key).get();
+}
+
+QStringList WorkspaceState::contextKeys() const
+{
+    return m_contexts.keys();
+}
+
+std::shared_ptr<DocumentManager> WorkspaceState::documentManager(const QString &key) const
+{
+    const auto context = m_contexts.value(key);
+    if (!context)
+        return nullptr;
+    const auto plugin = context->plugin<DocumentPlugin>();
+    if (!plugin)
+        return nullptr;
+    // The plugin shares the manager; hand out a pointer that keeps the context's plugin alive.
+    return std::shared_ptr<DocumentManager>(plugin, &plugin->documentManager());
+}
+
+QList<std::shared_ptr<DocumentManager>> WorkspaceState::allDocumentManagers() const
+{
+    QList<std::shared_ptr<DocumentManager>> managers;
+    for (auto it = m_contexts.cbegin(); it != m_contexts.cend(); ++it) {
+        if (auto manager = documentManager(it.key()))
+            managers << manager;
+    }
+    return managers;
+}
+
+void WorkspaceState::stopAndSave(DocumentManager &manager, std::function<void()> released)
+{
+    manager.stopWatchingFile();
+    // The save pulls the text from the page, so whoever waits keeps the page until it ends.
+    if (!manager.autoSaveIfNeeded(released))
+        released();
+}
+
+void WorkspaceState::removeContext(const QString &key, bool stopAndSaveFirst)
+{
+    const auto context = m_contexts.take(key);
+    if (!context)
+        return;
+    const auto plugin = stopAndSaveFirst ? context->plugin<DocumentPlugin>() : nullptr;
+    if (!plugin) {
+        emit contextReleased(key);
+        return;
+    }
+    // The key is gone from the window at once; the context and its page stay until the
+    // close-time save has pulled the text and written it.
+    const quint64 id = m_nextRetiring++;
+    m_retiring.insert(id, context);
+    const QPointer<WorkspaceState> self(this);
+    stopAndSave(plugin->documentManager(), [self, id, key] {
+        if (!self)
+            return;
+        self->m_retiring.remove(id);
+        emit self->contextReleased(key);
+    });
+}
+
+// --- Window-wide questions ----------------------------------------------------------
+
+std::optional<QString> WorkspaceState::focusedTabKey() const
+{
+    if (!m_tabManager)
+        return std::nullopt;
+    return m_tabManager->activeFocusedTabKey();
+}
+
+std::optional<QUrl> WorkspaceState::focusedFileURL() const
+{
+    if (!m_tabManager)
+        return std::nullopt;
+    const std::optional<QUrl> url = m_tabManager->activeFocusedTabURL();
+    if (url && url->isLocalFile())
+        return url;
+    return std::nullopt;
+}
+
+QString WorkspaceState::windowTitle() const
+{
+    if (const auto key = focusedTabKey()) {
+        if (const auto manager = documentManager(*key); manager && manager->hasDocument())
+            return manager->documentName();
+    }
+    if (m_tabManager) {
+        if (const auto title = m_tabManager->focusedTabTitle())
+            return *title;
+    }
+    return QStringLiteral("Tessaryn");
+}
+
+bool WorkspaceState::isModified() const
+{
+    const auto key = focusedTabKey();
+    if (!key)
+        return false;
+    const auto manager = documentManager(*key);
+    return manager && manager->isModified() && !manager->isReadOnly() && !DocumentDefaults::autoSaveEnabled(m_defaults);
+}
+
+QSet<QUrl> WorkspaceState::sidebarSelection() const
+{
+    if (!m_workspaces)
+        return {};
+    return m_workspaces->selectedFileURLs();
+}
+
+void WorkspaceState::setSidebarSelection(const QSet<QUrl> &selection)
+{
+    if (!m_workspaces || selection == m_workspaces->selectedFileURLs())
+        return;
+    m_workspaces->selectFileURLs(selection);
+}
+
+// --- Window-wide document operations --------------------------------------------------
+
+void WorkspaceState::autoSaveAll()
+{
+    for (const auto &manager : allDocumentManagers())
+        manager->autoSaveIfNeeded();
+}
+
+void WorkspaceState::cleanupAll()
+{
+    for (const auto &manager : allDocumentManagers())
+        stopAndSave(*manager, [keepAlive = manager] {});
+}
+
+void WorkspaceState::promptSaveAll(std::function<void(bool)> done)
+{
+    // One document after the other; the first "Cancel" ends the walk.
+    struct Walk {
+        QList<std::shared_ptr<DocumentManager>> managers;
+        std::function<void(bool)> done;
+    };
+    auto walk = std::make_shared<Walk>(Walk{allDocumentManagers(), std::move(done)});
+    auto step = std::make_shared<std::function<void(qsizetype)>>();
+    *step = [walk, weakStep = std::weak_ptr<std::function<void(qsizetype)>>(step)](qsizetype index) {
+        if (index >= walk->managers.size()) {
+            walk->done(true);
+            return;
+        }
+        const auto next = weakStep.lock();
+        walk->managers.at(index)->saveOrPrompt([walk, next, index](bool proceed) {
+            if (!proceed)
+                walk->done(false);
+            else if (next)
+                (*next)(index + 1);
+        });
+    };
+    const auto run = step; // keeps the step alive for the walk
+    (*run)(0);
+}
+
+void WorkspaceState::applyFileMove(const QString &oldPath, const QString &newPath, bool isDir)
+{
+    const Zorvel::FileMoveEvent event = isDir ? Zorvel::FileMoveEvent::movedDir(oldPath, newPath)
+                                              : Zorvel::FileMoveEvent::moved(oldPath, newPath);
+    for (const auto &manager : allDocumentManagers()) {
+        const std::optional<QUrl> file = manager->fileURL();
+        if (!file)
+            continue;
+        if (const auto rewritten = event.rewrite(file->toLocalFile()))
+            manager->handleFileRenamed(QUrl::fromLocalFile(*rewritten));
+    }
+}
+
+} // namespace Tessaryn

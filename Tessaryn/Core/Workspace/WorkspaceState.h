@@ -1,0 +1,171 @@
+#pragma once
+
+#include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Overlays/ToastCenter.h"
+#include "Core/Workspace/WindowWorkspaces.h"
+#include "ZorvelWorkspace/WorkspaceStore.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace Markloom {
+class BridgePlugin;
+class WebViewContext;
+}
+namespace Platform {
+class UserDefaults;
+}
+
+namespace Tessaryn {
+
+class TabManager;
+class WorkspaceState;
+
+// The editor plugins of a tab, in the order every tab's editor context installs them.
+// Plugins that live outside the core (the context menu and the web-view provider) and
+// those of subsystems built later get their factory through setPluginFactory; a slot
+// without a factory installs nothing.
+enum class TabPluginSlot {
+    settingsSync,
+    lifecycle,
+    document,
+    autoFocus,
+    reveal,
+    contextMenu,
+    spellChecking,
+    find,
+    docStats,
+    outline,
+    selection,
+    table,
+    formatting,
+    virtualCursor,
+    editorModes,
+    theme,
+    exportDocument,
+    navigation,
+    linkPopover,
+    linkAutocomplete,
+    mediaDrop,
+    mediaResolver,
+    titleBinding,
+    webViewProvider,
+};
+
+// What a plugin factory is given for one tab. The actions hold the window state and
+// the document weakly and answer empty once they are gone.
+struct TabPluginInputs {
+    QString key;
+    std::shared_ptr<DocumentManager> documentManager;
+    bool prewarm = false; // "labs.webviewPrewarm", read once per context
+    std::function<std::optional<QUrl>()> currentDocumentFile;
+    std::function<QStringList()> rootPaths;
+    std::function<QList<QUrl>()> workspaceRoots;
+    std::function<std::optional<QUrl>()> rootURL;
+    std::function<QList<QUrl>()> files;
+    std::function<void(const QString &message)> notify;
+    std::function<std::optional<QUrl>(const QUrl &, const QString &)> renameInTree;
+    std::function<void(const QUrl &)> openInApp;
+};
+
+// The per-window hub: owns the editor context of every tab of the window (and through
+// it the tab's document), answers the window-wide questions (focused tab and file,
+// title, unsaved state, sidebar selection) and runs the window-wide document
+// operations. GUI thread only.
+class WorkspaceState : public QObject {
+    Q_OBJECT
+public:
+    using PluginFactory = std::function<std::shared_ptr<Markloom::BridgePlugin>(const TabPluginInputs &,
+                                                                                Markloom::WebViewContext &)>;
+    struct Dependencies {
+        Platform::UserDefaults *defaults = nullptr; // the standard store when absent
+        DocumentManager::Dependencies documents;     // handed to every tab's document
+        bool subscribeToFileIndex = true;
+    };
+
+    explicit WorkspaceState(QObject *parent = nullptr);
+    explicit WorkspaceState(Dependencies dependencies, QObject *parent = nullptr);
+    ~WorkspaceState() override;
+
+    static const QList<TabPluginSlot> &tabPluginOrder();
+    void setPluginFactory(TabPluginSlot slot, PluginFactory factory);
+
+    ToastCenter &toasts() { return m_toasts; }
+    Platform::UserDefaults &defaults() const { return m_defaults; }
+
+    WindowWorkspaces *workspaces() const { return m_workspaces; }
+    void setWorkspaces(WindowWorkspaces *workspaces) { m_workspaces = workspaces; }
+    Zorvel::WorkspaceStore *workspaceStore() const { return m_workspaceStore; }
+    void setWorkspaceStore(Zorvel::WorkspaceStore *store);
+    TabManager *tabManager() const;
+    void setTabManager(TabManager *tabManager);
+
+    std::function<void()> onShowOpenPanel;
+
+    // --- Editor contexts --------------------------------------------------------
+    // Creates the tab's editor context with its document and plugins; nothing when the
+    // key has one. The address is loaded later, when the tab is mounted.
+    void makeWebViewContext(const QString &key, const std::optional<QUrl> &url = std::nullopt);
+    Markloom::WebViewContext *webViewContext(const QString &key) const;
+    QStringList contextKeys() const;
+    std::shared_ptr<DocumentManager> documentManager(const QString &key) const;
+    QList<std::shared_ptr<DocumentManager>> allDocumentManagers() const;
+    // Takes the tab's context out of the window. When `stopAndSave`, its document stops
+    // watching and saves what needs saving first; the context (and with it the page the
+    // text is pulled from) is released only once that save has finished.
+    void removeContext(const QString &key, bool stopAndSave);
+    // Contexts taken out of the window whose close-time save is still running.
+    int retiringContextCount() const { return int(m_retiring.size()); }
+
+    // --- Window-wide questions ----------------------------------------------------
+    std::optional<QString> focusedTabKey() const;
+    std::optional<QUrl> focusedFileURL() const;
+    QString windowTitle() const;
+    bool isModified() const;
+    QSet<QUrl> sidebarSelection() const;
+    void setSidebarSelection(const QSet<QUrl> &selection);
+
+    // --- Window-wide document operations -------------------------------------------
+    void autoSaveAll();
+    void cleanupAll();
+    // Offers to save every document in turn; false as soon as one is cancelled.
+    void promptSaveAll(std::function<void(bool)> done);
+
+    // Re-points the documents a move touches.
+    void applyFileMove(const QString &oldPath, const QString &newPath, bool isDir);
+
+signals:
+    void tabManagerChanged();
+    // A tab's context was released for good (its page may go now).
+    void contextReleased(const QString &key);
+
+private:
+    TabPluginInputs makeInputs(const QString &key, const std::shared_ptr<DocumentManager> &manager) const;
+    void openInApp(const QUrl &url);
+    // Stops a document's timers and watch and saves it when due; `released` runs once
+    // the save is over (at once when none was started).
+    static void stopAndSave(DocumentManager &manager, std::function<void()> released);
+
+    Dependencies m_dependencies;
+    Platform::UserDefaults &m_defaults;
+    ToastCenter m_toasts;
+    QPointer<WindowWorkspaces> m_workspaces;
+    QPointer<Zorvel::WorkspaceStore> m_workspaceStore;
+    QPointer<TabManager> m_tabManager;
+    std::map<TabPluginSlot, PluginFactory> m_factories;
+    QHash<QString, std::shared_ptr<Markloom::WebViewContext>> m_contexts;
+    QHash<quint64, std::shared_ptr<Markloom::WebViewContext>> m_retiring;
+    quint64 m_nextRetiring = 0;
+    QList<std::function<void()>> m_unsubscribeFileEvents;
+};
+
+} // namespace Tessaryn

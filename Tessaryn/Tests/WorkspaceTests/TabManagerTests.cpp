@@ -1,0 +1,222 @@
+#include "WorkspaceTests.h"
+
+#include "WorkspaceFixture.h"
+
+#include "Core/Models/TabAddress.h"
+#include "ZorvelFiles/FileIndex/FileEvents.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Tessaryn;
+using namespace Tessaryn::Testing;
+using Panorel::DropZone;
+using Panorel::PanorelDelegate;
+
+namespace {
+
+QUrl file(const QString &path)
+{
+    return QUrl::fromLocalFile(path);
+}
+
+} // namespace
+
+void TabManagerTests::openFileNavigatesOrOpensBesideAPinnedTab()
+{
+    WorkspaceFixture f;
+    const auto pinned = f.addTab(file("/w/pinned.md"), true);
+    const auto pane = *f.active().focusedPaneId();
+    f.manager->openFileInFocusedTab(file("/w/a.md"));
+    QCOMPARE(f.active().url(pinned), file("/w/pinned.md"));
+    QCOMPARE(f.urls(pane).size(), 2);
+    QCOMPARE(f.active().focusedTab()->url, file("/w/a.md"));
+    // An unpinned selected tab is navigated in place.
+    f.manager->openFileInFocusedTab(file("/w/b.md"));
+    QCOMPARE(f.urls(pane).size(), 2);
+    QCOMPARE(f.active().focusedTab()->url, file("/w/b.md"));
+    QCOMPARE(f.bookmarked, (QList<QUrl>{file("/w/a.md"), file("/w/b.md")}));
+    // Every tab got its editor context and document.
+    for (const auto &tab : f.active().allTabs())
+        QVERIFY(f.state->documentManager(tabKey(tab.id)));
+}
+
+void TabManagerTests::fileDropsPerZone_data()
+{
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<qint64>("index");
+    QTest::addColumn<int>("panes");
+    QTest::addColumn<bool>("newPaneFirst");
+    QTest::newRow("centre at 1") << int(DropZone::Center) << qint64(1) << 1 << false;
+    QTest::newRow("centre, engine position") << int(DropZone::Center) << PanorelDelegate::noDropIndex << 1 << false;
+    QTest::newRow("right edge") << int(DropZone::Right) << PanorelDelegate::noDropIndex << 2 << false;
+    QTest::newRow("left edge") << int(DropZone::Left) << PanorelDelegate::noDropIndex << 2 << true;
+    QTest::newRow("bottom edge") << int(DropZone::Bottom) << PanorelDelegate::noDropIndex << 2 << false;
+}
+
+void TabManagerTests::fileDropsPerZone()
+{
+    QFETCH(int, zone);
+    QFETCH(qint64, index);
+    QFETCH(int, panes);
+    QFETCH(bool, newPaneFirst);
+    WorkspaceFixture f;
+    f.addTab(file("/w/one.md"));
+    f.addTab(file("/w/two.md"));
+    const auto pane = *f.active().focusedPaneId();
+    const QList<QUrl> dropped{file("/w/x.md"), file("/w/y.md"), file("/w/z.md")};
+    f.manager->splitTabBarDidDropFileURLs(&f.active(), dropped, pane, DropZone(zone), index);
+
+    const auto paneIds = f.active().allPaneIds();
+    QCOMPARE(paneIds.size(), panes);
+    if (panes == 1) {
+        const QList<QUrl> urls = f.urls(pane);
+        QCOMPARE(urls.size(), 5);
+        if (index == 1)
+            QCOMPARE(urls.mid(1, 3), dropped);
+    } else {
+        const auto newPane = newPaneFirst ? paneIds.first() : paneIds.last();
+        QVERIFY(!(newPane == pane));
+        QCOMPARE(f.urls(newPane), dropped);
+        QCOMPARE(f.urls(pane).size(), 2);
+    }
+    QCOMPARE(f.bookmarked.size(), 3);
+    f.manager->splitTabBarDidDropFileURLs(&f.active(), {}, pane, DropZone(zone), index);
+    QCOMPARE(f.active().allTabs().size(), 5);
+}
+
+void TabManagerTests::movesRewriteAndDeletionsCloseTabs()
+{
+    WorkspaceFixture f;
+    const auto inside = f.addTab(file("/w/dir/a.md"));
+    const auto other = f.addTab(file("/w/b.md"));
+    f.manager->selectSpace(f.spaceB);
+    const auto elsewhere = f.addTab(file("/w/dir/c.md"));
+
+    f.manager->applyFileMove(Zorvel::FileMoveEvent::movedDir("/w/dir", "/w/moved"));
+    QCOMPARE(f.manager->controller(f.spaceA).url(inside), file("/w/moved/a.md"));
+    QCOMPARE(f.manager->controller(f.spaceA).tab(inside)->title, QStringLiteral("a.md"));
+    QCOMPARE(f.manager->controller(f.spaceB).url(elsewhere), file("/w/moved/c.md"));
+    QCOMPARE(f.manager->controller(f.spaceA).url(other), file("/w/b.md"));
+
+    f.manager->applyFileMove(Zorvel::FileMoveEvent::moved("/w/b.md", "/w/renamed.md"));
+    QCOMPARE(f.manager->controller(f.spaceA).url(other), file("/w/renamed.md"));
+
+    f.manager->applyFileDelete(Zorvel::FileDeleteEvent::deletedDir("/w/moved"));
+    QVERIFY(!f.manager->controller(f.spaceA).contains(inside));
+    QVERIFY(!f.manager->controller(f.spaceB).contains(elsewhere));
+    QVERIFY(f.manager->controller(f.spaceA).contains(other));
+    QVERIFY(!f.state->documentManager(tabKey(inside)));
+}
+
+void TabManagerTests::closeWaitsForTheUsersAnswer()
+{
+    WorkspaceFixture f;
+    f.documents.defaults.set(QStringLiteral("autoSaveEnabled"), false);
+    const QString path = f.documents.write(QStringLiteral("n.md"), "old");
+    const auto id = f.addTab(file(path));
+    DocumentManager &document = f.document(id);
+    QVERIFY(f.documents.open(document, path));
+    f.page(id).type(document, QStringLiteral("edited"));
+    QVERIFY(document.isModified());
+
+    f.documents.prompter.saveAnswers = {DocumentPrompter::SaveAnswer::cancel, DocumentPrompter::SaveAnswer::dontSave};
+    const auto tab = *f.active().tab(id);
+    const auto pane = *f.active().focusedPaneId();
+    QVERIFY(!f.manager->splitTabBarShouldUnmountTab(&f.active(), pane, tab));
+
+    std::optional<bool> settled;
+    f.manager->splitTabBarSettleTab(&f.active(), tab, [&](bool answer) { settled = answer; });
+    QVERIFY(QTest::qWaitFor([&] { return settled.has_value(); }));
+    QCOMPARE(*settled, false);
+    QVERIFY(f.active().contains(id));
+
+    settled.reset();
+    f.manager->splitTabBarSettleTab(&f.active(), tab, [&](bool answer) { settled = answer; });
+    QVERIFY(QTest::qWaitFor([&] { return settled.has_value(); }));
+    QCOMPARE(*settled, true);
+    QCOMPARE(f.documents.prompter.asked.size(), 2);
+    QCOMPARE(DocumentFixture::read(path), QByteArray("old"));
+
+    // A document without unsaved changes is made read-only as it unmounts.
+    WorkspaceFixture g;
+    const auto clean = g.addTab(file("/w/clean.md"));
+    g.manager->splitTabBarWillUnmountTab(&g.active(), *g.active().focusedPaneId(), *g.active().tab(clean));
+    QVERIFY(g.document(clean).isReadOnly());
+}
+
+void TabManagerTests::closeTimeSaveFinishesBeforeTheContextIsReleased()
+{
+    WorkspaceFixture f;
+    f.documents.defaults.set(QStringLiteral("autoSaveEnabled"), true);
+    const QString path = f.documents.write(QStringLiteral("keep.md"), "old");
+    const auto id = f.addTab(file(path));
+    f.addTab(file("/w/other.md"));
+    DocumentManager &document = f.document(id);
+    QVERIFY(f.documents.open(document, path));
+    FakePage &page = f.page(id);
+    page.type(document, QStringLiteral("unsaved words"));
+    page.deferPulls = true;
+
+    // Dropping the workspace closes its tabs without asking; their documents save first.
+    QSignalSpy released(f.state.get(), &WorkspaceState::contextReleased);
+    f.manager->selectSpace(f.spaceB);
+    f.manager->dropSpace(f.spaceA);
+    QVERIFY(!f.state->documentManager(tabKey(id)));
+    QCOMPARE(f.state->retiringContextCount(), 1);
+    QCOMPARE(released.count(), 1); // the other tab had nothing to save
+    released.clear();
+
+    page.answerPendingPulls();
+    QVERIFY(QTest::qWaitFor([&] { return released.count() == 1; }));
+    QCOMPARE(released.first().first().toString(), tabKey(id));
+    QCOMPARE(f.state->retiringContextCount(), 0);
+    QCOMPARE(DocumentFixture::read(path), QByteArray("unsaved words"));
+}
+
+void TabManagerTests::workspacesKeepTheirControllers()
+{
+    WorkspaceFixture f;
+    f.active();
+    const auto tab = f.addTab(file("/w/a.md"));
+    f.manager->selectSpace(f.spaceB);
+    f.manager->selectSpace(f.spaceA);
+    QCOMPARE(f.manager->residentSpaceIDs(), (QList<QUuid>{f.spaceB, f.spaceA}));
+    QVERIFY(f.manager->controller(f.spaceA).isInteractive());
+    QVERIFY(!f.manager->controller(f.spaceB).isInteractive());
+
+    // The tabs are stored per (window, workspace) and come back in a new window state.
+    WorkspaceFixture reopened;
+    reopened.manager.reset();
+    reopened.sessions = f.sessions;
+    reopened.manager = std::make_unique<TabManager>(reopened.state, f.spaceA, f.sessions, f.window,
+                                                    TabManager::Dependencies{{}, false});
+    QVERIFY(reopened.manager->controller(f.spaceA).contains(tab));
+    QVERIFY(reopened.state->documentManager(tabKey(tab)));
+
+    f.manager->dropSpace(f.spaceA);
+    QCOMPARE(f.manager->residentSpaceIDs(), QList<QUuid>{f.spaceB});
+    QVERIFY(!f.state->documentManager(tabKey(tab)));
+}
+
+void TabManagerTests::titlesAndIcons_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("empty") << emptyTabURL() << "New Tab" << "doc";
+    QTest::newRow("draft") << draftTabURL() << "" << "doc";
+    QTest::newRow("markdown upper") << file("/w/Notes.MD") << "Notes.MD" << "doc.richtext";
+    QTest::newRow("yaml") << file("/w/c.yaml") << "c.yaml" << "gearshape";
+    QTest::newRow("text") << file("/w/t.txt") << "t.txt" << "doc.text";
+    QTest::newRow("mdx") << file("/w/t.mdx") << "t.mdx" << "doc.text";
+}
+
+void TabManagerTests::titlesAndIcons()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QString, title);
+    QFETCH(QString, icon);
+    QCOMPARE(TabManager::title(url).value_or(QString()), title);
+    QCOMPARE(TabManager::iconForURL(url), icon);
+}
