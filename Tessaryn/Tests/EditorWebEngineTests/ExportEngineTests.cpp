@@ -72,7 +72,7 @@ void ExportEngineTests::documentWithMathAndPictureExports()
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(QColor(0, 128, 255));
     QVERIFY(image.save(m_dir.filePath(QStringLiteral("pic.png"))));
-    const QString file = m_dir.filePath(QStringLiteral("Quarterly report.md"));
+    const QString file = m_dir.filePath(QStringLiteral("Q<3> & report.md"));
 
     Markloom::WebViewContext context;
     auto counter = std::make_shared<ReadyCounter>();
@@ -98,7 +98,7 @@ void ExportEngineTests::documentWithMathAndPictureExports()
     });
     QTRY_VERIFY_WITH_TIMEOUT(htmlDone, pageTimeout);
     QVERIFY(html);
-    QVERIFY(html->contains(QStringLiteral("<title>Quarterly report</title>")));
+    QVERIFY(html->contains(QStringLiteral("<title>Q&lt;3&gt; &amp; report</title>"))); // the title stays text
     QVERIFY(html->contains(QStringLiteral("class=\"katex")));
     QVERIFY(html->contains(QStringLiteral("src=\"data:image/png;base64,")));
     QVERIFY(html->contains(QStringLiteral("url(data:font/woff2;base64,")));
