@@ -1,7 +1,9 @@
 #include "Markloom/MarkloomWebView.h"
 
 #include "Markloom/ContextMenuItems.h"
+#include "Markloom/EditorAssetSchemeHandler.h"
 #include "Markloom/MarkloomWebPage.h"
+#include "Platform/Log.h"
 #include "Markloom/WebViewContext.h"
 
 #include <QAction>
@@ -10,6 +12,8 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QMenu>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 namespace Markloom {
 
@@ -25,6 +29,42 @@ MarkloomWebView::MarkloomWebView(const MarkloomWebViewConfiguration::Configurati
     m_page->setBackgroundColor(palette().color(QPalette::Window));
     if (m_page->developerExtrasEnabled())
         enableWebInspector();
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok)
+            checkUserScripts();
+    });
+}
+
+void MarkloomWebView::checkUserScripts()
+{
+    // After a page's render process ended, the engine may start a new page in the
+    // relaunched process without its user scripts: the editor page then has no
+    // message handler and never reports "ready". Handing the scripts over anew and
+    // loading again mends that (once per failure, so nothing loops).
+    if (m_page->url().scheme() != QLatin1String(EditorAssetSchemeHandler::scheme))
+        return;
+    QPointer<MarkloomWebView> self(this);
+    m_page->runJavaScript(QStringLiteral("typeof (window.webkit && window.webkit.messageHandlers"
+                                         " && window.webkit.messageHandlers.tessaryn)"),
+                          QWebEngineScript::MainWorld, [self](const QVariant &type) {
+                              // No answer (the page is going away, say) decides nothing.
+                              if (!self || type.metaType().id() != QMetaType::QString)
+                                  return;
+                              if (type.toString() == QLatin1String("object")) {
+                                  self->m_scriptsReinstalled = false;
+                                  return;
+                              }
+                              if (self->m_scriptsReinstalled)
+                                  return;
+                              self->m_scriptsReinstalled = true;
+                              static const Platform::Logger log(QStringLiteral("Markloom"), QStringLiteral("lifecycle"));
+                              log.error(QStringLiteral("The editor page started without its scripts; loading it again"));
+                              QWebEngineScriptCollection &scripts = self->m_page->scripts();
+                              const QList<QWebEngineScript> all = scripts.toList();
+                              scripts.clear();
+                              scripts.insert(all);
+                              self->reload();
+                          });
 }
 
 MarkloomWebView::~MarkloomWebView()

@@ -52,6 +52,7 @@ protected:
 
 private:
     void enableWebInspector();
+    void checkUserScripts();
     void didGainFocus(Qt::FocusReason reason);
     void checkWindowChange();
     bool acceptsDrag(QDropEvent *event);
@@ -60,6 +61,7 @@ private:
     QPointer<WebViewContext> m_context;
     QPointer<QWidget> m_window;
     QPointer<QWebEngineView> m_inspector;
+    bool m_scriptsReinstalled = false;
 };
 
 } // namespace Markloom

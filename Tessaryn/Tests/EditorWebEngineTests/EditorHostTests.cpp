@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QUuid>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 using namespace Tessaryn;
@@ -176,6 +177,8 @@ void EditorHostTests::warmProvisionAdoptsOnlyAReadySpare()
     QVERIFY(fresh);
     QTRY_VERIFY(warmer.spare());
     QVERIFY(warmer.spare()->page()->profile()->urlSchemeHandler("tessaryn-media"));
+    // A page's process ended in the test before: the spare may start in the relaunched
+    // process without its scripts, and is then loaded again.
     QTRY_VERIFY_WITH_TIMEOUT(warmer.spareIsReady(), pageTimeout);
     QPointer<MarkloomWebView> spare = warmer.spare();
 
