@@ -603,20 +603,27 @@ private:
         for (qsizetype row = 0; row < newItems.size(); ++row) {
             const Item &item = newItems[row];
             const bool leaf = isLeafNow(item);
-            NodeRef box;
+            Node *box;
             bool visited = true;
             if (nextInsertion < diff.insertions.size() && diff.insertions[nextInsertion] == row) {
                 ++nextInsertion;
-                box = refreshBox(item, leaf, &refreshes);
+                NodeRef inserted = refreshBox(item, leaf, &refreshes);
+                box = inserted.get();
+                level.boxes.append(std::move(inserted));
             } else {
                 while (nextRemoval < diff.removals.size() && diff.removals[nextRemoval] == oldRow) {
                     ++nextRemoval;
                     ++oldRow;
                 }
                 const qsizetype kept = oldRow++;
-                box = old.boxes.at(kept);
+                box = old.boxes.at(kept).get();
+                // Boxes lie apart in memory: fetch one a little ahead while this one is refreshed.
+                if (!sameItems && kept + 8 < old.boxes.size())
+                    __builtin_prefetch(old.boxes.at(kept + 8).get());
+                if (!sameIDs)
+                    level.boxes.append(old.boxes.at(kept));
                 if (!sameItems || old.leaves.at(kept) != leaf) {
-                    refreshBox(box.get(), item, leaf, &refreshes);
+                    refreshBox(box, item, leaf, &refreshes);
                     if (sameIDs) {
                         level.items = newItems;
                         if (level.leaves.at(row) != leaf)
@@ -629,11 +636,9 @@ private:
             }
             // A leaf left unvisited was a leaf before, so nothing below it is recorded.
             if ((visited || !leaf) && box->materialized)
-                open.append(box.get());
-            if (!sameIDs) {
-                level.boxes.append(std::move(box));
+                open.append(box);
+            if (!sameIDs)
                 level.leaves.append(leaf);
-            }
         }
         for (qsizetype offset : std::as_const(diff.removals))
             departures.removed.append(old.ids[offset]);

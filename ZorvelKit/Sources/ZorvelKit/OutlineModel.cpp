@@ -142,6 +142,10 @@ QModelIndex OutlineModel::index(int row, int column, const QModelIndex &parent) 
     ShownLevel *level = loadedLevel(boxOf(parent, this));
     if (!level || row >= qsizetype(level->rows.size()))
         return {};
+    // The view lays out every open row in order, asking each one's flags
+    // right after its index: fetch a box a little ahead so it is at hand.
+    if (const size_t ahead = size_t(row) + 8; ahead < level->rows.size())
+        __builtin_prefetch(level->rows[ahead].get());
     return createIndex(row, 0, level->rows[size_t(row)].get());
 }
 
