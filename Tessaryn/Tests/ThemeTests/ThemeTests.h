@@ -57,3 +57,20 @@ private slots:
     void sendsResolvedVariables();
     void glassThemeAddsTransparentEditorBackground();
 };
+
+class ThemeEditorValuesTests : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void readValues_data();
+    void readValues();
+    void writtenTexts_data();
+    void writtenTexts();
+    void fontDisplayNames_data();
+    void fontDisplayNames();
+    void fontFiltering_data();
+    void fontFiltering();
+    void confirmableNames_data();
+    void confirmableNames();
+};
