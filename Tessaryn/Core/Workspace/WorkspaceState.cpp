@@ -5,6 +5,8 @@
 #include "Core/Editor/Export/ExportPlugin.h"
 #include "Core/Editor/Title/TitleBindingPlugin.h"
 #include "Core/Models/TabAddress.h"
+#include "Core/Theme/ThemeManager.h"
+#include "Core/Theme/ThemePlugin.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WindowDefaults.h"
 
@@ -88,6 +90,11 @@ WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
     };
     m_factories[TabPluginSlot::virtualCursor] = [](const Inputs &, Context &) { return make<Markloom::VirtualCursorPlugin>(); };
     m_factories[TabPluginSlot::editorModes] = [](const Inputs &, Context &) { return make<Markloom::EditorModesPlugin>(); };
+    m_factories[TabPluginSlot::theme] = [this](const Inputs &, Context &) -> std::shared_ptr<Markloom::BridgePlugin> {
+        if (!m_dependencies.themeManager)
+            return nullptr;
+        return make<ThemePlugin>(*m_dependencies.themeManager);
+    };
     m_factories[TabPluginSlot::exportDocument] = [](const Inputs &inputs, Context &) {
         return make<ExportPlugin>(inputs.currentDocumentFile);
     };

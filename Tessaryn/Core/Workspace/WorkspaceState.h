@@ -28,6 +28,7 @@ class UserDefaults;
 namespace Tessaryn {
 
 class TabManager;
+class ThemeManager;
 class WorkspaceState;
 
 // The editor plugins of a tab, in the order every tab's editor context installs them.
@@ -90,6 +91,8 @@ public:
         Platform::UserDefaults *defaults = nullptr; // the standard store when absent
         DocumentManager::Dependencies documents;     // handed to every tab's document
         bool subscribeToFileIndex = true;
+        // The application's theme store; while it is gone, tabs get no theme plugin.
+        QPointer<ThemeManager> themeManager;
     };
 
     explicit WorkspaceState(QObject *parent = nullptr);

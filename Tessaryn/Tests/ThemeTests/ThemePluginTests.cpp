@@ -2,6 +2,7 @@
 #include "ThemeTestSupport.h"
 
 #include "Core/Theme/ThemePlugin.h"
+#include "Core/Workspace/WorkspaceState.h"
 
 #include "Markloom/ScriptHost.h"
 #include "Markloom/Settings/SettingsSyncPlugin.h"
@@ -103,4 +104,23 @@ void ThemePluginTests::glassThemeAddsTransparentEditorBackground()
     const QVariantMap sent = editor.page->themeUpdates.constLast();
     QCOMPARE(sent.value("--editor-bg").toString(), QStringLiteral("transparent"));
     QCOMPARE(sent.value("--ui-glass-transparency").toString(), QStringLiteral("40"));
+}
+
+void ThemePluginTests::windowStateInstallsItWhileTheStoreLives()
+{
+    ThemeStoreFixture f;
+    f.start();
+    WorkspaceState::Dependencies dependencies;
+    dependencies.defaults = &f.defaults;
+    dependencies.documents.defaults = &f.defaults;
+    dependencies.subscribeToFileIndex = false;
+    dependencies.themeManager = f.manager.get();
+    WorkspaceState state(dependencies);
+    // The spell checker lives in the web engine's profile, which these tests do not start.
+    state.setPluginFactory(TabPluginSlot::spellChecking, {});
+    state.makeWebViewContext("A");
+    QVERIFY(state.webViewContext("A")->plugin<ThemePlugin>());
+    f.manager.reset();
+    state.makeWebViewContext("B");
+    QVERIFY(!state.webViewContext("B")->plugin<ThemePlugin>());
 }

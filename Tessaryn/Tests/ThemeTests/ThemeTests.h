@@ -56,6 +56,7 @@ class ThemePluginTests : public QObject {
 private slots:
     void sendsResolvedVariables();
     void glassThemeAddsTransparentEditorBackground();
+    void windowStateInstallsItWhileTheStoreLives();
 };
 
 class ThemeEditorValuesTests : public QObject {
