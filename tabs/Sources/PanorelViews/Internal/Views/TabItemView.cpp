@@ -24,6 +24,18 @@ namespace Panorel {
 
 namespace {
 
+// Runs a callback through a copy: the strip re-installs every item's callbacks when
+// the selection changes, which a callback itself may cause, and the closure must
+// outlive its own call.
+template <typename Signature, typename... Arguments>
+void invokeCallback(const std::function<Signature> &callback, Arguments &&...arguments)
+{
+    if (!callback)
+        return;
+    const std::function<Signature> running = callback;
+    running(std::forward<Arguments>(arguments)...);
+}
+
 constexpr qreal horizontalPadding = 8;
 constexpr qreal slotSize = 16;
 constexpr qreal spacing = 4;
@@ -150,8 +162,7 @@ void TabItemButton::setHovered(bool hovered)
         return;
     m_hovered = hovered;
     update();
-    if (onHoverChanged)
-        onHoverChanged(hovered);
+    invokeCallback(onHoverChanged, hovered);
 }
 
 TabItemView::TabItemView(std::optional<TabContextMenuBuilder> contextMenuBuilder, QWidget *parent)
@@ -165,14 +176,12 @@ TabItemView::TabItemView(std::optional<TabContextMenuBuilder> contextMenuBuilder
 
     m_closeButton = new TabItemButton(QStringLiteral("xmark"), tr("Close Tab"), this);
     connect(m_closeButton, &QAbstractButton::clicked, this, [this] {
-        if (onClose)
-            onClose();
+        invokeCallback(onClose);
     });
     m_closeButton->onHoverChanged = [this](bool) { refreshButtons(); };
     m_zoomButton = new TabItemButton(QStringLiteral("arrow.up.left.and.arrow.down.right"), tr("Exit zoom"), this);
     connect(m_zoomButton, &QAbstractButton::clicked, this, [this] {
-        if (onZoomToggle)
-            onZoomToggle();
+        invokeCallback(onZoomToggle);
     });
     m_zoomButton->onHoverChanged = [this](bool) { refreshButtons(); };
     m_closeButton->hide();
@@ -550,8 +559,7 @@ void TabItemView::mouseMoveEvent(QMouseEvent *event)
         qApp->installEventFilter(this);
     }
     // Last: the strip may hand the drag over to a drag between strips, which runs its own loop.
-    if (onDragChanged)
-        onDragChanged(travel, event->globalPosition().toPoint());
+    invokeCallback(onDragChanged, travel, event->globalPosition().toPoint());
 }
 
 void TabItemView::mouseReleaseEvent(QMouseEvent *event)
@@ -561,8 +569,7 @@ void TabItemView::mouseReleaseEvent(QMouseEvent *event)
             event->ignore(); // a pinned tab lets the middle button pass
             return;
         }
-        if (onClose)
-            onClose();
+        invokeCallback(onClose);
         return;
     }
     if (event->button() != Qt::LeftButton)
@@ -570,11 +577,9 @@ void TabItemView::mouseReleaseEvent(QMouseEvent *event)
     const Gesture gesture = m_gesture;
     endGesture();
     if (gesture == Gesture::Dragging) {
-        if (onDragEnded)
-            onDragEnded();
+        invokeCallback(onDragEnded);
     } else if (gesture == Gesture::Pressed && rect().contains(event->position().toPoint())) {
-        if (onSelect)
-            onSelect();
+        invokeCallback(onSelect);
     }
 }
 
@@ -589,8 +594,8 @@ void TabItemView::cancelGesture()
 {
     const bool dragging = m_gesture == Gesture::Dragging;
     endGesture();
-    if (dragging && onDragCancelled)
-        onDragCancelled();
+    if (dragging)
+        invokeCallback(onDragCancelled);
 }
 
 bool TabItemView::eventFilter(QObject *watched, QEvent *event)
@@ -626,8 +631,8 @@ void TabItemView::contextMenuEvent(QContextMenuEvent *event)
         entries = m_contextMenuBuilder->build(m_inputs.tab, m_inputs.paneId);
     } else {
         entries.append(AddMenuEntry::entry(tr("Close Tab"), std::nullopt, std::nullopt, [self = QPointer(this)] {
-            if (self && self->onClose)
-                self->onClose();
+            if (self)
+                invokeCallback(self->onClose);
         }));
     }
     if (!entries.isEmpty())
