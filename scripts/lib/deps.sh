@@ -9,7 +9,7 @@ TESSARYN_DEB_PACKAGES=(
     qt6-qpa-plugins libgl-dev libxkbcommon-dev
     libsqlite3-dev libsqlitecpp-dev sqlite3
     nodejs npm
-    xvfb xauth fonts-dejavu-core fonts-noto-color-emoji
+    xvfb xauth fonts-dejavu-core fonts-noto-color-emoji adwaita-icon-theme
     libicu-dev
     xdotool libx11-dev libxext-dev libxdamage-dev libxtst-dev
     fzf inotify-tools cmark

@@ -3,11 +3,57 @@
 #include <QFile>
 #include <QHash>
 #include <QPainter>
+#include <QStandardPaths>
+#include <QStringList>
 
 // Resources of a static library are registered by hand.
 static void registerBundledSymbols()
 {
     Q_INIT_RESOURCE(SymbolIcons);
+}
+
+// Desktops without an icon theme of their own (bare X11 sessions, the offscreen
+// platform) name none or only hicolor, which has almost no action icons; Adwaita,
+// installed with the app, has them.
+static void useAdwaitaWhereTheDesktopHasNoTheme()
+{
+    // Platforms without a desktop theme (offscreen) search only the resources.
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    for (const QString &folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory)) {
+        if (!searchPaths.contains(folder))
+            searchPaths.append(folder);
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+}
+
+static void prepareIconSources()
+{
+    static const bool prepared = (registerBundledSymbols(), useAdwaitaWhereTheDesktopHasNoTheme(), true);
+    Q_UNUSED(prepared);
+}
+
+// The theme's icon in its full or its symbolic form (Adwaita ships most action and
+// status icons only as symbolic ones); null when the theme has neither.
+static QIcon themedIcon(const QString &themeName)
+{
+    prepareIconSources();
+    for (const QString &candidate : {themeName, themeName + QStringLiteral("-symbolic")}) {
+        if (QIcon::hasThemeIcon(candidate))
+            return QIcon::fromTheme(candidate);
+    }
+    return {};
+}
+
+static QIcon bundledIcon(const QString &path)
+{
+    prepareIconSources();
+    return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 
 namespace Platform {
@@ -142,24 +188,22 @@ QString SymbolIcons::themeName(const QString &symbolName)
 
 QIcon SymbolIcons::icon(const QString &symbolName)
 {
-    static const bool registered = (registerBundledSymbols(), true);
-    Q_UNUSED(registered);
     const QString name = themeName(symbolName);
     if (name.isEmpty())
         return {};
-    // The bundled drawing is the symbol's own: symbols that share a theme name (the
-    // pilcrow and align-left) still look like themselves without a theme.
-    return QIcon::fromTheme(name, QIcon(QStringLiteral(":/symbols/%1.svg").arg(symbolName)));
+    // A bundled drawing is the symbol's own, so it comes first: symbols that share a
+    // theme name (the pilcrow and align-left) still look like themselves.
+    const QIcon bundled = bundledIcon(QStringLiteral(":/symbols/%1.svg").arg(symbolName));
+    return bundled.isNull() ? themedIcon(name) : bundled;
 }
 
 QIcon SymbolIcons::themeIcon(const QString &themeName)
 {
-    static const bool registered = (registerBundledSymbols(), true);
-    Q_UNUSED(registered);
     if (themeName.isEmpty())
         return {};
-    const QString bundled = QStringLiteral(":/symbols/types/%1.svg").arg(themeName);
-    return QIcon::fromTheme(themeName, QFile::exists(bundled) ? QIcon(bundled) : QIcon());
+    // File types look as the desktop shows them; the bundled drawing stands in.
+    const QIcon themed = themedIcon(themeName);
+    return themed.isNull() ? bundledIcon(QStringLiteral(":/symbols/types/%1.svg").arg(themeName)) : themed;
 }
 
 QPixmap SymbolIcons::pixmap(const QString &symbolName, int size, const QColor &colour, qreal devicePixelRatio)

@@ -14,8 +14,8 @@ class SymbolIcons {
 public:
     // The theme icon name for a symbol; empty for a symbol the table does not know.
     static QString themeName(const QString &symbolName);
-    // The symbol's icon from the current icon theme, else the bundled one; null for a
-    // symbol the table does not know.
+    // The symbol's bundled drawing, else its icon from the icon theme (Adwaita standing
+    // in where the desktop's theme lacks it); null when neither has one.
     static QIcon icon(const QString &symbolName);
     // The symbol drawn in one colour (a symbol tinted like text), `size` logical
     // pixels square at the given pixel ratio; null for a symbol the table does not know.

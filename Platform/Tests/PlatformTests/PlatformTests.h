@@ -47,6 +47,8 @@ private slots:
     void mapsSymbolsToThemeNames_data();
     void mapsSymbolsToThemeNames();
     void bundledDrawingsStandInWithoutATheme();
+    void symbolsWithoutADrawingComeFromTheIconTheme_data();
+    void symbolsWithoutADrawingComeFromTheIconTheme();
     void everySymbolDrawsInTheColourAsked_data();
     void everySymbolDrawsInTheColourAsked();
 };

@@ -53,6 +53,28 @@ void SymbolIconsTests::bundledDrawingsStandInWithoutATheme()
     QVERIFY(SymbolIcons::themeIcon(QStringLiteral("no-such-type")).isNull());
 }
 
+void SymbolIconsTests::symbolsWithoutADrawingComeFromTheIconTheme_data()
+{
+    QTest::addColumn<QString>("symbol");
+    // No bundled drawing; the installed Adwaita theme has these only in symbolic form.
+    QTest::newRow("alarm") << "alarm.fill";
+    QTest::newRow("smiling face") << "face.smiling.fill";
+    QTest::newRow("leaf") << "leaf.fill";
+}
+
+void SymbolIconsTests::symbolsWithoutADrawingComeFromTheIconTheme()
+{
+    QFETCH(QString, symbol);
+    const QImage image = SymbolIcons::pixmap(symbol, 16, QColor(200, 10, 20)).toImage();
+    QVERIFY2(!image.isNull(), "Adwaita icon theme missing?");
+    bool inked = false;
+    for (int y = 0; y < image.height() && !inked; ++y) {
+        for (int x = 0; x < image.width() && !inked; ++x)
+            inked = image.pixelColor(x, y).alpha() > 0;
+    }
+    QVERIFY(inked);
+}
+
 void SymbolIconsTests::everySymbolDrawsInTheColourAsked_data()
 {
     QTest::addColumn<QString>("symbol");
