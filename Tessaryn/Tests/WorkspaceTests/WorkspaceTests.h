@@ -33,3 +33,29 @@ private slots:
     void titlesAndIcons_data();
     void titlesAndIcons();
 };
+
+class FileOpenRouterTests : public QObject {
+    Q_OBJECT
+private slots:
+    void filesGoToTheActiveOrElseTheNewestLiveWindow();
+    void filesWaitForTheFirstWindow();
+    void onlyLocalFilesAreTaken_data();
+    void onlyLocalFilesAreTaken();
+    void externalFileSelectsReusesOrOpensATab();
+};
+
+class StartPageModelTests : public QObject {
+    Q_OBJECT
+private slots:
+    void createNamed_data();
+    void createNamed();
+    void createNamedKeepsExistingFilesAndReportsFailures();
+    void openSelectedCreatesWhenNoRowIsHighlighted();
+};
+
+class TabContentTests : public QObject {
+    Q_OBJECT
+private slots:
+    void choice_data();
+    void choice();
+};

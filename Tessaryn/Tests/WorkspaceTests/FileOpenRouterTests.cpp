@@ -1,0 +1,154 @@
+#include "WorkspaceTests.h"
+
+#include "WorkspaceFixture.h"
+
+#include "Core/Models/TabAddress.h"
+#include "Core/Workspace/FileOpenRouter.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tessaryn;
+using namespace Tessaryn::Testing;
+
+namespace {
+
+QUrl file(const QString &path)
+{
+    return QUrl::fromLocalFile(path);
+}
+
+// A window as the router sees it: its tab manager and how often it was brought forward.
+struct Window {
+    Window()
+    {
+        fixture.manager->onRevealWindow = [this] { ++reveals; };
+    }
+    QList<QUrl> openFiles() { return fixture.urls(*fixture.active().focusedPaneId()); }
+
+    WorkspaceFixture fixture;
+    int reveals = 0;
+};
+
+} // namespace
+
+void FileOpenRouterTests::filesGoToTheActiveOrElseTheNewestLiveWindow()
+{
+    FileOpenRouter router;
+    auto older = std::make_unique<Window>();
+    Window newer;
+    Window third;
+    const QUuid olderID = router.registerWindow(older->fixture.manager.get());
+    const QUuid newerID = router.registerWindow(newer.fixture.manager.get());
+    router.setActiveWindowID(olderID);
+
+    router.open({file("/w/a.md"), file("/w/b.md")});
+    QCOMPARE(older->openFiles(), (QList<QUrl>{file("/w/a.md"), file("/w/b.md")}));
+    QCOMPARE(older->reveals, 1);
+    QCOMPARE(newer.reveals, 0);
+
+    // The active window closes: the newest registration still alive takes over.
+    router.unregisterWindow(olderID);
+    QVERIFY(!router.activeWindowID());
+    router.open({file("/w/c.md")});
+    QCOMPARE(newer.openFiles(), QList<QUrl>{file("/w/c.md")});
+
+    // A window gone without unregistering is skipped, never used.
+    const QUuid thirdID = router.registerWindow(third.fixture.manager.get());
+    const QUuid goneID = router.registerWindow(older->fixture.manager.get());
+    older.reset();
+    router.setActiveWindowID(goneID);
+    QCOMPARE(router.target(), third.fixture.manager.get());
+    router.unregisterWindow(thirdID);
+    QCOMPARE(router.target(), newer.fixture.manager.get());
+    router.unregisterWindow(newerID);
+    QCOMPARE(router.target(), nullptr);
+}
+
+void FileOpenRouterTests::filesWaitForTheFirstWindow()
+{
+    FileOpenRouter router;
+    router.open({file("/w/early.md")}); // no way to open a window yet: the file just waits
+    int windowsAsked = 0;
+    router.openWindow = [&] { ++windowsAsked; };
+    router.open({});
+    router.open({file("/w/a.md")});
+    router.open({file("/w/b.md")});
+    QCOMPARE(windowsAsked, 0); // the queue was not empty when the action arrived
+
+    FileOpenRouter fresh;
+    fresh.openWindow = [&] { ++windowsAsked; };
+    fresh.open({});
+    QCOMPARE(windowsAsked, 0);
+    fresh.open({file("/w/a.md")});
+    fresh.open({file("/w/b.md")});
+    QCOMPARE(windowsAsked, 1);
+
+    Window window;
+    fresh.registerWindow(window.fixture.manager.get());
+    QCOMPARE(window.openFiles(), (QList<QUrl>{file("/w/a.md"), file("/w/b.md")}));
+    QCOMPARE(window.reveals, 1);
+    QVERIFY(fresh.pending().isEmpty());
+    QVERIFY(!fresh.activeWindowID());
+
+    QCOMPARE(router.pending(), (QList<QUrl>{file("/w/early.md"), file("/w/a.md"), file("/w/b.md")}));
+}
+
+void FileOpenRouterTests::onlyLocalFilesAreTaken_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::newRow("web address") << QUrl("https://example.com/a.md");
+    QTest::newRow("internal address") << emptyTabURL();
+    QTest::newRow("draft address") << QUrl("tessaryn://draft");
+    QTest::newRow("mail address") << QUrl("mailto:someone@example.com");
+    QTest::newRow("empty") << QUrl();
+}
+
+void FileOpenRouterTests::onlyLocalFilesAreTaken()
+{
+    QFETCH(QUrl, url);
+    FileOpenRouter router;
+    int windowsAsked = 0;
+    router.openWindow = [&] { ++windowsAsked; };
+    router.open({url});
+    QCOMPARE(windowsAsked, 0);
+    QVERIFY(router.pending().isEmpty());
+
+    router.open({url, file("/w/a.md")});
+    QCOMPARE(router.pending(), QList<QUrl>{file("/w/a.md")});
+}
+
+void FileOpenRouterTests::externalFileSelectsReusesOrOpensATab()
+{
+    QTemporaryDir dir;
+    const QString root = QDir(dir.path()).canonicalPath();
+    QDir(root).mkpath("sub");
+    Window window;
+    WorkspaceFixture &f = window.fixture;
+    const QUrl note = file(root + "/note.md");
+    const auto first = f.addTab(note);
+    const auto second = f.addTab(file(root + "/other.md"));
+    QCOMPARE(f.active().focusedTab()->id, second);
+
+    // The same file written differently is found and selected, not opened again.
+    f.manager->openExternalFile(file(root + "/sub/../note.md"));
+    QCOMPARE(f.active().focusedTab()->id, first);
+    QCOMPARE(f.active().allTabs().size(), 2);
+
+    // An unpinned empty tab is navigated in place; a pinned one is left alone.
+    const auto empty = f.addTab(emptyTabURL());
+    f.manager->openExternalFile(file(root + "/x.md"));
+    QCOMPARE(f.active().url(empty), file(root + "/x.md"));
+    const auto pinnedEmpty = f.addTab(emptyTabURL(), true);
+    f.manager->openExternalFile(file(root + "/y.md"));
+    QCOMPARE(f.active().url(pinnedEmpty), emptyTabURL());
+    QCOMPARE(f.active().focusedTab()->url, file(root + "/y.md"));
+    QCOMPARE(f.active().allTabs().size(), 5);
+
+    // A file open only in another workspace of the window opens anew in the active one.
+    f.manager->selectSpace(f.spaceB);
+    f.workspaces.active = f.spaceB;
+    f.manager->openExternalFile(note);
+    QCOMPARE(f.active().allTabs().size(), 1);
+    QCOMPARE(f.active().focusedTab()->url, note);
+}
