@@ -8,6 +8,8 @@
 #include "Markloom/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "Markloom/WebViewContext.h"
 
+#include "BenchTiming.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -44,18 +46,6 @@ bool waitFor(Condition condition, int timeout)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
     return true;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-void print(const char *name, double value, const char *unit)
-{
-    std::printf("%s: %.2f %s\n", name, value, unit);
-    std::fflush(stdout);
 }
 
 // A Markdown document of about `bytes` bytes: headings, paragraphs, lists, code, tables.
@@ -206,11 +196,11 @@ int main(int argc, char **argv)
         fresh << freshOpen(window);
         spare << spareOpen(window, prewarmer);
     }
-    const double freshMs = median(fresh);
-    const double spareMs = median(spare);
-    print("editor-open.fresh_to_ready", freshMs, "ms");
-    print("editor-open.spare_to_ready", spareMs, "ms");
-    print("editor-open.spare_speedup", spareMs > 0 ? freshMs / spareMs : 0, "x");
+    const double freshMs = Bench::median(fresh);
+    const double spareMs = Bench::median(spare);
+    Bench::printValue("editor-open.fresh_to_ready", freshMs, "ms");
+    Bench::printValue("editor-open.spare_to_ready", spareMs, "ms");
+    Bench::printValue("editor-open.spare_speedup", spareMs > 0 ? freshMs / spareMs : 0, "x");
 
     const QString markdown = syntheticMarkdown(1024 * 1024);
     QList<double> loads;
@@ -220,13 +210,13 @@ int main(int argc, char **argv)
         loads << load;
         transports << transport;
     }
-    const double loadMs = median(loads);
-    print("editor-open.set_markdown_1mb", loadMs, "ms");
-    print("editor-open.bridge_call_1mb", median(transports), "ms");
+    const double loadMs = Bench::median(loads);
+    Bench::printValue("editor-open.set_markdown_1mb", loadMs, "ms");
+    Bench::printValue("editor-open.bridge_call_1mb", Bench::median(transports), "ms");
     const double cmarkMs = cmarkTime(markdown);
     if (cmarkMs >= 0) {
-        print("editor-open.cmark_html_1mb", cmarkMs, "ms");
-        print("editor-open.set_markdown_vs_cmark", loadMs / cmarkMs, "x");
+        Bench::printValue("editor-open.cmark_html_1mb", cmarkMs, "ms");
+        Bench::printValue("editor-open.set_markdown_vs_cmark", loadMs / cmarkMs, "x");
     } else {
         std::printf("editor-open.cmark_html_1mb: skipped (cmark not installed)\n");
     }

@@ -10,6 +10,8 @@
 
 #include "ZorvelKitCore/UUIDText.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -44,12 +46,6 @@ ExternalTreeNode tree(const std::vector<ExternalPaneNode> &panes, size_t begin, 
     const size_t middle = begin + (end - begin) / 2;
     return ExternalSplitNode(newId(), depth % 2 ? "vertical" : "horizontal", 0.5, tree(panes, begin, middle, depth + 1),
                              tree(panes, middle, end, depth + 1));
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double milliseconds(const QElapsedTimer &timer)
@@ -107,7 +103,7 @@ int main(int argc, char **argv)
     const double historySave = milliseconds(timer);
 
     // Each restore starts from a fresh store, as a new launch does.
-    std::vector<double> layoutRestores, historyRestores;
+    QList<double> layoutRestores, historyRestores;
     qsizetype restoredTabs = 0, restoredEntries = 0;
     for (int run = 0; run < restoreRuns; ++run) {
         WindowSessionStore fresh(database);
@@ -137,8 +133,8 @@ int main(int argc, char **argv)
 
     std::printf("layout_save_16_panes_200_tabs: %.2f ms\n", layoutSave);
     std::printf("history_save_200_tabs_50_entries: %.2f ms\n", historySave);
-    std::printf("layout_restore_16_panes_200_tabs: %.2f ms\n", median(layoutRestores));
-    std::printf("history_restore_200_tabs_50_entries: %.2f ms\n", median(historyRestores));
-    std::printf("restore_total: %.2f ms\n", median(layoutRestores) + median(historyRestores));
+    Bench::printValue("layout_restore_16_panes_200_tabs", Bench::median(layoutRestores), "ms");
+    Bench::printValue("history_restore_200_tabs_50_entries", Bench::median(historyRestores), "ms");
+    Bench::printValue("restore_total", Bench::median(layoutRestores) + Bench::median(historyRestores), "ms");
     return 0;
 }

@@ -74,6 +74,14 @@ qint64 residentBytes()
     return fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE);
 }
 
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 void printValue(const char *name, double value, const char *unit)
 {
     std::printf("%s: %.3f %s\n", name, value, unit);

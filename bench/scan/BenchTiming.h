@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,10 @@ double timeBest(const std::function<void()> &work, int runs);
 // Resident memory of this process in bytes.
 qint64 residentBytes();
 
+// The middle of `values` (the upper one of two for an even count); 0 when empty.
+double median(QList<double> values);
+
+// Prints one "name: value unit" line and flushes it.
 void printValue(const char *name, double value, const char *unit);
 
 } // namespace Bench

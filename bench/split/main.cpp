@@ -9,6 +9,8 @@
 #include "Panorel/Public/PanorelController.h"
 #include "PanorelViews/Public/PanorelView.h"
 
+#include "BenchTiming.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWebEngineView>
@@ -86,18 +88,6 @@ private:
     InMemoryTabStore m_memory;
 };
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-void print(const char *name, double value, const char *unit)
-{
-    std::printf("%s: %.2f %s\n", name, value, unit);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -157,8 +147,8 @@ int main(int argc, char **argv)
     settle(300);
     const int loadsBefore = pageLoads;
     const int builtBefore = webViewsBuilt;
-    print("panes", controller.allPaneIds().size(), "panes");
-    print("web views", webViewsBuilt, "views");
+    Bench::printValue("panes", controller.allPaneIds().size(), "panes");
+    Bench::printValue("web views", webViewsBuilt, "views");
 
     QList<double> splits, closes, zoomsIn, zoomsOut, restores;
     const QList<PaneID> panes = controller.allPaneIds();
@@ -181,16 +171,16 @@ int main(int argc, char **argv)
     settle(500);
 
     const auto report = [](const char *name, const QList<double> &times) {
-        print(name, median(times), "ms");
-        print((QByteArray(name) + " slowest").constData(), *std::max_element(times.cbegin(), times.cend()), "ms");
+        Bench::printValue(name, Bench::median(times), "ms");
+        Bench::printValue((QByteArray(name) + " slowest").constData(), *std::max_element(times.cbegin(), times.cend()), "ms");
     };
     report("split", splits);
     report("close", closes);
     report("zoom in", zoomsIn);
     report("zoom out", zoomsOut);
     report("full restore", restores);
-    print("web views built during the operations", webViewsBuilt - builtBefore, "views");
-    print("page reloads", pageLoads - loadsBefore, "loads");
+    Bench::printValue("web views built during the operations", webViewsBuilt - builtBefore, "views");
+    Bench::printValue("page reloads", pageLoads - loadsBefore, "loads");
 
     // The web views go before the engine's profile does.
     viewOwner.reset();
