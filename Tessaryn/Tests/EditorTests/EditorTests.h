@@ -13,6 +13,20 @@ private slots:
     void mediaURLNamesTheFile();
 };
 
+class MediaSettingsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void decode_data();
+    void decode();
+    void destinationTemplate_data();
+    void destinationTemplate();
+    void writeMerges_data();
+    void writeMerges();
+    void failedWriteIsReportedAndNotAnnounced();
+    void mediaRoot_data();
+    void mediaRoot();
+};
+
 class ExportServiceTests : public QObject {
     Q_OBJECT
 private slots:
