@@ -83,3 +83,22 @@ private slots:
     void failingLayoutLeavesNothingHalfWritten();
     void nothingHappensWhenWindowsExistOrValueIsUnusable();
 };
+
+class RestorationTests : public QObject {
+    Q_OBJECT
+private slots:
+    void claimOrder_data();
+    void claimOrder();
+    void openRemainingWindowsOnce();
+    void closeRules_data();
+    void closeRules();
+    void closedRecordIsClaimedAgainOnlyWhenKept();
+    void adoptionAppliesStoredFrame_data();
+    void adoptionAppliesStoredFrame();
+    void adoptionReplacesOnlyAnotherWindow();
+    void framesAreWrittenAfterThePause();
+    void fullScreenChangesAreWrittenAtOnce();
+    void lastActiveOnlyOnceSettled();
+    void fullScreenWindowsReturnOneAtATime_data();
+    void fullScreenWindowsReturnOneAtATime();
+};

@@ -18,5 +18,6 @@ int main(int argc, char **argv)
         EngineTabStoreTests,
         TabHistoryTests,
         WindowSessionTests,
-        LegacyImportTests>(argc, argv);
+        LegacyImportTests,
+        RestorationTests>(argc, argv);
 }
