@@ -3,6 +3,7 @@
 #include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentPlugin.h"
 #include "Core/Editor/Export/ExportPlugin.h"
+#include "Core/Editor/Navigation/NavigationPlugin.h"
 #include "Core/Editor/Title/TitleBindingPlugin.h"
 #include "Core/Models/TabAddress.h"
 #include "Core/Theme/ThemeManager.h"
@@ -29,6 +30,7 @@
 #include "Platform/UserDefaults.h"
 #include "ZorvelFiles/FileIndex/FileEvents.h"
 #include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/FileIndex/WikiTargetIndex.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
 
 #include <QCoreApplication>
@@ -97,6 +99,17 @@ WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
     };
     m_factories[TabPluginSlot::exportDocument] = [](const Inputs &inputs, Context &) {
         return make<ExportPlugin>(inputs.currentDocumentFile);
+    };
+    m_factories[TabPluginSlot::navigation] = [](const Inputs &inputs, Context &) {
+        const auto lookup = [document = inputs.currentDocumentFile,
+                             roots = inputs.rootPaths](const QString &name) -> std::optional<QUrl> {
+            const std::optional<QUrl> file = document();
+            const std::optional<QString> found = Zorvel::WikiTargetIndex::shared().lookupWikiTarget(
+                name, roots(), file ? file->toLocalFile() : QString(),
+                {QStringLiteral("md"), QStringLiteral("markdown"), QStringLiteral("txt"), QStringLiteral("text")});
+            return found ? std::optional<QUrl>(QUrl::fromLocalFile(*found)) : std::nullopt;
+        };
+        return make<NavigationPlugin>(inputs.currentDocumentFile, lookup, inputs.openInApp);
     };
     m_factories[TabPluginSlot::titleBinding] = [](const Inputs &inputs, Context &) {
         return make<TitleBindingPlugin>(inputs.documentManager, inputs.renameInTree);
