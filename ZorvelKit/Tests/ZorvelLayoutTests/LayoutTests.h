@@ -101,4 +101,5 @@ private slots:
     void lastActiveOnlyOnceSettled();
     void fullScreenWindowsReturnOneAtATime_data();
     void fullScreenWindowsReturnOneAtATime();
+    void widgetWindowComesBackOnScreen();
 };

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ZorvelLayout/RestorableWindow.h"
+
+#include <QPointer>
+
+class QWidget;
+
+namespace Zorvel {
+
+// A top-level widget as a restorable window: watches its move, resize, activation
+// and window-state events. Wayland clients cannot place their windows, so there a
+// stored frame restores the size only.
+class WidgetRestorableWindow final : public RestorableWindow {
+    Q_OBJECT
+public:
+    // Lives as a child of `widget`.
+    explicit WidgetRestorableWindow(QWidget *widget);
+
+    QRectF frame() const override;
+    void setFrame(const QRectF &frame) override;
+    bool isFullScreen() const override;
+    bool isActive() const override;
+    void toggleFullScreen() override;
+    QList<QRectF> screens() const override;
+    QRectF primaryScreen() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_fullScreen = false;
+};
+
+} // namespace Zorvel
