@@ -27,6 +27,25 @@ private slots:
     void mediaRoot();
 };
 
+class MediaResolverTests : public QObject {
+    Q_OBJECT
+private slots:
+    void store_data();
+    void store();
+    void failedCopyIsReported();
+    void relativePath_data();
+    void relativePath();
+    void relativePathThroughSymbolicLink();
+    void linkDestination_data();
+    void linkDestination();
+    void resolveForDisplay_data();
+    void resolveForDisplay();
+    void displayAddressForm();
+    void wikiTargetsThroughTheIndex();
+    void base64_data();
+    void base64();
+};
+
 class ExportServiceTests : public QObject {
     Q_OBJECT
 private slots:

@@ -9,4 +9,13 @@ QString filePath(const QUrl &url)
     return url.path(QUrl::FullyDecoded);
 }
 
+QUrl forFile(const QString &absolutePath, const QString &urlScheme)
+{
+    QUrl url;
+    url.setScheme(urlScheme);
+    url.setHost(QStringLiteral(""));
+    url.setPath(absolutePath, QUrl::DecodedMode);
+    return url.isValid() ? url : QUrl();
+}
+
 } // namespace Tessaryn::MediaURL

@@ -16,5 +16,9 @@ inline constexpr char scheme[] = "tessaryn-media";
 // and fragment are ignored. Empty for a URL of another scheme.
 QString filePath(const QUrl &url);
 
+// The address of the file at `absolutePath` under `urlScheme` (empty host, the
+// path percent-encoded where a URL path needs it); invalid when none can be formed.
+QUrl forFile(const QString &absolutePath, const QString &urlScheme = QLatin1String(scheme));
+
 } // namespace MediaURL
 } // namespace Tessaryn
