@@ -24,3 +24,12 @@ private slots:
     void externalOpenerRefusesWhatRuns_data();
     void externalOpenerRefusesWhatRuns();
 };
+
+class AutocompleteTests : public QObject {
+    Q_OBJECT
+private slots:
+    void queryRows_data();
+    void queryRows();
+    void aNewQueryCancelsTheRunningSearch();
+    void selectionStaysInsideTheVisibleRows();
+};
