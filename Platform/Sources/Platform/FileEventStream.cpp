@@ -2,6 +2,7 @@
 
 #include "Platform/AppIdentity.h"
 #include "Platform/Log.h"
+#include "Platform/WatchLimit.h"
 
 #include <QFile>
 #include <QSocketNotifier>
@@ -235,6 +236,7 @@ int FileEventStream::addWatch(const QString &folder)
             watchLog().error(QStringLiteral("Cannot watch %1 for changes: the inotify watch limit is reached "
                                             "(fs.inotify.max_user_watches); changes inside it go unseen.")
                                  .arg(folder));
+            WatchLimit::instance().reportFull(folder);
         }
         return -1;
     }

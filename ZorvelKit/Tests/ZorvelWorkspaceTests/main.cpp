@@ -7,6 +7,7 @@
 #include "IconTests.h"
 #include "SidebarTests.h"
 #include "WorkspaceTests.h"
+#include "WorkspaceTreeTests.h"
 
 int main(int argc, char **argv)
 {
@@ -28,5 +29,7 @@ int main(int argc, char **argv)
         FileIconTests,
         SidebarIconTests,
         IconViewTests,
-        IconPickerTests>(argc, argv);
+        IconPickerTests,
+        WorkspaceTreeTests,
+        WorkspaceListTests>(argc, argv);
 }
