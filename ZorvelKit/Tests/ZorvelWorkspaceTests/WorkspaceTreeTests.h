@@ -27,3 +27,25 @@ private slots:
     void followsTheStore();
     void windowsKeepTheirOwnTrees();
 };
+
+class SwitcherTests : public QObject {
+    Q_OBJECT
+private slots:
+    void capacity_data();
+    void capacity();
+    void split_data();
+    void split();
+    void dragTargetsAndOffsets_data();
+    void dragTargetsAndOffsets();
+    void reorderedIDs_data();
+    void reorderedIDs();
+    void renameCommitsTrimmedNames_data();
+    void renameCommitsTrimmedNames();
+};
+
+class PlaceholderTests : public QObject {
+    Q_OBJECT
+private slots:
+    void folderDrop_data();
+    void folderDrop();
+};

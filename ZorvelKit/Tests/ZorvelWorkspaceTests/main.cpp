@@ -31,5 +31,7 @@ int main(int argc, char **argv)
         IconViewTests,
         IconPickerTests,
         WorkspaceTreeTests,
-        WorkspaceListTests>(argc, argv);
+        WorkspaceListTests,
+        SwitcherTests,
+        PlaceholderTests>(argc, argv);
 }
