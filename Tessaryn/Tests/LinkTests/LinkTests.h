@@ -33,3 +33,11 @@ private slots:
     void aNewQueryCancelsTheRunningSearch();
     void selectionStaysInsideTheVisibleRows();
 };
+
+class AutocompletePluginTests : public QObject {
+    Q_OBJECT
+private slots:
+    void commitWritesTheLink_data();
+    void commitWritesTheLink();
+    void lifecycle();
+};
