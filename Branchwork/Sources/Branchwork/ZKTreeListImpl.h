@@ -650,7 +650,7 @@ public:
             m_view->setDropItem(target->box, target->childIndex);
             operation = validator(urls, target->item, target->sectionUserInfo, target->childIndex);
         }
-        const auto style = (operation & privateDragOperation) ? ZKOutlineView::DropFeedbackStyle::sourceList
+        const auto style = (operation & DragOperation::privateOperation) ? ZKOutlineView::DropFeedbackStyle::sourceList
                                                                : m_parent.list.dragFeedbackStyle();
         if (m_view->draggingDestinationFeedbackStyle() != style)
             m_view->setDraggingDestinationFeedbackStyle(style);
@@ -714,7 +714,6 @@ public:
         return std::nullopt;
     }
 
-    static constexpr DragOperations privateDragOperation = 8;
     static constexpr int dragExpandDelayMs = 500;
 
 private:

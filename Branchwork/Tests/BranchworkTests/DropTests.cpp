@@ -135,7 +135,7 @@ void DropTests::feedbackStyleFollowsThePrivateFlag()
     DropFixture drop;
     using Style = ZKOutlineView::DropFeedbackStyle;
     QCOMPARE(drop.fixture->view()->draggingDestinationFeedbackStyle(), Style::regular);
-    drop.answer = DragOperation::move | 8;
+    drop.answer = DragOperation::move | DragOperation::privateOperation;
     drop.validate("#S", -1);
     QCOMPARE(drop.fixture->view()->draggingDestinationFeedbackStyle(), Style::sourceList);
     drop.answer = DragOperation::copy;

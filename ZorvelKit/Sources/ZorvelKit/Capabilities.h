@@ -4,6 +4,8 @@
 // travel through them. Plugins are shared objects: a context holds them by
 // std::shared_ptr and tells them apart by object identity.
 
+#include "Platform/OutlineBox.h"
+#include "Platform/OutlineDragAndDrop.h"
 #include "ZorvelKitCore/TreeSnapshot.h"
 
 #include <QList>
@@ -24,8 +26,14 @@ namespace Zorvel {
 
 template <typename Item>
 class TreeContext;
-class OutlineBox;
-class ZorvelOutlineView;
+using Platform::DraggingInfo;
+using Platform::DragOperations;
+using Platform::DropCoordinating;
+using Platform::OutlineBox;
+using Platform::PasteboardItem;
+using Platform::PasteboardWriter;
+using ZorvelOutlineView = Platform::OutlineView;
+namespace DragOperation = Platform::DragOperation;
 
 template <typename Item>
 using TreeItemID = std::decay_t<decltype(treeItemID(std::declval<const Item &>()))>;
@@ -89,17 +97,6 @@ struct MenuTarget {
     bool isEmpty() const { return value.index() == 2; }
 };
 
-// Drag operations, with the values the drag protocol uses; they become
-// Qt::DropAction only where a widget meets Qt's drag and drop.
-namespace DragOperation {
-constexpr unsigned none = 0;
-constexpr unsigned copy = 1;
-constexpr unsigned link = 2;
-constexpr unsigned generic = 4;
-constexpr unsigned move = 16;
-} // namespace DragOperation
-using DragOperations = unsigned;
-
 // What is dragged: rows of this same tree (their ids, in drag order), or
 // anything else (the drag's data).
 template <typename Item>
@@ -154,14 +151,6 @@ struct DropVerdict {
     static DropVerdict pass() { return {Kind::pass, DragOperation::none}; }
     static DropVerdict deny() { return {Kind::deny, DragOperation::none}; }
 };
-
-// What a dragged row puts on the drag's data: file addresses and raw formats.
-// The drag gathers every dragged row's item into one QMimeData.
-struct PasteboardItem {
-    QList<QUrl> urls;
-    std::map<QString, QByteArray> formats;
-};
-using PasteboardWriter = std::shared_ptr<PasteboardItem>;
 
 // Every installable plugin.
 template <typename Item>
@@ -230,27 +219,6 @@ public:
     virtual void treeDidChangeSelection(const QSet<ID> &, bool /*isUserInitiated*/, bool /*isModifierClick*/) {}
     virtual void treeDidActivate(const Item &) {}
     virtual void treeDidApply() {}
-};
-
-// What a drag over the outline carries, as the view hands it on.
-struct DraggingInfo {
-    const QMimeData *data = nullptr;
-    DragOperations sourceOperations = DragOperation::none;
-};
-
-// The tree view forwards the outline's drag-and-drop calls through this to the
-// one coordinator registered on the context.
-class DropCoordinating {
-public:
-    virtual ~DropCoordinating() = default;
-    virtual PasteboardWriter pasteboardWriter(OutlineBox *item) = 0;
-    virtual void dragWillBegin(const QList<OutlineBox *> &items) = 0;
-    virtual void dragEnded() = 0;
-    // childIndex −1: onto the proposed item itself.
-    virtual DragOperations validateDrop(const DraggingInfo &info, OutlineBox *proposedItem, int childIndex,
-                                        ZorvelOutlineView &outlineView) = 0;
-    virtual bool acceptDrop(const DraggingInfo &info, OutlineBox *item, int childIndex,
-                            ZorvelOutlineView &outlineView) = 0;
 };
 
 } // namespace Zorvel

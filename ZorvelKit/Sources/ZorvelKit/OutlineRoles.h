@@ -1,24 +1,12 @@
 #pragma once
 
-#include <QMetaType>
-#include <QStyleOptionViewItem>
+// The tree kit uses the platform layer's outline view pieces under its own names.
 
-#include <functional>
-
-class QPainter;
+#include "Platform/OutlineRoles.h"
 
 namespace Zorvel {
 
-// Paints one row's content into the option's rectangle.
-using RowPainter = std::function<void(QPainter *painter, const QStyleOptionViewItem &option)>;
-
-// The model roles the outline's delegate paints from, beyond display and decoration.
-namespace OutlineRole {
-constexpr int isSection = Qt::UserRole + 100;   // bool
-constexpr int painter = Qt::UserRole + 101;     // RowPainter, when the row paints itself
-constexpr int isHovered = Qt::UserRole + 102;   // bool, section rows under the pointer
-} // namespace OutlineRole
+using Platform::RowPainter;
+namespace OutlineRole = Platform::OutlineRole;
 
 } // namespace Zorvel
-
-Q_DECLARE_METATYPE(Zorvel::RowPainter)

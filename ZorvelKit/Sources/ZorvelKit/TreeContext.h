@@ -15,8 +15,6 @@
 
 namespace Zorvel {
 
-class ZorvelOutlineView;
-
 // A menu entry that runs its handler, synchronously, when chosen.
 class ClosureMenuItem : public QAction {
     Q_OBJECT

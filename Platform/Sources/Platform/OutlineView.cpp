@@ -1,6 +1,6 @@
-#include "ZorvelKit/ZorvelOutlineView.h"
+#include "Platform/OutlineView.h"
 
-#include "ZorvelKit/OutlineModel.h"
+#include "Platform/OutlineModel.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -12,9 +12,9 @@
 #include <QPainterPath>
 #include <QToolTip>
 
-namespace Zorvel {
+namespace Platform {
 
-ZorvelOutlineView::ZorvelOutlineView(QWidget *parent) : QTreeView(parent)
+OutlineView::OutlineView(QWidget *parent) : QTreeView(parent)
 {
     setAnimated(true);
     setExpandsOnDoubleClick(false);
@@ -35,33 +35,33 @@ ZorvelOutlineView::ZorvelOutlineView(QWidget *parent) : QTreeView(parent)
     });
 }
 
-ZorvelOutlineView::~ZorvelOutlineView() = default;
+OutlineView::~OutlineView() = default;
 
-OutlineModel *ZorvelOutlineView::outlineModel() const
+OutlineModel *OutlineView::outlineModel() const
 {
     return qobject_cast<OutlineModel *>(model());
 }
 
-OutlineBox *ZorvelOutlineView::boxAt(const QModelIndex &index) const
+OutlineBox *OutlineView::boxAt(const QModelIndex &index) const
 {
     OutlineModel *outline = outlineModel();
     return outline ? outline->boxAt(index) : nullptr;
 }
 
-void ZorvelOutlineView::setRowHeight(int height)
+void OutlineView::setRowHeight(int height)
 {
     m_rowHeight = height;
     setUniformRowHeights(m_itemRowHeight && *m_itemRowHeight == m_rowHeight);
     scheduleDelayedItemsLayout();
 }
 
-void ZorvelOutlineView::setItemRowHeight(std::optional<int> height)
+void OutlineView::setItemRowHeight(std::optional<int> height)
 {
     m_itemRowHeight = height;
     setRowHeight(m_rowHeight);
 }
 
-QRect ZorvelOutlineView::disclosureRect(const QModelIndex &index) const
+QRect OutlineView::disclosureRect(const QModelIndex &index) const
 {
     const QRect row = visualRect(index);
     if (!row.isValid())
@@ -69,7 +69,7 @@ QRect ZorvelOutlineView::disclosureRect(const QModelIndex &index) const
     return QRect(row.x() - indentation(), row.y(), indentation(), row.height());
 }
 
-void ZorvelOutlineView::mousePressEvent(QMouseEvent *event)
+void OutlineView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint point = event->position().toPoint();
     const QModelIndex index = indexAt(point);
@@ -96,20 +96,20 @@ void ZorvelOutlineView::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
-void ZorvelOutlineView::mouseMoveEvent(QMouseEvent *event)
+void OutlineView::mouseMoveEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     setHoveredSectionRow(index.isValid() && isSectionRow && isSectionRow(index) ? index : QModelIndex());
     QTreeView::mouseMoveEvent(event);
 }
 
-void ZorvelOutlineView::leaveEvent(QEvent *event)
+void OutlineView::leaveEvent(QEvent *event)
 {
     setHoveredSectionRow({});
     QTreeView::leaveEvent(event);
 }
 
-void ZorvelOutlineView::setHoveredSectionRow(const QModelIndex &index)
+void OutlineView::setHoveredSectionRow(const QModelIndex &index)
 {
     if (QModelIndex(m_hoveredSectionRow) == index)
         return;
@@ -122,14 +122,14 @@ void ZorvelOutlineView::setHoveredSectionRow(const QModelIndex &index)
         setSectionHovered(index, true);
 }
 
-void ZorvelOutlineView::reset()
+void OutlineView::reset()
 {
     // The rows are replaced; their headers start unhovered.
     m_hoveredSectionRow = QPersistentModelIndex();
     QTreeView::reset();
 }
 
-bool ZorvelOutlineView::viewportEvent(QEvent *event)
+bool OutlineView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && sectionToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
@@ -146,14 +146,14 @@ bool ZorvelOutlineView::viewportEvent(QEvent *event)
     return QTreeView::viewportEvent(event);
 }
 
-std::unique_ptr<QMenu> ZorvelOutlineView::menuAt(const QPoint &viewportPoint)
+std::unique_ptr<QMenu> OutlineView::menuAt(const QPoint &viewportPoint)
 {
     if (!menuProvider)
         return nullptr;
     return menuProvider(indexAt(viewportPoint));
 }
 
-void ZorvelOutlineView::contextMenuEvent(QContextMenuEvent *event)
+void OutlineView::contextMenuEvent(QContextMenuEvent *event)
 {
     std::unique_ptr<QMenu> menu = menuAt(viewport()->mapFrom(this, event->pos()));
     if (!menu)
@@ -166,7 +166,7 @@ void ZorvelOutlineView::contextMenuEvent(QContextMenuEvent *event)
 
 // Drag sources and drop targets.
 
-Qt::DropAction ZorvelOutlineView::dropActionFor(DragOperations operations)
+Qt::DropAction OutlineView::dropActionFor(DragOperations operations)
 {
     if (operations & (DragOperation::move | DragOperation::generic))
         return Qt::MoveAction;
@@ -174,10 +174,25 @@ Qt::DropAction ZorvelOutlineView::dropActionFor(DragOperations operations)
         return Qt::CopyAction;
     if (operations & DragOperation::link)
         return Qt::LinkAction;
+    // A drop only the target itself understands: Qt's nearest is a move.
+    if (operations & DragOperation::privateOperation)
+        return Qt::MoveAction;
     return Qt::IgnoreAction;
 }
 
-DragOperations ZorvelOutlineView::operationsFor(Qt::DropActions actions)
+Qt::DropActions OutlineView::dropActionsFor(DragOperations operations)
+{
+    Qt::DropActions actions;
+    if (operations & DragOperation::copy)
+        actions |= Qt::CopyAction;
+    if (operations & (DragOperation::move | DragOperation::generic | DragOperation::privateOperation))
+        actions |= Qt::MoveAction;
+    if (operations & DragOperation::link)
+        actions |= Qt::LinkAction;
+    return actions;
+}
+
+DragOperations OutlineView::operationsFor(Qt::DropActions actions)
 {
     DragOperations operations = DragOperation::none;
     if (actions & Qt::CopyAction)
@@ -189,25 +204,25 @@ DragOperations ZorvelOutlineView::operationsFor(Qt::DropActions actions)
     return operations;
 }
 
-void ZorvelOutlineView::registerForDraggedTypes(const QStringList &mimeTypes)
+void OutlineView::registerForDraggedTypes(const QStringList &mimeTypes)
 {
     m_draggedTypes = mimeTypes;
     setAcceptDrops(!mimeTypes.isEmpty());
     viewport()->setAcceptDrops(!mimeTypes.isEmpty());
 }
 
-void ZorvelOutlineView::setDraggingSourceOperationMask(DragOperations mask, bool forLocal)
+void OutlineView::setDraggingSourceOperationMask(DragOperations mask, bool forLocal)
 {
     (forLocal ? m_localMask : m_externalMask) = mask;
 }
 
-void ZorvelOutlineView::setDropItem(OutlineBox *item, int childIndex)
+void OutlineView::setDropItem(OutlineBox *item, int childIndex)
 {
     m_dropItem = item;
     m_dropChildIndex = childIndex;
 }
 
-void ZorvelOutlineView::startDrag(Qt::DropActions)
+void OutlineView::startDrag(Qt::DropActions)
 {
     DropCoordinating *coordinator = dropCoordinator ? dropCoordinator() : nullptr;
     if (!coordinator)
@@ -239,15 +254,18 @@ void ZorvelOutlineView::startDrag(Qt::DropActions)
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
     coordinator->dragWillBegin(dragged);
-    // Rows stay where they are whatever the drop did: handlers move them.
-    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    // The drag offers what any target may do; a drop back onto this view is
+    // narrowed to the local mask when it arrives. Rows stay where they are
+    // whatever the drop did: handlers move them.
+    const Qt::DropActions offered = dropActionsFor(m_localMask | m_externalMask);
+    drag->exec(offered, offered & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction);
     if (DropCoordinating *after = dropCoordinator ? dropCoordinator() : nullptr)
         after->dragEnded();
     cancelDragExpand();
     hideDropOverlay();
 }
 
-bool ZorvelOutlineView::acceptsDrag(const QMimeData *data) const
+bool OutlineView::acceptsDrag(const QMimeData *data) const
 {
     if (!data)
         return false;
@@ -255,13 +273,13 @@ bool ZorvelOutlineView::acceptsDrag(const QMimeData *data) const
                        [data](const QString &type) { return data->hasFormat(type); });
 }
 
-DraggingInfo ZorvelOutlineView::draggingInfo(const QDropEvent *event) const
+DraggingInfo OutlineView::draggingInfo(const QDropEvent *event) const
 {
     const bool local = event->source() == this;
     return {event->mimeData(), operationsFor(event->possibleActions()) & (local ? m_localMask : m_externalMask)};
 }
 
-std::pair<OutlineBox *, int> ZorvelOutlineView::proposedDrop(const QPoint &viewportPoint) const
+std::pair<OutlineBox *, int> OutlineView::proposedDrop(const QPoint &viewportPoint) const
 {
     const QModelIndex index = indexAt(viewportPoint);
     if (!index.isValid())
@@ -281,7 +299,7 @@ std::pair<OutlineBox *, int> ZorvelOutlineView::proposedDrop(const QPoint &viewp
     return {box, -1};
 }
 
-void ZorvelOutlineView::dragEnterEvent(QDragEnterEvent *event)
+void OutlineView::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!acceptsDrag(event->mimeData())) {
         event->ignore();
@@ -290,7 +308,7 @@ void ZorvelOutlineView::dragEnterEvent(QDragEnterEvent *event)
     event->acceptProposedAction();
 }
 
-void ZorvelOutlineView::dragMoveEvent(QDragMoveEvent *event)
+void OutlineView::dragMoveEvent(QDragMoveEvent *event)
 {
     DropCoordinating *coordinator = dropCoordinator ? dropCoordinator() : nullptr;
     if (!coordinator || !acceptsDrag(event->mimeData())) {
@@ -309,14 +327,14 @@ void ZorvelOutlineView::dragMoveEvent(QDragMoveEvent *event)
     event->accept();
 }
 
-void ZorvelOutlineView::dragLeaveEvent(QDragLeaveEvent *event)
+void OutlineView::dragLeaveEvent(QDragLeaveEvent *event)
 {
     cancelDragExpand();
     hideDropOverlay();
     QTreeView::dragLeaveEvent(event);
 }
 
-void ZorvelOutlineView::dropEvent(QDropEvent *event)
+void OutlineView::dropEvent(QDropEvent *event)
 {
     DropCoordinating *coordinator = dropCoordinator ? dropCoordinator() : nullptr;
     const bool accepted = coordinator && acceptsDrag(event->mimeData())
@@ -331,7 +349,7 @@ void ZorvelOutlineView::dropEvent(QDropEvent *event)
     }
 }
 
-void ZorvelOutlineView::scheduleDragExpand(OutlineBox *item, int delayMs)
+void OutlineView::scheduleDragExpand(OutlineBox *item, int delayMs)
 {
     if (m_dragExpandItem.isValid() && boxAt(m_dragExpandItem) == item)
         return; // the same row: the pending delay keeps running
@@ -341,20 +359,20 @@ void ZorvelOutlineView::scheduleDragExpand(OutlineBox *item, int delayMs)
     m_dragExpandTimer.start(delayMs);
 }
 
-void ZorvelOutlineView::cancelDragExpand()
+void OutlineView::cancelDragExpand()
 {
     m_dragExpandTimer.stop();
     m_dragExpandItem = QPersistentModelIndex();
 }
 
-void ZorvelOutlineView::showDropOverlay(const QModelIndex &first, const QModelIndex &last)
+void OutlineView::showDropOverlay(const QModelIndex &first, const QModelIndex &last)
 {
     m_overlayFirst = first;
     m_overlayLast = last;
     viewport()->update();
 }
 
-void ZorvelOutlineView::hideDropOverlay()
+void OutlineView::hideDropOverlay()
 {
     if (!m_overlayFirst.isValid())
         return;
@@ -362,7 +380,7 @@ void ZorvelOutlineView::hideDropOverlay()
     viewport()->update();
 }
 
-QRect ZorvelOutlineView::dropOverlayRect() const
+QRect OutlineView::dropOverlayRect() const
 {
     if (!m_overlayFirst.isValid())
         return {};
@@ -370,7 +388,7 @@ QRect ZorvelOutlineView::dropOverlayRect() const
     return QRect(0, rows.top(), viewport()->width(), rows.height()).adjusted(1, 0, -1, 0);
 }
 
-QModelIndex ZorvelOutlineView::lastDescendantRow(const QModelIndex &index) const
+QModelIndex OutlineView::lastDescendantRow(const QModelIndex &index) const
 {
     QModelIndex last = index;
     while (last.isValid() && isExpanded(last)) {
@@ -382,7 +400,7 @@ QModelIndex ZorvelOutlineView::lastDescendantRow(const QModelIndex &index) const
     return last;
 }
 
-void ZorvelOutlineView::paintEvent(QPaintEvent *event)
+void OutlineView::paintEvent(QPaintEvent *event)
 {
     QTreeView::paintEvent(event);
     if (!m_overlayFirst.isValid())
@@ -398,4 +416,4 @@ void ZorvelOutlineView::paintEvent(QPaintEvent *event)
     painter.drawRoundedRect(QRectF(dropOverlayRect()), 6, 6);
 }
 
-} // namespace Zorvel
+} // namespace Platform

@@ -1,14 +1,14 @@
-#include "ZorvelKit/OutlineDelegate.h"
+#include "Platform/OutlineDelegate.h"
 
-#include "ZorvelKit/OutlineRoles.h"
-#include "ZorvelKit/ZorvelOutlineView.h"
+#include "Platform/OutlineRoles.h"
+#include "Platform/OutlineView.h"
 
 #include <QApplication>
 #include <QPainter>
 
-namespace Zorvel {
+namespace Platform {
 
-OutlineDelegate::OutlineDelegate(ZorvelOutlineView *view, std::optional<int> itemRowHeight, bool alwaysEmphasized)
+OutlineDelegate::OutlineDelegate(OutlineView *view, std::optional<int> itemRowHeight, bool alwaysEmphasized)
     : QStyledItemDelegate(view)
     , m_view(view)
     , m_itemRowHeight(itemRowHeight)
@@ -76,4 +76,4 @@ bool OutlineDelegate::eventFilter(QObject *, QEvent *)
     return false;
 }
 
-} // namespace Zorvel
+} // namespace Platform

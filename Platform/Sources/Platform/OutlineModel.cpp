@@ -1,10 +1,10 @@
-#include "ZorvelKit/OutlineModel.h"
+#include "Platform/OutlineModel.h"
 
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 
-namespace Zorvel {
+namespace Platform {
 
 namespace {
 
@@ -35,7 +35,7 @@ OutlineModel::OutlineModel(QObject *parent) : QAbstractItemModel(parent) {}
 
 OutlineModel::~OutlineModel()
 {
-    // Boxes outlive the model in the engine; they must not keep pointing into it.
+    // Boxes outlive the model in their data source; they must not keep pointing into it.
     if (m_root) {
         for (const OutlineBoxRef &box : m_root->rows)
             detach(box.get(), nullptr);
@@ -455,4 +455,4 @@ bool OutlineModel::isSelectionModifierHeld() const
     return QGuiApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
 }
 
-} // namespace Zorvel
+} // namespace Platform
