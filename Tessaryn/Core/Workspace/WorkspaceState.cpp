@@ -3,8 +3,10 @@
 #include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentPlugin.h"
 #include "Core/Editor/Export/ExportPlugin.h"
+#include "Core/Editor/Media/MediaResolverPlugin.h"
 #include "Core/Editor/Navigation/NavigationPlugin.h"
 #include "Core/Editor/Title/TitleBindingPlugin.h"
+#include "Core/Models/EditorFileType.h"
 #include "Core/Models/TabAddress.h"
 #include "Core/Theme/ThemeManager.h"
 #include "Core/Theme/ThemePlugin.h"
@@ -110,6 +112,19 @@ WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
             return found ? std::optional<QUrl>(QUrl::fromLocalFile(*found)) : std::nullopt;
         };
         return make<NavigationPlugin>(inputs.currentDocumentFile, lookup, inputs.openInApp);
+    };
+    m_factories[TabPluginSlot::mediaResolver] = [](const Inputs &inputs, Context &) {
+        const auto lookup = [document = inputs.currentDocumentFile, roots = inputs.rootPaths](const QStringList &targets) {
+            const std::optional<QUrl> file = document();
+            QStringList extensions = EditorFileType::extensions().values();
+            extensions.sort();
+            QList<std::optional<QUrl>> found;
+            for (const std::optional<QString> &path : Zorvel::WikiTargetIndex::shared().lookupWikiTargets(
+                     targets, roots(), file ? file->toLocalFile() : QString(), extensions))
+                found.append(path ? std::optional<QUrl>(QUrl::fromLocalFile(*path)) : std::nullopt);
+            return found;
+        };
+        return make<MediaResolverPlugin>(inputs.currentDocumentFile, inputs.workspaceRoots, lookup);
     };
     m_factories[TabPluginSlot::titleBinding] = [](const Inputs &inputs, Context &) {
         return make<TitleBindingPlugin>(inputs.documentManager, inputs.renameInTree);

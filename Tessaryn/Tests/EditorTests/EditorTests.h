@@ -46,6 +46,18 @@ private slots:
     void base64();
 };
 
+class MediaResolverPluginTests : public QObject {
+    Q_OBJECT
+private slots:
+    void answersEveryRequestInOrder_data();
+    void answersEveryRequestInOrder();
+    void secondPassSeesTheBuiltIndex();
+    void unsavedDocumentAndBadPayloads();
+    void configurationWritesRefreshDocumentsBelow_data();
+    void configurationWritesRefreshDocumentsBelow();
+    void windowStateInstallsItAfterTheDropSlot();
+};
+
 class ExportServiceTests : public QObject {
     Q_OBJECT
 private slots:
