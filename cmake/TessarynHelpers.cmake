@@ -3,6 +3,27 @@
 
 set(TESSARYN_WARNINGS -Wall -Wextra)
 
+option(TESSARYN_PRECOMPILE_HEADERS "Precompile the common Qt headers of each target" ON)
+
+# tessaryn_precompile(TARGET SOURCES ...)
+# Gives a target the shared precompiled header (cmake/pch/TessarynPrecompiled.h).
+# A precompiled header costs one compile of its own, so targets with fewer than
+# three source files go without. It is named through an include directory, so the
+# generated header text is the same in every checkout and compiler caches hit.
+function(tessaryn_precompile target)
+    if(NOT TESSARYN_PRECOMPILE_HEADERS)
+        return()
+    endif()
+    set(cpp_sources ${ARGN})
+    list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH cpp_sources count)
+    if(count LESS 3)
+        return()
+    endif()
+    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch")
+    target_precompile_headers(${target} PRIVATE <TessarynPrecompiled.h>)
+endfunction()
+
 # tessaryn_add_library(NAME [SOURCES ...] [LIBS ...])
 # Without SOURCES, every .cpp/.h below the calling folder (recursively) is compiled.
 # The folder's parent is on the public include path, so code includes "<Module>/<File>.h".
@@ -18,6 +39,7 @@ function(tessaryn_add_library name)
     target_include_directories(${name} PUBLIC "${include_root}")
     target_compile_options(${name} PRIVATE ${TESSARYN_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    tessaryn_precompile(${name} ${ARG_SOURCES})
 endfunction()
 
 # tessaryn_add_test(NAME SOURCES ... [LIBS ...] [LABELS ...])
@@ -29,6 +51,7 @@ function(tessaryn_add_test name)
     add_executable(${name} ${ARG_SOURCES} ${test_headers})
     target_compile_options(${name} PRIVATE ${TESSARYN_WARNINGS})
     target_link_libraries(${name} PRIVATE Qt6::Test TestSupport ${ARG_LIBS})
+    tessaryn_precompile(${name} ${ARG_SOURCES})
     add_test(NAME ${name} COMMAND ${name})
     # Each test gets its own XDG homes, so no test reads or writes the user's settings,
     # data or state, and tests running side by side do not share files.

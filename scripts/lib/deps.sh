@@ -15,6 +15,7 @@ TESSARYN_DEB_PACKAGES=(
     fzf inotify-tools cmark
     libqpdf-dev
     hunspell-en-us
+    ccache
 )
 
 as_root() {
@@ -39,6 +40,28 @@ install_debian_packages() {
     echo "Installing Debian packages: ${missing[*]}"
     as_root apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Sets the environment up so that builds go through ccache when it is installed:
+# the compiler launcher (unless the caller chose one) and the sloppiness that
+# precompiled headers need for ccache to hit.
+use_compiler_cache() {
+    command -v ccache >/dev/null || return 0
+    export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+    export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
+    local sloppiness=${CCACHE_SLOPPINESS:-}
+    local item
+    for item in pch_defines time_macros; do
+        case ",$sloppiness," in *",$item,"*) ;; *) sloppiness=${sloppiness:+$sloppiness,}$item ;; esac
+    done
+    export CCACHE_SLOPPINESS=$sloppiness
+}
+
+# The compiler launcher for a configure step: the one from the environment, so
+# that a build directory configured before ccache was installed picks it up too.
+compiler_launcher_args() {
+    [ -n "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] || return 0
+    echo "-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER"
 }
 
 # Prints "stage: N s" for a stage run through it.
