@@ -2,6 +2,7 @@
 
 #include "Platform/AppIdentity.h"
 #include "Platform/Log.h"
+#include "Platform/PathText.h"
 #include "Platform/WatchLimit.h"
 
 #include <QFile>
@@ -30,17 +31,6 @@ const Logger &watchLog()
 {
     static const Logger logger(QString::fromLatin1(appIdentifier), QStringLiteral("file-watcher"));
     return logger;
-}
-
-QString joinPath(const QString &folder, const QString &name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
-bool isAtOrBelow(const QString &path, const QString &folder)
-{
-    return path == folder
-        || (path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/'));
 }
 
 } // namespace
@@ -181,7 +171,7 @@ void FileEventStream::handleEvent(int wd, quint32 mask, const QString &name)
         }
         return;
     }
-    const QString path = joinPath(*folder, name);
+    const QString path = PathText::joinedPath(*folder, name);
     append(path, flagsForMask(mask));
     if (!(mask & IN_ISDIR))
         return;
@@ -211,7 +201,7 @@ void FileEventStream::addWatchTree(const QString &folder, bool reportContents)
         while (const dirent *entry = ::readdir(stream)) {
             if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
                 continue;
-            const QString child = joinPath(dir, QFile::decodeName(entry->d_name));
+            const QString child = PathText::joinedPath(dir, QFile::decodeName(entry->d_name));
             bool isDir = entry->d_type == DT_DIR;
             if (entry->d_type == DT_UNKNOWN) {
                 struct stat status;
@@ -250,7 +240,7 @@ QList<int> FileEventStream::watchesAtOrBelow(const QString &folder) const
 {
     QList<int> watches;
     for (auto it = m_folders.constBegin(); it != m_folders.constEnd(); ++it) {
-        if (isAtOrBelow(it.value(), folder))
+        if (PathText::isAtOrBelow(it.value(), folder))
             watches.append(it.key());
     }
     return watches;
@@ -263,7 +253,7 @@ void FileEventStream::dropWatchesMovedOut()
     for (const auto &[oldPath, watches] : std::as_const(m_movedAway)) {
         for (const int wd : watches) {
             const auto it = m_folders.find(wd);
-            if (it != m_folders.end() && isAtOrBelow(it.value(), oldPath)) {
+            if (it != m_folders.end() && PathText::isAtOrBelow(it.value(), oldPath)) {
                 inotify_rm_watch(m_fd, wd);
                 m_folders.erase(it);
             }

@@ -5,8 +5,10 @@
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 #include <sys/stat.h>
 
 namespace Zorvel::PathUtils {
@@ -34,15 +36,84 @@ bool itemExists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-QString parentPath(const QString &path)
+} // namespace
+
+QString pathOf(const QUrl &url)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash <= 0)
-        return QStringLiteral("/");
-    return path.left(slash);
+    QString path = url.toLocalFile();
+    if (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+QString resolvedPath(const QString &path)
+{
+    return realPath(path).value_or(path);
+}
+
+namespace {
+
+// Text without combining marks or other characters from U+0300 on is already
+// in NFC; only the rest pays for normalising.
+bool plainlyComposed(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; });
+}
+
+// Maps a UTF-16 unit so that unit order equals code-point order: surrogates
+// (U+10000 and above) sort after every other BMP unit.
+inline char16_t codePointOrder(char16_t unit)
+{
+    if (unit >= 0xD800 && unit < 0xE000)
+        return char16_t(unit + 0x2000);
+    if (unit >= 0xE000)
+        return char16_t(unit - 0x800);
+    return unit;
 }
 
 } // namespace
+
+QString composed(const QString &text)
+{
+    return plainlyComposed(text) ? text : text.normalized(QString::NormalizationForm_C);
+}
+
+bool codePointLess(const QString &a, const QString &b)
+{
+    const qsizetype length = std::min(a.size(), b.size());
+    const char16_t *left = reinterpret_cast<const char16_t *>(a.utf16());
+    const char16_t *right = reinterpret_cast<const char16_t *>(b.utf16());
+    for (qsizetype i = 0; i < length; ++i) {
+        if (left[i] != right[i])
+            return codePointOrder(left[i]) < codePointOrder(right[i]);
+    }
+    return a.size() < b.size();
+}
+
+void sortByCodePoint(QStringList &paths)
+{
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(size_t(paths.size()));
+    bool surrogates = false;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString &path = paths[i];
+        const bool plain = plainlyComposed(path);
+        keys.emplace_back(plain ? path : path.normalized(QString::NormalizationForm_C), i);
+        if (!plain)
+            surrogates = surrogates || std::any_of(keys.back().first.cbegin(), keys.back().first.cend(),
+                                                   [](QChar c) { return c.isSurrogate(); });
+    }
+    // UTF-16 order is code-point order unless characters beyond U+FFFF occur.
+    const auto less = [surrogates](const std::pair<QString, qsizetype> &a, const std::pair<QString, qsizetype> &b) {
+        return surrogates ? codePointLess(a.first, b.first) : a.first < b.first;
+    };
+    std::stable_sort(keys.begin(), keys.end(), less);
+    QStringList sorted;
+    sorted.reserve(paths.size());
+    for (const auto &key : keys)
+        sorted.append(paths[key.second]);
+    paths = std::move(sorted);
+}
 
 QStringView pathExtension(QStringView name)
 {
@@ -68,17 +139,6 @@ QStringView lastPathComponent(QStringView path)
     if (slash < 0 || path.size() == 1)
         return path;
     return path.mid(slash + 1);
-}
-
-QString joinedPath(const QString &folder, QStringView name)
-{
-    QString path;
-    path.reserve(folder.size() + 1 + name.size());
-    path += folder;
-    if (!folder.endsWith(u'/'))
-        path += u'/';
-    path += name;
-    return path;
 }
 
 CanonicalPath canonical(const QString &path, bool isDirectory)

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "Platform/PathText.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <QUrl>
 
+#include <functional>
+#include <iterator>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 // How the whole system names and compares files: the canonical form of a path
 // or file URL, the text keys under which paths are stored, the key range of a
@@ -20,8 +26,49 @@ namespace Zorvel::PathUtils {
 QStringView pathExtension(QStringView name);
 QStringView deletingPathExtension(QStringView name);
 QStringView lastPathComponent(QStringView path);
-// `folder` + "/" + `name` in one allocation ("/" + name below the root folder).
-QString joinedPath(const QString &folder, QStringView name);
+
+// --- Path text (absolute paths without a trailing "/", except the root "/") --
+// joinedPath: `folder` + "/" + `name` in one allocation ("/" + name below the root).
+// parentPath: the folder holding a path ("/" for a top-level item).
+// splitPath: (parent folder, last component); the parent of "/a" is "/".
+// isBelow: the path begins with the folder's path followed by "/".
+// isAtOrBelow: the path is the folder or lies below it (a path lies in a root).
+using Platform::PathText::isAtOrBelow;
+using Platform::PathText::isBelow;
+using Platform::PathText::joinedPath;
+using Platform::PathText::parentPath;
+using Platform::PathText::splitPath;
+// The path of a file URL without the folder mark ("/" stays "/").
+QString pathOf(const QUrl &url);
+// realpath of the path, or the path unchanged when that fails.
+QString resolvedPath(const QString &path);
+
+// The most specific root holding `path`: the longest of `roots` that `path` is
+// at or below; among roots of equal length the first one wins. `rootPath` maps
+// an element of `roots` to its path. Null when no root holds the path.
+template <typename Roots, typename RootPath = std::identity>
+const auto *mostSpecificRoot(QStringView path, const Roots &roots, RootPath rootPath = {})
+{
+    const std::remove_reference_t<decltype(*std::begin(roots))> *best = nullptr;
+    qsizetype bestLength = -1;
+    for (const auto &root : roots) {
+        const QString &candidate = std::invoke(rootPath, root);
+        if (candidate.size() > bestLength && isAtOrBelow(path, candidate)) {
+            best = &root;
+            bestLength = candidate.size();
+        }
+    }
+    return best;
+}
+
+// --- Orderings -------------------------------------------------------------
+// The NFC form; text without characters from U+0300 on is returned as it is,
+// since it already is in NFC.
+QString composed(const QString &text);
+// Whether `a` sorts before `b` by Unicode scalar value (not by UTF-16 unit).
+bool codePointLess(const QString &a, const QString &b);
+// Sorts ascending by Unicode scalar value of the NFC form, case-sensitive, stable.
+void sortByCodePoint(QStringList &paths);
 
 // --- Canonical form --------------------------------------------------------
 struct CanonicalPath {

@@ -253,3 +253,51 @@ void PathUtilsTests::uniqueName()
                                    QUrl::fromLocalFile(second.path() + "/plan.md")),
              QStringLiteral("Plan.md"));
 }
+
+void PathUtilsTests::containment_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("below");
+    QTest::addColumn<bool>("atOrBelow");
+    QTest::newRow("child") << "/r/a" << "/r" << true << true;
+    QTest::newRow("deep") << "/r/a/b.md" << "/r" << true << true;
+    QTest::newRow("itself") << "/r" << "/r" << false << true;
+    QTest::newRow("sibling sharing the prefix") << "/r-b/a" << "/r" << false << false;
+    QTest::newRow("longer name") << "/rb" << "/r" << false << false;
+    QTest::newRow("below the root folder") << "/a" << "/" << true << true;
+    QTest::newRow("the root folder") << "/" << "/" << false << true;
+    QTest::newRow("above") << "/r" << "/r/a" << false << false;
+}
+
+void PathUtilsTests::containment()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QFETCH(bool, below);
+    QFETCH(bool, atOrBelow);
+    QCOMPARE(PathUtils::isBelow(path, folder), below);
+    QCOMPARE(PathUtils::isAtOrBelow(path, folder), atOrBelow);
+    if (below) {
+        const auto [parent, name] = PathUtils::splitPath(path);
+        QCOMPARE(PathUtils::joinedPath(parent, name), path);
+        QCOMPARE(PathUtils::parentPath(path), parent);
+    }
+}
+
+void PathUtilsTests::mostSpecificRootIsTheLongestHolder()
+{
+    const QStringList roots{"/r", "/r/s", "/t", "/r/s"};
+    QCOMPARE(PathUtils::mostSpecificRoot(u"/r/s/x.md", roots), &roots[1]); // the first of equal roots
+    QCOMPARE(PathUtils::mostSpecificRoot(u"/r/sx.md", roots), &roots[0]);
+    QCOMPARE(PathUtils::mostSpecificRoot(u"/t", roots), &roots[2]);
+    QCOMPARE(PathUtils::mostSpecificRoot(u"/u/x.md", roots), nullptr);
+
+    struct Root {
+        QString path;
+        int id;
+    };
+    const QList<Root> tree{{"/", 1}, {"/home", 2}};
+    QCOMPARE(PathUtils::mostSpecificRoot(u"/home/a", tree, &Root::path)->id, 2);
+    QCOMPARE(PathUtils::mostSpecificRoot(u"/etc", tree, &Root::path)->id, 1);
+}

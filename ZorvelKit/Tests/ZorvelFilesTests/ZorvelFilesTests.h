@@ -21,6 +21,9 @@ private slots:
     void stemFromTitle_data();
     void stemFromTitle();
     void uniqueName();
+    void containment_data();
+    void containment();
+    void mostSpecificRootIsTheLongestHolder();
 };
 
 class FileFilterTests : public QObject {

@@ -1,6 +1,6 @@
 #include "ZorvelFiles/FileIndex/FileIndex.h"
 
-#include "ZorvelFiles/FileIndex/IndexPaths.h"
+#include "ZorvelFiles/PathUtils.h"
 
 #include <QMutex>
 #include <QPointer>
@@ -280,7 +280,7 @@ FileIndex::DirNode *FileIndex::nodeAt(const QString &path, const QString &root, 
 {
     if (path == root)
         return &rootNode;
-    if (!IndexPaths::isBelow(path, root))
+    if (!PathUtils::isBelow(path, root))
         return nullptr;
     DirNode *node = &rootNode;
     for (const QStringView piece : QStringView(path).mid(root.size() + 1).split(u'/', Qt::SkipEmptyParts)) {
@@ -303,20 +303,17 @@ FileIndex::DirNode *FileIndex::parentNode(const QString &parent, const QString &
 {
     if (parent == root)
         return &rootNode;
-    if (!IndexPaths::isBelow(parent, root))
+    if (!PathUtils::isBelow(parent, root))
         return nullptr;
     return nodeAt(parent, root, rootNode, false);
 }
 
 std::optional<QString> FileIndex::containingRoot(const QString &path) const
 {
-    std::optional<QString> best;
-    for (auto it = m_roots.constBegin(); it != m_roots.constEnd(); ++it) {
-        const QString &root = it.key();
-        if ((path == root || IndexPaths::isBelow(path, root)) && (!best || root.size() > best->size()))
-            best = root;
-    }
-    return best;
+    const QStringList roots = m_roots.keys();
+    if (const QString *root = PathUtils::mostSpecificRoot(path, roots))
+        return *root;
+    return std::nullopt;
 }
 
 QSet<QString> FileIndex::childDirs(const QString &folder) const
@@ -330,7 +327,7 @@ QSet<QString> FileIndex::childDirs(const QString &folder) const
     QSet<QString> result;
     result.reserve(node->dirs.size());
     for (const auto &child : node->dirs)
-        result.insert(IndexPaths::join(folder, text(child.key)));
+        result.insert(PathUtils::joinedPath(folder, text(child.key)));
     return result;
 }
 
@@ -352,8 +349,8 @@ void FileIndex::handleDidDelete(const QString &path, bool isDir)
 
 void FileIndex::reparent(const QString &from, const QString &to)
 {
-    const auto [oldParent, oldText] = IndexPaths::split(from);
-    const auto [newParent, newText] = IndexPaths::split(to);
+    const auto [oldParent, oldText] = PathUtils::splitPath(from);
+    const auto [newParent, newText] = PathUtils::splitPath(to);
     const QByteArray oldName = key(oldText);
     const QByteArray newName = key(newText);
     for (auto it = m_roots.begin(); it != m_roots.end(); ++it) {
@@ -361,13 +358,13 @@ void FileIndex::reparent(const QString &from, const QString &to)
         DirNode &rootNode = **it;
         std::optional<FileMeta> takenFile;
         NodePtr takenDir;
-        if (IndexPaths::isBelow(from, root)) {
+        if (PathUtils::isBelow(from, root)) {
             if (DirNode *parent = parentNode(oldParent, root, rootNode)) {
                 takenFile = parent->files.take(oldName);
                 takenDir = parent->dirs.take(oldName).value_or(nullptr);
             }
         }
-        if (!IndexPaths::isBelow(to, root))
+        if (!PathUtils::isBelow(to, root))
             continue; // whatever was taken leaves this root's tree
         DirNode *target = nodeAt(newParent, root, rootNode, true);
         if (!target)
@@ -381,10 +378,10 @@ void FileIndex::reparent(const QString &from, const QString &to)
 
 void FileIndex::drop(const QString &path)
 {
-    const auto [parentPath, nameText] = IndexPaths::split(path);
+    const auto [parentPath, nameText] = PathUtils::splitPath(path);
     const QByteArray name = key(nameText);
     for (auto it = m_roots.begin(); it != m_roots.end(); ++it) {
-        if (!IndexPaths::isBelow(path, it.key()))
+        if (!PathUtils::isBelow(path, it.key()))
             continue;
         if (DirNode *parent = parentNode(parentPath, it.key(), **it)) {
             parent->files.remove(name);
@@ -445,7 +442,7 @@ FileIndex::ApplyResult FileIndex::applyDir(const QString &folder, const QList<Ra
     std::optional<ApplyResult> kept;
     qsizetype keptSize = -1;
     for (auto it = m_roots.begin(); it != m_roots.end(); ++it) {
-        if (folder != it.key() && !IndexPaths::isBelow(folder, it.key()))
+        if (folder != it.key() && !PathUtils::isBelow(folder, it.key()))
             continue;
         // An empty listing has nothing to add: it is applied only to a folder
         // the index holds. Otherwise the listing of a folder removed together
@@ -470,7 +467,7 @@ FileIndex::ApplyResult FileIndex::apply(DirNode &node, const QList<RawEntry> &en
                                         const QSet<QString> &renamed, const QSet<QString> &deleted)
 {
     ApplyResult result;
-    const auto full = [&](const QByteArray &name) { return IndexPaths::join(dirPath, text(name)); };
+    const auto full = [&](const QByteArray &name) { return PathUtils::joinedPath(dirPath, text(name)); };
 
     QList<SortedNameMap<FileMeta>::Entry> fileEntries;
     QList<SortedNameMap<const RawEntry *>::Entry> dirEntries;
@@ -555,7 +552,7 @@ QSet<QString> FileIndex::resolvedRootSet(const QStringList &roots) const
 {
     QSet<QString> resolved;
     for (const QString &root : roots)
-        resolved.insert(IndexPaths::resolved(root));
+        resolved.insert(PathUtils::resolvedPath(root));
     return resolved;
 }
 
@@ -570,15 +567,15 @@ QStringList FileIndex::files(const QStringList &inRoots, bool sorted) const
     // A file is listed once even when two named roots nest.
     const bool nested = std::any_of(roots.cbegin(), roots.cend(), [&](const QString &root) {
         return std::any_of(roots.cbegin(), roots.cend(),
-                           [&](const QString &other) { return IndexPaths::isBelow(root, other); });
+                           [&](const QString &other) { return PathUtils::isBelow(root, other); });
     });
     QStringList result;
     std::function<void(const DirNode &, const QString &)> collectLeaves = [&](const DirNode &node,
                                                                               const QString &prefix) {
         for (const auto &file : node.files)
-            result.append(IndexPaths::join(prefix, text(file.key)));
+            result.append(PathUtils::joinedPath(prefix, text(file.key)));
         for (const auto &dir : node.dirs)
-            collectLeaves(*dir.value, IndexPaths::join(prefix, text(dir.key)));
+            collectLeaves(*dir.value, PathUtils::joinedPath(prefix, text(dir.key)));
     };
     for (const QString &root : roots)
         collectLeaves(*m_roots.value(root), root);
@@ -587,7 +584,7 @@ QStringList FileIndex::files(const QStringList &inRoots, bool sorted) const
         result = QStringList(unique.cbegin(), unique.cend());
     }
     if (sorted)
-        IndexPaths::sortByCodePoint(result);
+        PathUtils::sortByCodePoint(result);
     return result;
 }
 
@@ -604,7 +601,7 @@ FileTable &FileIndex::table() const
                     m_table.addFile(file.key, folder);
             }
             for (const auto &dir : node.dirs)
-                add(*dir.value, IndexPaths::join(path, text(dir.key)), root);
+                add(*dir.value, PathUtils::joinedPath(path, text(dir.key)), root);
         };
     for (auto it = m_roots.constBegin(); it != m_roots.constEnd(); ++it)
         add(**it, it.key(), it.key());
@@ -622,10 +619,10 @@ std::optional<QString> FileIndex::path(const FileDeviceINode &identity) const
             return folder;
         for (const auto &file : node.files) {
             if (file.value.deviceINode() == identity)
-                return IndexPaths::join(folder, text(file.key));
+                return PathUtils::joinedPath(folder, text(file.key));
         }
         for (const auto &dir : node.dirs) {
-            if (auto found = search(*dir.value, IndexPaths::join(folder, text(dir.key))))
+            if (auto found = search(*dir.value, PathUtils::joinedPath(folder, text(dir.key))))
                 return found;
         }
         return std::nullopt;
@@ -687,14 +684,14 @@ FileIndex::Matches FileIndex::matches(const QSet<QString> &names, const QSet<QSt
                 continue;
             if (name.isNull())
                 name = text(file.key);
-            const QString path = IndexPaths::join(prefix, name);
+            const QString path = PathUtils::joinedPath(prefix, name);
             if (nameHit)
                 byName[name].insert(path);
             if (keyHit)
                 byKey[folded].insert(path);
         }
         for (const auto &dir : node->dirs)
-            work.append({dir.value.get(), IndexPaths::join(prefix, text(dir.key))});
+            work.append({dir.value.get(), PathUtils::joinedPath(prefix, text(dir.key))});
     }
     for (auto it = byName.constBegin(); it != byName.constEnd(); ++it)
         result.byName.insert(it.key(), QStringList(it->begin(), it->end()));
@@ -750,7 +747,7 @@ void FileIndex::waitUntilRootsBuilt(const QStringList &roots, std::chrono::milli
     wait->cancelSubscription = m_rootBuilds.subscribe([wait, finish](const QString &root) {
         if (wait->finished)
             return;
-        wait->pending.remove(IndexPaths::resolved(root));
+        wait->pending.remove(PathUtils::resolvedPath(root));
         if (wait->pending.isEmpty())
             finish();
     });

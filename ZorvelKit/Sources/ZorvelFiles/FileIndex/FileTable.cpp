@@ -1,6 +1,6 @@
 #include "ZorvelFiles/FileIndex/FileTable.h"
 
-#include "ZorvelFiles/FileIndex/IndexPaths.h"
+#include "ZorvelFiles/PathUtils.h"
 
 #include <algorithm>
 
@@ -29,7 +29,7 @@ void FileTable::finish()
 
 QString FileTable::pathOf(const Row &row) const
 {
-    return IndexPaths::join(m_folders.at(row.folder).path, QString::fromUtf8(row.name));
+    return PathUtils::joinedPath(m_folders.at(row.folder).path, QString::fromUtf8(row.name));
 }
 
 void FileTable::collectByName(const QByteArray &name, const QSet<QString> &roots, QSet<QString> &into) const

@@ -1,7 +1,6 @@
 #include "ZorvelFiles/FileIndex/WikiTargetIndex.h"
 
 #include "ZorvelFiles/FileIndex/FileIndex.h"
-#include "ZorvelFiles/FileIndex/IndexPaths.h"
 #include "ZorvelFiles/PathUtils.h"
 
 #include <algorithm>
@@ -15,7 +14,7 @@ QStringList resolvedAll(const QStringList &paths)
     QStringList result;
     result.reserve(paths.size());
     for (const QString &path : paths)
-        result.append(IndexPaths::resolved(path));
+        result.append(PathUtils::resolvedPath(path));
     return result;
 }
 
@@ -25,14 +24,6 @@ QStringList spellings(const QString &name, const QStringList &extensions)
     for (const QString &extension : extensions)
         result.append(name + u'.' + extension);
     return result;
-}
-
-// Text without characters from U+0300 on (combining marks among them) is
-// already in NFC.
-QString composed(const QString &text)
-{
-    const bool simple = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; });
-    return simple ? text : text.normalized(QString::NormalizationForm_C);
 }
 
 qsizetype depth(const QString &candidate, const QStringList &roots)
@@ -95,12 +86,9 @@ QString WikiTargetIndex::normalize(const QString &text)
 
 std::optional<QString> WikiTargetIndex::root(const QString &path, const QStringList &roots)
 {
-    std::optional<QString> best;
-    for (const QString &candidate : roots) {
-        if (IndexPaths::isBelow(path, candidate) && (!best || candidate.size() > best->size()))
-            best = candidate;
-    }
-    return best;
+    if (const QString *root = PathUtils::mostSpecificRoot(path, roots))
+        return *root;
+    return std::nullopt;
 }
 
 std::optional<QString> WikiTargetIndex::nearest(const QStringList &candidates, const QStringList &roots)
@@ -111,13 +99,13 @@ std::optional<QString> WikiTargetIndex::nearest(const QStringList &candidates, c
         return candidates.first();
     qsizetype best = 0;
     qsizetype bestDepth = depth(candidates.first(), roots);
-    QString bestKey = composed(candidates.first());
+    QString bestKey = PathUtils::composed(candidates.first());
     for (qsizetype i = 1; i < candidates.size(); ++i) {
         const qsizetype candidateDepth = depth(candidates[i], roots);
         if (candidateDepth > bestDepth)
             continue;
-        const QString key = composed(candidates[i]);
-        if (candidateDepth < bestDepth || IndexPaths::codePointLess(key, bestKey)) {
+        const QString key = PathUtils::composed(candidates[i]);
+        if (candidateDepth < bestDepth || PathUtils::codePointLess(key, bestKey)) {
             best = i;
             bestDepth = candidateDepth;
             bestKey = key;
@@ -164,7 +152,7 @@ QList<std::optional<QString>> WikiTargetIndex::lookupWikiTargets(const QStringLi
         return {};
     const QStringList roots = resolvedAll(inRoots);
     const std::optional<QString> documentRoot =
-        fromDocument.isEmpty() ? std::nullopt : root(IndexPaths::resolved(fromDocument), roots);
+        fromDocument.isEmpty() ? std::nullopt : root(PathUtils::resolvedPath(fromDocument), roots);
 
     const auto answer = [&](const QString &target, const QStringList &candidates) {
         if (target.contains(u'/'))
@@ -213,7 +201,7 @@ std::optional<QString> WikiTargetIndex::lookupWikiTarget(const QString &target, 
 QString WikiTargetIndex::generateWikiTarget(const QString &filePath, const QStringList &inRoots,
                                             const QStringList &wikiExtensions) const
 {
-    const QString path = IndexPaths::resolved(filePath);
+    const QString path = PathUtils::resolvedPath(filePath);
     const QStringList roots = resolvedAll(inRoots);
     const QString name = PathUtils::lastPathComponent(path).toString();
     const QString key = normalize(name);

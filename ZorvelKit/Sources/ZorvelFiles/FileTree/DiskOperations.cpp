@@ -1,5 +1,7 @@
 #include "ZorvelFiles/FileTree/DiskOperations.h"
 
+#include "ZorvelFiles/PathUtils.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -75,7 +77,7 @@ bool copyTree(const QString &from, const QString &to)
     const QStringList names = QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                    | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
-        if (!copyTree(from + u'/' + name, to + u'/' + name))
+        if (!copyTree(PathUtils::joinedPath(from, name), PathUtils::joinedPath(to, name)))
             return false;
     }
     return true;

@@ -2,7 +2,6 @@
 
 #include "Platform/AppIdentity.h"
 #include "Platform/Log.h"
-#include "ZorvelFiles/FileTree/TreePaths.h"
 #include "ZorvelFiles/PathUtils.h"
 
 #include <QPointer>
@@ -36,8 +35,7 @@ qsizetype countEntries(const QList<RawEntry> &entries)
 
 } // namespace
 
-using TreePaths::holds;
-using TreePaths::pathOf;
+using PathUtils::pathOf;
 
 FileTree::FileTree(const QList<QUrl> &rootURLs, FileWatcher *watcher, FileScanner *scanner, FileIndex *index,
                    QObject *parent)
@@ -199,7 +197,7 @@ bool FileTree::removeRoot(const QUrl &url)
 
     // Paths still shown under an overlapping root keep their ids.
     const bool overlaps = std::any_of(m_roots.cbegin(), m_roots.cend(), [&](const Root &other) {
-        return holds(path, other.path()) || holds(other.path(), path);
+        return PathUtils::isAtOrBelow(other.path(), path) || PathUtils::isAtOrBelow(path, other.path());
     });
     if (!overlaps)
         m_registry.remove({path}, true);
@@ -305,12 +303,7 @@ bool FileTree::isRootSection(const QVariant &sectionID) const
 
 std::optional<EntryID> FileTree::mostSpecificRootID(const QString &path) const
 {
-    const QString canonical = PathUtils::canonicalPath(path);
-    const Root *best = nullptr;
-    for (const Root &root : m_roots) {
-        if (holds(root.path(), canonical) && (!best || root.path().size() > best->path().size()))
-            best = &root;
-    }
+    const Root *best = PathUtils::mostSpecificRoot(PathUtils::canonicalPath(path), m_roots, &Root::path);
     return best ? std::optional<EntryID>(best->rootID) : std::nullopt;
 }
 

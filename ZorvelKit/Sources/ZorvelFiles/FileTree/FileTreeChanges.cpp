@@ -2,7 +2,6 @@
 // listed again and merged, one coalesced reload per burst.
 #include "ZorvelFiles/FileTree/FileTree.h"
 
-#include "ZorvelFiles/FileTree/TreePaths.h"
 #include "ZorvelFiles/PathUtils.h"
 
 #include <QFile>
@@ -37,7 +36,7 @@ void FileTree::applyFSChange(const FSChange &change)
         for (const QString &path : change.rescan)
             urls.append(QUrl::fromLocalFile(path));
         for (const QUrl &url : ancestorsOnly(urls))
-            rescanSet.insert(TreePaths::pathOf(url));
+            rescanSet.insert(PathUtils::pathOf(url));
     }
     for (const QString &folder : change.dirs) {
         if (!rescanSet.contains(folder))
@@ -60,7 +59,7 @@ bool FileTree::setModified(const QSet<QString> &touched)
         const std::optional<QString> registered = m_registry.path(*id);
         if (!registered)
             continue;
-        datesByFolder[TreePaths::parentPath(*registered)].insert(*id, modificationDate(*registered));
+        datesByFolder[PathUtils::parentPath(*registered)].insert(*id, modificationDate(*registered));
     }
     if (datesByFolder.isEmpty())
         return false;

@@ -2,7 +2,7 @@
 // reading and storing them is the icon plugin's job.
 #include "ZorvelFiles/FileTree/FileTree.h"
 
-#include "ZorvelFiles/FileTree/TreePaths.h"
+#include "ZorvelFiles/PathUtils.h"
 
 namespace Zorvel {
 
@@ -11,7 +11,7 @@ void FileTree::walkAll(EntryID id, const std::function<void(FileRow &)> &change)
     const std::optional<QString> key = m_registry.path(id);
     if (!key)
         return;
-    const QString parent = TreePaths::parentPath(*key);
+    const QString parent = PathUtils::parentPath(*key);
     forEachRootContaining(parent, [&](qsizetype index) {
         withChildren(parent, index, [&](QList<FileRow> &rows) {
             for (FileRow &row : rows) {

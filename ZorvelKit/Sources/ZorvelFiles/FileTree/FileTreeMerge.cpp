@@ -2,12 +2,11 @@
 #include "ZorvelFiles/FileTree/FileTree.h"
 
 #include "ZorvelFiles/FileScanner/DirectoryListing.h"
-#include "ZorvelFiles/FileTree/TreePaths.h"
 #include "ZorvelFiles/PathUtils.h"
 
 namespace Zorvel {
 
-using TreePaths::pathOf;
+using PathUtils::pathOf;
 
 void FileTree::baseSort(QList<FileRow> &rows)
 {
@@ -40,7 +39,7 @@ bool FileTree::withChildren(const QString &folderPath, qsizetype rootIndex, cons
         edit(root.rows);
         return true;
     }
-    if (!TreePaths::holds(rootPath, folderPath))
+    if (!PathUtils::isAtOrBelow(folderPath, rootPath))
         return false;
     const QStringView rest = QStringView(folderPath).mid(rootPath.size());
     return descend(root.rows, rest.split(u'/', Qt::SkipEmptyParts), edit);
@@ -68,7 +67,7 @@ bool FileTree::descend(QList<FileRow> &rows, QList<QStringView> components, cons
 void FileTree::forEachRootContaining(const QString &path, const std::function<void(qsizetype)> &action) const
 {
     for (qsizetype i = 0; i < m_roots.size(); ++i) {
-        if (TreePaths::holds(m_roots[i].path(), path))
+        if (PathUtils::isAtOrBelow(path, m_roots[i].path()))
             action(i);
     }
 }
@@ -80,7 +79,7 @@ QSet<QString> FileTree::currentChildDirPaths(const QString &folderPath)
         withChildren(folderPath, index, [&](QList<FileRow> &rows) {
             for (const FileRow &row : std::as_const(rows)) {
                 if (row.isDirectory)
-                    paths.insert(folderPath + u'/' + row.name);
+                    paths.insert(PathUtils::joinedPath(folderPath, row.name));
             }
         });
     });

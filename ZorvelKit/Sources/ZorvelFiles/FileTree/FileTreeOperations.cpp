@@ -4,22 +4,16 @@
 #include "ZorvelFiles/FileTree/FileTree.h"
 
 #include "ZorvelFiles/FileTree/DiskOperations.h"
-#include "ZorvelFiles/FileTree/TreePaths.h"
 #include "ZorvelFiles/PathUtils.h"
 
 #include <QThreadPool>
 
 namespace Zorvel {
 
-using TreePaths::parentPath;
-using TreePaths::pathOf;
+using PathUtils::parentPath;
+using PathUtils::pathOf;
 
 namespace {
-
-QString joined(const QString &folder, const QString &name)
-{
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
 
 QString lastComponent(const QString &path)
 {
@@ -37,7 +31,7 @@ bool FileTree::rename(EntryID id, const QString &newName)
     if (lastComponent(*oldPath) == newName)
         return false;
     const QString parent = parentPath(*oldPath);
-    const QString newPath = joined(parent, newName);
+    const QString newPath = PathUtils::joinedPath(parent, newName);
     const bool isDir = DiskOperations::isFolder(*oldPath);
     if (!DiskOperations::moveItem(*oldPath, newPath))
         return false;
@@ -87,11 +81,11 @@ QList<FileTree::MoveResult> FileTree::move(const QList<QUrl> &sources, const QSt
             results.append({source, MoveOutcome::sameParent()});
             continue;
         }
-        if (TreePaths::holds(path, dest)) {
+        if (PathUtils::isAtOrBelow(dest, path)) {
             results.append({source, MoveOutcome::selfDescendant()});
             continue;
         }
-        const QString target = joined(dest, lastComponent(path));
+        const QString target = PathUtils::joinedPath(dest, lastComponent(path));
         if (DiskOperations::exists(target)) {
             results.append({source, MoveOutcome::conflict()});
             continue;
@@ -193,7 +187,7 @@ QList<EntryID> FileTree::copy(const QList<QUrl> &sources, const QString &destina
     QStringList copies;
     for (const QUrl &source : ancestorsOnly(sources)) {
         const QString path = pathOf(source);
-        if (TreePaths::holds(path, destinationFolder))
+        if (PathUtils::isAtOrBelow(destinationFolder, path))
             continue;
         const QString target = PathUtils::uniqueCopyDestination(lastComponent(path), destinationFolder).toLocalFile();
         if (DiskOperations::copyItem(path, target))
@@ -287,9 +281,9 @@ std::optional<FileTree::CreatedEntry> FileTree::createUntitled(const QString &fo
 {
     const QString extension = directory ? QString() : QStringLiteral(".md");
     QString name = QStringLiteral("untitled") + extension;
-    for (int n = 2; DiskOperations::exists(joined(folderPath, name)); ++n)
+    for (int n = 2; DiskOperations::exists(PathUtils::joinedPath(folderPath, name)); ++n)
         name = QStringLiteral("untitled-%1%2").arg(n).arg(extension);
-    const QString path = joined(folderPath, name);
+    const QString path = PathUtils::joinedPath(folderPath, name);
     const bool created = directory ? DiskOperations::createFolderExclusively(path)
                                    : DiskOperations::createFileExclusively(path);
     if (!created)

@@ -1,21 +1,11 @@
 #include "ZorvelFiles/FileWatcher/DirFSStream.h"
 
 #include "Platform/FileEventStream.h"
+#include "ZorvelFiles/PathUtils.h"
 
 namespace Zorvel {
 
 using namespace Platform::FileEventFlag;
-
-namespace {
-
-// The path without its last component ("/" for an item directly in "/").
-QString parentPath(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash == 0 ? QStringLiteral("/") : path.left(std::max<qsizetype>(slash, 0));
-}
-
-} // namespace
 
 void DirFSStream::DeleteLater::operator()(Platform::FileEventStream *stream) const
 {
@@ -79,7 +69,7 @@ FSChange DirFSStream::classify(const QStringList &paths, const QList<quint32> &f
         if (flag & lostTrack) {
             change.rescan.insert(path);
         } else if (flag & entriesChanged) {
-            change.dirs.insert(parentPath(path));
+            change.dirs.insert(PathUtils::parentPath(path));
             if (flag & ItemRenamed)
                 change.renamed.insert(path);
             else if (flag & ItemRemoved)
