@@ -32,28 +32,9 @@ bool isUnsignedInteger(const QVariant &value)
 }
 
 template <typename T>
-constexpr const char *scalarName()
-{
-    if constexpr (std::same_as<T, bool>) return "Bool";
-    else if constexpr (std::same_as<T, QString>) return "String";
-    else if constexpr (std::same_as<T, double>) return "Double";
-    else if constexpr (std::same_as<T, float>) return "Float";
-    else if constexpr (std::same_as<T, long long>) return "Int";
-    else if constexpr (std::same_as<T, long>) return "Int64";
-    else if constexpr (std::same_as<T, int>) return "Int32";
-    else if constexpr (std::same_as<T, short>) return "Int16";
-    else if constexpr (std::same_as<T, signed char>) return "Int8";
-    else if constexpr (std::same_as<T, unsigned long long>) return "UInt";
-    else if constexpr (std::same_as<T, unsigned long>) return "UInt64";
-    else if constexpr (std::same_as<T, unsigned int>) return "UInt32";
-    else if constexpr (std::same_as<T, unsigned short>) return "UInt16";
-    else return "UInt8";
-}
-
-template <typename T>
 [[noreturn]] void mismatch(const QVariant &value, const CodingPath &path)
 {
-    const QString name = QString::fromLatin1(scalarName<T>());
+    const QString name = QString::fromLatin1(Zorvel::StrictJson::typeName<T>());
     throw DecodingError(DecodingError::Kind::TypeMismatch, name, path,
                         QStringLiteral("Expected %1, got %2").arg(name, DecoderDetail::runtimeTypeName(value)));
 }
@@ -67,17 +48,8 @@ std::optional<T> exactInteger(const QVariant &value)
         return static_cast<T>(value.toBool() ? 1 : 0);
     if (kind != Kind::Number)
         return std::nullopt;
-    if (isFloatingPoint(value)) {
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || std::trunc(number) != number)
-            return std::nullopt;
-        // Powers of two are exact in a double: [min, 2^digits) is T's range.
-        const double lower = std::is_signed_v<T> ? -std::ldexp(1.0, std::numeric_limits<T>::digits) : 0.0;
-        const double upperExclusive = std::ldexp(1.0, std::numeric_limits<T>::digits);
-        if (number < lower || number >= upperExclusive)
-            return std::nullopt;
-        return static_cast<T>(number);
-    }
+    if (isFloatingPoint(value))
+        return Zorvel::StrictJson::wholeNumber<T>(value.toDouble());
     if (isUnsignedInteger(value)) {
         const qulonglong number = value.toULongLong();
         if (number > static_cast<qulonglong>(std::numeric_limits<T>::max()))
@@ -199,7 +171,7 @@ Decoder::Decoder(QVariant value, CodingPath codingPath)
 KeyedContainer Decoder::container() const
 {
     if (kindOf(m_value) != Kind::Dictionary)
-        throw DecodingError(DecodingError::Kind::TypeMismatch, QStringLiteral("Dictionary"), m_codingPath,
+        throw DecodingError(DecodingError::Kind::TypeMismatch, QString::fromLatin1(Zorvel::StrictJson::dictionaryTypeName), m_codingPath,
                             QStringLiteral("Expected dictionary, got %1").arg(DecoderDetail::runtimeTypeName(m_value)));
     return KeyedContainer(m_codingPath, m_value.toMap());
 }
@@ -207,7 +179,7 @@ KeyedContainer Decoder::container() const
 UnkeyedContainer Decoder::unkeyedContainer() const
 {
     if (kindOf(m_value) != Kind::Array)
-        throw DecodingError(DecodingError::Kind::TypeMismatch, QStringLiteral("Array"), m_codingPath,
+        throw DecodingError(DecodingError::Kind::TypeMismatch, QString::fromLatin1(Zorvel::StrictJson::arrayTypeName), m_codingPath,
                             QStringLiteral("Expected array, got %1").arg(DecoderDetail::runtimeTypeName(m_value)));
     return UnkeyedContainer(m_codingPath, m_value.toList());
 }

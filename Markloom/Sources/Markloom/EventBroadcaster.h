@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZorvelKitCore/SubscriberList.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -39,18 +41,15 @@ public:
     EventSubscription subscribe(const QString &key, Handler handler)
     {
         const QUuid id = QUuid::createUuid();
-        m_subscribers[key].append(Entry{id, std::move(handler)});
+        m_subscribers[key].add(id, std::move(handler));
         return EventSubscription{id, key};
     }
 
     void broadcast(const QString &key, const Value &value)
     {
         const auto found = m_subscribers.constFind(key);
-        if (found == m_subscribers.constEnd())
-            return;
-        const QList<Entry> snapshot = *found;
-        for (const Entry &entry : snapshot)
-            entry.handler(value);
+        if (found != m_subscribers.constEnd())
+            found->deliver(value);
     }
 
     void unsubscribe(const EventSubscription &subscription)
@@ -58,7 +57,7 @@ public:
         const auto found = m_subscribers.find(subscription.key);
         if (found == m_subscribers.end())
             return;
-        found->removeIf([&](const Entry &entry) { return entry.id == subscription.id; });
+        found->remove(subscription.id);
     }
 
     // The number of live registrations under a key (0 for an unknown key).
@@ -66,12 +65,8 @@ public:
     bool hasKey(const QString &key) const { return m_subscribers.contains(key); }
 
 private:
-    struct Entry {
-        QUuid id;
-        Handler handler;
-    };
     // A key, once present, stays, possibly with an empty list.
-    QHash<QString, QList<Entry>> m_subscribers;
+    QHash<QString, Zorvel::SubscriberList<QUuid, Handler>> m_subscribers;
 };
 
 } // namespace Markloom

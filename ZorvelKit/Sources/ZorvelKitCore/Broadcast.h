@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZorvelKitCore/SubscriberList.h"
+
 #include <QCoreApplication>
 #include <QHashFunctions>
 #include <QMetaObject>
@@ -8,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace Zorvel {
 
@@ -35,22 +36,16 @@ public:
     Token add(Handler handler)
     {
         const Token token{m_state->nextID++};
-        m_state->handlers.push_back({token, std::move(handler)});
+        m_state->handlers.add(token, std::move(handler));
         return token;
     }
 
-    void remove(Token token) { m_state->remove(token); }
+    void remove(Token token) { m_state->handlers.remove(token); }
 
-    bool isEmpty() const { return m_state->handlers.empty(); }
+    bool isEmpty() const { return m_state->handlers.isEmpty(); }
 
-    void broadcast(const T &value) const
-    {
-        // Deliver over a copy: additions and removals made by handlers take
-        // effect from the next broadcast on.
-        const std::vector<Entry> snapshot = m_state->handlers;
-        for (const Entry &entry : snapshot)
-            entry.handler(value);
-    }
+    // Additions and removals made by handlers take effect from the next broadcast on.
+    void broadcast(const T &value) const { m_state->handlers.deliver(value); }
 
     // Registers a handler and returns a cancel callback that may be called from
     // any thread. The removal itself is deferred to the GUI thread's event loop,
@@ -62,7 +57,7 @@ public:
         return [weakState, token] {
             auto removal = [weakState, token] {
                 if (auto state = weakState.lock())
-                    state->remove(token);
+                    state->handlers.remove(token);
             };
             if (QCoreApplication *app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, removal, Qt::QueuedConnection);
@@ -74,17 +69,9 @@ public:
 private:
     template <typename> friend class TokenBroadcaster;
 
-    struct Entry {
-        Token token;
-        Handler handler;
-    };
     struct State {
-        std::vector<Entry> handlers;
+        SubscriberList<Token, Handler> handlers;
         std::int64_t nextID = 0;
-        void remove(Token token)
-        {
-            std::erase_if(handlers, [token](const Entry &entry) { return entry.token == token; });
-        }
     };
 
     std::shared_ptr<State> m_state;
@@ -140,7 +127,7 @@ public:
         std::weak_ptr<typename Broadcast<T>::State> weakState = m_bus.m_state;
         return EventToken([weakState, token] {
             if (auto state = weakState.lock())
-                state->remove(token);
+                state->handlers.remove(token);
         });
     }
 

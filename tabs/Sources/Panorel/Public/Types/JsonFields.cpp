@@ -1,10 +1,20 @@
 #include "Panorel/Public/Types/JsonFields.h"
 
 #include "Panorel/Public/Types/UUIDText.h"
+#include "ZorvelKitCore/StrictJson.h"
 
 #include <cmath>
 
 namespace Panorel::Json {
+
+namespace StrictJson = Zorvel::StrictJson;
+
+namespace {
+
+// Integers beyond 2^53 may have been rounded on their way through a double.
+constexpr qint64 largestExactInteger = qint64(1) << 53;
+
+} // namespace
 
 std::optional<QJsonValue> FieldReader::present(const QString &key, bool required)
 {
@@ -36,7 +46,7 @@ QString FieldReader::requiredString(const QString &key)
     if (!value)
         return {};
     if (!value->isString()) {
-        fail(CodingError::typeMismatch(key, QStringLiteral("String")));
+        fail(CodingError::typeMismatch(key, typeName<QString>()));
         return {};
     }
     return value->toString();
@@ -48,7 +58,7 @@ std::optional<QString> FieldReader::optionalString(const QString &key)
     if (!value)
         return std::nullopt;
     if (!value->isString()) {
-        fail(CodingError::typeMismatch(key, QStringLiteral("String")));
+        fail(CodingError::typeMismatch(key, typeName<QString>()));
         return std::nullopt;
     }
     return value->toString();
@@ -60,7 +70,7 @@ double FieldReader::requiredDouble(const QString &key)
     if (!value)
         return 0;
     if (!value->isDouble()) {
-        fail(CodingError::typeMismatch(key, QStringLiteral("Double")));
+        fail(CodingError::typeMismatch(key, typeName<double>()));
         return 0;
     }
     return value->toDouble();
@@ -72,7 +82,7 @@ std::optional<bool> FieldReader::optionalBool(const QString &key)
     if (!value)
         return std::nullopt;
     if (!value->isBool()) {
-        fail(CodingError::typeMismatch(key, QStringLiteral("Bool")));
+        fail(CodingError::typeMismatch(key, typeName<bool>()));
         return std::nullopt;
     }
     return value->toBool();
@@ -83,13 +93,13 @@ std::optional<qint64> FieldReader::optionalInteger(const QString &key)
     const auto value = present(key, false);
     if (!value)
         return std::nullopt;
-    const double number = value->toDouble();
-    if (!value->isDouble() || !isFinite(number) || std::trunc(number) != number
-        || std::fabs(number) > 9007199254740992.0) {
-        fail(CodingError::typeMismatch(key, QStringLiteral("Int")));
+    const std::optional<qint64> number =
+        value->isDouble() ? StrictJson::wholeNumber<qint64>(value->toDouble()) : std::nullopt;
+    if (!number || *number > largestExactInteger || *number < -largestExactInteger) {
+        fail(CodingError::typeMismatch(key, typeName<long long>()));
         return std::nullopt;
     }
-    return static_cast<qint64>(number);
+    return *number;
 }
 
 QJsonObject FieldReader::requiredObject(const QString &key)
@@ -98,7 +108,7 @@ QJsonObject FieldReader::requiredObject(const QString &key)
     if (!value)
         return {};
     if (!value->isObject()) {
-        fail(CodingError::typeMismatch(key, QStringLiteral("Dictionary")));
+        fail(CodingError::typeMismatch(key, dictionaryTypeName()));
         return {};
     }
     return value->toObject();
@@ -110,7 +120,7 @@ QJsonArray FieldReader::requiredArray(const QString &key)
     if (!value)
         return {};
     if (!value->isArray()) {
-        fail(CodingError::typeMismatch(key, QStringLiteral("Array")));
+        fail(CodingError::typeMismatch(key, arrayTypeName()));
         return {};
     }
     return value->toArray();
@@ -122,7 +132,7 @@ std::optional<QJsonArray> FieldReader::optionalArray(const QString &key)
     if (!value)
         return std::nullopt;
     if (!value->isArray()) {
-        fail(CodingError::typeMismatch(key, QStringLiteral("Array")));
+        fail(CodingError::typeMismatch(key, arrayTypeName()));
         return std::nullopt;
     }
     return value->toArray();
@@ -163,6 +173,16 @@ std::optional<QByteArray> FieldReader::optionalBase64(const QString &key)
         return std::nullopt;
     }
     return *decoded;
+}
+
+QString dictionaryTypeName()
+{
+    return QString::fromLatin1(StrictJson::dictionaryTypeName);
+}
+
+QString arrayTypeName()
+{
+    return QString::fromLatin1(StrictJson::arrayTypeName);
 }
 
 std::optional<QUrl> urlFromText(const QString &text)

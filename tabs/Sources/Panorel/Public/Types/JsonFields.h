@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Panorel/Public/Types/CodingError.h"
+#include "ZorvelKitCore/StrictJson.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -49,6 +50,15 @@ private:
     QJsonObject m_object;
     std::optional<CodingError> m_error;
 };
+
+// The names under which a type mismatch names the expected kind of value.
+template <typename T>
+QString typeName()
+{
+    return QString::fromLatin1(Zorvel::StrictJson::typeName<T>());
+}
+QString dictionaryTypeName();
+QString arrayTypeName();
 
 // A URL read from its absolute text; none for text that names no URL.
 std::optional<QUrl> urlFromText(const QString &text);

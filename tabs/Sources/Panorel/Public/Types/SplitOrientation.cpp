@@ -1,5 +1,7 @@
 #include "Panorel/Public/Types/SplitOrientation.h"
 
+#include "Panorel/Public/Types/JsonFields.h"
+
 namespace Panorel {
 
 QString rawValue(SplitOrientation orientation)
@@ -24,7 +26,7 @@ QJsonValue toJson(SplitOrientation orientation)
 CodingResult<SplitOrientation> splitOrientationFromJson(const QJsonValue &value)
 {
     if (!value.isString())
-        return CodingError::typeMismatch(QString(), QStringLiteral("String"));
+        return CodingError::typeMismatch(QString(), Json::typeName<QString>());
     const auto orientation = splitOrientationFromRawValue(value.toString());
     if (!orientation)
         return CodingError::dataCorrupted(

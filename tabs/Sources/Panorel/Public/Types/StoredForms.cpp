@@ -36,7 +36,7 @@ std::optional<QList<QString>> readStringArray(Json::FieldReader &reader, const Q
             return std::nullopt;
         }
         if (!value.isString()) {
-            reader.fail(CodingError::typeMismatch(key, QStringLiteral("String")));
+            reader.fail(CodingError::typeMismatch(key, Json::typeName<QString>()));
             return std::nullopt;
         }
         strings.append(value.toString());
@@ -46,7 +46,6 @@ std::optional<QList<QString>> readStringArray(Json::FieldReader &reader, const Q
 
 } // namespace
 
-// MARK: PixelRect
 
 CodingResult<QJsonObject> PixelRect::toJson() const
 {
@@ -73,7 +72,6 @@ CodingResult<PixelRect> PixelRect::fromJson(const QJsonObject &object)
     return rect;
 }
 
-// MARK: ExternalTab
 
 CodingResult<QJsonObject> ExternalTab::toJson() const
 {
@@ -111,7 +109,7 @@ CodingResult<ExternalTab> ExternalTab::fromJson(const QJsonObject &object)
                 break;
             }
             if (!value.isString()) {
-                reader.fail(CodingError::typeMismatch(QStringLiteral("history"), QStringLiteral("String")));
+                reader.fail(CodingError::typeMismatch(QStringLiteral("history"), Json::typeName<QString>()));
                 break;
             }
             const auto url = Json::urlFromText(value.toString());
@@ -129,7 +127,6 @@ CodingResult<ExternalTab> ExternalTab::fromJson(const QJsonObject &object)
     return tab;
 }
 
-// MARK: ExternalPaneNode
 
 CodingResult<QJsonObject> ExternalPaneNode::toJson() const
 {
@@ -166,7 +163,7 @@ CodingResult<ExternalPaneNode> ExternalPaneNode::fromJson(const QJsonObject &obj
         if (reader.failed())
             break;
         if (!value.isObject()) {
-            reader.fail(CodingError::typeMismatch(QStringLiteral("tabs"), QStringLiteral("Dictionary")));
+            reader.fail(CodingError::typeMismatch(QStringLiteral("tabs"), Json::dictionaryTypeName()));
             break;
         }
         if (const auto tab = readNested<ExternalTab>(reader, value.toObject()))
@@ -178,7 +175,6 @@ CodingResult<ExternalPaneNode> ExternalPaneNode::fromJson(const QJsonObject &obj
     return pane;
 }
 
-// MARK: ExternalSplitNode
 
 ExternalSplitNode::ExternalSplitNode(QString id, QString orientation, double dividerPosition, ExternalTreeNode first,
                                      ExternalTreeNode second)
@@ -232,7 +228,6 @@ CodingResult<ExternalSplitNode> ExternalSplitNode::fromJson(const QJsonObject &o
     return ExternalSplitNode(id, orientation, dividerPosition, std::move(*first), std::move(*second));
 }
 
-// MARK: ExternalTreeNode
 
 CodingResult<QJsonObject> ExternalTreeNode::toJson() const
 {
@@ -275,7 +270,6 @@ CodingResult<ExternalTreeNode> ExternalTreeNode::fromJson(const QJsonObject &obj
     return CodingError::dataCorrupted(QStringLiteral("type"), QStringLiteral("Unknown type: ") + type);
 }
 
-// MARK: PaneGeometry
 
 CodingResult<QJsonObject> PaneGeometry::toJson() const
 {
@@ -311,7 +305,6 @@ CodingResult<PaneGeometry> PaneGeometry::fromJson(const QJsonObject &object)
     return geometry;
 }
 
-// MARK: LayoutSnapshot
 
 CodingResult<QJsonObject> LayoutSnapshot::toJson() const
 {
@@ -349,7 +342,7 @@ CodingResult<LayoutSnapshot> LayoutSnapshot::fromJson(const QJsonObject &object)
         if (reader.failed())
             break;
         if (!value.isObject()) {
-            reader.fail(CodingError::typeMismatch(QStringLiteral("panes"), QStringLiteral("Dictionary")));
+            reader.fail(CodingError::typeMismatch(QStringLiteral("panes"), Json::dictionaryTypeName()));
             break;
         }
         if (const auto pane = readNested<PaneGeometry>(reader, value.toObject()))

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "ZorvelKitCore/UUIDText.h"
+
 #include <QString>
 #include <QUuid>
 #include <optional>
 
 namespace Panorel {
 
-// The one text form of every identifier of the engine: 36 characters,
-// upper-case hexadecimal in groups of 8-4-4-4-12, no braces.
-QString uuidText(const QUuid &uuid);
+// The one text form of every identifier of the engine: the system's UUID text
+// (36 characters, upper-case hexadecimal in groups of 8-4-4-4-12, no braces).
+inline QString uuidText(const QUuid &uuid)
+{
+    return Zorvel::UUIDText::format(uuid);
+}
 
-// Strict reading of that form: exactly 36 characters with hyphens at the group
-// boundaries and hexadecimal digits elsewhere (either letter case); anything else is refused.
-std::optional<QUuid> parseUUIDText(const QString &text);
+// Strict reading of that form; anything else is refused.
+inline std::optional<QUuid> parseUUIDText(const QString &text)
+{
+    return Zorvel::UUIDText::parse(text);
+}
 
 } // namespace Panorel
