@@ -47,9 +47,9 @@ EditorWindow::EditorWindow(const QString &filePath, QWidget *parent)
             QMetaObject::invokeMethod(m_document.get(), &DocumentManager::presentExternalChangeQuestion, Qt::QueuedConnection);
     });
 
-    QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    fileMenu->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, [this] { m_document->saveOrShowPanel(); });
-    fileMenu->addAction(QStringLiteral("Save &As…"), QKeySequence::SaveAs, this, [this] { m_document->saveAs(); });
+    QMenu *fileMenu = menuBar()->addMenu(tr("&File"));
+    fileMenu->addAction(tr("&Save"), QKeySequence::Save, this, [this] { m_document->saveOrShowPanel(); });
+    fileMenu->addAction(tr("Save &As…"), QKeySequence::SaveAs, this, [this] { m_document->saveAs(); });
     fileMenu->addSeparator();
     fileMenu->addAction(ExportActions::title(ExportFiles::Kind::html), this, [this] { ExportActions::exportHTML(m_export.get(), this); });
     fileMenu->addAction(ExportActions::title(ExportFiles::Kind::pdf), this, [this] { ExportActions::exportPDF(m_export.get(), this); });

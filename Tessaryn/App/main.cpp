@@ -4,6 +4,7 @@
 #include "Markloom/EditorAssets.h"
 #include "Markloom/WebViewRendering.h"
 #include "Platform/AppIdentity.h"
+#include "UI/Editor/Document/MessageBoxPrompter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,6 +19,9 @@ int main(int argc, char **argv)
     Markloom::WebViewRendering::chooseForDisplay();
     // A broken installation stops here with a clear message, not with a blank editor.
     Markloom::EditorAssets::bundleFolder();
+    // Documents put their questions to the user in application-modal dialogs.
+    Tessaryn::MessageBoxPrompter prompter;
+    Tessaryn::DocumentPrompter::setApplicationPrompter(&prompter);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A Markdown editor"));

@@ -7,7 +7,7 @@
 #include "Platform/StandardFolders.h"
 #include "Platform/UserDefaults.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -130,7 +130,7 @@ std::vector<double> timeCopies(const QString &folder, const QString &text)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QTemporaryDir dir(Platform::StandardFolders::privateTempFolder() + QStringLiteral("/bench-save-XXXXXX"));
     const QString text = makeDocument();
 

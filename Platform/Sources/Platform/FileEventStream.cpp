@@ -6,7 +6,6 @@
 #include "Platform/WatchLimit.h"
 
 #include <QFile>
-#include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstring>
@@ -22,10 +21,6 @@ namespace {
 // pulling outside trees in; IN_EXCL_UNLINK stops reports for files already unlinked.
 constexpr quint32 kWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY
     | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
-
-// Reads per wake-up, so that a long burst written by another program cannot hold the
-// GUI thread in one call; the notifier fires again for what is left.
-constexpr int kMaxReadsPerWakeUp = 16;
 
 const Logger &watchLog()
 {
@@ -43,6 +38,10 @@ FileEventStream::FileEventStream(const QString &rootPath, std::chrono::milliseco
     m_latencyTimer.setSingleShot(true);
     m_latencyTimer.setInterval(m_latency);
     connect(&m_latencyTimer, &QTimer::timeout, this, &FileEventStream::latencyElapsed);
+    m_queue.setEventHandler([this](int wd, quint32 mask, QByteArrayView name) {
+        handleEvent(wd, mask, name.isEmpty() ? QString() : QFile::decodeName(name.toByteArray()));
+    });
+    m_queue.setWakeUpHandler([this] { finishWakeUp(); });
 }
 
 FileEventStream::~FileEventStream()
@@ -54,8 +53,7 @@ bool FileEventStream::start()
 {
     if (isRunning())
         return true;
-    m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_fd < 0) {
+    if (!m_queue.open()) {
         watchLog().error(QStringLiteral("Cannot watch %1 for changes: %2")
                              .arg(m_root, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
@@ -65,24 +63,13 @@ bool FileEventStream::start()
         stop();
         return false;
     }
-    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &FileEventStream::readEvents);
     return true;
 }
 
 void FileEventStream::stop()
 {
     m_latencyTimer.stop();
-    if (m_notifier) {
-        // The notifier may be the sender we are running under; let it go later.
-        m_notifier->setEnabled(false);
-        m_notifier->deleteLater();
-        m_notifier = nullptr;
-    }
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_queue.close();
     m_rootWatch = -1;
     m_folders.clear();
     m_movedAway.clear();
@@ -115,24 +102,8 @@ quint32 FileEventStream::flagsForMask(quint32 mask)
     return flags;
 }
 
-void FileEventStream::readEvents()
+void FileEventStream::finishWakeUp()
 {
-    if (!isRunning())
-        return;
-    alignas(inotify_event) char buffer[64 * 1024];
-    for (int reads = 0; reads < kMaxReadsPerWakeUp; ++reads) {
-        const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
-        if (length < 0 && errno == EINTR)
-            continue;
-        if (length <= 0)
-            break; // EAGAIN: the queue is drained
-        for (const char *cursor = buffer; cursor < buffer + length;) {
-            const auto *event = reinterpret_cast<const inotify_event *>(cursor);
-            const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
-            handleEvent(event->wd, event->mask, name);
-            cursor += sizeof(inotify_event) + event->len;
-        }
-    }
     dropWatchesMovedOut();
     if (m_overflowed) {
         m_overflowed = false;
@@ -220,7 +191,7 @@ void FileEventStream::addWatchTree(const QString &folder, bool reportContents)
 
 int FileEventStream::addWatch(const QString &folder)
 {
-    const int wd = inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), kWatchMask);
+    const int wd = m_queue.addWatch(QFile::encodeName(folder), kWatchMask);
     if (wd < 0) {
         if (errno == ENOSPC) {
             watchLog().error(QStringLiteral("Cannot watch %1 for changes: the inotify watch limit is reached "
@@ -254,7 +225,7 @@ void FileEventStream::dropWatchesMovedOut()
         for (const int wd : watches) {
             const auto it = m_folders.find(wd);
             if (it != m_folders.end() && PathText::isAtOrBelow(it.value(), oldPath)) {
-                inotify_rm_watch(m_fd, wd);
+                m_queue.removeWatch(wd);
                 m_folders.erase(it);
             }
         }
@@ -272,7 +243,7 @@ void FileEventStream::placeWatchesAgain()
     addWatchTree(m_root, false);
     for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
         if (!m_folders.contains(it.key()))
-            inotify_rm_watch(m_fd, it.key());
+            m_queue.removeWatch(it.key());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/InotifyQueue.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -9,8 +11,6 @@
 
 #include <chrono>
 #include <functional>
-
-class QSocketNotifier;
 
 namespace Platform {
 
@@ -66,7 +66,7 @@ public:
     // Stops at once: no batch is delivered after this returns. Safe to call from a
     // receiver of eventsArrived.
     void stop();
-    bool isRunning() const { return m_fd >= 0; }
+    bool isRunning() const { return m_queue.isOpen(); }
 
     QString rootPath() const { return m_root; }
     int watchedFolderCount() const { return int(m_folders.size()); }
@@ -79,8 +79,8 @@ signals:
     void eventsArrived(const QStringList &paths, const QList<quint32> &flags);
 
 private:
-    void readEvents();
     void handleEvent(int wd, quint32 mask, const QString &name);
+    void finishWakeUp();
     void addWatchTree(const QString &folder, bool reportContents);
     int addWatch(const QString &folder);
     QList<int> watchesAtOrBelow(const QString &folder) const;
@@ -93,9 +93,8 @@ private:
     QString m_root;
     std::chrono::milliseconds m_latency;
     FolderPredicate m_folderPredicate;
-    int m_fd = -1;
+    InotifyQueue m_queue{this};
     int m_rootWatch = -1;
-    QSocketNotifier *m_notifier = nullptr;
     QTimer m_latencyTimer;
     QHash<int, QString> m_folders; // watch descriptor → folder path
     // Folders moved away in the current read, with the watches they had; those not

@@ -1,12 +1,10 @@
 #include "Core/Editor/Document/DocumentManager.h"
-#include "Core/Editor/Document/DocumentTexts.h"
 
 #include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentServices.h"
-#include "Core/Editor/Document/FileSourceWatch.h"
-#include "Core/Editor/Document/MessageBoxPrompter.h"
 #include "Core/Editor/Document/VersionStore.h"
 #include "Platform/AtomicFileWriter.h"
+#include "Platform/FileSourceWatch.h"
 #include "Platform/UserDefaults.h"
 #include "ZorvelFiles/PathUtils.h"
 
@@ -69,10 +67,7 @@ DocumentManager::~DocumentManager()
 
 DocumentPrompter &DocumentManager::prompter()
 {
-    if (m_prompter)
-        return *m_prompter;
-    static MessageBoxPrompter messageBoxes;
-    return messageBoxes;
+    return m_prompter ? *m_prompter : DocumentPrompter::applicationPrompter();
 }
 
 // --- Observed state --------------------------------------------------------------
@@ -135,7 +130,7 @@ QString DocumentManager::documentName() const
     }
     if (m_draftTitle)
         return *m_draftTitle;
-    return documentText("Untitled");
+    return tr("Untitled");
 }
 
 void DocumentManager::showToast(const QString &title, const std::optional<QString> &detail)
@@ -209,8 +204,8 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
             }
             const std::optional<QString> text = DocumentText::decode(result.data);
             if (!text) {
-                showToast(documentText("Can’t open “%1”").arg(QFileInfo(path).fileName()), documentText("This file isn’t text."));
-                done(DocumentError::make(DocumentError::Code::fileReadCorruptFile, documentText("This file isn’t text.")));
+                showToast(tr("Can’t open “%1”").arg(QFileInfo(path).fileName()), tr("This file isn’t text."));
+                done(DocumentError::make(DocumentError::Code::fileReadCorruptFile, tr("This file isn’t text.")));
                 return;
             }
             adoptFileText(*text);
@@ -237,7 +232,7 @@ void DocumentManager::reportFailedRead(const QString &path, const DocumentError 
 {
     const QString name = QFileInfo(path).fileName();
     if (error.code != DocumentError::Code::fileReadNoSuchFile) {
-        showToast(documentText("Can’t open “%1”").arg(name), error.description);
+        showToast(tr("Can’t open “%1”").arg(name), error.description);
         return;
     }
     // An atomic save by another program removes the file for a moment: speak only
@@ -249,7 +244,7 @@ void DocumentManager::reportFailedRead(const QString &path, const DocumentError 
         if (QFileInfo::exists(path))
             return;
         if (self && self->m_documentGeneration == generation)
-            self->showToast(documentText("“%1” no longer exists").arg(name));
+            self->showToast(tr("“%1” no longer exists").arg(name));
         const std::optional<QString> bookmarked = services->resolvedBookmarkPath(path);
         if (!bookmarked || *bookmarked == path)
             services->fileDidDelete(path);

@@ -19,13 +19,13 @@
 #include <utility>
 
 namespace Platform {
+class FileSourceWatch;
 class UserDefaults;
 }
 
 namespace Tessaryn {
 
 class DocumentServices;
-class FileSourceWatch;
 class VersionStore;
 
 // One successful write of a document file by any document of the process.
@@ -61,7 +61,7 @@ public:
     struct Dependencies {
         Platform::UserDefaults *defaults = nullptr; // the standard store when absent
         VersionStore *versions = nullptr;           // the shared store when absent
-        DocumentPrompter *prompter = nullptr;       // message boxes when absent
+        DocumentPrompter *prompter = nullptr;       // the application's prompter when absent
         DocumentServices *services = nullptr;       // no bookmarks, no file index when absent
         Timings timings;
     };
@@ -194,7 +194,7 @@ private:
     std::optional<QString> m_accessedPath;
     bool m_suppressReloadFromOwnSave = false;
     QTimer m_autoSaveTimer;
-    std::unique_ptr<FileSourceWatch> m_watch;
+    std::unique_ptr<Platform::FileSourceWatch> m_watch;
     std::optional<QString> m_lastSavedText;
     std::function<void()> m_unsubscribeWrite;
     qint64 m_documentGeneration = 0;

@@ -9,13 +9,21 @@
 namespace Tessaryn {
 
 // The questions and alerts the document model puts to the user. The application
-// answers them with modal dialogs (MessageBoxPrompter); tests answer them directly.
+// installs modal dialogs as the process-wide prompter; tests answer directly.
 class DocumentPrompter {
 public:
     enum class SaveAnswer { save, dontSave, cancel };
     enum class ExternalChangeAnswer { reload, alwaysReload, keepMine };
 
     virtual ~DocumentPrompter() = default;
+
+    // The prompter of models given none: the one the application installed, else
+    // one that keeps everything as it is (cancels, keeps the user's text) and logs
+    // the alerts, as suits a process without windows.
+    static DocumentPrompter &applicationPrompter();
+    // Installs the application's prompter (none: back to the headless one). The
+    // prompter must outlive every model that uses it.
+    static void setApplicationPrompter(DocumentPrompter *prompter);
 
     // "Do you want to save the changes made to “name”?" with Save / Don't Save / Cancel.
     virtual SaveAnswer askToSaveChanges(const QString &documentName) = 0;

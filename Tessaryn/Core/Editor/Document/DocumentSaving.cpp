@@ -1,7 +1,6 @@
 // The save side of DocumentManager: autosave, pulling the page's text and writing
 // it, the save question, Save / Save As, the write broadcast and version restore.
 #include "Core/Editor/Document/DocumentManager.h"
-#include "Core/Editor/Document/DocumentTexts.h"
 
 #include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentServices.h"
@@ -21,7 +20,7 @@ std::optional<DocumentError> writeText(const QString &path, const QString &text)
     const std::optional<QByteArray> bytes = DocumentText::encode(text);
     if (!bytes)
         return DocumentError::make(DocumentError::Code::fileWriteInapplicableStringEncoding,
-                                   documentText("The text can’t be stored as UTF-8."));
+                                   DocumentManager::tr("The text can’t be stored as UTF-8."));
     const Platform::AtomicFileWriter::Result result = Platform::AtomicFileWriter::write(path, *bytes);
     if (!result)
         return DocumentError::fromWriteErrno(result.errorNumber, result.errorString);
@@ -118,7 +117,7 @@ void DocumentManager::reportWriteFailure(const DocumentError &error, SaveReason 
     if (m_writeFailureShown)
         return;
     m_writeFailureShown = true;
-    showToast(documentText("Couldn’t save “%1”").arg(name), error.description);
+    showToast(tr("Couldn’t save “%1”").arg(name), error.description);
 }
 
 std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
@@ -343,7 +342,7 @@ void DocumentManager::restoreVersion(const Platform::FileVersion &version, std::
         if (self->m_isModified) {
             // The page's text could not be written first; replacing the file now
             // would lose it at the reload that follows.
-            self->showToast(documentText("Couldn’t restore that version"));
+            self->showToast(tr("Couldn’t restore that version"));
             done();
             return;
         }
@@ -353,7 +352,7 @@ void DocumentManager::restoreVersion(const Platform::FileVersion &version, std::
         // The watch sees the replacement; the check knows the text as a stored
         // version and reloads it without asking.
         if (!self->m_versions.replaceItem(path, version))
-            self->showToast(documentText("Couldn’t restore that version"));
+            self->showToast(tr("Couldn’t restore that version"));
         done();
     };
     if (m_isModified)

@@ -4,8 +4,8 @@
 
 #include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentServices.h"
-#include "Core/Editor/Document/FileSourceWatch.h"
 #include "Core/Editor/Document/VersionStore.h"
+#include "Platform/FileSourceWatch.h"
 #include "Platform/UserDefaults.h"
 
 #include <QFileInfo>
@@ -23,7 +23,7 @@ void DocumentManager::watchWithoutStoppingAutosave(const QString &path)
 {
     m_watch.reset();
     QPointer<DocumentManager> self(this);
-    m_watch = FileSourceWatch::start(path, [self](int events) {
+    m_watch = Platform::FileSourceWatch::start(path, [self](int events) {
         if (self)
             self->handleFileSystemEvent(events);
     });
@@ -52,9 +52,9 @@ void DocumentManager::handleFileSystemEvent(int events)
     const std::optional<QUrl> file = fileURL();
     if (!file)
         return;
-    if (events & (FileSourceWatch::remove | FileSourceWatch::rename))
+    if (events & (Platform::FileSourceWatch::remove | Platform::FileSourceWatch::rename))
         handleAtomicReplace(file->toLocalFile(), 0);
-    else if (events & FileSourceWatch::write)
+    else if (events & Platform::FileSourceWatch::write)
         checkForExternalChange(file->toLocalFile());
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Editor/Document/DocumentPrompter.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -9,6 +10,7 @@ namespace Tessaryn {
 
 // The document questions as application-modal message boxes and file dialogs.
 class MessageBoxPrompter : public DocumentPrompter {
+    Q_DECLARE_TR_FUNCTIONS(MessageBoxPrompter)
 public:
     explicit MessageBoxPrompter(QWidget *parent = nullptr) : m_parent(parent) {}
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-namespace Tessaryn {
+namespace Platform {
 
 // A watch on one file for writes, deletion and renaming, delivered on the GUI
 // thread. Made with start(); destroying it ends the watch at once, and events
@@ -36,4 +36,4 @@ private:
     QString m_path;
 };
 
-} // namespace Tessaryn
+} // namespace Platform

@@ -1,4 +1,6 @@
-#include "Core/Editor/Document/FileSourceWatch.h"
+#include "Platform/FileSourceWatch.h"
+
+#include "Platform/InotifyQueue.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -6,17 +8,12 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <cerrno>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <vector>
-
-namespace Tessaryn {
+namespace Platform {
 namespace {
 
 constexpr uint32_t watchMask = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
@@ -38,16 +35,16 @@ public:
 
     quint64 add(const QString &path, FileSourceWatch::Handler handler)
     {
-        if (m_fd < 0)
+        if (!m_queue.isOpen())
             return 0;
         const QByteArray encoded = QFile::encodeName(path);
-        const int wd = ::inotify_add_watch(m_fd, encoded.constData(), watchMask);
+        const int wd = m_queue.addWatch(encoded, watchMask);
         if (wd < 0)
             return 0;
         struct stat info {};
         if (::stat(encoded.constData(), &info) != 0) {
             if (!m_subscribers.contains(wd))
-                ::inotify_rm_watch(m_fd, wd);
+                m_queue.removeWatch(wd);
             return 0;
         }
         const quint64 id = ++m_nextID;
@@ -68,7 +65,7 @@ public:
         if (list.isEmpty()) {
             m_subscribers.remove(wd);
             m_quietWrites.remove(wd);
-            ::inotify_rm_watch(m_fd, wd);
+            m_queue.removeWatch(wd);
         }
     }
 
@@ -83,11 +80,16 @@ private:
 
     explicit InotifyHub(QObject *parent) : QObject(parent)
     {
-        m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (m_fd >= 0) {
-            m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-            connect(m_notifier, &QSocketNotifier::activated, this, [this] { readEvents(); });
-        }
+        // Collect a wake-up's events first (masks per watch, in order of
+        // appearance), then deliver, so that handlers that end or add watches see
+        // a settled state.
+        m_queue.setEventHandler([this](int wd, quint32 mask, QByteArrayView) {
+            if (!m_masks.contains(wd))
+                m_order.append(wd);
+            m_masks[wd] |= mask;
+        });
+        m_queue.setWakeUpHandler([this] { deliverWakeUp(); });
+        m_queue.open();
         m_quietTimer.setSingleShot(true);
         m_quietTimer.setInterval(quietWriteMs);
         connect(&m_quietTimer, &QTimer::timeout, this, [this] {
@@ -97,31 +99,10 @@ private:
         });
     }
 
-    ~InotifyHub() override
+    void deliverWakeUp()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    void readEvents()
-    {
-        // Collect the batch first (masks per watch, in order of appearance), then
-        // deliver, so that handlers that end or add watches see a settled state.
-        QList<int> order;
-        QHash<int, uint32_t> masks;
-        alignas(struct inotify_event) char buffer[16384];
-        for (;;) {
-            const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
-            if (length <= 0)
-                break;
-            for (char *cursor = buffer; cursor < buffer + length;) {
-                const auto *event = reinterpret_cast<const struct inotify_event *>(cursor);
-                if (!masks.contains(event->wd))
-                    order.append(event->wd);
-                masks[event->wd] |= event->mask;
-                cursor += sizeof(struct inotify_event) + event->len;
-            }
-        }
+        const QList<int> order = std::exchange(m_order, {});
+        const QHash<int, uint32_t> masks = std::exchange(m_masks, {});
         for (int wd : order) {
             const uint32_t mask = masks.value(wd);
             int events = 0;
@@ -165,8 +146,9 @@ private:
         }
     }
 
-    int m_fd = -1;
-    QSocketNotifier *m_notifier = nullptr;
+    InotifyQueue m_queue{this};
+    QList<int> m_order;
+    QHash<int, uint32_t> m_masks;
     QHash<int, QList<Subscriber>> m_subscribers;
     QHash<quint64, int> m_watchOf;
     QSet<int> m_quietWrites;
@@ -189,4 +171,4 @@ FileSourceWatch::~FileSourceWatch()
     InotifyHub::instance().remove(m_id);
 }
 
-} // namespace Tessaryn
+} // namespace Platform

@@ -1,6 +1,4 @@
-#include "Core/Editor/Document/MessageBoxPrompter.h"
-
-#include "Core/Editor/Document/DocumentTexts.h"
+#include "UI/Editor/Document/MessageBoxPrompter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,11 +11,11 @@ DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString 
 {
     QMessageBox box(m_parent);
     box.setWindowModality(Qt::ApplicationModal);
-    box.setText(documentText("Do you want to save the changes made to “%1”?").arg(documentName));
-    box.setInformativeText(documentText("Your changes will be lost if you don't save them."));
-    QPushButton *save = box.addButton(documentText("Save"), QMessageBox::AcceptRole);
-    QPushButton *dontSave = box.addButton(documentText("Don't Save"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box.addButton(documentText("Cancel"), QMessageBox::RejectRole);
+    box.setText(tr("Do you want to save the changes made to “%1”?").arg(documentName));
+    box.setInformativeText(tr("Your changes will be lost if you don't save them."));
+    QPushButton *save = box.addButton(tr("Save"), QMessageBox::AcceptRole);
+    QPushButton *dontSave = box.addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
     box.exec();
@@ -30,10 +28,10 @@ DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString 
 
 void MessageBoxPrompter::showPullFailed(const QString &documentName)
 {
-    QMessageBox box(QMessageBox::Warning, documentText("Unable to save “%1”").arg(documentName),
-                    documentText("Unable to save “%1”").arg(documentName), QMessageBox::Ok, m_parent);
+    QMessageBox box(QMessageBox::Warning, tr("Unable to save “%1”").arg(documentName),
+                    tr("Unable to save “%1”").arg(documentName), QMessageBox::Ok, m_parent);
     box.setWindowModality(Qt::ApplicationModal);
-    box.setInformativeText(documentText("The editor is not ready. Please try again."));
+    box.setInformativeText(tr("The editor is not ready. Please try again."));
     box.exec();
 }
 
@@ -53,8 +51,8 @@ std::optional<QString> MessageBoxPrompter::chooseSaveLocation(const QString &pro
 
 void MessageBoxPrompter::showSaveFailed(const QString &documentName, const DocumentError &error)
 {
-    QMessageBox box(QMessageBox::Warning, documentText("Couldn’t save “%1”").arg(documentName),
-                    documentText("Couldn’t save “%1”").arg(documentName), QMessageBox::Ok, m_parent);
+    QMessageBox box(QMessageBox::Warning, tr("Couldn’t save “%1”").arg(documentName),
+                    tr("Couldn’t save “%1”").arg(documentName), QMessageBox::Ok, m_parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setInformativeText(error.description);
     box.exec();
@@ -65,11 +63,11 @@ DocumentPrompter::ExternalChangeAnswer MessageBoxPrompter::askAboutExternalChang
     QMessageBox box(m_parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(documentName);
-    box.setText(documentText("File Changed on Disk"));
-    box.setInformativeText(documentText("This file was modified by another application."));
-    QPushButton *reload = box.addButton(documentText("Reload"), QMessageBox::AcceptRole);
-    QPushButton *always = box.addButton(documentText("Always Reload"), QMessageBox::AcceptRole);
-    QPushButton *keep = box.addButton(documentText("Keep Mine"), QMessageBox::RejectRole);
+    box.setText(tr("File Changed on Disk"));
+    box.setInformativeText(tr("This file was modified by another application."));
+    QPushButton *reload = box.addButton(tr("Reload"), QMessageBox::AcceptRole);
+    QPushButton *always = box.addButton(tr("Always Reload"), QMessageBox::AcceptRole);
+    QPushButton *keep = box.addButton(tr("Keep Mine"), QMessageBox::RejectRole);
     box.setEscapeButton(keep);
     box.exec();
     if (box.clickedButton() == reload)
