@@ -6,7 +6,7 @@
 #include "BenchTiming.h"
 #include "SyntheticTree.h"
 
-#include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/FileIndex/FileIndex_p.h"
 #include "ZorvelFiles/FileIndex/WikiTargetIndex.h"
 
 #include <QCoreApplication>
@@ -30,7 +30,7 @@ double timeBuild(FileIndex &index, FileScanner &scanner, const QString &root)
     QElapsedTimer timer;
     timer.start();
     scanner.coalescedScan(root, true, {}, [&](const QList<RawEntry> &entries, bool) {
-        index.build(root, entries);
+        FileIndexPrivate::get(index)->build(root, entries);
         loop.quit();
     });
     loop.exec();
@@ -70,7 +70,7 @@ void measure(const char *label, const QString &root, int runs)
     QThreadPool::globalInstance()->waitForDone(); // the listing is freed on a worker
     malloc_trim(0);
     const qint64 after = Bench::residentBytes();
-    const qsizetype entries = index.entryCount(root);
+    const qsizetype entries = FileIndexPrivate::get(index)->entryCount(root);
     Bench::printValue(name("entries"), double(entries), "entries");
     Bench::printValue(name("memory_per_entry"), double(after - before) / double(entries), "bytes");
 

@@ -1,7 +1,7 @@
 #include "Core/FilePicker/FileSearchSession.h"
 #include "Core/FilePicker/FileSearcher.h"
 
-#include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/FileIndex/FileIndex_p.h"
 #include "ZorvelFiles/FileWatcher/FileWatcher.h"
 
 #include <QDir>
@@ -238,7 +238,7 @@ private slots:
         Zorvel::RawEntry projects = entry("/idx", "projects");
         projects.isDirectory = true;
         projects.children = QList<Zorvel::RawEntry>{entry("/idx/projects", "plan.md")};
-        index.build("/idx", {entry("/idx", "notes.md"), projects});
+        Zorvel::FileIndexPrivate::get(index)->build("/idx", {entry("/idx", "notes.md"), projects});
 
         const FileSearchSession session = FileSearchSession::forRoots({"/idx"}, {}, fileIndexSource(index));
         std::atomic<bool> notCancelled{false};

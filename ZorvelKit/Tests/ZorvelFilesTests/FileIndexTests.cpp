@@ -1,6 +1,6 @@
 #include "IndexTests.h"
 
-#include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/FileIndex/FileIndex_p.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -114,7 +114,7 @@ struct IndexedFolder {
         for (const QString &file : files)
             touch(root + u'/' + file);
         index = std::make_unique<FileIndex>(watcher, &scanner, window);
-        index->build(root, FileScanner::scan(root));
+        FileIndexPrivate::get(*index)->build(root, FileScanner::scan(root));
         log = std::make_unique<EventLog>(*index);
     }
 };
@@ -124,7 +124,7 @@ struct IndexedFolder {
 QStringList FileIndexTests::treeLines(const FileIndex &index, const QString &root)
 {
     QStringList lines;
-    std::function<void(const FileIndex::DirNode &, const QString &)> walk = [&](const FileIndex::DirNode &node,
+    std::function<void(const FileIndexPrivate::DirNode &, const QString &)> walk = [&](const FileIndexPrivate::DirNode &node,
                                                                               const QString &prefix) {
         for (const auto &file : node.files)
             lines << QStringLiteral("%1/%2 %3").arg(prefix, QString::fromUtf8(file.key)).arg(file.value.deviceINode() ? file.value.deviceINode()->inode : 0);
@@ -133,7 +133,7 @@ QStringList FileIndexTests::treeLines(const FileIndex &index, const QString &roo
             walk(*dir.value, prefix + u'/' + QString::fromUtf8(dir.key));
         }
     };
-    if (const auto node = index.m_roots.value(root))
+    if (const auto node = FileIndexPrivate::get(index)->m_roots.value(root))
         walk(*node, root);
     lines.sort();
     return lines;
@@ -143,17 +143,17 @@ void FileIndexTests::buildsFromAListing()
 {
     FileWatcher watcher;
     FileIndex index(watcher, &FileScanner::shared());
-    QVERIFY(index.builtRoots().isEmpty());
+    QVERIFY(FileIndexPrivate::get(index)->builtRoots().isEmpty());
     QStringList built;
-    const auto cancel = index.m_rootBuilds.subscribe([&](const QString &root) { built << root; });
-    index.build("/r", {fileEntry("/r", "a.md", 1), fileEntry("/r", "b.md", 2),
+    const auto cancel = FileIndexPrivate::get(index)->m_rootBuilds.subscribe([&](const QString &root) { built << root; });
+    FileIndexPrivate::get(index)->build("/r", {fileEntry("/r", "a.md", 1), fileEntry("/r", "b.md", 2),
                        folderEntry("/r", "d", 3, QList<RawEntry>{fileEntry("/r/d", "c.md", 4)}),
                        folderEntry("/r", "e", 5, std::nullopt)});
     QCOMPARE(built, QStringList{"/r"});
     QCOMPARE(treeLines(index, "/r"), (QStringList{"/r/a.md 1", "/r/b.md 2", "/r/d/ 3", "/r/d/c.md 4"}));
-    QCOMPARE(index.childDirs("/r"), QSet<QString>{"/r/d"});
-    QVERIFY(index.childDirs("/r/zz").isEmpty());
-    QCOMPARE(index.m_roots.value("/r")->dirs.value("d")->modified, fileEntry("/r", "x", 0).modified);
+    QCOMPARE(FileIndexPrivate::get(index)->childDirs("/r"), QSet<QString>{"/r/d"});
+    QVERIFY(FileIndexPrivate::get(index)->childDirs("/r/zz").isEmpty());
+    QCOMPARE(FileIndexPrivate::get(index)->m_roots.value("/r")->dirs.value("d")->modified, fileEntry("/r", "x", 0).modified);
     cancel();
 
     // Identities recorded at listing time lead back to paths, files and folders alike.
@@ -168,7 +168,7 @@ void FileIndexTests::ownMovesKeepIdentityAndBroadcast()
 {
     FileWatcher watcher;
     FileIndex index(watcher, &FileScanner::shared());
-    index.build("/r", {fileEntry("/r", "a.md", 1),
+    FileIndexPrivate::get(index)->build("/r", {fileEntry("/r", "a.md", 1),
                        folderEntry("/r", "d", 3, QList<RawEntry>{fileEntry("/r/d", "c.md", 4)})});
     EventLog log(index);
     const QDateTime before = index.lastUpdated();
@@ -184,15 +184,15 @@ void FileIndexTests::ownMovesAcrossAndWithinNestedRoots()
 {
     FileWatcher watcher;
     FileIndex index(watcher, &FileScanner::shared());
-    index.build("/r", {fileEntry("/r", "a.md", 1),
+    FileIndexPrivate::get(index)->build("/r", {fileEntry("/r", "a.md", 1),
                        folderEntry("/r", "s", 2, QList<RawEntry>{fileEntry("/r/s", "n.md", 3)})});
-    index.build("/r/s", {fileEntry("/r/s", "n.md", 3)});
-    index.build("/t", {});
+    FileIndexPrivate::get(index)->build("/r/s", {fileEntry("/r/s", "n.md", 3)});
+    FileIndexPrivate::get(index)->build("/t", {});
     EventLog log(index);
     index.handleDidDelete("/r/s/n.md", false);
     QCOMPARE(treeLines(index, "/r"), (QStringList{"/r/a.md 1", "/r/s/ 2"}));
     QVERIFY(treeLines(index, "/r/s").isEmpty());
-    QCOMPARE(index.childDirs("/r/s"), QSet<QString>{}); // innermost root holds it
+    QCOMPARE(FileIndexPrivate::get(index)->childDirs("/r/s"), QSet<QString>{}); // innermost root holds it
     index.handleDidMove("/r/a.md", "/t/a.md", false);
     QCOMPARE(treeLines(index, "/r"), (QStringList{"/r/s/ 2"}));
     QVERIFY(treeLines(index, "/t").isEmpty()); // learnt by the next rescan
@@ -208,11 +208,11 @@ void FileIndexTests::rescanPairsARenameIntoAMove()
     FileIndex &index = *folder.index;
     QStringList &lines = folder.log->lines;
     QVERIFY(QFile::rename(root + "/a.md", root + "/b.md"));
-    index.handleChange(FSChange({}, {root}, {}, {root + "/a.md", root + "/b.md"}, {}));
+    FileIndexPrivate::get(index)->handleChange(FSChange({}, {root}, {}, {root + "/a.md", root + "/b.md"}, {}));
     QTRY_COMPARE(lines, QStringList{QStringLiteral("moved %1/a.md -> %1/b.md").arg(root)});
     QCOMPARE(treeLines(index, root), scanLines(root));
     // A change of contents alone makes no rescan.
-    index.handleChange(FSChange({root + "/b.md"}, {}, {}, {}, {}));
+    FileIndexPrivate::get(index)->handleChange(FSChange({root + "/b.md"}, {}, {}, {}, {}));
     QTest::qWait(50);
     QCOMPARE(lines.size(), 1);
 }
@@ -227,7 +227,7 @@ void FileIndexTests::rescanReportsDeletionsAtOnceOrAfterTheWindow()
     QVERIFY(QFile::remove(root + "/vanished.md"));
     QElapsedTimer timer;
     timer.start();
-    index.handleChange(FSChange({}, {root}, {}, {}, {root + "/flagged.md"}));
+    FileIndexPrivate::get(index)->handleChange(FSChange({}, {root}, {}, {}, {root + "/flagged.md"}));
     QTRY_COMPARE(lines, QStringList{"deleted " + root + "/flagged.md"});
     QVERIFY(timer.elapsed() < 800);
     QTRY_COMPARE(lines.size(), 2);
@@ -243,7 +243,7 @@ void FileIndexTests::rescanFolderMovesNeedTheRenameFlag()
     QStringList &lines = folder.log->lines;
     QVERIFY(QDir(root).rename("d", "e"));
     QVERIFY(QDir(root).rename("p", "q"));
-    index.handleChange(FSChange({}, {root}, {}, {root + "/d", root + "/e"}, {}));
+    FileIndexPrivate::get(index)->handleChange(FSChange({}, {root}, {}, {root + "/d", root + "/e"}, {}));
     QTRY_COMPARE(lines.size(), 2);
     QCOMPARE(lines[0], QStringLiteral("movedDir %1/d -> %1/e").arg(root));
     QCOMPARE(lines[1], QStringLiteral("deletedDir %1/p").arg(root)); // no rename flag: after the window
@@ -261,7 +261,7 @@ void FileIndexTests::rescanKeepsIdentityChangesQuiet()
     QVERIFY(QFile::remove(root + "/a.md"));
     touch(root + "/a.md");
     touch(root + "/new/sub/n.md");
-    index.handleChange(FSChange({}, {root, root + "/new/sub"}, {}, {}, {}));
+    FileIndexPrivate::get(index)->handleChange(FSChange({}, {root, root + "/new/sub"}, {}, {}, {}));
     QTest::qWait(400);
     QVERIFY(lines.isEmpty());
     QCOMPARE(treeLines(index, root), scanLines(root));
@@ -275,9 +275,9 @@ void FileIndexTests::removedFolderListedLastIsNotBroughtBack()
     QStringList &lines = folder.log->lines;
     QVERIFY(QDir(root + "/gone").removeRecursively());
     // The parent's listing is applied first, then the vanished folder's own.
-    index.handleChange(FSChange({}, {root}, {}, {}, {root + "/gone"}));
+    FileIndexPrivate::get(index)->handleChange(FSChange({}, {root}, {}, {}, {root + "/gone"}));
     QTRY_COMPARE(lines.size(), 1);
-    index.handleChange(FSChange({}, {root + "/gone"}, {}, {}, {root + "/gone/x.md"}));
+    FileIndexPrivate::get(index)->handleChange(FSChange({}, {root + "/gone"}, {}, {}, {root + "/gone/x.md"}));
     QTest::qWait(100);
     QCOMPARE(lines, QStringList{"deletedDir " + root + "/gone"});
     QCOMPARE(treeLines(index, root), scanLines(root));
@@ -291,17 +291,17 @@ void FileIndexTests::listingForAStoppedRootIsDropped()
         return QList<RawEntry>{fileEntry(directory, "a.md", 1)};
     });
     FileIndex index(watcher, &scanner);
-    index.handleWatcherEvent(FileWatcher::Event::rootStarted("/r"));
-    index.handleWatcherEvent(FileWatcher::Event::rootStopped("/r"));
-    index.handleWatcherEvent(FileWatcher::Event::rootStarted("/s"));
-    QTRY_VERIFY(index.isBuilt("/s"));
+    FileIndexPrivate::get(index)->handleWatcherEvent(FileWatcher::Event::rootStarted("/r"));
+    FileIndexPrivate::get(index)->handleWatcherEvent(FileWatcher::Event::rootStopped("/r"));
+    FileIndexPrivate::get(index)->handleWatcherEvent(FileWatcher::Event::rootStarted("/s"));
+    QTRY_VERIFY(FileIndexPrivate::get(index)->isBuilt("/s"));
     QTest::qWait(20);
-    QVERIFY(!index.isBuilt("/r"));
+    QVERIFY(!FileIndexPrivate::get(index)->isBuilt("/r"));
     // Started again: the new listing builds it.
-    index.handleWatcherEvent(FileWatcher::Event::rootStarted("/r"));
-    QTRY_VERIFY(index.isBuilt("/r"));
-    index.handleWatcherEvent(FileWatcher::Event::rootStopped("/r"));
-    QVERIFY(!index.isBuilt("/r"));
+    FileIndexPrivate::get(index)->handleWatcherEvent(FileWatcher::Event::rootStarted("/r"));
+    QTRY_VERIFY(FileIndexPrivate::get(index)->isBuilt("/r"));
+    FileIndexPrivate::get(index)->handleWatcherEvent(FileWatcher::Event::rootStopped("/r"));
+    QVERIFY(!FileIndexPrivate::get(index)->isBuilt("/r"));
 }
 
 void FileIndexTests::filesAndMatchesQueries()
@@ -312,13 +312,13 @@ void FileIndexTests::filesAndMatchesQueries()
     const QString r = root + "/real";
     FileWatcher watcher;
     FileIndex index(watcher, &FileScanner::shared());
-    index.build(r, {fileEntry(r, "b.md", 1), fileEntry(r, "a.md", 2), fileEntry(r, "B.md", 3),
+    FileIndexPrivate::get(index)->build(r, {fileEntry(r, "b.md", 1), fileEntry(r, "a.md", 2), fileEntry(r, "B.md", 3),
                     fileEntry(r, "Note.md", 7),
                     folderEntry(r, "d", 4, QList<RawEntry>{fileEntry(r + "/d", "c.md", 5),
                                                            fileEntry(r + "/d", "Note.md", 8),
                                                            fileEntry(r + "/d", "note.md", 9)}),
                     folderEntry(r, "e", 6, QList<RawEntry>{})});
-    index.build(r + "/d", {fileEntry(r + "/d", "c.md", 5)});
+    FileIndexPrivate::get(index)->build(r + "/d", {fileEntry(r + "/d", "c.md", 5)});
     QCOMPARE(index.files({r}, true), (QStringList{r + "/B.md", r + "/Note.md", r + "/a.md", r + "/b.md",
                                                   r + "/d/Note.md", r + "/d/c.md", r + "/d/note.md"}));
     QCOMPARE(index.files({r, r + "/d"}, true).size(), 7); // nested roots: listed once
@@ -355,7 +355,7 @@ void FileIndexTests::sortedFilesFollowCodePointsOfComposedText()
     const QString fullwidthA = QString(QChar(0xFF21));                  // U+FF21
     const QString emoji = QString::fromUcs4(U"\U0001F600");            // a surrogate pair in UTF-16
     const QString decomposed = QStringLiteral("e\u0301");               // é as e + combining acute
-    index.build("/r", {fileEntry("/r", emoji, 1), fileEntry("/r", fullwidthA, 2), fileEntry("/r", decomposed, 3),
+    FileIndexPrivate::get(index)->build("/r", {fileEntry("/r", emoji, 1), fileEntry("/r", fullwidthA, 2), fileEntry("/r", decomposed, 3),
                        fileEntry("/r", "f", 4)});
     // By code point U+FF21 precedes U+1F600 (UTF-16 units would order them the
     // other way), and the decomposed é sorts as U+00E9, after "f".
@@ -366,7 +366,7 @@ void FileIndexTests::waitUntilRootsBuilt()
 {
     FileWatcher watcher;
     FileIndex index(watcher, &FileScanner::shared());
-    index.build("/r", {});
+    FileIndexPrivate::get(index)->build("/r", {});
     bool done = false;
     index.waitUntilRootsBuilt({"/r"}, 2s, [&] { done = true; });
     QVERIFY(done); // already built: at once
@@ -375,11 +375,11 @@ void FileIndexTests::waitUntilRootsBuilt()
     QElapsedTimer timer;
     timer.start();
     index.waitUntilRootsBuilt({"/a", "/b"}, 3s, [&] { ++calls; });
-    QTimer::singleShot(100, &index, [&] { index.build("/a", {}); });
-    QTimer::singleShot(200, &index, [&] { index.build("/b", {}); });
+    QTimer::singleShot(100, &index, [&] { FileIndexPrivate::get(index)->build("/a", {}); });
+    QTimer::singleShot(200, &index, [&] { FileIndexPrivate::get(index)->build("/b", {}); });
     QTRY_COMPARE(calls, 1);
     QVERIFY(timer.elapsed() < 1000);
-    index.build("/b", {}); // a later announcement finds the wait finished
+    FileIndexPrivate::get(index)->build("/b", {}); // a later announcement finds the wait finished
     QTest::qWait(50);
     QCOMPARE(calls, 1);
 
@@ -407,7 +407,7 @@ void FileIndexTests::followsOtherProgramsLive()
     FileScanner scanner;
     FileIndex index(watcher, &scanner, 400ms);
     const FileWatcher::Watch watch = watcher.startWatching(root, [](const FSChange &) {});
-    QTRY_VERIFY(index.isBuilt(root));
+    QTRY_VERIFY(FileIndexPrivate::get(index)->isBuilt(root));
     QCOMPARE(treeLines(index, root), scanLines(root));
     EventLog log(index);
 
@@ -439,5 +439,5 @@ void FileIndexTests::followsOtherProgramsLive()
 
     QCOMPARE(treeLines(index, root), scanLines(root));
     watcher.stopWatching(watch);
-    QVERIFY(!index.isBuilt(root));
+    QVERIFY(!FileIndexPrivate::get(index)->isBuilt(root));
 }

@@ -1,6 +1,6 @@
 #include "IndexTests.h"
 
-#include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/FileIndex/FileIndex_p.h"
 #include "ZorvelFiles/FileIndex/WikiTargetIndex.h"
 
 #include <QTest>
@@ -53,7 +53,7 @@ struct Workspace {
                 if (path.startsWith(root + u'/'))
                     relative << path.mid(root.size() + 1);
             }
-            index.build(root, listingOf(root, relative));
+            FileIndexPrivate::get(index)->build(root, listingOf(root, relative));
         }
     }
 };

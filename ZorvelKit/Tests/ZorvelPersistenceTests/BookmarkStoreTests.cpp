@@ -5,7 +5,7 @@
 #include "ZorvelPersistence/DatabaseMigrator.h"
 #include "ZorvelPersistence/Bookmark/BookmarkStore.h"
 
-#include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/FileIndex/FileIndex_p.h"
 #include "ZorvelFiles/FileScanner/DirectoryListing.h"
 #include "ZorvelFiles/PathUtils.h"
 
@@ -265,7 +265,7 @@ void BookmarkStoreTests::staleBookmarkIsFoundThroughTheIndex()
     // tree from its rescan, which no move event of a known pair accompanies.
     QVERIFY(QDir(root).rename("notes", "archive"));
     QVERIFY(QFile::rename(root + "/archive/a.md", root + "/archive/b.md"));
-    index.build(root, DirectoryListing::listDeep(root, {}, nullptr));
+    FileIndexPrivate::get(index)->build(root, DirectoryListing::listDeep(root, {}, nullptr));
 
     QCOMPARE(store.resolvedURL(*fileID), QUrl::fromLocalFile(root + "/archive/b.md"));
     QCOMPARE(store.resolvedURL(*folderID), QUrl::fromLocalFile(root + "/archive/"));

@@ -6,6 +6,8 @@
 #include "ZorvelWorkspace/WorkspaceStore.h"
 
 #include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/FileScanner/FileScanner.h"
+#include "ZorvelFiles/FileWatcher/FileWatcher.h"
 #include "ZorvelKitCore/UUIDText.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/FileIndex/FileIndex_p.h"
 
 #include "ZorvelFiles/PathUtils.h"
 
@@ -14,7 +14,7 @@ namespace Zorvel {
 
 // One change event's rescans: their findings are collected until the last
 // listing has been applied, then paired and broadcast together.
-struct FileIndex::ScanBatch {
+struct FileIndexPrivate::ScanBatch {
     int remaining = 0;
     QList<MovePairer::Item> removed;
     QList<MovePairer::Item> added;
@@ -60,7 +60,7 @@ static QMutex &deviceTableMutex()
     return mutex;
 }
 
-quint32 FileIndex::FileMeta::deviceSlot(qint64 device)
+quint32 FileIndexPrivate::FileMeta::deviceSlot(qint64 device)
 {
     // Subtrees are built on several threads; nearly every call repeats the
     // previous device of its thread and takes no lock.
@@ -80,13 +80,13 @@ quint32 FileIndex::FileMeta::deviceSlot(qint64 device)
     return lastSlot;
 }
 
-qint64 FileIndex::FileMeta::deviceAt(quint32 slot)
+qint64 FileIndexPrivate::FileMeta::deviceAt(quint32 slot)
 {
     QMutexLocker lock(&deviceTableMutex());
     return deviceTable().value(slot);
 }
 
-FileIndex::FileMeta::FileMeta(const std::optional<FileDeviceINode> &deviceINode,
+FileIndexPrivate::FileMeta::FileMeta(const std::optional<FileDeviceINode> &deviceINode,
                               const std::optional<QDateTime> &modified)
     : m_inode(deviceINode ? deviceINode->inode : 0)
     , m_modifiedMs(modified ? modified->toMSecsSinceEpoch() : 0)
@@ -96,14 +96,14 @@ FileIndex::FileMeta::FileMeta(const std::optional<FileDeviceINode> &deviceINode,
 {
 }
 
-std::optional<FileDeviceINode> FileIndex::FileMeta::deviceINode() const
+std::optional<FileDeviceINode> FileIndexPrivate::FileMeta::deviceINode() const
 {
     if (!m_hasID)
         return std::nullopt;
     return FileDeviceINode{deviceAt(m_deviceSlot), m_inode};
 }
 
-std::optional<QDateTime> FileIndex::FileMeta::modified() const
+std::optional<QDateTime> FileIndexPrivate::FileMeta::modified() const
 {
     if (!m_hasModified)
         return std::nullopt;
@@ -112,24 +112,31 @@ std::optional<QDateTime> FileIndex::FileMeta::modified() const
 
 // --- Construction and watcher events -------------------------------------------
 
-FileIndex::FileIndex(FileWatcher &watcher, FileScanner *scanner, std::chrono::milliseconds bridgeWindow,
-                     MovePairer::Clock clock, QObject *parent)
-    : QObject(parent)
+FileIndexPrivate::FileIndexPrivate(FileIndex *q, FileWatcher &watcher, FileScanner *scanner,
+                                   std::chrono::milliseconds bridgeWindow, MovePairer::Clock clock)
+    : q(q)
     , m_scanner(scanner ? scanner : &FileScanner::shared())
-    , m_pairer(new MovePairer(bridgeWindow, std::move(clock), this))
+    , m_pairer(new MovePairer(bridgeWindow, std::move(clock), q))
     , m_lastUpdated(QDateTime::currentDateTimeUtc())
 {
-    m_pairer->onUnpairedRemoval = [guard = QPointer<FileIndex>(this)](const MovePairer::Item &item) {
+    m_pairer->onUnpairedRemoval = [guard = QPointer<FileIndex>(q)](const MovePairer::Item &item) {
         if (guard)
-            guard->m_deletions.broadcast(item.isDir ? FileDeleteEvent::deletedDir(item.path)
-                                                    : FileDeleteEvent::deleted(item.path));
+            guard->d->m_deletions.broadcast(item.isDir ? FileDeleteEvent::deletedDir(item.path)
+                                                       : FileDeleteEvent::deleted(item.path));
     };
     // observeAll reports the roots already watched at once, so an index made
     // after roots are watched still builds them.
-    m_sub.emplace(watcher.observeAll([guard = QPointer<FileIndex>(this)](const FileWatcher::Event &event) {
+    m_sub.emplace(watcher.observeAll([guard = QPointer<FileIndex>(q)](const FileWatcher::Event &event) {
         if (guard)
-            guard->handleWatcherEvent(event);
+            guard->d->handleWatcherEvent(event);
     }));
+}
+
+FileIndex::FileIndex(FileWatcher &watcher, FileScanner *scanner, std::chrono::milliseconds bridgeWindow,
+                     MovePairer::Clock clock, QObject *parent)
+    : QObject(parent)
+{
+    d = std::make_unique<FileIndexPrivate>(this, watcher, scanner, bridgeWindow, std::move(clock));
 }
 
 FileIndex::~FileIndex() = default;
@@ -141,14 +148,14 @@ FileIndex &FileIndex::shared()
     return *instance;
 }
 
-void FileIndex::touch()
+void FileIndexPrivate::touch()
 {
     ++m_revision;
     m_lastUpdated = QDateTime::currentDateTimeUtc();
-    emit updated();
+    emit q->updated();
 }
 
-void FileIndex::handleWatcherEvent(const FileWatcher::Event &event)
+void FileIndexPrivate::handleWatcherEvent(const FileWatcher::Event &event)
 {
     switch (event.kind) {
     case FileWatcher::Event::Kind::RootStarted:
@@ -166,31 +173,31 @@ void FileIndex::handleWatcherEvent(const FileWatcher::Event &event)
     }
 }
 
-void FileIndex::requestBuild(const QString &root)
+void FileIndexPrivate::requestBuild(const QString &root)
 {
     const quint64 stops = m_stopCount.value(root);
     const quint64 request = ++m_buildRequests[root];
     // A listing that completes after its root was stopped would build a tree
     // that nothing removes any more; one overtaken by a newer request is stale.
-    const auto current = [root, stops, request](const FileIndex &index) {
+    const auto current = [root, stops, request](const FileIndexPrivate &index) {
         return index.m_stopCount.value(root) == stops && index.m_buildRequests.value(root) == request;
     };
-    m_scanner->coalescedScan(root, true, {}, [guard = QPointer<FileIndex>(this), root, current](
+    m_scanner->coalescedScan(root, true, {}, [guard = QPointer<FileIndex>(q), root, current](
                                                  const QList<RawEntry> &entries, bool) {
-        if (!guard || !current(*guard))
+        if (!guard || !current(*guard->d))
             return;
         // The tree is built off the GUI thread; only installing it happens here.
         QtConcurrent::run([entries] { return buildTree(entries); })
             .then(guard.data(), [guard, root, current](NodePtr node) {
-                if (!guard || !current(*guard))
+                if (!guard || !current(*guard->d))
                     return;
-                guard->install(root, std::move(node));
-                guard->touch();
+                guard->d->install(root, std::move(node));
+                guard->d->touch();
             });
     });
 }
 
-void FileIndex::rebuild()
+void FileIndexPrivate::rebuild()
 {
     for (const QString &root : m_roots.keys())
         requestBuild(root);
@@ -198,7 +205,7 @@ void FileIndex::rebuild()
 
 // --- Building -------------------------------------------------------------------
 
-void FileIndex::buildLevel(DirNode &node, const QList<RawEntry> &entries, QList<SubtreeTask> *childTasks)
+void FileIndexPrivate::buildLevel(DirNode &node, const QList<RawEntry> &entries, QList<SubtreeTask> *childTasks)
 {
     qsizetype fileCount = 0;
     for (const RawEntry &entry : entries)
@@ -224,17 +231,17 @@ void FileIndex::buildLevel(DirNode &node, const QList<RawEntry> &entries, QList<
     node.dirs = SortedNameMap<NodePtr>::fromEntries(std::move(dirs));
 }
 
-void FileIndex::buildSubtree(DirNode &node, const QList<RawEntry> &entries)
+void FileIndexPrivate::buildSubtree(DirNode &node, const QList<RawEntry> &entries)
 {
     buildLevel(node, entries, nullptr);
 }
 
-void FileIndex::build(const QString &root, const QList<RawEntry> &entries)
+void FileIndexPrivate::build(const QString &root, const QList<RawEntry> &entries)
 {
     install(root, buildTree(entries));
 }
 
-FileIndex::NodePtr FileIndex::buildTree(const QList<RawEntry> &entries)
+FileIndexPrivate::NodePtr FileIndexPrivate::buildTree(const QList<RawEntry> &entries)
 {
     auto node = std::make_shared<DirNode>();
     // The upper levels are built here until there are enough subtrees to
@@ -253,14 +260,14 @@ FileIndex::NodePtr FileIndex::buildTree(const QList<RawEntry> &entries)
     return node;
 }
 
-void FileIndex::install(const QString &root, NodePtr node)
+void FileIndexPrivate::install(const QString &root, NodePtr node)
 {
     m_roots.insert(root, std::move(node));
     ++m_revision;
     m_rootBuilds.broadcast(root);
 }
 
-qsizetype FileIndex::entryCount(const QString &root) const
+qsizetype FileIndexPrivate::entryCount(const QString &root) const
 {
     const NodePtr node = m_roots.value(root);
     if (!node)
@@ -276,7 +283,7 @@ qsizetype FileIndex::entryCount(const QString &root) const
 
 // --- Locating nodes ---------------------------------------------------------------
 
-FileIndex::DirNode *FileIndex::nodeAt(const QString &path, const QString &root, DirNode &rootNode, bool creating)
+FileIndexPrivate::DirNode *FileIndexPrivate::nodeAt(const QString &path, const QString &root, DirNode &rootNode, bool creating)
 {
     if (path == root)
         return &rootNode;
@@ -299,7 +306,7 @@ FileIndex::DirNode *FileIndex::nodeAt(const QString &path, const QString &root, 
     return node;
 }
 
-FileIndex::DirNode *FileIndex::parentNode(const QString &parent, const QString &root, DirNode &rootNode)
+FileIndexPrivate::DirNode *FileIndexPrivate::parentNode(const QString &parent, const QString &root, DirNode &rootNode)
 {
     if (parent == root)
         return &rootNode;
@@ -308,7 +315,7 @@ FileIndex::DirNode *FileIndex::parentNode(const QString &parent, const QString &
     return nodeAt(parent, root, rootNode, false);
 }
 
-std::optional<QString> FileIndex::containingRoot(const QString &path) const
+std::optional<QString> FileIndexPrivate::containingRoot(const QString &path) const
 {
     const QStringList roots = m_roots.keys();
     if (const QString *root = PathUtils::mostSpecificRoot(path, roots))
@@ -316,7 +323,7 @@ std::optional<QString> FileIndex::containingRoot(const QString &path) const
     return std::nullopt;
 }
 
-QSet<QString> FileIndex::childDirs(const QString &folder) const
+QSet<QString> FileIndexPrivate::childDirs(const QString &folder) const
 {
     const std::optional<QString> root = containingRoot(folder);
     if (!root)
@@ -333,21 +340,21 @@ QSet<QString> FileIndex::childDirs(const QString &folder) const
 
 // --- The program's own changes ------------------------------------------------------
 
-void FileIndex::handleDidMove(const QString &from, const QString &to, bool isDir)
+void FileIndexPrivate::handleDidMove(const QString &from, const QString &to, bool isDir)
 {
     reparent(from, to);
     touch();
     m_moves.broadcast(isDir ? FileMoveEvent::movedDir(from, to) : FileMoveEvent::moved(from, to));
 }
 
-void FileIndex::handleDidDelete(const QString &path, bool isDir)
+void FileIndexPrivate::handleDidDelete(const QString &path, bool isDir)
 {
     drop(path);
     touch();
     m_deletions.broadcast(isDir ? FileDeleteEvent::deletedDir(path) : FileDeleteEvent::deleted(path));
 }
 
-void FileIndex::reparent(const QString &from, const QString &to)
+void FileIndexPrivate::reparent(const QString &from, const QString &to)
 {
     const auto [oldParent, oldText] = PathUtils::splitPath(from);
     const auto [newParent, newText] = PathUtils::splitPath(to);
@@ -376,7 +383,7 @@ void FileIndex::reparent(const QString &from, const QString &to)
     }
 }
 
-void FileIndex::drop(const QString &path)
+void FileIndexPrivate::drop(const QString &path)
 {
     const auto [parentPath, nameText] = PathUtils::splitPath(path);
     const QByteArray name = key(nameText);
@@ -390,19 +397,11 @@ void FileIndex::drop(const QString &path)
     }
 }
 
-std::function<void()> FileIndex::onFileMoved(std::function<void(const FileMoveEvent &)> handler)
-{
-    return m_moves.subscribe(std::move(handler));
-}
 
-std::function<void()> FileIndex::onFileDeleted(std::function<void(const FileDeleteEvent &)> handler)
-{
-    return m_deletions.subscribe(std::move(handler));
-}
 
 // --- Rescans ----------------------------------------------------------------------------
 
-void FileIndex::handleChange(const FSChange &change)
+void FileIndexPrivate::handleChange(const FSChange &change)
 {
     // Folders whose entries changed are listed one level (plus subfolders the
     // index does not know); subtrees the watcher lost track of are listed deeply.
@@ -421,22 +420,22 @@ void FileIndex::handleChange(const FSChange &change)
         const QSet<QString> known = childDirs(folder);
         m_scanner->coalescedScan(
             folder, it.value(), known,
-            [guard = QPointer<FileIndex>(this), batch, folder, renamed = change.renamed,
+            [guard = QPointer<FileIndex>(q), batch, folder, renamed = change.renamed,
              deleted = change.deleted](const QList<RawEntry> &entries, bool) {
                 if (!guard)
                     return;
-                ApplyResult result = guard->applyDir(folder, entries, renamed, deleted);
+                ApplyResult result = guard->d->applyDir(folder, entries, renamed, deleted);
                 batch->removed += result.removed;
                 batch->added += result.added;
                 batch->deletes += result.deletes;
-                guard->touch();
+                guard->d->touch();
                 if (--batch->remaining == 0)
-                    guard->reconcileBatch(batch->removed, batch->added, batch->deletes);
+                    guard->d->reconcileBatch(batch->removed, batch->added, batch->deletes);
             });
     }
 }
 
-FileIndex::ApplyResult FileIndex::applyDir(const QString &folder, const QList<RawEntry> &entries,
+FileIndexPrivate::ApplyResult FileIndexPrivate::applyDir(const QString &folder, const QList<RawEntry> &entries,
                                            const QSet<QString> &renamed, const QSet<QString> &deleted)
 {
     std::optional<ApplyResult> kept;
@@ -463,7 +462,7 @@ FileIndex::ApplyResult FileIndex::applyDir(const QString &folder, const QList<Ra
     return kept ? std::move(*kept) : ApplyResult{};
 }
 
-FileIndex::ApplyResult FileIndex::apply(DirNode &node, const QList<RawEntry> &entries, const QString &dirPath,
+FileIndexPrivate::ApplyResult FileIndexPrivate::apply(DirNode &node, const QList<RawEntry> &entries, const QString &dirPath,
                                         const QSet<QString> &renamed, const QSet<QString> &deleted)
 {
     ApplyResult result;
@@ -535,7 +534,7 @@ FileIndex::ApplyResult FileIndex::apply(DirNode &node, const QList<RawEntry> &en
     return result;
 }
 
-void FileIndex::reconcileBatch(const QList<MovePairer::Item> &removed, const QList<MovePairer::Item> &added,
+void FileIndexPrivate::reconcileBatch(const QList<MovePairer::Item> &removed, const QList<MovePairer::Item> &added,
                                const QList<std::pair<QString, bool>> &deletes)
 {
     for (const MovePairer::Move &move : m_pairer->reconcile(removed, added)) {
@@ -548,7 +547,7 @@ void FileIndex::reconcileBatch(const QList<MovePairer::Item> &removed, const QLi
 
 // --- Queries -----------------------------------------------------------------------------
 
-QSet<QString> FileIndex::resolvedRootSet(const QStringList &roots) const
+QSet<QString> FileIndexPrivate::resolvedRootSet(const QStringList &roots) const
 {
     QSet<QString> resolved;
     for (const QString &root : roots)
@@ -556,7 +555,7 @@ QSet<QString> FileIndex::resolvedRootSet(const QStringList &roots) const
     return resolved;
 }
 
-QStringList FileIndex::files(const QStringList &inRoots, bool sorted) const
+QStringList FileIndexPrivate::files(const QStringList &inRoots, bool sorted) const
 {
     const QSet<QString> wanted = resolvedRootSet(inRoots);
     QStringList roots;
@@ -588,7 +587,7 @@ QStringList FileIndex::files(const QStringList &inRoots, bool sorted) const
     return result;
 }
 
-FileTable &FileIndex::table() const
+FileTable &FileIndexPrivate::table() const
 {
     if (m_tableRevision == m_revision)
         return m_table;
@@ -610,7 +609,7 @@ FileTable &FileIndex::table() const
     return m_table;
 }
 
-std::optional<QString> FileIndex::path(const FileDeviceINode &identity) const
+std::optional<QString> FileIndexPrivate::path(const FileDeviceINode &identity) const
 {
     // Names are turned into paths only along the way to a hit.
     std::function<std::optional<QString>(const DirNode &, const QString &)> search =
@@ -634,10 +633,10 @@ std::optional<QString> FileIndex::path(const FileDeviceINode &identity) const
     return std::nullopt;
 }
 
-FileIndex::Matches FileIndex::matches(const QSet<QString> &names, const QSet<QString> &keys, const Fold &fold,
+FileIndex::Matches FileIndexPrivate::matches(const QSet<QString> &names, const QSet<QString> &keys, const FileIndex::Fold &fold,
                                       const QStringList &inRoots) const
 {
-    Matches result;
+    FileIndex::Matches result;
     if (names.isEmpty() && keys.isEmpty())
         return result;
     const QSet<QString> wanted = resolvedRootSet(inRoots);
@@ -700,7 +699,7 @@ FileIndex::Matches FileIndex::matches(const QSet<QString> &names, const QSet<QSt
     return result;
 }
 
-void FileIndex::waitUntilRootsBuilt(const QStringList &roots, std::chrono::milliseconds timeout,
+void FileIndexPrivate::waitUntilRootsBuilt(const QStringList &roots, std::chrono::milliseconds timeout,
                                     std::function<void()> completion)
 {
     QSet<QString> pending = resolvedRootSet(roots);
@@ -739,7 +738,7 @@ void FileIndex::waitUntilRootsBuilt(const QStringList &roots, std::chrono::milli
         }
         state->completion();
     };
-    auto *timer = new QTimer(this);
+    auto *timer = new QTimer(q);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
     wait->timer = timer;
@@ -751,8 +750,62 @@ void FileIndex::waitUntilRootsBuilt(const QStringList &roots, std::chrono::milli
         if (wait->pending.isEmpty())
             finish();
     });
-    connect(timer, &QTimer::timeout, this, finish);
+    QObject::connect(timer, &QTimer::timeout, q, finish);
     timer->start(timeout);
+}
+
+// --- The public operations --------------------------------------------------------
+
+QDateTime FileIndex::lastUpdated() const
+{
+    return d->m_lastUpdated;
+}
+
+void FileIndex::rebuild()
+{
+    d->rebuild();
+}
+
+void FileIndex::handleDidMove(const QString &from, const QString &to, bool isDir)
+{
+    d->handleDidMove(from, to, isDir);
+}
+
+void FileIndex::handleDidDelete(const QString &path, bool isDir)
+{
+    d->handleDidDelete(path, isDir);
+}
+
+std::function<void()> FileIndex::onFileMoved(std::function<void(const FileMoveEvent &)> handler)
+{
+    return d->m_moves.subscribe(std::move(handler));
+}
+
+std::function<void()> FileIndex::onFileDeleted(std::function<void(const FileDeleteEvent &)> handler)
+{
+    return d->m_deletions.subscribe(std::move(handler));
+}
+
+QStringList FileIndex::files(const QStringList &inRoots, bool sorted) const
+{
+    return d->files(inRoots, sorted);
+}
+
+FileIndex::Matches FileIndex::matches(const QSet<QString> &names, const QSet<QString> &keys, const Fold &fold,
+                                      const QStringList &inRoots) const
+{
+    return d->matches(names, keys, fold, inRoots);
+}
+
+std::optional<QString> FileIndex::path(const FileDeviceINode &identity) const
+{
+    return d->path(identity);
+}
+
+void FileIndex::waitUntilRootsBuilt(const QStringList &roots, std::chrono::milliseconds timeout,
+                                    std::function<void()> completion)
+{
+    d->waitUntilRootsBuilt(roots, timeout, std::move(completion));
 }
 
 } // namespace Zorvel

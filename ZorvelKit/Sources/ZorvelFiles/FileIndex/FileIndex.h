@@ -1,12 +1,8 @@
 #pragma once
 
 #include "ZorvelFiles/FileIndex/FileEvents.h"
-#include "ZorvelFiles/FileIndex/FileTable.h"
 #include "ZorvelFiles/FileIndex/MovePairer.h"
-#include "ZorvelFiles/FileIndex/SortedNameMap.h"
-#include "ZorvelFiles/FileScanner/FileScanner.h"
-#include "ZorvelFiles/FileWatcher/FileWatcher.h"
-#include "ZorvelKitCore/Broadcast.h"
+#include "ZorvelFiles/FileScanner/RawEntry.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -19,9 +15,11 @@
 #include <memory>
 #include <optional>
 
-class FileIndexTests;
-
 namespace Zorvel {
+
+class FileIndexPrivate;
+class FileScanner;
+class FileWatcher;
 
 // The in-memory index of every file and folder below the watched roots, with
 // each entry's identity on disk and modification date. Built per root from one
@@ -31,41 +29,6 @@ namespace Zorvel {
 class FileIndex : public QObject {
     Q_OBJECT
 public:
-    // A file's identity and date, packed: the index holds one per file.
-    class FileMeta {
-    public:
-        FileMeta() = default;
-        FileMeta(const std::optional<FileDeviceINode> &deviceINode, const std::optional<QDateTime> &modified);
-
-        std::optional<FileDeviceINode> deviceINode() const;
-        std::optional<QDateTime> modified() const;
-        friend bool operator==(const FileMeta &, const FileMeta &) = default;
-
-    private:
-        // Devices are few: each FileMeta keeps the slot of its 64-bit device
-        // number in a process-wide table, which keeps the value at 24 bytes.
-        static quint32 deviceSlot(qint64 device);
-        static qint64 deviceAt(quint32 slot);
-
-        quint64 m_inode = 0;
-        qint64 m_modifiedMs = 0;
-        quint32 m_deviceSlot = 0;
-        bool m_hasID = false;
-        bool m_hasModified = false;
-    };
-
-    // One folder of a root's tree. Shared by reference, so a node moved to
-    // another place keeps its whole subtree. Names are kept as UTF-8, which
-    // halves the memory of the one string every indexed entry needs.
-    class DirNode {
-    public:
-        std::optional<FileDeviceINode> deviceINode;
-        std::optional<QDateTime> modified;
-        SortedNameMap<FileMeta> files;
-        SortedNameMap<std::shared_ptr<DirNode>> dirs;
-    };
-    using NodePtr = std::shared_ptr<DirNode>;
-
     struct Matches {
         QHash<QString, QStringList> byName;
         QHash<QString, QStringList> byKey;
@@ -82,7 +45,7 @@ public:
     // The process-wide index over FileWatcher::shared() and FileScanner::shared().
     static FileIndex &shared();
 
-    QDateTime lastUpdated() const { return m_lastUpdated; }
+    QDateTime lastUpdated() const;
 
     // Lists every built root again, deeply, and replaces its tree.
     void rebuild();
@@ -116,76 +79,13 @@ public:
     void waitUntilRootsBuilt(const QStringList &roots, std::chrono::milliseconds timeout,
                              std::function<void()> completion);
 
-    // --- Internal to the file module ------------------------------------------
-    void build(const QString &root, const QList<RawEntry> &entries);
-    static void buildSubtree(DirNode &node, const QList<RawEntry> &entries);
-    QSet<QString> childDirs(const QString &folder) const;
-    bool isBuilt(const QString &root) const { return m_roots.contains(root); }
-    QStringList builtRoots() const { return m_roots.keys(); }
-    // Number of files and folders held under the root (for diagnostics).
-    qsizetype entryCount(const QString &root) const;
-
-    struct ApplyResult {
-        QList<MovePairer::Item> removed;
-        QList<MovePairer::Item> added;
-        QList<std::pair<QString, bool>> deletes;
-    };
-    static ApplyResult apply(DirNode &node, const QList<RawEntry> &entries, const QString &dirPath,
-                             const QSet<QString> &renamed, const QSet<QString> &deleted);
-
 signals:
     // Emitted after every change applied to the index (GUI thread).
     void updated();
 
 private:
-    friend class ::FileIndexTests;
-    struct ScanBatch;
-    struct SubtreeTask {
-        DirNode *node;
-        const QList<RawEntry> *entries;
-    };
-
-    // Fills one node from its listing; listed subfolders get empty nodes that
-    // are filled at once or, with `childTasks`, left as tasks for later.
-    static void buildLevel(DirNode &node, const QList<RawEntry> &entries, QList<SubtreeTask> *childTasks);
-    // The tree of a root from its deep listing; touches no index state, so it
-    // can run on any thread.
-    static NodePtr buildTree(const QList<RawEntry> &entries);
-    void install(const QString &root, NodePtr node);
-
-    void handleWatcherEvent(const FileWatcher::Event &event);
-    void requestBuild(const QString &root);
-    void handleChange(const FSChange &change);
-    ApplyResult applyDir(const QString &folder, const QList<RawEntry> &entries,
-                         const QSet<QString> &renamed, const QSet<QString> &deleted);
-    void reconcileBatch(const QList<MovePairer::Item> &removed, const QList<MovePairer::Item> &added,
-                        const QList<std::pair<QString, bool>> &deletes);
-    std::optional<QString> containingRoot(const QString &path) const;
-    static DirNode *nodeAt(const QString &path, const QString &root, DirNode &rootNode, bool creating);
-    static DirNode *parentNode(const QString &parent, const QString &root, DirNode &rootNode);
-    void reparent(const QString &from, const QString &to);
-    void drop(const QString &path);
-    QSet<QString> resolvedRootSet(const QStringList &roots) const;
-    void touch();
-
-    FileTable &table() const;
-
-    QHash<QString, NodePtr> m_roots;
-    // Bumped by every change; the file table is rebuilt when it differs.
-    quint64 m_revision = 0;
-    mutable quint64 m_tableRevision = ~quint64(0);
-    mutable FileTable m_table;
-    // Bumped when a root stops: a listing requested before then is dropped.
-    QHash<QString, quint64> m_stopCount;
-    // Bumped by every build request: only the newest request's tree is installed.
-    QHash<QString, quint64> m_buildRequests;
-    std::optional<FileWatcher::Subscription> m_sub;
-    FileScanner *m_scanner;
-    Broadcast<FileMoveEvent> m_moves;
-    Broadcast<FileDeleteEvent> m_deletions;
-    Broadcast<QString> m_rootBuilds;
-    MovePairer *m_pairer;
-    QDateTime m_lastUpdated;
+    friend class FileIndexPrivate;
+    std::unique_ptr<FileIndexPrivate> d;
 };
 
 } // namespace Zorvel
