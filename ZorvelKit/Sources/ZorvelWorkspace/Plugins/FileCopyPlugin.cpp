@@ -1,6 +1,6 @@
 #include "ZorvelWorkspace/Plugins/FileCopyPlugin.h"
 
-#include "ZorvelFiles/FileTree/TreePaths.h"
+#include "ZorvelFiles/PathUtils.h"
 
 namespace Zorvel {
 
@@ -44,7 +44,7 @@ void FileCopyPlugin::duplicate(const FileRow &row)
     const std::optional<QString> path = m_fileTree->path(row.id.entryID);
     if (!path)
         return;
-    copy({QUrl::fromLocalFile(*path)}, TreePaths::parentPath(*path), row.id.root);
+    copy({QUrl::fromLocalFile(*path)}, PathUtils::parentPath(*path), row.id.root);
 }
 
 } // namespace Zorvel

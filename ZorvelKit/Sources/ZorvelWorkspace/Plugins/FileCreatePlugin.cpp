@@ -1,6 +1,5 @@
 #include "ZorvelWorkspace/Plugins/FileCreatePlugin.h"
 
-#include "ZorvelFiles/FileTree/TreePaths.h"
 #include "ZorvelFiles/PathUtils.h"
 
 #include <QFile>
@@ -54,7 +53,7 @@ std::optional<QString> FileCreatePlugin::targetDirectory() const
     }
     QMap<QString, QStringList> groups;
     for (const QString &path : std::as_const(paths))
-        groups[TreePaths::parentPath(path)].append(path);
+        groups[PathUtils::parentPath(path)].append(path);
     if (groups.size() > 100)
         return firstRootPath();
     QHash<QString, int> votes;

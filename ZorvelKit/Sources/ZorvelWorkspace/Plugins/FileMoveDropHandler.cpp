@@ -3,7 +3,6 @@
 #include "ZorvelWorkspace/Plugins/FileDragSource.h"
 #include "ZorvelWorkspace/Plugins/WorkspaceTexts.h"
 
-#include "ZorvelFiles/FileTree/TreePaths.h"
 #include "ZorvelFiles/PathUtils.h"
 
 namespace Zorvel {
@@ -95,9 +94,9 @@ DropVerdict FileMoveDropHandler::validateDrop(const TreeDropInfo<FileRow> &info)
         const std::optional<QString> path = m_fileTree->path(row.entryID);
         if (!path)
             return DropVerdict::deny();
-        if (!how->copies && TreePaths::parentPath(*path) == *destination && !m_fileTree->isSentinel(row.root))
+        if (!how->copies && PathUtils::parentPath(*path) == *destination && !m_fileTree->isSentinel(row.root))
             return DropVerdict::deny();
-        if (TreePaths::holds(*path, *destination))
+        if (PathUtils::isAtOrBelow(*destination, *path))
             return DropVerdict::deny();
     }
     return DropVerdict::accept(how->answer);
@@ -146,7 +145,7 @@ bool FileMoveDropHandler::moveSources(const QList<QUrl> &sources, const QString 
         for (const FileRowID &row : context->state().expanded()) {
             const std::optional<QString> path = m_fileTree->path(row.entryID);
             if (path && std::any_of(sourcePaths.cbegin(), sourcePaths.cend(),
-                                    [&](const QString &source) { return TreePaths::holds(source, *path); }))
+                                    [&](const QString &source) { return PathUtils::isAtOrBelow(*path, source); }))
                 expandedToCarry.append(row.entryID);
         }
     }
@@ -161,10 +160,10 @@ bool FileMoveDropHandler::moveSources(const QList<QUrl> &sources, const QString 
             id = result.outcome.entry();
             break;
         case FileTree::MoveOutcome::Kind::sameParent:
-            id = m_fileTree->existingID(TreePaths::pathOf(result.source));
+            id = m_fileTree->existingID(PathUtils::pathOf(result.source));
             break;
         case FileTree::MoveOutcome::Kind::conflict:
-            conflicts.append(PathUtils::lastPathComponent(TreePaths::pathOf(result.source)).toString());
+            conflicts.append(PathUtils::lastPathComponent(PathUtils::pathOf(result.source)).toString());
             break;
         default:
             break;
