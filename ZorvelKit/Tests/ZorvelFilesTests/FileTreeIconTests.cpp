@@ -26,7 +26,7 @@ void FileTreeIconTests::rowIconsAndEmissions()
     QCOMPARE(emissions.modes, QList<ApplyMode>(4, ApplyMode::animated));
 
     // A file in a folder whose list is absent is reached nowhere.
-    tree.withChildren(top.path("a/b"), 0, [](QList<FileRow> &) {});
+    Zorvel::FileTreePrivate::get(tree)->withChildren(top.path("a/b"), 0, [](QList<FileRow> &) {});
     const EntryID unlisted = tree.id(top.path("a/none/y.md"));
     tree.patchIcons({{unlisted, "c"}, {x, "d"}});
     QCOMPARE(tree.roots()[1].rows[0].icon, QStringLiteral("d"));

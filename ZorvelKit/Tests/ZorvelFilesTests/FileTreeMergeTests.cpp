@@ -28,21 +28,21 @@ void FileTreeMergeTests::folderLookup()
     int edits = 0;
     const FileTree::ChildEdit count = [&](QList<FileRow> &) { ++edits; };
 
-    QVERIFY(tree.withChildren(top.root(), 0, count));
-    QVERIFY(tree.withChildren(top.path("d/e"), 0, count));
-    QVERIFY(tree.withChildren(top.path("d/e"), 1, count));
+    QVERIFY(Zorvel::FileTreePrivate::get(tree)->withChildren(top.root(), 0, count));
+    QVERIFY(Zorvel::FileTreePrivate::get(tree)->withChildren(top.path("d/e"), 0, count));
+    QVERIFY(Zorvel::FileTreePrivate::get(tree)->withChildren(top.path("d/e"), 1, count));
     QCOMPARE(edits, 3);
     // A file named like the folder component is passed over; a trailing "/" finds no component.
-    QVERIFY(!tree.withChildren(top.path("a/b"), 0, count));
-    QVERIFY(!tree.withChildren(top.root() + "/", 0, count));
-    QVERIFY(!tree.withChildren(top.path("d/missing"), 1, count));
+    QVERIFY(!Zorvel::FileTreePrivate::get(tree)->withChildren(top.path("a/b"), 0, count));
+    QVERIFY(!Zorvel::FileTreePrivate::get(tree)->withChildren(top.root() + "/", 0, count));
+    QVERIFY(!Zorvel::FileTreePrivate::get(tree)->withChildren(top.path("d/missing"), 1, count));
     QCOMPARE(edits, 3);
 
     // Known subfolders are the union over every root holding the folder.
-    tree.withChildren(top.path("d"), 0, [](QList<FileRow> &rows) {
+    Zorvel::FileTreePrivate::get(tree)->withChildren(top.path("d"), 0, [](QList<FileRow> &rows) {
         rows.append(FileRow{{EntryID{900}, EntryID{0}}, "only-in-first", true, {}, {}, QList<FileRow>{}});
     });
-    QCOMPARE(tree.currentChildDirPaths(top.path("d")),
+    QCOMPARE(Zorvel::FileTreePrivate::get(tree)->currentChildDirPaths(top.path("d")),
              (QSet<QString>{top.path("d/e"), top.path("d/only-in-first")}));
 }
 
@@ -59,7 +59,7 @@ void FileTreeMergeTests::shallowMerge()
     // The reused folder keeps its icon and children although the listing brings others.
     QList<RawEntry> listing{entry(r, "keep", true, QList<RawEntry>{entry(r + "/keep", "other.md", false)}),
                             entry(r, "new", true), entry(r, "added", true, QList<RawEntry>{})};
-    const QList<FileRow> merged = tree.mergeChildren(old, listing, tree.roots()[0].rootID);
+    const QList<FileRow> merged = Zorvel::FileTreePrivate::get(tree)->mergeChildren(old, listing, tree.roots()[0].rootID);
     QCOMPARE(names(merged), (QStringList{"added/", "keep/", "new/"}));
     QCOMPARE(merged[1].id.entryID, keepID);
     QCOMPARE(merged[1].icon, QStringLiteral("star"));
@@ -69,9 +69,9 @@ void FileTreeMergeTests::shallowMerge()
     QCOMPARE(names(*(*merged[2].children)[0].children), QStringList{"z.md"});
     QVERIFY(merged[0].children->isEmpty());
 
-    QVERIFY(tree.mergeChildren(old, {}, tree.roots()[0].rootID).isEmpty());
+    QVERIFY(Zorvel::FileTreePrivate::get(tree)->mergeChildren(old, {}, tree.roots()[0].rootID).isEmpty());
     // A path that disappears and comes back keeps its id.
-    const QList<FileRow> back = tree.mergeChildren({}, {entry(r, "gone.md", false)}, tree.roots()[0].rootID);
+    const QList<FileRow> back = Zorvel::FileTreePrivate::get(tree)->mergeChildren({}, {entry(r, "gone.md", false)}, tree.roots()[0].rootID);
     QCOMPARE(back[0].id.entryID, goneID);
 }
 
@@ -88,7 +88,7 @@ void FileTreeMergeTests::deepMergeReplacesAChangedKind()
         entry(r, "d", true, QList<RawEntry>{entry(r + "/d", "swap", true, QList<RawEntry>{}),
                                              entry(r + "/d", "x.md", false)}),
         entry(r, "f.md", false)};
-    const QList<FileRow> merged = tree.mergeChildrenDeep(tree.roots()[0].rows, listing, rootID);
+    const QList<FileRow> merged = Zorvel::FileTreePrivate::get(tree)->mergeChildrenDeep(tree.roots()[0].rows, listing, rootID);
     QCOMPARE(names(merged), (QStringList{"d/", "f.md"}));
     QCOMPARE(merged[1].icon, QStringLiteral("c"));
     const QList<FileRow> &inner = *merged[0].children;
@@ -104,7 +104,7 @@ void FileTreeMergeTests::baseSortPutsFoldersFirst()
                         FileRow{{EntryID{1}, EntryID{9}}, "file10", false, {}, {}, {}},
                         FileRow{{EntryID{2}, EntryID{9}}, "file9", false, {}, {}, {}},
                         FileRow{{EntryID{3}, EntryID{9}}, "zeta", true, {}, {}, {}}};
-    FileTree::baseSort(rows);
+    FileTreePrivate::baseSort(rows);
     QCOMPARE(names(rows), (QStringList{"zeta/", "alpha", "file9", "file10"}));
 }
 
@@ -128,7 +128,7 @@ void FileTreeMergeTests::ancestorsOnly()
     for (const QString &path : std::as_const(paths))
         urls << QUrl::fromLocalFile("/nonexistent-tree-test" + path);
     QStringList result;
-    for (const QUrl &url : FileTree::ancestorsOnly(urls))
+    for (const QUrl &url : FileTreePrivate::ancestorsOnly(urls))
         result << url.toLocalFile().remove("/nonexistent-tree-test");
     QCOMPARE(result, kept);
 }

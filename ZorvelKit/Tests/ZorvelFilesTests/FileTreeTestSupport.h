@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZorvelFiles/FileTree/FileTree.h"
+#include "ZorvelFiles/FileTree/FileTree_p.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,7 +106,7 @@ inline std::optional<Zorvel::FileRow> rowAt(Zorvel::FileTree &tree, const QStrin
     const QString parent = path.section(u'/', 0, -2);
     const QString name = path.section(u'/', -1);
     std::optional<Zorvel::FileRow> found;
-    tree.withChildren(parent, rootIndex, [&](QList<Zorvel::FileRow> &rows) {
+    Zorvel::FileTreePrivate::get(tree)->withChildren(parent, rootIndex, [&](QList<Zorvel::FileRow> &rows) {
         for (const Zorvel::FileRow &row : rows) {
             if (row.name == name)
                 found = row;

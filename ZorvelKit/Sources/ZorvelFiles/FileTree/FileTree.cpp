@@ -1,4 +1,4 @@
-#include "ZorvelFiles/FileTree/FileTree.h"
+#include "ZorvelFiles/FileTree/FileTree_p.h"
 
 #include "Platform/AppIdentity.h"
 #include "Platform/Log.h"
@@ -37,29 +37,35 @@ qsizetype countEntries(const QList<RawEntry> &entries)
 
 using PathUtils::pathOf;
 
-FileTree::FileTree(const QList<QUrl> &rootURLs, FileWatcher *watcher, FileScanner *scanner, FileIndex *index,
-                   QObject *parent)
-    : QObject(parent)
+FileTreePrivate::FileTreePrivate(FileTree *q, FileWatcher *watcher, FileScanner *scanner, FileIndex *index)
+    : q(q)
     , m_watcher(watcher)
     , m_scanner(scanner ? scanner : &FileScanner::shared())
     , m_index(index)
 {
-    m_reloadTimer.setTimerType(Qt::PreciseTimer);
-    m_reloadTimer.setSingleShot(true);
-    connect(&m_reloadTimer, &QTimer::timeout, this, &FileTree::finishReload);
+}
+
+FileTree::FileTree(const QList<QUrl> &rootURLs, FileWatcher *watcher, FileScanner *scanner, FileIndex *index,
+                   QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<FileTreePrivate>(this, watcher, scanner, index))
+{
+    d->m_reloadTimer.setTimerType(Qt::PreciseTimer);
+    d->m_reloadTimer.setSingleShot(true);
+    connect(&d->m_reloadTimer, &QTimer::timeout, this, [this] { d->finishReload(); });
     for (const QUrl &url : rootURLs) {
         const QUrl canonical = PathUtils::canonicalize(url);
         // Two stored roots can come to name one folder (a link, a moved folder):
         // the later one is left out rather than shown twice.
-        if (rootIndex(pathOf(canonical))) {
+        if (d->rootIndex(pathOf(canonical))) {
             log().error(QStringLiteral("Skipping root %1: it is the same folder as an earlier root")
                             .arg(url.toString()));
             continue;
         }
-        m_roots.append(*makeRoot(url));
+        d->m_roots.append(*d->makeRoot(url));
     }
-    for (const Root &root : std::as_const(m_roots))
-        beginWatching(root.path());
+    for (const Root &root : std::as_const(d->m_roots))
+        d->beginWatching(root.path());
 }
 
 FileTree::FileTree(const QUrl &rootURL, FileScanner *scanner)
@@ -69,7 +75,37 @@ FileTree::FileTree(const QUrl &rootURL, FileScanner *scanner)
 
 FileTree::~FileTree() = default;
 
-std::optional<FileTree::Root> FileTree::makeRoot(const QUrl &url)
+const QList<FileTree::Root> &FileTree::roots() const
+{
+    return d->m_roots;
+}
+
+const EntryRegistry &FileTree::registry() const
+{
+    return d->m_registry;
+}
+
+FileScanner *FileTree::scanner() const
+{
+    return d->m_scanner;
+}
+
+void FileTree::setOnEmit(EmitHandler handler)
+{
+    d->m_onEmit = std::move(handler);
+}
+
+bool FileTree::reloadScheduled() const
+{
+    return d->m_reloadScheduled;
+}
+
+std::optional<QString> FileTree::path(EntryID id) const
+{
+    return d->m_registry.path(id);
+}
+
+std::optional<FileTree::Root> FileTreePrivate::makeRoot(const QUrl &url)
 {
     const QUrl canonical = PathUtils::canonicalize(url);
     Root root;
@@ -82,7 +118,7 @@ std::optional<FileTree::Root> FileTree::makeRoot(const QUrl &url)
     return root;
 }
 
-std::optional<qsizetype> FileTree::rootIndex(const QString &canonicalPath) const
+std::optional<qsizetype> FileTreePrivate::rootIndex(const QString &canonicalPath) const
 {
     for (qsizetype i = 0; i < m_roots.size(); ++i) {
         if (m_roots[i].path() == canonicalPath)
@@ -93,47 +129,47 @@ std::optional<qsizetype> FileTree::rootIndex(const QString &canonicalPath) const
 
 std::optional<QUrl> FileTree::rootURL() const
 {
-    if (m_roots.isEmpty())
+    if (d->m_roots.isEmpty())
         return std::nullopt;
-    return m_roots.first().url;
+    return d->m_roots.first().url;
 }
 
 QList<FileRow> FileTree::rootRows() const
 {
-    return m_roots.isEmpty() ? QList<FileRow>{} : m_roots.first().rows;
+    return d->m_roots.isEmpty() ? QList<FileRow>{} : d->m_roots.first().rows;
 }
 
 qsizetype FileTree::totalCount() const
 {
     qsizetype count = 0;
-    for (const Root &root : m_roots)
+    for (const Root &root : d->m_roots)
         count += countRows(root.rows);
     return count;
 }
 
 void FileTree::setReloadWait(std::chrono::milliseconds maxWait, std::chrono::milliseconds poll)
 {
-    m_reloadMaxWait = maxWait;
-    m_reloadPoll = poll;
+    d->m_reloadMaxWait = maxWait;
+    d->m_reloadPoll = poll;
 }
 
 void FileTree::teardown()
 {
-    if (m_watcher) {
-        for (const FileWatcher::Watch &watch : std::as_const(m_watches))
-            m_watcher->stopWatching(watch);
+    if (d->m_watcher) {
+        for (const FileWatcher::Watch &watch : std::as_const(d->m_watches))
+            d->m_watcher->stopWatching(watch);
     }
-    m_watches.clear();
-    m_roots.clear();
+    d->m_watches.clear();
+    d->m_roots.clear();
 }
 
 // --- Roots ---------------------------------------------------------------------
 
-void FileTree::beginWatching(const QString &rootPath)
+void FileTreePrivate::beginWatching(const QString &rootPath)
 {
     if (!m_watcher || m_watches.contains(rootPath))
         return;
-    QPointer<FileTree> weakSelf(this);
+    QPointer<FileTree> weakSelf(q);
     m_watches.insert(rootPath, m_watcher->startWatching(rootPath, [weakSelf](const FSChange &change) {
         if (weakSelf)
             weakSelf->applyFSChange(change);
@@ -142,38 +178,38 @@ void FileTree::beginWatching(const QString &rootPath)
 
 bool FileTree::addRoot(const QUrl &url)
 {
-    if (rootIndex(pathOf(PathUtils::canonicalize(url))))
+    if (d->rootIndex(pathOf(PathUtils::canonicalize(url))))
         return false;
-    Root root = *makeRoot(url);
-    root.rows = rowsFrom(FileScanner::scan(root.path(), m_scanner ? m_scanner->filter() : std::nullopt),
+    Root root = *d->makeRoot(url);
+    root.rows = d->rowsFrom(FileScanner::scan(root.path(), d->m_scanner ? d->m_scanner->filter() : std::nullopt),
                          root.rootID);
-    m_roots.append(root);
+    d->m_roots.append(root);
     emitSnapshot(ApplyMode::animated);
-    beginWatching(root.path());
+    d->beginWatching(root.path());
     return true;
 }
 
 bool FileTree::addRootInBackground(const QUrl &url, std::function<void(std::optional<FileRowID>)> onMerged)
 {
-    if (rootIndex(pathOf(PathUtils::canonicalize(url))))
+    if (d->rootIndex(pathOf(PathUtils::canonicalize(url))))
         return false;
-    const Root root = *makeRoot(url);
-    m_roots.append(root);
+    const Root root = *d->makeRoot(url);
+    d->m_roots.append(root);
     emitSnapshot(ApplyMode::reload);
-    beginWatching(root.path());
-    if (!m_scanner)
+    d->beginWatching(root.path());
+    if (!d->m_scanner)
         return true;
 
     QPointer<FileTree> weakSelf(this);
     const QString path = root.path();
-    m_scanner->coalescedScan(path, true, {}, [weakSelf, path, onMerged](const QList<RawEntry> &entries, bool) {
+    d->m_scanner->coalescedScan(path, true, {}, [weakSelf, path, onMerged](const QList<RawEntry> &entries, bool) {
         if (!weakSelf)
             return;
-        const std::optional<qsizetype> index = weakSelf->rootIndex(path);
+        const std::optional<qsizetype> index = weakSelf->d->rootIndex(path);
         if (!index)
             return; // removed meanwhile
-        Root &target = weakSelf->m_roots[*index];
-        weakSelf->replaceRows(target, entries);
+        Root &target = weakSelf->d->m_roots[*index];
+        weakSelf->d->replaceRows(target, entries);
         const QList<FileRow> rows = target.rows;
         weakSelf->emitSnapshot(ApplyMode::reload);
         if (onMerged)
@@ -184,28 +220,28 @@ bool FileTree::addRootInBackground(const QUrl &url, std::function<void(std::opti
 
 bool FileTree::removeRoot(const QUrl &url)
 {
-    const std::optional<qsizetype> index = rootIndex(pathOf(PathUtils::canonicalize(url)));
+    const std::optional<qsizetype> index = d->rootIndex(pathOf(PathUtils::canonicalize(url)));
     if (!index)
         return false;
-    const QString path = m_roots[*index].path();
-    if (const auto watch = m_watches.constFind(path); watch != m_watches.cend()) {
-        if (m_watcher)
-            m_watcher->stopWatching(*watch);
-        m_watches.erase(watch);
+    const QString path = d->m_roots[*index].path();
+    if (const auto watch = d->m_watches.constFind(path); watch != d->m_watches.cend()) {
+        if (d->m_watcher)
+            d->m_watcher->stopWatching(*watch);
+        d->m_watches.erase(watch);
     }
-    m_roots.removeAt(*index);
+    d->m_roots.removeAt(*index);
 
     // Paths still shown under an overlapping root keep their ids.
-    const bool overlaps = std::any_of(m_roots.cbegin(), m_roots.cend(), [&](const Root &other) {
+    const bool overlaps = std::any_of(d->m_roots.cbegin(), d->m_roots.cend(), [&](const Root &other) {
         return PathUtils::isAtOrBelow(other.path(), path) || PathUtils::isAtOrBelow(path, other.path());
     });
     if (!overlaps)
-        m_registry.remove({path}, true);
+        d->m_registry.remove({path}, true);
     emitSnapshot(ApplyMode::reload);
     return true;
 }
 
-void FileTree::replaceRows(Root &root, const QList<RawEntry> &entries)
+void FileTreePrivate::replaceRows(Root &root, const QList<RawEntry> &entries)
 {
     // Custom icons live with the entries, not the listing: carry them over by
     // entry id so a rescan does not wipe what the icon loader already put in.
@@ -236,18 +272,18 @@ void FileTree::replaceRows(Root &root, const QList<RawEntry> &entries)
 
 void FileTree::rescan()
 {
-    const FileScanner::Filter filter = m_scanner ? m_scanner->filter() : std::nullopt;
-    for (Root &root : m_roots)
-        replaceRows(root, FileScanner::scan(root.path(), filter));
+    const FileScanner::Filter filter = d->m_scanner ? d->m_scanner->filter() : std::nullopt;
+    for (Root &root : d->m_roots)
+        d->replaceRows(root, FileScanner::scan(root.path(), filter));
     emitSnapshot(ApplyMode::animated);
 }
 
 void FileTree::rescanInBackground(std::function<void(std::chrono::nanoseconds)> onMerged)
 {
     QStringList paths;
-    for (const Root &root : std::as_const(m_roots))
+    for (const Root &root : std::as_const(d->m_roots))
         paths.append(root.path());
-    const FileScanner::Filter filter = m_scanner ? m_scanner->filter() : std::nullopt;
+    const FileScanner::Filter filter = d->m_scanner ? d->m_scanner->filter() : std::nullopt;
     QPointer<FileTree> weakSelf(this);
     QThreadPool::globalInstance()->start([weakSelf, paths, filter, onMerged] {
         QList<std::pair<QString, QList<RawEntry>>> listings;
@@ -259,8 +295,8 @@ void FileTree::rescanInBackground(std::function<void(std::chrono::nanoseconds)> 
             QElapsedTimer clock;
             clock.start();
             for (const auto &[path, entries] : listings) {
-                if (const std::optional<qsizetype> index = weakSelf->rootIndex(path))
-                    weakSelf->replaceRows(weakSelf->m_roots[*index], entries);
+                if (const std::optional<qsizetype> index = weakSelf->d->rootIndex(path))
+                    weakSelf->d->replaceRows(weakSelf->d->m_roots[*index], entries);
             }
             weakSelf->emitSnapshot(ApplyMode::reload);
             if (onMerged)
@@ -273,24 +309,24 @@ void FileTree::rescanInBackground(std::function<void(std::chrono::nanoseconds)> 
 
 EntryID FileTree::id(const QString &path)
 {
-    return m_registry.id(PathUtils::canonicalPath(path));
+    return d->m_registry.id(PathUtils::canonicalPath(path));
 }
 
 std::optional<EntryID> FileTree::existingID(const QString &path) const
 {
-    return m_registry.existingID(PathUtils::canonicalPath(path));
+    return d->m_registry.existingID(PathUtils::canonicalPath(path));
 }
 
 EntryID FileTree::sentinelID(const QString &key)
 {
     if (key.startsWith(u'/'))
         qFatal("FileTree: the path \"%s\" was passed as a sentinel key", qPrintable(key));
-    return m_registry.id(key);
+    return d->m_registry.id(key);
 }
 
 bool FileTree::isSentinel(EntryID id) const
 {
-    const std::optional<QString> key = m_registry.path(id);
+    const std::optional<QString> key = d->m_registry.path(id);
     return key && !key->startsWith(u'/');
 }
 
@@ -298,12 +334,12 @@ bool FileTree::isRootSection(const QVariant &sectionID) const
 {
     if (sectionID.metaType() != QMetaType::fromType<QString>())
         return false;
-    return rootIndex(sectionID.toString()).has_value();
+    return d->rootIndex(sectionID.toString()).has_value();
 }
 
 std::optional<EntryID> FileTree::mostSpecificRootID(const QString &path) const
 {
-    const Root *best = PathUtils::mostSpecificRoot(PathUtils::canonicalPath(path), m_roots, &Root::path);
+    const Root *best = PathUtils::mostSpecificRoot(PathUtils::canonicalPath(path), d->m_roots, &Root::path);
     return best ? std::optional<EntryID>(best->rootID) : std::nullopt;
 }
 
@@ -317,7 +353,7 @@ QList<FileTree::FolderInfo> FileTree::allFolders() const
         for (const FileRow &row : rows) {
             if (!row.isDirectory)
                 continue;
-            const std::optional<QString> path = m_registry.path(row.id.entryID);
+            const std::optional<QString> path = d->m_registry.path(row.id.entryID);
             if (path && !seen.contains(*path)) {
                 seen.insert(*path);
                 result.append({row.name, *path});
@@ -326,16 +362,16 @@ QList<FileTree::FolderInfo> FileTree::allFolders() const
                 walk(*row.children);
         }
     };
-    for (const Root &root : m_roots)
+    for (const Root &root : d->m_roots)
         walk(root.rows);
     return result;
 }
 
 std::optional<QList<FileRow>> FileTree::children(const QString &folderPath)
 {
-    for (qsizetype i = 0; i < m_roots.size(); ++i) {
+    for (qsizetype i = 0; i < d->m_roots.size(); ++i) {
         std::optional<QList<FileRow>> found;
-        if (withChildren(folderPath, i, [&](QList<FileRow> &rows) { found = rows; }))
+        if (d->withChildren(folderPath, i, [&](QList<FileRow> &rows) { found = rows; }))
             return found;
     }
     return std::nullopt;
@@ -344,7 +380,7 @@ std::optional<QList<FileRow>> FileTree::children(const QString &folderPath)
 FileTree::Snapshot FileTree::snapshot() const
 {
     Snapshot snapshot(QList<TreeSection<FileRow>>{}, Snapshot::member(&FileRow::children));
-    for (const Root &root : m_roots) {
+    for (const Root &root : d->m_roots) {
         const QString title = PathUtils::lastPathComponent(root.path()).toString();
         snapshot.appendSection(TreeSection<FileRow>{QVariant(root.path()), title, QVariant(root.path()),
                                                     std::nullopt, root.rows});
@@ -354,13 +390,13 @@ FileTree::Snapshot FileTree::snapshot() const
 
 void FileTree::emitSnapshot(ApplyMode mode)
 {
-    if (m_onEmit)
-        m_onEmit(snapshot(), mode);
+    if (d->m_onEmit)
+        d->m_onEmit(snapshot(), mode);
 }
 
 // --- Building rows -------------------------------------------------------------
 
-FileRow FileTree::row(const RawEntry &entry, EntryID root)
+FileRow FileTreePrivate::row(const RawEntry &entry, EntryID root)
 {
     FileRow row;
     row.id = FileRowID{m_registry.id(entry.path), root};
@@ -372,7 +408,7 @@ FileRow FileTree::row(const RawEntry &entry, EntryID root)
     return row;
 }
 
-QList<FileRow> FileTree::rowsFrom(const QList<RawEntry> &entries, EntryID root)
+QList<FileRow> FileTreePrivate::rowsFrom(const QList<RawEntry> &entries, EntryID root)
 {
     QList<FileRow> rows;
     rows.reserve(entries.size());
@@ -381,7 +417,7 @@ QList<FileRow> FileTree::rowsFrom(const QList<RawEntry> &entries, EntryID root)
     return rows;
 }
 
-FileRow FileTree::reRooted(const FileRow &row, EntryID root)
+FileRow FileTreePrivate::reRooted(const FileRow &row, EntryID root)
 {
     FileRow copy = row;
     copy.id.root = root;

@@ -8,23 +8,22 @@
 #include "ZorvelKitCore/TreeDiff.h"
 #include "ZorvelKitCore/TreeSnapshot.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace Zorvel {
 
 class FileIndex;
+class FileTreePrivate;
 
 // The model behind one workspace's sidebar: an ordered list of root folders,
 // each with the rows of its whole subtree as listed on disk. Gives every path a
@@ -102,15 +101,15 @@ public:
     ~FileTree() override;
 
     // --- State ----------------------------------------------------------------
-    const QList<Root> &roots() const { return m_roots; }
-    const EntryRegistry &registry() const { return m_registry; }
-    FileScanner *scanner() const { return m_scanner; }
+    const QList<Root> &roots() const;
+    const EntryRegistry &registry() const;
+    FileScanner *scanner() const;
     std::optional<QUrl> rootURL() const;
     QList<FileRow> rootRows() const;
     qsizetype totalCount() const;
 
-    void setOnEmit(EmitHandler handler) { m_onEmit = std::move(handler); }
-    bool reloadScheduled() const { return m_reloadScheduled; }
+    void setOnEmit(EmitHandler handler);
+    bool reloadScheduled() const;
     // The coalesced reload waits for running listings at most `maxWait`, polling every `poll`.
     void setReloadWait(std::chrono::milliseconds maxWait, std::chrono::milliseconds poll);
 
@@ -128,7 +127,7 @@ public:
     // --- Ids and sections -----------------------------------------------------
     EntryID id(const QString &path);
     std::optional<EntryID> existingID(const QString &path) const;
-    std::optional<QString> path(EntryID id) const { return m_registry.path(id); }
+    std::optional<QString> path(EntryID id) const;
     EntryID sentinelID(const QString &key);
     bool isSentinel(EntryID id) const;
     bool isRootSection(const QVariant &sectionID) const;
@@ -162,49 +161,9 @@ public:
     void setRootIcon(const std::optional<QString> &icon, const QString &rootPath);
     void setRootIcons(const QList<std::pair<QString, QString>> &icons);
 
-    // --- Row building and traversal -------------------------------------------
-    FileRow row(const RawEntry &entry, EntryID root);
-    static FileRow reRooted(const FileRow &row, EntryID root);
-    static void baseSort(QList<FileRow> &rows);
-    static QList<QUrl> ancestorsOnly(const QList<QUrl> &urls);
-    bool withChildren(const QString &folderPath, qsizetype rootIndex, const ChildEdit &edit);
-    void forEachRootContaining(const QString &path, const std::function<void(qsizetype)> &action) const;
-    QSet<QString> currentChildDirPaths(const QString &folderPath);
-    QList<FileRow> mergeChildren(const QList<FileRow> &old, const QList<RawEntry> &entries, EntryID root);
-    QList<FileRow> mergeChildrenDeep(const QList<FileRow> &old, const QList<RawEntry> &entries, EntryID root);
-
 private:
-    QList<FileRow> mergeLevel(const QList<FileRow> &old, const QList<RawEntry> &entries, EntryID root, bool deep);
-    static bool descend(QList<FileRow> &rows, QList<QStringView> components, const ChildEdit &edit);
-    std::optional<qsizetype> rootIndex(const QString &canonicalPath) const;
-    std::optional<Root> makeRoot(const QUrl &url);
-    QList<FileRow> rowsFrom(const QList<RawEntry> &entries, EntryID root);
-    void replaceRows(Root &root, const QList<RawEntry> &entries);
-    void beginWatching(const QString &rootPath);
-    void deliverListing(const QString &folderPath, const QList<RawEntry> &entries, bool deep);
-    void finishReload();
-
-    void walkAll(EntryID id, const std::function<void(FileRow &)> &change);
-    bool patchDirectory(const QString &folderPath);
-    void deleteInMemory(const QList<std::pair<QString, bool>> &paths);
-    void reportMove(const QString &oldPath, const QString &newPath, bool isDir);
-    void reportDelete(const QString &path, bool isDir);
-
-    QList<Root> m_roots;
-    EntryRegistry m_registry;
-    FileWatcher *m_watcher = nullptr;
-    QHash<QString, FileWatcher::Watch> m_watches;
-    QPointer<FileScanner> m_scanner;
-    FileIndex *m_index = nullptr;
-    EmitHandler m_onEmit;
-    bool m_reloadScheduled = false;
-
-    // Listings this tree asked for that have not come back yet: the reload waits on them.
-    int m_listingsInFlight = 0;
-    std::chrono::milliseconds m_reloadMaxWait{50};
-    std::chrono::milliseconds m_reloadPoll{2};
-    QTimer m_reloadTimer;
-    QElapsedTimer m_reloadClock;
+    friend class FileTreePrivate;
+    std::unique_ptr<FileTreePrivate> d;
 };
 
 } // namespace Zorvel

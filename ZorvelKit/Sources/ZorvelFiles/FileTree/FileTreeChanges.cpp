@@ -1,6 +1,6 @@
 // Following the roots' change batches: dates patched in place, changed folders
 // listed again and merged, one coalesced reload per burst.
-#include "ZorvelFiles/FileTree/FileTree.h"
+#include "ZorvelFiles/FileTree/FileTree_p.h"
 
 #include "ZorvelFiles/PathUtils.h"
 
@@ -35,7 +35,7 @@ void FileTree::applyFSChange(const FSChange &change)
         QList<QUrl> urls;
         for (const QString &path : change.rescan)
             urls.append(QUrl::fromLocalFile(path));
-        for (const QUrl &url : ancestorsOnly(urls))
+        for (const QUrl &url : d->ancestorsOnly(urls))
             rescanSet.insert(PathUtils::pathOf(url));
     }
     for (const QString &folder : change.dirs) {
@@ -53,10 +53,10 @@ bool FileTree::setModified(const QSet<QString> &touched)
 {
     QHash<QString, QHash<EntryID, std::optional<QDateTime>>> datesByFolder;
     for (const QString &path : touched) {
-        const std::optional<EntryID> id = m_registry.existingID(PathUtils::canonicalPath(path));
+        const std::optional<EntryID> id = d->m_registry.existingID(PathUtils::canonicalPath(path));
         if (!id)
             continue;
-        const std::optional<QString> registered = m_registry.path(*id);
+        const std::optional<QString> registered = d->m_registry.path(*id);
         if (!registered)
             continue;
         datesByFolder[PathUtils::parentPath(*registered)].insert(*id, modificationDate(*registered));
@@ -67,8 +67,8 @@ bool FileTree::setModified(const QSet<QString> &touched)
     bool changed = false;
     for (auto folder = datesByFolder.cbegin(); folder != datesByFolder.cend(); ++folder) {
         const auto &dates = folder.value();
-        forEachRootContaining(folder.key(), [&](qsizetype index) {
-            withChildren(folder.key(), index, [&](QList<FileRow> &rows) {
+        d->forEachRootContaining(folder.key(), [&](qsizetype index) {
+            d->withChildren(folder.key(), index, [&](QList<FileRow> &rows) {
                 for (FileRow &row : rows) {
                     const auto date = dates.constFind(row.id.entryID);
                     if (date != dates.cend() && row.modified != *date) {
@@ -84,19 +84,19 @@ bool FileTree::setModified(const QSet<QString> &touched)
 
 void FileTree::requestListing(const QString &folderPath, bool deep)
 {
-    if (!m_scanner)
+    if (!d->m_scanner)
         return;
-    const QSet<QString> known = deep ? QSet<QString>{} : currentChildDirPaths(folderPath);
-    ++m_listingsInFlight;
+    const QSet<QString> known = deep ? QSet<QString>{} : d->currentChildDirPaths(folderPath);
+    ++d->m_listingsInFlight;
     QPointer<FileTree> weakSelf(this);
-    m_scanner->coalescedScan(folderPath, deep, known,
+    d->m_scanner->coalescedScan(folderPath, deep, known,
                              [weakSelf, folderPath](const QList<RawEntry> &entries, bool deliveredDeep) {
                                  if (weakSelf)
-                                     weakSelf->deliverListing(folderPath, entries, deliveredDeep);
+                                     weakSelf->d->deliverListing(folderPath, entries, deliveredDeep);
                              });
 }
 
-void FileTree::deliverListing(const QString &folderPath, const QList<RawEntry> &entries, bool deep)
+void FileTreePrivate::deliverListing(const QString &folderPath, const QList<RawEntry> &entries, bool deep)
 {
     --m_listingsInFlight;
     forEachRootContaining(folderPath, [&](qsizetype index) {
@@ -105,20 +105,20 @@ void FileTree::deliverListing(const QString &folderPath, const QList<RawEntry> &
             rows = deep ? mergeChildrenDeep(rows, entries, root) : mergeChildren(rows, entries, root);
         });
     });
-    scheduleReload();
+    q->scheduleReload();
 }
 
 void FileTree::scheduleReload()
 {
-    if (m_reloadScheduled)
+    if (d->m_reloadScheduled)
         return;
-    m_reloadScheduled = true;
-    m_reloadClock.start();
+    d->m_reloadScheduled = true;
+    d->m_reloadClock.start();
     // The first check runs from the event loop, like a freshly started task.
-    m_reloadTimer.start(0);
+    d->m_reloadTimer.start(0);
 }
 
-void FileTree::finishReload()
+void FileTreePrivate::finishReload()
 {
     // Wait a little for listings still running, so a burst ends in one snapshot.
     const auto waited = std::chrono::milliseconds(m_reloadClock.elapsed());
@@ -128,7 +128,7 @@ void FileTree::finishReload()
     }
     m_reloadTimer.stop();
     m_reloadScheduled = false;
-    emitSnapshot(ApplyMode::animated);
+    q->emitSnapshot(ApplyMode::animated);
 }
 
 } // namespace Zorvel

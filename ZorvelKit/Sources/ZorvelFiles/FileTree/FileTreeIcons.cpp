@@ -1,12 +1,12 @@
 // Custom icons of rows and root sections. The tree only carries the names;
 // reading and storing them is the icon plugin's job.
-#include "ZorvelFiles/FileTree/FileTree.h"
+#include "ZorvelFiles/FileTree/FileTree_p.h"
 
 #include "ZorvelFiles/PathUtils.h"
 
 namespace Zorvel {
 
-void FileTree::walkAll(EntryID id, const std::function<void(FileRow &)> &change)
+void FileTreePrivate::walkAll(EntryID id, const std::function<void(FileRow &)> &change)
 {
     const std::optional<QString> key = m_registry.path(id);
     if (!key)
@@ -26,13 +26,13 @@ void FileTree::walkAll(EntryID id, const std::function<void(FileRow &)> &change)
 
 void FileTree::setIcon(const QString &icon, EntryID id)
 {
-    walkAll(id, [&](FileRow &row) { row.icon = icon; });
+    d->walkAll(id, [&](FileRow &row) { row.icon = icon; });
     emitSnapshot(ApplyMode::animated);
 }
 
 void FileTree::removeIcon(EntryID id)
 {
-    walkAll(id, [](FileRow &row) { row.icon.reset(); });
+    d->walkAll(id, [](FileRow &row) { row.icon.reset(); });
     emitSnapshot(ApplyMode::animated);
 }
 
@@ -41,16 +41,16 @@ void FileTree::patchIcons(const QList<std::pair<EntryID, QString>> &icons)
     if (icons.isEmpty())
         return;
     for (const auto &[id, icon] : icons)
-        walkAll(id, [&](FileRow &row) { row.icon = icon; });
+        d->walkAll(id, [&](FileRow &row) { row.icon = icon; });
     emitSnapshot(ApplyMode::animated);
 }
 
 void FileTree::setRootIcon(const std::optional<QString> &icon, const QString &rootPath)
 {
-    const std::optional<qsizetype> index = rootIndex(rootPath);
+    const std::optional<qsizetype> index = d->rootIndex(rootPath);
     if (!index)
         return;
-    m_roots[*index].icon = icon;
+    d->m_roots[*index].icon = icon;
     emitSnapshot(ApplyMode::reload);
 }
 
@@ -58,8 +58,8 @@ void FileTree::setRootIcons(const QList<std::pair<QString, QString>> &icons)
 {
     bool matched = false;
     for (const auto &[rootPath, icon] : icons) {
-        if (const std::optional<qsizetype> index = rootIndex(rootPath)) {
-            m_roots[*index].icon = icon;
+        if (const std::optional<qsizetype> index = d->rootIndex(rootPath)) {
+            d->m_roots[*index].icon = icon;
             matched = true;
         }
     }

@@ -1,5 +1,5 @@
 // Row order, folder lookup and merging of listings into a FileTree's rows.
-#include "ZorvelFiles/FileTree/FileTree.h"
+#include "ZorvelFiles/FileTree/FileTree_p.h"
 
 #include "ZorvelFiles/FileScanner/DirectoryListing.h"
 #include "ZorvelFiles/PathUtils.h"
@@ -8,7 +8,7 @@ namespace Zorvel {
 
 using PathUtils::pathOf;
 
-void FileTree::baseSort(QList<FileRow> &rows)
+void FileTreePrivate::baseSort(QList<FileRow> &rows)
 {
     if (rows.size() < 2)
         return;
@@ -31,7 +31,7 @@ void FileTree::baseSort(QList<FileRow> &rows)
     rows = std::move(sorted);
 }
 
-bool FileTree::withChildren(const QString &folderPath, qsizetype rootIndex, const ChildEdit &edit)
+bool FileTreePrivate::withChildren(const QString &folderPath, qsizetype rootIndex, const ChildEdit &edit)
 {
     Root &root = m_roots[rootIndex];
     const QString &rootPath = root.path();
@@ -45,7 +45,7 @@ bool FileTree::withChildren(const QString &folderPath, qsizetype rootIndex, cons
     return descend(root.rows, rest.split(u'/', Qt::SkipEmptyParts), edit);
 }
 
-bool FileTree::descend(QList<FileRow> &rows, QList<QStringView> components, const ChildEdit &edit)
+bool FileTreePrivate::descend(QList<FileRow> &rows, QList<QStringView> components, const ChildEdit &edit)
 {
     if (components.isEmpty())
         return false;
@@ -64,7 +64,7 @@ bool FileTree::descend(QList<FileRow> &rows, QList<QStringView> components, cons
     return false;
 }
 
-void FileTree::forEachRootContaining(const QString &path, const std::function<void(qsizetype)> &action) const
+void FileTreePrivate::forEachRootContaining(const QString &path, const std::function<void(qsizetype)> &action) const
 {
     for (qsizetype i = 0; i < m_roots.size(); ++i) {
         if (PathUtils::isAtOrBelow(path, m_roots[i].path()))
@@ -72,7 +72,7 @@ void FileTree::forEachRootContaining(const QString &path, const std::function<vo
     }
 }
 
-QSet<QString> FileTree::currentChildDirPaths(const QString &folderPath)
+QSet<QString> FileTreePrivate::currentChildDirPaths(const QString &folderPath)
 {
     QSet<QString> paths;
     forEachRootContaining(folderPath, [&](qsizetype index) {
@@ -86,18 +86,18 @@ QSet<QString> FileTree::currentChildDirPaths(const QString &folderPath)
     return paths;
 }
 
-QList<FileRow> FileTree::mergeChildren(const QList<FileRow> &old, const QList<RawEntry> &entries, EntryID root)
+QList<FileRow> FileTreePrivate::mergeChildren(const QList<FileRow> &old, const QList<RawEntry> &entries, EntryID root)
 {
     return mergeLevel(old, entries, root, false);
 }
 
-QList<FileRow> FileTree::mergeChildrenDeep(const QList<FileRow> &old, const QList<RawEntry> &entries,
+QList<FileRow> FileTreePrivate::mergeChildrenDeep(const QList<FileRow> &old, const QList<RawEntry> &entries,
                                            EntryID root)
 {
     return mergeLevel(old, entries, root, true);
 }
 
-QList<FileRow> FileTree::mergeLevel(const QList<FileRow> &old, const QList<RawEntry> &entries, EntryID root,
+QList<FileRow> FileTreePrivate::mergeLevel(const QList<FileRow> &old, const QList<RawEntry> &entries, EntryID root,
                                     bool deep)
 {
     QHash<EntryID, qsizetype> oldByID;
@@ -133,7 +133,7 @@ QList<FileRow> FileTree::mergeLevel(const QList<FileRow> &old, const QList<RawEn
     return merged;
 }
 
-QList<QUrl> FileTree::ancestorsOnly(const QList<QUrl> &urls)
+QList<QUrl> FileTreePrivate::ancestorsOnly(const QList<QUrl> &urls)
 {
     QList<std::pair<QString, QUrl>> unique;
     QSet<QString> seen;

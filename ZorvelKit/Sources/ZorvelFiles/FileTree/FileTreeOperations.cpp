@@ -1,7 +1,7 @@
 // The sidebar's file operations: rename, move, copy, delete and create. Each
 // works on disk first, then updates rows and registry, emits once, and reports
 // moves and deletions to the file index.
-#include "ZorvelFiles/FileTree/FileTree.h"
+#include "ZorvelFiles/FileTree/FileTree_p.h"
 
 #include "ZorvelFiles/FileTree/DiskOperations.h"
 #include "ZorvelFiles/PathUtils.h"
@@ -24,7 +24,7 @@ QString lastComponent(const QString &path)
 
 bool FileTree::rename(EntryID id, const QString &newName)
 {
-    const std::optional<QString> oldPath = m_registry.path(id);
+    const std::optional<QString> oldPath = d->m_registry.path(id);
     // A new name is one path component: "a/b" or ".." would move the item elsewhere.
     if (!oldPath || !PathUtils::isSinglePathComponent(newName))
         return false;
@@ -36,20 +36,20 @@ bool FileTree::rename(EntryID id, const QString &newName)
     if (!DiskOperations::moveItem(*oldPath, newPath))
         return false;
 
-    m_registry.move(*oldPath, newPath, true);
-    forEachRootContaining(parent, [&](qsizetype index) {
-        withChildren(parent, index, [&](QList<FileRow> &rows) {
+    d->m_registry.move(*oldPath, newPath, true);
+    d->forEachRootContaining(parent, [&](qsizetype index) {
+        d->withChildren(parent, index, [&](QList<FileRow> &rows) {
             for (FileRow &row : rows) {
                 if (row.id.entryID == id) {
                     row.name = newName;
-                    baseSort(rows);
+                    d->baseSort(rows);
                     return;
                 }
             }
         });
     });
     emitSnapshot(ApplyMode::animated);
-    reportMove(*oldPath, newPath, isDir);
+    d->reportMove(*oldPath, newPath, isDir);
     return true;
 }
 
@@ -74,7 +74,7 @@ QList<FileTree::MoveResult> FileTree::move(const QList<QUrl> &sources, const QSt
     QList<IndexReport> reports;
     QSet<QString> foldersToPatch;
 
-    for (const QUrl &source : ancestorsOnly(sources)) {
+    for (const QUrl &source : d->ancestorsOnly(sources)) {
         const QString path = pathOf(source);
         const QString parent = parentPath(path);
         if (parent == dest) {
@@ -96,13 +96,13 @@ QList<FileTree::MoveResult> FileTree::move(const QList<QUrl> &sources, const QSt
             results.append({source, MoveOutcome::failed()});
             continue;
         }
-        if (const std::optional<EntryID> known = m_registry.existingID(path)) {
+        if (const std::optional<EntryID> known = d->m_registry.existingID(path)) {
             pending.append({*known, parent, path, target, isDir});
             results.append({source, MoveOutcome::moved(target, *known)});
         } else {
             foldersToPatch.insert(dest);
             reports.append({path, target, isDir});
-            results.append({source, MoveOutcome::moved(target, m_registry.id(PathUtils::canonicalPath(target)))});
+            results.append({source, MoveOutcome::moved(target, d->m_registry.id(PathUtils::canonicalPath(target)))});
         }
     }
 
@@ -115,8 +115,8 @@ QList<FileTree::MoveResult> FileTree::move(const QList<QUrl> &sources, const QSt
         }
         QHash<EntryID, FileRow> extracted;
         for (const QString &parent : std::as_const(sourceParents)) {
-            forEachRootContaining(parent, [&](qsizetype index) {
-                withChildren(parent, index, [&](QList<FileRow> &rows) {
+            d->forEachRootContaining(parent, [&](qsizetype index) {
+                d->withChildren(parent, index, [&](QList<FileRow> &rows) {
                     for (const FileRow &row : std::as_const(rows)) {
                         if (movedIDs.contains(row.id.entryID) && !extracted.contains(row.id.entryID))
                             extracted.insert(row.id.entryID, row);
@@ -125,12 +125,12 @@ QList<FileTree::MoveResult> FileTree::move(const QList<QUrl> &sources, const QSt
             });
         }
         for (const PendingMove &move : std::as_const(pending)) {
-            m_registry.move(move.oldPath, move.newPath, move.isDir);
+            d->m_registry.move(move.oldPath, move.newPath, move.isDir);
             reports.append({move.oldPath, move.newPath, move.isDir});
         }
         for (const QString &parent : std::as_const(sourceParents)) {
-            forEachRootContaining(parent, [&](qsizetype index) {
-                withChildren(parent, index, [&](QList<FileRow> &rows) {
+            d->forEachRootContaining(parent, [&](qsizetype index) {
+                d->withChildren(parent, index, [&](QList<FileRow> &rows) {
                     rows.removeIf([&](const FileRow &row) { return movedIDs.contains(row.id.entryID); });
                 });
             });
@@ -145,29 +145,29 @@ QList<FileTree::MoveResult> FileTree::move(const QList<QUrl> &sources, const QSt
             }
         }
         if (!inserted.isEmpty()) {
-            forEachRootContaining(dest, [&](qsizetype index) {
-                const EntryID root = m_roots[index].rootID;
-                withChildren(dest, index, [&](QList<FileRow> &rows) {
+            d->forEachRootContaining(dest, [&](qsizetype index) {
+                const EntryID root = d->m_roots[index].rootID;
+                d->withChildren(dest, index, [&](QList<FileRow> &rows) {
                     for (const FileRow &row : std::as_const(inserted))
-                        rows.append(reRooted(row, root));
-                    baseSort(rows);
+                        rows.append(d->reRooted(row, root));
+                    d->baseSort(rows);
                 });
             });
         }
     }
 
     for (const QString &folder : std::as_const(foldersToPatch))
-        patchDirectory(folder);
+        d->patchDirectory(folder);
     const bool anyMoved = std::any_of(results.cbegin(), results.cend(),
                                       [](const MoveResult &result) { return result.outcome.isMoved(); });
     if (anyMoved)
         emitSnapshot(ApplyMode::animated);
     for (const IndexReport &report : std::as_const(reports))
-        reportMove(report.oldPath, report.newPath, report.isDir);
+        d->reportMove(report.oldPath, report.newPath, report.isDir);
     return results;
 }
 
-bool FileTree::patchDirectory(const QString &folderPath)
+bool FileTreePrivate::patchDirectory(const QString &folderPath)
 {
     const QSet<QString> known = currentChildDirPaths(folderPath);
     const QList<RawEntry> entries =
@@ -185,7 +185,7 @@ bool FileTree::patchDirectory(const QString &folderPath)
 QList<EntryID> FileTree::copy(const QList<QUrl> &sources, const QString &destinationFolder)
 {
     QStringList copies;
-    for (const QUrl &source : ancestorsOnly(sources)) {
+    for (const QUrl &source : d->ancestorsOnly(sources)) {
         const QString path = pathOf(source);
         if (PathUtils::isAtOrBelow(destinationFolder, path))
             continue;
@@ -195,11 +195,11 @@ QList<EntryID> FileTree::copy(const QList<QUrl> &sources, const QString &destina
     }
     if (copies.isEmpty())
         return {};
-    patchDirectory(destinationFolder);
+    d->patchDirectory(destinationFolder);
     emitSnapshot(ApplyMode::animated);
     QList<EntryID> ids;
     for (const QString &copyPath : std::as_const(copies))
-        ids.append(m_registry.id(PathUtils::canonicalPath(copyPath)));
+        ids.append(d->m_registry.id(PathUtils::canonicalPath(copyPath)));
     return ids;
 }
 
@@ -208,7 +208,7 @@ void FileTree::deleteItems(const QList<EntryID> &ids, bool trash)
     // Each path with whether it is a folder, looked up on disk before anything goes.
     QList<std::pair<QString, bool>> items;
     for (const EntryID id : ids) {
-        if (const std::optional<QString> path = m_registry.path(id))
+        if (const std::optional<QString> path = d->m_registry.path(id))
             items.append({*path, DiskOperations::isFolder(*path)});
     }
     if (items.isEmpty())
@@ -221,7 +221,7 @@ void FileTree::deleteItems(const QList<EntryID> &ids, bool trash)
             if (!DiskOperations::exists(item.first))
                 gone.append(item);
         }
-        deleteInMemory(gone);
+        d->deleteInMemory(gone);
         return;
     }
 
@@ -235,12 +235,12 @@ void FileTree::deleteItems(const QList<EntryID> &ids, bool trash)
         }
         QMetaObject::invokeMethod(QCoreApplication::instance(), [weakSelf, trashed] {
             if (weakSelf)
-                weakSelf->deleteInMemory(trashed);
+                weakSelf->d->deleteInMemory(trashed);
         }, Qt::QueuedConnection);
     });
 }
 
-void FileTree::deleteInMemory(const QList<std::pair<QString, bool>> &paths)
+void FileTreePrivate::deleteInMemory(const QList<std::pair<QString, bool>> &paths)
 {
     QSet<EntryID> removedIDs;
     QSet<QString> parents;
@@ -272,7 +272,7 @@ void FileTree::deleteInMemory(const QList<std::pair<QString, bool>> &paths)
     }
     m_registry.remove(allPaths, false);
     m_registry.remove(folders, true);
-    emitSnapshot(ApplyMode::animated);
+    q->emitSnapshot(ApplyMode::animated);
     for (const auto &[path, isDir] : std::as_const(known))
         reportDelete(path, isDir);
 }
@@ -289,11 +289,11 @@ std::optional<FileTree::CreatedEntry> FileTree::createUntitled(const QString &fo
     if (!created)
         return std::nullopt;
 
-    const EntryID id = m_registry.id(path);
+    const EntryID id = d->m_registry.id(path);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    forEachRootContaining(folderPath, [&](qsizetype index) {
-        const EntryID root = m_roots[index].rootID;
-        withChildren(folderPath, index, [&](QList<FileRow> &rows) {
+    d->forEachRootContaining(folderPath, [&](qsizetype index) {
+        const EntryID root = d->m_roots[index].rootID;
+        d->withChildren(folderPath, index, [&](QList<FileRow> &rows) {
             FileRow row;
             row.id = FileRowID{id, root};
             row.name = name;
@@ -302,7 +302,7 @@ std::optional<FileTree::CreatedEntry> FileTree::createUntitled(const QString &fo
             if (directory)
                 row.children = QList<FileRow>{};
             rows.append(row);
-            baseSort(rows);
+            d->baseSort(rows);
         });
     });
     emitSnapshot(ApplyMode::immediate);
