@@ -1,4 +1,4 @@
-#include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Editor/Document/DocumentManager_p.h"
 
 #include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentServices.h"
@@ -41,85 +41,90 @@ DocumentManager::DocumentManager(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , fileURLForAddress(defaultFileURL)
     , readFile(DocumentText::readFile)
-    , m_defaults(dependencies.defaults ? *dependencies.defaults : Platform::UserDefaults::standard())
-    , m_versions(dependencies.versions ? *dependencies.versions : VersionStore::shared())
-    , m_prompter(dependencies.prompter)
-    , m_services(dependencies.services ? *dependencies.services : DocumentServices::none())
-    , m_timings(dependencies.timings)
+    , d(std::make_unique<DocumentManagerPrivate>(dependencies))
 {
-    m_autoSaveTimer.setSingleShot(true);
-    m_autoSaveTimer.setInterval(m_timings.autoSaveMs);
-    connect(&m_autoSaveTimer, &QTimer::timeout, this, [this] { autoSaveIfNeeded(); });
+    d->m_autoSaveTimer.setSingleShot(true);
+    d->m_autoSaveTimer.setInterval(d->m_timings.autoSaveMs);
+    connect(&d->m_autoSaveTimer, &QTimer::timeout, this, [this] { autoSaveIfNeeded(); });
 
     QPointer<DocumentManager> self(this);
-    m_unsubscribeWrite = writes().subscribe([self](const DocumentWrite &write) {
+    d->m_unsubscribeWrite = writes().subscribe([self](const DocumentWrite &write) {
         if (self)
             self->handleWrite(write);
     });
 }
 
+DocumentManagerPrivate::DocumentManagerPrivate(const DocumentManager::Dependencies &dependencies)
+    : m_defaults(dependencies.defaults ? *dependencies.defaults : Platform::UserDefaults::standard())
+    , m_versions(dependencies.versions ? *dependencies.versions : VersionStore::shared())
+    , m_prompter(dependencies.prompter)
+    , m_services(dependencies.services ? *dependencies.services : DocumentServices::none())
+    , m_timings(dependencies.timings)
+{
+}
+
 DocumentManager::~DocumentManager()
 {
-    if (m_unsubscribeWrite)
-        m_unsubscribeWrite();
+    if (d->m_unsubscribeWrite)
+        d->m_unsubscribeWrite();
     stopAccess();
 }
 
 DocumentPrompter &DocumentManager::prompter()
 {
-    return m_prompter ? *m_prompter : DocumentPrompter::applicationPrompter();
+    return d->m_prompter ? *d->m_prompter : DocumentPrompter::applicationPrompter();
 }
 
 // --- Observed state --------------------------------------------------------------
 
 void DocumentManager::setCurrentDocument(std::optional<MarkdownDocument> document, std::optional<quint64> editsIncluded)
 {
-    m_currentDocument = std::move(document);
-    m_editsInCurrentDocument = editsIncluded.value_or(m_editCount);
-    const bool has = m_currentDocument.has_value();
-    if (has != m_hasDocument) {
-        m_hasDocument = has;
+    d->m_currentDocument = std::move(document);
+    d->m_editsInCurrentDocument = editsIncluded.value_or(d->m_editCount);
+    const bool has = d->m_currentDocument.has_value();
+    if (has != d->m_hasDocument) {
+        d->m_hasDocument = has;
         emit hasDocumentChanged();
     }
 }
 
 void DocumentManager::setDocumentURL(std::optional<QUrl> url)
 {
-    const bool changed = url != m_documentURL; // fragments count
-    m_documentURL = std::move(url);
+    const bool changed = url != d->m_documentURL; // fragments count
+    d->m_documentURL = std::move(url);
     if (changed)
         emit documentURLChanged();
 }
 
 void DocumentManager::setModified(bool modified)
 {
-    if (modified == m_isModified)
+    if (modified == d->m_isModified)
         return;
-    m_isModified = modified;
+    d->m_isModified = modified;
     emit isModifiedChanged();
 }
 
 void DocumentManager::setDraftTitle(std::optional<QString> title)
 {
-    if (title == m_draftTitle)
+    if (title == d->m_draftTitle)
         return;
-    m_draftTitle = std::move(title);
+    d->m_draftTitle = std::move(title);
     emit draftTitleChanged();
 }
 
 void DocumentManager::setShowExternalChangeAlert(bool show)
 {
-    if (show == m_showExternalChangeAlert)
+    if (show == d->m_showExternalChangeAlert)
         return;
-    m_showExternalChangeAlert = show;
+    d->m_showExternalChangeAlert = show;
     emit showExternalChangeAlertChanged();
 }
 
 std::optional<QUrl> DocumentManager::fileURL() const
 {
-    if (!m_documentURL || !fileURLForAddress)
+    if (!d->m_documentURL || !fileURLForAddress)
         return std::nullopt;
-    return fileURLForAddress(*m_documentURL);
+    return fileURLForAddress(*d->m_documentURL);
 }
 
 QString DocumentManager::documentName() const
@@ -128,8 +133,8 @@ QString DocumentManager::documentName() const
         const QString path = file->toLocalFile();
         return Zorvel::PathUtils::deletingPathExtension(Zorvel::PathUtils::lastPathComponent(path)).toString();
     }
-    if (m_draftTitle)
-        return *m_draftTitle;
+    if (d->m_draftTitle)
+        return *d->m_draftTitle;
     return tr("Untitled");
 }
 
@@ -147,10 +152,10 @@ void DocumentManager::openDocument(const QUrl &url, ErrorCompletion done)
         done = [](std::optional<DocumentError>) {};
     const std::optional<QUrl> mapped = fileURLForAddress ? fileURLForAddress(url) : std::nullopt;
     const std::optional<QUrl> current = fileURL();
-    if (m_hasDocument && mapped && current && *mapped == *current) {
+    if (d->m_hasDocument && mapped && current && *mapped == *current) {
         // Only the position within the same file changes.
-        ++m_documentGeneration;
-        if (!m_watch)
+        ++d->m_documentGeneration;
+        if (!d->m_watch)
             startWatchingFile(mapped->toLocalFile());
         setDocumentURL(url);
         setReadOnly(false);
@@ -184,7 +189,7 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
     const QString path = file->toLocalFile();
     stopWatchingFile();
     startAccess(path);
-    const qint64 token = ++m_documentGeneration;
+    const qint64 token = ++d->m_documentGeneration;
 
     auto read = readFile;
     QtConcurrent::run([read, path] {
@@ -198,7 +203,7 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
                 done(result.error);
                 return;
             }
-            if (m_documentGeneration != token) {
+            if (d->m_documentGeneration != token) {
                 done(std::nullopt); // another open, load, draft, close or reload won
                 return;
             }
@@ -210,7 +215,7 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
             }
             adoptFileText(*text);
             setDocumentURL(url);
-            m_fileMissing = false;
+            d->m_fileMissing = false;
             setReadOnly(false);
             startWatchingFile(path);
             if (setMarkdownHandler)
@@ -222,9 +227,9 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
 void DocumentManager::adoptFileText(const QString &text)
 {
     // Anything begun against the text shown so far is stale from here on.
-    ++m_documentGeneration;
+    ++d->m_documentGeneration;
     setCurrentDocument(MarkdownDocument{text});
-    m_lastSavedText = text;
+    d->m_lastSavedText = text;
     setModified(false);
 }
 
@@ -237,13 +242,13 @@ void DocumentManager::reportFailedRead(const QString &path, const DocumentError 
     }
     // An atomic save by another program removes the file for a moment: speak only
     // when it is still gone a little later and the tab still wants it.
-    const qint64 generation = m_documentGeneration;
+    const qint64 generation = d->m_documentGeneration;
     QPointer<DocumentManager> self(this);
-    DocumentServices *services = &m_services;
-    QTimer::singleShot(m_timings.missingFileRecheckMs, QCoreApplication::instance(), [self, services, path, name, generation] {
+    DocumentServices *services = &d->m_services;
+    QTimer::singleShot(d->m_timings.missingFileRecheckMs, QCoreApplication::instance(), [self, services, path, name, generation] {
         if (QFileInfo::exists(path))
             return;
-        if (self && self->m_documentGeneration == generation)
+        if (self && self->d->m_documentGeneration == generation)
             self->showToast(tr("“%1” no longer exists").arg(name));
         const std::optional<QString> bookmarked = services->resolvedBookmarkPath(path);
         if (!bookmarked || *bookmarked == path)
@@ -255,14 +260,14 @@ void DocumentManager::newDocument(const QUrl &url)
 {
     stopWatchingFile();
     stopAccess();
-    const QString initial = DocumentDefaults::prefillHeading(m_defaults) ? QStringLiteral("# \n") : QString();
+    const QString initial = DocumentDefaults::prefillHeading(d->m_defaults) ? QStringLiteral("# \n") : QString();
     setCurrentDocument(MarkdownDocument{initial});
-    m_lastSavedText.reset();
+    d->m_lastSavedText.reset();
     setDocumentURL(url);
     setModified(false);
     setDraftTitle(std::nullopt);
-    m_fileMissing = false;
-    ++m_documentGeneration;
+    d->m_fileMissing = false;
+    ++d->m_documentGeneration;
     setReadOnly(false);
     if (setMarkdownHandler)
         setMarkdownHandler(initial, QString(), std::nullopt);
@@ -270,22 +275,22 @@ void DocumentManager::newDocument(const QUrl &url)
 
 void DocumentManager::closeDocument()
 {
-    if (m_isModified && !m_isReadOnly)
+    if (d->m_isModified && !d->m_isReadOnly)
         return; // unsaved changes are never dropped this way
     stopWatchingFile();
     stopAccess();
-    ++m_documentGeneration;
+    ++d->m_documentGeneration;
     setCurrentDocument(std::nullopt);
-    m_lastSavedText.reset();
+    d->m_lastSavedText.reset();
     setDocumentURL(std::nullopt);
     setDraftTitle(std::nullopt);
-    m_fileMissing = false;
+    d->m_fileMissing = false;
 }
 
 void DocumentManager::setReadOnly(bool readOnly)
 {
-    if (readOnly != m_isReadOnly) {
-        m_isReadOnly = readOnly;
+    if (readOnly != d->m_isReadOnly) {
+        d->m_isReadOnly = readOnly;
         emit isReadOnlyChanged();
     }
     if (setReadOnlyHandler)
@@ -294,7 +299,7 @@ void DocumentManager::setReadOnly(bool readOnly)
 
 void DocumentManager::updateDraftTitle(const QList<std::pair<int, QString>> &headings)
 {
-    if (!m_hasDocument || fileURL() || !DocumentDefaults::prefillHeading(m_defaults))
+    if (!d->m_hasDocument || fileURL() || !DocumentDefaults::prefillHeading(d->m_defaults))
         return;
     for (const auto &[level, text] : headings) {
         if (level == 1 && !text.isEmpty()) {
@@ -308,18 +313,85 @@ void DocumentManager::updateDraftTitle(const QList<std::pair<int, QString>> &hea
 void DocumentManager::startAccess(const QString &path)
 {
     stopAccess();
-    const std::optional<QString> resolved = m_services.resolvedBookmarkPath(path);
+    const std::optional<QString> resolved = d->m_services.resolvedBookmarkPath(path);
     if (!resolved)
         return;
     // Linux has no sandbox scope to enter; holding the resolved path keeps the
     // bookkeeping balanced and renews a stale bookmark.
-    m_accessedPath = resolved;
-    m_services.refreshBookmarkIfStale(path);
+    d->m_accessedPath = resolved;
+    d->m_services.refreshBookmarkIfStale(path);
 }
 
 void DocumentManager::stopAccess()
 {
-    m_accessedPath.reset();
+    d->m_accessedPath.reset();
+}
+
+// --- State accessors ---------------------------------------------------------
+
+const std::optional<MarkdownDocument> & DocumentManager::currentDocument() const
+{
+    return d->m_currentDocument;
+}
+
+const std::optional<QUrl> & DocumentManager::documentURL() const
+{
+    return d->m_documentURL;
+}
+
+const std::optional<QString> & DocumentManager::draftTitle() const
+{
+    return d->m_draftTitle;
+}
+
+const std::optional<QString> & DocumentManager::lastSavedText() const
+{
+    return d->m_lastSavedText;
+}
+
+const std::optional<QString> & DocumentManager::accessedPath() const
+{
+    return d->m_accessedPath;
+}
+
+bool DocumentManager::hasDocument() const
+{
+    return d->m_hasDocument;
+}
+
+bool DocumentManager::isModified() const
+{
+    return d->m_isModified;
+}
+
+bool DocumentManager::isReadOnly() const
+{
+    return d->m_isReadOnly;
+}
+
+bool DocumentManager::showExternalChangeAlert() const
+{
+    return d->m_showExternalChangeAlert;
+}
+
+qint64 DocumentManager::documentGeneration() const
+{
+    return d->m_documentGeneration;
+}
+
+bool DocumentManager::isWatching() const
+{
+    return d->m_watch != nullptr;
+}
+
+bool DocumentManager::isFileMissing() const
+{
+    return d->m_fileMissing;
+}
+
+bool DocumentManager::isAutoSavePending() const
+{
+    return d->m_autoSaveTimer.isActive();
 }
 
 } // namespace Tessaryn

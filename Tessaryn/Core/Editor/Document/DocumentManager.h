@@ -10,7 +10,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -25,6 +24,7 @@ class UserDefaults;
 
 namespace Tessaryn {
 
+class DocumentManagerPrivate;
 class DocumentServices;
 class VersionStore;
 
@@ -90,22 +90,22 @@ public:
     std::function<void(bool)> setReadOnlyHandler;
 
     // --- State ---------------------------------------------------------------
-    const std::optional<MarkdownDocument> &currentDocument() const { return m_currentDocument; }
-    bool hasDocument() const { return m_hasDocument; }
-    const std::optional<QUrl> &documentURL() const { return m_documentURL; }
-    bool isModified() const { return m_isModified; }
-    bool isReadOnly() const { return m_isReadOnly; }
-    const std::optional<QString> &draftTitle() const { return m_draftTitle; }
-    bool showExternalChangeAlert() const { return m_showExternalChangeAlert; }
+    const std::optional<MarkdownDocument> &currentDocument() const;
+    bool hasDocument() const;
+    const std::optional<QUrl> &documentURL() const;
+    bool isModified() const;
+    bool isReadOnly() const;
+    const std::optional<QString> &draftTitle() const;
+    bool showExternalChangeAlert() const;
     void setShowExternalChangeAlert(bool show);
-    const std::optional<QString> &lastSavedText() const { return m_lastSavedText; }
-    const std::optional<QString> &accessedPath() const { return m_accessedPath; }
-    qint64 documentGeneration() const { return m_documentGeneration; }
-    bool isWatching() const { return m_watch != nullptr; }
+    const std::optional<QString> &lastSavedText() const;
+    const std::optional<QString> &accessedPath() const;
+    qint64 documentGeneration() const;
+    bool isWatching() const;
     // The file vanished and did not come back; autosave leaves it gone until the
     // user saves.
-    bool isFileMissing() const { return m_fileMissing; }
-    bool isAutoSavePending() const { return m_autoSaveTimer.isActive(); }
+    bool isFileMissing() const;
+    bool isAutoSavePending() const;
 
     std::optional<QUrl> fileURL() const;
     QString documentName() const;
@@ -178,32 +178,8 @@ private:
     void checkForExternalChange(const QString &path);
     void discardLocalChangesAndReload(const QString &path);
 
-    Platform::UserDefaults &m_defaults;
-    VersionStore &m_versions;
-    DocumentPrompter *m_prompter;
-    DocumentServices &m_services;
-    Timings m_timings;
-
-    std::optional<MarkdownDocument> m_currentDocument;
-    bool m_hasDocument = false;
-    std::optional<QUrl> m_documentURL;
-    bool m_isModified = false;
-    bool m_isReadOnly = false;
-    std::optional<QString> m_draftTitle;
-    bool m_showExternalChangeAlert = false;
-    std::optional<QString> m_accessedPath;
-    bool m_suppressReloadFromOwnSave = false;
-    QTimer m_autoSaveTimer;
-    std::unique_ptr<Platform::FileSourceWatch> m_watch;
-    std::optional<QString> m_lastSavedText;
-    std::function<void()> m_unsubscribeWrite;
-    qint64 m_documentGeneration = 0;
-    // Counts the page's reported edits, so that a save of text pulled before the
-    // latest edit does not mark the document saved.
-    quint64 m_editCount = 0;
-    quint64 m_editsInCurrentDocument = 0;
-    bool m_fileMissing = false;
-    bool m_writeFailureShown = false;
+    friend class DocumentManagerPrivate;
+    std::unique_ptr<DocumentManagerPrivate> d;
 };
 
 } // namespace Tessaryn

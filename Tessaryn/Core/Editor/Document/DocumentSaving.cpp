@@ -1,6 +1,6 @@
 // The save side of DocumentManager: autosave, pulling the page's text and writing
 // it, the save question, Save / Save As, the write broadcast and version restore.
-#include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Editor/Document/DocumentManager_p.h"
 
 #include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentServices.h"
@@ -31,24 +31,24 @@ std::optional<DocumentError> writeText(const QString &path, const QString &text)
 
 void DocumentManager::markModified()
 {
-    if (!m_hasDocument)
+    if (!d->m_hasDocument)
         return;
-    ++m_editCount;
+    ++d->m_editCount;
     setModified(true);
     scheduleAutoSave();
 }
 
 void DocumentManager::scheduleAutoSave()
 {
-    m_autoSaveTimer.stop();
-    if (!DocumentDefaults::autoSaveEnabled(m_defaults) || !fileURL())
+    d->m_autoSaveTimer.stop();
+    if (!DocumentDefaults::autoSaveEnabled(d->m_defaults) || !fileURL())
         return;
-    m_autoSaveTimer.start(m_timings.autoSaveMs);
+    d->m_autoSaveTimer.start(d->m_timings.autoSaveMs);
 }
 
 bool DocumentManager::autoSaveIfNeeded(std::function<void()> done)
 {
-    if (!DocumentDefaults::autoSaveEnabled(m_defaults) || !m_isModified || m_isReadOnly || !fileURL())
+    if (!DocumentDefaults::autoSaveEnabled(d->m_defaults) || !d->m_isModified || d->m_isReadOnly || !fileURL())
         return false;
     pullAndSave(std::move(done), SaveReason::autosave);
     return true;
@@ -62,18 +62,18 @@ void DocumentManager::pullAndSave(std::function<void()> done, SaveReason reason)
         done();
         return;
     }
-    const qint64 generation = m_documentGeneration;
-    const quint64 edits = m_editCount;
+    const qint64 generation = d->m_documentGeneration;
+    const quint64 edits = d->m_editCount;
     QPointer<DocumentManager> self(this);
     textProvider([self, generation, edits, reason, done](std::optional<QString> text) {
-        if (!self || !text || self->m_documentGeneration != generation) {
+        if (!self || !text || self->d->m_documentGeneration != generation) {
             done();
             return;
         }
         const std::optional<QUrl> file = self->fileURL();
         // A file that vanished comes back only through a save the user asks for, and
         // while the user is asked about another program's change nothing decides for them.
-        if (!file || (reason == SaveReason::autosave && (self->m_fileMissing || self->m_showExternalChangeAlert))) {
+        if (!file || (reason == SaveReason::autosave && (self->d->m_fileMissing || self->d->m_showExternalChangeAlert))) {
             done();
             return;
         }
@@ -87,20 +87,20 @@ void DocumentManager::pullAndSave(std::function<void()> done, SaveReason reason)
 
 std::optional<DocumentError> DocumentManager::writeStep(const QString &path, const QString &text, quint64 editsAtPull)
 {
-    m_versions.snapshot(path, false);
-    m_suppressReloadFromOwnSave = true;
+    d->m_versions.snapshot(path, false);
+    d->m_suppressReloadFromOwnSave = true;
     if (std::optional<DocumentError> error = writeText(path, text)) {
-        m_suppressReloadFromOwnSave = false;
+        d->m_suppressReloadFromOwnSave = false;
         return error;
     }
-    m_lastSavedText = text;
+    d->m_lastSavedText = text;
     followOwnReplacement(path);
-    m_writeFailureShown = false;
+    d->m_writeFailureShown = false;
     writes().broadcast(DocumentWrite{QUrl::fromLocalFile(path), text});
-    m_suppressReloadFromOwnSave = false;
-    if (m_editCount == editsAtPull) {
+    d->m_suppressReloadFromOwnSave = false;
+    if (d->m_editCount == editsAtPull) {
         setModified(false);
-    } else if (!m_autoSaveTimer.isActive()) {
+    } else if (!d->m_autoSaveTimer.isActive()) {
         scheduleAutoSave(); // the page changed during the save: its newer text is still due
     }
     return std::nullopt;
@@ -114,31 +114,31 @@ void DocumentManager::reportWriteFailure(const DocumentError &error, SaveReason 
         return;
     }
     // Autosave retries after every pause in typing: tell the user once per failure spell.
-    if (m_writeFailureShown)
+    if (d->m_writeFailureShown)
         return;
-    m_writeFailureShown = true;
+    d->m_writeFailureShown = true;
     showToast(tr("Couldn’t save “%1”").arg(name), error.description);
 }
 
 std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
 {
-    if (!m_currentDocument)
+    if (!d->m_currentDocument)
         return std::nullopt;
-    const QString text = m_currentDocument->text;
+    const QString text = d->m_currentDocument->text;
     const QString path = url.toLocalFile();
     const std::optional<QUrl> before = fileURL();
-    m_versions.snapshot(path, !before || *before != url);
+    d->m_versions.snapshot(path, !before || *before != url);
     if (std::optional<DocumentError> error = writeText(path, text))
         return error;
-    m_lastSavedText = text;
-    m_writeFailureShown = false;
+    d->m_lastSavedText = text;
+    d->m_writeFailureShown = false;
     writes().broadcast(DocumentWrite{url, text});
     const std::optional<QUrl> current = fileURL();
     const bool sameFile = current == std::optional<QUrl>(url);
     setDocumentURL(url.adjusted(QUrl::RemoveFragment));
     // Edits the page reported after its text was taken (during the save panel, say)
     // are not in this file yet.
-    const bool newerEdits = m_editCount != m_editsInCurrentDocument;
+    const bool newerEdits = d->m_editCount != d->m_editsInCurrentDocument;
     if (!newerEdits)
         setModified(false);
     if (!sameFile) {
@@ -160,14 +160,14 @@ void DocumentManager::handleWrite(const DocumentWrite &write)
     const std::optional<QUrl> file = fileURL();
     if (!file || *file != write.url)
         return;
-    m_lastSavedText = write.text;
+    d->m_lastSavedText = write.text;
     followOwnReplacement(file->toLocalFile());
-    if (m_suppressReloadFromOwnSave)
+    if (d->m_suppressReloadFromOwnSave)
         return;
-    if (m_isModified && !m_isReadOnly) {
+    if (d->m_isModified && !d->m_isReadOnly) {
         // Unsaved changes win and will be written over the other document's text:
         // keep that text as a version so it can be brought back.
-        m_versions.snapshot(file->toLocalFile(), true);
+        d->m_versions.snapshot(file->toLocalFile(), true);
         return;
     }
     reloadFromDisk(file->toLocalFile());
@@ -175,20 +175,20 @@ void DocumentManager::handleWrite(const DocumentWrite &write)
 
 void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
 {
-    if (!m_hasDocument)
+    if (!d->m_hasDocument)
         setModified(false);
-    if (!m_isModified || m_isReadOnly) {
+    if (!d->m_isModified || d->m_isReadOnly) {
         done(true);
         return;
     }
-    if (DocumentDefaults::autoSaveEnabled(m_defaults) && fileURL()) {
+    if (DocumentDefaults::autoSaveEnabled(d->m_defaults) && fileURL()) {
         QPointer<DocumentManager> self(this);
         pullAndSave([self, done] {
             if (!self) {
                 done(false);
                 return;
             }
-            if (self->m_isModified && !self->m_isReadOnly)
+            if (self->d->m_isModified && !self->d->m_isReadOnly)
                 self->promptToSaveIfNeeded(done);
             else
                 done(true);
@@ -200,12 +200,12 @@ void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
 
 void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
 {
-    if (!m_isModified || m_isReadOnly || !m_currentDocument) {
+    if (!d->m_isModified || d->m_isReadOnly || !d->m_currentDocument) {
         done(true);
         return;
     }
-    const qint64 generation = m_documentGeneration;
-    const quint64 edits = m_editCount;
+    const qint64 generation = d->m_documentGeneration;
+    const quint64 edits = d->m_editCount;
     QPointer<DocumentManager> self(this);
     auto ask = [self, generation, edits, done](const QString &text) {
         if (!self) {
@@ -213,14 +213,14 @@ void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
             return;
         }
         DocumentManager &manager = *self;
-        if (manager.m_documentGeneration != generation) {
+        if (manager.d->m_documentGeneration != generation) {
             done(true);
             return;
         }
         switch (manager.prompter().askToSaveChanges(manager.documentName())) {
         case DocumentPrompter::SaveAnswer::save: {
             const std::optional<QUrl> file = manager.fileURL();
-            if (manager.m_hasDocument && !file) {
+            if (manager.d->m_hasDocument && !file) {
                 manager.setCurrentDocument(MarkdownDocument{text}, edits);
                 manager.showSavePanel();
                 done(self && self->fileURL().has_value());
@@ -244,7 +244,7 @@ void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
         }
     };
     if (!textProvider) {
-        ask(m_currentDocument->text);
+        ask(d->m_currentDocument->text);
         return;
     }
     textProvider([self, ask, done](std::optional<QString> text) {
@@ -263,10 +263,10 @@ void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
 
 void DocumentManager::saveOrShowPanel()
 {
-    if (m_isReadOnly)
+    if (d->m_isReadOnly)
         return;
     const std::optional<QUrl> file = fileURL();
-    if (m_hasDocument && !file) {
+    if (d->m_hasDocument && !file) {
         saveAs();
         return;
     }
@@ -282,14 +282,14 @@ void DocumentManager::saveOrShowPanel()
 
 void DocumentManager::saveAs()
 {
-    if (m_isReadOnly)
+    if (d->m_isReadOnly)
         return;
     if (!textProvider) {
         showSavePanel();
         return;
     }
     QPointer<DocumentManager> self(this);
-    const quint64 edits = m_editCount;
+    const quint64 edits = d->m_editCount;
     textProvider([self, edits](std::optional<QString> text) {
         if (!self)
             return;
@@ -304,12 +304,12 @@ void DocumentManager::saveAs()
 
 void DocumentManager::showSavePanel()
 {
-    if (m_isReadOnly)
+    if (d->m_isReadOnly)
         return;
     const std::optional<QUrl> file = fileURL();
     QString proposed;
-    if (m_hasDocument && !file && m_draftTitle) {
-        proposed = QString(*m_draftTitle).replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char(':'), QLatin1Char('-'))
+    if (d->m_hasDocument && !file && d->m_draftTitle) {
+        proposed = QString(*d->m_draftTitle).replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char(':'), QLatin1Char('-'))
             + QStringLiteral(".md");
     } else if (file) {
         proposed = QFileInfo(file->toLocalFile()).fileName();
@@ -328,18 +328,18 @@ void DocumentManager::restoreVersion(const Platform::FileVersion &version, std::
 {
     if (!done)
         done = [] {};
-    if (!fileURL() || m_isReadOnly) {
+    if (!fileURL() || d->m_isReadOnly) {
         done();
         return;
     }
-    const qint64 generation = m_documentGeneration;
+    const qint64 generation = d->m_documentGeneration;
     QPointer<DocumentManager> self(this);
     auto replace = [self, generation, version, done] {
-        if (!self || self->m_documentGeneration != generation || !self->fileURL()) {
+        if (!self || self->d->m_documentGeneration != generation || !self->fileURL()) {
             done();
             return;
         }
-        if (self->m_isModified) {
+        if (self->d->m_isModified) {
             // The page's text could not be written first; replacing the file now
             // would lose it at the reload that follows.
             self->showToast(tr("Couldn’t restore that version"));
@@ -347,15 +347,15 @@ void DocumentManager::restoreVersion(const Platform::FileVersion &version, std::
             return;
         }
         const QString path = self->fileURL()->toLocalFile();
-        self->m_versions.snapshot(path, true);
-        ++self->m_documentGeneration;
+        self->d->m_versions.snapshot(path, true);
+        ++self->d->m_documentGeneration;
         // The watch sees the replacement; the check knows the text as a stored
         // version and reloads it without asking.
-        if (!self->m_versions.replaceItem(path, version))
+        if (!self->d->m_versions.replaceItem(path, version))
             self->showToast(tr("Couldn’t restore that version"));
         done();
     };
-    if (m_isModified)
+    if (d->m_isModified)
         pullAndSave(replace);
     else
         replace();

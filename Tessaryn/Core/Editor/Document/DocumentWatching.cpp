@@ -1,6 +1,6 @@
 // The file side of DocumentManager: the watch on the open file, the check of a
 // change made by another program, reloads, and following a moved file.
-#include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Editor/Document/DocumentManager_p.h"
 
 #include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentServices.h"
@@ -21,9 +21,9 @@ void DocumentManager::startWatchingFile(const QString &path)
 
 void DocumentManager::watchWithoutStoppingAutosave(const QString &path)
 {
-    m_watch.reset();
+    d->m_watch.reset();
     QPointer<DocumentManager> self(this);
-    m_watch = Platform::FileSourceWatch::start(path, [self](int events) {
+    d->m_watch = Platform::FileSourceWatch::start(path, [self](int events) {
         if (self)
             self->handleFileSystemEvent(events);
     });
@@ -35,16 +35,16 @@ void DocumentManager::followOwnReplacement(const QString &path)
     // watching (or waiting for its vanished file) moves its watch to the new file at
     // once, without the pause and check an outside replacement gets, and without
     // dropping a pending autosave. One whose owner stopped watching stays unwatched.
-    if (!m_watch && !m_fileMissing)
+    if (!d->m_watch && !d->m_fileMissing)
         return;
-    m_fileMissing = false;
+    d->m_fileMissing = false;
     watchWithoutStoppingAutosave(path);
 }
 
 void DocumentManager::stopWatchingFile()
 {
-    m_autoSaveTimer.stop();
-    m_watch.reset();
+    d->m_autoSaveTimer.stop();
+    d->m_watch.reset();
 }
 
 void DocumentManager::handleFileSystemEvent(int events)
@@ -63,20 +63,20 @@ void DocumentManager::handleAtomicReplace(const QString &path, int attempt)
     if (attempt == 0)
         stopWatchingFile();
     if (QFileInfo::exists(path)) {
-        m_fileMissing = false;
+        d->m_fileMissing = false;
         startWatchingFile(path);
-        m_services.refreshBookmark(path);
+        d->m_services.refreshBookmark(path);
         checkForExternalChange(path);
         return;
     }
-    if (attempt >= m_timings.replaceRetries) {
+    if (attempt >= d->m_timings.replaceRetries) {
         // Gone for good: the text stays in the tab and counts as unsaved.
-        m_fileMissing = true;
+        d->m_fileMissing = true;
         setModified(true);
         return;
     }
     QPointer<DocumentManager> self(this);
-    QTimer::singleShot(m_timings.replaceRetryMs, this, [self, path, attempt] {
+    QTimer::singleShot(d->m_timings.replaceRetryMs, this, [self, path, attempt] {
         if (!self)
             return;
         const std::optional<QUrl> file = self->fileURL();
@@ -90,48 +90,48 @@ void DocumentManager::checkForExternalChange(const QString &path)
     const std::optional<QString> text = DocumentText::readText(path);
     if (!text)
         return;
-    if (m_lastSavedText && *m_lastSavedText == *text)
+    if (d->m_lastSavedText && *d->m_lastSavedText == *text)
         return; // what this document last loaded or wrote (its own saves end here)
-    if (m_versions.holdsVersion(*text, path)) {
-        m_lastSavedText = *text;
+    if (d->m_versions.holdsVersion(*text, path)) {
+        d->m_lastSavedText = *text;
         reloadFromDisk(path);
         return;
     }
-    m_versions.snapshot(path, true);
+    d->m_versions.snapshot(path, true);
     // The policy holds for documents without changes too: only "reload" replaces the
     // page's text unasked.
-    const QString policy = DocumentDefaults::externalChangePolicy(m_defaults);
+    const QString policy = DocumentDefaults::externalChangePolicy(d->m_defaults);
     if (policy == QLatin1String("reload")) {
         discardLocalChangesAndReload(path);
     } else if (policy == QLatin1String("keepLocal")) {
         return;
     } else {
-        m_autoSaveTimer.stop();
+        d->m_autoSaveTimer.stop();
         setShowExternalChangeAlert(true);
     }
 }
 
 void DocumentManager::discardLocalChangesAndReload(const QString &path)
 {
-    if (!m_isModified || !textProvider) {
+    if (!d->m_isModified || !textProvider) {
         reloadFromDisk(path);
         return;
     }
     // The page's unsaved text is kept as a version before the file's text replaces it.
-    const qint64 generation = m_documentGeneration;
+    const qint64 generation = d->m_documentGeneration;
     QPointer<DocumentManager> self(this);
     textProvider([self, generation, path](std::optional<QString> text) {
-        if (!self || self->m_documentGeneration != generation)
+        if (!self || self->d->m_documentGeneration != generation)
             return;
-        if (text && text != self->m_lastSavedText)
-            self->m_versions.preserveText(path, *text);
+        if (text && text != self->d->m_lastSavedText)
+            self->d->m_versions.preserveText(path, *text);
         self->reloadFromDisk(path);
     });
 }
 
 void DocumentManager::reloadFromDisk(const QString &path)
 {
-    if (!m_currentDocument)
+    if (!d->m_currentDocument)
         return;
     const std::optional<QString> text = DocumentText::readText(path);
     if (!text)
@@ -145,7 +145,7 @@ void DocumentManager::reloadFromDisk(const QString &path)
 void DocumentManager::reloadExternalChange(bool remember)
 {
     if (remember)
-        m_defaults.set(DocumentDefaults::externalChangePolicyKey, QStringLiteral("reload"));
+        d->m_defaults.set(DocumentDefaults::externalChangePolicyKey, QStringLiteral("reload"));
     if (const std::optional<QUrl> file = fileURL())
         discardLocalChangesAndReload(file->toLocalFile());
 }
@@ -168,7 +168,7 @@ void DocumentManager::answerExternalChange(DocumentPrompter::ExternalChangeAnswe
 
 void DocumentManager::presentExternalChangeQuestion()
 {
-    if (!m_showExternalChangeAlert)
+    if (!d->m_showExternalChangeAlert)
         return;
     answerExternalChange(prompter().askAboutExternalChange(documentName()));
 }
@@ -177,12 +177,12 @@ void DocumentManager::handleFileRenamed(const QUrl &newURL)
 {
     stopWatchingFile();
     QUrl address = newURL;
-    if (m_documentURL && m_documentURL->hasFragment())
-        address.setFragment(m_documentURL->fragment());
+    if (d->m_documentURL && d->m_documentURL->hasFragment())
+        address.setFragment(d->m_documentURL->fragment());
     setDocumentURL(address);
-    m_fileMissing = false;
+    d->m_fileMissing = false;
     startWatchingFile(newURL.toLocalFile());
-    if (m_isModified && !m_isReadOnly)
+    if (d->m_isModified && !d->m_isReadOnly)
         scheduleAutoSave();
 }
 

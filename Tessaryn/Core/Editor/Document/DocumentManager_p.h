@@ -1,0 +1,44 @@
+#pragma once
+
+// The document model's state. Private to the application core.
+
+#include "Core/Editor/Document/DocumentManager.h"
+#include "Platform/FileSourceWatch.h"
+
+#include <QTimer>
+
+namespace Tessaryn {
+
+class DocumentManagerPrivate {
+public:
+    DocumentManagerPrivate(const DocumentManager::Dependencies &dependencies);
+
+    Platform::UserDefaults &m_defaults;
+    VersionStore &m_versions;
+    DocumentPrompter *m_prompter;
+    DocumentServices &m_services;
+    DocumentManager::Timings m_timings;
+
+    std::optional<MarkdownDocument> m_currentDocument;
+    bool m_hasDocument = false;
+    std::optional<QUrl> m_documentURL;
+    bool m_isModified = false;
+    bool m_isReadOnly = false;
+    std::optional<QString> m_draftTitle;
+    bool m_showExternalChangeAlert = false;
+    std::optional<QString> m_accessedPath;
+    bool m_suppressReloadFromOwnSave = false;
+    QTimer m_autoSaveTimer;
+    std::unique_ptr<Platform::FileSourceWatch> m_watch;
+    std::optional<QString> m_lastSavedText;
+    std::function<void()> m_unsubscribeWrite;
+    qint64 m_documentGeneration = 0;
+    // Counts the page's reported edits, so that a save of text pulled before the
+    // latest edit does not mark the document saved.
+    quint64 m_editCount = 0;
+    quint64 m_editsInCurrentDocument = 0;
+    bool m_fileMissing = false;
+    bool m_writeFailureShown = false;
+};
+
+} // namespace Tessaryn
