@@ -28,11 +28,59 @@ bool isNullResult(const QVariant &value)
 
 } // namespace
 
+// The bridge's state: the view it drives and the subscribers of each message type.
+class WebViewBridgePrivate {
+public:
+    QPointer<ScriptHost> host;
+    QString messageHandlerName;
+    QString jsGlobalName;
+    EventBroadcaster<WebViewBridge::Payload> broadcaster;
+    EventBroadcaster<WebViewBridge::Payload> rpcBroadcaster;
+};
+
 WebViewBridge::WebViewBridge(const QString &messageHandlerName, const QString &jsGlobalName, QObject *parent)
     : QObject(parent)
-    , m_messageHandlerName(messageHandlerName)
-    , m_jsGlobalName(jsGlobalName)
+    , d(std::make_unique<WebViewBridgePrivate>())
 {
+    d->messageHandlerName = messageHandlerName;
+    d->jsGlobalName = jsGlobalName;
+}
+
+WebViewBridge::~WebViewBridge() = default;
+
+const QString &WebViewBridge::messageHandlerName() const
+{
+    return d->messageHandlerName;
+}
+
+const QString &WebViewBridge::jsGlobalName() const
+{
+    return d->jsGlobalName;
+}
+
+ScriptHost *WebViewBridge::scriptHost() const
+{
+    return d->host;
+}
+
+void WebViewBridge::unsubscribe(const EventSubscription &subscription)
+{
+    d->broadcaster.unsubscribe(subscription);
+}
+
+void WebViewBridge::unhandle(const EventSubscription &subscription)
+{
+    d->rpcBroadcaster.unsubscribe(subscription);
+}
+
+EventSubscription WebViewBridge::subscribePayload(const QString &type, std::function<void(const Payload &)> handler)
+{
+    return d->broadcaster.subscribe(type, std::move(handler));
+}
+
+EventSubscription WebViewBridge::handlePayload(const QString &type, std::function<void(const Payload &)> handler)
+{
+    return d->rpcBroadcaster.subscribe(type, std::move(handler));
 }
 
 void WebViewBridge::configureController(BridgeTransport *transport)
@@ -49,17 +97,17 @@ void WebViewBridge::setWebView(QWebEngineView *view)
 
 void WebViewBridge::setScriptHost(ScriptHost *host)
 {
-    m_host = host;
+    d->host = host;
 }
 
 QWebEngineView *WebViewBridge::webView() const
 {
-    return m_host ? m_host->view() : nullptr;
+    return d->host ? d->host->view() : nullptr;
 }
 
 void WebViewBridge::receiveMessage(const QString &handlerName, const QVariant &body)
 {
-    if (handlerName != m_messageHandlerName)
+    if (handlerName != d->messageHandlerName)
         return;
     if (variantKind(body) != VariantKind::Dictionary)
         return;
@@ -70,18 +118,18 @@ void WebViewBridge::receiveMessage(const QString &handlerName, const QVariant &b
     const QVariant payloadValue = message.value(QStringLiteral("payload"));
     Payload payload = variantKind(payloadValue) == VariantKind::Dictionary ? payloadValue.toMap() : Payload();
     if (payload.value(callbackIdKey).metaType().id() == QMetaType::QString) {
-        m_rpcBroadcaster.broadcast(type.toString(), payload);
+        d->rpcBroadcaster.broadcast(type.toString(), payload);
         return;
     }
     payload.remove(callbackIdKey);
-    m_broadcaster.broadcast(type.toString(), payload);
+    d->broadcaster.broadcast(type.toString(), payload);
 }
 
 void WebViewBridge::dispatch(const QString &type, const QVariantMap &payload)
 {
     Payload copy = payload;
     copy.remove(callbackIdKey);
-    m_broadcaster.broadcast(type, copy);
+    d->broadcaster.broadcast(type, copy);
 }
 
 std::optional<QString> WebViewBridge::dispatchScript(const QString &method, const QVariantList &args) const
@@ -90,12 +138,12 @@ std::optional<QString> WebViewBridge::dispatchScript(const QString &method, cons
     const std::optional<QString> json = JsonText::serialize(call);
     if (!json)
         return std::nullopt;
-    return m_jsGlobalName + QStringLiteral("._bridge.dispatch(") + *json + QLatin1Char(')');
+    return d->jsGlobalName + QStringLiteral("._bridge.dispatch(") + *json + QLatin1Char(')');
 }
 
 void WebViewBridge::call(const QString &method, const QVariantList &args)
 {
-    if (!m_host)
+    if (!d->host)
         return;
     if (const std::optional<QString> script = dispatchScript(method, args))
         evaluateJavaScript(*script);
@@ -120,14 +168,14 @@ void WebViewBridge::sendReply(const QString &callbackId, const QVariant &result)
     const std::optional<QString> json = JsonText::serialize(envelope);
     if (!json)
         return; // a result that cannot be encoded gets no reply
-    evaluateJavaScript(m_jsGlobalName + QStringLiteral("._bridge.handleResponse(") + *json + QLatin1Char(')'));
+    evaluateJavaScript(d->jsGlobalName + QStringLiteral("._bridge.handleResponse(") + *json + QLatin1Char(')'));
 }
 
 void WebViewBridge::evaluateJavaScript(const QString &script)
 {
-    if (!m_host)
+    if (!d->host)
         return;
-    m_host->evaluate(script, [](const ScriptHost::Outcome &outcome) {
+    d->host->evaluate(script, [](const ScriptHost::Outcome &outcome) {
         if (outcome.error)
             printJavaScriptError(*outcome.error);
     });
@@ -135,11 +183,11 @@ void WebViewBridge::evaluateJavaScript(const QString &script)
 
 void WebViewBridge::evaluateJavaScriptAsync(const QString &script, std::function<void(const QVariant &)> completion)
 {
-    if (!m_host) {
+    if (!d->host) {
         completion(QVariant());
         return;
     }
-    m_host->evaluate(script, [completion = std::move(completion)](const ScriptHost::Outcome &outcome) {
+    d->host->evaluate(script, [completion = std::move(completion)](const ScriptHost::Outcome &outcome) {
         if (outcome.error) {
             printJavaScriptError(*outcome.error);
             completion(QVariant());
@@ -151,13 +199,13 @@ void WebViewBridge::evaluateJavaScriptAsync(const QString &script, std::function
 
 bool WebViewBridge::isWebViewFirstResponder() const
 {
-    return m_host && m_host->hasKeyboardFocus();
+    return d->host && d->host->hasKeyboardFocus();
 }
 
 void WebViewBridge::makeWebViewFirstResponder()
 {
-    if (m_host)
-        m_host->takeKeyboardFocus();
+    if (d->host)
+        d->host->takeKeyboardFocus();
 }
 
 } // namespace Markloom

@@ -10,12 +10,14 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 
 class QWebEngineView;
 
 namespace Markloom {
 
 class BridgeTransport;
+class WebViewBridgePrivate;
 
 // The message channel between native code and the editor page of one web view.
 //
@@ -38,8 +40,10 @@ public:
 
     WebViewBridge(const QString &messageHandlerName, const QString &jsGlobalName, QObject *parent = nullptr);
 
-    const QString &messageHandlerName() const { return m_messageHandlerName; }
-    const QString &jsGlobalName() const { return m_jsGlobalName; }
+    ~WebViewBridge() override;
+
+    const QString &messageHandlerName() const;
+    const QString &jsGlobalName() const;
 
     // Listens to the page's posts on a transport (the "tessaryn" web-channel object).
     // The bridge accepts them only when the transport's name is its handler name.
@@ -50,7 +54,7 @@ public:
     void setWebView(QWebEngineView *view);
     void setScriptHost(ScriptHost *host);
     QWebEngineView *webView() const;
-    ScriptHost *scriptHost() const { return m_host; }
+    ScriptHost *scriptHost() const;
 
     // Entry for a message posted by the page under a handler name.
     void receiveMessage(const QString &handlerName, const QVariant &body);
@@ -59,8 +63,8 @@ public:
     EventSubscription subscribe(std::function<void(const T &)> handler);
     template <BridgeMessage T>
     EventSubscription handle(std::function<void(const T &, Reply)> handler);
-    void unsubscribe(const EventSubscription &subscription) { m_broadcaster.unsubscribe(subscription); }
-    void unhandle(const EventSubscription &subscription) { m_rpcBroadcaster.unsubscribe(subscription); }
+    void unsubscribe(const EventSubscription &subscription);
+    void unhandle(const EventSubscription &subscription);
 
     // Delivers an event natively, as if the page had posted it; never a request.
     void dispatch(const QString &type, const QVariantMap &payload = {});
@@ -81,17 +85,17 @@ private:
     void evaluateJavaScript(const QString &script);
     void evaluateJavaScriptAsync(const QString &script, std::function<void(const QVariant &)> completion);
 
-    QPointer<ScriptHost> m_host;
-    QString m_messageHandlerName;
-    QString m_jsGlobalName;
-    EventBroadcaster<Payload> m_broadcaster;
-    EventBroadcaster<Payload> m_rpcBroadcaster;
+    // The typed subscriptions end here, on the payload broadcasters.
+    EventSubscription subscribePayload(const QString &type, std::function<void(const Payload &)> handler);
+    EventSubscription handlePayload(const QString &type, std::function<void(const Payload &)> handler);
+
+    std::unique_ptr<WebViewBridgePrivate> d;
 };
 
 template <BridgeMessage T>
 EventSubscription WebViewBridge::subscribe(std::function<void(const T &)> handler)
 {
-    return m_broadcaster.subscribe(QString::fromLatin1(T::type), [handler = std::move(handler)](const Payload &payload) {
+    return subscribePayload(QString::fromLatin1(T::type), [handler = std::move(handler)](const Payload &payload) {
         std::optional<T> message;
         try {
             message.emplace(makeMessage<T>(payload));
@@ -106,7 +110,7 @@ template <BridgeMessage T>
 EventSubscription WebViewBridge::handle(std::function<void(const T &, Reply)> handler)
 {
     QPointer<WebViewBridge> self(this);
-    return m_rpcBroadcaster.subscribe(QString::fromLatin1(T::type), [self, handler = std::move(handler)](const Payload &payload) {
+    return handlePayload(QString::fromLatin1(T::type), [self, handler = std::move(handler)](const Payload &payload) {
         if (!self)
             return;
         const QVariant callbackId = payload.value(QStringLiteral("callbackId"));
