@@ -46,11 +46,11 @@ QKeySequence EditorAction::keySequence() const
 const QList<EditorAction> &EditorAction::inlineMarks()
 {
     static const QList<EditorAction> table{
-        {"bold", title("Bold"), EditorActionGroup::InlineMark, QChar('b'), command, {}, 0, QStringLiteral("bold")},
-        {"italic", title("Italic"), EditorActionGroup::InlineMark, QChar('i'), command, {}, 0, QStringLiteral("italic")},
-        {"strikethrough", title("Strikethrough"), EditorActionGroup::InlineMark, QChar('u'), commandShift, {}, 0,
+        {"bold", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Bold")), EditorActionGroup::InlineMark, QChar('b'), command, {}, 0, QStringLiteral("bold")},
+        {"italic", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Italic")), EditorActionGroup::InlineMark, QChar('i'), command, {}, 0, QStringLiteral("italic")},
+        {"strikethrough", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Strikethrough")), EditorActionGroup::InlineMark, QChar('u'), commandShift, {}, 0,
          QStringLiteral("strikethrough")},
-        {"code", title("Code"), EditorActionGroup::InlineMark, QChar('k'), command, {}, 0,
+        {"code", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Code")), EditorActionGroup::InlineMark, QChar('k'), command, {}, 0,
          QStringLiteral("chevron.left.forwardslash.chevron.right")},
     };
     return table;
@@ -59,7 +59,7 @@ const QList<EditorAction> &EditorAction::inlineMarks()
 const QList<EditorAction> &EditorAction::paragraph()
 {
     static const QList<EditorAction> table{
-        {"paragraph", title("Paragraph"), EditorActionGroup::Paragraph, {}, {}, QStringLiteral("paragraph"), 0, {}},
+        {"paragraph", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Paragraph")), EditorActionGroup::Paragraph, {}, {}, QStringLiteral("paragraph"), 0, {}},
     };
     return table;
 }
@@ -82,11 +82,11 @@ const QList<EditorAction> &EditorAction::headings()
 const QList<EditorAction> &EditorAction::lists()
 {
     static const QList<EditorAction> table{
-        {"bulletList", title("Bullet List"), EditorActionGroup::List, QChar('8'), commandOption,
+        {"bulletList", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Bullet List")), EditorActionGroup::List, QChar('8'), commandOption,
          QStringLiteral("bullet_list"), 0, {}},
-        {"orderedList", title("Ordered List"), EditorActionGroup::List, QChar('7'), commandOption,
+        {"orderedList", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Ordered List")), EditorActionGroup::List, QChar('7'), commandOption,
          QStringLiteral("ordered_list"), 0, {}},
-        {"taskList", title("Task List"), EditorActionGroup::List, QChar('9'), commandOption,
+        {"taskList", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Task List")), EditorActionGroup::List, QChar('9'), commandOption,
          QStringLiteral("task_list"), 0, {}},
     };
     return table;
@@ -95,8 +95,8 @@ const QList<EditorAction> &EditorAction::lists()
 const QList<EditorAction> &EditorAction::blocks()
 {
     static const QList<EditorAction> table{
-        {"codeBlock", title("Code Block"), EditorActionGroup::Block, {}, {}, QStringLiteral("code_block"), 0, {}},
-        {"blockquote", title("Blockquote"), EditorActionGroup::Block, QChar('b'), commandOption,
+        {"codeBlock", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Code Block")), EditorActionGroup::Block, {}, {}, QStringLiteral("code_block"), 0, {}},
+        {"blockquote", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Blockquote")), EditorActionGroup::Block, QChar('b'), commandOption,
          QStringLiteral("blockquote"), 0, {}},
     };
     return table;
@@ -105,13 +105,13 @@ const QList<EditorAction> &EditorAction::blocks()
 const QList<EditorAction> &EditorAction::inserts()
 {
     static const QList<EditorAction> table{
-        {"insertCodeBlock", title("Code Block"), EditorActionGroup::Insert, QChar('c'), commandOption,
+        {"insertCodeBlock", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Code Block")), EditorActionGroup::Insert, QChar('c'), commandOption,
          QStringLiteral("code_block"), 0, {}},
-        {"insertHR", title("Horizontal Rule"), EditorActionGroup::Insert, QChar('-'), commandOption, {}, 0, {}},
-        {"insertTable", title("Table"), EditorActionGroup::Insert, QChar('t'), commandOption, {}, 0, {}},
-        {"insertLink", title("Link"), EditorActionGroup::Insert, QChar('k'), commandOption, {}, 0, {}},
-        {"insertWikiLink", title("Wikilink"), EditorActionGroup::Insert, QChar('k'), commandOptionShift, {}, 0, {}},
-        {"insertMathBlock", title("Math Block"), EditorActionGroup::Insert, QChar('m'), commandOption, {}, 0, {}},
+        {"insertHR", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Horizontal Rule")), EditorActionGroup::Insert, QChar('-'), commandOption, {}, 0, {}},
+        {"insertTable", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Table")), EditorActionGroup::Insert, QChar('t'), commandOption, {}, 0, {}},
+        {"insertLink", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Link")), EditorActionGroup::Insert, QChar('k'), commandOption, {}, 0, {}},
+        {"insertWikiLink", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Wikilink")), EditorActionGroup::Insert, QChar('k'), commandOptionShift, {}, 0, {}},
+        {"insertMathBlock", title(QT_TRANSLATE_NOOP("Markloom::EditorAction", "Math Block")), EditorActionGroup::Insert, QChar('m'), commandOption, {}, 0, {}},
     };
     return table;
 }

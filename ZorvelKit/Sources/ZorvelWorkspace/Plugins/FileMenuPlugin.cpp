@@ -81,21 +81,21 @@ QList<TreeMenuItem> FileMenuPlugin::singleRowItems(const FileRow &row)
 
     QList<TreeMenuItem> items;
     if (row.isDirectory) {
-        items.append({QStringLiteral("1-create"), 0, WorkspaceTexts::text("New File"), true, createAction(rowPath, false)});
-        items.append({QStringLiteral("1-create"), 1, WorkspaceTexts::text("New Folder"), true, createAction(rowPath, true)});
+        items.append({QStringLiteral("1-create"), 0, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "New File")), true, createAction(rowPath, false)});
+        items.append({QStringLiteral("1-create"), 1, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "New Folder")), true, createAction(rowPath, true)});
     }
-    items.append({QStringLiteral("2-edit"), 1, WorkspaceTexts::text("Rename\u2026"), true, [weakSelf, row] {
+    items.append({QStringLiteral("2-edit"), 1, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Rename\u2026")), true, [weakSelf, row] {
         if (auto self = weakSelf.lock())
             self->beginRename(row);
     }});
     if (!row.isDirectory) {
-        items.append({QStringLiteral("2-edit"), 2, WorkspaceTexts::text("Duplicate"), true, [weakSelf, row] {
+        items.append({QStringLiteral("2-edit"), 2, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Duplicate")), true, [weakSelf, row] {
             auto self = weakSelf.lock();
             if (auto copy = self ? self->m_copyPlugin.lock() : nullptr)
                 copy->duplicate(row);
         }});
     }
-    items.append({QStringLiteral("2-edit"), 9, WorkspaceTexts::text("Delete"), true, [weakSelf, entry] {
+    items.append({QStringLiteral("2-edit"), 9, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Delete")), true, [weakSelf, entry] {
         auto self = weakSelf.lock();
         if (self && self->m_fileTree)
             self->m_fileTree->deleteItems({entry}, true);
@@ -104,7 +104,7 @@ QList<TreeMenuItem> FileMenuPlugin::singleRowItems(const FileRow &row)
                   withPath([](FileMenuPlugin &, const QString &path) {
                       Platform::FileManager::revealItems({QUrl::fromLocalFile(path)});
                   })});
-    items.append({QStringLiteral("4-finder"), 1, WorkspaceTexts::text("Copy Path"), true,
+    items.append({QStringLiteral("4-finder"), 1, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Copy Path")), true,
                   withPath([](FileMenuPlugin &, const QString &path) { putOnClipboard(path); })});
     return items;
 }
@@ -117,7 +117,7 @@ QList<TreeMenuItem> FileMenuPlugin::selectionItems(const QList<FileRow> &selecti
         entries.append(row.id.entryID);
     const int count = int(selection.size());
     return {
-        TreeMenuItem{QStringLiteral("4-finder"), 0, WorkspaceTexts::counted("Copy %n Paths", count), true,
+        TreeMenuItem{QStringLiteral("4-finder"), 0, WorkspaceTexts::counted(QT_TRANSLATE_N_NOOP("ZorvelWorkspace", "Copy %n Paths"), count), true,
                      [fileTree = m_fileTree, entries] {
                          // Runs even when the plugin is gone: it needs only the tree.
                          QStringList paths;
@@ -127,7 +127,7 @@ QList<TreeMenuItem> FileMenuPlugin::selectionItems(const QList<FileRow> &selecti
                          }
                          putOnClipboard(paths.join(u'\n'));
                      }},
-        TreeMenuItem{QStringLiteral("2-edit"), 9, WorkspaceTexts::counted("Delete %n Items", count), true,
+        TreeMenuItem{QStringLiteral("2-edit"), 9, WorkspaceTexts::counted(QT_TRANSLATE_N_NOOP("ZorvelWorkspace", "Delete %n Items"), count), true,
                      [weakSelf, entries] {
                          auto self = weakSelf.lock();
                          if (self && self->m_fileTree)
@@ -140,11 +140,11 @@ QList<TreeMenuItem> FileMenuPlugin::rootSectionItems(const QString &rootPath)
 {
     const auto rootFolder = [rootPath](FileMenuPlugin &) -> std::optional<QString> { return rootPath; };
     return {
-        TreeMenuItem{QStringLiteral("1-create"), 0, WorkspaceTexts::text("New File"), true, createAction(rootFolder, false)},
-        TreeMenuItem{QStringLiteral("1-create"), 1, WorkspaceTexts::text("New Folder"), true, createAction(rootFolder, true)},
+        TreeMenuItem{QStringLiteral("1-create"), 0, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "New File")), true, createAction(rootFolder, false)},
+        TreeMenuItem{QStringLiteral("1-create"), 1, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "New Folder")), true, createAction(rootFolder, true)},
         TreeMenuItem{QStringLiteral("2-finder"), 0, WorkspaceTexts::revealTitle(), true,
                      [rootPath] { Platform::FileManager::revealItems({QUrl::fromLocalFile(rootPath)}); }},
-        TreeMenuItem{QStringLiteral("2-finder"), 1, WorkspaceTexts::text("Copy Path"), true,
+        TreeMenuItem{QStringLiteral("2-finder"), 1, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Copy Path")), true,
                      [rootPath] { putOnClipboard(rootPath); }},
     };
 }
@@ -156,8 +156,8 @@ QList<TreeMenuItem> FileMenuPlugin::emptyAreaItems()
         return create ? create->targetDirectory() : std::nullopt;
     };
     return {
-        TreeMenuItem{QStringLiteral("1-create"), 0, WorkspaceTexts::text("New File"), true, createAction(target, false)},
-        TreeMenuItem{QStringLiteral("1-create"), 1, WorkspaceTexts::text("New Folder"), true, createAction(target, true)},
+        TreeMenuItem{QStringLiteral("1-create"), 0, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "New File")), true, createAction(target, false)},
+        TreeMenuItem{QStringLiteral("1-create"), 1, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "New Folder")), true, createAction(target, true)},
     };
 }
 

@@ -10,8 +10,8 @@ namespace Zorvel {
 QString DropConflict::message() const
 {
     if (names.size() == 1)
-        return WorkspaceTexts::text("A file named \u201c%1\u201d already exists in \u201c%2\u201d.").arg(names.first(), destName);
-    return WorkspaceTexts::counted("%n items already exist in \u201c%1\u201d.", int(names.size())).arg(destName);
+        return WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "A file named \u201c%1\u201d already exists in \u201c%2\u201d.")).arg(names.first(), destName);
+    return WorkspaceTexts::counted(QT_TRANSLATE_N_NOOP("ZorvelWorkspace", "%n items already exist in \u201c%1\u201d."), int(names.size())).arg(destName);
 }
 
 FileMoveDropHandler::FileMoveDropHandler(FileTree *fileTree, std::weak_ptr<FileCopyPlugin> copyPlugin,

@@ -63,7 +63,7 @@ QList<TreeSection<FileRow>> FilePinPlugin::sections()
         return {};
     TreeSection<FileRow> section;
     section.id = QVariant(sectionID);
-    section.title = WorkspaceTexts::text("Pinned");
+    section.title = WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Pinned"));
     section.group = SectionGroup(sectionGroup);
     section.items = std::move(items);
     return {section};
@@ -184,12 +184,12 @@ QList<TreeMenuItem> FilePinPlugin::contributeMenuItems(const MenuTarget<FileRow>
             entries.append(selected.id.entryID);
         pinning = !std::all_of(entries.cbegin(), entries.cend(),
                                [&](const EntryID &entry) { return m_store->pinnedSet().contains(entry); });
-        title = pinning ? WorkspaceTexts::counted("Pin %n Items", int(selection.size()))
-                        : WorkspaceTexts::counted("Unpin %n Items", int(selection.size()));
+        title = pinning ? WorkspaceTexts::counted(QT_TRANSLATE_N_NOOP("ZorvelWorkspace", "Pin %n Items"), int(selection.size()))
+                        : WorkspaceTexts::counted(QT_TRANSLATE_N_NOOP("ZorvelWorkspace", "Unpin %n Items"), int(selection.size()));
     } else {
         entries.append(row->id.entryID);
         pinning = !m_store->pinnedSet().contains(row->id.entryID);
-        title = pinning ? WorkspaceTexts::text("Pin") : WorkspaceTexts::text("Unpin");
+        title = pinning ? WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Pin")) : WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Unpin"));
     }
     std::weak_ptr<FilePinPlugin> weakSelf = shared_from_this();
     return {TreeMenuItem{QStringLiteral("2-edit"), 0, title, true, [weakSelf, entries, pinning] {

@@ -39,7 +39,7 @@ FileSectionHeader::FileSectionHeader(std::optional<DisplayIcon> icon, QString ti
 
 QString FileSectionHeader::optionsTitle()
 {
-    return WorkspaceTexts::text("Options");
+    return WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Options"));
 }
 
 QFont FileSectionHeader::headerFont(const QFont &base)

@@ -10,7 +10,7 @@ QList<TreeMenuItem> RootRemovalPlugin::contributeMenuItems(const MenuTarget<File
     if (!section || !m_fileTree || !m_fileTree->isRootSection(*section)
         || section->metaType() != QMetaType::fromType<QString>())
         return {};
-    return {TreeMenuItem{QStringLiteral("4-root"), 0, WorkspaceTexts::text("Remove from Sidebar"), true,
+    return {TreeMenuItem{QStringLiteral("4-root"), 0, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Remove from Sidebar")), true,
                          [remove = m_remove, path = section->toString()] {
                              if (remove)
                                  remove(path);

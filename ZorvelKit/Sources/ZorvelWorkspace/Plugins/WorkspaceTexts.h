@@ -6,7 +6,9 @@
 #include <QString>
 
 // The sidebar plugins' user-visible texts, looked up in the module's own
-// translation context with the English text as the key.
+// translation context with the English text as the key. Call sites mark the text
+// with QT_TRANSLATE_NOOP("ZorvelWorkspace", …) (QT_TRANSLATE_N_NOOP for counted
+// ones), so that lupdate finds it.
 namespace Zorvel::WorkspaceTexts {
 
 inline QString text(const char *english)
@@ -24,7 +26,7 @@ inline QString counted(const char *english, int count)
 // as the key; without a translation it reads as the desktop names it.
 inline QString revealTitle()
 {
-    static const char key[] = "Reveal in Finder";
+    static const char key[] = QT_TRANSLATE_NOOP("ZorvelWorkspace", "Reveal in Finder");
     const QString translated = text(key);
     return translated == QLatin1String(key) ? Platform::FileManager::revealTitle() : translated;
 }

@@ -319,12 +319,12 @@ QList<TreeMenuItem> FileIconPlugin::contributeMenuItems(const MenuTarget<FileRow
                                              [&](const FileRow &selected) { return selected.id == row->id; });
         if (selection.size() >= 2 && inSelection)
             return items;
-        items.append({group, 0, WorkspaceTexts::text("Change Icon\u2026"), true, [weakSelf, id = row->id] {
+        items.append({group, 0, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Change Icon\u2026")), true, [weakSelf, id = row->id] {
                           if (auto self = weakSelf.lock())
                               self->setPickerTarget(id);
                       }});
         if (row->icon) {
-            items.append({group, 1, WorkspaceTexts::text("Remove Icon"), true, [weakSelf, entry = row->id.entryID] {
+            items.append({group, 1, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Remove Icon")), true, [weakSelf, entry = row->id.entryID] {
                               if (auto self = weakSelf.lock())
                                   self->removeIcon(entry);
                           }});
@@ -335,12 +335,12 @@ QList<TreeMenuItem> FileIconPlugin::contributeMenuItems(const MenuTarget<FileRow
         if (!m_fileTree || !m_fileTree->isRootSection(*section))
             return items;
         const QString path = section->typeId() == QMetaType::QString ? section->toString() : QString();
-        items.append({group, 0, WorkspaceTexts::text("Change Icon\u2026"), true, [weakSelf, id = *section] {
+        items.append({group, 0, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Change Icon\u2026")), true, [weakSelf, id = *section] {
                           if (auto self = weakSelf.lock())
                               self->setSectionPickerTarget(id);
                       }});
         if (rootIcon(path)) {
-            items.append({group, 1, WorkspaceTexts::text("Remove Icon"), true, [weakSelf, path] {
+            items.append({group, 1, WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Remove Icon")), true, [weakSelf, path] {
                               if (auto self = weakSelf.lock())
                                   self->removeRootIcon(path);
                           }});

@@ -41,7 +41,7 @@ std::optional<IconPickerModel::Tab> IconPickerModel::fromRawValue(const QString 
 
 QString IconPickerModel::title(Tab tab)
 {
-    return tab == Tab::emoji ? WorkspaceTexts::text("Emoji") : WorkspaceTexts::text("Icon");
+    return tab == Tab::emoji ? WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Emoji")) : WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Icon"));
 }
 
 IconPickerModel::IconPickerModel(std::function<void(const QString &)> onSelect, std::function<void()> onRemove,
@@ -95,11 +95,11 @@ QList<IconPickerModel::GridSection> IconPickerModel::grid() const
     QList<GridSection> sections;
     const QStringList frequent = emoji ? frequentEmoji() : frequentSymbols();
     if (!frequent.isEmpty())
-        sections.append({WorkspaceTexts::text("Frequently Used"), frequent});
+        sections.append({WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Frequently Used")), frequent});
     if (emoji)
-        sections.append({WorkspaceTexts::text("All Emoji"), IconCatalogue::orderedEmoji()});
+        sections.append({WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "All Emoji")), IconCatalogue::orderedEmoji()});
     else
-        sections.append({WorkspaceTexts::text("All Icons"), IconCatalogue::allSymbols()});
+        sections.append({WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "All Icons")), IconCatalogue::allSymbols()});
     return sections;
 }
 

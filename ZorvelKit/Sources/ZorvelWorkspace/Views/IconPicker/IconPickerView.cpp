@@ -66,15 +66,15 @@ IconPickerView::IconPickerView(std::function<void(const QString &)> onSelect, st
     m_remove->setAutoRaise(true);
     m_remove->setIcon(Platform::SymbolIcons::pixmap(QStringLiteral("trash"), 16,
                                                     palette().color(QPalette::PlaceholderText), devicePixelRatioF()));
-    m_remove->setToolTip(WorkspaceTexts::text("Remove Icon"));
-    m_remove->setAccessibleName(WorkspaceTexts::text("Remove Icon"));
+    m_remove->setToolTip(WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Remove Icon")));
+    m_remove->setAccessibleName(WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Remove Icon")));
     header->addWidget(m_remove);
     column->addLayout(header);
     column->addWidget(divider(this));
 
     m_search = new QLineEdit(this);
     m_search->setFrame(false);
-    m_search->setPlaceholderText(WorkspaceTexts::text("Search"));
+    m_search->setPlaceholderText(WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Search")));
     m_search->setClearButtonEnabled(false);
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(12, 6, 12, 6);
