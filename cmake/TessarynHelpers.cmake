@@ -7,8 +7,8 @@ option(TESSARYN_PRECOMPILE_HEADERS "Precompile the common Qt headers of each tar
 
 # tessaryn_precompile(TARGET SOURCES ...)
 # Gives a target the shared precompiled header (cmake/pch/TessarynPrecompiled.h).
-# A precompiled header costs one compile of its own, so targets with fewer than
-# three source files go without. It is named through an include directory, so the
+# A precompiled header costs one compile of its own and some 100-200 MB of disk
+# (GCC), so only targets with many source files get one. It is named through an include directory, so the
 # generated header text is the same in every checkout and compiler caches hit.
 function(tessaryn_precompile target)
     if(NOT TESSARYN_PRECOMPILE_HEADERS)
@@ -17,7 +17,7 @@ function(tessaryn_precompile target)
     set(cpp_sources ${ARGN})
     list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
     list(LENGTH cpp_sources count)
-    if(count LESS 3)
+    if(count LESS 8)
         return()
     endif()
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch")
