@@ -2,7 +2,7 @@
 
 #include "Core/Editor/Media/MediaResolver.h"
 #include "Core/Editor/Media/MediaURL.h"
-#include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/FileIndex/FileIndex_p.h"
 #include "ZorvelFiles/FileIndex/WikiTargetIndex.h"
 #include "ZorvelFiles/FileScanner/FileScanner.h"
 #include "ZorvelFiles/FileWatcher/FileWatcher.h"
@@ -282,7 +282,7 @@ void MediaResolverTests::wikiTargetsThroughTheIndex()
             }
             return entries;
         };
-    index.build(root, listing(root, {u"other/Diagram.png"_s, u"deep/x/Shot b.png"_s}));
+    Zorvel::FileIndexPrivate::get(index)->build(root, listing(root, {u"other/Diagram.png"_s, u"deep/x/Shot b.png"_s}));
 
     const QUrl document = tree.document();
     const auto lookup = [&](const QStringList &names) {
