@@ -7,6 +7,7 @@
 #include "Markloom/ScriptHost.h"
 #include "Markloom/WebViewContext.h"
 #include "Platform/UserDefaults.h"
+#include "MarkloomTestSupport/RecordingScriptHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,20 +21,7 @@ using Tessaryn::MediaSettings;
 
 namespace {
 
-// Records the scripts the bridge runs (page calls and replies).
-class RecordingPage : public Markloom::ScriptHost {
-public:
-    using Markloom::ScriptHost::ScriptHost;
-    void evaluate(const QString &script, Completion completion) override
-    {
-        scripts << script;
-        if (completion)
-            completion(Outcome{});
-    }
-    bool hasKeyboardFocus() const override { return false; }
-    void takeKeyboardFocus() override {}
-    QStringList scripts;
-};
+using RecordingPage = RecordingScriptHost;
 
 // A media root "n" with the document "n/a/doc.md" and a few media files, a plugin
 // installed on a context whose page records every script.

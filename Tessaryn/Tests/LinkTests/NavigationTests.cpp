@@ -4,6 +4,7 @@
 #include "Core/Editor/Navigation/NavigationPlugin.h"
 #include "Markloom/ScriptHost.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomTestSupport/RecordingScriptHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,20 +65,7 @@ public:
     QList<QUrl> openedExternally;
 };
 
-// Records the page calls.
-class RecordingPage : public Markloom::ScriptHost {
-public:
-    using Markloom::ScriptHost::ScriptHost;
-    void evaluate(const QString &script, Completion completion) override
-    {
-        scripts << script;
-        if (completion)
-            completion(Outcome{});
-    }
-    bool hasKeyboardFocus() const override { return false; }
-    void takeKeyboardFocus() override {}
-    QStringList scripts;
-};
+using RecordingPage = RecordingScriptHost;
 
 } // namespace
 
