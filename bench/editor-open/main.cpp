@@ -34,20 +34,6 @@ protected:
     void registerJSEventSubscriptions() override { onJSEvent<EditorReady>([this](const EditorReady &) { ++ready; }); }
 };
 
-// Runs the event loop until the condition holds; false after the timeout.
-template <typename Condition>
-bool waitFor(Condition condition, int timeout)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeout)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
 // A Markdown document of about `bytes` bytes: headings, paragraphs, lists, code, tables.
 QString syntheticMarkdown(qsizetype bytes)
 {
@@ -85,7 +71,7 @@ double freshOpen(QWidget &window)
     editor.view->setGeometry(window.rect());
     editor.view->show();
     editor.view->loadEditorPage();
-    if (!waitFor([&] { return editor.counter->ready > 0; }, timeoutMs))
+    if (!Bench::waitFor([&] { return editor.counter->ready > 0; }, timeoutMs))
         qFatal("the fresh editor page never became ready");
     return timer.nsecsElapsed() / 1e6;
 }
@@ -93,7 +79,7 @@ double freshOpen(QWidget &window)
 double spareOpen(QWidget &window, MarkloomWebViewPrewarmer &prewarmer)
 {
     prewarmer.ensureSpare();
-    if (!waitFor([&] { return prewarmer.spareIsReady(); }, timeoutMs))
+    if (!Bench::waitFor([&] { return prewarmer.spareIsReady(); }, timeoutMs))
         qFatal("the spare editor page never became ready");
     QElapsedTimer timer;
     timer.start();
@@ -101,7 +87,7 @@ double spareOpen(QWidget &window, MarkloomWebViewPrewarmer &prewarmer)
     editor.view.reset(prewarmer.dequeue());
     MarkloomWebViewPrewarmer::adopt(editor.view.get(), *editor.context, &window);
     editor.view->setGeometry(window.rect());
-    if (!waitFor([&] { return editor.counter->ready > 0; }, timeoutMs))
+    if (!Bench::waitFor([&] { return editor.counter->ready > 0; }, timeoutMs))
         qFatal("the adopted editor never reported ready");
     return timer.nsecsElapsed() / 1e6;
 }
@@ -113,7 +99,7 @@ double awaitedCall(WebViewBridge *bridge, const QString &method, const QString &
     timer.start();
     bool done = false;
     bridge->callAsync(method, {markdown}, [&](const QVariant &) { done = true; });
-    if (!waitFor([&] { return done; }, timeoutMs))
+    if (!Bench::waitFor([&] { return done; }, timeoutMs))
         qFatal("%s never answered", qPrintable(method));
     return timer.nsecsElapsed() / 1e6;
 }
@@ -129,7 +115,7 @@ std::pair<double, double> loadDocument(QWidget &window, const QString &markdown)
     editor.view->setGeometry(window.rect());
     editor.view->show();
     editor.view->loadEditorPage();
-    if (!waitFor([&] { return editor.counter->ready > 0; }, timeoutMs))
+    if (!Bench::waitFor([&] { return editor.counter->ready > 0; }, timeoutMs))
         qFatal("the editor page never became ready");
 
     const double transport = awaitedCall(editor.context->bridge(), QStringLiteral("benchNoSuchMethod"), markdown);
@@ -142,7 +128,7 @@ std::pair<double, double> loadDocument(QWidget &window, const QString &markdown)
         length = value.toString().size();
         measured = true;
     });
-    if (!waitFor([&] { return measured; }, timeoutMs) || length.toInt() < markdown.size() / 2)
+    if (!Bench::waitFor([&] { return measured; }, timeoutMs) || length.toInt() < markdown.size() / 2)
         qFatal("the page did not hold the document after setMarkdown");
     return {elapsed, transport};
 }

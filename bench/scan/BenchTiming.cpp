@@ -1,5 +1,6 @@
 #include "BenchTiming.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -72,6 +73,18 @@ qint64 residentBytes()
     if (fields.size() < 2)
         return 0;
     return fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
 }
 
 double median(QList<double> values)

@@ -18,6 +18,9 @@ double timeBest(const std::function<void()> &work, int runs);
 // Resident memory of this process in bytes.
 qint64 residentBytes();
 
+// Runs the event loop until `condition` holds; false once `timeoutMs` has passed.
+bool waitFor(const std::function<bool()> &condition, int timeoutMs);
+
 // The middle of `values` (the upper one of two for an even count); 0 when empty.
 double median(QList<double> values);
 

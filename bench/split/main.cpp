@@ -26,19 +26,6 @@ constexpr int paneCount = 16;
 constexpr int rounds = 30;
 constexpr int timeoutMs = 60000;
 
-template <typename Condition>
-bool waitFor(Condition condition, int timeout)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeout)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
 void settle(int milliseconds)
 {
     QElapsedTimer timer;
@@ -140,7 +127,7 @@ int main(int argc, char **argv)
             controller.splitPane(pane, orientation, tab);
         }
     }
-    if (!waitFor([&] { return pagesReady >= paneCount; }, timeoutMs)) {
+    if (!Bench::waitFor([&] { return pagesReady >= paneCount; }, timeoutMs)) {
         std::fprintf(stderr, "split: the pages did not load in time\n");
         return 1;
     }
