@@ -44,8 +44,11 @@ install_debian_packages() {
 
 # Sets the environment up so that builds go through ccache when it is installed:
 # the compiler launcher (unless the caller chose one) and the sloppiness that
-# precompiled headers need for ccache to hit.
+# precompiled headers need for ccache to hit. A CI run starts from a clean
+# checkout with an empty cache, where ccache would only store a second copy of
+# every object on a disk that may be small, so it is left out there.
 use_compiler_cache() {
+    [ -z "${CI:-}" ] || return 0
     command -v ccache >/dev/null || return 0
     export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
     export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
