@@ -3,14 +3,25 @@
 #include "Platform/UserDefaults.h"
 
 namespace Tessaryn::WindowDefaults {
+namespace {
 
-static bool read(const Platform::UserDefaults &defaults, const QString &key, bool fallback)
+bool read(const Platform::UserDefaults &defaults, const QString &key)
 {
     const QVariant value = defaults.object(key);
-    return value.isValid() ? value.toBool() : fallback;
+    return (value.isValid() ? value : fallbacks().value(key)).toBool();
 }
 
-bool webviewPrewarm(const Platform::UserDefaults &defaults) { return read(defaults, webviewPrewarmKey, true); }
-bool openLinksInNewTab(const Platform::UserDefaults &defaults) { return read(defaults, openLinksInNewTabKey, false); }
+} // namespace
+
+QVariantMap fallbacks()
+{
+    return {
+        {webviewPrewarmKey, true},
+        {openLinksInNewTabKey, true},
+    };
+}
+
+bool webviewPrewarm(const Platform::UserDefaults &defaults) { return read(defaults, webviewPrewarmKey); }
+bool openLinksInNewTab(const Platform::UserDefaults &defaults) { return read(defaults, openLinksInNewTabKey); }
 
 } // namespace Tessaryn::WindowDefaults

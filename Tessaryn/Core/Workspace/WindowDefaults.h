@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 namespace Platform {
 class UserDefaults;
@@ -11,7 +12,11 @@ namespace Tessaryn::WindowDefaults {
 inline const QString webviewPrewarmKey = QStringLiteral("labs.webviewPrewarm");
 inline const QString openLinksInNewTabKey = QStringLiteral("openLinksInNewTab");
 
-// Read at each use, with the application's registered fallbacks applied here too.
+// The fallbacks the application registers at start-up for these keys; the reads
+// below apply them too, so a store without the registration behaves the same.
+QVariantMap fallbacks();
+
+// Read at each use.
 bool webviewPrewarm(const Platform::UserDefaults &defaults);
 bool openLinksInNewTab(const Platform::UserDefaults &defaults);
 

@@ -20,7 +20,8 @@ public:
     using QObject::QObject;
 
     virtual QUuid activeID() const = 0;
-    // The root folders of the active workspace, in root order.
+    // The root folders of the active workspace, in root order, as file URLs of their
+    // paths without a trailing "/" (toLocalFile() gives the folder path).
     virtual QList<QUrl> activeRootURLs() const = 0;
     // Selects the file in the active sidebar tree and scrolls it into view; false when
     // it lies under no root.

@@ -220,3 +220,31 @@ void TabManagerTests::titlesAndIcons()
     QCOMPARE(TabManager::title(url).value_or(QString()), title);
     QCOMPARE(TabManager::iconForURL(url), icon);
 }
+
+void TabManagerTests::followedLinkOpensPerSetting_data()
+{
+    QTest::addColumn<QVariant>("stored");   // invalid: nothing stored
+    QTest::addColumn<int>("tabs");
+    QTest::newRow("unset opens a new tab") << QVariant() << 2;
+    QTest::newRow("on") << QVariant(true) << 2;
+    QTest::newRow("off navigates the focused tab") << QVariant(false) << 1;
+}
+
+void TabManagerTests::followedLinkOpensPerSetting()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, tabs);
+    WorkspaceFixture f;
+    f.documents.defaults.set(QStringLiteral("openLinksInNewTab"), stored);
+    std::function<void(const QUrl &)> openInApp;
+    f.state->setPluginFactory(TabPluginSlot::contextMenu, [&](const TabPluginInputs &inputs, Markloom::WebViewContext &) {
+        openInApp = inputs.openInApp;
+        return std::shared_ptr<Markloom::BridgePlugin>();
+    });
+    f.addTab(file("/w/a.md"));
+    const auto pane = *f.active().focusedPaneId();
+    QVERIFY(openInApp);
+    openInApp(file("/w/b.md"));
+    QCOMPARE(f.urls(pane).size(), tabs);
+    QCOMPARE(f.active().focusedTab()->url, file("/w/b.md"));
+}

@@ -32,6 +32,8 @@ private slots:
     void workspacesKeepTheirControllers();
     void titlesAndIcons_data();
     void titlesAndIcons();
+    void followedLinkOpensPerSetting_data();
+    void followedLinkOpensPerSetting();
 };
 
 class FileOpenRouterTests : public QObject {
@@ -58,4 +60,14 @@ class TabContentTests : public QObject {
 private slots:
     void choice_data();
     void choice();
+};
+
+class WorkspaceListAdapterTests : public QObject {
+    Q_OBJECT
+private slots:
+    void answersForTheActiveWorkspace();
+    void selectionKeepsFilesUnderTheRoots_data();
+    void selectionKeepsFilesUnderTheRoots();
+    void revealAndRenameGoThroughTheTree();
+    void goesWithItsList();
 };
