@@ -1,14 +1,19 @@
 // Loads the bundled page into jsdom with a recording "tessaryn" message
 // handler, the way the native shim provides it.
 import { JSDOM } from 'jsdom';
-import { mkdtempSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { buildPage } from '../../build.mjs';
 
 let built = null;
 export async function bundleDir() {
-  if (!built) built = buildPage(mkdtempSync(path.join(tmpdir(), 'markloom-page-')), { minify: false });
+  if (!built) {
+    const dir = mkdtempSync(path.join(tmpdir(), 'markloom-page-'));
+    // Each test process builds its own copy of the page; it goes when the process ends.
+    process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
+    built = buildPage(dir, { minify: false });
+  }
   return built;
 }
 
