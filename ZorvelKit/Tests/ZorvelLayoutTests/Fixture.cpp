@@ -12,7 +12,13 @@
 using namespace Zorvel;
 
 Fixture::Fixture()
-    : db(DatabaseWriter::openInMemory())
+    : Fixture(QString())
+{
+}
+
+Fixture::Fixture(const QString &databaseFile)
+    : db(databaseFile.isEmpty() ? DatabaseWriter::openInMemory()
+                                : DatabaseWriter::openFile(databaseFile, std::chrono::seconds(5)))
 {
     DatabaseMigrator migrator;
     ZorvelDatabase::registerMigrations(migrator);

@@ -16,6 +16,9 @@
 class Fixture {
 public:
     Fixture();
+    // Over a database file, as the application keeps it; opening it again later
+    // finds what an earlier fixture wrote.
+    explicit Fixture(const QString &databaseFile);
 
     std::shared_ptr<Zorvel::DatabaseWriter> db;
 

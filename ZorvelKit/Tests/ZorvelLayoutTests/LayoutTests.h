@@ -102,4 +102,7 @@ private slots:
     void fullScreenWindowsReturnOneAtATime_data();
     void fullScreenWindowsReturnOneAtATime();
     void widgetWindowComesBackOnScreen();
+    void twoWindowsComeBackAfterQuit();
+    void widgetCloseIsReportedOnceAccepted_data();
+    void widgetCloseIsReportedOnceAccepted();
 };
