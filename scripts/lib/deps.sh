@@ -14,6 +14,7 @@ TESSARYN_DEB_PACKAGES=(
     xdotool libx11-dev libxext-dev libxdamage-dev libxtst-dev
     fzf inotify-tools cmark
     libqpdf-dev
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     hunspell-en-us
     ccache
 )

@@ -182,6 +182,11 @@ QString SymbolIcons::themeName(const QString &symbolName)
         {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("view-fullscreen")},
         {QStringLiteral("globe"), QStringLiteral("applications-internet")},
         {QStringLiteral("terminal"), QStringLiteral("utilities-terminal")},
+        // The status bar's task button, the start page's rows and the movie controls.
+        {QStringLiteral("checkmark.circle"), QStringLiteral("emblem-ok")},
+        {QStringLiteral("plus.circle"), QStringLiteral("list-add")},
+        {QStringLiteral("square.and.pencil"), QStringLiteral("document-edit")},
+        {QStringLiteral("pause.fill"), QStringLiteral("media-playback-pause")},
     };
     return table.value(symbolName);
 }

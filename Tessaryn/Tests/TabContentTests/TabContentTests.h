@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+
+class ContentRulesTests : public QObject {
+    Q_OBJECT
+private slots:
+    void imageFit_data();
+    void imageFit();
+    void constrainedOrigin_data();
+    void constrainedOrigin();
+    void paneColors_data();
+    void paneColors();
+    void statusBarItems_data();
+    void statusBarItems();
+    void statusBarTexts();
+    void blockLabel_data();
+    void blockLabel();
+};
+
+class ViewerPaneTests : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void activityIsReportedAfterTheFirstValue();
+    void viewerPerKind_data();
+    void viewerPerKind();
+    void pdfOpensAndReloadsOnlyForAnotherPath();
+    void imageFitsCentresAndScrolls();
+    void animatedImagePlays();
+    void moviePausesWhenDeselectedAndNeverResumes();
+    void previewShowsFactsAndText();
+    void viewersRefuseDrops();
+};
+
+class StatusBarTests : public QObject {
+    Q_OBJECT
+private slots:
+    void countsFollowTheStatistics();
+    void withoutStatisticsOnlyThePickerShows();
+    void pickerSwitchRemovesPickerAndBullet();
+    void taskButtonTogglesTheSharedSetting();
+    void pickerNamesTheBlockAndSendsTheChosenAction();
+};
+
+class EditorPaneTests : public QObject {
+    Q_OBJECT
+private slots:
+    void editorShowsOnlyOnceTheDocumentIsLoaded();
+    void selectingFocusesAndDeselectingClosesOverlays();
+    void quittingSavesDueDocuments();
+    void externalChangeIsAskedAndAnswered();
+    void draftTitleFollowsHeadings();
+    void themeColoursReachTheStatusBar();
+};

@@ -1,0 +1,192 @@
+#include "UI/StatusBar/StatusBar.h"
+
+#include "UI/StatusBar/BlockTypePicker.h"
+
+#include "Markloom/DocStats/DocStatsPlugin.h"
+#include "Markloom/Settings/SettingsStore.h"
+#include "Markloom/WebViewContext.h"
+#include "Platform/SemanticColors.h"
+#include "Platform/SymbolIcons.h"
+#include "Platform/UserDefaults.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+
+namespace Tessaryn {
+
+namespace {
+
+// The same in-memory setting the statistics plugin mirrors into the page.
+const Markloom::Setting<bool> &hideCompletedTasksSetting()
+{
+    static const Markloom::Setting<bool> setting(QStringLiteral("editor.hideCompletedTasks"), false, std::nullopt, {},
+                                                 Markloom::SettingStorage::Ephemeral);
+    return setting;
+}
+
+QFont captionFont(const QFont &base)
+{
+    QFont font = base;
+    font.setPointSizeF(std::max(7.0, base.pointSizeF() * 10.0 / 13.0));
+    return font;
+}
+
+} // namespace
+
+const QString &StatusBar::blockTypePickerKey()
+{
+    static const QString key = QStringLiteral("statusBar.blockTypePicker");
+    return key;
+}
+
+StatusBar::StatusBar(Markloom::WebViewContext *context, std::optional<QColor> textColor, std::optional<QColor> backgroundColor,
+                     Platform::UserDefaults &defaults, Markloom::SettingsStore *settings, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_defaults(defaults)
+    , m_settings(settings ? *settings : Markloom::SettingsStore::shared())
+    , m_layout(new QHBoxLayout(this))
+{
+    setAutoFillBackground(true);
+    setFont(captionFont(font()));
+    m_layout->setContentsMargins(style()->pixelMetric(QStyle::PM_LayoutLeftMargin), 6,
+                                 style()->pixelMetric(QStyle::PM_LayoutRightMargin), 6);
+    m_layout->addStretch(1);
+
+    if (context) {
+        if (const auto stats = context->plugin<Markloom::DocStatsPlugin>()) {
+            for (auto signal : {&Markloom::DocStatsPlugin::wordCountChanged, &Markloom::DocStatsPlugin::characterCountChanged,
+                                &Markloom::DocStatsPlugin::lineCountChanged, &Markloom::DocStatsPlugin::totalTasksChanged,
+                                &Markloom::DocStatsPlugin::completedTasksChanged})
+                connect(stats.get(), signal, this, &StatusBar::refresh);
+        }
+    }
+    connect(&defaults, &Platform::UserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == blockTypePickerKey())
+            refresh();
+    });
+    connect(m_settings.observedSetting(hideCompletedTasksSetting()), &Markloom::ObservedSettingNotifier::valueChanged, this,
+            &StatusBar::refresh);
+    setColors(textColor, backgroundColor);
+}
+
+void StatusBar::setColors(std::optional<QColor> textColor, std::optional<QColor> backgroundColor)
+{
+    m_textColor = textColor;
+    m_backgroundColor = backgroundColor;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, backgroundColor.value_or(QPalette().color(QPalette::Window)));
+    palette.setColor(QPalette::WindowText, this->textColor());
+    palette.setColor(QPalette::ButtonText, this->textColor());
+    setPalette(palette);
+    rebuild();
+}
+
+QColor StatusBar::textColor() const
+{
+    return m_textColor.value_or(Platform::SemanticColors::secondaryLabel(QPalette()));
+}
+
+std::optional<StatusBarCounts> StatusBar::counts() const
+{
+    const auto stats = m_context ? m_context->plugin<Markloom::DocStatsPlugin>() : nullptr;
+    if (!stats)
+        return std::nullopt;
+    return StatusBarCounts{stats->wordCount(), stats->characterCount(), stats->lineCount(), stats->totalTasks(),
+                           stats->completedTasks()};
+}
+
+bool StatusBar::showsPicker() const
+{
+    const QVariant value = m_defaults.object(blockTypePickerKey());
+    return value.isValid() ? value.toBool() : true;
+}
+
+bool StatusBar::hidesCompletedTasks() const
+{
+    return m_settings.read(hideCompletedTasksSetting());
+}
+
+void StatusBar::toggleCompletedTasks()
+{
+    m_settings.write(!hidesCompletedTasks(), hideCompletedTasksSetting());
+}
+
+QString StatusBar::itemText(int index) const
+{
+    const QWidget *widget = m_itemWidgets.value(index);
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    if (const auto *button = qobject_cast<const QToolButton *>(widget))
+        return button->text();
+    return {};
+}
+
+void StatusBar::refresh()
+{
+    const std::optional<StatusBarCounts> counts = this->counts();
+    if (StatusBarContent::items(showsPicker(), counts) != m_items) {
+        rebuild();
+        return;
+    }
+    const StatusBarCounts values = counts.value_or(StatusBarCounts{});
+    for (int i = 0; i < m_items.size(); ++i) {
+        const StatusBarItem item = m_items.at(i);
+        if (item == StatusBarItem::blockTypePicker)
+            continue;
+        if (item == StatusBarItem::taskButton) {
+            const bool hide = hidesCompletedTasks();
+            m_taskButton->setText(StatusBarContent::taskText(values));
+            m_taskButton->setIcon(Platform::SymbolIcons::pixmap(StatusBarContent::taskSymbol(hide), 12, textColor(),
+                                                                devicePixelRatioF()));
+            m_taskButton->setToolTip(StatusBarContent::taskTooltip(hide));
+            continue;
+        }
+        static_cast<QLabel *>(m_itemWidgets.at(i))->setText(StatusBarContent::text(item, values));
+    }
+}
+
+void StatusBar::rebuild()
+{
+    // The widgets go later: a button may be rebuilt away while it reports its click.
+    for (QWidget *widget : std::as_const(m_itemWidgets)) {
+        m_layout->removeWidget(widget);
+        widget->hide();
+        widget->deleteLater();
+    }
+    m_itemWidgets.clear();
+    m_picker = nullptr;
+    m_taskButton = nullptr;
+    m_items = StatusBarContent::items(showsPicker(), counts());
+    int position = 0;
+    for (const StatusBarItem item : std::as_const(m_items)) {
+        QWidget *widget = nullptr;
+        switch (item) {
+        case StatusBarItem::blockTypePicker:
+            widget = m_picker = new BlockTypePicker(m_context, textColor(), this);
+            break;
+        case StatusBarItem::taskButton:
+            m_taskButton = new QToolButton(this);
+            m_taskButton->setAutoRaise(true);
+            m_taskButton->setFocusPolicy(Qt::NoFocus);
+            m_taskButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            m_taskButton->setIconSize(QSize(12, 12));
+            connect(m_taskButton, &QToolButton::clicked, this, &StatusBar::toggleCompletedTasks);
+            widget = m_taskButton;
+            break;
+        default: {
+            auto *label = new QLabel(this);
+            label->setTextFormat(Qt::PlainText);
+            widget = label;
+            break;
+        }
+        }
+        m_itemWidgets << widget;
+        m_layout->insertWidget(position++, widget);
+    }
+    refresh();
+}
+
+} // namespace Tessaryn

@@ -1,0 +1,99 @@
+#include "UI/TabContent/EditorPaneView.h"
+
+#include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Models/NotificationNames.h"
+#include "Core/TabContent/PaneColors.h"
+#include "Core/Theme/ThemeManager.h"
+#include "Core/Workspace/WorkspaceState.h"
+#include "UI/TabContent/ContentActivityWatcher.h"
+#include "UI/TabContent/EditorViewWrapper.h"
+
+#include "Markloom/WebViewContext.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaults.h"
+
+#include <QVBoxLayout>
+
+namespace Tessaryn {
+
+EditorPaneView::EditorPaneView(const QString &tabKey, WorkspaceState *workspaceState, Markloom::WebViewContext *context,
+                               std::shared_ptr<DocumentManager> documentManager, ThemeManager *themes,
+                               Panorel::PanorelLeafCacheHandle *leafCache, QWidget *parent)
+    : QWidget(parent)
+    , m_tabKey(tabKey)
+    , m_workspaceState(workspaceState)
+    , m_context(context)
+    , m_documentManager(std::move(documentManager))
+    , m_themes(themes)
+    , m_leafCache(leafCache)
+    , m_activity(new ContentActivityWatcher(this))
+{
+    setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    connect(m_activity, &ContentActivityWatcher::activated, this, [this] {
+        if (m_context)
+            m_context->makeWebViewFirstResponder();
+    });
+    connect(m_activity, &ContentActivityWatcher::deactivated, this, [this] {
+        if (m_context)
+            m_context->dismissOverlays();
+    });
+
+    // Quitting: the document is saved when automatic saving says it is due.
+    std::weak_ptr<DocumentManager> weakDocument = m_documentManager;
+    Platform::NotificationCenter::defaultCenter().addObserver(QLatin1String(NotificationNames::appWillSaveAll), this,
+                                                              [weakDocument](QObject *) {
+                                                                  if (const auto document = weakDocument.lock())
+                                                                      document->autoSaveIfNeeded();
+                                                              });
+
+    if (m_documentManager) {
+        DocumentManager *document = m_documentManager.get();
+        connect(document, &DocumentManager::hasDocumentChanged, this, &EditorPaneView::documentPresenceChanged);
+        // The question is asked after the change has been reported, outside the
+        // watcher's own handling; the answer clears it.
+        const auto askWhenRaised = [weakDocument] {
+            const auto document = weakDocument.lock();
+            if (document && document->showExternalChangeAlert())
+                QMetaObject::invokeMethod(document.get(), &DocumentManager::presentExternalChangeQuestion, Qt::QueuedConnection);
+        };
+        connect(document, &DocumentManager::showExternalChangeAlertChanged, this, askWhenRaised);
+        askWhenRaised();
+    }
+    if (themes) {
+        connect(themes, &ThemeManager::activeThemeIDChanged, this, &EditorPaneView::applyTheme);
+        connect(themes, &ThemeManager::themesChanged, this, &EditorPaneView::applyTheme);
+        connect(themes, &ThemeManager::systemIsDarkChanged, this, &EditorPaneView::applyTheme);
+    }
+    documentPresenceChanged();
+}
+
+EditorPaneView::~EditorPaneView() = default;
+
+void EditorPaneView::documentPresenceChanged()
+{
+    const bool hasDocument = m_documentManager && m_documentManager->hasDocument();
+    if (hasDocument && !m_wrapper) {
+        Platform::UserDefaults &defaults = m_workspaceState ? m_workspaceState->defaults() : Platform::UserDefaults::standard();
+        m_wrapper = new EditorViewWrapper(m_context, m_tabKey, m_leafCache, m_documentManager, defaults, this);
+        layout()->addWidget(m_wrapper);
+    }
+    // While the document is not loaded (or was closed) only the background shows.
+    if (m_wrapper)
+        m_wrapper->setVisible(hasDocument);
+    applyTheme();
+}
+
+void EditorPaneView::applyTheme()
+{
+    const PaneColors colors = PaneColors::active(m_themes);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colors.background.value_or(QPalette().color(QPalette::Window)));
+    setPalette(palette);
+    if (m_wrapper)
+        m_wrapper->setStatusBarColors(colors.statusBarText, colors.background);
+}
+
+} // namespace Tessaryn

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+namespace Markloom {
+class WebViewContext;
+}
+namespace Panorel {
+class PanorelLeafCacheHandle;
+}
+
+namespace Tessaryn {
+
+class ContentActivityWatcher;
+class DocumentManager;
+class EditorViewWrapper;
+class ThemeManager;
+class WorkspaceState;
+
+// The content of a tab that edits a document: the theme's background and, once the
+// document is loaded, the tab's editor web view above its status bar. Selecting the
+// tab in its pane focuses the editor, deselecting it closes the editor's overlays; the
+// document is saved when the application is about to quit, and a change another
+// program made to the open file is put to the user as the document manager decides.
+// Owns neither the editor context nor the web view.
+class EditorPaneView : public QWidget {
+    Q_OBJECT
+public:
+    // `leafCache`: the tab area's cache, which keeps the tab's web view when the pane is
+    // built again (none outside an area); `themes` gives the colours (none: the
+    // system's).
+    EditorPaneView(const QString &tabKey, WorkspaceState *workspaceState, Markloom::WebViewContext *context,
+                   std::shared_ptr<DocumentManager> documentManager, ThemeManager *themes,
+                   Panorel::PanorelLeafCacheHandle *leafCache, QWidget *parent = nullptr);
+    ~EditorPaneView() override;
+
+    const QString &tabKey() const { return m_tabKey; }
+    // The editor and status bar; none while the document is not loaded.
+    EditorViewWrapper *wrapper() const { return m_wrapper; }
+
+private:
+    void documentPresenceChanged();
+    void applyTheme();
+
+    QString m_tabKey;
+    QPointer<WorkspaceState> m_workspaceState;
+    QPointer<Markloom::WebViewContext> m_context;
+    std::shared_ptr<DocumentManager> m_documentManager;
+    QPointer<ThemeManager> m_themes;
+    Panorel::PanorelLeafCacheHandle *m_leafCache;
+    ContentActivityWatcher *m_activity;
+    EditorViewWrapper *m_wrapper = nullptr;
+};
+
+} // namespace Tessaryn

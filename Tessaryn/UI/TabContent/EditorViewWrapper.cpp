@@ -1,0 +1,66 @@
+#include "UI/TabContent/EditorViewWrapper.h"
+
+#include "Core/Editor/Document/DocumentManager.h"
+#include "UI/Editor/MarkdownWebView.h"
+#include "UI/StatusBar/StatusBar.h"
+
+#include "Markloom/Outline/OutlinePlugin.h"
+#include "Markloom/WebViewContext.h"
+#include "Panorel/Public/PanorelLeafCacheHandle.h"
+
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace Tessaryn {
+
+EditorViewWrapper::EditorViewWrapper(Markloom::WebViewContext *context, const QString &tabKey,
+                                     Panorel::PanorelLeafCacheHandle *leafCache,
+                                     std::shared_ptr<DocumentManager> documentManager, Platform::UserDefaults &defaults,
+                                     QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_tabKey(tabKey)
+    , m_leafCache(leafCache)
+    , m_documentManager(documentManager)
+    , m_webView(MarkdownWebView(context, tabKey, leafCache).makeWidget())
+    , m_statusBar(new StatusBar(context, std::nullopt, std::nullopt, defaults, nullptr, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_webView, 1);
+    layout->addWidget(m_statusBar);
+    m_webView->show();
+
+    // A draft takes its title from its headings as they change (not from the first
+    // list, which the document already had when it was loaded).
+    if (const auto outline = context ? context->plugin<Markloom::OutlinePlugin>() : nullptr) {
+        std::weak_ptr<Markloom::OutlinePlugin> weakOutline = outline;
+        connect(outline.get(), &Markloom::OutlinePlugin::headingsChanged, this, [this, weakOutline] {
+            const auto outline = weakOutline.lock();
+            const auto document = m_documentManager.lock();
+            if (!outline || !document)
+                return;
+            QList<std::pair<int, QString>> headings;
+            for (const Markloom::HeadingItem &heading : outline->headings())
+                headings.append({heading.level, heading.text});
+            document->updateDraftTitle(headings);
+        });
+    }
+}
+
+EditorViewWrapper::~EditorViewWrapper()
+{
+    const QUuid tabId = QUuid::fromString(m_tabKey);
+    if (m_webView && m_leafCache && !tabId.isNull() && m_leafCache->leaf(tabId) == m_webView) {
+        m_webView->hide();
+        m_webView->setParent(nullptr);
+    }
+}
+
+void EditorViewWrapper::setStatusBarColors(std::optional<QColor> textColor, std::optional<QColor> backgroundColor)
+{
+    m_statusBar->setColors(textColor, backgroundColor);
+}
+
+} // namespace Tessaryn

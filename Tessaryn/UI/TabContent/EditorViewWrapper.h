@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace Markloom {
+class WebViewContext;
+}
+namespace Panorel {
+class PanorelLeafCacheHandle;
+}
+namespace Platform {
+class UserDefaults;
+}
+
+namespace Tessaryn {
+
+class DocumentManager;
+class StatusBar;
+
+// The editor of a loaded document: the tab's web view (the one the tab area keeps for
+// the tab, or a new one from the context) above the status bar; keeps a draft's
+// title in step with its first level-1 heading.
+class EditorViewWrapper : public QWidget {
+    Q_OBJECT
+public:
+    EditorViewWrapper(Markloom::WebViewContext *context, const QString &tabKey, Panorel::PanorelLeafCacheHandle *leafCache,
+                      std::shared_ptr<DocumentManager> documentManager, Platform::UserDefaults &defaults,
+                      QWidget *parent = nullptr);
+    // A web view the tab area keeps is handed back to it, not deleted.
+    ~EditorViewWrapper() override;
+
+    QWidget *webView() const { return m_webView; }
+    StatusBar *statusBar() const { return m_statusBar; }
+    void setStatusBarColors(std::optional<QColor> textColor, std::optional<QColor> backgroundColor);
+
+private:
+    QPointer<Markloom::WebViewContext> m_context;
+    QString m_tabKey;
+    Panorel::PanorelLeafCacheHandle *m_leafCache;
+    std::weak_ptr<DocumentManager> m_documentManager;
+    QPointer<QWidget> m_webView;
+    StatusBar *m_statusBar;
+};
+
+} // namespace Tessaryn

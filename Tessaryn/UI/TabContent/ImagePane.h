@@ -1,0 +1,35 @@
+#pragma once
+
+#include "UI/TabContent/ViewerPane.h"
+
+class QMovie;
+
+namespace Tessaryn {
+
+class ImageScrollView;
+
+// An image file: still images are read off the GUI thread, animated ones (several
+// frames) play. A file that cannot be read leaves the view empty.
+class ImagePane : public ViewerPane {
+    Q_OBJECT
+public:
+    explicit ImagePane(QWidget *parent = nullptr);
+
+    ImageScrollView *scrollView() const { return m_scrollView; }
+    QMovie *movie() const { return m_movie; }
+    QWidget *focusTarget() const override;
+
+signals:
+    // The file of the last load has been read (or found unreadable) and is shown.
+    void imageShown();
+
+protected:
+    void load(const QUrl &url) override;
+
+private:
+    ImageScrollView *m_scrollView;
+    QMovie *m_movie = nullptr;
+    quint64 m_generation = 0;
+};
+
+} // namespace Tessaryn
