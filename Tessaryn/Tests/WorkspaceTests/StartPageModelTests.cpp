@@ -2,7 +2,9 @@
 
 #include "WorkspaceFixture.h"
 
+#include "Core/TabContent/StartPage/StartPageContent.h"
 #include "Core/Workspace/StartPageModel.h"
+#include "Core/Workspace/TabMenuCommand.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,4 +123,63 @@ void StartPageModelTests::openSelectedCreatesWhenNoRowIsHighlighted()
     QCOMPARE(page.opened, QList<QUrl>{QUrl::fromLocalFile(page.root + "/Fresh.md")});
     page.model->moveSelection(-1);
     QCOMPARE(page.model->selectedIndex(), 3);
+}
+
+void StartPageModelTests::searchFieldKeys()
+{
+    StartPage page;
+    page.model->reload();
+    // Return with an empty query and no results does nothing.
+    StartPageContent::handleKey(*page.model, StartPageKey::submit);
+    QVERIFY(page.opened.isEmpty());
+    // Escape in an empty field does nothing; with text it empties the field.
+    StartPageContent::handleKey(*page.model, StartPageKey::escape);
+    QCOMPARE(page.model->query(), QString());
+    page.model->setQuery("Idea");
+    page.model->setSelectedIndex(2);
+    StartPageContent::followQuery(*page.model); // typing highlights the first row again
+    QCOMPARE(page.model->selectedIndex(), 0);
+    // Return with a query that matches nothing creates the file and opens it.
+    StartPageContent::handleKey(*page.model, StartPageKey::submit);
+    QCOMPARE(page.opened, QList<QUrl>{QUrl::fromLocalFile(page.root + "/Idea.md")});
+    StartPageContent::handleKey(*page.model, StartPageKey::escape);
+    QCOMPARE(page.model->query(), QString());
+    // Without results the highlight has nowhere to go.
+    for (StartPageKey key : {StartPageKey::down, StartPageKey::tab, StartPageKey::up, StartPageKey::backtab})
+        StartPageContent::handleKey(*page.model, key);
+    QCOMPARE(page.model->selectedIndex(), 0);
+}
+
+void StartPageModelTests::emptyMessages_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("hasRoots");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("query without matches") << "x" << true << "No matching files";
+    QTest::newRow("query in a workspace without roots") << "x" << false << "No matching files";
+    QTest::newRow("no recent files") << "" << true << "Nothing opened yet — type to find a file.";
+    QTest::newRow("no roots") << "" << false
+                              << "Open a folder to start — Tessaryn edits the markdown files already on your disk.";
+}
+
+void StartPageModelTests::emptyMessages()
+{
+    QFETCH(QString, query);
+    QFETCH(bool, hasRoots);
+    QFETCH(QString, message);
+    QCOMPARE(StartPageContent::emptyMessage(query, hasRoots), message);
+    QCOMPARE(StartPageContent::createTitle("Plan B"), QString::fromUtf8("Create “Plan B”"));
+}
+
+void StartPageModelTests::shortcutLabelsUseLinuxKeyNames()
+{
+    WorkspaceFixture fixture;
+    Platform::UserDefaults &defaults = fixture.documents.defaults;
+    const auto newDraft = [&] {
+        return StartPageContent::shortcutLabel(TabMenuCommands::effectiveShortcut(TabMenuCommand::newDraft, defaults));
+    };
+    QCOMPARE(newDraft(), "Ctrl+N");
+    defaults.set("NSUserKeyEquivalents", QVariantMap{{"New Draft", "@$d"}});
+    QCOMPARE(newDraft(), "Ctrl+Shift+D");
+    QCOMPARE(StartPageContent::shortcutLabel({"o", Platform::ShortcutModifier::Command}), "Ctrl+O");
 }

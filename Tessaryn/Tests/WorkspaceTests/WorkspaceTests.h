@@ -53,6 +53,10 @@ private slots:
     void createNamed();
     void createNamedKeepsExistingFilesAndReportsFailures();
     void openSelectedCreatesWhenNoRowIsHighlighted();
+    void searchFieldKeys();
+    void emptyMessages_data();
+    void emptyMessages();
+    void shortcutLabelsUseLinuxKeyNames();
 };
 
 class TabContentTests : public QObject {

@@ -18,9 +18,6 @@ BlockTypePicker::BlockTypePicker(Markloom::WebViewContext *context, const QColor
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setFocusPolicy(Qt::NoFocus);
-    QFont labelFont = font();
-    labelFont.setPointSizeF(10);
-    setFont(labelFont);
     setTextColor(textColor);
     buildMenu();
     if (context) {

@@ -25,6 +25,11 @@ MoviePane::MoviePane(std::unique_ptr<MoviePlayer> player, QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     m_player->setParent(nullptr);
+    // Letterboxing is black, as in any player.
+    QPalette videoPalette = m_video->palette();
+    videoPalette.setColor(QPalette::Window, Qt::black);
+    m_video->setPalette(videoPalette);
+    m_video->setAutoFillBackground(true);
     m_player->setVideoOutput(m_video);
 
     auto *controls = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "UI/TabContent/MoviePlayer.h"
 
 #include <QAudioOutput>
+#include <QMediaFormat>
 #include <QMediaPlayer>
 #include <QVideoWidget>
 
@@ -36,10 +37,32 @@ private:
     QAudioOutput *m_audio;
 };
 
+// A player that plays nothing, for a system without any media decoders.
+class SilentMoviePlayer final : public MoviePlayer {
+public:
+    QUrl source() const override { return m_source; }
+    void setSource(const QUrl &url) override { m_source = url; }
+    void setVideoOutput(QVideoWidget *) override {}
+    bool isPlaying() const override { return false; }
+    void play() override {}
+    void pause() override {}
+    qint64 position() const override { return 0; }
+    qint64 duration() const override { return 0; }
+    void setPosition(qint64) override {}
+
+private:
+    QUrl m_source;
+};
+
 } // namespace
 
 std::unique_ptr<MoviePlayer> MoviePlayer::make()
 {
+    // The media framework cannot build a player without its base decoders (GStreamer
+    // without its base plugins aborts the process); the pane then shows a player that
+    // cannot play.
+    if (QMediaFormat().supportedFileFormats(QMediaFormat::Decode).isEmpty())
+        return std::make_unique<SilentMoviePlayer>();
     return std::make_unique<MediaMoviePlayer>();
 }
 
