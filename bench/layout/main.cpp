@@ -1,5 +1,7 @@
 // Saves and restores one window layout of 16 panes holding 200 tabs with 50 history
 // entries each, in a database file like the application's, and prints the times.
+// Then restores two such windows from the file to shown widgets (offscreen unless a
+// platform is named), as a launch does.
 
 #include "ZorvelLayout/EngineTabStore.h"
 #include "ZorvelLayout/LayoutSchema.h"
@@ -11,8 +13,9 @@
 #include "ZorvelKitCore/UUIDText.h"
 
 #include "BenchTiming.h"
+#include "ShownWindows.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -48,29 +51,10 @@ ExternalTreeNode tree(const std::vector<ExternalPaneNode> &panes, size_t begin, 
                              tree(panes, middle, end, depth + 1));
 }
 
-double milliseconds(const QElapsedTimer &timer)
+// 16 panes over 200 tabs, every pane showing its first tab; the tabs' ids in order.
+ExternalTreeNode windowLayout(QList<Panorel::TabID> &tabIds, std::optional<QString> &firstPane)
 {
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    const auto database = DatabaseWriter::openFile(folder.filePath("app.sqlite"), std::chrono::seconds(5));
-    DatabaseMigrator migrator;
-    ZorvelDatabase::registerMigrations(migrator);
-    LayoutSchema::registerMigrations(migrator);
-    migrator.migrate(*database);
-
-    const QUuid window = QUuid::createUuid();
-    const QUuid space = QUuid::createUuid();
-    database->write([&](DatabaseConnection &db) { SpaceRecord{UUIDText::format(space), "Bench", "folder", 0}.insert(db); });
-
     std::vector<ExternalPaneNode> panes(paneCount);
-    QList<Panorel::TabID> tabIds;
     for (int p = 0; p < paneCount; ++p)
         panes[p].id = newId();
     for (int t = 0; t < tabCount; ++t) {
@@ -82,7 +66,41 @@ int main(int argc, char **argv)
                                  std::nullopt, false, std::nullopt, std::nullopt};
         pane.selectedTabId = pane.tabs.front().id;
     }
-    const ExternalTreeNode layout = tree(panes, 0, panes.size(), 0);
+    firstPane = panes.front().id;
+    return tree(panes, 0, panes.size(), 0);
+}
+
+double milliseconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    const auto database = DatabaseWriter::openFile(folder.filePath("app.sqlite"), std::chrono::seconds(5));
+    DatabaseMigrator migrator;
+    ZorvelDatabase::registerMigrations(migrator);
+    LayoutSchema::registerMigrations(migrator);
+    migrator.migrate(*database);
+
+    const QUuid window = QUuid::createUuid();
+    const QUuid space = QUuid::createUuid();
+    const QUuid otherWindow = QUuid::createUuid();
+    const QUuid otherSpace = QUuid::createUuid();
+    database->write([&](DatabaseConnection &db) {
+        SpaceRecord{UUIDText::format(space), "Bench", "folder", 0}.insert(db);
+        SpaceRecord{UUIDText::format(otherSpace), "Other", "folder", 1}.insert(db);
+    });
+
+    QList<Panorel::TabID> tabIds;
+    std::optional<QString> firstPane;
+    const ExternalTreeNode layout = windowLayout(tabIds, firstPane);
 
     WindowSessionStore sessions(database);
     sessions.upsert({window, QRectF(0, 0, 1400, 900), false, space});
@@ -90,7 +108,7 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    store->save(layout, panes.front().id);
+    store->save(layout, firstPane);
     const double layoutSave = milliseconds(timer);
 
     timer.restart();
@@ -131,10 +149,16 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // A second window like the first, on its own workspace.
+    QList<Panorel::TabID> otherTabIds;
+    std::optional<QString> otherFirstPane;
+    sessions.upsert({otherWindow, QRectF(100, 80, 1400, 900), false, otherSpace});
+    sessions.engineStore(otherWindow, otherSpace)->save(windowLayout(otherTabIds, otherFirstPane), otherFirstPane);
+
     std::printf("layout_save_16_panes_200_tabs: %.2f ms\n", layoutSave);
     std::printf("history_save_200_tabs_50_entries: %.2f ms\n", historySave);
     Bench::printValue("layout_restore_16_panes_200_tabs", Bench::median(layoutRestores), "ms");
     Bench::printValue("history_restore_200_tabs_50_entries", Bench::median(historyRestores), "ms");
     Bench::printValue("restore_total", Bench::median(layoutRestores) + Bench::median(historyRestores), "ms");
-    return 0;
+    return benchShownWindows(database, 2, tabCount) ? 0 : 1;
 }
