@@ -6,13 +6,20 @@
 namespace Platform {
 
 // The named colours views draw with, from the palette they are shown with: label →
-// WindowText, secondary label → PlaceholderText, quaternary label (faint fills such
+// WindowText, secondary label → PlaceholderText, tertiary label (captions, second
+// lines) → PlaceholderText at 70 %, quaternary label (faint fills such
 // as hover backgrounds) → WindowText at 10 %, accent → Highlight, and the system red
 // of destructive commands.
 namespace SemanticColors {
 
 inline QColor label(const QPalette &palette) { return palette.color(QPalette::WindowText); }
 inline QColor secondaryLabel(const QPalette &palette) { return palette.color(QPalette::PlaceholderText); }
+inline QColor tertiaryLabel(const QPalette &palette)
+{
+    QColor colour = palette.color(QPalette::PlaceholderText);
+    colour.setAlphaF(colour.alphaF() * 0.7f);
+    return colour;
+}
 inline QColor quaternaryLabel(const QPalette &palette)
 {
     QColor colour = palette.color(QPalette::WindowText);

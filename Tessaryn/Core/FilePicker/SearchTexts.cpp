@@ -49,10 +49,22 @@ QString recentFolder(QStringView parent, const QString *rootPath, const QString 
         if (!relative.isEmpty())
             return relative.toString();
     }
-    QString folder = parent.toString();
-    if (!homePath.isEmpty())
-        folder.replace(homePath, QStringLiteral("~"));
-    return folder;
+    return abbreviatingHome(parent, homePath);
+}
+
+QString abbreviatingHome(QStringView path, QStringView homePath)
+{
+    // Only a leading home folder that ends at a path boundary: "/home/al" must not turn
+    // "/home/alice/x" into "~ice/x", nor a home path further inside be replaced.
+    while (homePath.size() > 1 && homePath.endsWith(u'/'))
+        homePath.chop(1);
+    if (homePath.isEmpty() || homePath == u"/" || !path.startsWith(homePath))
+        return path.toString();
+    if (path.size() == homePath.size())
+        return QStringLiteral("~");
+    if (path[homePath.size()] != u'/')
+        return path.toString();
+    return QLatin1Char('~') + path.mid(homePath.size());
 }
 
 } // namespace Tessaryn::SearchTexts

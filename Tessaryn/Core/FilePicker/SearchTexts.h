@@ -24,4 +24,8 @@ QStringView relativeFolder(QStringView parent, QStringView rootPath);
 // empty, else the parent path with the home folder shortened to "~".
 QString recentFolder(QStringView parent, const QString *rootPath, const QString &homePath);
 
+// The path with a leading home folder shortened to "~"; a path that does not lie in the
+// home folder (or merely begins with its text) is returned unchanged.
+QString abbreviatingHome(QStringView path, QStringView homePath);
+
 } // namespace Tessaryn::SearchTexts

@@ -1,5 +1,6 @@
 #include "Core/FilePicker/FileSearchSession.h"
 #include "Core/FilePicker/FileSearcher.h"
+#include "Core/FilePicker/SearchTexts.h"
 
 #include "ZorvelFiles/FileIndex/FileIndex_p.h"
 #include "ZorvelFiles/FileWatcher/FileWatcher.h"
@@ -62,6 +63,28 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, folder);
         QCOMPARE(FileSearcher::relPath(file(path), "/data/notes"), folder);
+    }
+
+    void homeShortening_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("inside home") << "/home/al/notes" << "/home/al" << "~/notes";
+        QTest::newRow("home itself") << "/home/al" << "/home/al" << "~";
+        QTest::newRow("home with slash") << "/home/al/notes" << "/home/al/" << "~/notes";
+        QTest::newRow("name prefix only") << "/home/alice/x" << "/home/al" << "/home/alice/x";
+        QTest::newRow("home text further in") << "/srv/home/al/x" << "/home/al" << "/srv/home/al/x";
+        QTest::newRow("repeated home inside") << "/home/al/home/al" << "/home/al" << "~/home/al";
+        QTest::newRow("root as home") << "/srv" << "/" << "/srv";
+        QTest::newRow("no home") << "/srv" << "" << "/srv";
+    }
+    void homeShortening()
+    {
+        QFETCH(QString, parent);
+        QFETCH(QString, home);
+        QFETCH(QString, folder);
+        QCOMPARE(SearchTexts::recentFolder(parent, nullptr, home), folder);
     }
 
     void emptyQueryIsAnsweredAtOnce()

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Core/FilePicker/FileResultRoles.h"
+#include "Core/FilePicker/FileSearchSession.h"
+
+#include <QAbstractListModel>
+#include <QUrl>
+
+#include <optional>
+
+namespace Tessaryn {
+
+// The quick-open palette's state (its rows answer FileResultRoles) and decisions: the query, the ranked files of the
+// workspace (recent files first while the query is empty), the first 50 of them as
+// rows, the selected row and the keys that move it. It opens nothing itself: choosing
+// a row asks the host to dismiss the palette and then names the chosen file. GUI
+// thread only; non-empty queries are scored in the background.
+class QuickOpenModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    static constexpr int maximumRows = 50;
+
+    // `rootPaths`: the workspace's root folders in order (the first gives the folder
+    // texts); `recentURLs`: its recent files, most recent first.
+    QuickOpenModel(const QStringList &rootPaths, const QList<QUrl> &recentURLs,
+                   const FileSource &source = sharedFileIndexSource(), QObject *parent = nullptr);
+    ~QuickOpenModel() override;
+
+    const QString &query() const { return m_query; }
+    // A changed query selects the first row and searches again, cancelling the search
+    // in flight; until its result arrives the previous rows stay.
+    void setQuery(const QString &query);
+
+    int selectedIndex() const { return m_selectedIndex; }
+    void moveUp();
+    void moveDown();
+
+    // Every ranked file (the rows are the first 50).
+    const FileSearchResults &results() const { return m_results; }
+    // Nothing matches a non-empty query.
+    bool showsNoMatches() const;
+
+    // Return: the selected file, when there is one.
+    void openSelected();
+    // A click on a row: selects it and opens it.
+    void activateRow(int row);
+    // Escape, or a click beside the panel.
+    void dismiss();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+signals:
+    void queryChanged();
+    void selectedIndexChanged(int index);
+    // New results were delivered (the rows have been reset).
+    void resultsChanged();
+    // The host removes the palette; with fileChosen it comes first.
+    void dismissRequested();
+    void fileChosen(const QUrl &url);
+
+private:
+    void recompute();
+    void setSelectedIndex(int index);
+    void setResults(const FileSearchResults &results);
+
+    FileSearchSession m_session;
+    QString m_query;
+    int m_selectedIndex = 0;
+    FileSearchResults m_results;
+    std::optional<FileSearchTask> m_scoreTask;
+};
+
+} // namespace Tessaryn

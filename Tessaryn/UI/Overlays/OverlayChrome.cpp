@@ -1,0 +1,45 @@
+#include "UI/Overlays/OverlayChrome.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace Tessaryn::OverlayChrome {
+
+void paint(QPainter *painter, const QRectF &rect, const QPalette &palette)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, cornerRadius, cornerRadius);
+    painter->fillPath(shape, palette.color(QPalette::Base));
+    QColor border = palette.color(QPalette::WindowText);
+    border.setAlphaF(0.12f);
+    painter->setPen(QPen(border, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
+    painter->restore();
+}
+
+void paintShadow(QPainter *painter, const QRectF &panelRect)
+{
+    // Layered rounded rectangles of falling opacity stand in for a Gaussian blur: cheap
+    // enough to repaint on every keystroke.
+    constexpr int kSteps = 10;
+    constexpr qreal kRadius = 20;
+    constexpr qreal kOpacity = 0.2;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    const QRectF shadow = panelRect.translated(0, 8);
+    for (int step = kSteps; step >= 1; --step) {
+        const qreal spread = kRadius * step / kSteps;
+        QColor colour(0, 0, 0);
+        colour.setAlphaF(kOpacity / kSteps * 1.6 * (1.0 - qreal(step - 1) / kSteps));
+        painter->setBrush(colour);
+        painter->drawRoundedRect(shadow.adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
+                                 cornerRadius + spread / 2, cornerRadius + spread / 2);
+    }
+    painter->restore();
+}
+
+} // namespace Tessaryn::OverlayChrome

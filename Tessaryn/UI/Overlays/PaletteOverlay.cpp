@@ -1,0 +1,91 @@
+#include "UI/Overlays/PaletteOverlay.h"
+
+#include "UI/Overlays/OverlayChrome.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace Tessaryn {
+
+namespace {
+
+// The floating panel: the shared overlay chrome behind its content.
+class ChromePanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        OverlayChrome::paint(&painter, QRectF(rect()), palette());
+    }
+};
+
+} // namespace
+
+PaletteOverlay::PaletteOverlay(QWidget *host)
+    : QWidget(host), m_panel(new ChromePanel(this)), m_previousFocus(QApplication::focusWidget())
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    m_panel->setFixedWidth(panelWidth);
+    auto *layout = new QVBoxLayout(m_panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (host) {
+        setGeometry(host->rect());
+        host->installEventFilter(this);
+    }
+    raise();
+}
+
+PaletteOverlay::~PaletteOverlay()
+{
+    if (m_previousFocus && m_previousFocus->isVisible() && !isAncestorOf(m_previousFocus))
+        m_previousFocus->setFocus(Qt::OtherFocusReason);
+}
+
+void PaletteOverlay::setPanelContent(QWidget *content)
+{
+    m_panel->layout()->addWidget(content);
+    placePanel();
+}
+
+void PaletteOverlay::placePanel()
+{
+    m_panel->adjustSize();
+    m_panel->move((width() - m_panel->width()) / 2, panelTop);
+    update();
+}
+
+bool PaletteOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        placePanel();
+    } else if (watched == m_panel && event->type() == QEvent::LayoutRequest) {
+        // The panel grows and shrinks with its list.
+        QMetaObject::invokeMethod(this, &PaletteOverlay::placePanel, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PaletteOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, int(0.15 * 255)));
+    OverlayChrome::paintShadow(&painter, QRectF(m_panel->geometry()));
+}
+
+void PaletteOverlay::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_panel->geometry().contains(event->position().toPoint()))
+        emit backdropClicked();
+    event->accept();
+}
+
+} // namespace Tessaryn

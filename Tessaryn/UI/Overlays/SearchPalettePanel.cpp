@@ -1,0 +1,111 @@
+#include "UI/Overlays/SearchPalettePanel.h"
+
+#include "UI/FilePicker/ResultListView.h"
+
+#include "Markloom/UI/AutoFocusTextField.h"
+#include "Platform/SemanticColors.h"
+#include "Platform/SymbolIcons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace Tessaryn {
+
+namespace {
+
+QFont fontOfSize(int pixelSize)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// A one-pixel separator line at 50 %.
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QColor colour = palette().color(QPalette::Mid);
+        colour.setAlphaF(colour.alphaF() * 0.5f);
+        painter.fillRect(rect(), colour);
+    }
+};
+
+} // namespace
+
+SearchPalettePanel::SearchPalettePanel(const QString &symbol, const QString &placeholder,
+                                       const QString &emptyMessage, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(14, 10, 14, 10);
+    searchRow->setSpacing(8);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(Platform::SymbolIcons::pixmap(symbol, 14, Platform::SemanticColors::secondaryLabel(palette()),
+                                                  devicePixelRatioF()));
+    searchRow->addWidget(icon);
+    Markloom::AutoFocusTextField::Options options;
+    options.placeholder = placeholder;
+    options.font = fontOfSize(14);
+    options.drawsBackground = false;
+    options.alignment = Qt::AlignLeft;
+    m_field = new Markloom::AutoFocusTextField(options, this);
+    searchRow->addWidget(m_field, 1);
+    column->addLayout(searchRow);
+
+    m_divider = new Divider(this);
+    column->addWidget(m_divider);
+
+    m_listFrame = new QWidget(this);
+    auto *listLayout = new QVBoxLayout(m_listFrame);
+    listLayout->setContentsMargins(6, 4, 6, 4);
+    m_list = new ResultListView(maximumListHeight, m_listFrame);
+    listLayout->addWidget(m_list);
+    column->addWidget(m_listFrame);
+
+    m_message = new QLabel(emptyMessage, this);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setFont(fontOfSize(12));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setContentsMargins(0, 12, 0, 12);
+    QPalette messagePalette = m_message->palette();
+    messagePalette.setColor(QPalette::WindowText, Platform::SemanticColors::tertiaryLabel(palette()));
+    m_message->setPalette(messagePalette);
+    column->addWidget(m_message);
+
+    refresh(false);
+}
+
+void SearchPalettePanel::setModel(QAbstractItemModel *model, QAbstractItemDelegate *delegate)
+{
+    m_list->setModel(model);
+    m_list->setItemDelegate(delegate);
+}
+
+void SearchPalettePanel::refresh(bool showsMessage)
+{
+    const bool hasRows = m_list->model() && m_list->model()->rowCount() > 0;
+    m_divider->setVisible(hasRows || showsMessage);
+    m_listFrame->setVisible(hasRows);
+    m_message->setVisible(!hasRows && showsMessage);
+    if (hasRows)
+        m_list->setFixedHeight(m_list->contentHeight());
+}
+
+void SearchPalettePanel::scrollToRow(int row)
+{
+    if (m_list->model() && row >= 0 && row < m_list->model()->rowCount())
+        m_list->scrollTo(m_list->model()->index(row, 0));
+}
+
+} // namespace Tessaryn
