@@ -64,7 +64,7 @@ QString abbreviatingHome(QStringView path, QStringView homePath)
         return QStringLiteral("~");
     if (path[homePath.size()] != u'/')
         return path.toString();
-    return QLatin1Char('~') + path.mid(homePath.size());
+    return QStringLiteral("~") + path.mid(homePath.size()).toString();
 }
 
 } // namespace Tessaryn::SearchTexts

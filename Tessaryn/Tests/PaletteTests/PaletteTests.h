@@ -24,3 +24,21 @@ private slots:
     void noMatchesShowsMessageAndReturnDoesNothing();
     void clicksChooseOrDismiss();
 };
+
+class MoveToTests : public QObject {
+    Q_OBJECT
+private slots:
+    void candidates_data();
+    void candidates();
+    void slashFavoursRootsAndRowsMarkTheName();
+    void placeholder_data();
+    void placeholder();
+    void failureReports_data();
+    void failureReports();
+    void conflictKeepsThePaletteOpen();
+    void singleConflictNamesTheShownName();
+    void movesAndCloses();
+    void keysAndEmptyResults();
+    void menuItem_data();
+    void menuItem();
+};

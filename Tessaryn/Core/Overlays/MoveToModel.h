@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Core/FilePicker/FileSearchTask.h"
+#include "Core/Overlays/MoveToCandidates.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+
+#include <optional>
+
+namespace Tessaryn {
+
+// What the move-to palette tells the user after a move: a name conflict (the palette
+// stays open) or items that could not be moved (the palette closes once it is read).
+struct MoveAlert {
+    QString title;
+    QString message;
+    bool dismissesPalette = false;
+
+    friend bool operator==(const MoveAlert &, const MoveAlert &) = default;
+};
+
+// The move-to palette's state and decisions: the folders of the workspace the items may
+// go to, ranked by the query, the first 50 as rows, the selected row and its keys, and
+// the move itself through the file tree. GUI thread only; non-empty queries are scored
+// in the background. Rows answer `FolderRole` (a ScoredFolder) and
+// FileResultRoles::isSelected.
+class MoveToModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    static constexpr int maximumRows = 50;
+    enum Role { FolderRole = Qt::UserRole + 1 };
+
+    // Holds the file tree weakly; `movingURLs` are the items to move.
+    MoveToModel(Zorvel::FileTree *fileTree, const QList<QUrl> &movingURLs, QObject *parent = nullptr);
+    ~MoveToModel() override;
+
+    QString placeholderText() const;
+    const QString &query() const { return m_query; }
+    void setQuery(const QString &query);
+    int selectedIndex() const { return m_selectedIndex; }
+    void moveUp();
+    void moveDown();
+    // Every ranked folder (the rows are the first 50).
+    const QList<ScoredFolder> &folders() const { return m_folders; }
+    bool showsNoMatches() const;
+
+    // Return: moves to the selected folder, when there is one.
+    void moveToSelected();
+    // A click on a row: selects it and moves there.
+    void activateRow(int row);
+    void moveToFolder(const QString &name, const QUrl &url);
+    void dismiss();
+
+    // The alert after a move, if any: a conflict names the destination (and the item,
+    // when only one moves); items that failed to move are named.
+    static std::optional<MoveAlert> alertFor(const QList<Zorvel::FileTree::MoveResult> &results,
+                                             const QString &folderName, const QList<QUrl> &movingURLs,
+                                             const QSet<QString> &hiddenExtensions);
+    // "Move "name" to…" for one item, "Move N items to…" otherwise.
+    static QString placeholderText(const QList<QUrl> &movingURLs, const QSet<QString> &hiddenExtensions);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+signals:
+    void queryChanged();
+    void selectedIndexChanged(int index);
+    void resultsChanged();
+    void dismissRequested();
+    void alertRequested(const Tessaryn::MoveAlert &alert);
+
+private:
+    void recompute();
+    void setSelectedIndex(int index);
+    void setFolders(const QList<ScoredFolder> &folders);
+
+    QPointer<Zorvel::FileTree> m_fileTree;
+    QList<QUrl> m_movingURLs;
+    QSet<QString> m_movingDirectoryPaths;
+    QString m_query;
+    int m_selectedIndex = 0;
+    QList<ScoredFolder> m_folders;
+    std::optional<FileSearchTask> m_scoreTask;
+};
+
+} // namespace Tessaryn

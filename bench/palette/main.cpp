@@ -1,0 +1,132 @@
+// Quick-open keystroke latency through the real palette widget, offscreen: each key is
+// typed into the palette's field over 100,000 files (as the file index lists them), and
+// the time runs until the rows for that query have been painted.
+#include "BenchTiming.h"
+#include "PathGenerator.h"
+
+#include "Core/Overlays/QuickOpenModel.h"
+#include "UI/FilePicker/ResultListView.h"
+#include "UI/Overlays/QuickOpenOverlay.h"
+#include "UI/Overlays/SearchPalettePanel.h"
+
+#include "Markloom/UI/AutoFocusTextField.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Tessaryn;
+
+namespace {
+
+const char *const kTypedQueries[] = {"indexjsreact", "packagejsonl", "babelcorelib",
+                                     "typesnodefsd", "readmelodash", "srcutilsmapj"};
+constexpr int kRounds = 3;
+constexpr int kTimeoutMs = 10000;
+
+double percentile(QList<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype rank = qsizetype(std::ceil(fraction * double(values.size()))) - 1;
+    return values[std::clamp<qsizetype>(rank, 0, values.size() - 1)];
+}
+
+// Notes when the rows of the current query have been delivered and then painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QuickOpenOverlay *overlay) : m_overlay(overlay)
+    {
+        overlay->content()->list()->viewport()->installEventFilter(this);
+        overlay->content()->message()->installEventFilter(this);
+        connect(overlay->model(), &QuickOpenModel::resultsChanged, this, [this] {
+            m_delivered = m_overlay->model()->query() == m_expected;
+        });
+    }
+    void expect(const QString &query)
+    {
+        m_expected = query;
+        m_delivered = false;
+        m_painted = false;
+    }
+    bool done() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // The painting itself runs right after this, within the same dispatch, so the
+        // wait below ends only once it is finished.
+        if (event->type() == QEvent::Paint && m_delivered)
+            m_painted = true;
+        return false;
+    }
+
+private:
+    QuickOpenOverlay *m_overlay;
+    QString m_expected;
+    bool m_delivered = false;
+    bool m_painted = false;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QStringList files;
+    for (const QString &path : generateDependencyTreePaths(100000, 20261212))
+        files.append(QStringLiteral("/bench/") + path);
+    const FileSource index = [files](const QStringList &) { return files; };
+
+    QWidget window;
+    window.resize(1000, 760);
+    window.show();
+    QElapsedTimer timer;
+    timer.start();
+    auto *overlay = new QuickOpenOverlay(QStringList{"/bench"}, {}, &window, index);
+    Bench::waitFor([&] { return overlay->model()->rowCount() > 0; }, kTimeoutMs);
+    Bench::printValue("palette.open", double(timer.nsecsElapsed()) / 1e6, "ms");
+
+    Markloom::AutoFocusTextField *field = overlay->content()->field();
+    PaintWatch watch(overlay);
+    auto typeKey = [&](char key) {
+        const QString query = field->text() + QLatin1Char(key);
+        watch.expect(query);
+        timer.restart();
+        QTest::keyClick(field, key);
+        if (!Bench::waitFor([&] { return watch.done(); }, kTimeoutMs))
+            std::fprintf(stderr, "no paint for \"%s\"\n", qPrintable(query));
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    auto clearField = [&] {
+        watch.expect(QString());
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        Bench::waitFor([&] { return watch.done(); }, kTimeoutMs);
+    };
+
+    // The first key also builds every file's search text (unless the palette's own
+    // preparation finished first): reported apart.
+    Bench::printValue("palette.first_key_100k", typeKey('z'), "ms");
+    clearField();
+
+    QList<double> keystrokes;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const char *query : kTypedQueries) {
+            for (const char *key = query; *key; ++key)
+                keystrokes.append(typeKey(*key));
+            clearField();
+        }
+    }
+    Bench::printValue("palette.keystroke_to_paint_median_100k", percentile(keystrokes, 0.5), "ms");
+    Bench::printValue("palette.keystroke_to_paint_p99_100k", percentile(keystrokes, 0.99), "ms");
+    Bench::printValue("palette.keystroke_to_paint_max_100k", percentile(keystrokes, 1.0), "ms");
+    Bench::printValue("palette.keystrokes", double(keystrokes.size()), "keys");
+    return 0;
+}
