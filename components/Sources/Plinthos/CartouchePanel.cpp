@@ -45,8 +45,7 @@ CartouchePanel::CartouchePanel()
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     QFont font = m_label->font();
-    font.setPointSizeF(13.5 * 0.75); // 13.5 points of the label's own system, as pixels
-    font.setPixelSize(13);
+    font.setPixelSize(13); // the label text of 13.5 points, to a whole pixel
     m_label->setFont(font);
     m_label->move(margin, margin);
     m_fade->setDuration(fadeMs);

@@ -25,3 +25,19 @@ private slots:
     void cancelledReturnsNothing();
     void builtInParallelLikeAppended();
 };
+
+class ComponentTests : public QObject {
+    Q_OBJECT
+private slots:
+    void shapeBody_data();
+    void shapeBody();
+    void shapeTail();
+    void labelPlacement_data();
+    void labelPlacement();
+    void hoverRules();
+    void sharedPanel();
+    void segmentLabels_data();
+    void segmentLabels();
+    void segmentTaps();
+    void highlightRuns();
+};

@@ -1,10 +1,10 @@
 #include "PlinthosTests.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include "TestSupport/RunTests.h"
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    return TestSupport::runTests<CommandScoreTests, BatchScorerTests>(argc, argv);
+    QApplication app(argc, argv);
+    return TestSupport::runTests<CommandScoreTests, BatchScorerTests, ComponentTests>(argc, argv);
 }
