@@ -36,6 +36,7 @@ PaletteOverlay::PaletteOverlay(QWidget *host)
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    m_panel->installEventFilter(this);
     if (host) {
         setGeometry(host->rect());
         host->installEventFilter(this);
@@ -57,8 +58,7 @@ void PaletteOverlay::setPanelContent(QWidget *content)
 
 void PaletteOverlay::placePanel()
 {
-    m_panel->adjustSize();
-    m_panel->move((width() - m_panel->width()) / 2, panelTop);
+    m_panel->setGeometry((width() - panelWidth) / 2, panelTop, panelWidth, m_panel->sizeHint().height());
     update();
 }
 
