@@ -1,5 +1,8 @@
 #include "Core/Overlays/QuickOpenModel.h"
 
+#include "Core/Models/EditorFileType.h"
+#include "ZorvelFiles/PathUtils.h"
+
 namespace Tessaryn {
 
 QuickOpenModel::QuickOpenModel(const QStringList &rootPaths, const QList<QUrl> &recentURLs, const FileSource &source,
@@ -111,9 +114,11 @@ QVariant QuickOpenModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(m_results.at(index.row()));
     case FileResultRoles::isSelected:
         return index.row() == m_selectedIndex;
-    case Qt::AccessibleTextRole:
     case Qt::DisplayRole:
         return m_results.at(index.row()).url.fileName();
+    case Qt::AccessibleTextRole: // the name as the row shows it
+        return Zorvel::PathUtils::displayName(m_results.at(index.row()).url.fileName(), false,
+                                              EditorFileType::hiddenExtensions());
     default:
         return {};
     }

@@ -2,6 +2,7 @@
 
 #include "Core/Overlays/MoveToModel.h"
 #include "Core/Sidebar/MoveToPlugin.h"
+#include "UI/FilePicker/ResultListView.h"
 #include "UI/Overlays/MoveToOverlay.h"
 #include "UI/Overlays/SearchPalettePanel.h"
 
@@ -248,6 +249,8 @@ void MoveToTests::keysAndEmptyResults()
     for (int i = 0; i < 60; ++i)
         QTest::keyClick(field, Qt::Key_Down);
     QCOMPARE(overlay->model()->selectedIndex(), 49);
+    const QListView *list = overlay->content()->list();
+    QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(overlay->model()->index(49))));
     QTest::keyClick(field, Qt::Key_Up);
     QCOMPARE(overlay->model()->selectedIndex(), 48);
 

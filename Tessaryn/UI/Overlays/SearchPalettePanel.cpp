@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace Tessaryn {
@@ -83,6 +85,10 @@ SearchPalettePanel::SearchPalettePanel(const QString &symbol, const QString &pla
     m_message->setPalette(messagePalette);
     column->addWidget(m_message);
 
+    m_scroll = new QPropertyAnimation(m_list->verticalScrollBar(), "value", this);
+    m_scroll->setDuration(50);
+    m_scroll->setEasingCurve(QEasingCurve::Linear);
+
     refresh(false);
 }
 
@@ -104,8 +110,24 @@ void SearchPalettePanel::refresh(bool showsMessage)
 
 void SearchPalettePanel::scrollToRow(int row)
 {
-    if (m_list->model() && row >= 0 && row < m_list->model()->rowCount())
-        m_list->scrollTo(m_list->model()->index(row, 0));
+    if (!m_list->model() || row < 0 || row >= m_list->model()->rowCount())
+        return;
+    // Just far enough that the row shows, sliding linearly over 50 ms.
+    const QRect rowRect = m_list->visualRect(m_list->model()->index(row, 0));
+    const QRect visible = m_list->viewport()->rect();
+    QScrollBar *bar = m_list->verticalScrollBar();
+    int target = bar->value();
+    if (rowRect.top() < visible.top())
+        target += rowRect.top() - visible.top();
+    else if (rowRect.bottom() > visible.bottom())
+        target += rowRect.bottom() - visible.bottom();
+    target = std::clamp(target, bar->minimum(), bar->maximum());
+    m_scroll->stop();
+    if (target == bar->value())
+        return;
+    m_scroll->setStartValue(bar->value());
+    m_scroll->setEndValue(target);
+    m_scroll->start();
 }
 
 } // namespace Tessaryn

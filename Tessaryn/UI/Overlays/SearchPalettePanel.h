@@ -5,6 +5,7 @@
 class QAbstractItemDelegate;
 class QAbstractItemModel;
 class QLabel;
+class QPropertyAnimation;
 
 namespace Markloom {
 class AutoFocusTextField;
@@ -41,6 +42,7 @@ private:
     QWidget *m_listFrame;
     ResultListView *m_list;
     QLabel *m_message;
+    QPropertyAnimation *m_scroll;
 };
 
 } // namespace Tessaryn
