@@ -53,3 +53,13 @@ private slots:
     void draftTitleFollowsHeadings();
     void themeColoursReachTheStatusBar();
 };
+
+class StartPageViewTests : public QObject {
+    Q_OBJECT
+private slots:
+    void typingCreatesAndEscapeClears();
+    void withoutRootsTheCreateRowIsDisabled();
+    void recentRowsAreLimitedHighlightedAndOpened();
+    void actionRowsShowLinuxShortcutsAndAct();
+    void selectedPageTakesTheFocus();
+};

@@ -7,5 +7,5 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return TestSupport::runTests<ContentRulesTests, ViewerPaneTests, StatusBarTests, EditorPaneTests>(argc, argv);
+    return TestSupport::runTests<ContentRulesTests, ViewerPaneTests, StatusBarTests, EditorPaneTests, StartPageViewTests>(argc, argv);
 }

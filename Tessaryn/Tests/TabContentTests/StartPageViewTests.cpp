@@ -1,0 +1,169 @@
+#include "TabContentTests.h"
+
+#include "WorkspaceFixture.h"
+
+#include "Core/Workspace/StartPageModel.h"
+#include "UI/FilePicker/ResultListView.h"
+#include "UI/TabContent/StartPage/ActionRow.h"
+#include "UI/TabContent/StartPage/StartPageView.h"
+
+#include "Markloom/UI/AutoFocusTextField.h"
+#include "PanorelViews/Public/PanorelContent.h"
+#include "ZorvelPersistence/Bookmark/BookmarkStore.h"
+#include "ZorvelPersistence/ZorvelDatabase.h"
+#include "ZorvelWorkspace/RecentFilesManager.h"
+#include "ZorvelWorkspace/WorkspaceStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tessaryn;
+using namespace Tessaryn::Testing;
+
+namespace {
+
+// A start page in a window whose active workspace has one root folder and a list of
+// recent files.
+struct Page {
+    Page()
+    {
+        root = QDir(dir.path()).canonicalPath();
+        Zorvel::DatabaseMigrator migrator;
+        Zorvel::ZorvelDatabase::registerMigrations(migrator);
+        migrator.migrate(*db);
+        bookmarks = std::make_unique<Zorvel::BookmarkStore>(db);
+        store = std::make_unique<Zorvel::WorkspaceStore>(db, bookmarks.get(), QList<QUrl>{});
+        recents = std::make_unique<Zorvel::RecentFilesManager>(nullptr, *store, db, bookmarks.get());
+        fixture.workspaces.active = store->spaces().front().id;
+        fixture.workspaces.roots = {QUrl::fromLocalFile(root)};
+        fixture.manager->setRecentFiles(recents.get());
+        view = std::make_unique<StartPageView>(fixture.state.get(), [this](const QUrl &url) { opened << url; });
+        view->resize(700, 600);
+    }
+    QUrl file(const QString &name) const
+    {
+        QFile file(root + "/" + name);
+        file.open(QIODevice::WriteOnly);
+        return QUrl::fromLocalFile(file.fileName());
+    }
+    void addRecent(const QUrl &url) { recents->addFile(url, fixture.workspaces.active); }
+    Markloom::AutoFocusTextField *field() const { return view->searchField(); }
+
+    QTemporaryDir dir;
+    QString root;
+    WorkspaceFixture fixture;
+    std::shared_ptr<Zorvel::DatabaseWriter> db = Zorvel::DatabaseWriter::openInMemory();
+    std::unique_ptr<Zorvel::BookmarkStore> bookmarks;
+    std::unique_ptr<Zorvel::WorkspaceStore> store;
+    std::unique_ptr<Zorvel::RecentFilesManager> recents;
+    QList<QUrl> opened;
+    std::unique_ptr<StartPageView> view;
+};
+
+} // namespace
+
+void StartPageViewTests::typingCreatesAndEscapeClears()
+{
+    Page page;
+    page.view->show();
+    QCOMPARE(page.view->emptyMessage()->text(), u"Nothing opened yet — type to find a file.");
+    QVERIFY(page.view->createRow()->isHidden());
+
+    QTest::keyClicks(page.field(), "Fresh");
+    QCOMPARE(page.view->model().query(), u"Fresh");
+    QVERIFY(!page.view->createRow()->isHidden());
+    QVERIFY(page.view->createRow()->isEnabled());
+    QCOMPARE(page.view->createRow()->text(), QString::fromUtf8("Create “Fresh”"));
+    QCOMPARE(page.view->emptyMessage()->text(), u"No matching files");
+
+    QTest::keyClick(page.field(), Qt::Key_Return);
+    QCOMPARE(page.opened, QList<QUrl>{QUrl::fromLocalFile(page.root + "/Fresh.md")});
+    QVERIFY(QFile::exists(page.root + "/Fresh.md"));
+
+    QTest::keyClick(page.field(), Qt::Key_Escape);
+    QCOMPARE(page.field()->text(), QString());
+    QCOMPARE(page.view->emptyMessage()->text(), u"Nothing opened yet — type to find a file.");
+    QTest::keyClick(page.field(), Qt::Key_Escape); // an empty field: nothing
+    QTest::keyClick(page.field(), Qt::Key_Return);
+    QCOMPARE(page.opened.size(), 1);
+}
+
+void StartPageViewTests::withoutRootsTheCreateRowIsDisabled()
+{
+    Page page;
+    page.fixture.workspaces.roots.clear();
+    page.view->show();
+    QCOMPARE(page.view->emptyMessage()->text(),
+             u"Open a folder to start — Tessaryn edits the markdown files already on your disk.");
+    QTest::keyClicks(page.field(), "x");
+    QVERIFY(!page.view->createRow()->isHidden());
+    QVERIFY(!page.view->createRow()->isEnabled());
+    QTest::mouseClick(page.view->createRow(), Qt::LeftButton);
+    QVERIFY(page.opened.isEmpty());
+}
+
+void StartPageViewTests::recentRowsAreLimitedHighlightedAndOpened()
+{
+    Page page;
+    for (int i = 0; i < 8; ++i)
+        page.addRecent(page.file(QStringLiteral("note%1.md").arg(i)));
+    page.view->show();
+    // Eight recent files: six rows, newest first; the area keeps its height.
+    QTRY_COMPARE(page.view->resultList()->model()->rowCount(), StartPageModel::visibleRows);
+    QCOMPARE(page.view->model().results().size(), 8);
+    QVERIFY(page.view->emptyMessage()->isHidden());
+    QCOMPARE(page.view->resultList()->parentWidget()->height(), StartPageView::resultAreaHeight);
+
+    // The highlight stops at the sixth row and at the first.
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(page.field(), Qt::Key_Down);
+    QCOMPARE(page.view->model().selectedIndex(), 5);
+    QTest::keyClick(page.field(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(page.view->model().selectedIndex(), 4);
+
+    // Hovering a row highlights it; Return opens it.
+    ResultListView *list = page.view->resultList();
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseMove(list->viewport(), second.center());
+    QTRY_COMPARE(page.view->model().selectedIndex(), 1);
+    QTest::keyClick(page.field(), Qt::Key_Return);
+    QCOMPARE(page.opened, QList<QUrl>{QUrl::fromLocalFile(page.root + "/note6.md")});
+
+    // A file opened elsewhere joins the list at the top.
+    page.addRecent(page.file(QStringLiteral("fresh.md")));
+    QTRY_COMPARE(page.view->model().results().first().url, QUrl::fromLocalFile(page.root + "/fresh.md"));
+}
+
+void StartPageViewTests::actionRowsShowLinuxShortcutsAndAct()
+{
+    Page page;
+    page.view->show();
+    QCOMPARE(page.view->newDraftRow()->text(), u"New Draft");
+    QCOMPARE(page.view->newDraftRow()->shortcutLabel(), u"Ctrl+N");
+    QCOMPARE(page.view->openRow()->text(), QString::fromUtf8("Open File or Folder…"));
+    QCOMPARE(page.view->openRow()->shortcutLabel(), u"Ctrl+O");
+    page.fixture.documents.defaults.set("NSUserKeyEquivalents", QVariantMap{{"New Draft", "@$d"}});
+    QCOMPARE(page.view->newDraftRow()->shortcutLabel(), u"Ctrl+Shift+D");
+
+    int panels = 0;
+    page.fixture.state->onShowOpenPanel = [&panels] { ++panels; };
+    QTest::mouseClick(page.view->openRow(), Qt::LeftButton);
+    QCOMPARE(panels, 1);
+}
+
+void StartPageViewTests::selectedPageTakesTheFocus()
+{
+    Page page;
+    page.view->setProperty(Panorel::panorelContentIsActiveProperty, false);
+    page.view->show();
+    QVERIFY(!page.view->model().fieldFocused());
+    page.view->setProperty(Panorel::panorelContentIsActiveProperty, true);
+    QVERIFY(page.view->model().fieldFocused());
+    // A click on the page's background gives the field the focus back.
+    page.view->model().setFieldFocused(false);
+    QTest::mouseClick(page.view.get(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(page.view->model().fieldFocused());
+}
