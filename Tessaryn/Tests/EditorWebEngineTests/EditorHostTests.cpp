@@ -12,6 +12,10 @@
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
 #include "UI/Editor/MarkdownWebView.h"
+#include "UI/TabContent/EditorPaneView.h"
+#include "UI/TabContent/EditorViewWrapper.h"
+#include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Models/DraftAddress.h"
 
 #include <QHash>
 #include <QPointer>
@@ -128,6 +132,31 @@ void EditorHostTests::sameTabInOneAreaKeepsItsWebView()
     QWidget *empty = MarkdownWebView(&bare, QUuid::createUuid().toString(QUuid::WithoutBraces), &cache).makeWidget();
     QVERIFY(!qobject_cast<MarkloomWebView *>(empty));
     delete empty;
+}
+
+void EditorHostTests::rebuiltEditorPaneKeepsItsWebView()
+{
+    Editor editor;
+    LeafCache cache;
+    auto document = std::make_shared<DocumentManager>();
+    document->newDocument(draftTabURL());
+    const QString tab = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    auto first = std::make_unique<EditorPaneView>(tab, nullptr, &editor.context, document, nullptr, &cache);
+    first->resize(800, 600);
+    first->show();
+    QPointer<QWidget> view = first->wrapper()->webView();
+    QVERIFY(qobject_cast<MarkloomWebView *>(view));
+    QTRY_COMPARE_WITH_TIMEOUT(editor.watcher->ready, 1, pageTimeout);
+
+    // The split layout builds the tab's pane again: the page comes back, not reloaded.
+    first.reset();
+    QVERIFY(view);
+    EditorPaneView second(tab, nullptr, &editor.context, document, nullptr, &cache);
+    second.resize(800, 600);
+    second.show();
+    QCOMPARE(second.wrapper()->webView(), view.data());
+    QTest::qWait(200);
+    QCOMPARE(editor.watcher->ready, 1);
 }
 
 void EditorHostTests::overlaysCloseWhenAWindowOverlayShows()

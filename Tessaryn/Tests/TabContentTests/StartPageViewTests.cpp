@@ -131,6 +131,12 @@ void StartPageViewTests::recentRowsAreLimitedHighlightedAndOpened()
     QTRY_COMPARE(page.view->model().selectedIndex(), 1);
     QTest::keyClick(page.field(), Qt::Key_Return);
     QCOMPARE(page.opened, QList<QUrl>{QUrl::fromLocalFile(page.root + "/note6.md")});
+    // Every keystroke highlights the first row again.
+    QTest::keyClick(page.field(), Qt::Key_Down);
+    QCOMPARE(page.view->model().selectedIndex(), 2);
+    QTest::keyClicks(page.field(), "n");
+    QCOMPARE(page.view->model().selectedIndex(), 0);
+    QTest::keyClick(page.field(), Qt::Key_Escape);
 
     // A file opened elsewhere joins the list at the top.
     page.addRecent(page.file(QStringLiteral("fresh.md")));

@@ -275,9 +275,12 @@ void ViewerPaneTests::moviePausesWhenDeselectedAndNeverResumes()
     player->play();
     setActive(&pane, false); // another tab selected in the pane
     QVERIFY(!player->isPlaying());
-    setActive(&pane, true);
+    pane.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&pane));
+    pane.setFocus();
+    setActive(&pane, true); // selected again: focused, not playing
     QVERIFY(!player->isPlaying());
-    QTRY_VERIFY(viewer->focusTarget()->hasFocus() || !pane.isActiveWindow());
+    QVERIFY(viewer->focusTarget()->hasFocus());
 
     pane.setUrl(movie);
     QCOMPARE(player->sourcesSet, 1);

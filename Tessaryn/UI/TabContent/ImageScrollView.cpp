@@ -175,6 +175,11 @@ void ImageScrollView::wheelEvent(QWheelEvent *event)
 
 bool ImageScrollView::viewportEvent(QEvent *event)
 {
+    // Scroll bars that come or go resize the viewport: the centring follows.
+    if (event->type() == QEvent::Resize) {
+        m_origin = constrainedOrigin(m_origin, documentSize(), viewport()->size());
+        viewport()->update();
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
