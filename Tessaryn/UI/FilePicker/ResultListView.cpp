@@ -20,20 +20,21 @@ ResultListView::ResultListView(int maximumHeight, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-int ResultListView::contentHeight() const
+void ResultListView::updateContentHeight()
 {
-    if (!model())
-        return 0;
     int height = 0;
-    const int rows = model()->rowCount(rootIndex());
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
     for (int row = 0; row < rows && height < m_maximumHeight; ++row)
         height += sizeHintForRow(row);
-    return std::min(height, m_maximumHeight);
+    m_contentHeight = std::min(height, m_maximumHeight);
+    if (this->height() != m_contentHeight)
+        setFixedHeight(m_contentHeight);
 }
 
 QSize ResultListView::sizeHint() const
 {
-    return {QListView::sizeHint().width(), contentHeight()};
+    // The list takes the width its container gives it; only its height is its own.
+    return {0, m_contentHeight};
 }
 
 void ResultListView::mouseReleaseEvent(QMouseEvent *event)

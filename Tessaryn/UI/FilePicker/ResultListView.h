@@ -12,8 +12,11 @@ class ResultListView : public QListView {
 public:
     explicit ResultListView(int maximumHeight, QWidget *parent = nullptr);
 
-    // The height all rows need, at most the maximum given at construction.
-    int contentHeight() const;
+    // The height all rows need, at most the maximum given at construction: measured
+    // again by updateContentHeight() (after the rows changed), so that layouts asking
+    // for the size hint do not measure every row each time.
+    int contentHeight() const { return m_contentHeight; }
+    void updateContentHeight();
     QSize sizeHint() const override;
 
 signals:
@@ -24,6 +27,7 @@ protected:
 
 private:
     int m_maximumHeight;
+    int m_contentHeight = 0;
 };
 
 } // namespace Tessaryn

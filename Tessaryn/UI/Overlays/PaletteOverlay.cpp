@@ -58,7 +58,10 @@ void PaletteOverlay::setPanelContent(QWidget *content)
 
 void PaletteOverlay::placePanel()
 {
-    m_panel->setGeometry((width() - panelWidth) / 2, panelTop, panelWidth, m_panel->sizeHint().height());
+    const QRect geometry((width() - panelWidth) / 2, panelTop, panelWidth, m_panel->sizeHint().height());
+    if (geometry == m_panel->geometry())
+        return;
+    m_panel->setGeometry(geometry);
     update();
 }
 
@@ -69,7 +72,7 @@ bool PaletteOverlay::eventFilter(QObject *watched, QEvent *event)
         placePanel();
     } else if (watched == m_panel && event->type() == QEvent::LayoutRequest) {
         // The panel grows and shrinks with its list.
-        QMetaObject::invokeMethod(this, &PaletteOverlay::placePanel, Qt::QueuedConnection);
+        placePanel();
     }
     return QWidget::eventFilter(watched, event);
 }

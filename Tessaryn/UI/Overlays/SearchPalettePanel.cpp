@@ -105,7 +105,7 @@ void SearchPalettePanel::refresh(bool showsMessage)
     m_listFrame->setVisible(hasRows);
     m_message->setVisible(!hasRows && showsMessage);
     if (hasRows)
-        m_list->setFixedHeight(m_list->contentHeight());
+        m_list->updateContentHeight();
 }
 
 void SearchPalettePanel::scrollToRow(int row)
