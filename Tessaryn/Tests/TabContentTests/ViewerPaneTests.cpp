@@ -185,6 +185,9 @@ void ViewerPaneTests::pdfOpensAndReloadsOnlyForAnotherPath()
 
     QSignalSpy statuses(pdf->document(), &QPdfDocument::statusChanged);
     pane.setUrl(first); // a re-render of the same file keeps the document
+    QUrl sameWithPage = first;
+    sameWithPage.setFragment(QStringLiteral("page=2"));
+    pane.setUrl(sameWithPage);
     QCOMPARE(statuses.size(), 0);
 
     pane.setUrl(second); // another PDF: same viewer, new document

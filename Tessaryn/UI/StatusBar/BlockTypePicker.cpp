@@ -5,6 +5,7 @@
 #include "Markloom/EditorAction.h"
 #include "Markloom/Selection/SelectionPlugin.h"
 #include "Markloom/WebViewContext.h"
+#include "Platform/SymbolIcons.h"
 
 #include <QMenu>
 
@@ -16,7 +17,10 @@ BlockTypePicker::BlockTypePicker(Markloom::WebViewContext *context, const QColor
 {
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The label, then a small chevron, as a borderless menu button shows it.
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setLayoutDirection(Qt::RightToLeft);
+    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     setFocusPolicy(Qt::NoFocus);
     setTextColor(textColor);
     buildMenu();
@@ -31,6 +35,8 @@ BlockTypePicker::BlockTypePicker(Markloom::WebViewContext *context, const QColor
 
 void BlockTypePicker::setTextColor(const QColor &color)
 {
+    setIconSize(QSize(8, 8));
+    setIcon(Platform::SymbolIcons::pixmap(QStringLiteral("chevron.down"), 8, color, devicePixelRatioF()));
     QPalette palette = this->palette();
     palette.setColor(QPalette::ButtonText, color);
     palette.setColor(QPalette::WindowText, color);

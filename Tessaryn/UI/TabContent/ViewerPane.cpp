@@ -12,7 +12,8 @@ ViewerPane::ViewerPane(QWidget *parent)
 
 void ViewerPane::setUrl(const QUrl &url)
 {
-    if (m_loaded && m_url.toLocalFile() == url.toLocalFile() && m_url.scheme() == url.scheme())
+    // Keyed by path: the same file under another fragment or query is not read again.
+    if (m_loaded && m_url.scheme() == url.scheme() && m_url.host() == url.host() && m_url.path() == url.path())
         return;
     m_url = url;
     m_loaded = true;
