@@ -10,6 +10,8 @@ TESSARYN_DEB_PACKAGES=(
     libsqlite3-dev libsqlitecpp-dev sqlite3
     nodejs npm
     xvfb xauth fonts-dejavu-core fonts-noto-color-emoji adwaita-icon-theme
+    # Theme font families that Debian packages (the others have no Debian package).
+    fonts-inter fonts-jetbrains-mono fonts-firacode fonts-inconsolata
     libicu-dev
     xdotool libx11-dev libxext-dev libxdamage-dev libxtst-dev
     fzf inotify-tools cmark

@@ -187,6 +187,15 @@ QString SymbolIcons::themeName(const QString &symbolName)
         {QStringLiteral("plus.circle"), QStringLiteral("list-add")},
         {QStringLiteral("square.and.pencil"), QStringLiteral("document-edit")},
         {QStringLiteral("pause.fill"), QStringLiteral("media-playback-pause")},
+        // The settings window's own.
+        {QStringLiteral("checkmark"), QStringLiteral("object-select")},
+        {QStringLiteral("chevron.right"), QStringLiteral("go-next")},
+        {QStringLiteral("curlybraces"), QStringLiteral("text-x-script")},
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("view-refresh")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("edit-copy")},
+        {QStringLiteral("xmark.circle.fill"), QStringLiteral("edit-clear")},
+        {QStringLiteral("gearshape"), QStringLiteral("preferences-system")},
+        {QStringLiteral("paintpalette"), QStringLiteral("preferences-color")},
     };
     return table.value(symbolName);
 }

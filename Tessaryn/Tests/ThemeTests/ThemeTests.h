@@ -75,3 +75,27 @@ private slots:
     void confirmableNames_data();
     void confirmableNames();
 };
+
+class ThemeModelsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void previewFonts_data();
+    void previewFonts();
+    void previewColours_data();
+    void previewColours();
+    void listSectionsAndSelection();
+    void listDuplicateAndNewTheme();
+    void listRenameKeepsIdPlaceAndSelection();
+    void listDelete_data();
+    void listDelete();
+    void paneFollowsTheStore();
+    void paneDuplicateToCustomize();
+    void editorDropsWritesToBuiltInThemes();
+    void editorWritesThroughTheStore();
+    void editorFontPickers();
+
+private:
+    std::unique_ptr<ThemeStoreFixture> m_fixture;
+};

@@ -6,5 +6,5 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    return TestSupport::runTests<EditorThemeTests, ThemeStoreTests, ThemePluginTests, ThemeEditorValuesTests>(argc, argv);
+    return TestSupport::runTests<EditorThemeTests, ThemeStoreTests, ThemePluginTests, ThemeEditorValuesTests, ThemeModelsTests>(argc, argv);
 }

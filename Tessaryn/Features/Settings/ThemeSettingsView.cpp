@@ -1,0 +1,172 @@
+#include "Features/Settings/ThemeSettingsView.h"
+
+#include "Core/Theme/ThemeManager.h"
+#include "Core/Theme/ThemePaneState.h"
+#include "Features/Settings/SettingsMetrics.h"
+#include "Features/Settings/ThemeEditorView.h"
+#include "Features/Settings/ThemeNameSheet.h"
+#include "Features/Settings/ThemePreviewStrip.h"
+#include "Features/Settings/ThemeSelectorList.h"
+#include "Platform/SymbolIcons.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace Tessaryn {
+
+namespace {
+QFrame *divider(QFrame::Shape shape, QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(shape);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+QPushButton *fileButton(const QString &text, const QString &symbol, QWidget *parent)
+{
+    auto *button = new QPushButton(Platform::SymbolIcons::icon(symbol), text, parent);
+    button->setFont(SettingsMetrics::sized(button->font(), 12));
+    return button;
+}
+} // namespace
+
+ThemeSettingsView::ThemeSettingsView(ThemeManager &themeManager, QWidget *parent)
+    : QWidget(parent)
+    , m_state(new ThemePaneState(themeManager, this))
+    , m_openFile([](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
+{
+    auto *root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    // The list column.
+    auto *listScroll = new QScrollArea(this);
+    listScroll->setWidgetResizable(true);
+    listScroll->setFrameShape(QFrame::NoFrame);
+    listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listScroll->setMinimumWidth(200);
+    listScroll->setMaximumWidth(280);
+    listScroll->resize(240, listScroll->height());
+    auto *listHolder = new QWidget;
+    auto *listLayout = new QVBoxLayout(listHolder);
+    listLayout->setContentsMargins(12, 12, 12, 12);
+    m_list = new ThemeSelectorList(themeManager, listHolder);
+    listLayout->addWidget(m_list);
+    listScroll->setWidget(listHolder);
+    root->addWidget(listScroll, 0);
+    root->addWidget(divider(QFrame::VLine, this));
+
+    // The editor column: header, divider, editor area.
+    auto *column = new QWidget(this);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(16, 12, 16, 8);
+    m_title = new QLabel(column);
+    QFont titleFont = SettingsMetrics::sized(m_title->font(), 15, QFont::Bold);
+    m_title->setFont(titleFont);
+    m_editJson = fileButton(tr("Edit JSON"), QStringLiteral("curlybraces"), column);
+    m_reload = fileButton(tr("Reload"), QStringLiteral("arrow.clockwise"), column);
+    header->addWidget(m_title, 0, Qt::AlignTop);
+    header->addStretch();
+    header->addWidget(m_editJson, 0, Qt::AlignTop);
+    header->addWidget(m_reload, 0, Qt::AlignTop);
+    columnLayout->addLayout(header);
+    columnLayout->addWidget(divider(QFrame::HLine, column));
+
+    m_editorArea = new QWidget(column);
+    auto *layers = new QStackedLayout(m_editorArea);
+    layers->setStackingMode(QStackedLayout::StackAll);
+    m_editorScroll = new QScrollArea(m_editorArea);
+    m_editorScroll->setWidgetResizable(true);
+    m_editorScroll->setFrameShape(QFrame::NoFrame);
+    auto *editorHolder = new QWidget;
+    auto *editorLayout = new QVBoxLayout(editorHolder);
+    editorLayout->setContentsMargins(16, 16, 16, 16);
+    editorLayout->setSpacing(16);
+    m_preview = new ThemePreviewStrip(editorHolder);
+    m_editor = new ThemeEditorView(themeManager, editorHolder);
+    editorLayout->addWidget(m_preview);
+    editorLayout->addWidget(m_editor);
+    editorLayout->addStretch();
+    m_editorScroll->setWidget(editorHolder);
+    m_editorScroll->setGraphicsEffect(new QGraphicsOpacityEffect(m_editorScroll));
+
+    m_overlay = new QWidget(m_editorArea);
+    auto *overlayLayout = new QVBoxLayout(m_overlay);
+    overlayLayout->setSpacing(8);
+    overlayLayout->addStretch();
+    m_duplicate = new QPushButton(Platform::SymbolIcons::icon(QStringLiteral("doc.on.doc")),
+                                  tr("Duplicate to Customize"), m_overlay);
+    m_duplicate->setFont(SettingsMetrics::sized(m_duplicate->font(), 13, QFont::Medium));
+    m_duplicate->setMinimumHeight(32);
+    m_duplicate->setDefault(true);
+    overlayLayout->addWidget(m_duplicate, 0, Qt::AlignHCenter);
+    overlayLayout->addStretch();
+    layers->addWidget(m_editorScroll);
+    layers->addWidget(m_overlay);
+    columnLayout->addWidget(m_editorArea, 1);
+    root->addWidget(column, 1);
+
+    connect(m_editJson, &QPushButton::clicked, this, [this] {
+        // The result of the open is not looked at.
+        if (const auto path = m_state->jsonPath())
+            m_openFile(*path);
+    });
+    connect(m_reload, &QPushButton::clicked, m_state, &ThemePaneState::reload);
+    connect(m_duplicate, &QPushButton::clicked, m_state, &ThemePaneState::beginDuplicate);
+    connect(m_state, &ThemePaneState::changed, this, &ThemeSettingsView::refresh);
+    connect(m_state, &ThemePaneState::presentationChanged, this, &ThemeSettingsView::syncSheet);
+    refresh();
+}
+
+ThemeSettingsView::~ThemeSettingsView()
+{
+    delete m_sheet;
+}
+
+void ThemeSettingsView::refresh()
+{
+    const EditorTheme theme = m_state->activeTheme();
+    m_title->setText(theme.name);
+    const bool hasFile = m_state->jsonPath().has_value();
+    m_editJson->setVisible(hasFile);
+    m_reload->setVisible(hasFile);
+    m_preview->setTheme(theme);
+    // A built-in theme: the editor is dimmed, takes no input, and the button lies over it.
+    const bool readOnly = theme.builtIn;
+    static_cast<QGraphicsOpacityEffect *>(m_editorScroll->graphicsEffect())->setOpacity(readOnly ? 0.4 : 1.0);
+    m_editorScroll->setEnabled(!readOnly);
+    m_overlay->setVisible(readOnly);
+    if (readOnly)
+        m_overlay->raise();
+}
+
+void ThemeSettingsView::syncSheet()
+{
+    if (m_state->showingDuplicateSheet() && !m_sheet) {
+        m_sheet = makeDuplicateThemeSheet(m_state->duplicateName(), window());
+        connect(m_sheet, &ThemeNameSheet::nameEdited, m_state, &ThemePaneState::setDuplicateName);
+        connect(m_sheet, &ThemeNameSheet::saveRequested, m_state, &ThemePaneState::confirmDuplicate);
+        connect(m_sheet, &ThemeNameSheet::cancelRequested, m_state, &ThemePaneState::cancelDuplicate);
+        m_sheet->open();
+    } else if (!m_state->showingDuplicateSheet() && m_sheet) {
+        ThemeNameSheet *sheet = m_sheet;
+        m_sheet = nullptr;
+        sheet->hide();
+        sheet->deleteLater();
+    }
+}
+
+} // namespace Tessaryn

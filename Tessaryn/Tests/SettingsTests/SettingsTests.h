@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ThemeTestSupport.h"
+
+#include <QObject>
+#include <memory>
+
+class ThemePaneWidgetTests : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void rowContextMenu_data();
+    void rowContextMenu();
+    void listSheetsAndAlert();
+    void listFoldsAndShowsTheEmptyHint();
+    void paneDimsBuiltInThemesAndDuplicates();
+    void paneFileButtons();
+    void editorControlsWrite();
+    void fontPickerList();
+
+private:
+    std::unique_ptr<ThemeStoreFixture> m_fixture;
+};
