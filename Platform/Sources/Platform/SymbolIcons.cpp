@@ -84,6 +84,14 @@ QString SymbolIcons::themeName(const QString &symbolName)
         {QStringLiteral("arrow.left.to.line"), QStringLiteral("go-first")},
         {QStringLiteral("arrow.right.to.line"), QStringLiteral("go-last")},
         {QStringLiteral("trash"), QStringLiteral("user-trash")},
+        // The link popover's and the media settings' symbols.
+        {QStringLiteral("photo"), QStringLiteral("image-x-generic")},
+        {QStringLiteral("film"), QStringLiteral("video-x-generic")},
+        {QStringLiteral("photo.on.rectangle"), QStringLiteral("image-x-generic")},
+        {QStringLiteral("character.textbox"), QStringLiteral("insert-text")},
+        {QStringLiteral("arrow.left.and.right"), QStringLiteral("zoom-fit-width")},
+        {QStringLiteral("chevron.left.slash.chevron.right"), QStringLiteral("format-text-code")},
+        {QStringLiteral("arrow.up.forward.square"), QStringLiteral("document-open")},
         // The sidebar's own symbols and the icon picker's, where the freedesktop themes have a match.
         {QStringLiteral("folder"), QStringLiteral("folder")},
         {QStringLiteral("doc"), QStringLiteral("x-office-document")},

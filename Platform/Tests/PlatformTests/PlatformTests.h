@@ -20,6 +20,8 @@ private slots:
     void honoursAbsoluteXdgVariables_data();
     void honoursAbsoluteXdgVariables();
     void privateTempFolderIsOwnerOnly();
+    void homeIsAbbreviatedOnlyAsAWholeLeadingFolder_data();
+    void homeIsAbbreviatedOnlyAsAWholeLeadingFolder();
 };
 
 class NotificationCenterTests : public QObject {

@@ -113,6 +113,25 @@ WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
         };
         return make<NavigationPlugin>(inputs.currentDocumentFile, lookup, inputs.openInApp);
     };
+    m_factories[TabPluginSlot::linkPopover] = [this](const Inputs &inputs, Context &context) {
+        return make<LinkPopoverPlugin>(context.plugin<NavigationPlugin>(), inputs.files, inputs.rootURL,
+                                       inputs.currentDocumentFile, m_dependencies.overlays.showLinkPopover);
+    };
+    m_factories[TabPluginSlot::linkAutocomplete] = [this](const Inputs &inputs, Context &) {
+        const auto generate = [roots = inputs.rootPaths](const QUrl &file) -> std::optional<QString> {
+            const QString target = Zorvel::WikiTargetIndex::shared().generateWikiTarget(
+                file.toLocalFile(), roots(),
+                {QStringLiteral("md"), QStringLiteral("markdown"), QStringLiteral("txt"), QStringLiteral("text")});
+            return target.isEmpty() ? std::nullopt : std::optional<QString>(target);
+        };
+        return make<LinkAutocompletePlugin>([files = inputs.files] { return std::optional<QList<QUrl>>(files()); },
+                                            inputs.rootURL, inputs.currentDocumentFile, generate,
+                                            m_dependencies.overlays.showLinkList);
+    };
+    m_factories[TabPluginSlot::mediaDrop] = [this](const Inputs &inputs, Context &) {
+        return make<MediaDropPlugin>(inputs.documentManager, inputs.workspaceRoots, inputs.notify,
+                                     m_dependencies.overlays.presentMediaSettings);
+    };
     m_factories[TabPluginSlot::mediaResolver] = [](const Inputs &inputs, Context &) {
         const auto lookup = [document = inputs.currentDocumentFile, roots = inputs.rootPaths](const QStringList &targets) {
             const std::optional<QUrl> file = document();

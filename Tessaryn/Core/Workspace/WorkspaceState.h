@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Editor/LinkAutocomplete/LinkAutocompletePlugin.h"
+#include "Core/Editor/LinkPopover/LinkPopoverPlugin.h"
+#include "Core/Editor/Media/MediaDropPlugin.h"
 #include "Core/Overlays/ToastCenter.h"
 #include "Core/Workspace/WindowWorkspaces.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
@@ -62,6 +65,16 @@ enum class TabPluginSlot {
     webViewProvider,
 };
 
+// The widgets the link and media plugins show over a tab's editor: the link
+// completion list, the link popover and the media settings sheet. The widget layer
+// supplies them; without one a plugin shows nothing (completion stays idle, a link
+// focus is let go, a first media drop is not stored).
+struct TabOverlays {
+    LinkAutocompletePlugin::ShowList showLinkList;
+    LinkPopoverPlugin::ShowPopover showLinkPopover;
+    MediaDropPlugin::PresentSettingsSheet presentMediaSettings;
+};
+
 // What a plugin factory is given for one tab. The actions hold the window state and
 // the document weakly and answer empty once they are gone.
 struct TabPluginInputs {
@@ -93,6 +106,7 @@ public:
         bool subscribeToFileIndex = true;
         // The application's theme store; while it is gone, tabs get no theme plugin.
         QPointer<ThemeManager> themeManager;
+        TabOverlays overlays;
     };
 
     explicit WorkspaceState(QObject *parent = nullptr);

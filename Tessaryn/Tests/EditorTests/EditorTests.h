@@ -77,3 +77,38 @@ private slots:
     void exportsWithoutAnAnswerGiveNothing();
     void failedExportWritesAreReported();
 };
+
+class MediaSettingsDraftTests : public QObject {
+    Q_OBJECT
+private slots:
+    void fromStoredSettings_data();
+    void fromStoredSettings();
+    void savedSettings_data();
+    void savedSettings();
+    void normalisedSettingsRoundTrip_data();
+    void normalisedSettingsRoundTrip();
+    void inheritedSettingsAreReExpressed_data();
+    void inheritedSettingsAreReExpressed();
+    void landingPath_data();
+    void landingPath();
+    void webRootCaption_data();
+    void webRootCaption();
+    void folderPaths();
+    void previewRows_data();
+    void previewRows();
+    void neighboursListing();
+    void sheetStartsFromWhatApplies();
+    void sheetFormAndPreview();
+    void menuItemOnRootSectionsOnly();
+};
+
+class MediaDropPluginTests : public QObject {
+    Q_OBJECT
+private slots:
+    void dropRouting_data();
+    void dropRouting();
+    void dropAcceptsOnlyMedia();
+    void firstUseAsksOnceForTheWholeDrop();
+    void pasteRouting();
+    void pastesWaitingTogetherNeverShareAFile();
+};

@@ -6,5 +6,5 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return TestSupport::runTests<MediaSchemeTests, MediaSettingsTests, MediaResolverTests, MediaResolverPluginTests, ExportServiceTests>(argc, argv);
+    return TestSupport::runTests<MediaSchemeTests, MediaSettingsTests, MediaResolverTests, MediaResolverPluginTests, MediaSettingsDraftTests, MediaDropPluginTests, ExportServiceTests>(argc, argv);
 }

@@ -17,3 +17,15 @@ private slots:
     void failedWriteIsShownNamingTheFile();
     void richTextGoesToTheClipboardAsHtmlAndText();
 };
+
+class MediaLinkWidgetTests : public QObject {
+    Q_OBJECT
+private slots:
+    void sheetFollowsTheForm();
+    void captionNeverReadsPathsAsMarkup();
+    void previewIndentsAtMostEightLevels();
+    void sizeFieldFiltersAndSteps();
+    void popoverTextFieldEditsInPlace();
+    void popoverViewShowsTheModesOffered();
+    void popoverPanelSitsAtTheLinkAndClosesOnOutsideClicks();
+};

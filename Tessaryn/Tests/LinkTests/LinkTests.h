@@ -41,3 +41,27 @@ private slots:
     void commitWritesTheLink();
     void lifecycle();
 };
+
+class PopoverTests : public QObject {
+    Q_OBJECT
+private slots:
+    void sizeText_data();
+    void sizeText();
+    void sizeStepping_data();
+    void sizeStepping();
+    void rawForms_data();
+    void rawForms();
+    void parseRaw_data();
+    void parseRaw();
+    void viewDecisions();
+    void pickingAFile_data();
+    void pickingAFile();
+    void targetFieldDrivesTheSearch();
+    void pageEventsDriveThePopover();
+    void editsBecomePageCalls_data();
+    void editsBecomePageCalls();
+    void embedOffersFollowWhatItShows_data();
+    void embedOffersFollowWhatItShows();
+    void anchorAndEdge_data();
+    void anchorAndEdge();
+};

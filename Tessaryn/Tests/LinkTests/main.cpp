@@ -6,5 +6,5 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    return TestSupport::runTests<LinkValueTests, NavigationTests, AutocompleteTests, AutocompletePluginTests>(argc, argv);
+    return TestSupport::runTests<LinkValueTests, NavigationTests, AutocompleteTests, AutocompletePluginTests, PopoverTests>(argc, argv);
 }

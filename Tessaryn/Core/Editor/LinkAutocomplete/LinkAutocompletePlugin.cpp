@@ -1,10 +1,9 @@
 #include "Core/Editor/LinkAutocomplete/LinkAutocompletePlugin.h"
 
 #include "Core/Editor/LinkPath/LinkPath.h"
+#include "Core/Editor/LinkPopover/LinkValues.h"
 #include "Core/Editor/Media/MediaResolver.h"
-#include "Core/Models/EditorFileType.h"
 #include "Markloom/WebViewBridge.h"
-#include "ZorvelFiles/PathUtils.h"
 
 #include <QPointer>
 
@@ -34,13 +33,6 @@ qint64 decodeFrom(const Markloom::KeyedContainer &container)
 Markloom::Rect decodeRect(const Markloom::KeyedContainer &container)
 {
     return container.decode<Markloom::Rect>(QStringLiteral("rect"));
-}
-
-// The file's name, without the extension of an editor document.
-QString displayName(const QUrl &file)
-{
-    QStringList extensions(EditorFileType::extensions().begin(), EditorFileType::extensions().end());
-    return Zorvel::PathUtils::stripExtension(file.fileName(QUrl::FullyDecoded), extensions);
 }
 
 } // namespace
@@ -172,7 +164,7 @@ void LinkAutocompletePlugin::commit(const LinkAutocompleteModel::Result &result)
         switch (kind) {
         case LinkAutocompleteKind::standard:
             if (isFile)
-                bridge->call(QStringLiteral("completeLink"), {standardLinkPath(file), from, displayName(file)});
+                bridge->call(QStringLiteral("completeLink"), {standardLinkPath(file), from, LinkTypes::fileDisplayName(file)});
             else
                 bridge->call(QStringLiteral("completeLink"), {result.text, from, result.text});
             break;
@@ -185,7 +177,7 @@ void LinkAutocompletePlugin::commit(const LinkAutocompleteModel::Result &result)
             break;
         case LinkAutocompleteKind::wiki:
             if (isFile) {
-                const QString name = displayName(file);
+                const QString name = LinkTypes::fileDisplayName(file);
                 bridge->call(QStringLiteral("completeWikiLink"), {wikiTarget().value_or(name), name, from});
             }
             break;

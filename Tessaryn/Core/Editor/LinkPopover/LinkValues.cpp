@@ -1,5 +1,8 @@
 #include "Core/Editor/LinkPopover/LinkValues.h"
 
+#include "Core/Models/EditorFileType.h"
+#include "ZorvelFiles/PathUtils.h"
+
 #include <QCoreApplication>
 
 namespace Tessaryn::LinkTypes {
@@ -41,6 +44,12 @@ LinkType detect(const QString &href)
             return LinkType::url;
     }
     return LinkType::file;
+}
+
+QString fileDisplayName(const QUrl &file)
+{
+    static const QStringList extensions(EditorFileType::extensions().begin(), EditorFileType::extensions().end());
+    return Zorvel::PathUtils::stripExtension(file.fileName(QUrl::FullyDecoded), extensions);
 }
 
 } // namespace Tessaryn::LinkTypes

@@ -3,6 +3,7 @@
 #include "Markloom/BridgeMessage.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -31,6 +32,9 @@ bool isEmbed(LinkType type);
 QString destinationModeTitle(LinkType type);
 // `url` for a web, mail, FTP or file address (case-insensitive prefix), else `file`.
 LinkType detect(const QString &href);
+// The text a link to `file` shows: its name, without the extension of an editor
+// document ("Notes.MD" → "Notes"; "photo.png" stays).
+QString fileDisplayName(const QUrl &file);
 
 } // namespace LinkTypes
 

@@ -143,17 +143,24 @@ Zorvel::Broadcast<QUrl> &MediaSettings::writes()
 
 namespace MediaRoot {
 
-Resolved resolve(const QUrl &documentURL, const QList<QUrl> &workspaceRoots)
+std::optional<Resolved> configurationAtOrAbove(const QString &canonicalFolder)
 {
-    const QString dir = documentFolder(documentURL);
-
-    for (std::optional<QString> folder = dir; folder; folder = parentFolder(*folder)) {
+    for (std::optional<QString> folder = canonicalFolder; folder; folder = parentFolder(*folder)) {
         QFile file(MediaSettings::configFilePath(*folder));
         if (!file.open(QIODevice::ReadOnly))
             continue;
         if (auto settings = MediaSettings::fromJson(file.readAll()))
-            return {Zorvel::PathUtils::fileURL(*folder, true), std::move(settings)};
+            return Resolved{Zorvel::PathUtils::fileURL(*folder, true), std::move(settings)};
     }
+    return std::nullopt;
+}
+
+Resolved resolve(const QUrl &documentURL, const QList<QUrl> &workspaceRoots)
+{
+    const QString dir = documentFolder(documentURL);
+
+    if (std::optional<Resolved> configured = configurationAtOrAbove(dir))
+        return *configured;
 
     for (const QUrl &root : workspaceRoots) {
         const QString rootPath = Zorvel::PathUtils::canonicalPath(root.toLocalFile());

@@ -89,6 +89,9 @@ struct Resolved {
 };
 
 Resolved resolve(const QUrl &documentURL, const QList<QUrl> &workspaceRoots);
+// The nearest folder at or above `canonicalFolder` (the file-system root included)
+// whose configuration file reads; files that do not read are passed over.
+std::optional<Resolved> configurationAtOrAbove(const QString &canonicalFolder);
 // The nearest folder at or above `folder`, below the file-system root, that holds
 // an entry ".git" (a folder, or the file of a linked work tree).
 std::optional<QUrl> nearestGitRoot(const QUrl &folder);

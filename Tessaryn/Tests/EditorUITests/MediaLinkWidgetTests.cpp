@@ -1,0 +1,217 @@
+#include "EditorUITests.h"
+
+#include "Core/Editor/LinkPopover/LinkPopoverModel.h"
+#include "Markloom/UI/AutoFocusTextField.h"
+#include "Platform/UserDefaults.h"
+#include "UI/Editor/Links/LinkPopoverPanel.h"
+#include "UI/Editor/Links/LinkPopoverView.h"
+#include "UI/Editor/Links/PopoverTextField.h"
+#include "UI/Editor/Links/SizeField.h"
+#include "UI/Editor/Media/MediaPreviewTree.h"
+#include "UI/Editor/Media/MediaSettingsSheet.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Tessaryn;
+using Mode = MediaSettingsDraft::Mode;
+using FieldMode = LinkPopoverModel::FieldMode;
+
+void MediaLinkWidgetTests::sheetFollowsTheForm()
+{
+    QTemporaryDir dir;
+    const QString root = QDir(dir.path()).canonicalPath() + "/site";
+    QVERIFY(QDir().mkpath(root + "/posts"));
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    std::optional<std::optional<MediaSettings>> delivered;
+    QDialog *sheet = MediaSettingsSheet::present(&window, QUrl::fromLocalFile(root), QUrl::fromLocalFile(root + "/posts/a.md"),
+                                                 {}, [&](const std::optional<MediaSettings> &settings) { delivered = settings; });
+    auto *view = sheet->findChild<MediaSettingsView *>();
+    QVERIFY(view);
+    QCOMPARE(view->confirmButton()->text(), "Save");
+    QVERIFY(!view->subfolderField()->isVisible());
+
+    // The subfolder choice shows its field with the default name; a climbing name disables saving.
+    view->modeButton(Mode::subfolder)->click();
+    QVERIFY(view->subfolderField()->isVisible());
+    QCOMPARE(view->subfolderField()->text(), "attachments");
+    QVERIFY(view->confirmButton()->isEnabled());
+    view->subfolderField()->selectAll();
+    QTest::keyClicks(view->subfolderField(), "../x");
+    QVERIFY(!view->confirmButton()->isEnabled());
+    QTest::keyClick(view->subfolderField(), Qt::Key_Return);
+    QVERIFY(!delivered);
+    view->subfolderField()->selectAll();
+    QTest::keyClicks(view->subfolderField(), "img");
+
+    // The preview lands the example file in posts/img, a folder still to be made.
+    const QList<MediaTreeRow> rows = view->preview()->rows();
+    QVERIFY(std::any_of(rows.cbegin(), rows.cend(), [](const MediaTreeRow &row) {
+        return row.name == "img/" && row.role == MediaTreeRow::Role::newFolder && row.highlighted;
+    }));
+
+    // More options: the size field follows the checkbox.
+    QVERIFY(!view->kilobytesField()->isVisible());
+    view->moreOptionsButton()->click();
+    QVERIFY(view->kilobytesField()->isVisible());
+    QVERIFY(!view->kilobytesField()->isEnabled());
+    view->inlineCheckBox()->click();
+    QVERIFY(view->kilobytesField()->isEnabled());
+
+    view->confirmButton()->click();
+    QTRY_VERIFY(delivered.has_value());
+    QCOMPARE(*delivered, std::optional<MediaSettings>(MediaSettings("${documentDir}/img", 32 * 1024, std::nullopt)));
+    QVERIFY(!QFile::exists(root + "/.tessaryn/config.json")); // the caller writes
+
+    // Escape cancels.
+    delivered.reset();
+    QDialog *second = MediaSettingsSheet::present(&window, QUrl::fromLocalFile(root), std::nullopt, {QUrl::fromLocalFile("/x/a.png")},
+                                                  [&](const std::optional<MediaSettings> &settings) { delivered = settings; });
+    QCOMPARE(second->findChild<MediaSettingsView *>()->confirmButton()->text(), "Continue");
+    QTest::keyClick(second, Qt::Key_Escape);
+    QTRY_VERIFY(delivered.has_value());
+    QVERIFY(!delivered->has_value());
+}
+
+void MediaLinkWidgetTests::captionNeverReadsPathsAsMarkup()
+{
+    const MediaSettingsSheetModel::Caption caption{"Saved as <b>x</b>/.tessaryn/config.json in ~/a&b.", "<b>x</b>/.tessaryn/config.json",
+                                                   QUrl::fromLocalFile("/h/<b>x</b>/.tessaryn/config.json")};
+    const QString html = MediaSettingsView::captionHtml(caption);
+    QVERIFY(!html.contains("<b>"));
+    QVERIFY(html.contains("&amp;b."));
+    QVERIFY(html.contains("<a href=\"file:///h/%3Cb%3Ex%3C/b%3E/.tessaryn/config.json\">"));
+    QCOMPARE(MediaSettingsView::captionHtml({"plain <i>", {}, {}}), "plain &lt;i&gt;");
+}
+
+void MediaLinkWidgetTests::previewIndentsAtMostEightLevels()
+{
+    QCOMPARE(MediaPreviewTree::indent(12), 128);
+    QCOMPARE(MediaPreviewTree::indent(8), 128);
+    QCOMPARE(MediaPreviewTree::indent(2), 32);
+    MediaPreviewTree tree([](const MediaTreeRow &) { return QStringLiteral("folder"); },
+                          [](MediaTreeRow::Role) { return QStringLiteral("tag"); });
+    tree.setRows({{"", 0, "site/", true, MediaTreeRow::Role::root, false, false}, {"a", 1, "a.md", false, {}, true, true}});
+    QCOMPARE(tree.sizeHint().height(), 2 * tree.rowHeight() + 3);
+    tree.resize(300, tree.sizeHint().height());
+    QVERIFY(!tree.grab().isNull());
+}
+
+void MediaLinkWidgetTests::sizeFieldFiltersAndSteps()
+{
+    QStringList log;
+    SizeField field("", {true, 199.6, [&log](const QString &t) { log << "edit " + t; }, [&log] { log << "dismiss"; }});
+    QVERIFY(field.placeholder()->isVisibleTo(&field));
+    QTest::keyClicks(field.field(), "64a0 p");
+    QCOMPARE(field.text(), "640");
+    QCOMPARE(field.field()->text(), "640");
+    QVERIFY(!field.placeholder()->isVisibleTo(&field));
+    QVERIFY(log.isEmpty());
+    QTest::keyClicks(field.field(), QString::fromUtf8("×48x0"));
+    QCOMPARE(field.text(), "640x480");
+    field.decrementButton()->click();
+    QCOMPARE(field.text(), "630x480");
+    QTest::keyClick(field.field(), Qt::Key_Return);
+    QCOMPARE(log, (QStringList{"edit 630x480", "edit 630x480", "dismiss"}));
+
+    SizeField empty("", {false, 199.6, [&log](const QString &t) { log << "edit " + t; }, {}});
+    empty.incrementButton()->click();
+    QCOMPARE(empty.text(), "210");
+    SizeField nowhere("", {false, std::numeric_limits<double>::infinity(), [&log](const QString &t) { log << "edit " + t; }, {}});
+    nowhere.incrementButton()->click();
+    QCOMPARE(nowhere.text(), QString());
+}
+
+void MediaLinkWidgetTests::popoverTextFieldEditsInPlace()
+{
+    int escapes = 0;
+    PopoverTextField field("A long display text", {false, "Click to edit display text", false, {}, [&escapes] { ++escapes; }});
+    QVERIFY(!field.isEditing());
+    QCOMPARE(field.label()->toolTip(), "Click to edit display text");
+    field.label()->click();
+    QVERIFY(field.isEditing());
+    QCOMPARE(field.field()->text(), "A long display text");
+    QTest::keyClick(field.field(), Qt::Key_Escape);
+    QCOMPARE(escapes, 1);
+    QVERIFY(field.isEditing());
+}
+
+void MediaLinkWidgetTests::popoverViewShowsTheModesOffered()
+{
+    QTemporaryDir dir;
+    Platform::UserDefaults defaults(dir.filePath("defaults.json"));
+    QStringList log;
+    LinkPopoverModel::Callbacks callbacks;
+    callbacks.onEditAlias = [&log](const QString &t) { log << "alias " + t; };
+    callbacks.onEditRaw = [&log](const QString &a, const QString &b) { log << "raw " + a + " " + b; };
+    callbacks.onDismiss = [&log] { log << "dismiss"; };
+    callbacks.onUnlink = [&log] { log << "unlink"; };
+    auto model = std::make_unique<LinkPopoverModel>(LinkInfo{"https://x.org", "X", 1, 4, {0, 0, 50, 14}, {}}, LinkType::url,
+                                                    callbacks, LinkTargetPicker::Files{}, std::nullopt, std::nullopt);
+    LinkPopoverView view(std::move(model), &defaults);
+    QCOMPARE(view.segment(FieldMode::display)->text(), "Display");
+    QCOMPARE(view.segment(FieldMode::url)->text(), "Link");
+    QVERIFY(!view.segment(FieldMode::size));
+    QVERIFY(view.modeBar()->isVisibleTo(&view));
+    QVERIFY(!view.leadingIcon()->isVisibleTo(&view));
+    QCOMPARE(view.unlinkButton()->toolTip(), "Unlink");
+
+    view.segment(FieldMode::raw)->click();
+    auto *raw = qobject_cast<PopoverTextField *>(view.currentField());
+    QVERIFY(raw);
+    QCOMPARE(raw->text(), "[X](https://x.org)");
+    raw->label()->click();
+    QTest::keyClick(raw->field(), Qt::Key_Return);
+    QCOMPARE(log, QStringList{"raw https://x.org X"});
+
+    // Turning the bar off shows the leading icon instead, in place.
+    defaults.set(LinkPopoverView::modeBarKey, false);
+    QVERIFY(!view.modeBar()->isVisibleTo(&view));
+    QVERIFY(view.leadingIcon()->isVisibleTo(&view));
+    view.unlinkButton()->click();
+    QCOMPARE(log.last(), "unlink");
+}
+
+void MediaLinkWidgetTests::popoverPanelSitsAtTheLinkAndClosesOnOutsideClicks()
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto *page = new QWidget(&window);
+    page->setGeometry(50, 40, 500, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int closed = 0;
+    auto model = std::make_unique<LinkPopoverModel>(LinkInfo{"a.md", "A", 1, 4, {10, 20, 40, 14}, {}}, LinkType::url,
+                                                    LinkPopoverModel::Callbacks{}, LinkTargetPicker::Files{},
+                                                    std::nullopt, std::nullopt);
+    std::unique_ptr<LinkPopoverSurface> surface =
+        LinkPopoverPanel::present(page, std::move(model), QRectF(10, 20, 40, 14), [&closed] { ++closed; });
+    QVERIFY(surface && surface->isShown());
+    auto *panel = window.findChild<LinkPopoverPanel *>();
+    QVERIFY(panel);
+    // Below the link, in window coordinates, 4 points under it.
+    QCOMPARE(panel->geometry().top(), 40 + 20 + 14 + 4);
+    QCOMPARE(panel->geometry().left(), 50 + 10);
+
+    // It follows the link, staying inside the window.
+    QVERIFY(surface->move(QRectF(30, 100, 40, 14)));
+    QCOMPARE(panel->geometry().topLeft(), QPoint(50 + 30, 40 + 100 + 14 + 4));
+    QVERIFY(window.rect().contains(panel->geometry()));
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(400, 200));
+    QCOMPARE(closed, 1);
+    QVERIFY(!surface->isShown());
+
+    QVERIFY(!LinkPopoverPanel::present(nullptr, nullptr, {}, {}));
+    QWidget loose;
+    QVERIFY(!LinkPopoverPanel::present(&loose, nullptr, {}, {}));
+}

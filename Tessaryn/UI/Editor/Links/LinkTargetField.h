@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Core/Editor/LinkPopover/LinkTargetPicker.h"
+
+#include <QWidget>
+
+class QPushButton;
+class QStackedLayout;
+
+namespace Markloom {
+class AutoFocusTextField;
+}
+
+namespace Tessaryn {
+
+// The link popover's target line: monospaced text that turns into a field when
+// clicked (Ctrl-click opens the target instead). While it is edited, the picker's
+// file search follows the text; the keys are handed to LinkTargetFieldModel.
+class LinkTargetField : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        bool centered = false;
+        LinkTargetPicker::Files files;
+        std::optional<QUrl> rootURL;
+        LinkTargetFieldModel::Callbacks callbacks;
+    };
+
+    // `startsEditing` is the popover's flag; it is reset when taken.
+    LinkTargetField(const QString &text, LinkType linkType, LinkTargetPicker &picker, bool &startsEditing,
+                    Options options, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    LinkTargetFieldModel &model() { return m_model; }
+    QPushButton *label() const { return m_label; }
+    Markloom::AutoFocusTextField *field() const { return m_field; }
+
+signals:
+    void textEdited(const QString &text);
+
+private:
+    void showField();
+    void updateLabel();
+
+    QString m_text;
+    bool m_centered;
+    LinkTargetFieldModel m_model;
+    QStackedLayout *m_stack = nullptr;
+    QPushButton *m_label = nullptr;
+    Markloom::AutoFocusTextField *m_field = nullptr;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QStackedLayout;
+class QPushButton;
+
+namespace Markloom {
+class AutoFocusTextField;
+}
+
+namespace Tessaryn {
+
+// Click-to-edit text of the link popover: a one-line label (elided in the middle, at
+// most 360 points wide) that turns for good into an auto-focused field when clicked.
+// Return and Escape go to the owner.
+class PopoverTextField : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        bool monospaced = false;
+        QString help;          // the label's tooltip
+        bool centered = false;
+        std::function<void()> onSubmit;
+        std::function<void()> onEscape;
+    };
+
+    static constexpr int maximumWidth = 360;
+
+    PopoverTextField(const QString &text, Options options, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    // The two-way binding: the owner's value, pushed in when it differs.
+    void setText(const QString &text);
+    bool isEditing() const { return m_isEditing; }
+    QPushButton *label() const { return m_label; }
+    Markloom::AutoFocusTextField *field() const { return m_field; }
+
+signals:
+    void textEdited(const QString &text);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void startEditing();
+    void updateLabel();
+
+    Options m_options;
+    QString m_text;
+    bool m_isEditing = false;
+    QStackedLayout *m_stack = nullptr;
+    QPushButton *m_label = nullptr;
+    Markloom::AutoFocusTextField *m_field = nullptr;
+};
+
+} // namespace Tessaryn
