@@ -185,6 +185,11 @@ QString SymbolIcons::themeName(const QString &symbolName)
         {QStringLiteral("atom"), QStringLiteral("applications-science")},
         {QStringLiteral("flask.fill"), QStringLiteral("applications-science")},
         {QStringLiteral("house.fill"), QStringLiteral("user-home")},
+        // The workspace sidebar's action rows, placeholder and default workspace icon.
+        {QStringLiteral("square.and.pencil"), QStringLiteral("document-edit")},
+        {QStringLiteral("folder.badge.plus"), QStringLiteral("folder-new")},
+        {QStringLiteral("folder.badge.questionmark"), QStringLiteral("folder")},
+        {QStringLiteral("circlebadge.fill"), QStringLiteral("media-record")},
         // The tab strip's own.
         {QStringLiteral("plus"), QStringLiteral("list-add")},
         {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("view-fullscreen")},

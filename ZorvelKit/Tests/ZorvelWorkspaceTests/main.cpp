@@ -8,6 +8,7 @@
 #include "SidebarTests.h"
 #include "WorkspaceTests.h"
 #include "WorkspaceTreeTests.h"
+#include "WorkspaceViewTests.h"
 
 int main(int argc, char **argv)
 {
@@ -33,5 +34,6 @@ int main(int argc, char **argv)
         WorkspaceTreeTests,
         WorkspaceListTests,
         SwitcherTests,
-        PlaceholderTests>(argc, argv);
+        PlaceholderTests,
+        WorkspaceTreeViewTests>(argc, argv);
 }
