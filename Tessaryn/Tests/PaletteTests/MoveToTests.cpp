@@ -233,6 +233,24 @@ void MoveToTests::movesAndCloses()
     QCOMPARE(dismissed.count(), 1);
 }
 
+void MoveToTests::failedMoveIsReported()
+{
+    Workspace workspace({"r/a.md", "r/gone/"}, {"r"});
+    MoveToModel model(workspace.tree.get(), workspace.urls({"r/a.md"}));
+    QSignalSpy dismissed(&model, &MoveToModel::dismissRequested);
+    QSignalSpy alerts(&model, &MoveToModel::alertRequested);
+    QCOMPARE(model.rowCount(), 1);
+    // The folder goes away behind the palette's back: the move fails and says so.
+    QVERIFY(QDir(workspace.path("r/gone")).removeRecursively());
+    model.moveToSelected();
+    QVERIFY(QFile::exists(workspace.path("r/a.md")));
+    QCOMPARE(dismissed.count(), 0);
+    QCOMPARE(alerts.count(), 1);
+    const auto alert = alerts.first().first().value<MoveAlert>();
+    QCOMPARE(alert.message, QStringLiteral("“a.md” couldn’t be moved to “gone”."));
+    QVERIFY(alert.dismissesPalette);
+}
+
 void MoveToTests::keysAndEmptyResults()
 {
     QStringList layout{"r/x.md"};

@@ -38,6 +38,7 @@ private slots:
     void conflictKeepsThePaletteOpen();
     void singleConflictNamesTheShownName();
     void movesAndCloses();
+    void failedMoveIsReported();
     void keysAndEmptyResults();
     void menuItem_data();
     void menuItem();
