@@ -12,11 +12,6 @@ namespace Tessaryn {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MoveToModel", text);
-}
-
 QString displayNameOf(const QUrl &url, const QSet<QString> &hiddenExtensions)
 {
     const QString path = MoveToCandidates::pathOf(url);

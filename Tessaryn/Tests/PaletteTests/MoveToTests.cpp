@@ -58,7 +58,10 @@ struct Workspace {
     }
     Zorvel::FileRow row(const QString &relative) const
     {
-        return Zorvel::FileRow{{tree->id(path(relative)), tree->roots().first().rootID}, relative.section('/', -1)};
+        Zorvel::FileRow row;
+        row.id = {tree->id(path(relative)), tree->roots().first().rootID};
+        row.name = relative.section('/', -1);
+        return row;
     }
 
     QTemporaryDir folder;
