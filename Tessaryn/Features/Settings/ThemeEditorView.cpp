@@ -26,6 +26,10 @@ QLabel *rowLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(SettingsMetrics::sized(label->font(), 12));
+    // A narrow pane clips long labels rather than scrolling sideways.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setMinimumWidth(std::min(label->sizeHint().width(), 140));
+    label->setToolTip(text);
     return label;
 }
 

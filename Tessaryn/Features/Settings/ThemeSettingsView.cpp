@@ -101,7 +101,9 @@ ThemeSettingsView::ThemeSettingsView(ThemeManager &themeManager, QWidget *parent
     editorLayout->addWidget(m_editor);
     editorLayout->addStretch();
     m_editorScroll->setWidget(editorHolder);
-    m_editorScroll->setGraphicsEffect(new QGraphicsOpacityEffect(m_editorScroll));
+    m_editorScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Dimming the content (not the scroll area) keeps scrolled repaints correct.
+    editorHolder->setGraphicsEffect(new QGraphicsOpacityEffect(editorHolder));
 
     m_overlay = new QWidget(m_editorArea);
     auto *overlayLayout = new QVBoxLayout(m_overlay);
@@ -146,7 +148,7 @@ void ThemeSettingsView::refresh()
     m_preview->setTheme(theme);
     // A built-in theme: the editor is dimmed, takes no input, and the button lies over it.
     const bool readOnly = theme.builtIn;
-    static_cast<QGraphicsOpacityEffect *>(m_editorScroll->graphicsEffect())->setOpacity(readOnly ? 0.4 : 1.0);
+    static_cast<QGraphicsOpacityEffect *>(m_editorScroll->widget()->graphicsEffect())->setOpacity(readOnly ? 0.4 : 1.0);
     m_editorScroll->setEnabled(!readOnly);
     m_overlay->setVisible(readOnly);
     if (readOnly)

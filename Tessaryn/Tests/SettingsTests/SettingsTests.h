@@ -22,3 +22,15 @@ private slots:
 private:
     std::unique_ptr<ThemeStoreFixture> m_fixture;
 };
+
+class GeneralSettingsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void togglesRoundTrip_data();
+    void togglesRoundTrip();
+    void pickersRoundTrip();
+    void languageChoice();
+    void restartWaitsForTheConfirmedQuit();
+    void settingsWindowTabs();
+    void updateItemFollowsTheUpdater();
+};

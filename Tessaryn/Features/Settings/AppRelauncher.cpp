@@ -1,0 +1,49 @@
+#include "Features/Settings/AppRelauncher.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+namespace Tessaryn {
+
+AppRelauncher::AppRelauncher(std::function<void()> requestQuit, Launcher launcher, QObject *parent)
+    : QObject(parent)
+    , m_requestQuit(std::move(requestQuit))
+    , m_launch(std::move(launcher))
+{
+    if (!m_launch)
+        m_launch = [](const QString &program, const QStringList &arguments) {
+            return QProcess::startDetached(program, arguments);
+        };
+}
+
+QString AppRelauncher::program()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+QStringList AppRelauncher::arguments()
+{
+    return {};
+}
+
+void AppRelauncher::requestRestart()
+{
+    m_requested = true;
+    if (m_requestQuit)
+        m_requestQuit();
+}
+
+void AppRelauncher::quitConfirmed()
+{
+    if (!m_requested)
+        return;
+    m_requested = false;
+    m_launch(program(), arguments());
+}
+
+void AppRelauncher::quitCancelled()
+{
+    m_requested = false;
+}
+
+} // namespace Tessaryn

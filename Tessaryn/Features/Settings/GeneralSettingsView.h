@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include <QMessageBox>
+
+namespace Markloom {
+class SettingsStore;
+}
+namespace Platform {
+class UserDefaults;
+}
+
+namespace Tessaryn {
+
+class GeneralSettingsModel;
+
+// The settings window's general pane: language, editing, external changes, sidebar
+// and outline preferences, each stored as soon as it changes. Choosing another
+// language shows "Restart Required" with "Restart Now" and "Later".
+class GeneralSettingsView : public QWidget {
+    Q_OBJECT
+public:
+    GeneralSettingsView(Platform::UserDefaults &defaults, Markloom::SettingsStore &settings,
+                        std::function<void()> restartApp, QWidget *parent = nullptr);
+
+    GeneralSettingsModel &model() const { return *m_model; }
+    QMessageBox *restartAlert() const { return m_restartAlert; }
+
+private:
+    void refresh();
+    void showRestartAlert();
+
+    GeneralSettingsModel *m_model;
+    std::function<void()> m_restartApp;
+    QList<std::function<void()>> m_refreshers;
+    QPointer<QMessageBox> m_restartAlert;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QTabWidget;
+
+namespace Markloom {
+class SettingsStore;
+}
+namespace Platform {
+class UserDefaults;
+}
+
+namespace Tessaryn {
+
+class ThemeManager;
+
+// The settings window: the tabs "General" and "Theme". One per process; showing it
+// again brings it forward, and each opening builds its panes afresh.
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        ThemeManager *themeManager = nullptr;              // the application's theme store
+        Platform::UserDefaults *defaults = nullptr;        // the standard store when absent
+        Markloom::SettingsStore *settings = nullptr;       // the shared settings store when absent
+        std::function<void()> restartApp;                  // "Restart Now" (AppRelauncher::requestRestart)
+    };
+
+    explicit SettingsWindow(const Services &services, QWidget *parent = nullptr);
+
+    // Shows the settings window, making it when none is open.
+    static SettingsWindow *show(const Services &services);
+    using QWidget::show;
+    static SettingsWindow *current();
+
+    QTabWidget *tabs() const { return m_tabs; }
+
+private:
+    QTabWidget *m_tabs;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,112 @@
+#include "Features/Versions/VersionBrowser.h"
+
+#include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Editor/Document/VersionStore.h"
+#include "Features/Versions/VersionBrowserWindow.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScopeGuard>
+
+namespace Tessaryn {
+
+VersionBrowser::VersionBrowser(VersionStore &store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_makeWindow([this](DocumentManager &document, const QString &path, const std::optional<Theme> &theme) {
+        return new VersionBrowserWindow(document, path, m_store, theme);
+    })
+{
+}
+
+VersionBrowser::~VersionBrowser()
+{
+    for (const QPointer<QWidget> &window : std::as_const(m_sessions))
+        delete window.data();
+}
+
+VersionBrowser &VersionBrowser::shared()
+{
+    static auto *browser = new VersionBrowser(VersionStore::shared(), qApp);
+    return *browser;
+}
+
+bool VersionBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    // A closed window is gone for the browser at once, before its deferred deletion.
+    if (event->type() == QEvent::Close) {
+        for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {
+            if (it.value() == watched) {
+                m_sessions.erase(it);
+                break;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QStringList VersionBrowser::sessions() const
+{
+    QStringList paths;
+    for (auto it = m_sessions.cbegin(); it != m_sessions.cend(); ++it)
+        if (it.value())
+            paths.append(it.key());
+    paths.sort();
+    return paths;
+}
+
+QWidget *VersionBrowser::window(const QString &filePath) const
+{
+    return m_sessions.value(filePath);
+}
+
+void VersionBrowser::present(DocumentManager &document, const std::optional<Theme> &theme, std::function<void()> done)
+{
+    m_paneTheme = theme;
+    if (document.isModified() && !document.isReadOnly()) {
+        QPointer<DocumentManager> guard(&document);
+        QPointer<VersionBrowser> self(this);
+        document.pullAndSave(
+            [self, guard, done] {
+                if (self && guard)
+                    self->open(*guard, done);
+                else if (done)
+                    done();
+            });
+        return;
+    }
+    open(document, std::move(done));
+}
+
+void VersionBrowser::open(DocumentManager &document, std::function<void()> done)
+{
+    auto finish = qScopeGuard([&done] {
+        if (done)
+            done();
+    });
+    const std::optional<QUrl> url = document.fileURL();
+    if (!url || !url->isLocalFile())
+        return; // a draft has no versions
+    const QString path = url->toLocalFile();
+    if (QWidget *existing = m_sessions.value(path)) {
+        existing->show();
+        existing->raise();
+        existing->activateWindow();
+        return;
+    }
+    QWidget *window = m_makeWindow(document, path, m_paneTheme);
+    if (!window)
+        return;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    m_sessions.insert(path, window);
+    // The session ends with its window, whichever way it closes.
+    connect(window, &QObject::destroyed, this, [this, path] { m_sessions.remove(path); });
+    window->installEventFilter(this);
+    if (QWidget *key = QApplication::activeWindow(); key && key != window)
+        window->setGeometry(key->geometry());
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace Tessaryn

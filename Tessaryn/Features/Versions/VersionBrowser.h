@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace Tessaryn {
+
+class DocumentManager;
+class VersionStore;
+
+// Opens the version window of a document's file, one per file: asking again while
+// it is open brings that window forward. A modified, writable document is saved
+// first, so the window starts from the editor's current text. The session ends when
+// its window closes.
+class VersionBrowser : public QObject {
+    Q_OBJECT
+public:
+    using Theme = QMap<QString, QString>;
+    // Makes the window for a session (the real window unless replaced in tests).
+    using WindowMaker =
+        std::function<QWidget *(DocumentManager &, const QString &filePath, const std::optional<Theme> &theme)>;
+
+    explicit VersionBrowser(VersionStore &store, QObject *parent = nullptr);
+    ~VersionBrowser() override;
+
+    // The browser over the shared version store.
+    static VersionBrowser &shared();
+
+    // `done` runs once the window is shown or brought forward, or nothing was shown.
+    void present(DocumentManager &document, const std::optional<Theme> &theme, std::function<void()> done = {});
+
+    // The theme given to the last present, read by every pane built afterwards.
+    const std::optional<Theme> &paneTheme() const { return m_paneTheme; }
+    // Paths of the files whose windows are open.
+    QStringList sessions() const;
+    QWidget *window(const QString &filePath) const;
+
+    void setWindowMaker(WindowMaker maker) { m_makeWindow = std::move(maker); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void open(DocumentManager &document, std::function<void()> done);
+
+    VersionStore &m_store;
+    std::optional<Theme> m_paneTheme;
+    QHash<QString, QPointer<QWidget>> m_sessions;
+    WindowMaker m_makeWindow;
+};
+
+} // namespace Tessaryn

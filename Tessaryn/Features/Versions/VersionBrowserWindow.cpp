@@ -1,0 +1,182 @@
+#include "Features/Versions/VersionBrowserWindow.h"
+
+#include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Editor/Document/DocumentText.h"
+#include "Core/Editor/Document/VersionStore.h"
+#include "Core/Models/HexColor.h"
+#include "Features/Versions/VersionPaneEditor.h"
+#include "Markloom/MarkloomWebView.h"
+#include "Markloom/WebViewContext.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace Tessaryn {
+
+namespace {
+QString readText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Bytes that are not UTF-8 show as an empty text.
+    return DocumentText::decode(file.readAll()).value_or(QString());
+}
+
+QWidget *titled(const QString &title, QLabel **label, QWidget *content, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto *heading = new QLabel(title, box);
+    QFont font = heading->font();
+    font.setBold(true);
+    heading->setFont(font);
+    layout->addWidget(heading);
+    layout->addWidget(content, 1);
+    if (label)
+        *label = heading;
+    return box;
+}
+} // namespace
+
+VersionBrowserWindow::VersionBrowserWindow(DocumentManager &document, QString filePath, VersionStore &store,
+                                           const std::optional<Theme> &theme, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_document(&document)
+    , m_filePath(std::move(filePath))
+    , m_store(store)
+{
+    setWindowTitle(document.documentName());
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (theme) {
+        if (const auto background = colorFromHex(theme->value(QStringLiteral("--bg-color")))) {
+            QPalette palette = this->palette();
+            palette.setColor(QPalette::Window, *background);
+            setPalette(palette);
+            setAutoFillBackground(true);
+        }
+    }
+
+    const QUrl fileURL = QUrl::fromLocalFile(m_filePath);
+    m_currentPane = new VersionPaneEditor(QString(), std::nullopt, theme, fileURL, this);
+    m_versionPane = new VersionPaneEditor(QString(), std::nullopt, theme, fileURL, this);
+
+    auto *layout = new QHBoxLayout(this);
+    m_list = new QListWidget(this);
+    m_list->setFixedWidth(200);
+    layout->addWidget(titled(tr("Versions"), nullptr, m_list, this));
+
+    auto *right = new QVBoxLayout;
+    auto *panes = new QSplitter(Qt::Horizontal, this);
+    panes->addWidget(titled(tr("Current Document"), nullptr, m_currentPane->webView(), panes));
+    panes->addWidget(titled(QString(), &m_versionTitle, m_versionPane->webView(), panes));
+    right->addWidget(panes, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *done = new QPushButton(tr("Done"), this);
+    m_restore = new QPushButton(tr("Restore"), this);
+    m_restore->setEnabled(false);
+    m_restore->setDefault(true);
+    buttons->addWidget(done);
+    buttons->addWidget(m_restore);
+    right->addLayout(buttons);
+    layout->addLayout(right, 1);
+
+    connect(done, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_restore, &QPushButton::clicked, this, &VersionBrowserWindow::restoreSelected);
+    connect(m_list, &QListWidget::currentRowChanged, this, &VersionBrowserWindow::showVersion);
+    resize(1120, 760);
+    reload();
+}
+
+VersionBrowserWindow::~VersionBrowserWindow() = default;
+
+void VersionBrowserWindow::reload()
+{
+    const int generation = ++m_readGeneration;
+    QPointer<VersionBrowserWindow> self(this);
+    const QString path = m_filePath;
+    VersionStore *store = &m_store;
+    // The listing and the reads run off the GUI thread; a window closed meanwhile
+    // drops the answer.
+    (void)QtConcurrent::run([self, generation, path, store] {
+        QList<Platform::FileVersion> versions = store->versions(path);
+        std::sort(versions.begin(), versions.end(), [](const auto &a, const auto &b) {
+            return a.modificationDate > b.modificationDate;
+        });
+        QString current = readText(path);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, versions, current] {
+                if (!self || generation != self->m_readGeneration)
+                    return;
+                self->m_currentText = current;
+                self->m_versions = versions;
+                self->m_currentPane->setContent(current, std::nullopt);
+                const QLocale locale;
+                self->m_list->clear();
+                for (const auto &version : versions)
+                    self->m_list->addItem(locale.toString(version.modificationDate.toLocalTime(), QLocale::ShortFormat));
+                self->m_loaded = true;
+                if (!versions.isEmpty())
+                    self->m_list->setCurrentRow(0);
+                else
+                    self->showVersion(-1);
+                emit self->loaded();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void VersionBrowserWindow::showVersion(int row)
+{
+    m_restore->setEnabled(row >= 0 && row < m_versions.size() && m_document);
+    if (row < 0 || row >= m_versions.size()) {
+        m_versionTitle->setText(tr("No Earlier Versions"));
+        m_versionPane->setContent(QString(), std::nullopt);
+        return;
+    }
+    const Platform::FileVersion version = m_versions.at(row);
+    m_versionTitle->setText(m_list->item(row)->text());
+    QPointer<VersionBrowserWindow> self(this);
+    const QString stored = version.storedPath;
+    (void)QtConcurrent::run([self, stored, row] {
+        const QString text = readText(stored);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, text, row] {
+                // Only the row still chosen is shown.
+                if (self && self->m_list->currentRow() == row)
+                    self->m_versionPane->setContent(text, self->m_currentText);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void VersionBrowserWindow::restoreSelected()
+{
+    const int row = m_list->currentRow();
+    if (!m_document || row < 0 || row >= m_versions.size())
+        return;
+    m_restore->setEnabled(false);
+    QPointer<VersionBrowserWindow> self(this);
+    // The document saves pending edits, keeps the current content as a version and
+    // reloads; the window then closes like the system's browser after a restore.
+    m_document->restoreVersion(m_versions.at(row), [self] {
+        if (!self)
+            return;
+        emit self->restored();
+        self->close();
+    });
+}
+
+} // namespace Tessaryn

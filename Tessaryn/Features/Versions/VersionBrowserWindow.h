@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Platform/FileVersionStore.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace Tessaryn {
+
+class DocumentManager;
+class VersionPaneEditor;
+class VersionStore;
+
+// One file's version window: the stored versions, newest first, beside the current
+// text and the chosen version shown as a difference against it. "Restore" brings
+// the chosen version back through the document (which first keeps the current text
+// as a version of its own); "Done" closes the window.
+class VersionBrowserWindow : public QWidget {
+    Q_OBJECT
+public:
+    using Theme = QMap<QString, QString>;
+
+    VersionBrowserWindow(DocumentManager &document, QString filePath, VersionStore &store,
+                         const std::optional<Theme> &theme, QWidget *parent = nullptr);
+    ~VersionBrowserWindow() override;
+
+    const QString &filePath() const { return m_filePath; }
+    const QString &currentText() const { return m_currentText; }
+    const QList<Platform::FileVersion> &versions() const { return m_versions; }
+    QListWidget *versionList() const { return m_list; }
+    QPushButton *restoreButton() const { return m_restore; }
+    VersionPaneEditor *currentPane() const { return m_currentPane; }
+    VersionPaneEditor *versionPane() const { return m_versionPane; }
+    // The file and version list have been read (tests wait for it).
+    bool isLoaded() const { return m_loaded; }
+
+    // Reads the file and its versions again (off the GUI thread).
+    void reload();
+    void restoreSelected();
+
+signals:
+    void loaded();
+    void restored();
+
+private:
+    void showVersion(int row);
+
+    QPointer<DocumentManager> m_document;
+    QString m_filePath;
+    VersionStore &m_store;
+    QString m_currentText;
+    QList<Platform::FileVersion> m_versions;
+    QListWidget *m_list;
+    QLabel *m_versionTitle;
+    QPushButton *m_restore;
+    VersionPaneEditor *m_currentPane;
+    VersionPaneEditor *m_versionPane;
+    bool m_loaded = false;
+    int m_readGeneration = 0;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class QMenu;
+class QWidget;
+
+namespace Platform {
+class UserDefaults;
+}
+
+namespace Tessaryn {
+
+class DocumentManager;
+class ThemeManager;
+class VersionStore;
+
+// The File menu's "Revert To" submenu: restore the newest stored version of the key
+// window's focused document, browse all its versions, or delete them. Holds no
+// state of its own: every build and every action reads the focused document, the
+// "keepVersionHistory" default and the newest-version cache again.
+class VersionCommands : public QObject {
+    Q_OBJECT
+public:
+    using Theme = QMap<QString, QString>;
+    struct Services {
+        // The key window's focused document, none without one.
+        std::function<DocumentManager *()> focusedDocument;
+        Platform::UserDefaults *defaults = nullptr;
+        VersionStore *versionStore = nullptr;
+        ThemeManager *themeManager = nullptr;
+        // Opens the version browser (VersionBrowser::present in the application).
+        std::function<void(DocumentManager &, std::optional<Theme>)> browse;
+        // The modal warning that asks before deleting; true for "Delete".
+        std::function<bool(const QString &message, const QString &informativeText)> confirmDelete;
+        QLocale locale;
+    };
+
+    // What the submenu shows for the current inputs.
+    struct MenuState {
+        bool enabled = false;      // the submenu as a whole
+        QString restoreTitle;      // "Previous Save — <date>" or "Previous Save"
+        bool restoreEnabled = false;
+        bool browseEnabled = false;
+        bool deleteEnabled = false;
+        friend bool operator==(const MenuState &, const MenuState &) = default;
+    };
+
+    explicit VersionCommands(Services services, QObject *parent = nullptr);
+
+    // "Previous Save — " and the date with a numeric date and a short time, or
+    // "Previous Save" without one.
+    static QString previousSaveTitle(const std::optional<QDateTime> &date, const QLocale &locale);
+
+    // Asks the cache for the file's newest date (starting its lookup when unknown).
+    MenuState menuState() const;
+
+    void restore();
+    void browse();
+    void deleteHistory();
+
+    // The "Revert To" submenu: rebuilt each time it is about to show and whenever its
+    // answers change. The caller places it after the save group.
+    QMenu *makeRevertToMenu(QWidget *parent = nullptr);
+    // Fills a menu with the items for the current state (exposed for tests).
+    void populate(QMenu &menu);
+
+    // Default confirmDelete: a warning alert with "Delete" (destructive) and "Cancel".
+    static bool askBeforeDeleting(const QString &message, const QString &informativeText);
+
+signals:
+    // The newest-version answers or "keepVersionHistory" changed: menus rebuild.
+    void stateChanged();
+
+private:
+    std::optional<QString> filePath() const;
+    Services m_services;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Markloom/EventBroadcaster.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+
+namespace Markloom {
+class MarkloomWebView;
+class WebViewBridge;
+}
+
+namespace Tessaryn {
+
+class MediaResolverPlugin;
+
+// A read-only editor page showing one text: plainly, or as a difference against a
+// baseline. Media in the text resolve against the live file. The page is sent its
+// content once it reports ready, and again at each change.
+class VersionPaneEditor : public QObject {
+    Q_OBJECT
+public:
+    using Theme = QMap<QString, QString>;
+    using Call = QPair<QString, QVariantList>;
+
+    VersionPaneEditor(QString text, std::optional<QString> baseline, const std::optional<Theme> &theme,
+                      std::optional<QUrl> fileURL, QObject *parent = nullptr);
+    ~VersionPaneEditor() override;
+
+    // The page calls that show a text: "setMarkdown" when there is no baseline or it
+    // equals the text, else "setMarkdownDiff"; then "setReadOnly".
+    static QList<Call> pushCalls(const QString &text, const std::optional<QString> &baseline);
+    // The page configuration: the theme under settings → activeThemeID, when known.
+    static QVariantMap pageConfiguration(const std::optional<Theme> &theme);
+
+    Markloom::MarkloomWebView *webView() const;
+    bool pageReady() const { return m_pageReady; }
+    const QString &text() const { return m_text; }
+    const std::optional<QString> &baseline() const { return m_baseline; }
+
+    // Shows another text (and baseline); pushed at once when the page is ready.
+    void setContent(const QString &text, const std::optional<QString> &baseline);
+    void push();
+
+private:
+    QString m_text;
+    std::optional<QString> m_baseline;
+    std::optional<QUrl> m_fileURL;
+    bool m_pageReady = false;
+    Markloom::WebViewBridge *m_bridge;
+    QPointer<Markloom::MarkloomWebView> m_webView;
+    std::unique_ptr<MediaResolverPlugin> m_media;
+    Markloom::EventSubscription m_ready;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,248 @@
+#include "SettingsTests.h"
+
+#include "Features/Settings/AppRelauncher.h"
+#include "Features/Settings/GeneralSettingsModel.h"
+#include "Features/Settings/GeneralSettingsView.h"
+#include "Features/Settings/SettingsWindow.h"
+#include "Features/Updates/CheckForUpdatesViewModel.h"
+#include "Markloom/Settings/SettingsStore.h"
+#include "Platform/Updater.h"
+#include "Platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace Tessaryn;
+using Toggle = GeneralSettingsModel::Toggle;
+Q_DECLARE_METATYPE(Toggle)
+
+namespace {
+struct DefaultsRig {
+    QTemporaryDir dir;
+    Platform::UserDefaults defaults{dir.filePath("defaults.json")};
+    Markloom::SettingsStore settings{defaults};
+    // A second store on the same file: what the readers elsewhere see.
+    Platform::UserDefaults reader{dir.filePath("defaults.json")};
+};
+
+class FakeUpdater : public Platform::Updater {
+public:
+    bool can = true;
+    int checks = 0;
+    bool canCheckForUpdates() const override { return can; }
+    void checkForUpdates() override { ++checks; }
+    QString statusText() const override { return {}; }
+    void set(bool value)
+    {
+        can = value;
+        emit canCheckForUpdatesChanged();
+    }
+};
+} // namespace
+
+void GeneralSettingsTests::togglesRoundTrip_data()
+{
+    QTest::addColumn<Toggle>("toggle");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("fallback");
+    QTest::newRow("auto-save") << Toggle::autoSaveEnabled << "autoSaveEnabled" << true;
+    QTest::newRow("history") << Toggle::keepVersionHistory << "keepVersionHistory" << true;
+    QTest::newRow("spelling") << Toggle::checkSpellingWhileTyping << "editor.checkSpellingWhileTyping" << true;
+    QTest::newRow("links") << Toggle::openLinksInNewTab << "openLinksInNewTab" << true;
+    QTest::newRow("outline") << Toggle::outlineFollowsCursor << "outlineFollowsCursor" << true;
+    QTest::newRow("names") << Toggle::showsWorkspaceNamesOnHover << "workspaceNamesOnHover" << true;
+    QTest::newRow("picker") << Toggle::blockTypePicker << "statusBar.blockTypePicker" << true;
+    QTest::newRow("heading") << Toggle::prefillHeading << "prefillHeading" << true;
+    QTest::newRow("extensions") << Toggle::hideMarkdownExtensions << "hideMarkdownExtensions" << false;
+}
+
+void GeneralSettingsTests::togglesRoundTrip()
+{
+    QFETCH(Toggle, toggle);
+    QFETCH(QString, key);
+    QFETCH(bool, fallback);
+    DefaultsRig rig;
+    GeneralSettingsModel model(rig.defaults, rig.settings);
+    QCOMPARE(GeneralSettingsModel::key(toggle), key);
+    QCOMPARE(model.value(toggle), fallback);
+    QSignalSpy changes(&model, &GeneralSettingsModel::changed);
+    model.setValue(toggle, !fallback);
+    QCOMPARE(rig.reader.object(key), QVariant(!fallback));
+    QCOMPARE(model.value(toggle), !fallback);
+    QVERIFY(changes.count() >= 1);
+    // A write made elsewhere shows too.
+    rig.reader.set(key, fallback);
+    QCOMPARE(model.value(toggle), fallback);
+
+    // The pane's check box writes only when clicked.
+    GeneralSettingsView view(rig.defaults, rig.settings, {});
+    auto *box = view.findChild<QCheckBox *>(key);
+    QVERIFY(box);
+    QCOMPARE(box->isChecked(), fallback);
+    box->click();
+    QCOMPARE(rig.reader.object(key), QVariant(!fallback));
+}
+
+void GeneralSettingsTests::pickersRoundTrip()
+{
+    DefaultsRig rig;
+    GeneralSettingsView view(rig.defaults, rig.settings, {});
+    auto *retention = view.findChild<QComboBox *>("versionRetentionDays");
+    auto *policy = view.findChild<QComboBox *>("externalChangePolicy");
+    auto *binding = view.findChild<QComboBox *>("titleBinding");
+    QCOMPARE(retention->currentText(), "After one week");
+    QCOMPARE(policy->currentText(), "Ask");
+    QCOMPARE(binding->currentText(), "On creation");
+    QVERIFY(retention->isEnabled());
+
+    // "Manually" is stored as 0, not as a missing value.
+    retention->activated(retention->findText("Manually"));
+    QCOMPARE(rig.reader.object("versionRetentionDays"), QVariant(qlonglong(0)));
+    policy->activated(policy->findText("Always Keep Local"));
+    QCOMPARE(rig.reader.string("externalChangePolicy"), "keepLocal");
+    binding->activated(binding->findText("Never"));
+    QCOMPARE(rig.reader.string("titleBinding"), "never");
+
+    // History off disables the retention picker and keeps its value.
+    view.findChild<QCheckBox *>("keepVersionHistory")->click();
+    QVERIFY(!retention->isEnabled());
+    QCOMPARE(rig.reader.object("versionRetentionDays"), QVariant(qlonglong(0)));
+    QCOMPARE(retention->currentText(), "Manually");
+}
+
+void GeneralSettingsTests::languageChoice()
+{
+    DefaultsRig rig;
+    QCOMPARE(AppLanguage::supported().size(), 18);
+    for (const auto &[stored, shown] : QList<std::pair<QVariant, QString>>{
+             {QVariant(), "system"},
+             {QStringList{"en-US"}, "system"},
+             {QStringList{}, "system"},
+             {QVariantList{1, "de"}, "system"},
+             {QStringList{"zh-Hant", "en"}, "zh-Hant"},
+             {QStringList{"DE"}, "system"}}) {
+        rig.defaults.set("AppleLanguages", stored);
+        QCOMPARE(AppLanguage::selectedCode(rig.defaults), shown);
+    }
+    rig.defaults.remove("AppleLanguages");
+    QCOMPARE(AppLanguage::interfaceLocale(rig.defaults), QLocale::system());
+
+    int restarts = 0;
+    GeneralSettingsView view(rig.defaults, rig.settings, [&] { ++restarts; });
+    auto *picker = view.findChild<QComboBox *>("AppleLanguages");
+    QCOMPARE(picker->currentText(), "System Default");
+    QCOMPARE(picker->count(), 19);
+    picker->activated(picker->findText("Deutsch"));
+    QCOMPARE(rig.reader.stringList("AppleLanguages"), QStringList{"de"});
+    QCOMPARE(AppLanguage::interfaceLocale(rig.reader).language(), QLocale::German);
+    QVERIFY(view.restartAlert());
+    QCOMPARE(view.restartAlert()->text(), "Restart Required");
+    QCOMPARE(view.restartAlert()->informativeText(), "The language change will take effect after restarting Tessaryn.");
+    QPushButton *later = nullptr;
+    for (QAbstractButton *button : view.restartAlert()->buttons())
+        if (button->text() == "Later")
+            later = qobject_cast<QPushButton *>(button);
+    later->click();
+    QCOMPARE(restarts, 0);
+    QTRY_VERIFY(!view.restartAlert());
+
+    picker->activated(picker->findText("System Default"));
+    QVERIFY(!rig.reader.hasStoredValue("AppleLanguages"));
+    QVERIFY(view.restartAlert());
+    for (QAbstractButton *button : view.restartAlert()->buttons())
+        if (button->text() == "Restart Now")
+            button->click();
+    QCOMPARE(restarts, 1);
+}
+
+void GeneralSettingsTests::restartWaitsForTheConfirmedQuit()
+{
+    QStringList events;
+    QList<std::pair<QString, QStringList>> launched;
+    AppRelauncher relauncher([&] { events << "quit asked"; },
+                             [&](const QString &program, const QStringList &arguments) {
+                                 events << "launched";
+                                 launched.append({program, arguments});
+                                 return true;
+                             });
+    // Nothing asked: a confirmed quit starts nothing.
+    relauncher.quitConfirmed();
+    QVERIFY(launched.isEmpty());
+
+    relauncher.requestRestart();
+    QCOMPARE(events, QStringList{"quit asked"});
+    QVERIFY(relauncher.isRestartRequested());
+    relauncher.quitCancelled(); // the user kept a document open
+    relauncher.quitConfirmed();
+    QVERIFY(launched.isEmpty());
+
+    relauncher.requestRestart();
+    relauncher.quitConfirmed();
+    QCOMPARE(events, QStringList({"quit asked", "quit asked", "launched"}));
+    QCOMPARE(launched.first().first, QCoreApplication::applicationFilePath());
+    QCOMPARE(launched.first().second, QStringList());
+    relauncher.quitConfirmed(); // once only
+    QCOMPARE(launched.size(), 1);
+}
+
+void GeneralSettingsTests::settingsWindowTabs()
+{
+    DefaultsRig rig;
+    SettingsWindow::Services services;
+    services.defaults = &rig.defaults;
+    services.settings = &rig.settings;
+    SettingsWindow *window = SettingsWindow::show(services);
+    QCOMPARE(SettingsWindow::show(services), window);
+    QCOMPARE(window->tabs()->count(), 1); // no theme store given: General only
+    QCOMPARE(window->tabs()->tabText(0), "General");
+    QVERIFY(window->minimumWidth() >= 700);
+    window->close();
+    QTRY_VERIFY(!SettingsWindow::current());
+}
+
+void GeneralSettingsTests::updateItemFollowsTheUpdater()
+{
+    FakeUpdater updater;
+    auto action = std::make_unique<CheckForUpdatesAction>(updater);
+    QCOMPARE(action->text(), "Check for Updates…");
+    QVERIFY(!action->isEnabled()); // until the first reading arrives
+    QTRY_VERIFY(action->isEnabled());
+    QSignalSpy changes(&action->viewModel(), &CheckForUpdatesViewModel::canCheckForUpdatesChanged);
+    updater.set(false);
+    QTRY_VERIFY(!action->isEnabled());
+    updater.set(false); // no change, no notice
+    updater.set(true);
+    QTRY_VERIFY(action->isEnabled());
+    QTRY_COMPARE(changes.count(), 2);
+    action->trigger();
+    QCOMPARE(updater.checks, 1);
+
+    // Announced from another thread.
+    QThread thread;
+    QObject worker;
+    worker.moveToThread(&thread);
+    thread.start();
+    QMetaObject::invokeMethod(&worker, [&] { updater.set(false); }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    QTRY_VERIFY(!action->isEnabled());
+
+    // A notice after the item is gone does nothing.
+    action.reset();
+    updater.set(true);
+    QTest::qWait(10);
+
+    // This build's updater never offers a check, and says why.
+    Platform::UnavailableUpdater unavailable;
+    CheckForUpdatesAction item(unavailable);
+    QTest::qWait(10);
+    QVERIFY(!item.isEnabled());
+    QVERIFY(unavailable.statusText().contains("cannot check for updates"));
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QObject>
+
+class VersionWindowTests : public QObject {
+    Q_OBJECT
+private slots:
+    void restoresTheChosenVersion();
+};
