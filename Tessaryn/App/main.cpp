@@ -1,13 +1,26 @@
-#include "App/EditorWindow.h"
+#include "App/Window/MainWindow.h"
 #include "Core/Editor/EditorSchemes.h"
+#include "Core/Theme/ThemeManager.h"
+#include "Core/Workspace/FileOpenRouter.h"
 
 #include "Markloom/EditorAssets.h"
+#include "Markloom/Settings/SettingsStore.h"
 #include "Markloom/WebViewRendering.h"
 #include "Platform/AppIdentity.h"
+#include "Platform/StandardFolders.h"
+#include "Platform/SystemAppearance.h"
 #include "UI/Editor/Document/MessageBoxPrompter.h"
+#include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelLayout/LayoutSchema.h"
+#include "ZorvelLayout/OwnedRestorationCoordinator.h"
+#include "ZorvelPersistence/ZorvelDatabase.h"
+#include "ZorvelWorkspace/RecentFilesManager.h"
+#include "ZorvelWorkspace/WorkspaceStore.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 
 int main(int argc, char **argv)
 {
@@ -26,11 +39,39 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A Markdown editor"));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A Markdown file to open."), QStringLiteral("[file]"));
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Markdown files to open."), QStringLiteral("[files…]"));
     parser.process(app);
 
-    const QStringList files = parser.positionalArguments();
-    Tessaryn::EditorWindow window(files.isEmpty() ? QString() : files.first());
-    window.show();
+    const QString dataFolder = Platform::StandardFolders::dataHome() + QLatin1Char('/') + QLatin1String(Platform::appIdentifier);
+    QDir().mkpath(dataFolder);
+    const auto database = Zorvel::ZorvelDatabase::open(dataFolder + QStringLiteral("/app.sqlite"),
+                                                       [](Zorvel::DatabaseMigrator &migrator) {
+                                                           Zorvel::LayoutSchema::registerMigrations(migrator);
+                                                       });
+    Zorvel::WorkspaceStore store(database, nullptr, {});
+    Zorvel::RecentFilesManager recentFiles(&Zorvel::FileIndex::shared(), store, database, nullptr);
+    Platform::SystemAppearance appearance;
+    Tessaryn::ThemeManager themes(Tessaryn::ThemeManager::defaultThemesDirectory(), &appearance,
+                                  Markloom::SettingsStore::shared());
+    Tessaryn::FileOpenRouter router;
+
+    Tessaryn::MainWindowEnvironment environment;
+    environment.themeManager = &themes;
+    environment.store = &store;
+    environment.recentFiles = &recentFiles;
+    environment.fileOpenRouter = &router;
+    environment.coordinator = Zorvel::OwnedRestorationCoordinator::shared();
+    std::function<void()> openWindow = [&environment] {
+        auto *window = new Tessaryn::MainWindow(environment);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    };
+    environment.openWindow = [&openWindow] { openWindow(); };
+    openWindow();
+
+    QList<QUrl> files;
+    for (const QString &file : parser.positionalArguments())
+        files << QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    router.open(files);
     return app.exec();
 }

@@ -92,6 +92,14 @@ QString SymbolIcons::themeName(const QString &symbolName)
         {QStringLiteral("arrow.left.and.right"), QStringLiteral("zoom-fit-width")},
         {QStringLiteral("chevron.left.slash.chevron.right"), QStringLiteral("format-text-code")},
         {QStringLiteral("arrow.up.forward.square"), QStringLiteral("document-open")},
+        // The window's toolbar and navigation buttons.
+        {QStringLiteral("ellipsis"), QStringLiteral("view-more-horizontal")},
+        {QStringLiteral("square.and.arrow.up"), QStringLiteral("document-send")},
+        {QStringLiteral("sidebar.trailing"), QStringLiteral("sidebar-show-right")},
+        {QStringLiteral("sidebar.leading"), QStringLiteral("sidebar-show")},
+        {QStringLiteral("list.bullet.indent"), QStringLiteral("format-indent-more")},
+        {QStringLiteral("chevron.backward"), QStringLiteral("go-previous")},
+        {QStringLiteral("chevron.forward"), QStringLiteral("go-next")},
         // The sidebar's own symbols and the icon picker's, where the freedesktop themes have a match.
         {QStringLiteral("folder"), QStringLiteral("folder")},
         {QStringLiteral("doc"), QStringLiteral("x-office-document")},

@@ -272,9 +272,9 @@ void TabManager::openDraftInFocusedTab()
         syncSidebarSelection();
 }
 
-void TabManager::openInNewTab(const QUrl &url)
+void TabManager::openInNewTab(const QUrl &url, const std::optional<PaneID> &pane)
 {
-    createFileTab(controller(m_activeSpaceID), url);
+    createFileTab(controller(m_activeSpaceID), url, pane);
 }
 
 void TabManager::focusActiveTab()
@@ -443,6 +443,7 @@ QString TabManager::iconForURL(const QUrl &url)
 
 void TabManager::syncSidebarSelection()
 {
+    emit focusedTabChanged();
     const std::optional<Tab> tab = controller(m_activeSpaceID).focusedTab();
     if (!tab || !tab->url || isInternalAddress(*tab->url)) {
         m_workspaceState->setSidebarSelection({});

@@ -70,8 +70,9 @@ public:
 
     void openFileInFocusedTab(const QUrl &url);
     void openDraftInFocusedTab();
-    // A new tab for the URL in the active workspace's focused pane, whatever it shows.
-    void openInNewTab(const QUrl &url);
+    // A new tab for the URL in the active workspace's given pane (none: its focused
+    // pane), whatever that shows; the open is recorded when the tab was made.
+    void openInNewTab(const QUrl &url, const std::optional<Panorel::PaneID> &pane = std::nullopt);
     void focusActiveTab();
     void recordOpen(const QUrl &url, Panorel::PanorelController &in);
     void selectSpace(const QUuid &space);
@@ -117,6 +118,8 @@ public:
 signals:
     void activeSpaceIDChanged();
     void residentSpaceIDsChanged();
+    // The active workspace's focused tab, or what it shows, may have changed.
+    void focusedTabChanged();
 
 private:
     Panorel::PanorelConfiguration makeConfiguration() const;

@@ -47,6 +47,7 @@ struct AddMenuEntry
     std::optional<QString> systemImage;
     std::optional<QKeySequence> shortcut;
     std::function<void()> action; // run on the GUI thread
+    bool isEnabled = true;
 
     static AddMenuEntry entry(const QString &title, const std::optional<QString> &systemImage,
                               const std::optional<QKeySequence> &shortcut, std::function<void()> action);

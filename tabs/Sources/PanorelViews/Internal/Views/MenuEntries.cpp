@@ -20,6 +20,7 @@ void addMenuEntries(QMenu &menu, const QList<AddMenuEntry> &entries)
         // Shown beside the item; it acts only while the menu itself has the keyboard.
         action->setShortcut(TabBarAddMenu::keyEquivalent(entry.shortcut));
         action->setShortcutContext(Qt::WidgetShortcut);
+        action->setEnabled(entry.isEnabled);
         QObject::connect(action, &QAction::triggered, action, [run = entry.action] {
             if (run)
                 run();

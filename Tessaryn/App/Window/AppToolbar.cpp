@@ -1,0 +1,159 @@
+#include "App/Window/AppToolbar.h"
+
+#include "Core/Theme/ThemeManager.h"
+
+#include "Markloom/Settings/Setting.h"
+#include "Platform/SymbolIcons.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolButton>
+
+namespace Tessaryn {
+
+namespace {
+
+const Markloom::Setting<bool> &focusMode()
+{
+    static const Markloom::Setting<bool> setting(QStringLiteral("editor.focusMode"), false, std::nullopt, {},
+                                                 Markloom::SettingStorage::Ephemeral);
+    return setting;
+}
+
+const Markloom::Setting<bool> &typewriterMode()
+{
+    static const Markloom::Setting<bool> setting(QStringLiteral("editor.typewriterMode"), false, std::nullopt, {},
+                                                 Markloom::SettingStorage::Ephemeral);
+    return setting;
+}
+
+QToolButton *iconButton(const QString &symbol, const QString &tooltip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(Platform::SymbolIcons::icon(symbol));
+    button->setToolTip(tooltip);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return button;
+}
+
+// An icon-only button that opens its menu on a click, without the menu arrow.
+QToolButton *menuButton(const QString &symbol, const QString &tooltip, QMenu *menu, QWidget *parent)
+{
+    QToolButton *button = iconButton(symbol, tooltip, parent);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    return button;
+}
+
+} // namespace
+
+AppToolbar::AppToolbar(Inputs inputs, QWidget *parent) : QWidget(parent), m_inputs(std::move(inputs))
+{
+    setObjectName(QStringLiteral("AppToolbar"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    auto *options = new QMenu(this);
+    connect(options, &QMenu::aboutToShow, this, [this, options] {
+        options->clear();
+        buildOptionsMenu(*options);
+    });
+    m_options = menuButton(QStringLiteral("ellipsis"), tr("Options"), options, this);
+
+    auto *exportMenu = new QMenu(this);
+    exportMenu->addAction(tr("Export HTML"), this, [this] {
+        if (m_inputs.onExportHTML)
+            m_inputs.onExportHTML();
+    });
+    exportMenu->addAction(tr("Export PDF"), this, [this] {
+        if (m_inputs.onExportPDF)
+            m_inputs.onExportPDF();
+    });
+    exportMenu->addAction(tr("Copy as Rich Text"), this, [this] {
+        if (m_inputs.onCopyRichText)
+            m_inputs.onCopyRichText();
+    });
+    m_export = menuButton(QStringLiteral("square.and.arrow.up"), QString(), exportMenu, this);
+
+    // The outline is the only kind of trailing panel, so its selector is always the active one.
+    m_panelSelector = iconButton(QStringLiteral("list.bullet.indent"), tr("Outline"), this);
+    m_panelSelector->setCheckable(true);
+    m_panelSelector->setChecked(true);
+    connect(m_panelSelector, &QToolButton::clicked, this, [this] {
+        m_panelSelector->setChecked(true);
+        if (m_inputs.setTrailingPanelRaw)
+            m_inputs.setTrailingPanelRaw(QStringLiteral("outline"));
+    });
+
+    m_toggle = iconButton(QStringLiteral("sidebar.trailing"), QString(), this);
+    connect(m_toggle, &QToolButton::clicked, this, [this] {
+        if (m_inputs.setTrailingPanelOpen && m_inputs.trailingPanelOpen)
+            m_inputs.setTrailingPanelOpen(!m_inputs.trailingPanelOpen());
+    });
+
+    layout->addWidget(m_options);
+    layout->addWidget(m_export);
+    layout->addWidget(m_panelSelector);
+    layout->addWidget(m_toggle);
+    refresh();
+}
+
+void AppToolbar::refresh()
+{
+    const bool open = m_inputs.trailingPanelOpen && m_inputs.trailingPanelOpen();
+    m_panelSelector->setVisible(open);
+    m_toggle->setToolTip(open ? tr("Hide Sidebar") : tr("Show Sidebar"));
+}
+
+void AppToolbar::buildOptionsMenu(QMenu &menu) const
+{
+    QAction *focus = menu.addAction(tr("Focus Mode"));
+    focus->setCheckable(true);
+    focus->setChecked(focusMode().value());
+    connect(focus, &QAction::toggled, focus, [](bool on) { focusMode().setValue(on); });
+    QAction *typewriter = menu.addAction(tr("Typewriter Mode"));
+    typewriter->setCheckable(true);
+    typewriter->setChecked(typewriterMode().value());
+    connect(typewriter, &QAction::toggled, typewriter, [](bool on) { typewriterMode().setValue(on); });
+    menu.addSeparator();
+
+    QMenu *themes = menu.addMenu(tr("Theme"));
+    if (ThemeManager *manager = m_inputs.themeManager) {
+        const QString active = manager->activeThemeID();
+        const QPointer<ThemeManager> guard(manager);
+        for (const EditorTheme &theme : manager->themes()) {
+            QAction *item = themes->addAction(theme.name);
+            // The mark compares ids: a custom theme named like a built-in one is marked only when active.
+            if (theme.id == active)
+                item->setIcon(Platform::SymbolIcons::icon(QStringLiteral("checkmark")));
+            item->setData(theme.id);
+            connect(item, &QAction::triggered, item, [guard, id = theme.id] {
+                if (guard)
+                    guard->setActiveThemeID(id);
+            });
+        }
+    }
+
+    const QString path = m_inputs.documentPath ? m_inputs.documentPath() : QString();
+    if (path.isEmpty())
+        return;
+    menu.addSeparator();
+    menu.addAction(tr("Reveal in Sidebar"), this, [this] {
+        if (m_inputs.onRevealInSidebar)
+            m_inputs.onRevealInSidebar();
+    });
+    menu.addAction(tr("Copy File Path"), this, [path] {
+        // The plain path, replacing whatever the clipboard held.
+        auto *data = new QMimeData;
+        data->setText(path);
+        QApplication::clipboard()->setMimeData(data);
+    });
+}
+
+} // namespace Tessaryn

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QMenu;
+class QToolButton;
+
+namespace Tessaryn {
+
+class ThemeManager;
+
+// The window toolbar's trailing items: the options menu (focus and typewriter modes,
+// the theme, and the focused file's actions), the export menu, the outline selector
+// while the trailing panel is open, and the trailing panel's toggle. It keeps no state:
+// it reads the settings, the theme store and the window's values through its inputs
+// each time it is refreshed or a menu opens.
+class AppToolbar : public QWidget {
+    Q_OBJECT
+public:
+    struct Inputs {
+        QPointer<ThemeManager> themeManager;
+        // The focused tab's file path; empty when it shows no file.
+        std::function<QString()> documentPath;
+        std::function<bool()> trailingPanelOpen;
+        std::function<void(bool)> setTrailingPanelOpen;
+        std::function<void(const QString &)> setTrailingPanelRaw;
+        std::function<void()> onExportHTML;
+        std::function<void()> onExportPDF;
+        std::function<void()> onCopyRichText;
+        std::function<void()> onRevealInSidebar;
+    };
+
+    explicit AppToolbar(Inputs inputs, QWidget *parent = nullptr);
+
+    // Brings the panel selector and the toggle's tooltip in line with the panel state.
+    void refresh();
+    // Fills the options menu as it is now (rebuilt each time it opens).
+    void buildOptionsMenu(QMenu &menu) const;
+
+    QToolButton *optionsButton() const { return m_options; }
+    QToolButton *exportButton() const { return m_export; }
+    QToolButton *panelSelector() const { return m_panelSelector; }
+    QToolButton *panelToggle() const { return m_toggle; }
+
+private:
+    Inputs m_inputs;
+    QToolButton *m_options = nullptr;
+    QToolButton *m_export = nullptr;
+    QToolButton *m_panelSelector = nullptr;
+    QToolButton *m_toggle = nullptr;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,128 @@
+#include "App/Window/InterimSidebarViews.h"
+
+#include "ZorvelKit/TreeView.h"
+#include "ZorvelWorkspace/Plugins/Icon/DisplayIcon.h"
+#include "ZorvelWorkspace/Views/FileRowLabel.h"
+#include "ZorvelWorkspace/Views/NoFolderPlaceholder.h"
+#include "ZorvelWorkspace/Views/WorkspaceIconButton.h"
+#include "ZorvelWorkspace/WorkspaceList.h"
+#include "ZorvelWorkspace/WorkspaceStore.h"
+
+#include <QHBoxLayout>
+
+namespace Tessaryn {
+
+WorkspaceFilmstrip::WorkspaceFilmstrip(Zorvel::WorkspaceStore &store, Zorvel::WorkspaceList &list, QWidget *parent)
+    : QStackedWidget(parent)
+    , m_store(&store)
+    , m_list(&list)
+{
+    setObjectName(QStringLiteral("WorkspaceFilmstrip"));
+    connect(&list, &Zorvel::WorkspaceList::treesChanged, this, &WorkspaceFilmstrip::sync);
+    connect(&list, &Zorvel::WorkspaceList::activeIDChanged, this, &WorkspaceFilmstrip::sync);
+    // A workspace that gains its first folder trades its prompt for its tree.
+    const QPointer<WorkspaceFilmstrip> self(this);
+    m_unsubscribe = store.changes().subscribe([self](const Zorvel::SpaceChange &) {
+        if (self)
+            QMetaObject::invokeMethod(self, &WorkspaceFilmstrip::sync, Qt::QueuedConnection);
+    });
+    sync();
+}
+
+WorkspaceFilmstrip::~WorkspaceFilmstrip()
+{
+    if (m_unsubscribe)
+        m_unsubscribe();
+}
+
+QWidget *WorkspaceFilmstrip::makePage(Zorvel::WorkspaceTree &tree)
+{
+    const std::optional<Zorvel::Space> space = m_store->space(tree.id());
+    if (!space || space->roots.isEmpty())
+        return new Zorvel::NoFolderPlaceholder(*m_store, tree, this);
+    const Zorvel::TreeView<Zorvel::FileRow> view(
+        tree.treeContext().shared_from_this(),
+        Zorvel::TreeStyle::sidebar(), nullptr, [](const Zorvel::FileRow &row) {
+            const QString symbol = row.icon.value_or(row.isDirectory ? QStringLiteral("folder") : QStringLiteral("doc"));
+            return Zorvel::FileRowLabel(row, row.name, Zorvel::DisplayIcon::from(symbol)).content();
+        });
+    return view.makeView(this);
+}
+
+void WorkspaceFilmstrip::sync()
+{
+    if (!m_list || !m_store)
+        return;
+    QSet<QUuid> alive;
+    for (Zorvel::WorkspaceTree *tree : m_list->trees()) {
+        alive.insert(tree->id());
+        const std::optional<Zorvel::Space> space = m_store->space(tree->id());
+        const bool hasRoots = space && !space->roots.isEmpty();
+        if (m_pages.value(tree->id()) && m_pageHasRoots.value(tree->id()) == hasRoots)
+            continue;
+        if (QWidget *old = m_pages.value(tree->id())) {
+            removeWidget(old);
+            old->deleteLater();
+        }
+        QWidget *page = makePage(*tree);
+        m_pages.insert(tree->id(), page);
+        m_pageHasRoots.insert(tree->id(), hasRoots);
+        addWidget(page);
+    }
+    for (auto it = m_pages.begin(); it != m_pages.end();) {
+        if (alive.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (it.value()) {
+            removeWidget(it.value());
+            it.value()->deleteLater();
+        }
+        m_pageHasRoots.remove(it.key());
+        it = m_pages.erase(it);
+    }
+    if (Zorvel::WorkspaceTree *active = m_list->activeTree(); active && m_pages.value(active->id()))
+        setCurrentWidget(m_pages.value(active->id()));
+}
+
+WorkspaceSwitcher::WorkspaceSwitcher(Zorvel::WorkspaceStore &store, Zorvel::WorkspaceList &list, bool showsNamesOnHover,
+                                     QWidget *parent)
+    : QWidget(parent)
+    , m_store(&store)
+    , m_list(&list)
+    , m_showsNamesOnHover(showsNamesOnHover)
+{
+    setObjectName(QStringLiteral("WorkspaceSwitcher"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(4);
+    connect(&list, &Zorvel::WorkspaceList::treesChanged, this, &WorkspaceSwitcher::rebuild);
+    connect(&list, &Zorvel::WorkspaceList::activeIDChanged, this, &WorkspaceSwitcher::rebuild);
+    rebuild();
+}
+
+void WorkspaceSwitcher::rebuild()
+{
+    if (!m_store || !m_list)
+        return;
+    QLayout *layout = this->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    for (const Zorvel::Space &space : m_store->spaces()) {
+        auto *chip = new Zorvel::WorkspaceIconButton(space.name, space.icon, this);
+        chip->setActive(space.id == m_list->activeID());
+        chip->setShowsTooltip(m_showsNamesOnHover);
+        const QPointer<Zorvel::WorkspaceList> list = m_list;
+        connect(chip, &QAbstractButton::clicked, this, [list, id = space.id] {
+            if (list)
+                list->select(id);
+        });
+        layout->addWidget(chip);
+    }
+    static_cast<QHBoxLayout *>(layout)->addStretch(1);
+}
+
+} // namespace Tessaryn

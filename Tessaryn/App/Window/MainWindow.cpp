@@ -1,0 +1,501 @@
+#include "App/Window/MainWindow.h"
+
+#include "App/Window/AppToolbar.h"
+#include "App/Window/InterimViews.h"
+#include "App/Window/NavButtonPlacement.h"
+#include "App/Window/OwnedWindowPersistence.h"
+#include "App/Window/TabContainerView.h"
+#include "App/Window/TabContentRendererView.h"
+#include "App/Window/ToastHost.h"
+#include "App/Window/WindowActions.h"
+#include "App/Window/WindowBackgroundSetter.h"
+#include "App/Window/WindowOverlay.h"
+#include "App/Window/WorkspaceSidebar.h"
+#include "App/Window/WorkspaceTreeWiring.h"
+#include "Core/Overlays/OverlayState.h"
+#include "Core/Theme/ActiveTheme.h"
+#include "Core/Theme/ThemeManager.h"
+#include "Core/Workspace/FileOpenRouter.h"
+#include "Core/Workspace/WindowDefaults.h"
+#include "Core/Workspace/WorkspaceListAdapter.h"
+#include "UI/Editor/ContextMenu/ContextMenuPlugin.h"
+#include "UI/Editor/EditorWebViewProviderPlugin.h"
+
+#include "PanorelViews/Public/PanorelView.h"
+#include "Platform/SymbolIcons.h"
+#include "Platform/UserDefaults.h"
+#include "ZorvelLayout/OwnedRestorationCoordinator.h"
+#include "ZorvelLayout/WindowRestorationLifecycle.h"
+#include "ZorvelWorkspace/RecentFilesManager.h"
+#include "ZorvelWorkspace/WorkspaceStore.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace Tessaryn {
+
+namespace {
+
+const QString sidebarVisibleKey = QStringLiteral("sidebarVisible");
+constexpr int sidebarWidths[] = {180, 220, 350};
+constexpr int trailingWidths[] = {220, 280, 450};
+
+WorkspaceState::Dependencies stateDependencies(const MainWindowEnvironment &environment)
+{
+    WorkspaceState::Dependencies dependencies = environment.stateDependencies;
+    if (!dependencies.themeManager)
+        dependencies.themeManager = environment.themeManager;
+    return dependencies;
+}
+
+} // namespace
+
+MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
+    : QMainWindow(parent)
+    , m_environment(std::move(environment))
+    , m_workspaceState(std::make_shared<WorkspaceState>(stateDependencies(m_environment)))
+    , m_overlayState(std::make_unique<OverlayState>())
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    resize(1200, 800);
+    installTabPlugins();
+    m_theme = new ActiveTheme(m_environment.themeManager, this);
+    m_actions = new WindowActions(this, *m_workspaceState, [this] { setSidebarVisible(true); });
+    m_workspaceState->onShowOpenPanel = [this] { showOpenPanel(); };
+    buildChrome();
+    m_background = new WindowBackgroundSetter(this, *m_theme, m_workspaceState.get());
+    m_persistence = new OwnedWindowPersistence(this, m_environment.coordinator);
+    connect(m_theme, &ActiveTheme::changed, this, [this] { m_actions->syncTabBarTheme(m_theme->theme()); });
+    updateTitle();
+}
+
+MainWindow::~MainWindow()
+{
+    if (m_unsubscribeSpaceChanges)
+        m_unsubscribeSpaceChanges();
+    if (m_routerWindowID && m_environment.fileOpenRouter)
+        m_environment.fileOpenRouter->unregisterWindow(*m_routerWindowID);
+    // The views go before the models they show.
+    delete m_columns;
+    m_columns = nullptr;
+    m_tabManager.reset();
+    m_workspaceState->setWorkspaces(nullptr);
+    m_workspaces.reset();
+}
+
+std::optional<QUuid> MainWindow::windowID() const
+{
+    return m_restoration ? std::optional<QUuid>(m_restoration->windowID()) : std::nullopt;
+}
+
+// --- Building ------------------------------------------------------------------------------------
+
+void MainWindow::installTabPlugins()
+{
+    // The editor plugins that live with the widgets: the context menu and the web view's maker.
+    m_workspaceState->setPluginFactory(TabPluginSlot::contextMenu, [](const TabPluginInputs &, Markloom::WebViewContext &) {
+        return std::make_shared<ContextMenuPlugin>();
+    });
+    m_workspaceState->setPluginFactory(TabPluginSlot::webViewProvider, [](const TabPluginInputs &, Markloom::WebViewContext &) {
+        return std::make_shared<EditorWebViewProviderPlugin>();
+    });
+}
+
+void MainWindow::buildChrome()
+{
+    m_toolBar = new QToolBar(tr("Toolbar"), this);
+    m_toolBar->setObjectName(QStringLiteral("WindowToolbar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->toggleViewAction()->setEnabled(false);
+    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+
+    // The split view's own control for its sidebar column.
+    m_sidebarToggle = new QToolButton(m_toolBar);
+    m_sidebarToggle->setObjectName(QStringLiteral("SidebarToggle"));
+    m_sidebarToggle->setIcon(Platform::SymbolIcons::icon(QStringLiteral("sidebar.leading")));
+    m_sidebarToggle->setAutoRaise(true);
+    connect(m_sidebarToggle, &QToolButton::clicked, this, &MainWindow::toggleSidebar);
+    m_toolBar->addWidget(m_sidebarToggle);
+
+    m_navigation = new NavigationButtons(this);
+    auto *spacer = new QWidget(m_toolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    AppToolbar::Inputs inputs;
+    inputs.themeManager = m_environment.themeManager;
+    inputs.documentPath = [this] {
+        const std::optional<QUrl> file = m_workspaceState->focusedFileURL();
+        return file ? file->toLocalFile() : QString();
+    };
+    inputs.trailingPanelOpen = [this] { return m_trailingPanelOpen; };
+    inputs.setTrailingPanelOpen = [this](bool open) { setTrailingPanelOpen(open); };
+    inputs.setTrailingPanelRaw = [this](const QString &raw) { m_trailingPanelRaw = raw; };
+    inputs.onExportHTML = [this] { m_actions->exportHTML(); };
+    inputs.onExportPDF = [this] { m_actions->exportPDF(); };
+    inputs.onCopyRichText = [this] { m_actions->copyAsRichText(); };
+    inputs.onRevealInSidebar = [this] { revealInSidebar(); };
+    m_appToolbar = new AppToolbar(std::move(inputs), m_toolBar);
+
+    m_columns = new QSplitter(Qt::Horizontal, this);
+    m_columns->setObjectName(QStringLiteral("WindowColumns"));
+    m_columns->setChildrenCollapsible(false);
+    // A hairline between the columns, as the platform's split view draws it.
+    m_columns->setHandleWidth(1);
+    m_columns->setStyleSheet(QStringLiteral("QSplitter#WindowColumns::handle { background: palette(mid); }"));
+
+    m_sidebarColumn = new QWidget(m_columns);
+    m_sidebarColumn->setObjectName(QStringLiteral("SidebarColumn"));
+    m_sidebarColumn->setAutoFillBackground(true);
+    m_sidebarColumn->setMinimumWidth(sidebarWidths[0]);
+    m_sidebarColumn->setMaximumWidth(sidebarWidths[2]);
+    auto *sidebarLayout = new QVBoxLayout(m_sidebarColumn);
+    sidebarLayout->setContentsMargins(0, 0, 0, 0);
+    sidebarLayout->setSpacing(0);
+    m_sidebarHeader = new QWidget(m_sidebarColumn);
+    auto *headerLayout = new QHBoxLayout(m_sidebarHeader);
+    headerLayout->setContentsMargins(6, 2, 6, 2);
+    headerLayout->addStretch(1);
+    sidebarLayout->addWidget(m_sidebarHeader);
+
+    m_detailColumn = new QWidget(m_columns);
+    m_detailColumn->setObjectName(QStringLiteral("DetailColumn"));
+    auto *detailLayout = new QVBoxLayout(m_detailColumn);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+
+    m_columns->addWidget(m_sidebarColumn);
+    m_columns->addWidget(m_detailColumn);
+    m_columns->setStretchFactor(0, 0);
+    m_columns->setStretchFactor(1, 1);
+    m_columns->setSizes({sidebarWidths[1], width() - sidebarWidths[1]});
+    setCentralWidget(m_columns);
+    new ToastHost(m_workspaceState->toasts(), m_detailColumn);
+
+    m_toolBar->addWidget(m_navigation);
+    m_toolBar->addWidget(spacer);
+    m_toolBar->addWidget(m_appToolbar);
+    placeNavigationButtons();
+    m_sidebarColumn->setVisible(m_sidebarVisible);
+    connect(&Platform::UserDefaults::standard(), &Platform::UserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == NavButtonPlacements::key)
+            placeNavigationButtons();
+    });
+}
+
+void MainWindow::placeNavigationButtons()
+{
+    const NavButtonPlacement placement =
+        NavButtonPlacements::stored(Platform::UserDefaults::standard().string(NavButtonPlacements::key));
+    // In the sidebar the buttons go with its column (hidden with it); else before the title.
+    QAction *toolbarSlot = nullptr;
+    for (QAction *action : m_toolBar->actions()) {
+        if (m_toolBar->widgetForAction(action) == m_navigation)
+            toolbarSlot = action;
+    }
+    if (placement == NavButtonPlacement::inSidebar) {
+        if (toolbarSlot)
+            m_toolBar->removeAction(toolbarSlot);
+        m_navigation->setParent(m_sidebarHeader);
+        static_cast<QHBoxLayout *>(m_sidebarHeader->layout())->insertWidget(0, m_navigation);
+        m_navigation->show();
+    } else if (!toolbarSlot) {
+        m_sidebarHeader->layout()->removeWidget(m_navigation);
+        const QList<QAction *> actions = m_toolBar->actions();
+        m_toolBar->insertWidget(actions.size() > 1 ? actions[1] : nullptr, m_navigation);
+        m_navigation->show();
+    }
+    m_sidebarHeader->setVisible(placement == NavButtonPlacement::inSidebar);
+}
+
+// --- Appearance ----------------------------------------------------------------------------------
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    appear();
+}
+
+void MainWindow::appear()
+{
+    // Shown again before the deferred clean-up ran: everything stays.
+    if (m_pendingClose) {
+        m_pendingClose->stop();
+        m_pendingClose->deleteLater();
+        m_pendingClose = nullptr;
+    }
+    if (!m_tabManager)
+        firstAppearance();
+    if (!m_workspaces && m_tabManager && m_restoration)
+        makeWorkspaces();
+    if (!m_unsubscribeSpaceChanges && m_tabManager && m_environment.store) {
+        // Made after the list's own subscription, so the list has chosen its new
+        // active workspace by the time this handler runs.
+        const QPointer<MainWindow> self(this);
+        m_unsubscribeSpaceChanges = m_environment.store->changes().subscribe([self](const Zorvel::SpaceChange &change) {
+            if (self)
+                self->spaceChanged(change);
+        });
+    }
+    if (m_tabManager && !m_routerWindowID && m_environment.fileOpenRouter) {
+        m_environment.fileOpenRouter->openWindow = m_environment.openWindow;
+        m_routerWindowID = m_environment.fileOpenRouter->registerWindow(m_tabManager.get());
+        m_environment.fileOpenRouter->setActiveWindowID(m_routerWindowID);
+    }
+    setSidebarVisible(Platform::UserDefaults::standard().boolValue(sidebarVisibleKey));
+    m_workspaceState->onShowOpenPanel = [this] { showOpenPanel(); };
+    m_persistence->update(m_tabManager.get(), m_workspaces.get(), windowID());
+}
+
+void MainWindow::firstAppearance()
+{
+    m_restoration = std::make_unique<Zorvel::WindowRestorationLifecycle>(
+        Zorvel::WindowRestorationLifecycle::onWindowMount(m_environment.coordinator));
+    if (!m_environment.store || m_environment.store->spaces().isEmpty())
+        qFatal("A main window was shown without a workspace store holding a workspace");
+    const QUuid initialSpace = m_environment.store->spaces().first().id;
+    m_tabManager = std::make_unique<TabManager>(m_workspaceState, initialSpace, m_environment.coordinator->store(),
+                                                m_restoration->windowID(), m_environment.tabDependencies);
+    m_workspaceState->setWorkspaceStore(m_environment.store);
+    m_tabManager->setRecentFiles(m_environment.recentFiles);
+    m_tabManager->onRevealWindow = [self = QPointer<MainWindow>(this)] {
+        if (!self)
+            return;
+        if (self->isMinimized())
+            self->showNormal();
+        self->raise();
+        self->activateWindow();
+    };
+    m_actions->setTabManager(m_tabManager.get());
+    m_actions->syncTabBarTheme(m_theme->theme());
+    m_navigation->setTabManager(m_tabManager.get());
+    connect(m_tabManager.get(), &TabManager::focusedTabChanged, this, &MainWindow::followFocusedDocument);
+    connect(m_tabManager.get(), &TabManager::focusedTabChanged, m_appToolbar, &AppToolbar::refresh);
+}
+
+void MainWindow::makeWorkspaces()
+{
+    const WorkspaceTreeWiring wiring(m_tabManager.get(), m_workspaceState.get(), m_overlayState.get());
+    m_workspaces = std::make_unique<Zorvel::WorkspaceList>(*m_environment.store, m_restoration->activeSpaceID(),
+                                                           wiring.configuration(), m_environment.treeServices);
+    // The adapter lives as the list's child.
+    m_workspaceState->setWorkspaces(new WorkspaceListAdapter(*m_workspaces));
+    m_actions->setWorkspaces(m_workspaces.get());
+    m_tabManager->selectSpace(m_workspaces->activeID());
+    m_tabManager->controller(m_tabManager->activeSpaceID());
+    // Once per process: one more window for every stored record nobody has claimed.
+    m_restoration->openSiblingWindows([open = m_environment.openWindow] {
+        if (open)
+            open();
+    });
+    buildContent();
+}
+
+void MainWindow::buildContent()
+{
+    auto *sidebar = new WorkspaceSidebar(*m_environment.store, *m_workspaces,
+                                         Platform::UserDefaults::standard().object(QStringLiteral("workspaceNamesOnHover")).isValid()
+                                             ? Platform::UserDefaults::standard().boolValue(QStringLiteral("workspaceNamesOnHover"))
+                                             : true,
+                                         m_sidebarColumn);
+    m_sidebarColumn->layout()->addWidget(sidebar);
+
+    const QPointer<MainWindow> self(this);
+    const TabContentFactory content = [self](const Panorel::Tab &tab, const QUrl &, Panorel::PanorelView &view) -> QWidget * {
+        if (!self || !view.controller())
+            return new QWidget;
+        return new TabContentRendererView(tab.id, *view.controller(), *self->m_workspaceState, self->m_environment.themeManager,
+                                          view.leafCache(), InterimViews::startPage(*self->m_workspaceState));
+    };
+    m_tabContainer = new TabContainerView(*m_tabManager, *m_workspaceState, content,
+                                          InterimViews::startPage(*m_workspaceState), m_detailColumn);
+    m_detailColumn->layout()->addWidget(m_tabContainer);
+
+    const QPointer<TabManager> manager(m_tabManager.get());
+    m_windowOverlay = new WindowOverlay(this, *m_overlayState, InterimViews::palettes(*m_workspaces, m_environment.recentFiles),
+                                        [manager](const QUrl &url) {
+                                            if (manager)
+                                                manager->openFileInFocusedTab(url);
+                                        });
+    const auto paintSidebar = [this] {
+        QPalette palette = m_sidebarColumn->palette();
+        const std::optional<QColor> colour = m_theme->theme().uiSidebarBgColor();
+        palette.setColor(QPalette::Window, colour && colour->alpha() > 0 ? *colour : this->palette().color(QPalette::Window));
+        m_sidebarColumn->setPalette(palette);
+    };
+    connect(m_theme, &ActiveTheme::changed, m_sidebarColumn, paintSidebar);
+    paintSidebar();
+}
+
+void MainWindow::spaceChanged(const Zorvel::SpaceChange &change)
+{
+    if (change.kind != Zorvel::SpaceChange::Kind::removed || !m_tabManager)
+        return;
+    m_tabManager->dropSpace(change.id);
+    if (m_tabManager->activeSpaceID() == change.id && m_workspaces)
+        m_tabManager->selectSpace(m_workspaces->activeID());
+}
+
+void MainWindow::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    // Minimising is no disappearance.
+    if (!event->spontaneous())
+        disappear();
+}
+
+void MainWindow::disappear()
+{
+    if (m_routerWindowID && m_environment.fileOpenRouter)
+        m_environment.fileOpenRouter->unregisterWindow(*m_routerWindowID);
+    m_routerWindowID.reset();
+    if (m_unsubscribeSpaceChanges) {
+        m_unsubscribeSpaceChanges();
+        m_unsubscribeSpaceChanges = nullptr;
+    }
+    // One turn later, unless the window is shown again first.
+    auto *pending = new QTimer(this);
+    pending->setSingleShot(true);
+    connect(pending, &QTimer::timeout, this, [this, pending] {
+        pending->deleteLater();
+        if (m_pendingClose != pending)
+            return;
+        m_pendingClose = nullptr;
+        if (m_restoration)
+            m_restoration->onWindowUnmount();
+        m_workspaceState->cleanupAll();
+        if (m_workspaces)
+            m_workspaces->teardownAll();
+    });
+    m_pendingClose = pending;
+    pending->start(0);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    const bool active = isActiveWindow();
+    if (active && m_routerWindowID && m_environment.fileOpenRouter)
+        m_environment.fileOpenRouter->setActiveWindowID(m_routerWindowID);
+    if (m_wasActive && !active)
+        m_workspaceState->autoSaveAll();
+    m_wasActive = active;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closeConfirmed) {
+        m_closeConfirmed = false;
+        event->accept();
+        return;
+    }
+    // Unsaved documents are offered for saving first; the window closes once they may go.
+    event->ignore();
+    const QPointer<MainWindow> self(this);
+    m_workspaceState->promptSaveAll([self](bool mayClose) {
+        if (!self || !mayClose)
+            return;
+        self->m_closeConfirmed = true;
+        self->close();
+    });
+}
+
+// --- Window values and actions ---------------------------------------------------------------
+
+std::shared_ptr<DocumentManager> MainWindow::focusedDocumentManager() const
+{
+    const std::optional<QString> key = m_workspaceState->focusedTabKey();
+    return key ? m_workspaceState->documentManager(*key) : nullptr;
+}
+
+Markloom::WebViewContext *MainWindow::focusedWebViewContext() const
+{
+    const std::optional<QString> key = m_workspaceState->focusedTabKey();
+    return key ? m_workspaceState->webViewContext(*key) : nullptr;
+}
+
+void MainWindow::showOpenPanel()
+{
+    m_actions->showOpenPanel();
+}
+
+void MainWindow::showTrailingPanel(TrailingPanel panel)
+{
+    m_trailingPanelRaw = rawValue(panel);
+    setTrailingPanelOpen(true);
+}
+
+void MainWindow::toggleSidebar()
+{
+    setSidebarVisible(!m_sidebarVisible);
+}
+
+void MainWindow::revealInSidebar()
+{
+    m_actions->revealFocusedDocumentInSidebar();
+}
+
+void MainWindow::setSidebarVisible(bool visible)
+{
+    m_sidebarColumn->setVisible(visible);
+    m_sidebarToggle->setToolTip(visible ? tr("Hide Sidebar") : tr("Show Sidebar"));
+    if (m_sidebarVisible == visible)
+        return;
+    m_sidebarVisible = visible;
+    Platform::UserDefaults::standard().set(sidebarVisibleKey, visible);
+    emit columnsChanged();
+}
+
+void MainWindow::setTrailingPanelOpen(bool open)
+{
+    if (m_trailingPanelOpen == open)
+        return;
+    m_trailingPanelOpen = open;
+    if (open && !m_trailingPanel) {
+        m_trailingPanel = new TrailingPanelView(TrailingPanel::outline, *m_theme, *m_workspaceState, m_columns);
+        m_trailingPanel->setMinimumWidth(trailingWidths[0]);
+        m_trailingPanel->setMaximumWidth(trailingWidths[2]);
+        m_columns->addWidget(m_trailingPanel);
+        m_columns->setStretchFactor(2, 0);
+        QList<int> sizes = m_columns->sizes();
+        if (sizes.size() == 3) {
+            sizes[1] = std::max(0, sizes[1] - trailingWidths[1]);
+            sizes[2] = trailingWidths[1];
+            m_columns->setSizes(sizes);
+        }
+    }
+    if (m_trailingPanel)
+        m_trailingPanel->setVisible(open);
+    m_appToolbar->refresh();
+    emit columnsChanged();
+}
+
+void MainWindow::followFocusedDocument()
+{
+    for (QMetaObject::Connection &connection : m_documentConnections)
+        disconnect(connection);
+    if (const std::shared_ptr<DocumentManager> document = focusedDocumentManager()) {
+        m_documentConnections[0] = connect(document.get(), &DocumentManager::isModifiedChanged, this, &MainWindow::updateTitle);
+        m_documentConnections[1] = connect(document.get(), &DocumentManager::documentURLChanged, this, &MainWindow::updateTitle);
+        m_documentConnections[2] = connect(document.get(), &DocumentManager::draftTitleChanged, this, &MainWindow::updateTitle);
+    }
+    updateTitle();
+}
+
+void MainWindow::updateTitle()
+{
+    // "[*]" is where the title shows unsaved changes.
+    setWindowTitle(m_workspaceState->windowTitle() + QStringLiteral("[*]"));
+    setWindowModified(m_workspaceState->isModified());
+    const std::optional<QUrl> file = m_workspaceState->focusedFileURL();
+    setWindowFilePath(file ? file->toLocalFile() : QString());
+}
+
+} // namespace Tessaryn

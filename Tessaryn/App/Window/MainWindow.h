@@ -1,0 +1,157 @@
+#pragma once
+
+#include "App/Window/TrailingPanelView.h"
+#include "Core/Workspace/TabManager.h"
+#include "Core/Workspace/WorkspaceState.h"
+
+#include "ZorvelWorkspace/WorkspaceList.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace Markloom {
+class WebViewContext;
+}
+namespace Zorvel {
+class OwnedRestorationCoordinator;
+class RecentFilesManager;
+class WindowRestorationLifecycle;
+class WorkspaceStore;
+} // namespace Zorvel
+
+namespace Tessaryn {
+
+class ActiveTheme;
+class AppToolbar;
+class DocumentManager;
+class FileOpenRouter;
+class NavigationButtons;
+class OverlayState;
+class OwnedWindowPersistence;
+class TabContainerView;
+class ThemeManager;
+class WindowActions;
+class WindowBackgroundSetter;
+class WindowOverlay;
+
+// What every main window is given by the application: the process-wide stores and
+// the action that opens one more main window.
+struct MainWindowEnvironment {
+    QPointer<ThemeManager> themeManager;
+    QPointer<Zorvel::WorkspaceStore> store;
+    QPointer<Zorvel::RecentFilesManager> recentFiles;
+    QPointer<FileOpenRouter> fileOpenRouter;
+    std::shared_ptr<Zorvel::OwnedRestorationCoordinator> coordinator;
+    std::function<void()> openWindow;
+    // For tests: the window state's and tab manager's services, the trees' services.
+    WorkspaceState::Dependencies stateDependencies;
+    TabManager::Dependencies tabDependencies;
+    Zorvel::WorkspaceServices treeServices;
+};
+
+// A main window: the sidebar column (the workspace trees and switcher), the tab and
+// split area of the active workspace, the toolbar, the trailing outline panel, toasts
+// and palette overlays. It owns the window's state; its tab manager and workspace list
+// are made when it is first shown, when it also claims a stored window record and
+// registers with the file-open router. It only wires the pieces together.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(MainWindowEnvironment environment, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    WorkspaceState &workspaceState() const { return *m_workspaceState; }
+    TabManager *tabManager() const { return m_tabManager.get(); }
+    Zorvel::WorkspaceList *workspaces() const { return m_workspaces.get(); }
+    OverlayState &overlayState() const { return *m_overlayState; }
+    WindowActions &actions() const { return *m_actions; }
+    std::optional<QUuid> windowID() const;
+
+    // The window's values for the application's menus.
+    std::shared_ptr<DocumentManager> focusedDocumentManager() const;
+    Markloom::WebViewContext *focusedWebViewContext() const;
+    void showOpenPanel();
+    void showTrailingPanel(TrailingPanel panel);
+    void toggleSidebar();
+    void revealInSidebar();
+
+    bool isSidebarVisible() const { return m_sidebarVisible; }
+    void setSidebarVisible(bool visible);
+    bool isTrailingPanelOpen() const { return m_trailingPanelOpen; }
+    void setTrailingPanelOpen(bool open);
+
+    // The pieces, for tests and the application shell.
+    TabContainerView *tabContainer() const { return m_tabContainer; }
+    QWidget *sidebarColumn() const { return m_sidebarColumn; }
+    TrailingPanelView *trailingPanel() const { return m_trailingPanel; }
+    AppToolbar *appToolbar() const { return m_appToolbar; }
+    WindowOverlay *windowOverlay() const { return m_windowOverlay; }
+
+signals:
+    // The sidebar column or the trailing panel was shown or hidden.
+    void columnsChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void installTabPlugins();
+    void buildChrome();
+    void appear();
+    void firstAppearance();
+    void makeWorkspaces();
+    void buildContent();
+    void disappear();
+    void spaceChanged(const Zorvel::SpaceChange &change);
+    void updateTitle();
+    void followFocusedDocument();
+    void placeNavigationButtons();
+
+    MainWindowEnvironment m_environment;
+    std::shared_ptr<WorkspaceState> m_workspaceState;
+    std::unique_ptr<OverlayState> m_overlayState;
+    std::unique_ptr<TabManager> m_tabManager;
+    std::unique_ptr<Zorvel::WorkspaceList> m_workspaces;
+    std::unique_ptr<Zorvel::WindowRestorationLifecycle> m_restoration;
+    std::function<void()> m_unsubscribeSpaceChanges;
+    QPointer<QTimer> m_pendingClose;
+    std::optional<QUuid> m_routerWindowID;
+
+    ActiveTheme *m_theme = nullptr;
+    WindowActions *m_actions = nullptr;
+    WindowBackgroundSetter *m_background = nullptr;
+    OwnedWindowPersistence *m_persistence = nullptr;
+    WindowOverlay *m_windowOverlay = nullptr;
+    QSplitter *m_columns = nullptr;
+    QWidget *m_sidebarColumn = nullptr;
+    QWidget *m_sidebarHeader = nullptr;
+    QWidget *m_detailColumn = nullptr;
+    TabContainerView *m_tabContainer = nullptr;
+    TrailingPanelView *m_trailingPanel = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QToolButton *m_sidebarToggle = nullptr;
+    NavigationButtons *m_navigation = nullptr;
+    AppToolbar *m_appToolbar = nullptr;
+    QMetaObject::Connection m_documentConnections[3];
+
+    bool m_sidebarVisible = false;
+    bool m_trailingPanelOpen = false;
+    QString m_trailingPanelRaw = QStringLiteral("outline");
+    bool m_wasActive = false;
+    bool m_closeConfirmed = false;
+};
+
+} // namespace Tessaryn

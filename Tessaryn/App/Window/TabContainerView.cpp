@@ -1,0 +1,268 @@
+#include "App/Window/TabContainerView.h"
+
+#include "Core/Models/TabAddress.h"
+#include "Core/Workspace/TabManager.h"
+#include "Core/Workspace/TabMenuCommand.h"
+#include "Core/Workspace/WorkspaceState.h"
+
+#include "Markloom/WebViewContext.h"
+#include "Markloom/WebViewProviders.h"
+#include "Panorel/Public/PanorelController.h"
+#include "PanorelViews/Public/PanorelView.h"
+
+#include <QCoreApplication>
+#include <QMetaMethod>
+#include <QVBoxLayout>
+
+#include <typeinfo>
+
+namespace Tessaryn {
+
+using Panorel::AddMenuEntry;
+using Panorel::PaneID;
+using Panorel::PanorelController;
+using Panorel::Tab;
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("TabContainerView", text);
+}
+
+bool matches(Markloom::WebViewAccessoryPlacement provider, Panorel::TabAccessoryPlacement placement)
+{
+    return (provider == Markloom::WebViewAccessoryPlacement::TopCenter) == (placement == Panorel::TabAccessoryPlacement::TopCenter);
+}
+
+QString typeName(const Markloom::WebViewAccessoryProvider &provider)
+{
+    if (const auto *object = dynamic_cast<const QObject *>(&provider))
+        return QString::fromLatin1(object->metaObject()->className());
+    return QString::fromLatin1(typeid(provider).name());
+}
+
+} // namespace
+
+QList<Panorel::TabAccessory> tabAccessories(const Tab &tab, Panorel::TabAccessoryPlacement placement,
+                                            const WorkspaceState &workspaceState)
+{
+    Markloom::WebViewContext *context = workspaceState.webViewContext(tabKey(tab.id));
+    if (!context)
+        return {};
+    QList<Panorel::TabAccessory> accessories;
+    for (const auto &provider : context->webViewAccessoryProviders()) {
+        if (!provider || !matches(provider->accessoryPlacement(), placement))
+            continue;
+        QPointer<QWidget> view = provider->accessoryView();
+        if (!view)
+            continue;
+        accessories.append({typeName(*provider), [view] { return view.data(); }});
+    }
+    return accessories;
+}
+
+// --- Menus ---------------------------------------------------------------------------------------
+
+SpaceMenus::SpaceMenus(TabManager &tabManager) : m_tabManager(&tabManager) {}
+
+QList<AddMenuEntry> SpaceMenus::addMenu(const PaneID &pane) const
+{
+    if (!m_tabManager)
+        return {};
+    const Platform::UserDefaults &defaults = m_tabManager->workspaceState().defaults();
+    const auto shortcut = [&](TabMenuCommand command) {
+        return std::optional<QKeySequence>(TabMenuCommands::effectiveShortcut(command, defaults).keySequence());
+    };
+    const SpaceMenus menus = *this;
+    return {
+        AddMenuEntry::entry(tr("New Tab"), std::nullopt, shortcut(TabMenuCommand::newTab),
+                            [menus, pane] { menus.openInPane(emptyTabURL(), pane); }),
+        AddMenuEntry::entry(tr("New Draft"), std::nullopt, shortcut(TabMenuCommand::newDraft),
+                            [menus, pane] { menus.openInPane(draftTabURL(), pane); }),
+        AddMenuEntry::divider(),
+        AddMenuEntry::entry(tr("Split Right"), std::nullopt, shortcut(TabMenuCommand::splitRight),
+                            [menus, pane] { menus.split(Panorel::SplitOrientation::Horizontal, pane); }),
+        AddMenuEntry::entry(tr("Split Down"), std::nullopt, shortcut(TabMenuCommand::splitDown),
+                            [menus, pane] { menus.split(Panorel::SplitOrientation::Vertical, pane); }),
+    };
+}
+
+QList<AddMenuEntry> SpaceMenus::tabContextMenu(PanorelController &engine, const Tab &tab, const PaneID &pane) const
+{
+    // The list of the moment the menu opens: later closes do not change what it acts on.
+    const QList<Tab> tabs = engine.tabs(pane);
+    qsizetype position = -1;
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        if (tabs[i].id == tab.id) {
+            position = i;
+            break;
+        }
+    }
+    const QPointer<PanorelController> guard(&engine);
+    const Panorel::TabID id = tab.id;
+
+    AddMenuEntry closeTab = AddMenuEntry::entry(tr("Close Tab"), std::nullopt, std::nullopt, [guard, id, pane] {
+        if (guard)
+            guard->closeTab(id, pane);
+    });
+    QList<Panorel::TabID> others;
+    for (const Tab &other : tabs) {
+        if (other.id != id)
+            others << other.id;
+    }
+    AddMenuEntry closeOthers = AddMenuEntry::entry(tr("Close Other Tabs"), std::nullopt, std::nullopt, [guard, others, pane] {
+        for (const Panorel::TabID &other : others) {
+            if (guard)
+                guard->closeTab(other, pane);
+        }
+    });
+    QList<Panorel::TabID> right;
+    for (qsizetype i = position + 1; position >= 0 && i < tabs.size(); ++i)
+        right << tabs[i].id;
+    AddMenuEntry closeRight = AddMenuEntry::entry(tr("Close Tabs to the Right"), std::nullopt, std::nullopt, [guard, right, pane] {
+        for (const Panorel::TabID &other : right) {
+            if (guard)
+                guard->closeTab(other, pane);
+        }
+    });
+    const QPointer<TabManager> manager = m_tabManager;
+    const bool pinned = tab.isPinned;
+    AddMenuEntry pin = AddMenuEntry::entry(pinned ? tr("Unpin Tab") : tr("Pin Tab"), std::nullopt, std::nullopt,
+                                           [manager, id, pinned] {
+                                               if (!manager)
+                                                   return;
+                                               PanorelController::TabUpdate update;
+                                               update.isPinned = !pinned;
+                                               manager->controller(manager->activeSpaceID()).updateTab(id, update);
+                                           });
+    closeOthers.isEnabled = tabs.size() >= 2;
+    closeRight.isEnabled = position >= 0 && position < tabs.size() - 1;
+    return {closeTab, closeOthers, closeRight, AddMenuEntry::divider(), pin};
+}
+
+void SpaceMenus::openInPane(const QUrl &url, const PaneID &pane) const
+{
+    if (m_tabManager)
+        m_tabManager->openInNewTab(url, pane);
+}
+
+void SpaceMenus::split(Panorel::SplitOrientation orientation, const PaneID &pane) const
+{
+    if (!m_tabManager)
+        return;
+    m_tabManager->controller(m_tabManager->activeSpaceID()).splitPane(pane, orientation, std::optional<Tab>(), false);
+}
+
+// --- Views ---------------------------------------------------------------------------------------
+
+SpaceEngineView::SpaceEngineView(PanorelController &engine, TabManager &tabManager, WorkspaceState &workspaceState,
+                                 TabContentFactory content, EmptyPaneFactory emptyPane, QWidget *parent)
+    : QWidget(parent)
+{
+    const SpaceMenus menus(tabManager);
+    const QPointer<PanorelController> guard(&engine);
+    // Contents are built once the area is shown, after the view exists.
+    auto contentBuilder = [this, content](const Tab &tab, const PaneID &) -> QWidget * {
+        return content(tab, tab.url.value_or(emptyTabURL()), *m_view);
+    };
+    auto emptyBuilder = [emptyPane, menus](const PaneID &pane) -> QWidget * {
+        return emptyPane([menus, pane](const QUrl &url) { menus.openInPane(url, pane); });
+    };
+    auto contextMenu = [menus, guard](const Tab &tab, const PaneID &pane) -> QList<AddMenuEntry> {
+        return guard ? menus.tabContextMenu(*guard, tab, pane) : QList<AddMenuEntry>{};
+    };
+    auto addMenu = [menus](const PaneID &pane) { return menus.addMenu(pane); };
+    m_view = new Panorel::PanorelView(&engine, contentBuilder,
+                                      emptyPane ? Panorel::PanorelView::EmptyPaneBuilder(emptyBuilder) : nullptr,
+                                      contextMenu, addMenu, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    m_workspaceState = &workspaceState;
+    const QPointer<SpaceEngineView> self(this);
+    m_view->setTabAccessories([self](const Tab &tab, Panorel::TabAccessoryPlacement placement) {
+        if (!self || !self->m_workspaceState)
+            return QList<Panorel::TabAccessory>{};
+        self->watchAccessoryProviders(tab);
+        return tabAccessories(tab, placement, *self->m_workspaceState);
+    });
+}
+
+void SpaceEngineView::watchAccessoryProviders(const Tab &tab)
+{
+    Markloom::WebViewContext *context = m_workspaceState->webViewContext(tabKey(tab.id));
+    if (!context)
+        return;
+    const QMetaMethod refresh = metaObject()->method(metaObject()->indexOfSlot("refreshAccessories()"));
+    for (const auto &provider : context->webViewAccessoryProviders()) {
+        auto *object = dynamic_cast<QObject *>(provider.get());
+        if (!object || m_watchedProviders.contains(object))
+            continue;
+        const int changed = object->metaObject()->indexOfSignal("isVisibleChanged()");
+        if (changed < 0)
+            continue;
+        m_watchedProviders.insert(object);
+        connect(object, object->metaObject()->method(changed), this, refresh);
+        connect(object, &QObject::destroyed, this, [this, object] { m_watchedProviders.remove(object); });
+    }
+}
+
+void SpaceEngineView::refreshAccessories()
+{
+    m_view->refreshTabAccessories();
+}
+
+TabContainerView::TabContainerView(TabManager &tabManager, WorkspaceState &workspaceState, TabContentFactory content,
+                                   EmptyPaneFactory emptyPane, QWidget *parent)
+    : QStackedWidget(parent)
+    , m_tabManager(&tabManager)
+    , m_workspaceState(workspaceState)
+    , m_content(std::move(content))
+    , m_emptyPane(std::move(emptyPane))
+{
+    connect(&tabManager, &TabManager::residentSpaceIDsChanged, this, &TabContainerView::syncResidentSpaces);
+    connect(&tabManager, &TabManager::activeSpaceIDChanged, this, &TabContainerView::syncActiveSpace);
+    syncResidentSpaces();
+}
+
+SpaceEngineView *TabContainerView::activeSpaceView() const
+{
+    return m_tabManager ? spaceView(m_tabManager->activeSpaceID()) : nullptr;
+}
+
+void TabContainerView::syncResidentSpaces()
+{
+    if (!m_tabManager)
+        return;
+    const QList<QUuid> resident = m_tabManager->residentSpaceIDs();
+    for (auto it = m_spaces.begin(); it != m_spaces.end();) {
+        if (resident.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        // A dropped space goes with its whole tab tree.
+        if (it.value()) {
+            removeWidget(it.value());
+            it.value()->deleteLater();
+        }
+        it = m_spaces.erase(it);
+    }
+    for (const QUuid &space : resident) {
+        if (m_spaces.value(space))
+            continue;
+        auto *view = new SpaceEngineView(m_tabManager->controller(space), *m_tabManager, m_workspaceState, m_content,
+                                         m_emptyPane, this);
+        m_spaces.insert(space, view);
+        addWidget(view);
+    }
+    syncActiveSpace();
+}
+
+void TabContainerView::syncActiveSpace()
+{
+    if (SpaceEngineView *view = activeSpaceView())
+        setCurrentWidget(view);
+}
+
+} // namespace Tessaryn

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Panorel/Public/PanorelConfiguration.h"
+#include "Panorel/Public/Types/PaneID.h"
+#include "Panorel/Public/Types/SplitOrientation.h"
+#include "Panorel/Public/Types/Tab.h"
+#include "PanorelViews/Public/TabAccessory.h"
+
+#include <QHash>
+#include <QSet>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+
+namespace Panorel {
+class PanorelController;
+class PanorelView;
+} // namespace Panorel
+
+namespace Tessaryn {
+
+class TabManager;
+class WorkspaceState;
+
+// What a tab's content area shows: given the tab, its address (the empty-tab address
+// when it has none) and the area it lives in.
+using TabContentFactory = std::function<QWidget *(const Panorel::Tab &, const QUrl &, Panorel::PanorelView &)>;
+// What an empty pane shows; `open` opens a file in that pane.
+using EmptyPaneFactory = std::function<QWidget *(std::function<void(const QUrl &)> open)>;
+
+// The accessories the tab strip lays over one tab at one placement: those of the tab's
+// editor context whose placement matches and that have a view now. None for a tab
+// without an editor context.
+QList<Panorel::TabAccessory> tabAccessories(const Panorel::Tab &tab, Panorel::TabAccessoryPlacement placement,
+                                            const WorkspaceState &workspaceState);
+
+// The actions of one space's menus, acting on the tab manager's active space at the
+// moment they run.
+class SpaceMenus {
+public:
+    explicit SpaceMenus(TabManager &tabManager);
+
+    // New Tab, New Draft, a divider, Split Right, Split Down.
+    QList<Panorel::AddMenuEntry> addMenu(const Panorel::PaneID &pane) const;
+    // Close Tab, Close Other Tabs, Close Tabs to the Right, a divider, Pin/Unpin Tab;
+    // the close items act on `engine`, the pane's own controller.
+    QList<Panorel::AddMenuEntry> tabContextMenu(Panorel::PanorelController &engine, const Panorel::Tab &tab,
+                                                const Panorel::PaneID &pane) const;
+    // Opens the address in a new tab of the pane; nothing recorded when refused.
+    void openInPane(const QUrl &url, const Panorel::PaneID &pane) const;
+    void split(Panorel::SplitOrientation orientation, const Panorel::PaneID &pane) const;
+
+private:
+    QPointer<TabManager> m_tabManager;
+};
+
+// One space's tab and split area: the controller's root view with the window's tab
+// content, start pages for empty panes, the tab menu and the add menu.
+class SpaceEngineView : public QWidget {
+    Q_OBJECT
+public:
+    SpaceEngineView(Panorel::PanorelController &engine, TabManager &tabManager, WorkspaceState &workspaceState,
+                    TabContentFactory content, EmptyPaneFactory emptyPane, QWidget *parent = nullptr);
+
+    Panorel::PanorelView *panorelView() const { return m_view; }
+
+private slots:
+    void refreshAccessories();
+
+private:
+    // Accessories whose view comes and goes (a find bar being opened) say so through
+    // an "isVisibleChanged" signal; the strip asks again then.
+    void watchAccessoryProviders(const Panorel::Tab &tab);
+
+    Panorel::PanorelView *m_view = nullptr;
+    QPointer<WorkspaceState> m_workspaceState;
+    QSet<QObject *> m_watchedProviders;
+};
+
+// The window's tab area: one space view per resident workspace, kept alive while the
+// workspace stays resident; only the active one is shown and takes input.
+class TabContainerView : public QStackedWidget {
+    Q_OBJECT
+public:
+    TabContainerView(TabManager &tabManager, WorkspaceState &workspaceState, TabContentFactory content,
+                     EmptyPaneFactory emptyPane, QWidget *parent = nullptr);
+
+    SpaceEngineView *spaceView(const QUuid &space) const { return m_spaces.value(space); }
+    SpaceEngineView *activeSpaceView() const;
+
+private:
+    void syncResidentSpaces();
+    void syncActiveSpace();
+
+    QPointer<TabManager> m_tabManager;
+    WorkspaceState &m_workspaceState;
+    TabContentFactory m_content;
+    EmptyPaneFactory m_emptyPane;
+    QHash<QUuid, QPointer<SpaceEngineView>> m_spaces;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,97 @@
+#include "App/Window/TabContentRendererView.h"
+
+#include "Core/Models/TabAddress.h"
+#include "Core/Theme/ThemeManager.h"
+#include "Core/Workspace/TabManager.h"
+#include "Core/Workspace/WorkspaceState.h"
+#include "UI/TabContent/EditorPaneView.h"
+#include "UI/TabContent/FilePaneView.h"
+
+#include "Panorel/Public/PanorelController.h"
+#include "PanorelViews/Public/PanorelContent.h"
+
+#include <QDynamicPropertyChangeEvent>
+#include <QVBoxLayout>
+
+namespace Tessaryn {
+
+TabContentRendererView::TabContentRendererView(const Panorel::TabID &tab, Panorel::PanorelController &controller,
+                                               WorkspaceState &workspaceState, ThemeManager *themes,
+                                               Panorel::PanorelLeafCacheHandle *leafCache, StartPageFactory startPage,
+                                               QWidget *parent)
+    : QWidget(parent)
+    , m_tab(tab)
+    , m_controller(&controller)
+    , m_workspaceState(&workspaceState)
+    , m_themes(themes)
+    , m_leafCache(leafCache)
+    , m_startPage(std::move(startPage))
+{
+    setObjectName(QStringLiteral("TabContentRendererView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // A tab's address changes through its tab manager, which then reports the focused tab.
+    if (TabManager *manager = workspaceState.tabManager())
+        connect(manager, &TabManager::focusedTabChanged, this, &TabContentRendererView::refresh);
+    refresh();
+}
+
+void TabContentRendererView::refresh()
+{
+    if (!m_controller || !m_controller->contains(m_tab))
+        return;
+    show(tabContentFor(m_controller->url(m_tab).value_or(emptyTabURL())));
+}
+
+void TabContentRendererView::show(const TabContent &content)
+{
+    if (m_shown && m_shown->kind == content.kind) {
+        // The editor pane follows its document itself; a viewer takes the new file.
+        if (auto *viewer = qobject_cast<FilePaneView *>(m_pane.data()); viewer && m_shown->url != content.url)
+            viewer->setUrl(content.url);
+        m_shown = content;
+        return;
+    }
+    m_shown = content;
+    if (m_pane)
+        m_pane->deleteLater(); // the editor's web view stays in the area's cache
+    m_pane = build(content);
+    if (!m_pane)
+        return;
+    m_pane->setProperty(Panorel::panorelContentIsActiveProperty, property(Panorel::panorelContentIsActiveProperty));
+    layout()->addWidget(m_pane);
+}
+
+QWidget *TabContentRendererView::build(const TabContent &content)
+{
+    switch (content.kind) {
+    case TabContentKind::startPage: {
+        const QPointer<WorkspaceState> state = m_workspaceState;
+        return m_startPage ? m_startPage([state](const QUrl &url) {
+            if (state && state->tabManager())
+                state->tabManager()->openFileInFocusedTab(url);
+        })
+                           : nullptr;
+    }
+    case TabContentKind::editor: {
+        const QString key = tabKey(m_tab);
+        Markloom::WebViewContext *context = m_workspaceState ? m_workspaceState->webViewContext(key) : nullptr;
+        std::shared_ptr<DocumentManager> document = m_workspaceState ? m_workspaceState->documentManager(key) : nullptr;
+        if (!context || !document)
+            return new QWidget;
+        return new EditorPaneView(key, m_workspaceState, context, std::move(document), m_themes, m_leafCache);
+    }
+    default:
+        return new FilePaneView(content.url, m_themes);
+    }
+}
+
+bool TabContentRendererView::event(QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange && m_pane
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == Panorel::panorelContentIsActiveProperty)
+        m_pane->setProperty(Panorel::panorelContentIsActiveProperty, property(Panorel::panorelContentIsActiveProperty));
+    return QWidget::event(event);
+}
+
+} // namespace Tessaryn

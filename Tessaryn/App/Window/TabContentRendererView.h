@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Core/Workspace/TabContent.h"
+
+#include "Panorel/Public/Types/TabID.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace Panorel {
+class PanorelController;
+class PanorelLeafCacheHandle;
+} // namespace Panorel
+
+namespace Tessaryn {
+
+class ThemeManager;
+class WorkspaceState;
+
+// What one tab's content area shows for the tab's address: the start page for the
+// empty tab, the editor pane for editable addresses (nothing while the tab has no
+// editor context or document), the viewer pane for anything else. It follows the
+// tab's address: a change of kind replaces the pane, a viewer keeps itself for
+// another file of its kind, the editor pane stays while the tab edits. The tab
+// area's activity mark on it is handed to the pane it shows.
+class TabContentRendererView : public QWidget {
+    Q_OBJECT
+public:
+    // The start page for an empty tab; `open` opens a file where the start page says.
+    using StartPageFactory = std::function<QWidget *(std::function<void(const QUrl &)> open)>;
+
+    TabContentRendererView(const Panorel::TabID &tab, Panorel::PanorelController &controller,
+                           WorkspaceState &workspaceState, ThemeManager *themes,
+                           Panorel::PanorelLeafCacheHandle *leafCache, StartPageFactory startPage,
+                           QWidget *parent = nullptr);
+
+    const Panorel::TabID &tab() const { return m_tab; }
+    // What is shown now; none before the first address.
+    std::optional<TabContent> shown() const { return m_shown; }
+    QWidget *pane() const { return m_pane; }
+    // Reads the tab's address again.
+    void refresh();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void show(const TabContent &content);
+    QWidget *build(const TabContent &content);
+
+    Panorel::TabID m_tab;
+    QPointer<Panorel::PanorelController> m_controller;
+    QPointer<WorkspaceState> m_workspaceState;
+    QPointer<ThemeManager> m_themes;
+    Panorel::PanorelLeafCacheHandle *m_leafCache;
+    StartPageFactory m_startPage;
+    std::optional<TabContent> m_shown;
+    QPointer<QWidget> m_pane;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,197 @@
+#include "App/Window/WindowActions.h"
+
+#include "Core/Editor/Document/DocumentFileTypes.h"
+#include "Core/Editor/Export/ExportPlugin.h"
+#include "Core/Theme/WindowLooks.h"
+#include "Core/Workspace/TabManager.h"
+#include "Core/Workspace/WorkspaceState.h"
+#include "UI/Editor/Export/ExportActions.h"
+
+#include "Markloom/WebViewContext.h"
+#include "Platform/SymbolIcons.h"
+#include "ZorvelWorkspace/WorkspaceList.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QToolButton>
+
+namespace Tessaryn {
+
+// --- Navigation buttons ----------------------------------------------------------------------------
+
+NavigationButtons::NavigationButtons(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("NavigationButtons"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const auto make = [this, layout](const QString &symbol, const QString &tooltip) {
+        auto *button = new QToolButton(this);
+        button->setIcon(Platform::SymbolIcons::icon(symbol));
+        button->setToolTip(tooltip);
+        button->setAutoRaise(true);
+        button->setFixedSize(28, 24);
+        layout->addWidget(button);
+        return button;
+    };
+    m_back = make(QStringLiteral("chevron.backward"), tr("Back"));
+    m_forward = make(QStringLiteral("chevron.forward"), tr("Forward"));
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        if (m_tabManager)
+            m_tabManager->controller(m_tabManager->activeSpaceID()).goBackInFocusedTab();
+    });
+    connect(m_forward, &QToolButton::clicked, this, [this] {
+        if (m_tabManager)
+            m_tabManager->controller(m_tabManager->activeSpaceID()).goForwardInFocusedTab();
+    });
+    refresh();
+}
+
+void NavigationButtons::setTabManager(TabManager *tabManager)
+{
+    m_tabManager = tabManager;
+    if (tabManager)
+        connect(tabManager, &TabManager::focusedTabChanged, this, &NavigationButtons::refresh, Qt::UniqueConnection);
+    refresh();
+}
+
+void NavigationButtons::refresh()
+{
+    Panorel::PanorelController *controller = m_tabManager ? &m_tabManager->controller(m_tabManager->activeSpaceID()) : nullptr;
+    m_back->setEnabled(controller && controller->canGoBackInFocusedTab());
+    m_forward->setEnabled(controller && controller->canGoForwardInFocusedTab());
+}
+
+// --- Open panel ----------------------------------------------------------------------------------
+
+namespace {
+
+class FileOrFolderPanel : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    QUrl chosen;
+
+    void accept() override
+    {
+        const QString first = selectedFiles().value(0);
+        if (!first.isEmpty() && !QFileInfo::exists(first)) {
+            QFileDialog::accept(); // the dialog's own handling of a name that does not exist
+            return;
+        }
+        // A folder chosen, or nothing: that folder, or the one shown.
+        chosen = QUrl::fromLocalFile(first.isEmpty() ? directory().absolutePath() : first);
+        QDialog::accept();
+    }
+};
+
+} // namespace
+
+std::optional<QUrl> FileOrFolderDialog::choose(QWidget *parent, const QStringList &nameFilters)
+{
+    FileOrFolderPanel panel(parent);
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    panel.setFileMode(QFileDialog::ExistingFile);
+    panel.setNameFilters(nameFilters);
+    panel.setLabelText(QFileDialog::Accept, QObject::tr("Open"));
+    panel.setWindowTitle(QObject::tr("Open"));
+    if (panel.exec() != QDialog::Accepted || panel.chosen.isEmpty())
+        return std::nullopt;
+    return panel.chosen;
+}
+
+// --- Actions -------------------------------------------------------------------------------------
+
+WindowActions::WindowActions(QWidget *window, WorkspaceState &workspaceState, std::function<void()> showSidebar)
+    : QObject(window)
+    , chooseFileOrFolder(&FileOrFolderDialog::choose)
+    , m_window(window)
+    , m_workspaceState(&workspaceState)
+    , m_showSidebar(std::move(showSidebar))
+{
+}
+
+void WindowActions::revealFocusedDocumentInSidebar()
+{
+    if (m_showSidebar)
+        m_showSidebar();
+    if (!m_workspaceState)
+        return;
+    const std::optional<QUrl> file = m_workspaceState->focusedFileURL();
+    if (!file)
+        return;
+    m_workspaceState->setSidebarSelection({*file});
+    const QPointer<Zorvel::WorkspaceList> workspaces = m_workspaces;
+    QTimer::singleShot(0, this, [workspaces, file = *file] {
+        Zorvel::WorkspaceTree *tree = workspaces ? workspaces->activeTree() : nullptr;
+        // The keyboard moves to the tree only when the file lies under one of its roots.
+        if (tree && tree->reveal(file))
+            tree->treeContext().makeFirstResponder();
+    });
+}
+
+void WindowActions::showOpenPanel()
+{
+    if (!m_workspaceState || !chooseFileOrFolder)
+        return;
+    QStringList filters;
+    QStringList all;
+    for (const OpenPanelType &type : DocumentFileTypes::openPanelTypes(m_workspaceState->defaults())) {
+        filters << QStringLiteral("%1 (%2)").arg(type.mimeType, type.patterns.join(QLatin1Char(' ')));
+        all << type.patterns;
+    }
+    filters.prepend(tr("Documents (%1)").arg(all.join(QLatin1Char(' '))));
+    if (const std::optional<QUrl> url = chooseFileOrFolder(m_window, filters))
+        openChosen(*url);
+}
+
+void WindowActions::openChosen(const QUrl &url)
+{
+    if (QFileInfo(url.toLocalFile()).isDir()) {
+        // The store ignores a folder that already is a root.
+        if (m_workspaces && m_workspaceState && m_workspaceState->workspaceStore())
+            m_workspaceState->workspaceStore()->addRootToSpace(url, m_workspaces->activeID());
+        if (m_showSidebar)
+            m_showSidebar();
+        return;
+    }
+    if (m_tabManager)
+        m_tabManager->openFileInFocusedTab(url);
+}
+
+ExportPlugin *WindowActions::exportPlugin() const
+{
+    if (!m_workspaceState)
+        return nullptr;
+    const std::optional<QString> key = m_workspaceState->focusedTabKey();
+    Markloom::WebViewContext *context = key ? m_workspaceState->webViewContext(*key) : nullptr;
+    return context ? context->plugin<ExportPlugin>().get() : nullptr;
+}
+
+void WindowActions::exportHTML()
+{
+    if (ExportPlugin *plugin = exportPlugin())
+        ExportActions::exportHTML(plugin, m_window);
+}
+
+void WindowActions::exportPDF()
+{
+    if (ExportPlugin *plugin = exportPlugin())
+        ExportActions::exportPDF(plugin, m_window);
+}
+
+void WindowActions::copyAsRichText()
+{
+    if (ExportPlugin *plugin = exportPlugin())
+        ExportActions::copyAsRichText(plugin);
+}
+
+void WindowActions::syncTabBarTheme(const EditorTheme &theme)
+{
+    if (m_tabManager)
+        m_tabManager->setChromeColors(WindowLooks::tabBarChromeColors(theme));
+}
+
+} // namespace Tessaryn

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QToolButton;
+
+namespace Zorvel {
+class WorkspaceList;
+}
+
+namespace Tessaryn {
+
+struct EditorTheme;
+class ExportPlugin;
+class TabManager;
+class WorkspaceState;
+
+// The back and forward buttons of the focused tab's history; disabled (not hidden)
+// while the window has no tab manager.
+class NavigationButtons : public QWidget {
+    Q_OBJECT
+public:
+    explicit NavigationButtons(QWidget *parent = nullptr);
+
+    void setTabManager(TabManager *tabManager);
+    // Reads the enabled states again.
+    void refresh();
+
+    QToolButton *back() const { return m_back; }
+    QToolButton *forward() const { return m_forward; }
+
+private:
+    QPointer<TabManager> m_tabManager;
+    QToolButton *m_back = nullptr;
+    QToolButton *m_forward = nullptr;
+};
+
+// The open panel: one non-native file dialog that takes a file or a folder. "Open"
+// on a folder chooses it (a double click still enters it); "Open" with nothing
+// chosen takes the folder shown.
+class FileOrFolderDialog {
+public:
+    static std::optional<QUrl> choose(QWidget *parent, const QStringList &nameFilters);
+};
+
+// The window's actions for its toolbar, menus and sidebar: revealing the focused file,
+// the open panel, export and copy of the focused document, and the tab bar's colours.
+class WindowActions : public QObject {
+    Q_OBJECT
+public:
+    // `showSidebar` shows the sidebar column.
+    WindowActions(QWidget *window, WorkspaceState &workspaceState, std::function<void()> showSidebar);
+
+    void setTabManager(TabManager *tabManager) { m_tabManager = tabManager; }
+    void setWorkspaces(Zorvel::WorkspaceList *workspaces) { m_workspaces = workspaces; }
+
+    void revealFocusedDocumentInSidebar();
+    void showOpenPanel();
+    // What the open panel hands back: a folder becomes a root of the active workspace
+    // (and the sidebar shows), a file opens in the focused tab.
+    void openChosen(const QUrl &url);
+    ExportPlugin *exportPlugin() const;
+    void exportHTML();
+    void exportPDF();
+    void copyAsRichText();
+    void syncTabBarTheme(const EditorTheme &theme);
+
+    // How the open panel asks; the non-native dialog by default (tests answer themselves).
+    std::function<std::optional<QUrl>(QWidget *parent, const QStringList &nameFilters)> chooseFileOrFolder;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<WorkspaceState> m_workspaceState;
+    QPointer<TabManager> m_tabManager;
+    QPointer<Zorvel::WorkspaceList> m_workspaces;
+    std::function<void()> m_showSidebar;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,121 @@
+#include "App/Window/WindowOverlay.h"
+
+#include "Core/Models/NotificationNames.h"
+
+#include "Platform/NotificationCenter.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace Tessaryn {
+
+namespace {
+
+// Shows the arrow cursor over its whole area and swallows the clicks its children
+// do not take, so nothing below the palette is reached.
+class OverlayContainer : public QWidget {
+public:
+    explicit OverlayContainer(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("WindowOverlayContainer"));
+        setCursor(Qt::ArrowCursor);
+        setAttribute(Qt::WA_NoMousePropagation);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
+    void wheelEvent(QWheelEvent *event) override { event->accept(); }
+};
+
+} // namespace
+
+WindowOverlay::WindowOverlay(QWidget *window, OverlayState &overlayState, PaletteFactory palettes,
+                             std::function<void(const QUrl &)> onSelectFile)
+    : QObject(window)
+    , m_window(window)
+    , m_overlayState(&overlayState)
+    , m_palettes(std::move(palettes))
+    , m_onSelectFile(std::move(onSelectFile))
+{
+    window->installEventFilter(this);
+    connect(&overlayState, &OverlayState::modeChanged, this, &WindowOverlay::update);
+    update();
+}
+
+WindowOverlay::~WindowOverlay()
+{
+    removeContainer();
+}
+
+void WindowOverlay::update()
+{
+    if (!m_overlayState)
+        return;
+    const std::optional<OverlayMode> mode = m_overlayState->mode();
+    if (!mode && !m_currentMode)
+        return;
+    if (mode && m_currentMode && *mode == *m_currentMode)
+        return;
+    removeContainer();
+    if (mode) {
+        const QPointer<WindowOverlay> self(this);
+        QTimer::singleShot(0, this, [self, mode = *mode] {
+            if (self)
+                self->show(mode);
+        });
+    }
+    m_currentMode = mode;
+}
+
+void WindowOverlay::show(const OverlayMode &mode)
+{
+    removeContainer();
+    // A later change already scheduled its own step or removed the overlay.
+    if (!m_currentMode || !(*m_currentMode == mode) || !m_window || !m_palettes)
+        return;
+    const QPointer<OverlayState> state = m_overlayState;
+    const auto dismiss = [state] {
+        if (state)
+            state->setMode(std::nullopt);
+    };
+    const auto select = [dismiss, open = m_onSelectFile](const QUrl &url) {
+        dismiss();
+        if (open)
+            open(url);
+    };
+    auto *container = new OverlayContainer(m_window);
+    auto *layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (QWidget *palette = m_palettes(mode, dismiss, select))
+        layout->addWidget(palette);
+    container->setGeometry(m_window->rect());
+    container->raise();
+    container->show();
+    m_container = container;
+    Platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::editorOverlayDidShow));
+}
+
+void WindowOverlay::removeContainer()
+{
+    if (m_container) {
+        m_container->hide();
+        m_container->deleteLater();
+    }
+    m_container = nullptr;
+}
+
+bool WindowOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize && m_container)
+        m_container->setGeometry(m_window->rect());
+    // Children added later (a toolbar, a dialog's sheet) must not cover the palette.
+    if (watched == m_window && event->type() == QEvent::ChildAdded && m_container)
+        m_container->raise();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace Tessaryn

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Core/Overlays/OverlayState.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace Zorvel {
+class RecentFilesManager;
+class WorkspaceList;
+} // namespace Zorvel
+
+namespace Tessaryn {
+
+// What a window overlay shows: the palette for a mode, given the action that closes
+// it and the action that opens a chosen file.
+using PaletteFactory = std::function<QWidget *(const OverlayMode &mode, std::function<void()> dismiss,
+                                               std::function<void(const QUrl &)> select)>;
+
+// Puts a window's palette over the whole window, above the sidebar and the tabs: on
+// each change of the window's overlay mode it removes the shown palette at once and
+// shows the new one on the next turn of the event loop (only the last of quick
+// successive changes shows). The palette sits in a raised container the size of the
+// window that shows the arrow cursor and takes every click none of its children takes.
+class WindowOverlay : public QObject {
+    Q_OBJECT
+public:
+    WindowOverlay(QWidget *window, OverlayState &overlayState, PaletteFactory palettes,
+                  std::function<void(const QUrl &)> onSelectFile);
+    ~WindowOverlay() override;
+
+    // The container on screen, or none.
+    QWidget *container() const { return m_container; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void update();
+    void show(const OverlayMode &mode);
+    void removeContainer();
+
+    QPointer<QWidget> m_window;
+    QPointer<OverlayState> m_overlayState;
+    PaletteFactory m_palettes;
+    std::function<void(const QUrl &)> m_onSelectFile;
+    QPointer<QWidget> m_container;
+    std::optional<OverlayMode> m_currentMode;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace Zorvel {
+class WorkspaceList;
+class WorkspaceStore;
+} // namespace Zorvel
+
+namespace Tessaryn {
+
+// The window's sidebar column: the workspace filmstrip (the active workspace's file
+// tree) above the workspace switcher, and the "File Already Exists" alert while the
+// active tree reports a drop conflict; dismissing the alert clears the conflict.
+class WorkspaceSidebar : public QWidget {
+    Q_OBJECT
+public:
+    WorkspaceSidebar(Zorvel::WorkspaceStore &store, Zorvel::WorkspaceList &list, bool showsNamesOnHover,
+                     QWidget *parent = nullptr);
+
+    // The alert while it is up.
+    QMessageBox *conflictAlert() const { return m_alert; }
+
+private:
+    void followActiveTree();
+    void syncConflictAlert();
+
+    QPointer<Zorvel::WorkspaceStore> m_store;
+    QPointer<Zorvel::WorkspaceList> m_list;
+    QMetaObject::Connection m_conflictConnection;
+    QPointer<QMessageBox> m_alert;
+};
+
+} // namespace Tessaryn

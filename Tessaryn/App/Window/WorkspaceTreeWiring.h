@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ZorvelWorkspace/WorkspaceList.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace Tessaryn {
+
+class OverlayState;
+class TabManager;
+class WorkspaceState;
+
+// Connects each workspace tree of a window to the window: the file-opening plugin,
+// the folders and files dropped on the tree's empty area, new files (their first
+// heading, naming in the editor, opening them) — every action holding the window's
+// objects weakly and doing nothing once they are gone.
+class WorkspaceTreeWiring {
+public:
+    WorkspaceTreeWiring(TabManager *tabManager, WorkspaceState *workspaceState, OverlayState *overlayState);
+
+    // The configuration the window's workspace list runs for every tree it makes.
+    Zorvel::WorkspaceList::ConfigureTree configuration() const;
+    void configure(Zorvel::WorkspaceTree &tree) const;
+
+    // Opening paths shared with the tree's callbacks.
+    void openInNewTab(const QUrl &url) const;
+    void openFiles(const QList<QUrl> &urls) const;
+    // The new file's first bytes: a level-one heading when "prefillHeading" is on.
+    static std::optional<QByteArray> newFileTemplate(const QString &baseName);
+
+private:
+    QPointer<TabManager> m_tabManager;
+    QPointer<WorkspaceState> m_workspaceState;
+    QPointer<OverlayState> m_overlayState;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ZorvelFiles/FileTree/FileTree.h"
+#include "ZorvelKit/TreeContext.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Tessaryn {
+
+// Turns the user's picks of file rows in a sidebar tree into requests to open the
+// file: a plain click on one file or a double click opens it where the window decides
+// (the focused tab), and a file row's menu offers "Open in New Tab". It knows nothing
+// of tabs: it calls the two closures the window sets. GUI thread only.
+class DocumentOpenPlugin : public Zorvel::TreePlugin<Zorvel::FileRow>,
+                           public Zorvel::TreeEventObserver<Zorvel::FileRow>,
+                           public Zorvel::MenuContributor<Zorvel::FileRow>,
+                           public std::enable_shared_from_this<DocumentOpenPlugin> {
+public:
+    explicit DocumentOpenPlugin(Zorvel::FileTree *fileTree);
+
+    std::function<void(const QUrl &)> onOpen;
+    std::function<void(const QUrl &)> onOpenInNewTab;
+
+    void install(Zorvel::TreeContext<Zorvel::FileRow> &context) override;
+    void treeDidChangeSelection(const QSet<Zorvel::FileRowID> &selection, bool isUserInitiated,
+                                bool isModifierClick) override;
+    void treeDidActivate(const Zorvel::FileRow &row) override;
+    QList<Zorvel::TreeMenuItem> contributeMenuItems(const Zorvel::MenuTarget<Zorvel::FileRow> &target,
+                                                    const QList<Zorvel::FileRow> &selection) override;
+
+private:
+    std::optional<QUrl> url(const Zorvel::FileRowID &id) const;
+
+    QPointer<Zorvel::FileTree> m_fileTree;
+};
+
+} // namespace Tessaryn

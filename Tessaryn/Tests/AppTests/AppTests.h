@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+// The window's pieces on their own: looks derived from the theme, the sidebar's
+// opening plugin, the space menus, the overlay host, the toolbar.
+class WindowPartsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void glassAndChromeColours_data();
+    void glassAndChromeColours();
+    void navButtonPlacement_data();
+    void navButtonPlacement();
+    void openingPluginOpensOnlyOneUserPickedFile();
+    void openingPluginMenuOffersNewTabForOneFile();
+    void overlayShowsOnlyTheLastRequest();
+    void overlayCoversTheWindowAndSelectDismissesFirst();
+    void toolbarOptionsFollowTheFocusedFile();
+    void prefilledHeading();
+};
+
+// A whole main window over a temporary folder, offscreen.
+class MainWindowTests : public QObject {
+    Q_OBJECT
+private slots:
+    void firstShowBuildsTheWindowAndClaimsARecord();
+    void selectingAFileInTheTreeOpensItInATab();
+    void splitRightThenOpenASecondFile();
+    void closingAModifiedTabAsksFirst();
+    void switchingWorkspacesKeepsEachOnesTabs();
+    void droppingATreeFileOnAPaneEdgeSplits();
+    void tabContentFollowsItsAddress();
+    void tabMenusActOnTheirPane();
+    void sidebarAndTrailingPanelToggle();
+    void openPanelAddsFoldersAndOpensFiles();
+    void removingTheActiveWorkspaceMovesTheWindow();
+};

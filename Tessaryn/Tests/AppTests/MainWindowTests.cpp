@@ -1,0 +1,316 @@
+#include "AppTests.h"
+#include "WindowFixture.h"
+
+#include "App/Window/AppToolbar.h"
+#include "App/Window/TabContainerView.h"
+#include "App/Window/TabContentRendererView.h"
+#include "UI/TabContent/EditorPaneView.h"
+#include "UI/TabContent/FilePaneView.h"
+#include "App/Window/TrailingPanelView.h"
+#include "App/Window/WindowActions.h"
+#include "App/Window/WindowBackgroundSetter.h"
+#include "Core/Models/TabAddress.h"
+
+#include "PanorelViews/Public/PanorelView.h"
+#include "ZorvelLayout/OwnedRestorationCoordinator.h"
+#include "ZorvelLayout/WindowSessionStore.h"
+#include "ZorvelWorkspace/WorkspaceList.h"
+
+#include <QDir>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Tessaryn;
+using namespace Tessaryn::Testing;
+using Panorel::AddMenuEntry;
+
+namespace {
+
+// Runs the entry of a menu with this title.
+bool choose(const QList<AddMenuEntry> &entries, const QString &title)
+{
+    for (const AddMenuEntry &entry : entries) {
+        if (entry.kind == AddMenuEntry::Kind::Entry && entry.title == title && entry.isEnabled && entry.action) {
+            entry.action();
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<AddMenuEntry> tabMenu(WindowFixture &f, const Panorel::Tab &tab, const Panorel::PaneID &pane)
+{
+    return SpaceMenus(*f.window->tabManager()).tabContextMenu(f.active(), tab, pane);
+}
+
+} // namespace
+
+void MainWindowTests::firstShowBuildsTheWindowAndClaimsARecord()
+{
+    WindowFixture f;
+    QVERIFY(!f.window->tabManager());
+    f.show();
+    QVERIFY(f.window->tabManager());
+    QVERIFY(f.window->workspaces());
+    QVERIFY(f.window->windowID());
+    QVERIFY(f.coordinator->store()->window(*f.window->windowID()));
+    QCOMPARE(f.window->tabManager()->activeSpaceID(), f.store->spaces().first().id);
+    // The window's state is found from the window itself, and the router sends files here.
+    QCOMPARE(WindowBackgroundSetter::workspaceState(f.window.get()), &f.window->workspaceState());
+    QCOMPARE(f.router.target(), f.window->tabManager());
+    QVERIFY(f.window->windowTitle().endsWith(QStringLiteral("[*]")));
+}
+
+void MainWindowTests::selectingAFileInTheTreeOpensItInATab()
+{
+    WindowFixture f;
+    f.documents.write(QStringLiteral("notes.md"), "# Notes\n");
+    f.show();
+    f.window->setSidebarVisible(true);
+    QVERIFY(f.selectInTree(f.file(QStringLiteral("notes.md"))));
+    QVERIFY(QTest::qWaitFor([&] { return f.allURLs().contains(f.file(QStringLiteral("notes.md"))); }));
+    QCOMPARE(f.window->workspaceState().focusedFileURL(), std::optional<QUrl>(f.file(QStringLiteral("notes.md"))));
+    QVERIFY(QTest::qWaitFor([&] { return f.window->windowTitle().startsWith(QStringLiteral("notes")); }));
+}
+
+void MainWindowTests::splitRightThenOpenASecondFile()
+{
+    WindowFixture f;
+    f.documents.write(QStringLiteral("a.md"), "a");
+    f.documents.write(QStringLiteral("b.md"), "b");
+    f.show();
+    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("a.md")));
+    const Panorel::PaneID first = *f.active().focusedPaneId();
+    QVERIFY(choose(SpaceMenus(*f.window->tabManager()).addMenu(first), QStringLiteral("Split Right")));
+    QCOMPARE(f.active().allPaneIds().size(), 2);
+    const Panorel::PaneID second = *f.active().focusedPaneId();
+    QVERIFY(second != first);
+    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("b.md")));
+    QVERIFY(f.urls(first).contains(f.file(QStringLiteral("a.md"))));
+    QVERIFY(f.urls(second).contains(f.file(QStringLiteral("b.md"))));
+    QVERIFY(!f.urls(second).contains(f.file(QStringLiteral("a.md"))));
+}
+
+void MainWindowTests::closingAModifiedTabAsksFirst()
+{
+    WindowFixture f;
+    f.documents.defaults.set(QStringLiteral("autoSaveEnabled"), false);
+    const QString path = f.documents.write(QStringLiteral("draft.md"), "old");
+    f.show();
+    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("draft.md")));
+    const Panorel::Tab tab = *f.active().focusedTab();
+    const Panorel::PaneID pane = *f.active().focusedPaneId();
+    DocumentManager &document = f.document(tab.id);
+    QVERIFY(QTest::qWaitFor([&] { return document.hasDocument(); }));
+    f.page(tab.id).type(document, QStringLiteral("new words"));
+    QVERIFY(QTest::qWaitFor([&] { return f.window->isWindowModified(); }));
+
+    f.documents.prompter.saveAnswers = {DocumentPrompter::SaveAnswer::cancel};
+    QVERIFY(choose(tabMenu(f, tab, pane), QStringLiteral("Close Tab")));
+    QVERIFY(QTest::qWaitFor([&] { return f.documents.prompter.asked.size() == 1; }));
+    QTest::qWait(50);
+    QVERIFY(f.active().contains(tab.id));
+
+    f.documents.prompter.saveAnswers = {DocumentPrompter::SaveAnswer::save};
+    QVERIFY(choose(tabMenu(f, tab, pane), QStringLiteral("Close Tab")));
+    QVERIFY(QTest::qWaitFor([&] { return !f.active().contains(tab.id); }));
+    QVERIFY(QTest::qWaitFor([&] { return DocumentFixture::read(path) == "new words"; }));
+}
+
+void MainWindowTests::switchingWorkspacesKeepsEachOnesTabs()
+{
+    WindowFixture f;
+    f.documents.write(QStringLiteral("one.md"), "1");
+    QTemporaryDir other;
+    QFile two(other.filePath(QStringLiteral("two.md")));
+    QVERIFY(two.open(QIODevice::WriteOnly));
+    two.close();
+    const QUuid second = QUuid::createUuid();
+    f.store->addSpace(second, QStringLiteral("Other"), QStringLiteral("star"), {QUrl::fromLocalFile(other.path())});
+    f.show();
+    const QUuid first = f.window->tabManager()->activeSpaceID();
+    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("one.md")));
+
+    f.window->workspaces()->select(second);
+    QCOMPARE(f.window->tabManager()->activeSpaceID(), second);
+    QCOMPARE(f.window->tabContainer()->currentWidget(), f.window->tabContainer()->spaceView(second));
+    QVERIFY(!f.allURLs().contains(f.file(QStringLiteral("one.md"))));
+    f.window->tabManager()->openFileInFocusedTab(QUrl::fromLocalFile(other.filePath(QStringLiteral("two.md"))));
+    // The switch is recorded for this window's record.
+    QCOMPARE(f.coordinator->store()->window(*f.window->windowID())->activeSpaceID, std::optional<QUuid>(second));
+
+    f.window->workspaces()->select(first);
+    QCOMPARE(f.window->tabManager()->activeSpaceID(), first);
+    QVERIFY(f.allURLs().contains(f.file(QStringLiteral("one.md"))));
+    QVERIFY(!f.allURLs().contains(QUrl::fromLocalFile(other.filePath(QStringLiteral("two.md")))));
+    // Both spaces stay resident, each with its own view; only the active one shows.
+    QVERIFY(f.window->tabContainer()->spaceView(second));
+    QVERIFY(!f.window->tabContainer()->spaceView(second)->isVisible());
+}
+
+void MainWindowTests::droppingATreeFileOnAPaneEdgeSplits()
+{
+    WindowFixture f;
+    f.documents.write(QStringLiteral("left.md"), "l");
+    f.documents.write(QStringLiteral("right.md"), "r");
+    f.show();
+    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("left.md")));
+    QCOMPARE(f.active().allPaneIds().size(), 1);
+    Panorel::PanorelView *view = f.window->tabContainer()->activeSpaceView()->panorelView();
+    // What lies at the area's right edge, below the tab strip: the tab's content.
+    QWidget *content = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        content = view->childAt(view->width() - 12, view->height() / 2);
+        return content != nullptr;
+    }));
+    QMimeData data;
+    data.setUrls({f.file(QStringLiteral("right.md"))});
+    const QPoint edge = content->mapFrom(view, QPoint(view->width() - 12, view->height() / 2));
+    QDragEnterEvent enter(edge, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(content, &enter);
+    QDragMoveEvent move(edge, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(content, &move);
+    QDropEvent drop(edge, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(content, &drop);
+    QVERIFY(QTest::qWaitFor([&] { return f.active().allPaneIds().size() == 2; }));
+    QVERIFY(f.allURLs().contains(f.file(QStringLiteral("right.md"))));
+    QCOMPARE(f.active().focusedTab()->url, std::optional<QUrl>(f.file(QStringLiteral("right.md"))));
+}
+
+void MainWindowTests::tabContentFollowsItsAddress()
+{
+    WindowFixture f;
+    f.documents.write(QStringLiteral("text.md"), "t");
+    f.documents.write(QStringLiteral("picture.png"), "not really a picture");
+    f.show();
+    // The renderer of the focused tab.
+    const auto renderer = [&]() -> TabContentRendererView * {
+        for (auto *view : f.window->tabContainer()->findChildren<TabContentRendererView *>()) {
+            if (f.active().focusedTabID() == view->tab())
+                return view;
+        }
+        return nullptr;
+    };
+    // An empty tab shows the start page, in a renderer that stays the tab's.
+    QVERIFY(choose(SpaceMenus(*f.window->tabManager()).addMenu(*f.active().focusedPaneId()), QStringLiteral("New Tab")));
+    QVERIFY(QTest::qWaitFor([&] { return renderer() != nullptr; }));
+    TabContentRendererView *content = renderer();
+    QCOMPARE(content->shown()->kind, TabContentKind::startPage);
+
+    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("text.md")));
+    QVERIFY(QTest::qWaitFor([&] { return content->shown()->kind == TabContentKind::editor; }));
+    QCOMPARE(renderer(), content);
+    QVERIFY(qobject_cast<EditorPaneView *>(content->pane()));
+
+    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("picture.png")));
+    QVERIFY(QTest::qWaitFor([&] { return content->shown()->kind == TabContentKind::image; }));
+    auto *viewer = qobject_cast<FilePaneView *>(content->pane());
+    QVERIFY(viewer);
+    QCOMPARE(viewer->url(), f.file(QStringLiteral("picture.png")));
+}
+
+void MainWindowTests::tabMenusActOnTheirPane()
+{
+    WindowFixture f;
+    f.show();
+    Panorel::PanorelController &engine = f.active();
+    const Panorel::PaneID pane = *engine.focusedPaneId();
+    SpaceMenus menus(*f.window->tabManager());
+    QVERIFY(choose(menus.addMenu(pane), QStringLiteral("New Draft")));
+    QCOMPARE(engine.focusedTab()->title, QStringLiteral("Untitled"));
+    QVERIFY(choose(menus.addMenu(pane), QStringLiteral("New Tab")));
+    QVERIFY(choose(menus.addMenu(pane), QStringLiteral("New Tab")));
+    const QList<Panorel::Tab> tabs = engine.tabs(pane);
+    QVERIFY(tabs.size() >= 3);
+
+    const auto enabled = [&](const Panorel::Tab &tab, const QString &title) {
+        for (const AddMenuEntry &entry : tabMenu(f, tab, pane)) {
+            if (entry.title == title)
+                return entry.isEnabled;
+        }
+        return false;
+    };
+    QVERIFY(enabled(tabs.first(), QStringLiteral("Close Other Tabs")));
+    QVERIFY(enabled(tabs.first(), QStringLiteral("Close Tabs to the Right")));
+    QVERIFY(!enabled(tabs.last(), QStringLiteral("Close Tabs to the Right")));
+
+    // Pinning toggles only the flag.
+    QVERIFY(choose(tabMenu(f, tabs.first(), pane), QStringLiteral("Pin Tab")));
+    const Panorel::Tab pinned = *engine.tab(tabs.first().id);
+    QVERIFY(pinned.isPinned);
+    QCOMPARE(pinned.title, tabs.first().title);
+    QVERIFY(choose(tabMenu(f, pinned, pane), QStringLiteral("Unpin Tab")));
+    QVERIFY(!engine.tab(tabs.first().id)->isPinned);
+
+    QVERIFY(choose(tabMenu(f, tabs.first(), pane), QStringLiteral("Close Tabs to the Right")));
+    QVERIFY(QTest::qWaitFor([&] { return engine.tabs(pane).size() == 1; }));
+    QVERIFY(!enabled(engine.tabs(pane).first(), QStringLiteral("Close Other Tabs")));
+    QVERIFY(!enabled(engine.tabs(pane).first(), QStringLiteral("Close Tabs to the Right")));
+}
+
+void MainWindowTests::sidebarAndTrailingPanelToggle()
+{
+    WindowFixture f;
+    Platform::UserDefaults::standard().set(QStringLiteral("sidebarVisible"), false);
+    f.show();
+    QVERIFY(!f.window->sidebarColumn()->isVisible());
+    f.window->toggleSidebar();
+    QVERIFY(f.window->sidebarColumn()->isVisible());
+    QCOMPARE(Platform::UserDefaults::standard().boolValue(QStringLiteral("sidebarVisible")), true);
+
+    QToolButton *toggle = f.window->appToolbar()->panelToggle();
+    QCOMPARE(toggle->toolTip(), QStringLiteral("Show Sidebar"));
+    QVERIFY(!f.window->appToolbar()->panelSelector()->isVisibleTo(f.window.get()));
+    toggle->click();
+    QVERIFY(f.window->isTrailingPanelOpen());
+    QVERIFY(f.window->trailingPanel()->isVisible());
+    QCOMPARE(toggle->toolTip(), QStringLiteral("Hide Sidebar"));
+    QVERIFY(f.window->appToolbar()->panelSelector()->isVisibleTo(f.window.get()));
+    toggle->click();
+    QVERIFY(!f.window->trailingPanel()->isVisible());
+    f.window->showTrailingPanel(TrailingPanel::outline);
+    QVERIFY(f.window->trailingPanel()->isVisible());
+}
+
+void MainWindowTests::openPanelAddsFoldersAndOpensFiles()
+{
+    WindowFixture f;
+    f.documents.write(QStringLiteral("picked.md"), "p");
+    QTemporaryDir folder;
+    f.show();
+    Platform::UserDefaults::standard().set(QStringLiteral("sidebarVisible"), false);
+    f.window->setSidebarVisible(false);
+    QUrl answer = QUrl::fromLocalFile(folder.path());
+    f.window->actions().chooseFileOrFolder = [&](QWidget *, const QStringList &filters) -> std::optional<QUrl> {
+        if (filters.isEmpty())
+            return std::nullopt;
+        return answer;
+    };
+    f.window->showOpenPanel();
+    f.window->showOpenPanel();
+    const auto roots = f.store->spaces().first().roots;
+    QCOMPARE(std::count_if(roots.cbegin(), roots.cend(), [&](const Zorvel::RootRef &root) {
+                 return QDir(root.url.toLocalFile()).canonicalPath() == QDir(folder.path()).canonicalPath();
+             }),
+             1);
+    QVERIFY(f.window->isSidebarVisible());
+
+    answer = f.file(QStringLiteral("picked.md"));
+    f.window->workspaceState().onShowOpenPanel();
+    QCOMPARE(f.active().focusedTab()->url, std::optional<QUrl>(answer));
+}
+
+void MainWindowTests::removingTheActiveWorkspaceMovesTheWindow()
+{
+    WindowFixture f;
+    const QUuid second = QUuid::createUuid();
+    f.store->addSpace(second, QStringLiteral("Other"), QStringLiteral("star"), {});
+    f.show();
+    f.window->workspaces()->select(second);
+    QCOMPARE(f.window->tabManager()->activeSpaceID(), second);
+    f.store->removeSpace(second);
+    QVERIFY(f.window->tabManager()->activeSpaceID() != second);
+    QVERIFY(!f.window->tabManager()->residentSpaceIDs().contains(second));
+    QVERIFY(QTest::qWaitFor([&] { return !f.window->tabContainer()->spaceView(second); }));
+}

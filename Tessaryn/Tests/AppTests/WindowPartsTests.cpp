@@ -1,0 +1,255 @@
+#include "AppTests.h"
+#include "WindowFixture.h"
+
+#include "App/Window/AppToolbar.h"
+#include "App/Window/NavButtonPlacement.h"
+#include "App/Window/WindowOverlay.h"
+#include "App/Window/WorkspaceTreeWiring.h"
+#include "Core/Overlays/OverlayState.h"
+#include "Core/Sidebar/DocumentOpenPlugin.h"
+#include "Core/Theme/WindowLooks.h"
+
+#include "Platform/NotificationCenter.h"
+#include "ZorvelWorkspace/WorkspaceList.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Tessaryn;
+using namespace Tessaryn::Testing;
+
+Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+void WindowPartsTests::glassAndChromeColours_data()
+{
+    QTest::addColumn<QVariantMap>("variables");
+    QTest::addColumn<std::optional<double>>("glass");
+    QTest::addColumn<std::optional<QString>>("tabBarBackground");
+    const QString missing = QStringLiteral("#ffffff");
+    QTest::newRow("40 is glass") << QVariantMap{{"--bg-color", "#202020"}, {"--ui-glass-transparency", "40"}}
+                                 << std::optional<double>(0.4) << std::optional<QString>();
+    QTest::newRow("0") << QVariantMap{{"--bg-color", "#202020"}, {"--ui-glass-transparency", "0"}} << std::optional<double>()
+                       << std::optional<QString>("#202020");
+    QTest::newRow("negative") << QVariantMap{{"--bg-color", "#202020"}, {"--ui-glass-transparency", "-5"}}
+                              << std::optional<double>() << std::optional<QString>("#202020");
+    QTest::newRow("no number") << QVariantMap{{"--ui-glass-transparency", "abc"}} << std::optional<double>()
+                               << std::optional<QString>(missing);
+    QTest::newRow("absent") << QVariantMap{} << std::optional<double>() << std::optional<QString>(missing);
+}
+
+void WindowPartsTests::glassAndChromeColours()
+{
+    QFETCH(QVariantMap, variables);
+    QFETCH(std::optional<double>, glass);
+    QFETCH(std::optional<QString>, tabBarBackground);
+    EditorTheme theme{QStringLiteral("t"), QStringLiteral("T"), false, {}};
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        theme.variables.insert(it.key(), it.value().toString());
+    const std::optional<double> found = WindowLooks::glassTransparency(theme);
+    QCOMPARE(found.has_value(), glass.has_value());
+    if (glass)
+        QVERIFY(qFuzzyCompare(*found, *glass));
+    const auto chrome = WindowLooks::tabBarChromeColors(theme);
+    QCOMPARE(chrome.translucent, glass.has_value());
+    QCOMPARE(chrome.backgroundHex, tabBarBackground);
+    QVERIFY(!chrome.borderHex);
+}
+
+void WindowPartsTests::navButtonPlacement_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("parses");
+    QTest::addColumn<int>("placement");
+    QTest::newRow("in sidebar") << "inSidebar" << true << int(NavButtonPlacement::inSidebar);
+    QTest::newRow("before title") << "beforeTitle" << true << int(NavButtonPlacement::beforeTitle);
+    QTest::newRow("other text") << "toolbar" << false << int(NavButtonPlacement::inSidebar);
+    QTest::newRow("case differs") << "BeforeTitle" << false << int(NavButtonPlacement::inSidebar);
+    QTest::newRow("nothing stored") << "" << false << int(NavButtonPlacement::inSidebar);
+}
+
+void WindowPartsTests::navButtonPlacement()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, parses);
+    QFETCH(int, placement);
+    QCOMPARE(NavButtonPlacements::fromRawValue(stored).has_value(), parses);
+    QCOMPARE(int(NavButtonPlacements::stored(stored)), placement);
+    if (parses)
+        QCOMPARE(NavButtonPlacements::rawValue(NavButtonPlacement(placement)), stored);
+}
+
+void WindowPartsTests::openingPluginOpensOnlyOneUserPickedFile()
+{
+    WindowFixture f;
+    f.documents.write(QStringLiteral("a.md"), "a");
+    f.documents.write(QStringLiteral("b.md"), "b");
+    QVERIFY(QDir(f.documents.m_dir.path()).mkdir(QStringLiteral("folder")));
+    f.show();
+    Zorvel::WorkspaceTree *tree = f.window->workspaces()->activeTree();
+    QVERIFY(QTest::qWaitFor([&] { return tree->rowID(f.file(QStringLiteral("b.md"))).has_value(); }));
+    QVERIFY(QTest::qWaitFor([&] { return tree->rowID(f.file(QStringLiteral("folder"))).has_value(); }));
+    const Zorvel::FileRowID a = *tree->rowID(f.file(QStringLiteral("a.md")));
+    const Zorvel::FileRowID b = *tree->rowID(f.file(QStringLiteral("b.md")));
+    const Zorvel::FileRowID folder = *tree->rowID(f.file(QStringLiteral("folder")));
+
+    DocumentOpenPlugin plugin(&tree->fileTree());
+    QList<QUrl> opened;
+    plugin.onOpen = [&](const QUrl &url) { opened << url; };
+    plugin.treeDidChangeSelection({a}, true, false);
+    plugin.treeDidChangeSelection({a}, true, true);      // Shift or Ctrl held
+    plugin.treeDidChangeSelection({a}, false, false);    // reveal, restore
+    plugin.treeDidChangeSelection({a, b}, true, false);  // two files
+    plugin.treeDidChangeSelection({folder}, true, false);
+    QCOMPARE(opened, QList<QUrl>{f.file(QStringLiteral("a.md"))});
+
+    // A double click opens even a file deleted a moment before; never a folder.
+    QVERIFY(QFile::remove(f.documents.path(QStringLiteral("b.md"))));
+    plugin.treeDidActivate(Zorvel::FileRow{b, QStringLiteral("b.md"), false, {}, {}, {}});
+    plugin.treeDidActivate(Zorvel::FileRow{folder, QStringLiteral("folder"), true, {}, {}, {}});
+    QCOMPARE(opened, (QList<QUrl>{f.file(QStringLiteral("a.md")), f.file(QStringLiteral("b.md"))}));
+    // And a click on a file that is gone opens nothing.
+    plugin.treeDidChangeSelection({b}, true, false);
+    QCOMPARE(opened.size(), 2);
+}
+
+void WindowPartsTests::openingPluginMenuOffersNewTabForOneFile()
+{
+    WindowFixture f;
+    f.documents.write(QStringLiteral("a.md"), "a");
+    f.documents.write(QStringLiteral("b.md"), "b");
+    QVERIFY(QDir(f.documents.m_dir.path()).mkdir(QStringLiteral("folder")));
+    f.show();
+    Zorvel::WorkspaceTree *tree = f.window->workspaces()->activeTree();
+    QVERIFY(QTest::qWaitFor([&] { return tree->rowID(f.file(QStringLiteral("folder"))).has_value(); }));
+    QVERIFY(QTest::qWaitFor([&] { return tree->rowID(f.file(QStringLiteral("b.md"))).has_value(); }));
+    const Zorvel::FileRow a{*tree->rowID(f.file(QStringLiteral("a.md"))), QStringLiteral("a.md"), false, {}, {}, {}};
+    const Zorvel::FileRow b{*tree->rowID(f.file(QStringLiteral("b.md"))), QStringLiteral("b.md"), false, {}, {}, {}};
+    const Zorvel::FileRow folder{*tree->rowID(f.file(QStringLiteral("folder"))), QStringLiteral("folder"), true, {}, {}, {}};
+
+    auto plugin = std::make_shared<DocumentOpenPlugin>(&tree->fileTree());
+    QList<QUrl> opened;
+    plugin->onOpenInNewTab = [&](const QUrl &url) { opened << url; };
+    using Target = Zorvel::MenuTarget<Zorvel::FileRow>;
+    const auto items = plugin->contributeMenuItems(Target::item(a), {a});
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first().title, QStringLiteral("Open in New Tab"));
+    QCOMPARE(items.first().group, QStringLiteral("0-open"));
+    items.first().action();
+    QCOMPARE(opened, QList<QUrl>{f.file(QStringLiteral("a.md"))});
+    // Outside a two-row selection the clicked row still gets it; inside, nothing.
+    QCOMPARE(plugin->contributeMenuItems(Target::item(a), {b, folder}).size(), 1);
+    QVERIFY(plugin->contributeMenuItems(Target::item(a), {a, b}).isEmpty());
+    QVERIFY(plugin->contributeMenuItems(Target::item(folder), {folder}).isEmpty());
+    QVERIFY(plugin->contributeMenuItems(Target::section(QStringLiteral("root")), {}).isEmpty());
+    QVERIFY(plugin->contributeMenuItems(Target::empty(), {}).isEmpty());
+}
+
+void WindowPartsTests::overlayShowsOnlyTheLastRequest()
+{
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    OverlayState state;
+    int built = 0;
+    QList<OverlayMode::Kind> kinds;
+    WindowOverlay overlay(&window, state, [&](const OverlayMode &mode, std::function<void()>, std::function<void(const QUrl &)>) {
+        ++built;
+        kinds << mode.kind;
+        return new QWidget;
+    }, {});
+    int shownNotices = 0;
+    Platform::NotificationCenter::defaultCenter().addObserver(QStringLiteral("editorOverlayDidShow"), &window,
+                                                        [&](QObject *) { ++shownNotices; });
+
+    state.setMode(OverlayMode::quickOpen());
+    state.setMode(OverlayMode::quickOpen());
+    QVERIFY(!overlay.container()); // shown on the next turn
+    QTest::qWait(20);
+    QCOMPARE(built, 1);
+    QVERIFY(overlay.container());
+    QCOMPARE(shownNotices, 1);
+
+    // Switching palettes removes the old one at once.
+    state.setMode(OverlayMode::moveTo({QUrl::fromLocalFile("/w/a.md")}));
+    QVERIFY(!overlay.container());
+    QTest::qWait(20);
+    QCOMPARE(kinds, (QList<OverlayMode::Kind>{OverlayMode::Kind::quickOpen, OverlayMode::Kind::moveTo}));
+
+    // Set and cleared within one turn: nothing shows.
+    state.setMode(std::nullopt);
+    state.setMode(OverlayMode::quickOpen());
+    state.setMode(std::nullopt);
+    QTest::qWait(20);
+    QCOMPARE(built, 2);
+    QVERIFY(!overlay.container());
+}
+
+void WindowPartsTests::overlayCoversTheWindowAndSelectDismissesFirst()
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto *below = new QPushButton(QStringLiteral("below"), &window);
+    below->setGeometry(10, 10, 100, 30);
+    window.show();
+    OverlayState state;
+    std::function<void(const QUrl &)> select;
+    std::optional<bool> modeClearedWhenOpened;
+    WindowOverlay overlay(&window, state, [&](const OverlayMode &, std::function<void()>, std::function<void(const QUrl &)> chosen) {
+        select = chosen;
+        auto *palette = new QWidget;
+        palette->setFixedSize(100, 50);
+        return palette;
+    }, [&](const QUrl &) { modeClearedWhenOpened = !state.mode().has_value(); });
+    state.setMode(OverlayMode::quickOpen());
+    QVERIFY(QTest::qWaitFor([&] { return overlay.container() != nullptr; }));
+    QCOMPARE(overlay.container()->geometry(), window.rect());
+    QCOMPARE(overlay.container()->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(window.childAt(20, 20), overlay.container());
+    bool clicked = false;
+    QObject::connect(below, &QPushButton::clicked, [&] { clicked = true; });
+    QTest::mouseClick(window.childAt(20, 20), Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(!clicked);
+
+    window.resize(800, 500);
+    QCOMPARE(overlay.container()->geometry(), window.rect());
+
+    select(QUrl::fromLocalFile("/w/chosen.md"));
+    QCOMPARE(modeClearedWhenOpened, std::optional<bool>(true));
+    QVERIFY(!overlay.container());
+}
+
+void WindowPartsTests::toolbarOptionsFollowTheFocusedFile()
+{
+    QString path;
+    AppToolbar::Inputs inputs;
+    inputs.documentPath = [&] { return path; };
+    inputs.trailingPanelOpen = [] { return false; };
+    AppToolbar toolbar(inputs);
+    const auto titles = [&] {
+        QMenu menu;
+        toolbar.buildOptionsMenu(menu);
+        QStringList list;
+        for (QAction *action : menu.actions())
+            list << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return list;
+    };
+    QCOMPARE(titles(), (QStringList{"Focus Mode", "Typewriter Mode", "-", "Theme"}));
+    path = QStringLiteral("/w/notes.md");
+    QCOMPARE(titles(), (QStringList{"Focus Mode", "Typewriter Mode", "-", "Theme", "-", "Reveal in Sidebar", "Copy File Path"}));
+    QCOMPARE(toolbar.optionsButton()->toolTip(), QStringLiteral("Options"));
+}
+
+void WindowPartsTests::prefilledHeading()
+{
+    Platform::UserDefaults &defaults = Platform::UserDefaults::standard();
+    defaults.remove(QStringLiteral("prefillHeading"));
+    QCOMPARE(WorkspaceTreeWiring::newFileTemplate(QStringLiteral("Notes")), std::optional<QByteArray>("# Notes\n\n"));
+    defaults.set(QStringLiteral("prefillHeading"), false);
+    QCOMPARE(WorkspaceTreeWiring::newFileTemplate(QStringLiteral("Notes")), std::optional<QByteArray>());
+    defaults.remove(QStringLiteral("prefillHeading"));
+}

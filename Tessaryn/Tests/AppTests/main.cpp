@@ -1,0 +1,10 @@
+#include "AppTests.h"
+
+#include <QApplication>
+#include "TestSupport/RunTests.h"
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    return TestSupport::runTests<WindowPartsTests, MainWindowTests>(argc, argv);
+}
