@@ -1,10 +1,8 @@
 #include "App/Window/InterimSidebarViews.h"
 
-#include "ZorvelKit/TreeView.h"
-#include "ZorvelWorkspace/Plugins/Icon/DisplayIcon.h"
-#include "ZorvelWorkspace/Views/FileRowLabel.h"
-#include "ZorvelWorkspace/Views/NoFolderPlaceholder.h"
+#include "ZorvelWorkspace/Views/Popover.h"
 #include "ZorvelWorkspace/Views/WorkspaceIconButton.h"
+#include "ZorvelWorkspace/Views/WorkspaceTreeView.h"
 #include "ZorvelWorkspace/WorkspaceList.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
 
@@ -20,33 +18,7 @@ WorkspaceFilmstrip::WorkspaceFilmstrip(Zorvel::WorkspaceStore &store, Zorvel::Wo
     setObjectName(QStringLiteral("WorkspaceFilmstrip"));
     connect(&list, &Zorvel::WorkspaceList::treesChanged, this, &WorkspaceFilmstrip::sync);
     connect(&list, &Zorvel::WorkspaceList::activeIDChanged, this, &WorkspaceFilmstrip::sync);
-    // A workspace that gains its first folder trades its prompt for its tree.
-    const QPointer<WorkspaceFilmstrip> self(this);
-    m_unsubscribe = store.changes().subscribe([self](const Zorvel::SpaceChange &) {
-        if (self)
-            QMetaObject::invokeMethod(self, &WorkspaceFilmstrip::sync, Qt::QueuedConnection);
-    });
     sync();
-}
-
-WorkspaceFilmstrip::~WorkspaceFilmstrip()
-{
-    if (m_unsubscribe)
-        m_unsubscribe();
-}
-
-QWidget *WorkspaceFilmstrip::makePage(Zorvel::WorkspaceTree &tree)
-{
-    const std::optional<Zorvel::Space> space = m_store->space(tree.id());
-    if (!space || space->roots.isEmpty())
-        return new Zorvel::NoFolderPlaceholder(*m_store, tree, this);
-    const Zorvel::TreeView<Zorvel::FileRow> view(
-        tree.treeContext().shared_from_this(),
-        Zorvel::TreeStyle::sidebar(), nullptr, [](const Zorvel::FileRow &row) {
-            const QString symbol = row.icon.value_or(row.isDirectory ? QStringLiteral("folder") : QStringLiteral("doc"));
-            return Zorvel::FileRowLabel(row, row.name, Zorvel::DisplayIcon::from(symbol)).content();
-        });
-    return view.makeView(this);
 }
 
 void WorkspaceFilmstrip::sync()
@@ -56,17 +28,11 @@ void WorkspaceFilmstrip::sync()
     QSet<QUuid> alive;
     for (Zorvel::WorkspaceTree *tree : m_list->trees()) {
         alive.insert(tree->id());
-        const std::optional<Zorvel::Space> space = m_store->space(tree->id());
-        const bool hasRoots = space && !space->roots.isEmpty();
-        if (m_pages.value(tree->id()) && m_pageHasRoots.value(tree->id()) == hasRoots)
+        if (m_pages.value(tree->id()))
             continue;
-        if (QWidget *old = m_pages.value(tree->id())) {
-            removeWidget(old);
-            old->deleteLater();
-        }
-        QWidget *page = makePage(*tree);
+        // The view shows the tree, or the no-folder prompt while the workspace has no root.
+        auto *page = new Zorvel::WorkspaceTreeView(*tree, *m_store, this);
         m_pages.insert(tree->id(), page);
-        m_pageHasRoots.insert(tree->id(), hasRoots);
         addWidget(page);
     }
     for (auto it = m_pages.begin(); it != m_pages.end();) {
@@ -78,7 +44,6 @@ void WorkspaceFilmstrip::sync()
             removeWidget(it.value());
             it.value()->deleteLater();
         }
-        m_pageHasRoots.remove(it.key());
         it = m_pages.erase(it);
     }
     if (Zorvel::WorkspaceTree *active = m_list->activeTree(); active && m_pages.value(active->id()))

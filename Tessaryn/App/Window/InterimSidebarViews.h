@@ -17,26 +17,21 @@ class WorkspaceTree;
 namespace Tessaryn {
 
 // Stand-ins for the workspace module's filmstrip and switcher while those are being
-// built: the active workspace's file tree (or the no-folder prompt), and one chip per
-// workspace that selects it.
+// built: the active workspace's tree view, and one chip per workspace that selects it.
 class WorkspaceFilmstrip : public QStackedWidget {
     Q_OBJECT
 public:
     WorkspaceFilmstrip(Zorvel::WorkspaceStore &store, Zorvel::WorkspaceList &list, QWidget *parent = nullptr);
-    ~WorkspaceFilmstrip() override;
 
     // The view shown for a workspace's tree.
     QWidget *page(const QUuid &space) const { return m_pages.value(space); }
 
 private:
     void sync();
-    QWidget *makePage(Zorvel::WorkspaceTree &tree);
 
     QPointer<Zorvel::WorkspaceStore> m_store;
     QPointer<Zorvel::WorkspaceList> m_list;
     QHash<QUuid, QPointer<QWidget>> m_pages;
-    QHash<QUuid, bool> m_pageHasRoots;
-    std::function<void()> m_unsubscribe;
 };
 
 class WorkspaceSwitcher : public QWidget {

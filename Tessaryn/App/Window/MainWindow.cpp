@@ -1,7 +1,6 @@
 #include "App/Window/MainWindow.h"
 
 #include "App/Window/AppToolbar.h"
-#include "App/Window/InterimViews.h"
 #include "App/Window/NavButtonPlacement.h"
 #include "App/Window/OwnedWindowPersistence.h"
 #include "App/Window/TabContainerView.h"
@@ -10,6 +9,7 @@
 #include "App/Window/WindowActions.h"
 #include "App/Window/WindowBackgroundSetter.h"
 #include "App/Window/WindowOverlay.h"
+#include "App/Window/WindowPalettes.h"
 #include "App/Window/WorkspaceSidebar.h"
 #include "App/Window/WorkspaceTreeWiring.h"
 #include "Core/Overlays/OverlayState.h"
@@ -20,12 +20,13 @@
 #include "Core/Workspace/WorkspaceListAdapter.h"
 #include "UI/Editor/ContextMenu/ContextMenuPlugin.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
+#include "UI/TabContent/StartPage/StartPageView.h"
 
 #include "PanorelViews/Public/PanorelView.h"
 #include "Platform/SymbolIcons.h"
 #include "Platform/UserDefaults.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
-#include "ZorvelLayout/WindowRestorationLifecycle.h"
+#include "ZorvelLayout/WidgetWindowRestoration.h"
 #include "ZorvelWorkspace/RecentFilesManager.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
 
@@ -69,7 +70,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
     m_workspaceState->onShowOpenPanel = [this] { showOpenPanel(); };
     buildChrome();
     m_background = new WindowBackgroundSetter(this, *m_theme, m_workspaceState.get());
-    m_persistence = new OwnedWindowPersistence(this, m_environment.coordinator);
+    m_persistence = new OwnedWindowPersistence(this);
     connect(m_theme, &ActiveTheme::changed, this, [this] { m_actions->syncTabBarTheme(m_theme->theme()); });
     updateTitle();
 }
@@ -249,17 +250,18 @@ void MainWindow::appear()
     }
     setSidebarVisible(Platform::UserDefaults::standard().boolValue(sidebarVisibleKey));
     m_workspaceState->onShowOpenPanel = [this] { showOpenPanel(); };
-    m_persistence->update(m_tabManager.get(), m_workspaces.get(), windowID());
+    m_persistence->update(m_tabManager.get(), m_workspaces.get(), m_restoration);
 }
 
 void MainWindow::firstAppearance()
 {
-    m_restoration = std::make_unique<Zorvel::WindowRestorationLifecycle>(
-        Zorvel::WindowRestorationLifecycle::onWindowMount(m_environment.coordinator));
+    // Claims the window's stored record (or a new one) and hands the window to the
+    // coordinator, which records its frame and reports its close.
+    m_restoration = new Zorvel::WidgetWindowRestoration(this, m_environment.coordinator);
     if (!m_environment.store || m_environment.store->spaces().isEmpty())
         qFatal("A main window was shown without a workspace store holding a workspace");
     const QUuid initialSpace = m_environment.store->spaces().first().id;
-    m_tabManager = std::make_unique<TabManager>(m_workspaceState, initialSpace, m_environment.coordinator->store(),
+    m_tabManager = std::make_unique<TabManager>(m_workspaceState, initialSpace, m_restoration->store(),
                                                 m_restoration->windowID(), m_environment.tabDependencies);
     m_workspaceState->setWorkspaceStore(m_environment.store);
     m_tabManager->setRecentFiles(m_environment.recentFiles);
@@ -305,19 +307,22 @@ void MainWindow::buildContent()
                                          m_sidebarColumn);
     m_sidebarColumn->layout()->addWidget(sidebar);
 
+    const QPointer<WorkspaceState> state(m_workspaceState.get());
+    const EmptyPaneFactory startPage = [state](std::function<void(const QUrl &)> open) -> QWidget * {
+        return state ? new StartPageView(state, std::move(open)) : new QWidget;
+    };
     const QPointer<MainWindow> self(this);
-    const TabContentFactory content = [self](const Panorel::Tab &tab, const QUrl &, Panorel::PanorelView &view) -> QWidget * {
+    const TabContentFactory content = [self, startPage](const Panorel::Tab &tab, const QUrl &, Panorel::PanorelView &view) -> QWidget * {
         if (!self || !view.controller())
             return new QWidget;
         return new TabContentRendererView(tab.id, *view.controller(), *self->m_workspaceState, self->m_environment.themeManager,
-                                          view.leafCache(), InterimViews::startPage(*self->m_workspaceState));
+                                          view.leafCache(), startPage);
     };
-    m_tabContainer = new TabContainerView(*m_tabManager, *m_workspaceState, content,
-                                          InterimViews::startPage(*m_workspaceState), m_detailColumn);
+    m_tabContainer = new TabContainerView(*m_tabManager, *m_workspaceState, content, startPage, m_detailColumn);
     m_detailColumn->layout()->addWidget(m_tabContainer);
 
     const QPointer<TabManager> manager(m_tabManager.get());
-    m_windowOverlay = new WindowOverlay(this, *m_overlayState, InterimViews::palettes(*m_workspaces, m_environment.recentFiles),
+    m_windowOverlay = new WindowOverlay(this, *m_overlayState, windowPalettes(*m_workspaces, m_environment.recentFiles),
                                         [manager](const QUrl &url) {
                                             if (manager)
                                                 manager->openFileInFocusedTab(url);
@@ -366,8 +371,6 @@ void MainWindow::disappear()
         if (m_pendingClose != pending)
             return;
         m_pendingClose = nullptr;
-        if (m_restoration)
-            m_restoration->onWindowUnmount();
         m_workspaceState->cleanupAll();
         if (m_workspaces)
             m_workspaces->teardownAll();
@@ -396,15 +399,19 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    // Unsaved documents are offered for saving first; the window closes once they may go.
+    // The window closes once its documents may go; the answer may come later.
     event->ignore();
     const QPointer<MainWindow> self(this);
-    m_workspaceState->promptSaveAll([self](bool mayClose) {
+    const auto answer = [self](bool mayClose) {
         if (!self || !mayClose)
             return;
         self->m_closeConfirmed = true;
         self->close();
-    });
+    };
+    if (closeGuard)
+        closeGuard(answer);
+    else
+        m_workspaceState->promptSaveAll(answer);
 }
 
 // --- Window values and actions ---------------------------------------------------------------

@@ -25,7 +25,7 @@ class WebViewContext;
 namespace Zorvel {
 class OwnedRestorationCoordinator;
 class RecentFilesManager;
-class WindowRestorationLifecycle;
+class WidgetWindowRestoration;
 class WorkspaceStore;
 } // namespace Zorvel
 
@@ -90,6 +90,11 @@ public:
     bool isTrailingPanelOpen() const { return m_trailingPanelOpen; }
     void setTrailingPanelOpen(bool open);
 
+    // Asked before the window closes; answers whether it may. Unset: every document
+    // of the window is offered for saving in turn. The application shell puts its
+    // own close question here.
+    std::function<void(std::function<void(bool mayClose)>)> closeGuard;
+
     // The pieces, for tests and the application shell.
     TabContainerView *tabContainer() const { return m_tabContainer; }
     QWidget *sidebarColumn() const { return m_sidebarColumn; }
@@ -125,7 +130,7 @@ private:
     std::unique_ptr<OverlayState> m_overlayState;
     std::unique_ptr<TabManager> m_tabManager;
     std::unique_ptr<Zorvel::WorkspaceList> m_workspaces;
-    std::unique_ptr<Zorvel::WindowRestorationLifecycle> m_restoration;
+    QPointer<Zorvel::WidgetWindowRestoration> m_restoration;
     std::function<void()> m_unsubscribeSpaceChanges;
     QPointer<QTimer> m_pendingClose;
     std::optional<QUuid> m_routerWindowID;

@@ -1,49 +1,36 @@
 #pragma once
 
-#include "ZorvelLayout/RestorableWindow.h"
+#include "ZorvelLayout/WidgetWindowRestoration.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QUuid>
-
-#include <memory>
-#include <optional>
-
-class QWidget;
 
 namespace Zorvel {
-class OwnedRestorationCoordinator;
 class WorkspaceList;
-} // namespace Zorvel
+}
 
 namespace Tessaryn {
 
 class TabManager;
 
-// Links a main window to the restoration coordinator: hands the window over as soon
-// as it is shown and has claimed its stored record (again harmlessly at every later
-// call), and, at each switch of the active workspace, shows that workspace in the tab
-// manager and records it for the window's record.
+// Follows a main window's switches of workspace: each new active workspace of the
+// window's list is shown by its tab manager and recorded for the window's stored
+// record (when it has claimed one), so the next launch reopens the window on it.
+// The restoration itself hands the window to the coordinator when it is shown.
 class OwnedWindowPersistence : public QObject {
     Q_OBJECT
 public:
-    OwnedWindowPersistence(QWidget *window, std::shared_ptr<Zorvel::OwnedRestorationCoordinator> coordinator);
+    using QObject::QObject;
 
     // The window content's current values; empty while it is still setting up.
-    void update(TabManager *tabManager, Zorvel::WorkspaceList *workspaces, const std::optional<QUuid> &windowID);
-
-    Zorvel::RestorableWindow *restorableWindow() const { return m_restorable; }
+    void update(TabManager *tabManager, Zorvel::WorkspaceList *workspaces, Zorvel::WidgetWindowRestoration *restoration);
 
 private:
-    void adoptIfReady();
     void activeSpaceChanged();
 
-    QPointer<QWidget> m_window;
-    std::shared_ptr<Zorvel::OwnedRestorationCoordinator> m_coordinator;
     QPointer<TabManager> m_tabManager;
     QPointer<Zorvel::WorkspaceList> m_workspaces;
-    std::optional<QUuid> m_windowID;
-    QPointer<Zorvel::RestorableWindow> m_restorable;
+    QPointer<Zorvel::WidgetWindowRestoration> m_restoration;
     QMetaObject::Connection m_activeConnection;
 };
 

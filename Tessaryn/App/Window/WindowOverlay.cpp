@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace Tessaryn {
 
@@ -88,11 +87,9 @@ void WindowOverlay::show(const OverlayMode &mode)
             open(url);
     };
     auto *container = new OverlayContainer(m_window);
-    auto *layout = new QVBoxLayout(container);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (QWidget *palette = m_palettes(mode, dismiss, select))
-        layout->addWidget(palette);
     container->setGeometry(m_window->rect());
+    if (QWidget *palette = m_palettes(mode, container, dismiss, select))
+        palette->show();
     container->raise();
     container->show();
     m_container = container;

@@ -16,9 +16,10 @@ class WorkspaceList;
 
 namespace Tessaryn {
 
-// What a window overlay shows: the palette for a mode, given the action that closes
-// it and the action that opens a chosen file.
-using PaletteFactory = std::function<QWidget *(const OverlayMode &mode, std::function<void()> dismiss,
+// What a window overlay shows: the palette for a mode, made as a child of `host` (the
+// container over the window), given the action that closes it and the action that
+// opens a chosen file.
+using PaletteFactory = std::function<QWidget *(const OverlayMode &mode, QWidget *host, std::function<void()> dismiss,
                                                std::function<void(const QUrl &)> select)>;
 
 // Puts a window's palette over the whole window, above the sidebar and the tabs: on

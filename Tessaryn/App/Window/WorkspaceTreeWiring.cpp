@@ -1,15 +1,22 @@
 #include "App/Window/WorkspaceTreeWiring.h"
 
+#include "App/Window/WindowBackgroundSetter.h"
+
 #include "Core/Editor/Title/TitleBinding.h"
 #include "Core/Models/EditorFileType.h"
 #include "Core/Overlays/OverlayState.h"
 #include "Core/Sidebar/DocumentOpenPlugin.h"
+#include "Core/Sidebar/MediaSettingsMenuPlugin.h"
+#include "Core/Sidebar/MoveToPlugin.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "UI/Editor/Media/MediaSettingsSheet.h"
 
 #include "Platform/UserDefaults.h"
 
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 namespace Tessaryn {
 
@@ -38,6 +45,18 @@ void WorkspaceTreeWiring::configure(Zorvel::WorkspaceTree &tree) const
     };
     opener->onOpenInNewTab = [wiring](const QUrl &url) { wiring.openInNewTab(url); };
     tree.treeContext().install(opener);
+
+    auto moveTo = std::make_shared<MoveToPlugin>(&tree.fileTree());
+    const QPointer<OverlayState> overlay = m_overlayState;
+    moveTo->onMoveTo = [overlay](const QList<QUrl> &urls) {
+        if (overlay)
+            overlay->setMode(OverlayMode::moveTo(QSet<QUrl>(urls.cbegin(), urls.cend())));
+    };
+    tree.treeContext().install(moveTo);
+
+    auto mediaSettings = std::make_shared<MediaSettingsMenuPlugin>(&tree.fileTree());
+    mediaSettings->onOpen = [wiring](const QUrl &root) { wiring.showMediaSettings(root); };
+    tree.treeContext().install(mediaSettings);
 
     tree.setOnAddRoots([state](const QList<QUrl> &urls) {
         if (!state || !state->workspaceStore() || !state->workspaces())
@@ -82,6 +101,31 @@ void WorkspaceTreeWiring::openFiles(const QList<QUrl> &urls) const
         openInNewTab(urls[i]);
     if (m_tabManager)
         m_tabManager->focusActiveTab();
+}
+
+void WorkspaceTreeWiring::showMediaSettings(const QUrl &root) const
+{
+    QWidget *window = QApplication::activeWindow();
+    if (!window && m_workspaceState) {
+        // No key window: the window this state belongs to.
+        for (QWidget *candidate : QApplication::topLevelWidgets()) {
+            if (WindowBackgroundSetter::workspaceState(candidate) == m_workspaceState)
+                window = candidate;
+        }
+    }
+    // The focused tab of the active workspace, without making that workspace's controller.
+    std::optional<QUrl> focusedFile;
+    if (m_tabManager) {
+        if (Panorel::PanorelController *controller = m_tabManager->existingController(m_tabManager->activeSpaceID())) {
+            if (const std::optional<Panorel::Tab> tab = controller->focusedTab())
+                focusedFile = tab->url;
+        }
+    }
+    const QPointer<WorkspaceState> state = m_workspaceState;
+    MediaSettingsSheet::openFromMenu(window, root, focusedFile, [state](const QString &message) {
+        if (state)
+            state->toasts().show(message);
+    });
 }
 
 std::optional<QByteArray> WorkspaceTreeWiring::newFileTemplate(const QString &baseName)

@@ -11,8 +11,8 @@ class OverlayState;
 class TabManager;
 class WorkspaceState;
 
-// Connects each workspace tree of a window to the window: the file-opening plugin,
-// the folders and files dropped on the tree's empty area, new files (their first
+// Connects each workspace tree of a window to the window: the file-opening, move-to
+// and media-settings plugins, the folders and files dropped on the tree's empty area, new files (their first
 // heading, naming in the editor, opening them) — every action holding the window's
 // objects weakly and doing nothing once they are gone.
 class WorkspaceTreeWiring {
@@ -26,6 +26,8 @@ public:
     // Opening paths shared with the tree's callbacks.
     void openInNewTab(const QUrl &url) const;
     void openFiles(const QList<QUrl> &urls) const;
+    // The media settings sheet of a root folder over the key window (else this window).
+    void showMediaSettings(const QUrl &root) const;
     // The new file's first bytes: a level-one heading when "prefillHeading" is on.
     static std::optional<QByteArray> newFileTemplate(const QString &baseName);
 

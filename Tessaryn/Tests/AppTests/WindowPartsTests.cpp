@@ -157,10 +157,10 @@ void WindowPartsTests::overlayShowsOnlyTheLastRequest()
     OverlayState state;
     int built = 0;
     QList<OverlayMode::Kind> kinds;
-    WindowOverlay overlay(&window, state, [&](const OverlayMode &mode, std::function<void()>, std::function<void(const QUrl &)>) {
+    WindowOverlay overlay(&window, state, [&](const OverlayMode &mode, QWidget *host, std::function<void()>, std::function<void(const QUrl &)>) {
         ++built;
         kinds << mode.kind;
-        return new QWidget;
+        return new QWidget(host);
     }, {});
     int shownNotices = 0;
     Platform::NotificationCenter::defaultCenter().addObserver(QStringLiteral("editorOverlayDidShow"), &window,
@@ -199,10 +199,10 @@ void WindowPartsTests::overlayCoversTheWindowAndSelectDismissesFirst()
     OverlayState state;
     std::function<void(const QUrl &)> select;
     std::optional<bool> modeClearedWhenOpened;
-    WindowOverlay overlay(&window, state, [&](const OverlayMode &, std::function<void()>, std::function<void(const QUrl &)> chosen) {
+    WindowOverlay overlay(&window, state, [&](const OverlayMode &, QWidget *host, std::function<void()>, std::function<void(const QUrl &)> chosen) {
         select = chosen;
-        auto *palette = new QWidget;
-        palette->setFixedSize(100, 50);
+        auto *palette = new QWidget(host);
+        palette->setGeometry(200, 150, 100, 50);
         return palette;
     }, [&](const QUrl &) { modeClearedWhenOpened = !state.mode().has_value(); });
     state.setMode(OverlayMode::quickOpen());
