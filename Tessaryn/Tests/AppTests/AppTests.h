@@ -31,6 +31,7 @@ private slots:
     void droppingATreeFileOnAPaneEdgeSplits();
     void tabContentFollowsItsAddress();
     void tabMenusActOnTheirPane();
+    void treeMenusReachTheWindow();
     void sidebarAndTrailingPanelToggle();
     void openPanelAddsFoldersAndOpensFiles();
     void removingTheActiveWorkspaceMovesTheWindow();

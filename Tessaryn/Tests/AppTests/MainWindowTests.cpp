@@ -9,7 +9,9 @@
 #include "App/Window/TrailingPanelView.h"
 #include "App/Window/WindowActions.h"
 #include "App/Window/WindowBackgroundSetter.h"
+#include "App/Window/WindowOverlay.h"
 #include "Core/Models/TabAddress.h"
+#include "Core/Overlays/OverlayState.h"
 
 #include "PanorelViews/Public/PanorelView.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
@@ -247,6 +249,41 @@ void MainWindowTests::tabMenusActOnTheirPane()
     QVERIFY(QTest::qWaitFor([&] { return engine.tabs(pane).size() == 1; }));
     QVERIFY(!enabled(engine.tabs(pane).first(), QStringLiteral("Close Other Tabs")));
     QVERIFY(!enabled(engine.tabs(pane).first(), QStringLiteral("Close Tabs to the Right")));
+}
+
+void MainWindowTests::treeMenusReachTheWindow()
+{
+    WindowFixture f;
+    f.documents.write(QStringLiteral("a.md"), "a");
+    f.show();
+    Zorvel::WorkspaceTree *tree = f.window->workspaces()->activeTree();
+    QVERIFY(QTest::qWaitFor([&] { return tree->rowID(f.file(QStringLiteral("a.md"))).has_value(); }));
+    const Zorvel::FileRow row{*tree->rowID(f.file(QStringLiteral("a.md"))), QStringLiteral("a.md"), false, {}, {}, {}};
+    const auto menu = tree->treeContext().buildMenu(Zorvel::MenuTarget<Zorvel::FileRow>::item(row));
+    const auto action = [&](const QString &title) -> QAction * {
+        for (QAction *item : menu->actions()) {
+            if (item->text() == title)
+                return item;
+        }
+        return nullptr;
+    };
+    QVERIFY(action(QStringLiteral("Open in New Tab")));
+    QVERIFY(action(QStringLiteral("Move To…")));
+
+    // "Move To…" puts the move-to palette over the window for the row's file.
+    action(QStringLiteral("Move To…"))->trigger();
+    QVERIFY(f.window->overlayState().mode());
+    QCOMPARE(f.window->overlayState().mode()->kind, OverlayMode::Kind::moveTo);
+    QCOMPARE(f.window->overlayState().mode()->items, QSet<QUrl>{f.file(QStringLiteral("a.md"))});
+    QVERIFY(QTest::qWaitFor([&] { return f.window->windowOverlay()->container() != nullptr; }));
+    f.window->overlayState().setMode(std::nullopt);
+    QVERIFY(!f.window->windowOverlay()->container());
+
+    // "Open in New Tab" opens beside what the focused pane shows.
+    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("a.md")));
+    const qsizetype before = f.active().allTabs().size();
+    action(QStringLiteral("Open in New Tab"))->trigger();
+    QCOMPARE(f.active().allTabs().size(), before + 1);
 }
 
 void MainWindowTests::sidebarAndTrailingPanelToggle()
