@@ -57,8 +57,7 @@ void CollapsibleHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor tertiary = Platform::SemanticColors::label(palette());
-    tertiary.setAlphaF(0.35f);
+    const QColor tertiary = Platform::SemanticColors::tertiaryLabel(palette());
     const QPixmap chevron = Platform::SymbolIcons::pixmap(QStringLiteral("chevron.right"), chevronSize, tertiary,
                                                           devicePixelRatioF());
     const QPointF centre(chevronSize / 2.0, height() / 2.0);

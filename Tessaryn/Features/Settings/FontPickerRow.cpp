@@ -137,8 +137,7 @@ FontPickerRow::FontPickerRow(ThemeEditorModel &model, int pickerIndex, const QSt
     areaLayout->setSpacing(4);
     auto *searchBar = new QHBoxLayout;
     searchBar->setSpacing(6);
-    QColor tertiary = Platform::SemanticColors::label(palette());
-    tertiary.setAlphaF(0.35f);
+    const QColor tertiary = Platform::SemanticColors::tertiaryLabel(palette());
     auto *magnifier = new QLabel(m_listArea);
     magnifier->setPixmap(Platform::SymbolIcons::pixmap(QStringLiteral("magnifyingglass"), 12, tertiary,
                                                        devicePixelRatioF()));

@@ -100,9 +100,7 @@ void ThemeSelectorList::rebuildRows()
             hint->setWordWrap(true);
             hint->setFont(SettingsMetrics::sized(font(), 11));
             QPalette palette = hint->palette();
-            QColor tertiary = Platform::SemanticColors::label(palette);
-            tertiary.setAlphaF(0.35f);
-            palette.setColor(QPalette::WindowText, tertiary);
+            palette.setColor(QPalette::WindowText, Platform::SemanticColors::tertiaryLabel(palette));
             hint->setPalette(palette);
             hint->setContentsMargins(0, 4, 0, 4);
             layout->addWidget(hint);

@@ -14,6 +14,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -148,7 +149,20 @@ void ThemeSettingsView::refresh()
     m_preview->setTheme(theme);
     // A built-in theme: the editor is dimmed, takes no input, and the button lies over it.
     const bool readOnly = theme.builtIn;
-    static_cast<QGraphicsOpacityEffect *>(m_editorScroll->widget()->graphicsEffect())->setOpacity(readOnly ? 0.4 : 1.0);
+    auto *effect = static_cast<QGraphicsOpacityEffect *>(m_editorScroll->widget()->graphicsEffect());
+    const qreal opacity = readOnly ? 0.4 : 1.0;
+    if (m_dimAnimation)
+        m_dimAnimation->stop();
+    if (isVisible() && !qFuzzyCompare(effect->opacity(), opacity)) {
+        // Ease between the two looks when the active theme turns built-in or back.
+        m_dimAnimation = new QPropertyAnimation(effect, "opacity", this);
+        m_dimAnimation->setDuration(150);
+        m_dimAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+        m_dimAnimation->setEndValue(opacity);
+        m_dimAnimation->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        effect->setOpacity(opacity);
+    }
     m_editorScroll->setEnabled(!readOnly);
     m_overlay->setVisible(readOnly);
     if (readOnly)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLabel;
+class QPropertyAnimation;
 class QPushButton;
 class QScrollArea;
 
@@ -60,6 +61,7 @@ private:
     QWidget *m_overlay;
     QPushButton *m_duplicate;
     QPointer<ThemeNameSheet> m_sheet;
+    QPointer<QPropertyAnimation> m_dimAnimation;
     std::function<void(const QString &)> m_openFile;
 };
 
