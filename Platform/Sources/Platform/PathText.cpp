@@ -1,7 +1,5 @@
 #include "Platform/PathText.h"
 
-#include <QDir>
-
 namespace Platform::PathText {
 
 QString joinedPath(const QString &folder, QStringView name)
@@ -43,18 +41,6 @@ bool isBelow(QStringView path, QStringView folder)
 bool isAtOrBelow(QStringView path, QStringView folder)
 {
     return path == folder || isBelow(path, folder);
-}
-
-QString abbreviatingHome(const QString &path, const QString &home)
-{
-    if (home.isEmpty() || home == u"/" || !isAtOrBelow(path, home))
-        return path;
-    return QStringLiteral("~") + path.mid(home.size());
-}
-
-QString abbreviatingHome(const QString &path)
-{
-    return abbreviatingHome(path, QDir::homePath());
 }
 
 } // namespace Platform::PathText

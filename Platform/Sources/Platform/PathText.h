@@ -21,10 +21,5 @@ std::pair<QString, QString> splitPath(const QString &path);
 bool isBelow(QStringView path, QStringView folder);
 // Whether `path` is `folder` or lies below it.
 bool isAtOrBelow(QStringView path, QStringView folder);
-// `path` with a leading `home` folder shown as "~" ("/home/al/x" → "~/x"); only a
-// whole leading folder counts, so "/home/al" leaves "/home/alice/x" as it is.
-QString abbreviatingHome(const QString &path, const QString &home);
-// The same with the user's home folder.
-QString abbreviatingHome(const QString &path);
 
 } // namespace Platform::PathText

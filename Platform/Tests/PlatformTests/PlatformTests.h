@@ -20,8 +20,6 @@ private slots:
     void honoursAbsoluteXdgVariables_data();
     void honoursAbsoluteXdgVariables();
     void privateTempFolderIsOwnerOnly();
-    void homeIsAbbreviatedOnlyAsAWholeLeadingFolder_data();
-    void homeIsAbbreviatedOnlyAsAWholeLeadingFolder();
 };
 
 class NotificationCenterTests : public QObject {

@@ -1,6 +1,5 @@
 #include "PlatformTests.h"
 
-#include "Platform/PathText.h"
 #include "Platform/StandardFolders.h"
 
 #include <QDir>
@@ -47,26 +46,4 @@ void StandardFoldersTests::privateTempFolderIsOwnerOnly()
     QVERIFY(info.isDir());
     QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
-}
-
-void StandardFoldersTests::homeIsAbbreviatedOnlyAsAWholeLeadingFolder_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("home");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("below home") << "/home/al/Pictures/media" << "/home/al" << "~/Pictures/media";
-    QTest::newRow("home itself") << "/home/al" << "/home/al" << "~";
-    QTest::newRow("longer name") << "/home/alice/x" << "/home/al" << "/home/alice/x";
-    QTest::newRow("home inside the path") << "/srv/home/al/x" << "/home/al" << "/srv/home/al/x";
-    QTest::newRow("home twice") << "/home/al/home/al" << "/home/al" << "~/home/al";
-    QTest::newRow("root as home") << "/x" << "/" << "/x";
-    QTest::newRow("no home") << "/x" << "" << "/x";
-}
-
-void StandardFoldersTests::homeIsAbbreviatedOnlyAsAWholeLeadingFolder()
-{
-    QFETCH(QString, path);
-    QFETCH(QString, home);
-    QFETCH(QString, expected);
-    QCOMPARE(Platform::PathText::abbreviatingHome(path, home), expected);
 }

@@ -28,4 +28,6 @@ private slots:
     void popoverTextFieldEditsInPlace();
     void popoverViewShowsTheModesOffered();
     void popoverPanelSitsAtTheLinkAndClosesOnOutsideClicks();
+    void completionListShowsRowsAndTakesClicks();
+    void targetPanelNamesWhyItIsEmpty();
 };

@@ -3,7 +3,10 @@
 #include "Core/Editor/LinkPopover/LinkPopoverModel.h"
 #include "Markloom/UI/AutoFocusTextField.h"
 #include "Platform/UserDefaults.h"
+#include "UI/Editor/Links/LinkAutocompleteView.h"
 #include "UI/Editor/Links/LinkPopoverPanel.h"
+#include "UI/Editor/Links/LinkTargetPanel.h"
+#include "UI/FilePicker/ResultListView.h"
 #include "UI/Editor/Links/LinkPopoverView.h"
 #include "UI/Editor/Links/PopoverTextField.h"
 #include "UI/Editor/Links/SizeField.h"
@@ -214,4 +217,52 @@ void MediaLinkWidgetTests::popoverPanelSitsAtTheLinkAndClosesOnOutsideClicks()
     QVERIFY(!LinkPopoverPanel::present(nullptr, nullptr, {}, {}));
     QWidget loose;
     QVERIFY(!LinkPopoverPanel::present(&loose, nullptr, {}, {}));
+}
+
+void MediaLinkWidgetTests::completionListShowsRowsAndTakesClicks()
+{
+    LinkAutocompleteModel model;
+    model.files = {QUrl::fromLocalFile("/w/a.md"), QUrl::fromLocalFile("/w/docs/b.md")};
+    model.rootURL = QUrl::fromLocalFile("/w");
+    model.allowURLEntry = true;
+    QList<QString> picked;
+    LinkAutocompleteView view(model, [&picked](const LinkAutocompleteModel::Result &result) { picked << result.id(); });
+    model.updateQuery(QString());
+    view.resize(LinkAutocompleteView::listWidth, view.contentHeight());
+    view.show();
+    QVERIFY(view.list()->isVisible());
+    QVERIFY(!view.emptyMessage()->isVisible());
+    QCOMPARE(view.list()->model()->rowCount(), 2);
+    const QRect second = view.list()->visualRect(view.list()->model()->index(1, 0));
+    QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(picked, QList<QString>{QUrl::fromLocalFile("/w/docs/b.md").toString()});
+    QCOMPARE(model.selectedIndex(), 0); // a click does not move the selection
+
+    model.updateQuery("mailto:a@b");
+    QCOMPARE(view.list()->model()->rowCount(), 1);
+    QVERIFY(!view.grab().isNull());
+    model.files.clear();
+    model.updateQuery(QString());
+    QVERIFY(view.emptyMessage()->isVisible());
+    QCOMPARE(view.emptyMessage()->text(), "No matching files");
+}
+
+void MediaLinkWidgetTests::targetPanelNamesWhyItIsEmpty()
+{
+    LinkTargetPicker picker;
+    QString query;
+    QList<qint64> picks;
+    LinkTargetPanel panel(picker, [&query] { return query; }, [&picks](qint64 row) { picks << row; });
+    panel.show();
+    QCOMPARE(panel.message()->text(), "Type to search files");
+    query = "zz";
+    panel.refresh();
+    QCOMPARE(panel.message()->text(), "No matching files");
+    picker.open(QString(), [] { return QList<QUrl>{QUrl::fromLocalFile("/w/a.md"), QUrl::fromLocalFile("/w/b.md")}; },
+                QStringLiteral("/w"));
+    QVERIFY(panel.list()->isVisible());
+    QCOMPARE(panel.list()->model()->rowCount(), 2);
+    QTest::mouseClick(panel.list()->viewport(), Qt::LeftButton, {},
+                      panel.list()->visualRect(panel.list()->model()->index(1, 0)).center());
+    QCOMPARE(picks, QList<qint64>{1});
 }

@@ -36,3 +36,9 @@ private slots:
 private:
     QTemporaryDir m_dir;
 };
+
+class MediaPasteEngineTests : public QObject {
+    Q_OBJECT
+private slots:
+    void pastedImageIsShownFromTheMediaScheme();
+};

@@ -19,5 +19,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir settingsDir; // the shared settings store stays out of the user's files
     Platform::UserDefaults::setStandardFilePath(settingsDir.filePath(QStringLiteral("defaults.json")));
-    return TestSupport::runTests<MediaSchemeEngineTests, EditorHostTests, ExportEngineTests>(argc, argv);
+    return TestSupport::runTests<MediaSchemeEngineTests, EditorHostTests, ExportEngineTests, MediaPasteEngineTests>(argc, argv);
 }

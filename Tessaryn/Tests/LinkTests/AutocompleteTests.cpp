@@ -1,6 +1,7 @@
 #include "LinkTests.h"
 
 #include "Core/Editor/LinkAutocomplete/LinkAutocompleteModel.h"
+#include "Core/Editor/LinkAutocomplete/LinkAutocompleteRows.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -106,4 +107,29 @@ void AutocompleteTests::selectionStaysInsideTheVisibleRows()
     model.moveDown();
     model.updateQuery(QString());
     QVERIFY(!model.selectedResult());
+}
+
+void AutocompleteTests::listRowsFollowTheModel()
+{
+    LinkAutocompleteModel model;
+    model.allowURLEntry = true;
+    for (int i = 0; i < 60; ++i)
+        model.files << QUrl::fromLocalFile(QStringLiteral("/w/n%1.md").arg(i));
+    model.rootURL = QUrl::fromLocalFile("/w");
+    LinkAutocompleteRows rows(model);
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    model.updateQuery(QString());
+    QCOMPARE(rows.rowCount(), 50);
+    QCOMPARE(rows.index(0).data(FileResultRoles::file).value<ScoredFile>().url, QUrl::fromLocalFile("/w/n0.md"));
+    QVERIFY(rows.index(0).data(FileResultRoles::isSelected).toBool());
+    QVERIFY(!rows.index(0).data(LinkAutocompleteRows::urlTextRole).isValid());
+    model.moveDown();
+    QCOMPARE(changed.size(), 2); // the old and the new selected row
+    QVERIFY(rows.index(1).data(FileResultRoles::isSelected).toBool());
+    QVERIFY(!rows.index(0).data(FileResultRoles::isSelected).toBool());
+    model.updateQuery("https://x.org");
+    QCOMPARE(rows.rowCount(), 1);
+    QCOMPARE(rows.index(0).data(LinkAutocompleteRows::urlTextRole).toString(), "https://x.org");
+    QVERIFY(!rows.index(0).data(FileResultRoles::file).isValid());
+    QCOMPARE(rows.index(0).data(Qt::AccessibleTextRole).toString(), "Insert link https://x.org");
 }

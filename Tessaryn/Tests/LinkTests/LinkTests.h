@@ -32,6 +32,7 @@ private slots:
     void queryRows();
     void aNewQueryCancelsTheRunningSearch();
     void selectionStaysInsideTheVisibleRows();
+    void listRowsFollowTheModel();
 };
 
 class AutocompletePluginTests : public QObject {

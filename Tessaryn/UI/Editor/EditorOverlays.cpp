@@ -1,6 +1,7 @@
 #include "UI/Editor/EditorOverlays.h"
 
 #include "Markloom/WebViewBridge.h"
+#include "UI/Editor/Links/LinkAutocompleteView.h"
 #include "UI/Editor/Links/LinkPopoverPanel.h"
 #include "UI/Editor/Media/MediaSettingsSheet.h"
 
@@ -11,6 +12,7 @@ namespace Tessaryn {
 TabOverlays editorOverlays()
 {
     TabOverlays overlays;
+    overlays.showLinkList = &LinkAutocompleteView::present;
     overlays.showLinkPopover = [](Markloom::WebViewBridge &bridge, std::unique_ptr<LinkPopoverModel> model,
                                   const QRectF &anchor, std::function<void()> closedBySelf) {
         return LinkPopoverPanel::present(bridge.webView(), std::move(model), anchor, std::move(closedBySelf));

@@ -5,7 +5,7 @@
 namespace Tessaryn {
 
 // The widgets the link and media plugins of every tab show over the editor: the link
-// popover and the media settings sheet, anchored to the tab's web view and its window.
+// completion list, the link popover and the media settings sheet, anchored to the tab's web view and its window.
 // The window hands them to its WorkspaceState (Dependencies::overlays).
 TabOverlays editorOverlays();
 

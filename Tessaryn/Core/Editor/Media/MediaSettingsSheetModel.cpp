@@ -2,10 +2,11 @@
 
 #include "Core/Editor/Media/MediaExtensions.h"
 #include "Core/Editor/Media/MediaResolver.h"
-#include "Platform/PathText.h"
+#include "Core/FilePicker/SearchTexts.h"
 #include "ZorvelFiles/PathUtils.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace Tessaryn {
@@ -166,11 +167,11 @@ MediaSettingsSheetModel::Caption MediaSettingsSheetModel::whereItIsSaved() const
 {
     const QString configFile = MediaSettings::configFolderName + u'/' + MediaSettings::configFileName;
     const QString rootPath = PathUtils::pathOf(m_root);
-    const QString r = Platform::PathText::abbreviatingHome(rootPath);
+    const QString r = SearchTexts::abbreviatingHome(rootPath, QDir::homePath());
     const QString o = tr("%1 in %2").arg(configFile, r);
     if (m_inheritedFrom) {
         const QString file = MediaSettings::configFilePath(PathUtils::pathOf(*m_inheritedFrom));
-        const QString p = Platform::PathText::abbreviatingHome(file);
+        const QString p = SearchTexts::abbreviatingHome(file, QDir::homePath());
         return {tr("Inherited from %1. Saving writes %2 and overrides it.").arg(p, o), p, QUrl::fromLocalFile(file)};
     }
     if (!m_files.isEmpty())

@@ -1,6 +1,7 @@
 #include "Core/Editor/Media/MediaSettingsTree.h"
 
-#include "Platform/PathText.h"
+#include "Core/FilePicker/SearchTexts.h"
+#include "ZorvelFiles/PathUtils.h"
 #include "ZorvelFiles/FileScanner/DirectoryListing.h"
 
 #include <QDir>
@@ -127,7 +128,7 @@ QList<MediaTreeRow> rows(const Inputs &in)
     if (in.landingPath.startsWith(u'/')) {
         const QString folder = deletingLastComponent(in.landingPath);
         outside = std::make_unique<Node>();
-        outside->name = Platform::PathText::abbreviatingHome(folder);
+        outside->name = SearchTexts::abbreviatingHome(folder, QDir::homePath());
         outside->isFolder = true;
         outside->path = folder;
         outside->highlighted = true;
@@ -192,7 +193,7 @@ QList<Entry> neighbours(const QUrl &folder, int limit)
                      [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
     QList<Entry> result;
     for (const QString &name : names.mid(0, std::max(0, limit)))
-        result.append({name, QFileInfo(Platform::PathText::joinedPath(path, name)).isDir()});
+        result.append({name, QFileInfo(Zorvel::PathUtils::joinedPath(path, name)).isDir()});
     return result;
 }
 

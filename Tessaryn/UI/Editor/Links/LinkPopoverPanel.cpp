@@ -2,9 +2,11 @@
 
 #include "Markloom/InlineAutocompletePanel.h"
 #include "UI/Editor/Links/LinkPopoverView.h"
+#include "UI/Overlays/OverlayChrome.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace Tessaryn {
@@ -41,11 +43,11 @@ private:
 LinkPopoverPanel::LinkPopoverPanel(LinkPopoverView *view, QWidget *anchorView, std::function<void()> closedBySelf)
     : QFrame(anchorView->window()), m_view(view), m_anchorView(anchorView), m_closedBySelf(std::move(closedBySelf))
 {
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
+    setFrameShape(QFrame::NoFrame);
+    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(view);
     connect(view, &LinkPopoverView::contentChanged, this, [this] { fit(LinkPopoverPlugin::resizeProposal); });
     qApp->installEventFilter(this);
@@ -94,6 +96,12 @@ void LinkPopoverPanel::layoutAt(const QRectF &anchor)
     const Markloom::InlineAutocompletePanel::Placement placement = Markloom::InlineAutocompletePanel::place(
         inWindow, QRectF(window->rect()), m_size.width(), m_size.height(), m_prefersAbove);
     setGeometry(placement.frame.toAlignedRect());
+}
+
+void LinkPopoverPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    OverlayChrome::paint(&painter, QRectF(rect()), palette());
 }
 
 bool LinkPopoverPanel::eventFilter(QObject *watched, QEvent *event)

@@ -4,6 +4,7 @@
 #include "Platform/SymbolIcons.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Editor/Links/LinkTargetField.h"
+#include "UI/Editor/Links/LinkTargetPanel.h"
 #include "UI/Editor/Links/PopoverTextField.h"
 #include "UI/Editor/Links/SizeField.h"
 
@@ -116,7 +117,9 @@ LinkPopoverView::LinkPopoverView(std::unique_ptr<LinkPopoverModel> model, Platfo
 
     m_pickerDivider = divider(this);
     m_layout->addWidget(m_pickerDivider);
-    m_pickerPanel = new QWidget(this);
+    LinkPopoverModel *shown = m_model.get();
+    m_pickerPanel = new LinkTargetPanel(
+        m_model->picker(), [shown] { return shown->editedURL(); }, [shown](qint64 index) { shown->choose(index); }, this);
     m_layout->addWidget(m_pickerPanel);
 
     m_model->appear();
@@ -129,6 +132,7 @@ LinkPopoverView::LinkPopoverView(std::unique_ptr<LinkPopoverModel> model, Platfo
     });
     connect(m_model.get(), &LinkPopoverModel::textsChanged, this, &LinkPopoverView::refresh);
     connect(&m_model->picker(), &LinkTargetPicker::isOpenChanged, this, &LinkPopoverView::refresh);
+    connect(&m_model->picker(), &LinkTargetPicker::resultsChanged, this, &LinkPopoverView::refresh);
     connect(&m_defaults, &Platform::UserDefaults::valueChanged, this, [this](const QString &key) {
         if (key != modeBarKey)
             return;
@@ -266,6 +270,8 @@ void LinkPopoverView::refresh()
     const bool picker = m_model->showsPickerPanel();
     m_pickerDivider->setVisible(picker);
     m_pickerPanel->setVisible(picker);
+    if (picker)
+        m_pickerPanel->refresh();
     setMinimumWidth(m_model->minimumWidth());
     updateGeometry();
     emit contentChanged();

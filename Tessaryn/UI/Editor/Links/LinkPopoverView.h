@@ -20,6 +20,7 @@ class UserDefaults;
 namespace Tessaryn {
 
 class LinkTargetField;
+class LinkTargetPanel;
 class PopoverTextField;
 class SizeField;
 
@@ -45,7 +46,7 @@ public:
     QWidget *currentField() const { return m_field; }
     QToolButton *openButton() const { return m_open; }
     QToolButton *unlinkButton() const { return m_unlink; }
-    QWidget *pickerPanel() const { return m_pickerPanel; }
+    LinkTargetPanel *pickerPanel() const { return m_pickerPanel; }
 
     QSize sizeHint() const override;
 
@@ -70,7 +71,7 @@ private:
     QToolButton *m_open = nullptr;
     QToolButton *m_unlink = nullptr;
     QFrame *m_pickerDivider = nullptr;
-    QWidget *m_pickerPanel = nullptr;
+    LinkTargetPanel *m_pickerPanel = nullptr;
 };
 
 } // namespace Tessaryn

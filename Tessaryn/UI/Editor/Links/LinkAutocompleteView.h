@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Core/Editor/LinkAutocomplete/LinkAutocompletePlugin.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+
+namespace Tessaryn {
+
+class LinkAutocompleteRows;
+class ResultListView;
+
+// The floating list of a link completion: the matching files (compact result rows),
+// or the one external-link row, or "No matching files", in the overlay chrome. Rows
+// answer clicks only; the selection moves through the page's arrow keys.
+class LinkAutocompleteView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int listWidth = 280;
+    static constexpr int maximumListHeight = 300;
+
+    LinkAutocompleteView(LinkAutocompleteModel &model, LinkAutocompletePlugin::OnSelect onSelect,
+                         QWidget *parent = nullptr);
+    ~LinkAutocompleteView() override;
+
+    ResultListView *list() const { return m_list; }
+    QLabel *emptyMessage() const { return m_empty; }
+    // The height the content needs (the panel follows it).
+    int contentHeight() const;
+
+    // Shows the list for the plugin in an inline panel at `rect` of the bridge's view.
+    static std::unique_ptr<LinkAutocompleteList> present(Markloom::WebViewBridge &bridge, LinkAutocompleteModel &model,
+                                                      LinkAutocompletePlugin::OnSelect onSelect, const QRectF &rect);
+
+signals:
+    void contentHeightChanged(qreal height);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+    void scrollToSelection();
+
+    QPointer<LinkAutocompleteModel> m_model;
+    LinkAutocompletePlugin::OnSelect m_onSelect;
+    LinkAutocompleteRows *m_rows;
+    ResultListView *m_list;
+    QLabel *m_empty;
+};
+
+} // namespace Tessaryn
