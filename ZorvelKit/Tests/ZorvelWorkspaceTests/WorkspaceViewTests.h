@@ -16,3 +16,27 @@ private slots:
     void userEventsReachTheSignals();
     void iconPickersFollowTheTargets();
 };
+
+class WorkspaceSwitcherTests : public QObject {
+    Q_OBJECT
+private slots:
+    void chipsAndOverflowFollowTheWidth_data();
+    void chipsAndOverflowFollowTheWidth();
+    void clickAndOverflowMenuSwitch();
+    void deleteFallsBackAndNeedsTwoWorkspaces();
+    void renameCommitsTrimmedNames_data();
+    void renameCommitsTrimmedNames();
+    void iconPickerSetsAndRemoves();
+    void newWorkspaceIsNamedAfterItsFolder();
+    void dragsReorderThroughTheStore_data();
+    void dragsReorderThroughTheStore();
+    void noBalloonsWhileAPopoverIsOpen();
+};
+
+class WorkspaceFilmstripTests : public QObject {
+    Q_OBJECT
+private slots:
+    void activeTreeFillsTheArea();
+    void followsTheListsTrees();
+    void forwardsOnlyTheActiveTreesEvents();
+};

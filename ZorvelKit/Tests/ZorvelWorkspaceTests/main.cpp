@@ -35,5 +35,7 @@ int main(int argc, char **argv)
         WorkspaceListTests,
         SwitcherTests,
         PlaceholderTests,
-        WorkspaceTreeViewTests>(argc, argv);
+        WorkspaceTreeViewTests,
+        WorkspaceSwitcherTests,
+        WorkspaceFilmstripTests>(argc, argv);
 }

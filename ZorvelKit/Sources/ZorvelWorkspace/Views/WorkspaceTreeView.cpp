@@ -138,13 +138,15 @@ std::shared_ptr<FileSectionHeader> WorkspaceTreeView::sectionHeader(const Sectio
                                                                     FileSectionHeader::MenuBuilder rootMenu)
 {
     std::optional<FileSectionInfo> info;
-    if (section.userInfo.canConvert<FileSectionInfo>() && section.userInfo.metaType() == QMetaType::fromType<FileSectionInfo>())
+    if (section.userInfo.metaType() == QMetaType::fromType<FileSectionInfo>())
         info = section.userInfo.value<FileSectionInfo>();
     std::optional<DisplayIcon> icon = icons ? icons->displayIcon(info) : std::nullopt;
     const bool isRoot = info && info->rootPath;
     return std::make_shared<FileSectionHeader>(std::move(icon), section.title.value_or(QString()),
                                                isRoot ? std::move(rootMenu) : FileSectionHeader::MenuBuilder());
 }
+
+Popover *WorkspaceTreeView::iconPopover() const { return m_popover.data(); }
 
 bool WorkspaceTreeView::isShowingTree() const { return m_pages->currentWidget() == m_treePage; }
 

@@ -56,7 +56,7 @@ public:
     WorktreeActions *actions() const { return m_actions; }
     NoFolderPlaceholder *placeholder() const { return m_placeholder; }
     // The open icon picker, if any.
-    Popover *iconPopover() const { return m_popover.data(); }
+    Popover *iconPopover() const;
 
 signals:
     // The user changed the selection: the selected rows' files and folders, and
