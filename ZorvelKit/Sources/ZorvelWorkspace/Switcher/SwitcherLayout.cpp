@@ -98,7 +98,8 @@ std::optional<QString> committedName(const QString &draft)
 
 Animation spring(double dampingFraction)
 {
-    QEasingCurve curve(QEasingCurve::Custom);
+    // Setting the function makes the curve custom (constructing one as Custom only warns).
+    QEasingCurve curve;
     curve.setCustomType(dampingFraction < 0.84 ? &dampedSpring<0.82> : &dampedSpring<0.85>);
     return {std::chrono::milliseconds(int(2 * response * 1000)), curve};
 }

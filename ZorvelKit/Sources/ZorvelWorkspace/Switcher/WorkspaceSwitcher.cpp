@@ -60,7 +60,10 @@ WorkspaceSwitcher::WorkspaceSwitcher(WorkspaceStore &store, WorkspaceList &list,
     overflowFont.setPointSizeF(11);
     overflowFont.setWeight(QFont::Medium);
     m_overflow->setFont(overflowFont);
-    m_overflow->setForegroundRole(QPalette::PlaceholderText);
+    // The secondary text colour.
+    QPalette overflowPalette = m_overflow->palette();
+    overflowPalette.setColor(QPalette::ButtonText, overflowPalette.color(QPalette::PlaceholderText));
+    m_overflow->setPalette(overflowPalette);
     m_overflow->setMenu(new QMenu(m_overflow));
     m_overflow->hide();
 
