@@ -20,8 +20,12 @@
 #include "Core/Workspace/WorkspaceListAdapter.h"
 #include "UI/Editor/ContextMenu/ContextMenuPlugin.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
+#include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
 
+#include "Markloom/MarkloomWebView.h"
+#include "Markloom/WebViewContext.h"
+#include "Markloom/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "PanorelViews/Public/PanorelView.h"
 #include "Platform/SymbolIcons.h"
 #include "Platform/UserDefaults.h"
@@ -102,9 +106,19 @@ void MainWindow::installTabPlugins()
     m_workspaceState->setPluginFactory(TabPluginSlot::contextMenu, [](const TabPluginInputs &, Markloom::WebViewContext &) {
         return std::make_shared<ContextMenuPlugin>();
     });
-    m_workspaceState->setPluginFactory(TabPluginSlot::webViewProvider, [](const TabPluginInputs &, Markloom::WebViewContext &) {
-        return std::make_shared<EditorWebViewProviderPlugin>();
-    });
+    // With spare web views on, editors take the window's ready spare when there is one.
+    const QPointer<MainWindow> self(this);
+    m_warmer = new Markloom::MarkloomWebViewPrewarmer(&EditorWebViewWarmerProviderPlugin::makeSpareWebView,
+                                                      [self]() -> QWidget * { return self; }, this);
+    m_workspaceState->setPluginFactory(TabPluginSlot::webViewProvider,
+                                       [warmer = QPointer<Markloom::MarkloomWebViewPrewarmer>(m_warmer)](
+                                           const TabPluginInputs &inputs, Markloom::WebViewContext &)
+                                           -> std::shared_ptr<Markloom::BridgePlugin> {
+                                           auto base = std::make_shared<EditorWebViewProviderPlugin>();
+                                           if (!inputs.prewarm || !warmer)
+                                               return base;
+                                           return std::make_shared<EditorWebViewWarmerProviderPlugin>(base, warmer);
+                                       });
 }
 
 void MainWindow::buildChrome()
@@ -147,9 +161,7 @@ void MainWindow::buildChrome()
     m_columns = new QSplitter(Qt::Horizontal, this);
     m_columns->setObjectName(QStringLiteral("WindowColumns"));
     m_columns->setChildrenCollapsible(false);
-    // A hairline between the columns, as the platform's split view draws it.
     m_columns->setHandleWidth(1);
-    m_columns->setStyleSheet(QStringLiteral("QSplitter#WindowColumns::handle { background: palette(mid); }"));
 
     m_sidebarColumn = new QWidget(m_columns);
     m_sidebarColumn->setObjectName(QStringLiteral("SidebarColumn"));
@@ -175,6 +187,7 @@ void MainWindow::buildChrome()
     m_columns->setStretchFactor(0, 0);
     m_columns->setStretchFactor(1, 1);
     m_columns->setSizes({sidebarWidths[1], width() - sidebarWidths[1]});
+    drawColumnSeparators();
     setCentralWidget(m_columns);
     new ToastHost(m_workspaceState->toasts(), m_detailColumn);
 
@@ -187,6 +200,16 @@ void MainWindow::buildChrome()
         if (key == NavButtonPlacements::key)
             placeNavigationButtons();
     });
+}
+
+void MainWindow::drawColumnSeparators()
+{
+    // A hairline between the columns, as the platform's split view draws it.
+    for (int i = 1; i < m_columns->count(); ++i) {
+        QSplitterHandle *handle = m_columns->handle(i);
+        handle->setBackgroundRole(QPalette::Mid);
+        handle->setAutoFillBackground(true);
+    }
 }
 
 void MainWindow::placeNavigationButtons()
@@ -290,6 +313,8 @@ void MainWindow::makeWorkspaces()
     m_actions->setWorkspaces(m_workspaces.get());
     m_tabManager->selectSpace(m_workspaces->activeID());
     m_tabManager->controller(m_tabManager->activeSpaceID());
+    if (WindowDefaults::webviewPrewarm(m_workspaceState->defaults()))
+        m_warmer->scheduleEnsureSpare(2.0);
     // Once per process: one more window for every stored record nobody has claimed.
     m_restoration->openSiblingWindows([open = m_environment.openWindow] {
         if (open)
@@ -328,7 +353,8 @@ void MainWindow::buildContent()
                                                 manager->openFileInFocusedTab(url);
                                         });
     const auto paintSidebar = [this] {
-        QPalette palette = m_sidebarColumn->palette();
+        // Only the background is the sidebar's own; every other colour follows the window.
+        QPalette palette;
         const std::optional<QColor> colour = m_theme->theme().uiSidebarBgColor();
         palette.setColor(QPalette::Window, colour && colour->alpha() > 0 ? *colour : this->palette().color(QPalette::Window));
         m_sidebarColumn->setPalette(palette);
@@ -471,6 +497,7 @@ void MainWindow::setTrailingPanelOpen(bool open)
         m_trailingPanel->setMaximumWidth(trailingWidths[2]);
         m_columns->addWidget(m_trailingPanel);
         m_columns->setStretchFactor(2, 0);
+        drawColumnSeparators();
         QList<int> sizes = m_columns->sizes();
         if (sizes.size() == 3) {
             sizes[1] = std::max(0, sizes[1] - trailingWidths[1]);

@@ -20,6 +20,7 @@ class QToolBar;
 class QToolButton;
 
 namespace Markloom {
+class MarkloomWebViewPrewarmer;
 class WebViewContext;
 }
 namespace Zorvel {
@@ -75,6 +76,8 @@ public:
     Zorvel::WorkspaceList *workspaces() const { return m_workspaces.get(); }
     OverlayState &overlayState() const { return *m_overlayState; }
     WindowActions &actions() const { return *m_actions; }
+    // Keeps a spare editor web view ready while "labs.webviewPrewarm" is on.
+    Markloom::MarkloomWebViewPrewarmer *editorWarmer() const { return m_warmer; }
     std::optional<QUuid> windowID() const;
 
     // The window's values for the application's menus.
@@ -124,6 +127,7 @@ private:
     void updateTitle();
     void followFocusedDocument();
     void placeNavigationButtons();
+    void drawColumnSeparators();
 
     MainWindowEnvironment m_environment;
     std::shared_ptr<WorkspaceState> m_workspaceState;
@@ -136,6 +140,7 @@ private:
     std::optional<QUuid> m_routerWindowID;
 
     ActiveTheme *m_theme = nullptr;
+    Markloom::MarkloomWebViewPrewarmer *m_warmer = nullptr;
     WindowActions *m_actions = nullptr;
     WindowBackgroundSetter *m_background = nullptr;
     OwnedWindowPersistence *m_persistence = nullptr;

@@ -39,6 +39,10 @@ QPalette themedPalette(const EditorTheme &theme, const QPalette &system, const Q
         palette.setColor(group, QPalette::Text, text);
         palette.setColor(group, QPalette::Button, dark ? background.lighter(130) : background.darker(104));
         palette.setColor(group, QPalette::ButtonText, text);
+        // Separators and frames: a step away from the background, towards the text.
+        palette.setColor(group, QPalette::Mid, blend(background, text, 0.2));
+        palette.setColor(group, QPalette::Midlight, blend(background, text, 0.1));
+        palette.setColor(group, QPalette::Dark, blend(background, text, 0.35));
         palette.setColor(group, QPalette::ToolTipBase, base);
         palette.setColor(group, QPalette::ToolTipText, text);
         QColor placeholder = text;

@@ -13,6 +13,9 @@
 #include "Core/Models/TabAddress.h"
 #include "Core/Overlays/OverlayState.h"
 
+#include "Markloom/MarkloomWebView.h"
+#include "Markloom/WebViewContext.h"
+#include "Markloom/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "PanorelViews/Public/PanorelView.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
 #include "ZorvelLayout/WindowSessionStore.h"
@@ -62,6 +65,12 @@ void MainWindowTests::firstShowBuildsTheWindowAndClaimsARecord()
     QCOMPARE(WindowBackgroundSetter::workspaceState(f.window.get()), &f.window->workspaceState());
     QCOMPARE(f.router.target(), f.window->tabManager());
     QVERIFY(f.window->windowTitle().endsWith(QStringLiteral("[*]")));
+    // Spare editor web views only when the switch is on.
+    QVERIFY(!f.window->editorWarmer()->isEnsureScheduled());
+    WindowFixture warm;
+    warm.documents.defaults.set(QStringLiteral("labs.webviewPrewarm"), true);
+    warm.show();
+    QVERIFY(warm.window->editorWarmer()->isEnsureScheduled());
 }
 
 void MainWindowTests::selectingAFileInTheTreeOpensItInATab()

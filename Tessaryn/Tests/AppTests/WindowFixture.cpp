@@ -28,6 +28,8 @@ WindowFixture::WindowFixture()
     coordinator = std::make_shared<Zorvel::OwnedRestorationCoordinator>(
         std::make_shared<Zorvel::WindowSessionStore>(db), [] { return false; }, Zorvel::RestorationClock::timers());
 
+    // No spare editor web views: there is no web engine in these tests.
+    documents.defaults.set(QStringLiteral("labs.webviewPrewarm"), false);
     MainWindowEnvironment environment;
     environment.store = store.get();
     environment.recentFiles = recents.get();
