@@ -14,6 +14,7 @@
 #include "UI/Editor/Media/MediaSettingsSheet.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -214,6 +215,20 @@ void MediaLinkWidgetTests::popoverPanelSitsAtTheLinkAndClosesOnOutsideClicks()
     QCOMPARE(closed, 1);
     QVERIFY(!surface->isShown());
 
+    // Closing with the focus in a field gives it back to the page.
+    page->setFocusPolicy(Qt::StrongFocus);
+    window.activateWindow();
+    auto again = std::make_unique<LinkPopoverModel>(LinkInfo{"a.md", "A", 1, 4, {10, 20, 40, 14}, {}}, LinkType::url,
+                                                    LinkPopoverModel::Callbacks{}, LinkTargetPicker::Files{},
+                                                    std::nullopt, std::nullopt);
+    surface = LinkPopoverPanel::present(page, std::move(again), QRectF(10, 20, 40, 14), {});
+    QVERIFY(surface);
+    auto *reopened = window.findChildren<LinkPopoverPanel *>().last();
+    reopened->view()->currentField()->findChild<QPushButton *>()->click();
+    QTRY_VERIFY(reopened->isAncestorOf(QApplication::focusWidget()));
+    surface->close();
+    QCOMPARE(QApplication::focusWidget(), page);
+
     QVERIFY(!LinkPopoverPanel::present(nullptr, nullptr, {}, {}));
     QWidget loose;
     QVERIFY(!LinkPopoverPanel::present(&loose, nullptr, {}, {}));
@@ -241,6 +256,10 @@ void MediaLinkWidgetTests::completionListShowsRowsAndTakesClicks()
     model.updateQuery("mailto:a@b");
     QCOMPARE(view.list()->model()->rowCount(), 1);
     QVERIFY(!view.grab().isNull());
+    // The rows are measured again when they change.
+    model.updateQuery(QString());
+    QCOMPARE(view.list()->height(), view.list()->contentHeight());
+    QVERIFY(view.list()->contentHeight() > 20);
     model.files.clear();
     model.updateQuery(QString());
     QVERIFY(view.emptyMessage()->isVisible());

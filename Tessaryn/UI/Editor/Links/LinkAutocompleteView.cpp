@@ -113,7 +113,7 @@ void LinkAutocompleteView::refresh()
     const bool empty = m_rows->rowCount() == 0;
     m_list->setVisible(!empty);
     m_empty->setVisible(empty);
-    m_list->setFixedHeight(m_list->contentHeight());
+    m_list->updateContentHeight();
     emit contentHeightChanged(contentHeight());
 }
 

@@ -23,8 +23,7 @@ public:
     {
         if (!m_panel)
             return;
-        m_panel->hide();
-        m_panel->deleteLater();
+        m_panel->takeOffScreen();
         m_panel.clear();
     }
     bool move(const QRectF &anchor) override { return m_panel && m_panel->place(anchor); }
@@ -98,6 +97,15 @@ void LinkPopoverPanel::layoutAt(const QRectF &anchor)
     setGeometry(placement.frame.toAlignedRect());
 }
 
+void LinkPopoverPanel::takeOffScreen()
+{
+    // Keyboard focus inside the popover goes back to the page it belongs to.
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus) && m_anchorView)
+        m_anchorView->setFocus(Qt::OtherFocusReason);
+    hide();
+    deleteLater();
+}
+
 void LinkPopoverPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -111,8 +119,7 @@ bool LinkPopoverPanel::eventFilter(QObject *watched, QEvent *event)
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && widget->window() == window() && widget != this && !isAncestorOf(widget)) {
             const std::function<void()> closed = m_closedBySelf;
-            hide();
-            deleteLater();
+            takeOffScreen();
             if (closed)
                 closed();
         }

@@ -28,6 +28,9 @@ public:
     bool place(const QRectF &anchor);
     // Sizes the panel to its content for a proposed size, keeping its anchor.
     void fit(const QSizeF &proposal);
+    // Hides the panel for good (deleted from the event loop); focus inside it returns
+    // to the anchor view.
+    void takeOffScreen();
 
     // Shows a panel for the plugin; none when the anchor view is gone or has no window.
     static std::unique_ptr<LinkPopoverSurface> present(QWidget *anchorView, std::unique_ptr<LinkPopoverModel> model,

@@ -56,7 +56,7 @@ void LinkTargetPanel::refresh()
     m_message->setText(query.isEmpty() ? tr("Type to search files") : tr("No matching files"));
     m_message->setVisible(empty);
     m_list->setVisible(!empty);
-    m_list->setFixedHeight(m_list->contentHeight());
+    m_list->updateContentHeight();
     updateGeometry();
 }
 

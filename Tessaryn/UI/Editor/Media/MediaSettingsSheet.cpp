@@ -149,9 +149,8 @@ MediaSettingsView::MediaSettingsView(MediaSettingsSheetModel *model, QWidget *pa
     m_more->setText(tr("More options"));
     m_more->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_more->setAutoRaise(true);
-    m_more->setCheckable(true);
-    m_more->setChecked(m_model->moreOptions());
-    connect(m_more, &QToolButton::toggled, m_model, &MediaSettingsSheetModel::setMoreOptions);
+    m_more->setFocusPolicy(Qt::TabFocus);
+    connect(m_more, &QToolButton::clicked, m_model, [this] { m_model->setMoreOptions(!m_model->moreOptions()); });
     layout->addWidget(m_more);
 
     m_moreBody = new QWidget(this);
