@@ -38,14 +38,6 @@ bool itemExists(const QString &path)
 
 } // namespace
 
-QString pathOf(const QUrl &url)
-{
-    QString path = url.toLocalFile();
-    if (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return path;
-}
-
 QString resolvedPath(const QString &path)
 {
     return realPath(path).value_or(path);
@@ -158,18 +150,6 @@ CanonicalPath canonical(const QString &path, bool isDirectory)
 QString canonicalPath(const QString &path)
 {
     return canonical(path).path;
-}
-
-QUrl fileURL(const QString &path, bool isDirectory)
-{
-    if (isDirectory && !path.endsWith(u'/'))
-        return QUrl::fromLocalFile(path + u'/');
-    return QUrl::fromLocalFile(path);
-}
-
-bool isDirectoryURL(const QUrl &url)
-{
-    return url.path().endsWith(u'/');
 }
 
 QUrl canonicalize(const QUrl &url)

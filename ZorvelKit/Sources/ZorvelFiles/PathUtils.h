@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/FileURLs.h"
 #include "Platform/PathText.h"
 
 #include <QSet>
@@ -39,7 +40,7 @@ using Platform::PathText::joinedPath;
 using Platform::PathText::parentPath;
 using Platform::PathText::splitPath;
 // The path of a file URL without the folder mark ("/" stays "/").
-QString pathOf(const QUrl &url);
+using Platform::FileURLs::pathOf;
 // realpath of the path, or the path unchanged when that fails.
 QString resolvedPath(const QString &path);
 
@@ -83,8 +84,8 @@ CanonicalPath canonical(const QString &path, bool isDirectory = false);
 // Just the canonical path text.
 QString canonicalPath(const QString &path);
 
-QUrl fileURL(const QString &path, bool isDirectory);
-bool isDirectoryURL(const QUrl &url);
+using Platform::FileURLs::fileURL;
+using Platform::FileURLs::isDirectoryURL;
 QUrl canonicalize(const QUrl &fileURL);
 // Non-file URLs come back unchanged; file URLs are canonicalised and carry the
 // given directory mark whether or not the item exists.

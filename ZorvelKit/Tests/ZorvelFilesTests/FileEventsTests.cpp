@@ -27,6 +27,7 @@ void FileEventsTests::rewrite_data()
     QTest::newRow("folder descendant") << true << "/r/d" << "/r/e" << "/r/d/x/y.md" << "/r/e/x/y.md";
     QTest::newRow("folder sibling prefix") << true << "/r/d" << "/r/e" << "/r/dd/x" << "";
     QTest::newRow("folder parent") << true << "/r/d" << "/r/e" << "/r" << "";
+    QTest::newRow("root folder concerns only itself") << true << "/" << "/e" << "/r/x.md" << "";
     QTest::newRow("decomposed path, precomposed event") << true << precomposed << "/r/f" << decomposed + "/x.md" << "/r/f/x.md";
     QTest::newRow("precomposed path, decomposed event") << false << decomposed << "/r/f" << precomposed << "/r/f";
 }
@@ -56,6 +57,7 @@ void FileEventsTests::covers_data()
     QTest::newRow("folder descendant") << true << "/r/d" << "/r/d/x/y.md" << true;
     QTest::newRow("folder sibling prefix") << true << "/r/d" << "/r/dd" << false;
     QTest::newRow("folder parent") << true << "/r/d" << "/r" << false;
+    QTest::newRow("root folder concerns only itself") << true << "/" << "/r/x.md" << false;
     QTest::newRow("decomposed descendant") << true << precomposed << decomposed + "/x.md" << true;
     QTest::newRow("precomposed file") << false << decomposed << precomposed << true;
 }

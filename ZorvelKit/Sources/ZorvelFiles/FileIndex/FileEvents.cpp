@@ -1,15 +1,18 @@
 #include "ZorvelFiles/FileIndex/FileEvents.h"
 
+#include "ZorvelFiles/PathUtils.h"
+
 namespace Zorvel {
 namespace {
 
-// The part of `path` after `folder` when `path` lies below it ("/" and the rest,
-// so a sibling whose name merely starts with the folder's name never matches).
+// The part of `path` after `folder` when `path` lies below it: "/" and the rest.
+// The file-system root is never moved or deleted, so an event naming it concerns
+// only itself.
 std::optional<QString> tailBelow(const QString &path, const QString &folder)
 {
-    if (path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/'))
-        return path.mid(folder.size());
-    return std::nullopt;
+    if (folder == u"/" || !PathUtils::isBelow(path, folder))
+        return std::nullopt;
+    return path.mid(folder.size());
 }
 
 // Equal or below, first on the texts as given (the usual case), then on their

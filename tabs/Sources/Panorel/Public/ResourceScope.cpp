@@ -1,19 +1,25 @@
 #include "Panorel/Public/ResourceScope.h"
 
-#include "Panorel/Internal/Navigation/FileURLText.h"
+#include "Panorel/Public/Types/JsonFields.h"
+#include "Platform/FileURLs.h"
 
 namespace Panorel {
+
+namespace FileURLs = Platform::FileURLs;
+
+// Scopes compare whole URL texts, both sides written the same way.
+using Json::urlText;
 
 std::function<bool(const QUrl &)> ResourceScope::matcher() const
 {
     if (m_kind == Kind::Exact) {
-        const QString reference = FileURLText::absoluteString(FileURLText::fileURL(m_path, false));
-        return [reference](const QUrl &url) { return FileURLText::absoluteString(url) == reference; };
+        const QString reference = urlText(FileURLs::fileURL(m_path, false));
+        return [reference](const QUrl &url) { return urlText(url) == reference; };
     }
-    const QString prefix = FileURLText::absoluteString(FileURLText::fileURL(m_path, true));
+    const QString prefix = urlText(FileURLs::fileURL(m_path, true));
     const QString folder = prefix.chopped(1);
     return [prefix, folder](const QUrl &url) {
-        const QString text = FileURLText::absoluteString(url);
+        const QString text = urlText(url);
         return text == folder || text.startsWith(prefix);
     };
 }
@@ -27,7 +33,7 @@ std::optional<QUrl> ResourceScope::rewriting(const QUrl &url, const QString &new
 {
     if (!url.isLocalFile())
         return std::nullopt;
-    const QString path = FileURLText::decodedPath(url);
+    const QString path = FileURLs::pathOf(url);
     QString result;
     if (path == m_path) {
         result = newPath;
@@ -36,7 +42,7 @@ std::optional<QUrl> ResourceScope::rewriting(const QUrl &url, const QString &new
     } else {
         return std::nullopt;
     }
-    return FileURLText::fileURL(result, FileURLText::hasDirectoryPath(url));
+    return FileURLs::fileURL(result, FileURLs::isDirectoryURL(url));
 }
 
 } // namespace Panorel

@@ -1,0 +1,25 @@
+#include "Platform/FileURLs.h"
+
+namespace Platform::FileURLs {
+
+QUrl fileURL(const QString &path, bool isDirectory)
+{
+    if (isDirectory && !path.endsWith(u'/'))
+        return QUrl::fromLocalFile(path + u'/');
+    return QUrl::fromLocalFile(path);
+}
+
+bool isDirectoryURL(const QUrl &url)
+{
+    return url.path().endsWith(u'/');
+}
+
+QString pathOf(const QUrl &url)
+{
+    QString path = url.toLocalFile();
+    if (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+} // namespace Platform::FileURLs
