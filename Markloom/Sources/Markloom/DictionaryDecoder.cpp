@@ -36,7 +36,7 @@ template <typename T>
 {
     const QString name = QString::fromLatin1(Zorvel::StrictJson::typeName<T>());
     throw DecodingError(DecodingError::Kind::TypeMismatch, name, path,
-                        QStringLiteral("Expected %1, got %2").arg(name, DecoderDetail::runtimeTypeName(value)));
+                        Zorvel::StrictJson::typeMismatchText(name, Zorvel::StrictJson::runtimeTypeName(value)));
 }
 
 // A whole number within T's range, or nothing. Booleans count as 0 and 1.
@@ -94,13 +94,6 @@ namespace DecoderDetail {
 bool isNull(const QVariant &value)
 {
     return kindOf(value) == Kind::Null;
-}
-
-QString runtimeTypeName(const QVariant &value)
-{
-    if (kindOf(value) == Kind::Null)
-        return QStringLiteral("null");
-    return QString::fromLatin1(value.metaType().name());
 }
 
 CodingPath appending(const CodingPath &path, const CodingKey &key)
@@ -172,7 +165,7 @@ KeyedContainer Decoder::container() const
 {
     if (kindOf(m_value) != Kind::Dictionary)
         throw DecodingError(DecodingError::Kind::TypeMismatch, QString::fromLatin1(Zorvel::StrictJson::dictionaryTypeName), m_codingPath,
-                            QStringLiteral("Expected dictionary, got %1").arg(DecoderDetail::runtimeTypeName(m_value)));
+                            Zorvel::StrictJson::typeMismatchText(QStringLiteral("dictionary"), Zorvel::StrictJson::runtimeTypeName(m_value)));
     return KeyedContainer(m_codingPath, m_value.toMap());
 }
 
@@ -180,7 +173,7 @@ UnkeyedContainer Decoder::unkeyedContainer() const
 {
     if (kindOf(m_value) != Kind::Array)
         throw DecodingError(DecodingError::Kind::TypeMismatch, QString::fromLatin1(Zorvel::StrictJson::arrayTypeName), m_codingPath,
-                            QStringLiteral("Expected array, got %1").arg(DecoderDetail::runtimeTypeName(m_value)));
+                            Zorvel::StrictJson::typeMismatchText(QStringLiteral("array"), Zorvel::StrictJson::runtimeTypeName(m_value)));
     return UnkeyedContainer(m_codingPath, m_value.toList());
 }
 
@@ -225,10 +218,10 @@ QVariant KeyedContainer::lookup(const QString &key) const
     const auto found = m_dict.constFind(key);
     if (found == m_dict.constEnd())
         throw DecodingError(DecodingError::Kind::KeyNotFound, key, m_codingPath,
-                            QStringLiteral("No value for key '%1'").arg(key));
+                            Zorvel::StrictJson::keyNotFoundText(key));
     if (DecoderDetail::isNull(*found))
         throw DecodingError(DecodingError::Kind::ValueNotFound, QStringLiteral("Any"), pathWith(key),
-                            QStringLiteral("Value for key '%1' is null").arg(key));
+                            Zorvel::StrictJson::valueNotFoundText(key));
     return *found;
 }
 

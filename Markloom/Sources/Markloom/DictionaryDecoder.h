@@ -80,8 +80,6 @@ namespace DecoderDetail {
 template <DecoderScalar T>
 T convertScalar(const QVariant &value, const CodingPath &path);
 bool isNull(const QVariant &value);
-// The name the "got" texts end with: the stored value's run-time type.
-QString runtimeTypeName(const QVariant &value);
 CodingPath appending(const CodingPath &path, const CodingKey &key);
 } // namespace DecoderDetail
 

@@ -57,6 +57,33 @@ Kind kindOf(const QJsonValue &value)
     return Kind::Other;
 }
 
+QString runtimeTypeName(const QVariant &value)
+{
+    if (kindOf(value) == Kind::Null)
+        return QStringLiteral("null");
+    return QString::fromLatin1(value.metaType().name());
+}
+
+QString runtimeTypeName(const QJsonValue &value)
+{
+    return runtimeTypeName(value.toVariant());
+}
+
+QString keyNotFoundText(const QString &key)
+{
+    return QStringLiteral("No value for key '%1'").arg(key);
+}
+
+QString valueNotFoundText(const QString &key)
+{
+    return QStringLiteral("Value for key '%1' is null").arg(key);
+}
+
+QString typeMismatchText(const QString &expected, const QString &found)
+{
+    return QStringLiteral("Expected %1, got %2").arg(expected, found);
+}
+
 bool isFloatingPoint(const QVariant &value)
 {
     const int id = value.metaType().id();

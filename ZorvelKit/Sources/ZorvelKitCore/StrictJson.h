@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonValue>
+#include <QString>
 #include <QVariant>
 
 #include <cmath>
@@ -9,13 +10,11 @@
 #include <optional>
 #include <type_traits>
 
-class QString;
-
 // What every strict JSON decoder of the system shares: the kinds of a JSON value
 // (whether it arrives as a QJsonValue or as a QVariant tree), the names under which
-// errors name the requested scalar types, and the exact numeric conversions. The
-// decoders on top (keyed readers, coding-path decoders) differ only in how they walk
-// a record and word their errors.
+// errors name the requested scalar types, the texts of their errors, and the exact
+// numeric conversions. The decoders on top (keyed readers, coding-path decoders)
+// differ only in how they walk a record and where they report the error.
 namespace Zorvel::StrictJson {
 
 enum class Kind { Null, Boolean, Number, Text, Array, Dictionary, Other };
@@ -48,6 +47,16 @@ constexpr const char *typeName()
 }
 inline constexpr const char *dictionaryTypeName = "Dictionary";
 inline constexpr const char *arrayTypeName = "Array";
+
+// The name under which a type mismatch reports the value it found: "null" for a
+// null, else the run-time type of the value ("QString", "double", "QVariantMap"…).
+QString runtimeTypeName(const QVariant &value);
+QString runtimeTypeName(const QJsonValue &value);
+
+// The descriptions of the three failures every decoder reports.
+QString keyNotFoundText(const QString &key);                           // No value for key 'key'
+QString valueNotFoundText(const QString &key);                         // Value for key 'key' is null
+QString typeMismatchText(const QString &expected, const QString &found); // Expected X, got Y
 
 // A finite whole number within T's range, or nothing.
 template <std::integral T>

@@ -128,14 +128,15 @@ void StoredTreeTests::decodeErrors_data()
                                   << "type" << "Unknown type: tab";
     QTest::newRow("type in another case") << "{\"type\":\"Pane\",\"pane\":" + pane + "}"
                                           << int(CodingError::Kind::DataCorrupted) << "type" << "Unknown type: Pane";
-    QTest::newRow("no type") << "{\"pane\":" + pane + "}" << int(CodingError::Kind::KeyNotFound) << "type" << "";
+    QTest::newRow("no type") << "{\"pane\":" + pane + "}" << int(CodingError::Kind::KeyNotFound) << "type"
+                             << "No value for key 'type'";
     QTest::newRow("frame of the wrong kind")
         << QByteArray("{\"type\":\"pane\",\"pane\":{\"id\":\"p\",\"frame\":\"wide\",\"tabs\":[]}}")
-        << int(CodingError::Kind::TypeMismatch) << "frame" << "";
+        << int(CodingError::Kind::TypeMismatch) << "frame" << "Expected Dictionary, got QString";
     QTest::newRow("null width")
         << QByteArray("{\"type\":\"pane\",\"pane\":{\"id\":\"p\",\"frame\":{\"x\":0,\"y\":0,\"width\":null,\"height\":1},"
                       "\"tabs\":[]}}")
-        << int(CodingError::Kind::ValueNotFound) << "width" << "";
+        << int(CodingError::Kind::ValueNotFound) << "width" << "Value for key 'width' is null";
     QTest::newRow("bad tab url")
         << QByteArray("{\"type\":\"pane\",\"pane\":{\"id\":\"p\",\"frame\":{\"x\":0,\"y\":0,\"width\":1,\"height\":1},"
                       "\"tabs\":[{\"id\":\"t\",\"title\":\"t\",\"url\":\"\"}]}}")

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ZorvelKitCore/StrictJson.h"
+
+#include <QJsonValue>
 #include <QString>
 #include <utility>
 #include <variant>
@@ -22,15 +25,17 @@ struct CodingError
 
     static CodingError keyNotFound(const QString &key)
     {
-        return {Kind::KeyNotFound, key, QStringLiteral("No value associated with key \"%1\".").arg(key)};
+        return {Kind::KeyNotFound, key, Zorvel::StrictJson::keyNotFoundText(key)};
     }
     static CodingError valueNotFound(const QString &key)
     {
-        return {Kind::ValueNotFound, key, QStringLiteral("Expected a value for key \"%1\" but found null.").arg(key)};
+        return {Kind::ValueNotFound, key, Zorvel::StrictJson::valueNotFoundText(key)};
     }
-    static CodingError typeMismatch(const QString &key, const QString &expected)
+    // `found`: the value of the wrong kind.
+    static CodingError typeMismatch(const QString &key, const QString &expected, const QJsonValue &found)
     {
-        return {Kind::TypeMismatch, key, QStringLiteral("Expected to decode %1 for key \"%2\".").arg(expected, key)};
+        return {Kind::TypeMismatch, key,
+                Zorvel::StrictJson::typeMismatchText(expected, Zorvel::StrictJson::runtimeTypeName(found))};
     }
     static CodingError dataCorrupted(const QString &key, const QString &description)
     {

@@ -13,7 +13,7 @@ const QString kIdKey = QStringLiteral("id");
 CodingResult<QUuid> uuidFromKeyedObject(const QJsonValue &value)
 {
     if (!value.isObject())
-        return CodingError::typeMismatch(QString(), Json::dictionaryTypeName());
+        return CodingError::typeMismatch(QString(), Json::dictionaryTypeName(), value);
     Json::FieldReader reader(value.toObject());
     const QUuid uuid = reader.requiredUuid(kIdKey);
     if (reader.failed())

@@ -46,7 +46,7 @@ QString FieldReader::requiredString(const QString &key)
     if (!value)
         return {};
     if (!value->isString()) {
-        fail(CodingError::typeMismatch(key, typeName<QString>()));
+        fail(CodingError::typeMismatch(key, typeName<QString>(), *value));
         return {};
     }
     return value->toString();
@@ -58,7 +58,7 @@ std::optional<QString> FieldReader::optionalString(const QString &key)
     if (!value)
         return std::nullopt;
     if (!value->isString()) {
-        fail(CodingError::typeMismatch(key, typeName<QString>()));
+        fail(CodingError::typeMismatch(key, typeName<QString>(), *value));
         return std::nullopt;
     }
     return value->toString();
@@ -70,7 +70,7 @@ double FieldReader::requiredDouble(const QString &key)
     if (!value)
         return 0;
     if (!value->isDouble()) {
-        fail(CodingError::typeMismatch(key, typeName<double>()));
+        fail(CodingError::typeMismatch(key, typeName<double>(), *value));
         return 0;
     }
     return value->toDouble();
@@ -82,7 +82,7 @@ std::optional<bool> FieldReader::optionalBool(const QString &key)
     if (!value)
         return std::nullopt;
     if (!value->isBool()) {
-        fail(CodingError::typeMismatch(key, typeName<bool>()));
+        fail(CodingError::typeMismatch(key, typeName<bool>(), *value));
         return std::nullopt;
     }
     return value->toBool();
@@ -96,7 +96,7 @@ std::optional<qint64> FieldReader::optionalInteger(const QString &key)
     const std::optional<qint64> number =
         value->isDouble() ? StrictJson::wholeNumber<qint64>(value->toDouble()) : std::nullopt;
     if (!number || *number > largestExactInteger || *number < -largestExactInteger) {
-        fail(CodingError::typeMismatch(key, typeName<long long>()));
+        fail(CodingError::typeMismatch(key, typeName<long long>(), *value));
         return std::nullopt;
     }
     return *number;
@@ -108,7 +108,7 @@ QJsonObject FieldReader::requiredObject(const QString &key)
     if (!value)
         return {};
     if (!value->isObject()) {
-        fail(CodingError::typeMismatch(key, dictionaryTypeName()));
+        fail(CodingError::typeMismatch(key, dictionaryTypeName(), *value));
         return {};
     }
     return value->toObject();
@@ -120,7 +120,7 @@ QJsonArray FieldReader::requiredArray(const QString &key)
     if (!value)
         return {};
     if (!value->isArray()) {
-        fail(CodingError::typeMismatch(key, arrayTypeName()));
+        fail(CodingError::typeMismatch(key, arrayTypeName(), *value));
         return {};
     }
     return value->toArray();
@@ -132,7 +132,7 @@ std::optional<QJsonArray> FieldReader::optionalArray(const QString &key)
     if (!value)
         return std::nullopt;
     if (!value->isArray()) {
-        fail(CodingError::typeMismatch(key, arrayTypeName()));
+        fail(CodingError::typeMismatch(key, arrayTypeName(), *value));
         return std::nullopt;
     }
     return value->toArray();

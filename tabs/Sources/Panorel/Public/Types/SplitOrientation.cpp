@@ -26,7 +26,7 @@ QJsonValue toJson(SplitOrientation orientation)
 CodingResult<SplitOrientation> splitOrientationFromJson(const QJsonValue &value)
 {
     if (!value.isString())
-        return CodingError::typeMismatch(QString(), Json::typeName<QString>());
+        return CodingError::typeMismatch(QString(), Json::typeName<QString>(), value);
     const auto orientation = splitOrientationFromRawValue(value.toString());
     if (!orientation)
         return CodingError::dataCorrupted(

@@ -36,7 +36,7 @@ std::optional<QList<QString>> readStringArray(Json::FieldReader &reader, const Q
             return std::nullopt;
         }
         if (!value.isString()) {
-            reader.fail(CodingError::typeMismatch(key, Json::typeName<QString>()));
+            reader.fail(CodingError::typeMismatch(key, Json::typeName<QString>(), value));
             return std::nullopt;
         }
         strings.append(value.toString());
@@ -109,7 +109,7 @@ CodingResult<ExternalTab> ExternalTab::fromJson(const QJsonObject &object)
                 break;
             }
             if (!value.isString()) {
-                reader.fail(CodingError::typeMismatch(QStringLiteral("history"), Json::typeName<QString>()));
+                reader.fail(CodingError::typeMismatch(QStringLiteral("history"), Json::typeName<QString>(), value));
                 break;
             }
             const auto url = Json::urlFromText(value.toString());
@@ -163,7 +163,7 @@ CodingResult<ExternalPaneNode> ExternalPaneNode::fromJson(const QJsonObject &obj
         if (reader.failed())
             break;
         if (!value.isObject()) {
-            reader.fail(CodingError::typeMismatch(QStringLiteral("tabs"), Json::dictionaryTypeName()));
+            reader.fail(CodingError::typeMismatch(QStringLiteral("tabs"), Json::dictionaryTypeName(), value));
             break;
         }
         if (const auto tab = readNested<ExternalTab>(reader, value.toObject()))
@@ -342,7 +342,7 @@ CodingResult<LayoutSnapshot> LayoutSnapshot::fromJson(const QJsonObject &object)
         if (reader.failed())
             break;
         if (!value.isObject()) {
-            reader.fail(CodingError::typeMismatch(QStringLiteral("panes"), Json::dictionaryTypeName()));
+            reader.fail(CodingError::typeMismatch(QStringLiteral("panes"), Json::dictionaryTypeName(), value));
             break;
         }
         if (const auto pane = readNested<PaneGeometry>(reader, value.toObject()))
