@@ -1,8 +1,8 @@
 #include "App/Window/WorkspaceSidebar.h"
 
-#include "App/Window/InterimSidebarViews.h"
-
 #include "ZorvelWorkspace/Plugins/FileMoveDropHandler.h"
+#include "ZorvelWorkspace/Switcher/WorkspaceFilmstrip.h"
+#include "ZorvelWorkspace/Switcher/WorkspaceSwitcher.h"
 #include "ZorvelWorkspace/WorkspaceList.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
 
@@ -36,8 +36,8 @@ WorkspaceSidebar::WorkspaceSidebar(Zorvel::WorkspaceStore &store, Zorvel::Worksp
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new WorkspaceFilmstrip(store, list, this), 1);
-    layout->addWidget(new WorkspaceSwitcher(store, list, showsNamesOnHover, this));
+    layout->addWidget(new Zorvel::WorkspaceFilmstrip(store, list, this), 1);
+    layout->addWidget(new Zorvel::WorkspaceSwitcher(store, list, showsNamesOnHover, this));
     connect(&list, &Zorvel::WorkspaceList::activeIDChanged, this, &WorkspaceSidebar::followActiveTree);
     connect(&list, &Zorvel::WorkspaceList::treesChanged, this, &WorkspaceSidebar::followActiveTree);
     followActiveTree();
