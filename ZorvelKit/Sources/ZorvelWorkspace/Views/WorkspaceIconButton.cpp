@@ -6,12 +6,19 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace Zorvel {
 
 WorkspaceIconButton::WorkspaceIconButton(const QString &name, const QString &icon, QWidget *parent)
-    : QAbstractButton(parent), m_icon(icon)
+    : QAbstractButton(parent), m_icon(icon), m_highlightAnimation(new QVariantAnimation(this))
 {
+    m_highlightAnimation->setDuration(120);
+    m_highlightAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_highlightAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_highlight = value.toReal();
+        update();
+    });
     setName(name);
     setFixedSize(side, side);
     setAttribute(Qt::WA_Hover);
@@ -47,7 +54,10 @@ void WorkspaceIconButton::setShowsTooltip(bool shows)
 void WorkspaceIconButton::setHovered(bool hovered)
 {
     m_hovered = hovered;
-    update();
+    m_highlightAnimation->stop();
+    m_highlightAnimation->setStartValue(m_highlight);
+    m_highlightAnimation->setEndValue(hovered ? 1.0 : 0.0);
+    m_highlightAnimation->start();
     if (hovered && m_showsTooltip && !m_balloon) {
         // A tool window above the chip, so it may reach past the sidebar.
         m_balloon = new QLabel(m_name, this, Qt::ToolTip | Qt::FramelessWindowHint);
@@ -78,9 +88,9 @@ void WorkspaceIconButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor primary = palette().color(QPalette::WindowText);
-    if (m_hovered) {
+    if (m_highlight > 0) {
         QColor highlight = primary;
-        highlight.setAlphaF(0.1);
+        highlight.setAlphaF(0.1 * m_highlight);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 6, 6);
         painter.fillPath(shape, highlight);

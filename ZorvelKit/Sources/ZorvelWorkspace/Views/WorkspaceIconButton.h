@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPointer>
 
+class QVariantAnimation;
+
 
 namespace Zorvel {
 
@@ -40,6 +42,9 @@ private:
     bool m_active = false;
     bool m_showsTooltip = true;
     bool m_hovered = false;
+    // The hover highlight's strength, 0 to 1, eased in and out.
+    qreal m_highlight = 0;
+    QVariantAnimation *m_highlightAnimation;
     QPointer<QLabel> m_balloon;
 };
 
