@@ -56,6 +56,7 @@ private slots:
     void configurationWritesRefreshDocumentsBelow_data();
     void configurationWritesRefreshDocumentsBelow();
     void windowStateInstallsItAfterTheDropSlot();
+    void windowStateInstallsTheLinkAndDropPlugins();
 };
 
 class ExportServiceTests : public QObject {

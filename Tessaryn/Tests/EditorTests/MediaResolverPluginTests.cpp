@@ -218,3 +218,27 @@ void MediaResolverPluginTests::windowStateInstallsItAfterTheDropSlot()
     state.makeWebViewContext(u"A"_s);
     QVERIFY(state.webViewContext(u"A"_s)->plugin<MediaResolverPlugin>());
 }
+
+void MediaResolverPluginTests::windowStateInstallsTheLinkAndDropPlugins()
+{
+    using Slot = Tessaryn::TabPluginSlot;
+    const QList<Slot> order = Tessaryn::WorkspaceState::tabPluginOrder();
+    const QList<Slot> expected{Slot::navigation, Slot::linkPopover, Slot::linkAutocomplete, Slot::mediaDrop,
+                               Slot::mediaResolver};
+    for (qsizetype i = 1; i < expected.size(); ++i)
+        QCOMPARE(order.indexOf(expected[i]), order.indexOf(expected[i - 1]) + 1);
+
+    QTemporaryDir dir;
+    Platform::UserDefaults defaults(dir.filePath(u"defaults.json"_s));
+    Tessaryn::WorkspaceState::Dependencies dependencies;
+    dependencies.defaults = &defaults;
+    dependencies.documents.defaults = &defaults;
+    dependencies.subscribeToFileIndex = false;
+    Tessaryn::WorkspaceState state(dependencies);
+    state.setPluginFactory(Tessaryn::TabPluginSlot::spellChecking, {});
+    state.makeWebViewContext(u"A"_s);
+    const Markloom::WebViewContext *context = state.webViewContext(u"A"_s);
+    QVERIFY(context->plugin<Tessaryn::LinkPopoverPlugin>());
+    QVERIFY(context->plugin<Tessaryn::LinkAutocompletePlugin>());
+    QVERIFY(context->plugin<Tessaryn::MediaDropPlugin>());
+}
