@@ -44,6 +44,8 @@ public:
         overlay->content()->message()->installEventFilter(this);
         connect(overlay->model(), &QuickOpenModel::resultsChanged, this, [this] {
             m_delivered = m_overlay->model()->query() == m_expected;
+            if (m_delivered)
+                m_deliveredMs = double(m_clock.nsecsElapsed()) / 1e6;
         });
     }
     void expect(const QString &query)
@@ -51,8 +53,11 @@ public:
         m_expected = query;
         m_delivered = false;
         m_painted = false;
+        m_clock.start();
     }
     bool done() const { return m_painted; }
+    // Milliseconds from expect() until the search result reached the palette.
+    double deliveredMs() const { return m_deliveredMs; }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -67,6 +72,8 @@ protected:
 private:
     QuickOpenOverlay *m_overlay;
     QString m_expected;
+    QElapsedTimer m_clock;
+    double m_deliveredMs = 0;
     bool m_delivered = false;
     bool m_painted = false;
 };
@@ -95,6 +102,8 @@ int main(int argc, char **argv)
 
     Markloom::AutoFocusTextField *field = overlay->content()->field();
     PaintWatch watch(overlay);
+    QList<double> deliveries; // key to result delivered (scoring in the background)
+    QList<double> paints;     // result delivered to rows painted (layout and paint)
     auto typeKey = [&](char key) {
         const QString query = field->text() + QLatin1Char(key);
         watch.expect(query);
@@ -102,7 +111,10 @@ int main(int argc, char **argv)
         QTest::keyClick(field, key);
         if (!Bench::waitFor([&] { return watch.done(); }, kTimeoutMs))
             std::fprintf(stderr, "no paint for \"%s\"\n", qPrintable(query));
-        return double(timer.nsecsElapsed()) / 1e6;
+        const double total = double(timer.nsecsElapsed()) / 1e6;
+        deliveries.append(watch.deliveredMs());
+        paints.append(total - watch.deliveredMs());
+        return total;
     };
     auto clearField = [&] {
         watch.expect(QString());
@@ -115,6 +127,8 @@ int main(int argc, char **argv)
     // preparation finished first): reported apart.
     Bench::printValue("palette.first_key_100k", typeKey('z'), "ms");
     clearField();
+    deliveries.clear();
+    paints.clear();
 
     QList<double> keystrokes;
     for (int round = 0; round < kRounds; ++round) {
@@ -127,6 +141,8 @@ int main(int argc, char **argv)
     Bench::printValue("palette.keystroke_to_paint_median_100k", percentile(keystrokes, 0.5), "ms");
     Bench::printValue("palette.keystroke_to_paint_p99_100k", percentile(keystrokes, 0.99), "ms");
     Bench::printValue("palette.keystroke_to_paint_max_100k", percentile(keystrokes, 1.0), "ms");
+    Bench::printValue("palette.key_to_results_p99_100k", percentile(deliveries, 0.99), "ms");
+    Bench::printValue("palette.results_to_paint_p99_100k", percentile(paints, 0.99), "ms");
     Bench::printValue("palette.keystrokes", double(keystrokes.size()), "keys");
     return 0;
 }

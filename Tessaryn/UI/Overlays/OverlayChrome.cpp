@@ -5,6 +5,15 @@
 
 namespace Tessaryn::OverlayChrome {
 
+namespace {
+
+constexpr qreal kRadius = 20;
+constexpr qreal kOpacity = 0.2;
+constexpr int kOffsetY = 8;
+constexpr int kMargin = int(kRadius) + kOffsetY; // what the shadow reaches beyond the panel
+
+} // namespace
+
 void paint(QPainter *painter, const QRectF &rect, const QPalette &palette)
 {
     painter->save();
@@ -25,12 +34,10 @@ void paintShadow(QPainter *painter, const QRectF &panelRect)
     // Layered rounded rectangles of falling opacity stand in for a Gaussian blur: cheap
     // enough to repaint on every keystroke.
     constexpr int kSteps = 10;
-    constexpr qreal kRadius = 20;
-    constexpr qreal kOpacity = 0.2;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    const QRectF shadow = panelRect.translated(0, 8);
+    const QRectF shadow = panelRect.translated(0, kOffsetY);
     for (int step = kSteps; step >= 1; --step) {
         const qreal spread = kRadius * step / kSteps;
         QColor colour(0, 0, 0);
@@ -40,6 +47,25 @@ void paintShadow(QPainter *painter, const QRectF &panelRect)
                                  cornerRadius + spread / 2, cornerRadius + spread / 2);
     }
     painter->restore();
+}
+
+} // namespace Tessaryn::OverlayChrome
+
+namespace Tessaryn::OverlayChrome {
+
+QPoint shadowOffset()
+{
+    return {-kMargin, -kMargin};
+}
+
+QPixmap shadowPixmap(const QSize &panelSize, qreal devicePixelRatio)
+{
+    QPixmap pixmap(QSize(panelSize.width() + 2 * kMargin, panelSize.height() + 2 * kMargin) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintShadow(&painter, QRectF(QPointF(kMargin, kMargin), QSizeF(panelSize)));
+    return pixmap;
 }
 
 } // namespace Tessaryn::OverlayChrome

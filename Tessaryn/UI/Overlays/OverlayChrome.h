@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPalette>
+#include <QPixmap>
 #include <QRectF>
 
 class QPainter;
@@ -17,6 +18,11 @@ constexpr qreal cornerRadius = 12;
 void paint(QPainter *painter, const QRectF &rect, const QPalette &palette);
 // Black at 20 %, blurred over 20 points, 8 points down; drawn behind `panelRect`.
 void paintShadow(QPainter *painter, const QRectF &panelRect);
+
+// The same shadow drawn once into an image for a panel of `panelSize`, to be drawn at
+// the panel's top-left plus `shadowOffset()` while the panel keeps its size.
+QPixmap shadowPixmap(const QSize &panelSize, qreal devicePixelRatio);
+QPoint shadowOffset();
 
 } // namespace OverlayChrome
 

@@ -81,7 +81,13 @@ void PaletteOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, int(0.15 * 255)));
-    OverlayChrome::paintShadow(&painter, QRectF(m_panel->geometry()));
+    // The soft shadow is costly to draw; it is drawn again only when the panel's size
+    // changes, not for every repaint of the list above it.
+    const qreal ratio = devicePixelRatioF();
+    if (m_shadow.deviceIndependentSize().toSize() != m_panel->size() + QSize(2, 2) * -OverlayChrome::shadowOffset().x()
+        || m_shadow.devicePixelRatio() != ratio)
+        m_shadow = OverlayChrome::shadowPixmap(m_panel->size(), ratio);
+    painter.drawPixmap(m_panel->pos() + OverlayChrome::shadowOffset(), m_shadow);
 }
 
 void PaletteOverlay::mousePressEvent(QMouseEvent *event)

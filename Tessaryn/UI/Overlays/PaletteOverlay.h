@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -36,6 +37,7 @@ private:
 
     QWidget *m_panel;
     QPointer<QWidget> m_previousFocus;
+    QPixmap m_shadow; // drawn for the panel's current size
 };
 
 } // namespace Tessaryn

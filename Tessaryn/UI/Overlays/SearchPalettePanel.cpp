@@ -72,6 +72,10 @@ SearchPalettePanel::SearchPalettePanel(const QString &symbol, const QString &pla
     auto *listLayout = new QVBoxLayout(m_listFrame);
     listLayout->setContentsMargins(6, 4, 6, 4);
     m_list = new ResultListView(maximumListHeight, m_listFrame);
+    // An opaque list in the panel's own colour: a change of rows repaints the list
+    // alone, not the translucent layers of the window beneath it.
+    m_list->viewport()->setAutoFillBackground(true);
+    m_list->viewport()->setBackgroundRole(QPalette::Base);
     listLayout->addWidget(m_list);
     column->addWidget(m_listFrame);
 
