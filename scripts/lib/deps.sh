@@ -17,6 +17,7 @@ TESSARYN_DEB_PACKAGES=(
     fzf inotify-tools cmark
     libqpdf-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+    desktop-file-utils
     hunspell-en-us
     ccache
 )

@@ -1,0 +1,181 @@
+#include "App/Shell/AppDelegate.h"
+
+#include "App/Shell/WindowCloseGuard.h"
+#include "App/Shell/WindowDocuments.h"
+
+#include "Platform/NotificationCenter.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSessionManager>
+#include <QWindow>
+
+#include <memory>
+
+namespace Tessaryn {
+namespace {
+
+bool terminating = false;
+
+} // namespace
+
+bool AppDelegate::isTerminating()
+{
+    return terminating;
+}
+
+AppDelegate::AppDelegate(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    connect(app, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (QWidget *window = QApplication::activeWindow())
+            installCloseGuard(window);
+    });
+    // Closing the last window quits through the same routine as the Quit command.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    connect(app, &QGuiApplication::lastWindowClosed, this, &AppDelegate::requestQuit);
+    connect(app, &QGuiApplication::commitDataRequest, this, &AppDelegate::commitData, Qt::DirectConnection);
+}
+
+void AppDelegate::open(const QList<QUrl> &urls)
+{
+    m_fileOpenRouter.open(urls);
+}
+
+void AppDelegate::installCloseGuard(QWidget *window)
+{
+    if (window && window->isWindow())
+        WindowCloseGuard::install(window);
+}
+
+QList<WindowDocuments *> AppDelegate::windowDocuments() const
+{
+    QList<WindowDocuments *> documents;
+    const QList<QWidget *> windows = windowList ? windowList() : QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (WindowDocuments *found = WindowDocuments::of(window))
+            documents << found;
+    }
+    return documents;
+}
+
+AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate(std::function<void(bool)> reply)
+{
+    terminating = true;
+    bool needsAsking = false;
+    for (WindowDocuments *documents : windowDocuments()) {
+        if (documents->needsSavePrompt()) {
+            needsAsking = true;
+            break;
+        }
+    }
+    if (!needsAsking) {
+        postWillSaveAll();
+        return TerminateReply::now;
+    }
+    // The windows are taken afresh when the questions start, as the list may change.
+    QMetaObject::invokeMethod(this, [this, reply = std::move(reply)]() mutable {
+        QList<QWidget *> windows = windowList ? windowList() : QApplication::topLevelWidgets();
+        runQuitTask(std::move(windows), std::move(reply));
+    }, Qt::QueuedConnection);
+    return TerminateReply::later;
+}
+
+namespace {
+
+// One quit's walk over the windows: each window is asked when the one before it
+// has answered.
+struct QuitPass {
+    QList<QPointer<QWidget>> windows;
+    std::function<void(bool)> reply;
+};
+
+void askNextWindow(const std::shared_ptr<QuitPass> &pass, const std::function<void()> &willSaveAll)
+{
+    while (!pass->windows.isEmpty()) {
+        const QPointer<QWidget> window = pass->windows.takeFirst();
+        WindowDocuments *documents = window ? WindowDocuments::of(window) : nullptr;
+        if (!documents)
+            continue;
+        documents->promptSaveAll([pass, willSaveAll](bool goOn) {
+            if (!goOn) {
+                // Cancel: the later windows are not asked and the process goes on.
+                terminating = false;
+                pass->reply(false);
+                return;
+            }
+            askNextWindow(pass, willSaveAll);
+        });
+        return;
+    }
+    willSaveAll();
+    pass->reply(true);
+}
+
+} // namespace
+
+void AppDelegate::runQuitTask(QList<QWidget *> windows, std::function<void(bool)> reply)
+{
+    auto pass = std::make_shared<QuitPass>();
+    for (QWidget *window : windows)
+        pass->windows << window;
+    pass->reply = std::move(reply);
+    askNextWindow(pass, &AppDelegate::postWillSaveAll);
+}
+
+void AppDelegate::requestQuit()
+{
+    if (m_quitPending)
+        return; // the questions of an earlier request are still open
+    const auto finish = [this](bool goOn) {
+        m_quitPending = false;
+        if (!goOn)
+            return;
+        if (terminate)
+            terminate();
+        else
+            QCoreApplication::exit(0);
+    };
+    m_quitPending = true;
+    if (applicationShouldTerminate(finish) == TerminateReply::now)
+        finish(true);
+}
+
+void AppDelegate::commitData(QSessionManager &manager)
+{
+    terminating = true;
+    bool needsAsking = false;
+    for (WindowDocuments *documents : windowDocuments())
+        needsAsking = needsAsking || documents->needsSavePrompt();
+    if (!needsAsking) {
+        postWillSaveAll();
+        return;
+    }
+    if (!manager.allowsInteraction()) {
+        // No questions may be asked now: save what autosave can.
+        postWillSaveAll();
+        return;
+    }
+    // The questions need the event loop, which the session manager's wait does not
+    // give: hold the session end back, and quit through the routine once answered.
+    manager.cancel();
+    manager.release();
+    terminating = false;
+    requestQuit();
+}
+
+void AppDelegate::postWillSaveAll()
+{
+    Platform::NotificationCenter::defaultCenter().post(QLatin1String(appWillSaveAllNotification));
+}
+
+} // namespace Tessaryn

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Core/Workspace/FileOpenRouter.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class QSessionManager;
+
+namespace Tessaryn {
+
+class WindowDocuments;
+
+// The application's delegate: receives the files the desktop asks the program to
+// open, puts the close guard in front of every window that becomes active, and runs
+// the one quit routine behind every way of quitting (the Quit command, closing the
+// last window, the end of the desktop session). GUI thread only; one per process.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // Posted on the process-wide notification centre right before the process quits;
+    // every editor pane then autosaves its document.
+    static constexpr char appWillSaveAllNotification[] = "AppDelegate.appWillSaveAll";
+
+    // True from the moment a quit is asked for until it is carried out or cancelled.
+    static bool isTerminating();
+
+    enum class TerminateReply { now, later };
+
+    explicit AppDelegate(QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    FileOpenRouter &fileOpenRouter() { return m_fileOpenRouter; }
+
+    // Hooks the delegate into the running application: close guards on windows that
+    // become active, quitting on the last window closed and at session end.
+    void applicationDidFinishLaunching();
+
+    // Files handed to the program from outside (the command line, a second launch).
+    void open(const QList<QUrl> &urls);
+
+    // The editor windows in window-list order (set by the shell; the application's
+    // top-level windows with documents when unset).
+    std::function<QList<QWidget *>()> windowList;
+    // Ends the process's event loop once a quit goes ahead (QCoreApplication::exit
+    // when unset).
+    std::function<void()> terminate;
+
+    // The quit question: marks the process as terminating; answers `now` (after
+    // posting the save-all notification) when no window holds a modified, writable
+    // document, else `later` and asks each window's documents in turn, then calls
+    // `reply` with whether the quit goes ahead. A cancel anywhere resets the flag.
+    TerminateReply applicationShouldTerminate(std::function<void(bool)> reply);
+    // Quits through that question: what the Quit command and the last window closing do.
+    void requestQuit();
+    bool isQuitPending() const { return m_quitPending; }
+
+    // The end of the desktop session.
+    void commitData(QSessionManager &manager);
+
+    void installCloseGuard(QWidget *window);
+
+private:
+    QList<WindowDocuments *> windowDocuments() const;
+    void runQuitTask(QList<QWidget *> windows, std::function<void(bool)> reply);
+    static void postWillSaveAll();
+
+    FileOpenRouter m_fileOpenRouter;
+    bool m_quitPending = false;
+};
+
+} // namespace Tessaryn

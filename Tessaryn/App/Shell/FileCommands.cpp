@@ -1,0 +1,85 @@
+#include "App/Shell/FileCommands.h"
+
+#include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Models/DraftAddress.h"
+#include "Core/Models/TabAddress.h"
+#include "Core/Workspace/TabManager.h"
+
+#include <QCoreApplication>
+
+namespace Tessaryn {
+
+void FileCommands::newTab(const FocusedValues &values, const QUrl &address)
+{
+    TabManager *tabManager = values.tabManager;
+    if (!tabManager)
+        return;
+    Panorel::PanorelController &controller = tabManager->controller(tabManager->activeSpaceID());
+    Panorel::PanorelController::TabParameters parameters;
+    parameters.title = TabManager::title(address).value_or(QCoreApplication::translate("FileCommands", "Untitled"));
+    parameters.icon = TabManager::iconForURL(address);
+    parameters.url = address;
+    if (controller.createTab(parameters))
+        tabManager->recordOpen(address, controller);
+}
+
+void FileCommands::newDraft(const FocusedValues &values)
+{
+    newTab(values, draftTabURL());
+}
+
+void FileCommands::newEmptyTab(const FocusedValues &values)
+{
+    newTab(values, emptyTabURL());
+}
+
+void FileCommands::open(const FocusedValues &values)
+{
+    if (values.openHandler)
+        values.openHandler();
+}
+
+void FileCommands::quickOpen(const FocusedValues &values)
+{
+    if (values.showQuickOpen)
+        values.showQuickOpen();
+}
+
+void FileCommands::closeTab(const FocusedValues &values)
+{
+    TabManager *tabManager = values.tabManager;
+    if (!tabManager)
+        return;
+    Panorel::PanorelController &controller = tabManager->controller(tabManager->activeSpaceID());
+    if (const std::optional<Panorel::Tab> tab = controller.focusedTab())
+        controller.closeTab(tab->id);
+}
+
+void FileCommands::save(const FocusedValues &values)
+{
+    if (canSave(values))
+        values.documentManager->saveOrShowPanel();
+}
+
+void FileCommands::saveAs(const FocusedValues &values)
+{
+    if (canSave(values))
+        values.documentManager->showSavePanel();
+}
+
+bool FileCommands::canCloseTab(const FocusedValues &values)
+{
+    TabManager *tabManager = values.tabManager;
+    if (!tabManager)
+        return false;
+    const Panorel::PanorelController *controller = tabManager->existingController(tabManager->activeSpaceID());
+    return controller && controller->focusedTabID().has_value();
+}
+
+bool FileCommands::canSave(const FocusedValues &values)
+{
+    const DocumentManager *document = values.documentManager;
+    return document && document->hasDocument() && !document->isReadOnly();
+}
+
+} // namespace Tessaryn

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace Markloom {
+class WebViewContext;
+}
+
+namespace Tessaryn {
+
+class DocumentManager;
+class TabManager;
+
+// The kinds of panel a window can open at its trailing edge.
+enum class TrailingPanel { outline };
+
+// What one editor window offers the menus: its tab manager, the document and editor
+// context of its focused tab, and its window-wide actions. Every entry may be absent;
+// an absent entry is nothing to act on.
+struct FocusedValues {
+    QPointer<DocumentManager> documentManager;
+    std::function<void()> openHandler;
+    // The window's overlay: shows its quick-open palette.
+    std::function<void()> showQuickOpen;
+    QPointer<TabManager> tabManager;
+    QPointer<Markloom::WebViewContext> webViewContext;
+    std::function<void()> sidebarToggle;
+    std::function<void()> revealInSidebar;
+    std::function<void(TrailingPanel)> showTrailingPanel;
+};
+
+// The focused values of the key window. Each editor window publishes one record and
+// republishes it when its focused tab changes; the record of the active window is
+// the current one, swapped as a whole when another window becomes active and empty
+// while no editor window is (a dialog, the settings window, no window at all).
+// GUI thread only.
+class FocusedValuesRegistry : public QObject {
+    Q_OBJECT
+public:
+    // Follows the application's active window when `followApplication` (tests set the
+    // active window themselves).
+    explicit FocusedValuesRegistry(bool followApplication = true, QObject *parent = nullptr);
+    ~FocusedValuesRegistry() override;
+
+    // Stores (or replaces) the window's record. The record is dropped when the window
+    // is destroyed.
+    void publish(QWidget *window, FocusedValues values);
+    void unpublish(QWidget *window);
+    bool isPublished(const QWidget *window) const;
+    QList<QWidget *> windows() const;
+
+    // The key window's record, or an empty one.
+    const FocusedValues &current() const;
+    // The active editor window, or none.
+    QWidget *keyWindow() const;
+    QWidget *activeWindow() const { return m_active; }
+    void setActiveWindow(QWidget *window);
+
+signals:
+    // The current record changed: another window became key, or the key window
+    // published a new record.
+    void currentChanged();
+
+private:
+    void onWindowDestroyed(QObject *window);
+
+    QHash<const QObject *, FocusedValues> m_records;
+    QList<QPointer<QWidget>> m_order;
+    QPointer<QWidget> m_active;
+};
+
+} // namespace Tessaryn

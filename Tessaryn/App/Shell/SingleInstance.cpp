@@ -1,0 +1,197 @@
+#include "App/Shell/SingleInstance.h"
+
+#include "Platform/AppIdentity.h"
+#include "Platform/Log.h"
+#include "Platform/StandardFolders.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+#include <QtEndian>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Tessaryn {
+namespace {
+
+constexpr char acknowledgement = 'k';
+constexpr int headerSize = 4;
+constexpr int readTimeoutMs = 5000;
+
+const Platform::Logger &instanceLog()
+{
+    static const Platform::Logger log(QLatin1String(Platform::appIdentifier), QStringLiteral("single-instance"));
+    return log;
+}
+
+// Whether the process at the other end of the socket runs as this user.
+bool peerIsThisUser(const QLocalSocket &socket)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    const int fd = int(socket.socketDescriptor());
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials)
+        return false;
+    return credentials.uid == getuid();
+}
+
+std::optional<QUrl> absoluteLocalFile(const QString &path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(0)))
+        return std::nullopt;
+    return QUrl::fromLocalFile(QDir::cleanPath(path));
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QString socketPath, QObject *parent)
+    : QObject(parent)
+    , m_socketPath(std::move(socketPath))
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::defaultSocketPath()
+{
+    return Platform::StandardFolders::privateTempFolder() + QStringLiteral("/instance");
+}
+
+QList<QUrl> SingleInstance::localFiles(const QStringList &arguments, const QString &workingDirectory)
+{
+    QList<QUrl> files;
+    for (const QString &argument : arguments) {
+        if (argument.isEmpty())
+            continue;
+        if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+            const QUrl url(argument);
+            const bool onThisMachine = url.host().isEmpty() || url.host() == QLatin1String("localhost");
+            if (url.isLocalFile() && onThisMachine && !url.path().isEmpty())
+                files << QUrl::fromLocalFile(QDir::cleanPath(url.path()));
+            continue;
+        }
+        if (argument.contains(QLatin1String("://")))
+            continue; // another scheme: not a file on this machine
+        files << QUrl::fromLocalFile(QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(argument)));
+    }
+    return files;
+}
+
+QByteArray SingleInstance::encode(const QList<QUrl> &files)
+{
+    QJsonArray paths;
+    for (const QUrl &file : files) {
+        if (file.isLocalFile())
+            paths.append(file.toLocalFile());
+    }
+    const QByteArray body = QJsonDocument(paths).toJson(QJsonDocument::Compact);
+    QByteArray message(headerSize, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(body.size()), message.data());
+    return message + body;
+}
+
+std::optional<QList<QUrl>> SingleInstance::decode(const QByteArray &message)
+{
+    if (message.size() < headerSize || message.size() > maxMessageSize)
+        return std::nullopt;
+    const quint32 length = qFromBigEndian<quint32>(message.constData());
+    if (qsizetype(length) != message.size() - headerSize)
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(message.mid(headerSize), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    QList<QUrl> files;
+    for (const QJsonValue &value : document.array()) {
+        if (const std::optional<QUrl> file = absoluteLocalFile(value.toString()))
+            files << *file;
+    }
+    return files;
+}
+
+bool SingleInstance::forwardToRunningInstance(const QList<QUrl> &files, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(encode(files));
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    while (socket.bytesAvailable() < 1) {
+        if (!socket.waitForReadyRead(timeoutMs))
+            return false;
+    }
+    return socket.read(1) == QByteArray(1, acknowledgement);
+}
+
+bool SingleInstance::listen()
+{
+    if (m_server)
+        return m_server->isListening();
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_socketPath) && m_server->serverError() == QAbstractSocket::AddressInUseError) {
+        // Nobody answered on the socket before: it was left by a process that died.
+        QLocalServer::removeServer(m_socketPath);
+        m_server->listen(m_socketPath);
+    }
+    if (!m_server->isListening()) {
+        instanceLog().error(QStringLiteral("Could not listen for later launches at %1: %2")
+                                .arg(m_socketPath, m_server->errorString()));
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
+    return true;
+}
+
+bool SingleInstance::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+void SingleInstance::accept()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!peerIsThisUser(*socket)) {
+            instanceLog().error(QStringLiteral("Refused a hand-over from another user"));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        // A launch that connects and then says nothing is dropped.
+        QTimer::singleShot(readTimeoutMs, socket, [socket] { socket->abort(); });
+        read(socket);
+    }
+}
+
+void SingleInstance::read(QLocalSocket *socket)
+{
+    if (socket->bytesAvailable() < headerSize)
+        return;
+    const QByteArray header = socket->peek(headerSize);
+    const qsizetype total = headerSize + qsizetype(qFromBigEndian<quint32>(header.constData()));
+    if (total > maxMessageSize) {
+        socket->abort();
+        return;
+    }
+    if (socket->bytesAvailable() < total)
+        return;
+    const std::optional<QList<QUrl>> files = decode(socket->read(total));
+    if (!files) {
+        socket->abort();
+        return;
+    }
+    socket->write(QByteArray(1, acknowledgement));
+    socket->flush();
+    socket->disconnectFromServer();
+    emit filesReceived(*files);
+}
+
+} // namespace Tessaryn

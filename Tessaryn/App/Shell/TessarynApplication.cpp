@@ -1,0 +1,22 @@
+#include "App/Shell/TessarynApplication.h"
+
+#include "App/Shell/UncaughtExceptionReporter.h"
+
+namespace Tessaryn {
+
+TessarynApplication::TessarynApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool TessarynApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        UncaughtExceptionReporter::reportCurrentException();
+        return false;
+    }
+}
+
+} // namespace Tessaryn

@@ -1,0 +1,169 @@
+#include "App/Shell/TessarynCommands.h"
+
+#include "Core/Workspace/TabManager.h"
+
+#include "Markloom/Settings/Setting.h"
+#include "Markloom/WebViewContext.h"
+
+#include <QCoreApplication>
+#include <QSysInfo>
+#include <QUrlQuery>
+
+namespace Tessaryn {
+namespace {
+
+const Markloom::Setting<bool> &focusModeSetting()
+{
+    static const Markloom::Setting<bool> setting(QStringLiteral("editor.focusMode"), false, std::nullopt, {},
+                                                 Markloom::SettingStorage::Ephemeral);
+    return setting;
+}
+
+const Markloom::Setting<bool> &typewriterModeSetting()
+{
+    static const Markloom::Setting<bool> setting(QStringLiteral("editor.typewriterMode"), false, std::nullopt, {},
+                                                 Markloom::SettingStorage::Ephemeral);
+    return setting;
+}
+
+} // namespace
+
+Markloom::FindPlugin *TessarynCommands::availableFind(const FocusedValues &values)
+{
+    Markloom::WebViewContext *context = values.webViewContext;
+    if (!context)
+        return nullptr;
+    const std::shared_ptr<Markloom::FindPlugin> plugin = context->plugin<Markloom::FindPlugin>();
+    return plugin && plugin->canFind() ? plugin.get() : nullptr;
+}
+
+void TessarynCommands::find(const FocusedValues &values, Markloom::FindPlugin::Command command)
+{
+    if (Markloom::FindPlugin *plugin = availableFind(values))
+        plugin->perform(command);
+}
+
+void TessarynCommands::toggleSidebar(const FocusedValues &values)
+{
+    if (values.sidebarToggle)
+        values.sidebarToggle();
+}
+
+void TessarynCommands::revealInSidebar(const FocusedValues &values)
+{
+    if (values.revealInSidebar)
+        values.revealInSidebar();
+}
+
+bool TessarynCommands::focusMode()
+{
+    return focusModeSetting().value();
+}
+
+bool TessarynCommands::typewriterMode()
+{
+    return typewriterModeSetting().value();
+}
+
+void TessarynCommands::setFocusMode(bool on)
+{
+    focusModeSetting().setValue(on);
+}
+
+void TessarynCommands::setTypewriterMode(bool on)
+{
+    typewriterModeSetting().setValue(on);
+}
+
+void TessarynCommands::performEditorAction(const FocusedValues &values, const Markloom::EditorAction &action)
+{
+    if (Markloom::WebViewContext *context = values.webViewContext)
+        context->performEditorAction(action);
+}
+
+Panorel::PanorelController *TessarynCommands::controller(const FocusedValues &values)
+{
+    TabManager *tabManager = values.tabManager;
+    return tabManager ? &tabManager->controller(tabManager->activeSpaceID()) : nullptr;
+}
+
+void TessarynCommands::perform(const FocusedValues &values, WindowCommand command)
+{
+    Panorel::PanorelController *target = controller(values);
+    if (!target)
+        return;
+    switch (command) {
+    case WindowCommand::back:
+        target->goBackInFocusedTab();
+        break;
+    case WindowCommand::forward:
+        target->goForwardInFocusedTab();
+        break;
+    case WindowCommand::nextTab:
+        target->selectNextTab();
+        break;
+    case WindowCommand::previousTab:
+        target->selectPreviousTab();
+        break;
+    case WindowCommand::splitRight:
+        target->splitPane(std::nullopt, Panorel::SplitOrientation::Horizontal, std::optional<Panorel::Tab>(), false);
+        break;
+    case WindowCommand::splitDown:
+        target->splitPane(std::nullopt, Panorel::SplitOrientation::Vertical, std::optional<Panorel::Tab>(), false);
+        break;
+    case WindowCommand::focusNextSplit:
+        target->navigateFocus(Panorel::NavigationDirection::Right);
+        break;
+    case WindowCommand::focusPreviousSplit:
+        target->navigateFocus(Panorel::NavigationDirection::Left);
+        break;
+    }
+}
+
+void TessarynCommands::selectTab(const FocusedValues &values, int digit)
+{
+    if (Panorel::PanorelController *target = controller(values))
+        target->selectTabByDigit(digit);
+}
+
+bool TessarynCommands::canGoBack(const FocusedValues &values)
+{
+    const Panorel::PanorelController *target = controller(values);
+    return target && target->canGoBackInFocusedTab();
+}
+
+bool TessarynCommands::canGoForward(const FocusedValues &values)
+{
+    const Panorel::PanorelController *target = controller(values);
+    return target && target->canGoForwardInFocusedTab();
+}
+
+QUrl TessarynCommands::helpURL()
+{
+    return QUrl(QStringLiteral("https://help.tessaryn.org/"));
+}
+
+QUrl TessarynCommands::reportIssueURL()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return reportIssueURL(version.isEmpty() ? QStringLiteral("unknown") : version, QStringLiteral("unknown"),
+                          QSysInfo::prettyProductName());
+}
+
+QUrl TessarynCommands::reportIssueURL(const QString &version, const QString &build, const QString &systemVersion)
+{
+    const QString body = QStringList{
+        QStringLiteral("**What I did:**"), QString(),
+        QStringLiteral("**What I expected:**"), QString(),
+        QStringLiteral("**What happened instead:**"), QString(),
+        QStringLiteral("---"),
+        QStringLiteral("Tessaryn ") + version + QStringLiteral(" (") + build + QStringLiteral(") \u00B7 ") + systemVersion,
+    }.join(QLatin1Char('\n'));
+    QUrl url(QStringLiteral("https://forum.tessaryn.org/new-topic"));
+    QUrlQuery query;
+    query.setQueryItems({{QStringLiteral("category"), QStringLiteral("bug-reports")}, {QStringLiteral("body"), body}});
+    url.setQuery(query);
+    return url;
+}
+
+} // namespace Tessaryn

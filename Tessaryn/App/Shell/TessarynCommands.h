@@ -1,0 +1,61 @@
+#pragma once
+
+#include "App/Shell/FocusedValues.h"
+
+#include "Markloom/EditorAction.h"
+#include "Markloom/Find/FindPlugin.h"
+
+#include <QString>
+#include <QUrl>
+
+namespace Panorel {
+class PanorelController;
+}
+
+namespace Tessaryn {
+
+// The main menu's commands beyond the File menu, over the key window's focused
+// values: find, the sidebar, the editor modes, formatting and inserts, history,
+// tabs and splits, help. A missing value makes a command do nothing.
+class TessarynCommands {
+public:
+    TessarynCommands() = delete;
+
+    // --- Find (Edit menu) ---
+    // The focused editor's find plugin while it can search its document, else none.
+    static Markloom::FindPlugin *availableFind(const FocusedValues &values);
+    static void find(const FocusedValues &values, Markloom::FindPlugin::Command command);
+
+    // --- Sidebar and editor modes (View menu) ---
+    static void toggleSidebar(const FocusedValues &values);
+    static void revealInSidebar(const FocusedValues &values);
+    // The editor modes are one value for every editor of every window, kept in
+    // memory only: both are off at each launch.
+    static bool focusMode();
+    static bool typewriterMode();
+    static void setFocusMode(bool on);
+    static void setTypewriterMode(bool on);
+
+    // --- Format and Insert menus ---
+    static void performEditorAction(const FocusedValues &values, const Markloom::EditorAction &action);
+
+    // --- Window menu: history, tabs, splits ---
+    enum class WindowCommand {
+        back, forward, nextTab, previousTab, splitRight, splitDown, focusNextSplit, focusPreviousSplit,
+    };
+    // The controller of the key window's active workspace (built on first use).
+    static Panorel::PanorelController *controller(const FocusedValues &values);
+    static void perform(const FocusedValues &values, WindowCommand command);
+    static void selectTab(const FocusedValues &values, int digit);
+    static bool canGoBack(const FocusedValues &values);
+    static bool canGoForward(const FocusedValues &values);
+
+    // --- Help ---
+    static QUrl helpURL();
+    // The forum's new-topic page with the category first and the issue template,
+    // ending in the product line, as its body.
+    static QUrl reportIssueURL();
+    static QUrl reportIssueURL(const QString &version, const QString &build, const QString &systemVersion);
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace Tessaryn {
+
+// Stands in front of an editor window's own close handling: a close that would lose
+// a modified, writable document is held back while the window's documents are asked
+// in turn; Save or Don't Save then closes the window without asking again, Cancel
+// leaves it open. Every other close goes on to the window's own handling. Lives as a
+// child of its window; at most one per window.
+class WindowCloseGuard : public QObject {
+    Q_OBJECT
+public:
+    // Installs the guard on the window unless it has one; returns the window's guard.
+    static WindowCloseGuard *install(QWidget *window);
+    static WindowCloseGuard *of(const QWidget *window);
+
+    bool isPrompting() const { return m_prompting; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit WindowCloseGuard(QWidget *window);
+    void closeAfterPrompt(bool goOn);
+
+    QPointer<QWidget> m_window;
+    bool m_prompting = false;
+    bool m_closingAfterPrompt = false;
+};
+
+} // namespace Tessaryn

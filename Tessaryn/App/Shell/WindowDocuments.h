@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Tessaryn {
+
+class WorkspaceState;
+
+// What quitting and closing a window need of a window's documents: whether one of
+// them would be lost without asking, and the pass that asks each in turn.
+class WindowDocuments {
+public:
+    virtual ~WindowDocuments() = default;
+
+    // Whether some document is modified and writable.
+    virtual bool needsSavePrompt() const = 0;
+    // Asks each document in turn (saving silently where autosave allows); `done` gets
+    // false as soon as one answer is Cancel, true when every document let it go on.
+    virtual void promptSaveAll(std::function<void(bool)> done) = 0;
+
+    // The documents attached to a window, or none (a dialog, the settings window).
+    static WindowDocuments *of(const QWidget *window);
+    // Attaches the documents to the window for as long as the window lives; a second
+    // call replaces the first. The window owns nothing of them.
+    static void attach(QWidget *window, std::shared_ptr<WindowDocuments> documents);
+};
+
+// A window's documents as its window state holds them.
+class WorkspaceStateDocuments : public WindowDocuments {
+public:
+    explicit WorkspaceStateDocuments(std::shared_ptr<WorkspaceState> state);
+
+    bool needsSavePrompt() const override;
+    void promptSaveAll(std::function<void(bool)> done) override;
+
+private:
+    std::weak_ptr<WorkspaceState> m_state;
+};
+
+} // namespace Tessaryn

@@ -1,0 +1,58 @@
+#include "ShellTests.h"
+
+#include "App/Shell/FocusedValues.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Tessaryn;
+
+void FocusedValuesTests::recordFollowsTheKeyWindow()
+{
+    FocusedValuesRegistry registry(false);
+    QWidget first, second, settings;
+    QStringList toggled;
+    registry.publish(&first, {.sidebarToggle = [&] { toggled << "first"; }});
+    registry.publish(&second, {.sidebarToggle = [&] { toggled << "second"; }});
+    QSignalSpy changes(&registry, &FocusedValuesRegistry::currentChanged);
+
+    QVERIFY(!registry.current().sidebarToggle);
+    registry.setActiveWindow(&second);
+    registry.current().sidebarToggle();
+    registry.setActiveWindow(&first);
+    registry.current().sidebarToggle();
+    QCOMPARE(toggled, (QStringList{"second", "first"}));
+    QCOMPARE(registry.keyWindow(), &first);
+
+    // A window that publishes nothing (the settings window): every value is absent.
+    registry.setActiveWindow(&settings);
+    QVERIFY(!registry.current().sidebarToggle);
+    QVERIFY(!registry.keyWindow());
+    QCOMPARE(changes.size(), 3);
+
+    // The key window republishes when its focused tab changes; the record is swapped whole.
+    registry.setActiveWindow(&first);
+    registry.publish(&first, {.revealInSidebar = [] {}});
+    QVERIFY(!registry.current().sidebarToggle);
+    QVERIFY(registry.current().revealInSidebar);
+    QCOMPARE(changes.size(), 5);
+    // Another window's republishing leaves the current record alone.
+    registry.publish(&second, {});
+    QCOMPARE(changes.size(), 5);
+}
+
+void FocusedValuesTests::destroyedWindowDropsItsRecord()
+{
+    FocusedValuesRegistry registry(false);
+    auto window = std::make_unique<QWidget>();
+    QWidget other;
+    registry.publish(window.get(), {.openHandler = [] {}});
+    registry.publish(&other, {});
+    registry.setActiveWindow(window.get());
+    QVERIFY(registry.current().openHandler);
+    QSignalSpy changes(&registry, &FocusedValuesRegistry::currentChanged);
+    window.reset();
+    QVERIFY(!registry.current().openHandler);
+    QCOMPARE(registry.windows(), QList<QWidget *>{&other});
+    QCOMPARE(changes.size(), 1);
+}

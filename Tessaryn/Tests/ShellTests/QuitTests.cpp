@@ -1,0 +1,290 @@
+#include "ShellTests.h"
+
+#include "App/Shell/AppDelegate.h"
+#include "App/Shell/WindowCloseGuard.h"
+#include "App/Shell/WindowDocuments.h"
+
+#include "Core/Models/DraftAddress.h"
+#include "Platform/NotificationCenter.h"
+
+#include "WorkspaceFixture.h"
+
+#include <QCloseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tessaryn;
+
+namespace {
+
+using SaveAnswer = DocumentPrompter::SaveAnswer;
+
+// A window's documents that answer as scripted: at once, or when told.
+class ScriptedDocuments : public WindowDocuments {
+public:
+    ScriptedDocuments(QString name, QStringList &asked)
+        : name(std::move(name))
+        , asked(asked)
+    {
+    }
+    QString name;
+    QStringList &asked;
+    bool modified = true;
+    std::optional<bool> answer = true;
+    std::function<void(bool)> pending;
+
+    bool needsSavePrompt() const override { return modified; }
+    void promptSaveAll(std::function<void(bool)> done) override
+    {
+        asked << name;
+        if (answer)
+            done(*answer);
+        else
+            pending = std::move(done);
+    }
+};
+
+// A window whose own close handling may refuse.
+class Window : public QWidget {
+public:
+    bool refuses = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override { event->setAccepted(!refuses); }
+};
+
+// Counts the save-all notifications while it lives.
+struct WillSaveAllCounter {
+    QObject context;
+    int count = 0;
+    WillSaveAllCounter()
+    {
+        Platform::NotificationCenter::defaultCenter().addObserver(QLatin1String(AppDelegate::appWillSaveAllNotification),
+                                                                  &context, [this](QObject *) { ++count; });
+    }
+};
+
+// A quit that a window cancels leaves the process not terminating.
+void clearTerminating()
+{
+    if (!AppDelegate::isTerminating())
+        return;
+    QStringList asked;
+    QWidget window;
+    auto documents = std::make_shared<ScriptedDocuments>(QStringLiteral("reset"), asked);
+    documents->answer = false;
+    WindowDocuments::attach(&window, documents);
+    AppDelegate delegate;
+    delegate.windowList = [&] { return QList<QWidget *>{&window}; };
+    bool replied = false;
+    delegate.applicationShouldTerminate([&](bool) { replied = true; });
+    QTRY_VERIFY(replied);
+}
+
+} // namespace
+
+void QuitTests::init()
+{
+    clearTerminating();
+    QVERIFY(!AppDelegate::isTerminating());
+}
+
+void QuitTests::nothingToSaveQuitsAtOnce()
+{
+    QStringList asked;
+    QWidget first, second, dialog;
+    auto documents = std::make_shared<ScriptedDocuments>(QStringLiteral("A"), asked);
+    documents->modified = false;
+    WindowDocuments::attach(&first, documents);
+    WindowDocuments::attach(&second, std::make_shared<WorkspaceStateDocuments>(nullptr));
+    AppDelegate delegate;
+    delegate.windowList = [&] { return QList<QWidget *>{&first, &dialog, &second}; };
+    WillSaveAllCounter saves;
+    bool replied = false;
+    QCOMPARE(delegate.applicationShouldTerminate([&](bool) { replied = true; }), AppDelegate::TerminateReply::now);
+    QVERIFY(AppDelegate::isTerminating());
+    QCOMPARE(saves.count, 1);
+    QTest::qWait(10);
+    QVERIFY(!replied);
+    QVERIFY(asked.isEmpty());
+}
+
+void QuitTests::windowsAreAskedInTurn_data()
+{
+    QTest::addColumn<bool>("firstAnswer");
+    QTest::addColumn<bool>("secondAnswer");
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<QStringList>("expectAsked");
+    QTest::newRow("both save") << true << true << true << QStringList{"A", "B"};
+    QTest::newRow("first cancels") << false << true << false << QStringList{"A"};
+    QTest::newRow("second cancels") << true << false << false << QStringList{"A", "B"};
+}
+
+void QuitTests::windowsAreAskedInTurn()
+{
+    QFETCH(bool, firstAnswer);
+    QFETCH(bool, secondAnswer);
+    QFETCH(bool, goesOn);
+    QFETCH(QStringList, expectAsked);
+    QStringList asked;
+    QWidget first, second;
+    auto a = std::make_shared<ScriptedDocuments>(QStringLiteral("A"), asked);
+    auto b = std::make_shared<ScriptedDocuments>(QStringLiteral("B"), asked);
+    a->answer = firstAnswer;
+    b->answer = std::nullopt; // the second window answers later
+    b->modified = false;      // asked all the same: every window gets its pass
+    WindowDocuments::attach(&first, a);
+    WindowDocuments::attach(&second, b);
+    AppDelegate delegate;
+    delegate.windowList = [&] { return QList<QWidget *>{&first, &second}; };
+    WillSaveAllCounter saves;
+    std::optional<bool> reply;
+    QCOMPARE(delegate.applicationShouldTerminate([&](bool value) { reply = value; }), AppDelegate::TerminateReply::later);
+    if (firstAnswer) {
+        QTRY_VERIFY(b->pending);
+        QVERIFY(!reply);
+        b->pending(secondAnswer);
+    }
+    QTRY_VERIFY(reply);
+    QCOMPARE(*reply, goesOn);
+    QCOMPARE(asked, expectAsked);
+    QCOMPARE(saves.count, goesOn ? 1 : 0);
+    QCOMPARE(AppDelegate::isTerminating(), goesOn);
+}
+
+void QuitTests::modifiedDraftAnswers_data()
+{
+    QTest::addColumn<SaveAnswer>("answer");
+    QTest::addColumn<bool>("goesOn");
+    QTest::newRow("Save") << SaveAnswer::save << true;
+    QTest::newRow("Don't Save") << SaveAnswer::dontSave << true;
+    QTest::newRow("Cancel") << SaveAnswer::cancel << false;
+}
+
+void QuitTests::modifiedDraftAnswers()
+{
+    QFETCH(SaveAnswer, answer);
+    QFETCH(bool, goesOn);
+    Testing::WorkspaceFixture clean;
+    Testing::WorkspaceFixture edited;
+    const Panorel::TabID tab = edited.addTab(draftTabURL());
+    DocumentManager &draft = edited.document(tab);
+    QTRY_VERIFY(draft.hasDocument());
+    edited.page(tab).type(draft, QStringLiteral("# Plans\n\nKeep these.\n"));
+    QVERIFY(draft.isModified());
+    const QString location = edited.documents.path(QStringLiteral("Plans.md"));
+    edited.documents.prompter.saveAnswers = {answer};
+    edited.documents.prompter.saveLocation = location;
+
+    QWidget firstWindow, secondWindow;
+    WindowDocuments::attach(&firstWindow, std::make_shared<WorkspaceStateDocuments>(clean.state));
+    WindowDocuments::attach(&secondWindow, std::make_shared<WorkspaceStateDocuments>(edited.state));
+    AppDelegate delegate;
+    delegate.windowList = [&] { return QList<QWidget *>{&firstWindow, &secondWindow}; };
+    int terminated = 0;
+    delegate.terminate = [&] { ++terminated; };
+    delegate.requestQuit();
+    QTRY_VERIFY(!delegate.isQuitPending());
+    // One prompt, for the one draft (Save then asks where).
+    QCOMPARE(edited.documents.prompter.asked.filter(QStringLiteral("save?|")).size(), 1);
+    QCOMPARE(terminated, goesOn ? 1 : 0);
+    QCOMPARE(AppDelegate::isTerminating(), goesOn);
+    QCOMPARE(QFileInfo::exists(location), answer == SaveAnswer::save);
+    if (answer == SaveAnswer::save)
+        QCOMPARE(Testing::DocumentFixture::read(location), QByteArray("# Plans\n\nKeep these.\n"));
+    if (answer == SaveAnswer::cancel)
+        QVERIFY(draft.isModified());
+}
+
+void QuitTests::readOnlyDocumentNeverAsks()
+{
+    Testing::WorkspaceFixture fixture;
+    const QString path = fixture.documents.write(QStringLiteral("notes.md"), "# Notes\n");
+    const Panorel::TabID tab = fixture.addTab(QUrl::fromLocalFile(path));
+    DocumentManager &document = fixture.document(tab);
+    QTRY_VERIFY(document.hasDocument());
+    fixture.documents.defaults.set(QStringLiteral("autoSaveEnabled"), false);
+    fixture.page(tab).type(document, QStringLiteral("# Notes\n\nchanged\n"));
+    document.setReadOnly(true);
+    QVERIFY(document.isModified());
+
+    QWidget window;
+    WindowDocuments::attach(&window, std::make_shared<WorkspaceStateDocuments>(fixture.state));
+    AppDelegate delegate;
+    delegate.windowList = [&] { return QList<QWidget *>{&window}; };
+    QCOMPARE(delegate.applicationShouldTerminate([](bool) {}), AppDelegate::TerminateReply::now);
+    QVERIFY(fixture.documents.prompter.asked.isEmpty());
+}
+
+void QuitTests::quitRequestsDoNotOverlap()
+{
+    QStringList asked;
+    QWidget window;
+    auto documents = std::make_shared<ScriptedDocuments>(QStringLiteral("A"), asked);
+    documents->answer = std::nullopt;
+    WindowDocuments::attach(&window, documents);
+    AppDelegate delegate;
+    delegate.windowList = [&] { return QList<QWidget *>{&window}; };
+    int terminated = 0;
+    delegate.terminate = [&] { ++terminated; };
+    delegate.requestQuit();
+    QTRY_VERIFY(documents->pending);
+    delegate.requestQuit(); // Quit again, or the last window closing meanwhile
+    QTest::qWait(10);
+    QCOMPARE(asked.size(), 1);
+    documents->pending(true);
+    QCOMPARE(terminated, 1);
+    QVERIFY(!delegate.isQuitPending());
+}
+
+void QuitTests::closeGuard_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("windowRefuses");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("nothing to save") << false << true << false << true;
+    QTest::newRow("nothing to save, the window keeps itself open") << false << true << true << false;
+    QTest::newRow("modified, Cancel") << true << false << false << false;
+    QTest::newRow("modified, Save or Don't Save") << true << true << false << true;
+}
+
+void QuitTests::closeGuard()
+{
+    QFETCH(bool, modified);
+    QFETCH(bool, answer);
+    QFETCH(bool, windowRefuses);
+    QFETCH(bool, closes);
+    QStringList asked;
+    Window window;
+    window.refuses = windowRefuses;
+    auto documents = std::make_shared<ScriptedDocuments>(QStringLiteral("A"), asked);
+    documents->modified = modified;
+    documents->answer = answer;
+    WindowDocuments::attach(&window, documents);
+    AppDelegate delegate;
+    delegate.installCloseGuard(&window);
+    delegate.installCloseGuard(&window);
+    QCOMPARE(window.findChildren<WindowCloseGuard *>().size(), 1);
+    window.show();
+    window.close();
+    QTest::qWait(20);
+    QCOMPARE(window.isVisible(), !closes);
+    QCOMPARE(asked.size(), modified ? 1 : 0);
+}
+
+void QuitTests::closeDuringQuitIsNotAskedAgain()
+{
+    QStringList asked;
+    Window window;
+    auto documents = std::make_shared<ScriptedDocuments>(QStringLiteral("A"), asked);
+    WindowDocuments::attach(&window, documents);
+    AppDelegate delegate;
+    delegate.installCloseGuard(&window);
+    delegate.windowList = [&] { return QList<QWidget *>{&window}; };
+    delegate.terminate = [&] { window.close(); };
+    window.show();
+    delegate.requestQuit();
+    QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(asked.size(), 1); // the quit's question, not a second one from the close
+}

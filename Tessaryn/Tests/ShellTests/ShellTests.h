@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+
+class StartupTests : public QObject {
+    Q_OBJECT
+private slots:
+    void stepsRunInOrder();
+    void fallbacks_data();
+    void fallbacks();
+    void quitKeepsWindowsIsWrittenFalse();
+    void fileFilterFollowsStoredSwitches();
+    void databaseOpensInItsFolder();
+    void unopenableDatabaseRunsInMemory();
+};
+
+class QuitTests : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void nothingToSaveQuitsAtOnce();
+    void windowsAreAskedInTurn_data();
+    void windowsAreAskedInTurn();
+    void modifiedDraftAnswers_data();
+    void modifiedDraftAnswers();
+    void readOnlyDocumentNeverAsks();
+    void quitRequestsDoNotOverlap();
+    void closeGuard_data();
+    void closeGuard();
+    void closeDuringQuitIsNotAskedAgain();
+};
+
+class FocusedValuesTests : public QObject {
+    Q_OBJECT
+private slots:
+    void recordFollowsTheKeyWindow();
+    void destroyedWindowDropsItsRecord();
+};
+
+class MenuTests : public QObject {
+    Q_OBJECT
+private slots:
+    void menusAndShortcuts();
+    void formatAndInsertMenus();
+    void enabledStatesWithoutWindow();
+    void enabledStatesFollowTheKeyWindow();
+    void commandsActOnTheKeyWindow();
+    void editorModesAreSharedSettings();
+    void reportIssueAddress();
+};
+
+class ExceptionReporterTests : public QObject {
+    Q_OBJECT
+private slots:
+    void messageForm_data();
+    void messageForm();
+    void entriesAreAppended();
+    void concurrentEntriesStayWhole();
+    void eventHandlerExceptionIsReported();
+};
+
+class GlassBackdropTests : public QObject {
+    Q_OBJECT
+private slots:
+    void composition_data();
+    void composition();
+    void clicksPassThrough();
+};
+
+class SingleInstanceTests : public QObject {
+    Q_OBJECT
+private slots:
+    void commandLineFiles_data();
+    void commandLineFiles();
+    void messageReading_data();
+    void messageReading();
+    void secondLaunchHandsOverItsFiles();
+    void secondLaunchWithoutInstanceSaysSo();
+    void socketOfADeadProcessIsReplaced();
+};
