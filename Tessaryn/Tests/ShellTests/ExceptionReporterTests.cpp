@@ -1,6 +1,6 @@
 #include "ShellTests.h"
 
-#include "App/Shell/UncaughtExceptionReporter.h"
+#include "Shell/UncaughtExceptionReporter.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ShellTests.h"
 
-#include "App/Shell/FocusedValues.h"
+#include "Shell/FocusedValues.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "ShellTests.h"
 
-#include "App/Shell/GlassBackdrop.h"
+#include "Shell/GlassBackdrop.h"
 
 #include <QTest>
 

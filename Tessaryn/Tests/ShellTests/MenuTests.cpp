@@ -1,8 +1,8 @@
 #include "ShellTests.h"
 
-#include "App/Shell/FocusedValues.h"
-#include "App/Shell/MainMenu.h"
-#include "App/Shell/TessarynCommands.h"
+#include "Shell/FocusedValues.h"
+#include "Shell/MainMenu.h"
+#include "Shell/TessarynCommands.h"
 
 #include "Core/Models/TabAddress.h"
 #include "Markloom/WebViewContext.h"

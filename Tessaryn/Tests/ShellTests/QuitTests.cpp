@@ -1,8 +1,8 @@
 #include "ShellTests.h"
 
-#include "App/Shell/AppDelegate.h"
-#include "App/Shell/WindowCloseGuard.h"
-#include "App/Shell/WindowDocuments.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/WindowCloseGuard.h"
+#include "Shell/WindowDocuments.h"
 
 #include "Core/Models/DraftAddress.h"
 #include "Platform/NotificationCenter.h"

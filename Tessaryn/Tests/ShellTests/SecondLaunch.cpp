@@ -1,7 +1,7 @@
 // A later launch of the application as the hand-over test runs it: hands its file
 // arguments to the instance listening on the given socket. Exits 0 when the running
 // instance took them, 1 when none answered.
-#include "App/Shell/SingleInstance.h"
+#include "Shell/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -77,4 +77,5 @@ private slots:
     void secondLaunchHandsOverItsFiles();
     void secondLaunchWithoutInstanceSaysSo();
     void socketOfADeadProcessIsReplaced();
+    void laterListenerLeavesTheFirstAlone();
 };

@@ -1,6 +1,6 @@
 #include "ShellTests.h"
 
-#include "App/Shell/SingleInstance.h"
+#include "Shell/SingleInstance.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -141,4 +141,16 @@ void SingleInstanceTests::socketOfADeadProcessIsReplaced()
     QCOMPARE(later.exitCode(), 0);
     QCOMPARE(received.size(), 1);
     QVERIFY(received.first().first().value<QList<QUrl>>().isEmpty()); // shown, nothing to open
+}
+
+void SingleInstanceTests::laterListenerLeavesTheFirstAlone()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("instance"));
+    SingleInstance first(path);
+    QVERIFY(first.listen());
+    SingleInstance second(path); // started at the same moment, lost the race
+    QVERIFY(!second.listen());
+    QVERIFY(first.isListening());
+    QVERIFY(QFileInfo::exists(path));
 }

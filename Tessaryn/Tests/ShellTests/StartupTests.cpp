@@ -1,9 +1,9 @@
 #include "ShellTests.h"
 
-#include "App/Shell/AppDelegate.h"
-#include "App/Shell/AppState.h"
-#include "App/Shell/TessarynApp.h"
-#include "App/Shell/TessarynDatabase.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/AppState.h"
+#include "Shell/TessarynApp.h"
+#include "Shell/TessarynDatabase.h"
 
 #include "Core/Theme/ThemeManager.h"
 #include "Markloom/Settings/SettingsStore.h"

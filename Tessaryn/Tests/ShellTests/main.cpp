@@ -1,6 +1,6 @@
 #include "ShellTests.h"
 
-#include "App/Shell/TessarynApplication.h"
+#include "Shell/TessarynApplication.h"
 
 #include "TestSupport/RunTests.h"
 

@@ -1,9 +1,9 @@
-#include "App/Shell/TessarynApp.h"
+#include "Shell/TessarynApp.h"
 
-#include "App/Shell/AppDelegate.h"
-#include "App/Shell/AppState.h"
-#include "App/Shell/TessarynDatabase.h"
-#include "App/Shell/UncaughtExceptionReporter.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/AppState.h"
+#include "Shell/TessarynDatabase.h"
+#include "Shell/UncaughtExceptionReporter.h"
 
 #include "Core/Editor/Document/DocumentFileTypes.h"
 #include "Core/Theme/ThemeManager.h"

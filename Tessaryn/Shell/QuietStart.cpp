@@ -1,4 +1,4 @@
-#include "App/Shell/QuietStart.h"
+#include "Shell/QuietStart.h"
 
 #include <QLoggingCategory>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "App/Shell/SingleInstance.h"
+#include "Shell/SingleInstance.h"
 
 #include "Platform/AppIdentity.h"
 #include "Platform/Log.h"
@@ -21,6 +21,7 @@ namespace {
 constexpr char acknowledgement = 'k';
 constexpr int headerSize = 4;
 constexpr int readTimeoutMs = 5000;
+constexpr int probeTimeoutMs = 500;
 
 const Platform::Logger &instanceLog()
 {
@@ -133,10 +134,17 @@ bool SingleInstance::listen()
 {
     if (m_server)
         return m_server->isListening();
+    // Another launch may have started listening since this one looked: the socket
+    // is only taken over when nobody answers on it (a process that died left it).
+    QLocalSocket probe;
+    probe.connectToServer(m_socketPath);
+    if (probe.waitForConnected(probeTimeoutMs)) {
+        probe.abort();
+        return false;
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_socketPath) && m_server->serverError() == QAbstractSocket::AddressInUseError) {
-        // Nobody answered on the socket before: it was left by a process that died.
         QLocalServer::removeServer(m_socketPath);
         m_server->listen(m_socketPath);
     }

@@ -1,4 +1,4 @@
-#include "App/Shell/GlassBackdrop.h"
+#include "Shell/GlassBackdrop.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "App/Shell/TessarynApplication.h"
+#include "Shell/TessarynApplication.h"
 
-#include "App/Shell/UncaughtExceptionReporter.h"
+#include "Shell/UncaughtExceptionReporter.h"
 
 namespace Tessaryn {
 

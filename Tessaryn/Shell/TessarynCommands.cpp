@@ -1,4 +1,4 @@
-#include "App/Shell/TessarynCommands.h"
+#include "Shell/TessarynCommands.h"
 
 #include "Core/Workspace/TabManager.h"
 

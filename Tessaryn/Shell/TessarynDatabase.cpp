@@ -1,4 +1,4 @@
-#include "App/Shell/TessarynDatabase.h"
+#include "Shell/TessarynDatabase.h"
 
 #include "Platform/AppIdentity.h"
 #include "Platform/StandardFolders.h"

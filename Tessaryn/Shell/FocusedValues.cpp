@@ -1,4 +1,4 @@
-#include "App/Shell/FocusedValues.h"
+#include "Shell/FocusedValues.h"
 
 #include <QApplication>
 #include <QWindow>

@@ -1,4 +1,4 @@
-#include "App/Shell/FileCommands.h"
+#include "Shell/FileCommands.h"
 
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Models/DraftAddress.h"

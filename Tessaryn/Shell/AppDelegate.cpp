@@ -1,7 +1,7 @@
-#include "App/Shell/AppDelegate.h"
+#include "Shell/AppDelegate.h"
 
-#include "App/Shell/WindowCloseGuard.h"
-#include "App/Shell/WindowDocuments.h"
+#include "Shell/WindowCloseGuard.h"
+#include "Shell/WindowDocuments.h"
 
 #include "Platform/NotificationCenter.h"
 

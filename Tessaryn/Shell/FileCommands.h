@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Shell/FocusedValues.h"
+#include "Shell/FocusedValues.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "App/Shell/WindowDocuments.h"
+#include "Shell/WindowDocuments.h"
 
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Workspace/WorkspaceState.h"

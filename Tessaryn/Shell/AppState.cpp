@@ -1,4 +1,4 @@
-#include "App/Shell/AppState.h"
+#include "Shell/AppState.h"
 
 #include "Core/Theme/ThemeManager.h"
 

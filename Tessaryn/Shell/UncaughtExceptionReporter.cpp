@@ -1,4 +1,4 @@
-#include "App/Shell/UncaughtExceptionReporter.h"
+#include "Shell/UncaughtExceptionReporter.h"
 
 #include "Platform/AppIdentity.h"
 #include "Platform/Log.h"

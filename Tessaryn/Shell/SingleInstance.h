@@ -30,7 +30,9 @@ public:
     // took them (this process should then exit). False when none is running.
     bool forwardToRunningInstance(const QList<QUrl> &files, int timeoutMs = 5000);
     // Starts answering later launches; false when the socket cannot be made (this
-    // process then runs on its own). A socket left by a process that died is replaced.
+    // process then runs on its own) or when another process started listening first
+    // (this process should hand its files to it). A socket left by a process that
+    // died is replaced.
     bool listen();
     bool isListening() const;
 

@@ -1,7 +1,7 @@
-#include "App/Shell/MainMenu.h"
+#include "Shell/MainMenu.h"
 
-#include "App/Shell/FileCommands.h"
-#include "App/Shell/TessarynCommands.h"
+#include "Shell/FileCommands.h"
+#include "Shell/TessarynCommands.h"
 
 #include "Core/Workspace/TabMenuCommand.h"
 
