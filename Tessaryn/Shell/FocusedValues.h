@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -16,9 +17,6 @@ namespace Tessaryn {
 class DocumentManager;
 class TabManager;
 
-// The kinds of panel a window can open at its trailing edge.
-enum class TrailingPanel { outline };
-
 // What one editor window offers the menus: its tab manager, the document and editor
 // context of its focused tab, and its window-wide actions. Every entry may be absent;
 // an absent entry is nothing to act on.
@@ -31,7 +29,8 @@ struct FocusedValues {
     QPointer<Markloom::WebViewContext> webViewContext;
     std::function<void()> sidebarToggle;
     std::function<void()> revealInSidebar;
-    std::function<void(TrailingPanel)> showTrailingPanel;
+    // Opens the window's trailing panel on a kind given by its raw value ("outline").
+    std::function<void(const QString &panel)> showTrailingPanel;
 };
 
 // The focused values of the key window. Each editor window publishes one record and
