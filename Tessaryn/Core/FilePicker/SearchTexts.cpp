@@ -1,5 +1,7 @@
 #include "Core/FilePicker/SearchTexts.h"
 
+#include "ZorvelFiles/PathUtils.h"
+
 namespace Tessaryn::SearchTexts {
 
 namespace {
@@ -37,7 +39,8 @@ QStringView relativeFolder(QStringView parent, QStringView rootPath)
 {
     if (parent == rootPath)
         return parent.left(0);
-    if (parent.size() > rootPath.size() && parent.startsWith(rootPath) && parent[rootPath.size()] == u'/')
+    // A root written with a trailing "/" (the file-system root) shows its folders whole.
+    if (!rootPath.endsWith(u'/') && Zorvel::PathUtils::isBelow(parent, rootPath))
         return parent.mid(rootPath.size() + 1);
     return parent;
 }

@@ -51,18 +51,22 @@ private slots:
     void relPath_data()
     {
         QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("root");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("in root") << "/data/notes/plan.md" << "";
-        QTest::newRow("below root") << "/data/notes/projects/q1/plan.md" << "projects/q1";
-        QTest::newRow("outside root") << "/srv/plan.md" << "/srv";
-        QTest::newRow("root name prefix only") << "/data/notes2/plan.md" << "/data/notes2";
-        QTest::newRow("other case") << "/data/Notes/plan.md" << "/data/Notes";
+        const QString notes = QStringLiteral("/data/notes");
+        QTest::newRow("in root") << "/data/notes/plan.md" << notes << "";
+        QTest::newRow("below root") << "/data/notes/projects/q1/plan.md" << notes << "projects/q1";
+        QTest::newRow("outside root") << "/srv/plan.md" << notes << "/srv";
+        QTest::newRow("root name prefix only") << "/data/notes2/plan.md" << notes << "/data/notes2";
+        QTest::newRow("other case") << "/data/Notes/plan.md" << notes << "/data/Notes";
+        QTest::newRow("file-system root shows the folder whole") << "/srv/x/plan.md" << "/" << "/srv/x";
     }
     void relPath()
     {
         QFETCH(QString, path);
+        QFETCH(QString, root);
         QFETCH(QString, folder);
-        QCOMPARE(FileSearcher::relPath(file(path), "/data/notes"), folder);
+        QCOMPARE(FileSearcher::relPath(file(path), root), folder);
     }
 
     void homeShortening_data()

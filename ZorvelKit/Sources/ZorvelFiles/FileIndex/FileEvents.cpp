@@ -6,11 +6,11 @@ namespace Zorvel {
 namespace {
 
 // The part of `path` after `folder` when `path` lies below it: "/" and the rest.
-// The file-system root is never moved or deleted, so an event naming it concerns
-// only itself.
+// Event paths carry no trailing "/"; the file-system root, the one folder written
+// with one, is never moved or deleted, so an event naming it concerns only itself.
 std::optional<QString> tailBelow(const QString &path, const QString &folder)
 {
-    if (folder == u"/" || !PathUtils::isBelow(path, folder))
+    if (folder.endsWith(u'/') || !PathUtils::isBelow(path, folder))
         return std::nullopt;
     return path.mid(folder.size());
 }

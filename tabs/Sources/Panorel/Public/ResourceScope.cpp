@@ -2,6 +2,7 @@
 
 #include "Panorel/Public/Types/JsonFields.h"
 #include "Platform/FileURLs.h"
+#include "Platform/PathText.h"
 
 namespace Panorel {
 
@@ -37,7 +38,7 @@ std::optional<QUrl> ResourceScope::rewriting(const QUrl &url, const QString &new
     QString result;
     if (path == m_path) {
         result = newPath;
-    } else if (m_kind == Kind::Subtree && path.startsWith(m_path + QLatin1Char('/'))) {
+    } else if (m_kind == Kind::Subtree && !m_path.endsWith(u'/') && Platform::PathText::isBelow(path, m_path)) {
         result = newPath + path.mid(m_path.size());
     } else {
         return std::nullopt;
