@@ -22,6 +22,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <memory>
+#include <vector>
+
 int main(int argc, char **argv)
 {
     Tessaryn::registerSchemes(); // the web engine needs its schemes before the application exists
@@ -61,10 +64,12 @@ int main(int argc, char **argv)
     environment.recentFiles = &recentFiles;
     environment.fileOpenRouter = &router;
     environment.coordinator = Zorvel::OwnedRestorationCoordinator::shared();
-    std::function<void()> openWindow = [&environment] {
-        auto *window = new Tessaryn::MainWindow(environment);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
+    // A closed window stays until the application ends: its documents save after the
+    // close, from pages that must still exist then.
+    std::vector<std::unique_ptr<Tessaryn::MainWindow>> windows;
+    std::function<void()> openWindow = [&environment, &windows] {
+        windows.push_back(std::make_unique<Tessaryn::MainWindow>(environment));
+        windows.back()->show();
     };
     environment.openWindow = [&openWindow] { openWindow(); };
     openWindow();
