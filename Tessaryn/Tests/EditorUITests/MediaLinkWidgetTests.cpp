@@ -85,6 +85,18 @@ void MediaLinkWidgetTests::sheetFollowsTheForm()
     QTest::keyClick(second, Qt::Key_Escape);
     QTRY_VERIFY(delivered.has_value());
     QVERIFY(!delivered->has_value());
+
+    // A window closed under its sheet: the sheet answers none, once.
+    int answers = 0;
+    auto *doomed = new QWidget;
+    doomed->show();
+    MediaSettingsSheet::present(doomed, QUrl::fromLocalFile(root), std::nullopt, {},
+                                [&answers](const std::optional<MediaSettings> &settings) {
+                                    QVERIFY(!settings);
+                                    ++answers;
+                                });
+    delete doomed;
+    QCOMPARE(answers, 1);
 }
 
 void MediaLinkWidgetTests::captionNeverReadsPathsAsMarkup()

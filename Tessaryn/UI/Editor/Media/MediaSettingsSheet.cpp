@@ -314,11 +314,15 @@ QDialog *MediaSettingsSheet::present(QWidget *window, const QUrl &root, const st
         else
             dialog->reject();
     });
-    // Escape cancels (QDialog's reject); the completion runs once the sheet is gone.
-    QObject::connect(dialog, &QDialog::finished, dialog, [result, completion = std::move(completion)](int) {
-        if (completion)
-            completion(*result);
-    });
+    // Escape cancels (QDialog's reject); the completion runs once the sheet is gone. A
+    // sheet that goes with its window answers none, so that waiting media are let go.
+    auto pending = std::make_shared<Completion>(std::move(completion));
+    const auto finish = [pending](const std::optional<MediaSettings> &settings) {
+        if (Completion done = std::exchange(*pending, {}))
+            done(settings);
+    };
+    QObject::connect(dialog, &QDialog::finished, dialog, [result, finish](int) { finish(*result); });
+    QObject::connect(dialog, &QObject::destroyed, [finish] { finish(std::nullopt); });
     dialog->open();
     return dialog;
 }
