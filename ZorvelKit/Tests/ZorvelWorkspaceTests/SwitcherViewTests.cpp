@@ -320,6 +320,27 @@ void WorkspaceSwitcherTests::noBalloonsWhileAPopoverIsOpen()
     QVERIFY(!b->balloon());
 }
 
+void WorkspaceSwitcherTests::aDragEndsWhenItsWorkspaceGoes()
+{
+    Workspaces workspaces({"A", "B", "C"});
+    WorkspaceSwitcher switcher(workspaces.store(), *workspaces.list, true);
+    switcher.resize(widthFor(4), WorkspaceSwitcher::rowHeight);
+    switcher.show();
+    WorkspaceIconButton *b = switcher.chip(workspaces.id("B"));
+    const QPointF start = b->mapToGlobal(QPointF(b->rect().center()));
+    sendMouse(b, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    sendMouse(b, QEvent::MouseMove, start + QPointF(30, 0), Qt::LeftButton);
+    QVERIFY(switcher.reorder());
+
+    // Another window deletes the workspace under the pointer: the drag is over, balloons come back.
+    workspaces.store().removeSpace(workspaces.id("B"));
+    QVERIFY(!switcher.reorder());
+    WorkspaceIconButton *c = switcher.chip(workspaces.id("C"));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), c->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(c, &enter);
+    QVERIFY(c->balloon());
+}
+
 // --- Filmstrip -----------------------------------------------------------------
 
 void WorkspaceFilmstripTests::activeTreeFillsTheArea()

@@ -31,6 +31,7 @@ private slots:
     void dragsReorderThroughTheStore_data();
     void dragsReorderThroughTheStore();
     void noBalloonsWhileAPopoverIsOpen();
+    void aDragEndsWhenItsWorkspaceGoes();
 };
 
 class WorkspaceFilmstripTests : public QObject {

@@ -121,6 +121,12 @@ void WorkspaceSwitcher::rebuild()
         m_pickingIcon.reset();
     m_capacity = capacity();
     m_split = SwitcherLayout::split(m_store.spaces(), m_capacity, m_list.activeID());
+    // A drag whose chip is no longer shown has ended.
+    if (m_reorder && std::none_of(m_split.shown.cbegin(), m_split.shown.cend(),
+                                  [this](const Space &space) { return space.id == m_reorder->id; })) {
+        m_reorder.reset();
+        m_press.reset();
+    }
     QSet<QUuid> shownIDs;
     for (const Space &space : std::as_const(m_split.shown)) {
         shownIDs.insert(space.id);
