@@ -20,6 +20,7 @@ TESSARYN_DEB_PACKAGES=(
     desktop-file-utils
     hunspell-en-us
     ccache
+    libatspi2.0-dev at-spi2-core dbus-daemon
 )
 
 as_root() {

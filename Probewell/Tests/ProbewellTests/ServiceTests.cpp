@@ -1,0 +1,327 @@
+#include "ProbewellTests.h"
+
+#include "Probewell/ViewTreeClient.h"
+#include "Probewell/ViewTreeServer.h"
+
+#include <QApplication>
+#include <QNetworkInterface>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+using namespace Probewell;
+
+namespace {
+
+ViewTreeServer &server()
+{
+    return ViewTreeServer::shared();
+}
+
+std::unique_ptr<QTcpSocket> connectedSocket(const QHostAddress &address = QHostAddress::LocalHost)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(address, server().port());
+    if (!socket->waitForConnected(5000))
+        return nullptr;
+    return socket;
+}
+
+// Reads until `count` bytes have come, or the time is up.
+QByteArray readBytes(QTcpSocket &socket, qsizetype count)
+{
+    QByteArray received;
+    QDeadlineTimer deadline(5000);
+    while (received.size() < count && !deadline.hasExpired()) {
+        if (socket.bytesAvailable() == 0)
+            QTest::qWait(5);
+        received += socket.read(count - received.size());
+    }
+    return received;
+}
+
+// A listener that keeps a loopback port taken; nothing when the port is busy already.
+std::unique_ptr<QTcpServer> takePort(quint16 port)
+{
+    auto blocker = std::make_unique<QTcpServer>();
+    if (!blocker->listen(QHostAddress::LocalHost, port))
+        return nullptr;
+    return blocker;
+}
+
+QByteArray framed(const QByteArray &json)
+{
+    QByteArray packet(4, '\0');
+    packet[2] = char(json.size() >> 8);
+    packet[3] = char(json.size() & 0xff);
+    return packet + json;
+}
+
+} // namespace
+
+void ServiceTests::init()
+{
+    server().start(0);
+    QVERIFY(server().isListening());
+}
+
+void ServiceTests::cleanup()
+{
+    server().stop();
+}
+
+void ServiceTests::answersCommands_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("ping") << QByteArray("ping\n") << QByteArray("pong\n");
+    QTest::newRow("ping without line feed") << QByteArray("ping") << QByteArray("pong\n");
+    QTest::newRow("trimmed") << QByteArray("  ping\r\n") << QByteArray("pong\n");
+    QTest::newRow("walk without windows") << QByteArray("walk\n") << framed("[]");
+    QTest::newRow("hit test that misses") << QByteArray("hitTest 10 20\n") << framed("{}");
+    QTest::newRow("hit test with runs of spaces") << QByteArray("hitTest   1e1  -2.5\n") << framed("{}");
+    QTest::newRow("hitTest alone") << QByteArray("hitTest\n") << QByteArray("unknown command\n");
+    QTest::newRow("upper case") << QByteArray("WALK\n") << QByteArray("unknown command\n");
+    QTest::newRow("trailing word") << QByteArray("walk now\n") << QByteArray("unknown command\n");
+    QTest::newRow("empty line") << QByteArray("\n") << QByteArray("unknown command\n");
+    QTest::newRow("two commands in one write") << QByteArray("ping\nping\n") << QByteArray("unknown command\n");
+}
+
+void ServiceTests::answersCommands()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, reply);
+    const auto socket = connectedSocket();
+    QVERIFY(socket);
+    socket->write(command);
+    QCOMPARE(readBytes(*socket, reply.size()), reply);
+    // Nothing more came for that command: the next answer is the next ping's.
+    socket->write("ping\n");
+    QCOMPARE(readBytes(*socket, 5), QByteArray("pong\n"));
+}
+
+void ServiceTests::malformedCommandsGetNoReply_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::newRow("one number") << QByteArray("hitTest 10\n");
+    QTest::newRow("letter for a number") << QByteArray("hitTest a 20\n");
+    QTest::newRow("three numbers") << QByteArray("hitTest 1 2 3\n");
+    QTest::newRow("not utf-8") << QByteArray("\xff\xfe\n");
+}
+
+void ServiceTests::malformedCommandsGetNoReply()
+{
+    QFETCH(QByteArray, command);
+    const auto socket = connectedSocket();
+    QVERIFY(socket);
+    socket->write(command);
+    QVERIFY(socket->waitForBytesWritten(1000));
+    QTest::qWait(50);
+    socket->write("ping\n");
+    QCOMPARE(readBytes(*socket, 5), QByteArray("pong\n"));
+}
+
+void ServiceTests::frameTreeClosesTheConnection()
+{
+    Fixture::NotesPane window;
+    window.setWindowTitle(QStringLiteral("Notes"));
+    window.setGeometry(100, 100, 200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const auto socket = connectedSocket();
+    QVERIFY(socket);
+    QTRY_COMPARE(server().connectionCount(), 1);
+    socket->write("frametree\n");
+    QByteArray text;
+    QTRY_VERIFY((text += socket->readAll(), socket->state() == QAbstractSocket::UnconnectedState));
+    text += socket->readAll();
+    QVERIFY2(text.startsWith("WINDOW #"), text.constData());
+    QVERIFY(text.contains(" NotesPane 'Notes' frame=("));
+    QVERIFY(text.endsWith("\n\n"));
+    QTRY_COMPARE(server().connectionCount(), 0);
+}
+
+void ServiceTests::deadConnectionsAreRemovedAtOnce()
+{
+    const auto first = connectedSocket();
+    const auto second = connectedSocket();
+    QVERIFY(first && second);
+    QTRY_COMPARE(server().connectionCount(), 2);
+    first->disconnectFromHost();
+    QTRY_COMPARE(server().connectionCount(), 1);
+    second->abort();
+    QTRY_COMPARE(server().connectionCount(), 0);
+}
+
+void ServiceTests::stopClosesEveryConnection()
+{
+    const auto first = connectedSocket();
+    const auto second = connectedSocket();
+    QVERIFY(first && second);
+    QTRY_COMPARE(server().connectionCount(), 2);
+    server().stop();
+    QCOMPARE(server().connectionCount(), 0);
+    QVERIFY(!server().isListening());
+    QTRY_COMPARE(first->state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE(second->state(), QAbstractSocket::UnconnectedState);
+}
+
+void ServiceTests::secondStartChangesNothing()
+{
+    const quint16 port = server().port();
+    server().start(ViewTreeServer::defaultPort);
+    QCOMPARE(server().port(), port);
+}
+
+void ServiceTests::listensOnLoopbackOnly()
+{
+    QVERIFY(connectedSocket(QHostAddress::LocalHost));
+    QTcpServer probe;
+    if (probe.listen(QHostAddress::LocalHostIPv6, 0))
+        QVERIFY(connectedSocket(QHostAddress::LocalHostIPv6));
+
+    const QList<QHostAddress> addresses = QNetworkInterface::allAddresses();
+    int tried = 0;
+    for (const QHostAddress &address : addresses) {
+        if (address.isLoopback() || address.isLinkLocal())
+            continue;
+        QTcpSocket socket;
+        socket.connectToHost(address, server().port());
+        QVERIFY2(!socket.waitForConnected(2000), qPrintable(address.toString()));
+        ++tried;
+    }
+    if (tried == 0)
+        QSKIP("This machine has no address besides loopback to try.");
+}
+
+void ServiceTests::takenPortMovesToTheNext()
+{
+    server().stop();
+    const auto blocker = takePort(ViewTreeServer::retryCeiling - 1);
+    if (!blocker)
+        QSKIP("The port below the retry ceiling is taken by another process.");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[ViewTreeServer\\] listener failed on port 52972: .+")));
+    QTest::ignoreMessage(QtInfoMsg, "[ViewTreeServer] listening on port 52973");
+    server().start(ViewTreeServer::retryCeiling - 1);
+    if (!server().isListening())
+        QSKIP("The retry ceiling's port is taken by another process.");
+    QCOMPARE(server().port(), ViewTreeServer::retryCeiling);
+}
+
+void ServiceTests::noRetryPastTheCeiling()
+{
+    server().stop();
+    const auto blocker = takePort(ViewTreeServer::retryCeiling);
+    if (!blocker)
+        QSKIP("The retry ceiling's port is taken by another process.");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[ViewTreeServer\\] listener failed on port 52973: .+")));
+    server().start(ViewTreeServer::retryCeiling);
+    QVERIFY(!server().isListening());
+    // The failed listener stays until stop(): a further start is ignored.
+    server().start(0);
+    QVERIFY(!server().isListening());
+    server().stop();
+    server().start(0);
+    QVERIFY(server().isListening());
+}
+
+void ServiceTests::startsOnlyWhenAsked()
+{
+    server().stop();
+    qunsetenv(ViewTreeServer::requestVariable);
+    QVERIFY(!ViewTreeServer::startIfRequested());
+    qputenv(ViewTreeServer::requestVariable, "0");
+    QVERIFY(!ViewTreeServer::startIfRequested());
+    QVERIFY(!server().isListening());
+    qunsetenv(ViewTreeServer::requestVariable);
+}
+
+void ServiceTests::clientIgnoresRequestsBeforeItIsConnected()
+{
+    ViewTreeClient client;
+    int calls = 0;
+    client.onNodesReceived = [&](const QList<ViewNode> &) { ++calls; };
+    client.requestViewTree();
+    client.connectTo(QStringLiteral("127.0.0.1"), server().port());
+    QVERIFY(!client.isConnected());
+    client.requestViewTree();
+    QTRY_VERIFY(client.isConnected());
+    QTest::qWait(50);
+    QCOMPARE(calls, 0);
+}
+
+void ServiceTests::clientReceivesTreeAndHitTest()
+{
+    Fixture::NotesPane window;
+    auto *button = new QPushButton(QStringLiteral("Save"), &window);
+    button->setGeometry(10, 20, 80, 30);
+    window.setGeometry(100, 100, 200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString windowId = QStringLiteral("w") + QString::number(quint64(window.winId()));
+
+    ViewTreeClient client;
+    client.connectTo(QStringLiteral("127.0.0.1"), server().port());
+    QTRY_VERIFY(client.isConnected());
+
+    std::optional<QList<ViewNode>> taken;
+    bool replacedCalled = false;
+    client.onNodesReceived = [&](const QList<ViewNode> &nodes) { taken = nodes; };
+    client.requestViewTree();
+    // The callback in effect at the request receives its reply.
+    client.onNodesReceived = [&](const QList<ViewNode> &) { replacedCalled = true; };
+    QTRY_VERIFY(taken);
+    QVERIFY(!replacedCalled);
+    QCOMPARE(taken->size(), 1);
+    QCOMPARE(taken->first().id(), windowId);
+    QCOMPARE(taken->first().children()->first().className(), QStringLiteral("QPushButton"));
+
+    const double height = QGuiApplication::primaryScreen()->geometry().height();
+    std::optional<HitTestResult> hit;
+    client.onHitTestResult = [&](const HitTestResult &result) { hit = result; };
+    client.hitTest(QPointF(120.5, height - 130));
+    QTRY_VERIFY(hit);
+    QCOMPARE(hit->nodeId, std::optional<QString>(windowId + QStringLiteral("-0")));
+
+    hit.reset();
+    client.hitTest(QPointF(5, 5));
+    QTRY_VERIFY(hit);
+    QVERIFY(!hit->nodeId && !hit->className && !hit->frame);
+
+    window.hide();
+    taken.reset();
+    client.onNodesReceived = [&](const QList<ViewNode> &nodes) { taken = nodes; };
+    client.requestViewTree();
+    QTRY_VERIFY(taken);
+    QVERIFY(taken->isEmpty());
+}
+
+void ServiceTests::clientReconnects()
+{
+    ViewTreeClient client;
+    client.connectTo(QStringLiteral("127.0.0.1"), server().port());
+    client.connectTo(QStringLiteral("127.0.0.1"), server().port());
+    QTRY_VERIFY(client.isConnected());
+    QTRY_COMPARE(server().connectionCount(), 1);
+
+    client.disconnectFromService();
+    QVERIFY(!client.isConnected());
+    QTRY_COMPARE(server().connectionCount(), 0);
+    client.connectTo(QStringLiteral("127.0.0.1"), server().port());
+    QTRY_VERIFY(client.isConnected());
+    bool answered = false;
+    client.onNodesReceived = [&](const QList<ViewNode> &) { answered = true; };
+    client.requestViewTree();
+    QTRY_VERIFY(answered);
+
+    // A service that goes away leaves the client without a connection.
+    server().stop();
+    QTRY_VERIFY(!client.isConnected());
+}
