@@ -40,8 +40,8 @@ void FileTree::patchIcons(const QList<std::pair<EntryID, QString>> &icons)
 {
     if (icons.isEmpty())
         return;
-    for (const auto &[id, icon] : icons)
-        d->walkAll(id, [&](FileRow &row) { row.icon = icon; });
+    for (const auto &entry : icons)
+        d->walkAll(entry.first, [&entry](FileRow &row) { row.icon = entry.second; });
     emitSnapshot(ApplyMode::animated);
 }
 
