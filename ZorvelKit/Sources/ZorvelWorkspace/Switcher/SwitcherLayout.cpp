@@ -12,9 +12,12 @@ constexpr double response = 0.28;
 
 // A spring released from 0 towards 1, as the unit progress of an easing curve;
 // time runs over twice the response, by which a spring this damped has settled.
-template <double Damping>
+// The damping fraction is given in thousandths (a whole number, which every
+// supported compiler takes as a template argument).
+template <int DampingPerMille>
 qreal dampedSpring(qreal progress)
 {
+    constexpr double Damping = DampingPerMille / 1000.0;
     if (progress >= 1)
         return 1;
     const double omega = 2 * M_PI / response;
@@ -100,7 +103,7 @@ Animation spring(double dampingFraction)
 {
     // Setting the function makes the curve custom (constructing one as Custom only warns).
     QEasingCurve curve;
-    curve.setCustomType(dampingFraction < 0.84 ? &dampedSpring<0.82> : &dampedSpring<0.85>);
+    curve.setCustomType(dampingFraction < 0.84 ? &dampedSpring<820> : &dampedSpring<850>);
     return {std::chrono::milliseconds(int(2 * response * 1000)), curve};
 }
 
