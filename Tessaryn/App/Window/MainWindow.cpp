@@ -301,6 +301,8 @@ void MainWindow::firstAppearance()
     m_navigation->setTabManager(m_tabManager.get());
     connect(m_tabManager.get(), &TabManager::focusedTabChanged, this, &MainWindow::followFocusedDocument);
     connect(m_tabManager.get(), &TabManager::focusedTabChanged, m_appToolbar, &AppToolbar::refresh);
+    connect(m_tabManager.get(), &TabManager::focusedTabChanged, this, &MainWindow::focusedTabChanged);
+    emit focusedTabChanged();
 }
 
 void MainWindow::makeWorkspaces()
@@ -457,6 +459,11 @@ Markloom::WebViewContext *MainWindow::focusedWebViewContext() const
 void MainWindow::showOpenPanel()
 {
     m_actions->showOpenPanel();
+}
+
+void MainWindow::showQuickOpen()
+{
+    m_overlayState->setMode(OverlayMode::quickOpen());
 }
 
 void MainWindow::showTrailingPanel(TrailingPanel panel)

@@ -84,6 +84,7 @@ public:
     std::shared_ptr<DocumentManager> focusedDocumentManager() const;
     Markloom::WebViewContext *focusedWebViewContext() const;
     void showOpenPanel();
+    void showQuickOpen();
     void showTrailingPanel(TrailingPanel panel);
     void toggleSidebar();
     void revealInSidebar();
@@ -108,6 +109,9 @@ public:
 signals:
     // The sidebar column or the trailing panel was shown or hidden.
     void columnsChanged();
+    // The focused tab, or what it shows, may have changed (the focused document and
+    // editor context with it); also once the window's tab manager exists.
+    void focusedTabChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

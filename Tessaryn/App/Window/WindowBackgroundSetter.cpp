@@ -4,6 +4,7 @@
 #include "Core/Theme/ActiveTheme.h"
 #include "Core/Theme/WindowLooks.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Shell/GlassBackdrop.h"
 
 #include "Platform/UserDefaults.h"
 
@@ -15,11 +16,10 @@ namespace Tessaryn {
 
 namespace {
 
-QColor blend(const QColor &below, const QColor &above, double opacity)
+QColor blend(const QColor &below, const QColor &above, double share)
 {
-    const auto mix = [opacity](double a, double b) { return a * (1.0 - opacity) + b * opacity; };
-    return QColor::fromRgbF(float(mix(below.redF(), above.redF())), float(mix(below.greenF(), above.greenF())),
-                            float(mix(below.blueF(), above.blueF())));
+    // Two opaque colours mixed as the backdrop composes its tint: `share` of the upper one.
+    return GlassBackdrop::composed(below, above, 1.0 - share);
 }
 
 // The theme's light or dark look as a palette: its background and text colours over
@@ -77,7 +77,7 @@ std::optional<QColor> WindowBackgroundSetter::backgroundColor(const EditorTheme 
     if (const std::optional<double> transparency = WindowLooks::glassTransparency(theme)) {
         // No glass material here: the tint lies over the plain window colour.
         const QColor tint = WindowLooks::glassTint(theme).value_or(windowColor);
-        return blend(windowColor, tint, 1.0 - std::clamp(*transparency, 0.0, 1.0));
+        return GlassBackdrop::composed(windowColor, tint, std::clamp(*transparency, 0.0, 1.0));
     }
     return theme.uiBgColor();
 }

@@ -17,6 +17,8 @@ private slots:
     void overlayCoversTheWindowAndSelectDismissesFirst();
     void toolbarOptionsFollowTheFocusedFile();
     void prefilledHeading();
+    void windowBackgroundFollowsTheTheme_data();
+    void windowBackgroundFollowsTheTheme();
 };
 
 // A whole main window over a temporary folder, offscreen.

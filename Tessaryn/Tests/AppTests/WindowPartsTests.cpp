@@ -3,6 +3,7 @@
 
 #include "App/Window/AppToolbar.h"
 #include "App/Window/NavButtonPlacement.h"
+#include "App/Window/WindowBackgroundSetter.h"
 #include "App/Window/WindowOverlay.h"
 #include "App/Window/WorkspaceTreeWiring.h"
 #include "Core/Overlays/OverlayState.h"
@@ -252,4 +253,31 @@ void WindowPartsTests::prefilledHeading()
     defaults.set(QStringLiteral("prefillHeading"), false);
     QCOMPARE(WorkspaceTreeWiring::newFileTemplate(QStringLiteral("Notes")), std::optional<QByteArray>());
     defaults.remove(QStringLiteral("prefillHeading"));
+}
+
+void WindowPartsTests::windowBackgroundFollowsTheTheme_data()
+{
+    QTest::addColumn<QVariantMap>("variables");
+    QTest::addColumn<QColor>("background"); // invalid: the system's own
+    QTest::newRow("no colours") << QVariantMap{} << QColor();
+    QTest::newRow("opaque") << QVariantMap{{"--bg-color", "#202830"}} << QColor(0x20, 0x28, 0x30);
+    // 40 % glass: the black tint at 60 % over the white window colour.
+    QTest::newRow("glass") << QVariantMap{{"--bg-color", "#000000"}, {"--ui-glass-transparency", "40"}} << QColor(102, 102, 102);
+    QTest::newRow("glass without a colour") << QVariantMap{{"--bg-color", "blue"}, {"--ui-glass-transparency", "40"}}
+                                            << QColor(Qt::white);
+}
+
+void WindowPartsTests::windowBackgroundFollowsTheTheme()
+{
+    QFETCH(QVariantMap, variables);
+    QFETCH(QColor, background);
+    EditorTheme theme{QStringLiteral("t"), QStringLiteral("T"), false, {}};
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        theme.variables.insert(it.key(), it.value().toString());
+    const std::optional<QColor> found = WindowBackgroundSetter::backgroundColor(theme, Qt::white);
+    QCOMPARE(found.has_value(), background.isValid());
+    if (background.isValid())
+        QCOMPARE(found->rgb(), background.rgb());
+    QCOMPARE(WindowBackgroundSetter::toolbarIconSize(QStringLiteral("unifiedCompact")), std::optional<int>(16));
+    QCOMPARE(WindowBackgroundSetter::toolbarIconSize(QStringLiteral("expanded")), std::optional<int>());
 }
