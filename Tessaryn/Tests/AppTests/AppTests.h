@@ -34,6 +34,8 @@ private slots:
     void tabContentFollowsItsAddress();
     void tabMenusActOnTheirPane();
     void treeMenusReachTheWindow();
+    void dropConflictAlertClearsTheConflict();
+    void revealShowsTheSidebarAndSelectsTheFile();
     void sidebarAndTrailingPanelToggle();
     void openPanelAddsFoldersAndOpensFiles();
     void removingTheActiveWorkspaceMovesTheWindow();

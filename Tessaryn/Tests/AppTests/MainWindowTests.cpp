@@ -10,6 +10,7 @@
 #include "App/Window/WindowActions.h"
 #include "App/Window/WindowBackgroundSetter.h"
 #include "App/Window/WindowOverlay.h"
+#include "App/Window/WorkspaceSidebar.h"
 #include "Core/Models/TabAddress.h"
 #include "Core/Overlays/OverlayState.h"
 
@@ -293,6 +294,52 @@ void MainWindowTests::treeMenusReachTheWindow()
     const qsizetype before = f.active().allTabs().size();
     action(QStringLiteral("Open in New Tab"))->trigger();
     QCOMPARE(f.active().allTabs().size(), before + 1);
+}
+
+void MainWindowTests::dropConflictAlertClearsTheConflict()
+{
+    WindowFixture f;
+    f.show();
+    auto *sidebar = f.window->findChild<WorkspaceSidebar *>();
+    QVERIFY(sidebar);
+    QVERIFY(!sidebar->conflictAlert());
+    Zorvel::WorkspaceTree *tree = f.window->workspaces()->activeTree();
+    tree->setDropConflict(Zorvel::DropConflict{{QStringLiteral("a.md")}, QStringLiteral("notes")});
+    QVERIFY(sidebar->conflictAlert());
+    QCOMPARE(sidebar->conflictAlert()->windowTitle(), QStringLiteral("File Already Exists"));
+    QCOMPARE(sidebar->conflictAlert()->text(), tree->dropConflict()->message());
+    // "OK" clears the tree's conflict.
+    sidebar->conflictAlert()->buttons().first()->click();
+    QVERIFY(QTest::qWaitFor([&] { return !tree->dropConflict().has_value(); }));
+
+    // A conflict that goes by itself takes the alert with it.
+    tree->setDropConflict(Zorvel::DropConflict{{QStringLiteral("b.md"), QStringLiteral("c.md")}, QStringLiteral("notes")});
+    QVERIFY(QTest::qWaitFor([&] { return sidebar->conflictAlert() && sidebar->conflictAlert()->isVisible(); }));
+    tree->setDropConflict(std::nullopt);
+    QVERIFY(QTest::qWaitFor([&] { return !sidebar->conflictAlert() || !sidebar->conflictAlert()->isVisible(); }));
+}
+
+void MainWindowTests::revealShowsTheSidebarAndSelectsTheFile()
+{
+    WindowFixture f;
+    f.documents.write(QStringLiteral("deep.md"), "d");
+    Platform::UserDefaults::standard().set(QStringLiteral("sidebarVisible"), false);
+    f.show();
+    // Nothing focused: the sidebar shows, nothing is selected.
+    f.window->revealInSidebar();
+    QVERIFY(f.window->isSidebarVisible());
+    QVERIFY(f.window->workspaceState().sidebarSelection().isEmpty());
+
+    f.window->setSidebarVisible(false);
+    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("deep.md")));
+    f.window->revealInSidebar();
+    QVERIFY(f.window->isSidebarVisible());
+    QCOMPARE(f.window->workspaceState().sidebarSelection(), QSet<QUrl>{f.file(QStringLiteral("deep.md"))});
+    Zorvel::WorkspaceTree *tree = f.window->workspaces()->activeTree();
+    QVERIFY(QTest::qWaitFor([&] {
+        const auto row = tree->rowID(f.file(QStringLiteral("deep.md")));
+        return row && tree->treeContext().state().selection().contains(*row);
+    }));
 }
 
 void MainWindowTests::sidebarAndTrailingPanelToggle()
