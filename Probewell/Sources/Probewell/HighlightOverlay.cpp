@@ -4,6 +4,7 @@
 #include "Probewell/ScreenGeometry.h"
 
 #include <QPainter>
+#include <QRegion>
 
 namespace Probewell {
 
@@ -11,6 +12,7 @@ namespace {
 
 // The system accent blue of the original look.
 const QColor highlightBlue(0, 122, 255);
+constexpr int borderWidth = 2;
 
 } // namespace
 
@@ -32,9 +34,17 @@ void HighlightOverlayPanel::paintEvent(QPaintEvent *)
     fill.setAlphaF(0.08);
     QColor border = highlightBlue;
     border.setAlphaF(0.8);
-    painter.setPen(QPen(border, 2));
+    painter.setPen(QPen(border, borderWidth));
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 2, 2);
+}
+
+// The window shows only its border: without a compositor a translucent
+// window is drawn opaque and would hide the element it marks.
+void HighlightOverlayPanel::resizeEvent(QResizeEvent *)
+{
+    const QRect inner = rect().adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth);
+    setMask(QRegion(rect()).subtracted(QRegion(inner)));
 }
 
 HighlightOverlay::HighlightOverlay() = default;

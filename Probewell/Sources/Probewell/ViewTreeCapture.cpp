@@ -188,7 +188,9 @@ void describe(QWidget *view, int depth, QString &text)
         if (!layer->isVisible())
             line += QStringLiteral(" LAYER-HIDDEN");
         const QColor background = view->palette().color(view->backgroundRole());
-        if ((view->isWindow() || view->autoFillBackground()) && background.alpha() > 0)
+        const bool paintsBackground = (view->isWindow() || view->autoFillBackground())
+            && !view->testAttribute(Qt::WA_TranslucentBackground);
+        if (paintsBackground && background.alpha() > 0)
             line += QStringLiteral(" bg=") + colourComponents(background);
     }
     if (view->testAttribute(Qt::WA_OpaquePaintEvent))

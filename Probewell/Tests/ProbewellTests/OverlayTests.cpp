@@ -64,4 +64,7 @@ void OverlayTests::letsEveryClickThrough()
     QVERIFY(panel->windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(panel->testAttribute(Qt::WA_TransparentForMouseEvents));
     QVERIFY(!panel->isActiveWindow());
+    // Only the border belongs to the window: the marked element stays visible and clickable.
+    QVERIFY(panel->mask().contains(QPoint(0, 25)));
+    QVERIFY(!panel->mask().contains(QPoint(25, 25)));
 }
