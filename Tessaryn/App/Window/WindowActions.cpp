@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMimeDatabase>
 #include <QTimer>
 #include <QToolButton>
 
@@ -139,7 +140,10 @@ void WindowActions::showOpenPanel()
     QStringList filters;
     QStringList all;
     for (const OpenPanelType &type : DocumentFileTypes::openPanelTypes(m_workspaceState->defaults())) {
-        filters << QStringLiteral("%1 (%2)").arg(type.mimeType, type.patterns.join(QLatin1Char(' ')));
+        // Named as the desktop names the type ("Markdown document"), else by the type itself.
+        const QMimeType mime = QMimeDatabase().mimeTypeForName(type.mimeType);
+        const QString name = mime.isValid() && !mime.comment().isEmpty() ? mime.comment() : type.mimeType;
+        filters << QStringLiteral("%1 (%2)").arg(name, type.patterns.join(QLatin1Char(' ')));
         all << type.patterns;
     }
     filters.prepend(tr("Documents (%1)").arg(all.join(QLatin1Char(' '))));
