@@ -1,37 +1,61 @@
 #include "App/Window/MainWindow.h"
+#include "Core/Editor/Document/VersionStore.h"
 #include "Core/Editor/EditorSchemes.h"
 #include "Core/Theme/ThemeManager.h"
-#include "Core/Workspace/FileOpenRouter.h"
+#include "Features/Settings/AppRelauncher.h"
+#include "Features/Settings/SettingsWindow.h"
+#include "Features/Updates/CheckForUpdatesViewModel.h"
+#include "Features/Versions/VersionBrowser.h"
+#include "Features/Versions/VersionCommands.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/AppState.h"
+#include "Shell/FocusedValues.h"
+#include "Shell/MainMenu.h"
+#include "Shell/QuietStart.h"
+#include "Shell/SingleInstance.h"
+#include "Shell/TessarynApp.h"
+#include "Shell/TessarynApplication.h"
+#include "UI/Editor/Document/MessageBoxPrompter.h"
 
 #include "Markloom/EditorAssets.h"
-#include "Markloom/Settings/SettingsStore.h"
 #include "Markloom/WebViewRendering.h"
 #include "Platform/AppIdentity.h"
-#include "Platform/StandardFolders.h"
-#include "Platform/SystemAppearance.h"
-#include "UI/Editor/Document/MessageBoxPrompter.h"
-#include "ZorvelFiles/FileIndex/FileIndex.h"
-#include "ZorvelLayout/LayoutSchema.h"
+#include "Platform/Updater.h"
+#include "Platform/UserDefaults.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
-#include "ZorvelPersistence/ZorvelDatabase.h"
-#include "ZorvelWorkspace/RecentFilesManager.h"
-#include "ZorvelWorkspace/WorkspaceStore.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
 
 #include <memory>
 #include <vector>
 
 int main(int argc, char **argv)
 {
+    // Only the application's own log lines on the console.
+    Tessaryn::QuietStart::install();
     Tessaryn::registerSchemes(); // the web engine needs its schemes before the application exists
-    QApplication app(argc, argv);
+    Tessaryn::TessarynApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(Platform::appName));
     QApplication::setOrganizationName(QLatin1String(Platform::appName));
+    QApplication::setApplicationVersion(QStringLiteral(TESSARYN_VERSION));
     QApplication::setDesktopFileName(QLatin1String(Platform::appIdentifier));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A Markdown editor"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Markdown files to open."), QStringLiteral("[files…]"));
+    parser.process(app);
+    const QList<QUrl> files = Tessaryn::SingleInstance::localFiles(parser.positionalArguments(), QDir::currentPath());
+
+    // One running instance per user: a later launch hands its files over and ends.
+    Tessaryn::SingleInstance instance;
+    if (instance.forwardToRunningInstance(files))
+        return 0;
+    if (!instance.listen() && instance.forwardToRunningInstance(files))
+        return 0;
+
     Markloom::WebViewRendering::chooseForDisplay();
     // A broken installation stops here with a clear message, not with a blank editor.
     Markloom::EditorAssets::bundleFolder();
@@ -39,31 +63,70 @@ int main(int argc, char **argv)
     Tessaryn::MessageBoxPrompter prompter;
     Tessaryn::DocumentPrompter::setApplicationPrompter(&prompter);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A Markdown editor"));
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Markdown files to open."), QStringLiteral("[files…]"));
-    parser.process(app);
+    // The process-wide services, in their fixed order.
+    Tessaryn::LiveStartupEnvironment startup;
+    Tessaryn::TessarynApp shell(startup);
+    Tessaryn::AppDelegate &delegate = *shell.appDelegate();
+    Tessaryn::ThemeManager *themes = shell.appState()->themeManager();
 
-    const QString dataFolder = Platform::StandardFolders::dataHome() + QLatin1Char('/') + QLatin1String(Platform::appIdentifier);
-    QDir().mkpath(dataFolder);
-    const auto database = Zorvel::ZorvelDatabase::open(dataFolder + QStringLiteral("/app.sqlite"),
-                                                       [](Zorvel::DatabaseMigrator &migrator) {
-                                                           Zorvel::LayoutSchema::registerMigrations(migrator);
-                                                       });
-    Zorvel::WorkspaceStore store(database, nullptr, {});
-    Zorvel::RecentFilesManager recentFiles(&Zorvel::FileIndex::shared(), store, database, nullptr);
-    Platform::SystemAppearance appearance;
-    Tessaryn::ThemeManager themes(Tessaryn::ThemeManager::defaultThemesDirectory(), &appearance,
-                                  Markloom::SettingsStore::shared());
-    Tessaryn::FileOpenRouter router;
+    Tessaryn::FocusedValuesRegistry focusedValues;
+    // The open editor windows; a closed one stays in memory until the end, unasked.
+    delegate.windowList = [&focusedValues] {
+        QList<QWidget *> open;
+        for (QWidget *window : focusedValues.windows()) {
+            if (window->isVisible())
+                open << window;
+        }
+        return open;
+    };
+    delegate.applicationDidFinishLaunching();
+    const auto coordinator = Zorvel::OwnedRestorationCoordinator::shared();
+    coordinator->setIsTerminating(&Tessaryn::AppDelegate::isTerminating);
+
+    // A restart starts the new instance only once the quit went ahead, and after this
+    // one stopped answering later launches.
+    Tessaryn::AppRelauncher relauncher([&delegate] { delegate.requestQuit(); });
+    QObject::connect(&delegate, &Tessaryn::AppDelegate::quitConfirmed, &instance, &Tessaryn::SingleInstance::stopListening);
+    QObject::connect(&delegate, &Tessaryn::AppDelegate::quitConfirmed, &relauncher, &Tessaryn::AppRelauncher::quitConfirmed);
+    QObject::connect(&delegate, &Tessaryn::AppDelegate::quitCancelled, &relauncher, &Tessaryn::AppRelauncher::quitCancelled);
+
+    Platform::UnavailableUpdater updater;
+    Tessaryn::VersionCommands::Services versionServices;
+    versionServices.focusedDocument = [&focusedValues]() -> Tessaryn::DocumentManager * {
+        return focusedValues.current().documentManager;
+    };
+    versionServices.defaults = &Platform::UserDefaults::standard();
+    versionServices.versionStore = &Tessaryn::VersionStore::shared();
+    versionServices.themeManager = themes;
+    versionServices.browse = [](Tessaryn::DocumentManager &document, std::optional<Tessaryn::VersionCommands::Theme> theme) {
+        Tessaryn::VersionBrowser::shared().present(document, theme);
+    };
+    versionServices.confirmDelete = &Tessaryn::VersionCommands::askBeforeDeleting;
+    Tessaryn::VersionCommands versionCommands(versionServices);
 
     Tessaryn::MainWindowEnvironment environment;
-    environment.themeManager = &themes;
-    environment.store = &store;
-    environment.recentFiles = &recentFiles;
-    environment.fileOpenRouter = &router;
-    environment.coordinator = Zorvel::OwnedRestorationCoordinator::shared();
+    Tessaryn::MainMenu::Hooks hooks;
+    hooks.newWindow = [&environment] { environment.openWindow(); };
+    hooks.quit = [&delegate] { delegate.requestQuit(); };
+    hooks.showSettings = [themes, &relauncher] {
+        Tessaryn::SettingsWindow::Services services;
+        services.themeManager = themes;
+        services.restartApp = [&relauncher] { relauncher.requestRestart(); };
+        Tessaryn::SettingsWindow::show(services);
+    };
+    hooks.makeRevertToMenu = [&versionCommands](QWidget *parent) { return versionCommands.makeRevertToMenu(parent); };
+    hooks.makeCheckForUpdatesAction = [&updater](QObject *parent) {
+        return new Tessaryn::CheckForUpdatesAction(updater, parent);
+    };
+    Tessaryn::MainMenu menus(focusedValues, hooks);
+
+    environment.themeManager = themes;
+    environment.store = shell.store();
+    environment.recentFiles = shell.recentFiles();
+    environment.fileOpenRouter = &delegate.fileOpenRouter();
+    environment.coordinator = coordinator;
+    environment.focusedValues = &focusedValues;
+    environment.menus = &menus;
     // A closed window stays until the application ends: its documents save after the
     // close, from pages that must still exist then.
     std::vector<std::unique_ptr<Tessaryn::MainWindow>> windows;
@@ -72,11 +135,23 @@ int main(int argc, char **argv)
         windows.back()->show();
     };
     environment.openWindow = [&openWindow] { openWindow(); };
+    delegate.fileOpenRouter().openWindow = environment.openWindow;
     openWindow();
 
-    QList<QUrl> files;
-    for (const QString &file : parser.positionalArguments())
-        files << QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
-    router.open(files);
+    // Files from a later launch; a launch without files brings the key window forward.
+    QObject::connect(&instance, &Tessaryn::SingleInstance::filesReceived, &delegate, [&](const QList<QUrl> &received) {
+        if (!received.isEmpty()) {
+            delegate.open(received);
+            return;
+        }
+        const QList<QWidget *> open = delegate.windowList();
+        if (QWidget *window = focusedValues.keyWindow() ? focusedValues.keyWindow() : open.isEmpty() ? nullptr : open.last()) {
+            window->raise();
+            window->activateWindow();
+        } else {
+            environment.openWindow();
+        }
+    });
+    delegate.open(files);
     return app.exec();
 }

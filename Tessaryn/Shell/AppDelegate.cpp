@@ -138,8 +138,11 @@ void AppDelegate::requestQuit()
         return; // the questions of an earlier request are still open
     const auto finish = [this](bool goOn) {
         m_quitPending = false;
-        if (!goOn)
+        if (!goOn) {
+            emit quitCancelled();
             return;
+        }
+        emit quitConfirmed();
         if (terminate)
             terminate();
         else

@@ -3,6 +3,7 @@
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Models/DraftAddress.h"
 #include "Core/Models/TabAddress.h"
+#include "Core/Overlays/OverlayState.h"
 #include "Core/Workspace/TabManager.h"
 
 #include <QCoreApplication>
@@ -41,8 +42,8 @@ void FileCommands::open(const FocusedValues &values)
 
 void FileCommands::quickOpen(const FocusedValues &values)
 {
-    if (values.showQuickOpen)
-        values.showQuickOpen();
+    if (OverlayState *overlay = values.overlayState)
+        overlay->setMode(OverlayMode::quickOpen());
 }
 
 void FileCommands::closeTab(const FocusedValues &values)

@@ -19,14 +19,24 @@ FocusedValuesRegistry::~FocusedValuesRegistry() = default;
 
 void FocusedValuesRegistry::publish(QWidget *window, FocusedValues values)
 {
-    if (!window)
+    publish(window, [values = std::move(values)] { return values; });
+}
+
+void FocusedValuesRegistry::publish(QWidget *window, Provider provider)
+{
+    if (!window || !provider)
         return;
     if (!m_records.contains(window)) {
         m_order << window;
         connect(window, &QObject::destroyed, this, &FocusedValuesRegistry::onWindowDestroyed);
     }
-    m_records.insert(window, std::move(values));
-    if (window == m_active)
+    m_records.insert(window, std::move(provider));
+    announce(window);
+}
+
+void FocusedValuesRegistry::announce(QWidget *window)
+{
+    if (window && window == m_active && isPublished(window))
         emit currentChanged();
 }
 
@@ -55,11 +65,10 @@ QList<QWidget *> FocusedValuesRegistry::windows() const
     return windows;
 }
 
-const FocusedValues &FocusedValuesRegistry::current() const
+FocusedValues FocusedValuesRegistry::current() const
 {
-    static const FocusedValues none;
     const auto found = m_records.constFind(m_active.data());
-    return m_active && found != m_records.constEnd() ? *found : none;
+    return m_active && found != m_records.constEnd() ? (*found)() : FocusedValues();
 }
 
 QWidget *FocusedValuesRegistry::keyWindow() const

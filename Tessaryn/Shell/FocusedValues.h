@@ -15,6 +15,7 @@ class WebViewContext;
 namespace Tessaryn {
 
 class DocumentManager;
+class OverlayState;
 class TabManager;
 
 // What one editor window offers the menus: its tab manager, the document and editor
@@ -23,8 +24,7 @@ class TabManager;
 struct FocusedValues {
     QPointer<DocumentManager> documentManager;
     std::function<void()> openHandler;
-    // The window's overlay: shows its quick-open palette.
-    std::function<void()> showQuickOpen;
+    QPointer<OverlayState> overlayState;
     QPointer<TabManager> tabManager;
     QPointer<Markloom::WebViewContext> webViewContext;
     std::function<void()> sidebarToggle;
@@ -33,11 +33,11 @@ struct FocusedValues {
     std::function<void(const QString &panel)> showTrailingPanel;
 };
 
-// The focused values of the key window. Each editor window publishes one record and
-// republishes it when its focused tab changes; the record of the active window is
-// the current one, swapped as a whole when another window becomes active and empty
-// while no editor window is (a dialog, the settings window, no window at all).
-// GUI thread only.
+// The focused values of the key window. Each editor window publishes its record (or
+// a function that reads it from the window's present state) and announces when its
+// focused tab changes; the record of the active window is the current one, swapped
+// as a whole when another window becomes active and empty while no editor window is
+// (a dialog, the settings window, no window at all). GUI thread only.
 class FocusedValuesRegistry : public QObject {
     Q_OBJECT
 public:
@@ -46,15 +46,20 @@ public:
     explicit FocusedValuesRegistry(bool followApplication = true, QObject *parent = nullptr);
     ~FocusedValuesRegistry() override;
 
+    using Provider = std::function<FocusedValues()>;
+
     // Stores (or replaces) the window's record. The record is dropped when the window
     // is destroyed.
     void publish(QWidget *window, FocusedValues values);
+    void publish(QWidget *window, Provider provider);
+    // The window's values changed (another focused tab): announced when it is key.
+    void announce(QWidget *window);
     void unpublish(QWidget *window);
     bool isPublished(const QWidget *window) const;
     QList<QWidget *> windows() const;
 
     // The key window's record, or an empty one.
-    const FocusedValues &current() const;
+    FocusedValues current() const;
     // The active editor window, or none.
     QWidget *keyWindow() const;
     QWidget *activeWindow() const { return m_active; }
@@ -68,7 +73,7 @@ signals:
 private:
     void onWindowDestroyed(QObject *window);
 
-    QHash<const QObject *, FocusedValues> m_records;
+    QHash<const QObject *, Provider> m_records;
     QList<QPointer<QWidget>> m_order;
     QPointer<QWidget> m_active;
 };

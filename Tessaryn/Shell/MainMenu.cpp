@@ -114,22 +114,22 @@ QAction *MainMenu::addItem(QMenu *menu, const QString &id, const QString &title,
             item->run(values);
     });
     menu->addAction(action);
-    refresh(action);
+    refresh(action, m_registry.current());
     return action;
 }
 
 void MainMenu::refresh()
 {
+    const FocusedValues values = m_registry.current();
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
-        refresh(it.key());
+        refresh(it.key(), values);
 }
 
-void MainMenu::refresh(QAction *action)
+void MainMenu::refresh(QAction *action, const FocusedValues &values)
 {
     const std::shared_ptr<Item> item = m_items.value(action);
     if (!item)
         return;
-    const FocusedValues &values = m_registry.current();
     if (item->enabled) {
         const bool enabled = item->enabled(values);
         if (action->isEnabled() != enabled)
@@ -198,6 +198,12 @@ void MainMenu::buildFileMenu(QMenuBar *bar)
     addItem(menu, QStringLiteral("file.save"), tr("Save"), keys('s', command), &FileCommands::save, &FileCommands::canSave);
     addItem(menu, QStringLiteral("file.saveAs"), tr("Save As..."), keys('s', commandShift), &FileCommands::saveAs,
             &FileCommands::canSave);
+    if (m_hooks.makeRevertToMenu) {
+        if (QMenu *revertTo = m_hooks.makeRevertToMenu(menu)) {
+            revertTo->menuAction()->setObjectName(QStringLiteral("file.revertTo"));
+            menu->addMenu(revertTo);
+        }
+    }
     menu->addSeparator();
     addItem(menu, QStringLiteral("file.quit"), tr("Quit"), QKeySequence::Quit, [this](const FocusedValues &) {
         if (m_hooks.quit)
@@ -338,6 +344,8 @@ void MainMenu::fillWindowList(QMenu *menu, QAction *listStart)
     for (qsizetype i = actions.indexOf(listStart) + 1; i < actions.size(); ++i)
         delete actions[i];
     for (QWidget *window : m_registry.windows()) {
+        if (!window->isVisible())
+            continue; // closed
         QString title = window->windowTitle();
         title.remove(QStringLiteral("[*]"));
         QAction *entry = menu->addAction(title.isEmpty() ? QApplication::applicationDisplayName() : title);
@@ -373,6 +381,12 @@ void MainMenu::buildHelpMenu(QMenuBar *bar)
         QMessageBox::about(QApplication::activeWindow(), tr("About Tessaryn"),
                            tr("Tessaryn %1\nA Markdown editor.").arg(QApplication::applicationVersion()));
     });
+    if (m_hooks.makeCheckForUpdatesAction) {
+        if (QAction *check = m_hooks.makeCheckForUpdatesAction(menu)) {
+            check->setObjectName(QStringLiteral("help.checkForUpdates"));
+            menu->addAction(check);
+        }
+    }
 }
 
 } // namespace Tessaryn

@@ -36,6 +36,10 @@ public:
         std::function<void(const QUrl &)> openURL; // the desktop's browser when unset
         std::function<void()> closeKeyWindow; // closes the application's active window when unset
         std::function<bool()> hasKeyWindow;   // an active window exists, when unset
+        // The "Revert To" submenu, placed after the save items; none when unset.
+        std::function<QMenu *(QWidget *parent)> makeRevertToMenu;
+        // "Check for Updates…", placed after the About item; none when unset.
+        std::function<QAction *(QObject *parent)> makeCheckForUpdatesAction;
     };
 
     MainMenu(FocusedValuesRegistry &registry, Hooks hooks, QObject *parent = nullptr);
@@ -67,7 +71,7 @@ private:
     void fillWindowList(QMenu *menu, QAction *listStart);
     bool hasKeyWindow() const;
     void openURL(const QUrl &url) const;
-    void refresh(QAction *action);
+    void refresh(QAction *action, const FocusedValues &values);
 
     FocusedValuesRegistry &m_registry;
     Hooks m_hooks;

@@ -35,6 +35,8 @@ public:
     // died is replaced.
     bool listen();
     bool isListening() const;
+    // Stops answering later launches (before this process starts its successor).
+    void stopListening();
 
     // The files named on a command line: paths (relative to the working directory)
     // and file URLs; anything else (another scheme, an empty argument) is left out.

@@ -46,14 +46,14 @@ void WindowDocuments::attach(QWidget *window, std::shared_ptr<WindowDocuments> d
     new DocumentsHolder(std::move(documents), window);
 }
 
-WorkspaceStateDocuments::WorkspaceStateDocuments(std::shared_ptr<WorkspaceState> state)
-    : m_state(std::move(state))
+WorkspaceStateDocuments::WorkspaceStateDocuments(WorkspaceState *state)
+    : m_state(state)
 {
 }
 
 bool WorkspaceStateDocuments::needsSavePrompt() const
 {
-    const std::shared_ptr<WorkspaceState> state = m_state.lock();
+    const WorkspaceState *state = m_state;
     if (!state)
         return false;
     for (const std::shared_ptr<DocumentManager> &document : state->allDocumentManagers()) {
@@ -65,7 +65,7 @@ bool WorkspaceStateDocuments::needsSavePrompt() const
 
 void WorkspaceStateDocuments::promptSaveAll(std::function<void(bool)> done)
 {
-    const std::shared_ptr<WorkspaceState> state = m_state.lock();
+    WorkspaceState *state = m_state;
     if (!state) {
         done(true);
         return;

@@ -32,13 +32,13 @@ public:
 // A window's documents as its window state holds them.
 class WorkspaceStateDocuments : public WindowDocuments {
 public:
-    explicit WorkspaceStateDocuments(std::shared_ptr<WorkspaceState> state);
+    explicit WorkspaceStateDocuments(WorkspaceState *state);
 
     bool needsSavePrompt() const override;
     void promptSaveAll(std::function<void(bool)> done) override;
 
 private:
-    std::weak_ptr<WorkspaceState> m_state;
+    QPointer<WorkspaceState> m_state;
 };
 
 } // namespace Tessaryn

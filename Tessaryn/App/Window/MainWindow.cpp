@@ -18,6 +18,10 @@
 #include "Core/Workspace/FileOpenRouter.h"
 #include "Core/Workspace/WindowDefaults.h"
 #include "Core/Workspace/WorkspaceListAdapter.h"
+#include "Shell/MainMenu.h"
+#include "Shell/TessarynApp.h"
+#include "Shell/WindowCloseGuard.h"
+#include "Shell/WindowDocuments.h"
 #include "UI/Editor/ContextMenu/ContextMenuPlugin.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
@@ -67,7 +71,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
     , m_overlayState(std::make_unique<OverlayState>())
 {
     setObjectName(QStringLiteral("MainWindow"));
-    resize(1200, 800);
+    resize(TessarynApp::defaultWindowWidth, TessarynApp::defaultWindowHeight);
     installTabPlugins();
     m_theme = new ActiveTheme(m_environment.themeManager, this);
     m_actions = new WindowActions(this, *m_workspaceState, [this] { setSidebarVisible(true); });
@@ -77,6 +81,20 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
     m_persistence = new OwnedWindowPersistence(this);
     connect(m_theme, &ActiveTheme::changed, this, [this] { m_actions->syncTabBarTheme(m_theme->theme()); });
     updateTitle();
+    // Closing the window asks about its unsaved documents first; quitting asks the same.
+    WindowDocuments::attach(this, std::make_shared<WorkspaceStateDocuments>(m_workspaceState.get()));
+    WindowCloseGuard::install(this);
+    if (m_environment.menus)
+        m_environment.menus->populate(menuBar());
+    if (m_environment.focusedValues) {
+        m_environment.focusedValues->publish(this, [self = QPointer<MainWindow>(this)] {
+            return self ? self->focusedValues() : FocusedValues();
+        });
+        connect(this, &MainWindow::focusedTabChanged, this, [this] {
+            if (m_environment.focusedValues)
+                m_environment.focusedValues->announce(this);
+        });
+    }
 }
 
 MainWindow::~MainWindow()
@@ -420,28 +438,6 @@ void MainWindow::changeEvent(QEvent *event)
     m_wasActive = active;
 }
 
-void MainWindow::closeEvent(QCloseEvent *event)
-{
-    if (m_closeConfirmed) {
-        m_closeConfirmed = false;
-        event->accept();
-        return;
-    }
-    // The window closes once its documents may go; the answer may come later.
-    event->ignore();
-    const QPointer<MainWindow> self(this);
-    const auto answer = [self](bool mayClose) {
-        if (!self || !mayClose)
-            return;
-        self->m_closeConfirmed = true;
-        self->close();
-    };
-    if (closeGuard)
-        closeGuard(answer);
-    else
-        m_workspaceState->promptSaveAll(answer);
-}
-
 // --- Window values and actions ---------------------------------------------------------------
 
 std::shared_ptr<DocumentManager> MainWindow::focusedDocumentManager() const
@@ -454,6 +450,24 @@ Markloom::WebViewContext *MainWindow::focusedWebViewContext() const
 {
     const std::optional<QString> key = m_workspaceState->focusedTabKey();
     return key ? m_workspaceState->webViewContext(*key) : nullptr;
+}
+
+FocusedValues MainWindow::focusedValues() const
+{
+    FocusedValues values;
+    values.documentManager = focusedDocumentManager().get();
+    const QPointer<MainWindow> self(const_cast<MainWindow *>(this));
+    values.openHandler = [self] { if (self) self->showOpenPanel(); };
+    values.overlayState = m_overlayState.get();
+    values.tabManager = m_tabManager.get();
+    values.webViewContext = focusedWebViewContext();
+    values.sidebarToggle = [self] { if (self) self->toggleSidebar(); };
+    values.revealInSidebar = [self] { if (self) self->revealInSidebar(); };
+    values.showTrailingPanel = [self](const QString &panel) {
+        if (self && panel == rawValue(TrailingPanel::outline))
+            self->showTrailingPanel(TrailingPanel::outline);
+    };
+    return values;
 }
 
 void MainWindow::showOpenPanel()

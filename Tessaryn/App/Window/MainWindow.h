@@ -3,6 +3,7 @@
 #include "App/Window/TrailingPanelView.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Shell/FocusedValues.h"
 
 #include "ZorvelWorkspace/WorkspaceList.h"
 
@@ -35,6 +36,7 @@ namespace Tessaryn {
 class ActiveTheme;
 class AppToolbar;
 class DocumentManager;
+class MainMenu;
 class FileOpenRouter;
 class NavigationButtons;
 class OverlayState;
@@ -54,6 +56,10 @@ struct MainWindowEnvironment {
     QPointer<FileOpenRouter> fileOpenRouter;
     std::shared_ptr<Zorvel::OwnedRestorationCoordinator> coordinator;
     std::function<void()> openWindow;
+    // The application's menus and the key window's values they read; a window
+    // without them has no menu bar.
+    QPointer<FocusedValuesRegistry> focusedValues;
+    QPointer<MainMenu> menus;
     // For tests: the window state's and tab manager's services, the trees' services.
     WorkspaceState::Dependencies stateDependencies;
     TabManager::Dependencies tabDependencies;
@@ -83,6 +89,8 @@ public:
     // The window's values for the application's menus.
     std::shared_ptr<DocumentManager> focusedDocumentManager() const;
     Markloom::WebViewContext *focusedWebViewContext() const;
+    // Everything the application's menus act on in this window.
+    FocusedValues focusedValues() const;
     void showOpenPanel();
     void showQuickOpen();
     void showTrailingPanel(TrailingPanel panel);
@@ -94,10 +102,6 @@ public:
     bool isTrailingPanelOpen() const { return m_trailingPanelOpen; }
     void setTrailingPanelOpen(bool open);
 
-    // Asked before the window closes; answers whether it may. Unset: every document
-    // of the window is offered for saving in turn. The application shell puts its
-    // own close question here.
-    std::function<void(std::function<void(bool mayClose)>)> closeGuard;
 
     // The pieces, for tests and the application shell.
     TabContainerView *tabContainer() const { return m_tabContainer; }
@@ -117,7 +121,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void installTabPlugins();
@@ -165,7 +168,6 @@ private:
     bool m_trailingPanelOpen = false;
     QString m_trailingPanelRaw = QStringLiteral("outline");
     bool m_wasActive = false;
-    bool m_closeConfirmed = false;
 };
 
 } // namespace Tessaryn

@@ -29,6 +29,7 @@ private slots:
     void selectingAFileInTheTreeOpensItInATab();
     void splitRightThenOpenASecondFile();
     void closingAModifiedTabAsksFirst();
+    void closingTheWindowAsksAboutUnsavedDocuments();
     void switchingWorkspacesKeepsEachOnesTabs();
     void droppingATreeFileOnAPaneEdgeSplits();
     void tabContentFollowsItsAddress();

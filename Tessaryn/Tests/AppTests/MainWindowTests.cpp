@@ -130,6 +130,38 @@ void MainWindowTests::closingAModifiedTabAsksFirst()
     QVERIFY(QTest::qWaitFor([&] { return DocumentFixture::read(path) == "new words"; }));
 }
 
+void MainWindowTests::closingTheWindowAsksAboutUnsavedDocuments()
+{
+    WindowFixture f;
+    f.documents.defaults.set(QStringLiteral("autoSaveEnabled"), false);
+    const QString path = f.documents.write(QStringLiteral("draft.md"), "old");
+    f.show();
+    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("draft.md")));
+    const Panorel::Tab tab = *f.active().focusedTab();
+    DocumentManager &document = f.document(tab.id);
+    QVERIFY(QTest::qWaitFor([&] { return document.hasDocument(); }));
+    f.page(tab.id).type(document, QStringLiteral("new words"));
+
+    f.documents.prompter.saveAnswers = {DocumentPrompter::SaveAnswer::cancel};
+    f.window->close();
+    QVERIFY(QTest::qWaitFor([&] { return f.documents.prompter.asked.size() == 1; }));
+    QTest::qWait(50);
+    QVERIFY(f.window->isVisible());
+
+    f.documents.prompter.saveAnswers = {DocumentPrompter::SaveAnswer::save};
+    f.window->close();
+    QVERIFY(QTest::qWaitFor([&] { return !f.window->isVisible(); }));
+    QCOMPARE(DocumentFixture::read(path), QByteArray("new words"));
+    QCOMPARE(f.documents.prompter.asked.size(), 2);
+
+    // With nothing left to save, closing closes at once.
+    f.window->show();
+    QVERIFY(QTest::qWaitFor([&] { return f.window->isVisible(); }));
+    f.window->close();
+    QVERIFY(QTest::qWaitFor([&] { return !f.window->isVisible(); }));
+    QCOMPARE(f.documents.prompter.asked.size(), 2);
+}
+
 void MainWindowTests::switchingWorkspacesKeepsEachOnesTabs()
 {
     WindowFixture f;

@@ -37,8 +37,20 @@ void FocusedValuesTests::recordFollowsTheKeyWindow()
     QVERIFY(registry.current().revealInSidebar);
     QCOMPARE(changes.size(), 5);
     // Another window's republishing leaves the current record alone.
-    registry.publish(&second, {});
+    registry.publish(&second, FocusedValues{});
     QCOMPARE(changes.size(), 5);
+    // A window may publish a reading of its present state instead of a copy.
+    int reads = 0;
+    registry.publish(&first, [&reads] {
+        ++reads;
+        return FocusedValues{.openHandler = [] {}};
+    });
+    QVERIFY(registry.current().openHandler);
+    QVERIFY(reads > 0);
+    registry.announce(&second);
+    QCOMPARE(changes.size(), 6);
+    registry.announce(&first);
+    QCOMPARE(changes.size(), 7);
 }
 
 void FocusedValuesTests::destroyedWindowDropsItsRecord()
@@ -47,7 +59,7 @@ void FocusedValuesTests::destroyedWindowDropsItsRecord()
     auto window = std::make_unique<QWidget>();
     QWidget other;
     registry.publish(window.get(), {.openHandler = [] {}});
-    registry.publish(&other, {});
+    registry.publish(&other, FocusedValues{});
     registry.setActiveWindow(window.get());
     QVERIFY(registry.current().openHandler);
     QSignalSpy changes(&registry, &FocusedValuesRegistry::currentChanged);

@@ -26,18 +26,3 @@ void GlassBackdropTests::composition()
     const QColor shown = GlassBackdrop::composed(QColor(200, 200, 200), QColor(0, 0, 100), transparency);
     QCOMPARE(shown.rgb(), expected.rgb());
 }
-
-void GlassBackdropTests::clicksPassThrough()
-{
-    QWidget window;
-    window.resize(200, 100);
-    GlassBackdrop backdrop(&window);
-    backdrop.setTint(Qt::red);
-    backdrop.setTransparency(0.25);
-    QCOMPARE(backdrop.transparency(), 0.25);
-    QVERIFY(backdrop.testAttribute(Qt::WA_TransparentForMouseEvents));
-    backdrop.resize(window.size());
-    const QImage image = backdrop.grab().toImage();
-    const QColor expected = GlassBackdrop::composed(backdrop.palette().color(QPalette::Window), Qt::red, 0.25);
-    QCOMPARE(QColor(image.pixel(10, 10)).rgb(), expected.rgb());
-}

@@ -51,9 +51,16 @@ FocusedValues valuesOf(Testing::WorkspaceFixture &fixture)
 void MenuTests::menusAndShortcuts()
 {
     FocusedValuesRegistry registry(false);
-    MainMenu menus(registry, {});
+    MainMenu::Hooks hooks;
+    hooks.makeRevertToMenu = [](QWidget *parent) { return new QMenu(QStringLiteral("Revert To"), parent); };
+    hooks.makeCheckForUpdatesAction = [](QObject *parent) { return new QAction(QStringLiteral("Check for Updates…"), parent); };
+    MainMenu menus(registry, hooks);
     QMenuBar bar;
     menus.populate(&bar);
+    // The version submenu follows the save items; the update item follows About.
+    const QList<QAction *> file = menu(bar, "menu.file")->actions();
+    QCOMPARE(file.at(file.indexOf(item(bar, "file.saveAs")) + 1), item(bar, "file.revertTo"));
+    QCOMPARE(menu(bar, "menu.help")->actions().last(), item(bar, "help.checkForUpdates"));
     QStringList titles;
     for (QAction *action : bar.actions())
         titles << action->text().remove(QLatin1Char('&'));

@@ -177,8 +177,8 @@ void QuitTests::modifiedDraftAnswers()
     edited.documents.prompter.saveLocation = location;
 
     QWidget firstWindow, secondWindow;
-    WindowDocuments::attach(&firstWindow, std::make_shared<WorkspaceStateDocuments>(clean.state));
-    WindowDocuments::attach(&secondWindow, std::make_shared<WorkspaceStateDocuments>(edited.state));
+    WindowDocuments::attach(&firstWindow, std::make_shared<WorkspaceStateDocuments>(clean.state.get()));
+    WindowDocuments::attach(&secondWindow, std::make_shared<WorkspaceStateDocuments>(edited.state.get()));
     AppDelegate delegate;
     delegate.windowList = [&] { return QList<QWidget *>{&firstWindow, &secondWindow}; };
     int terminated = 0;
@@ -209,7 +209,7 @@ void QuitTests::readOnlyDocumentNeverAsks()
     QVERIFY(document.isModified());
 
     QWidget window;
-    WindowDocuments::attach(&window, std::make_shared<WorkspaceStateDocuments>(fixture.state));
+    WindowDocuments::attach(&window, std::make_shared<WorkspaceStateDocuments>(fixture.state.get()));
     AppDelegate delegate;
     delegate.windowList = [&] { return QList<QWidget *>{&window}; };
     QCOMPARE(delegate.applicationShouldTerminate([](bool) {}), AppDelegate::TerminateReply::now);

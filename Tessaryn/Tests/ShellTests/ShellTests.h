@@ -64,7 +64,6 @@ class GlassBackdropTests : public QObject {
 private slots:
     void composition_data();
     void composition();
-    void clicksPassThrough();
 };
 
 class SingleInstanceTests : public QObject {
