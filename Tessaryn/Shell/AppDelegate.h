@@ -62,14 +62,13 @@ public:
     // The end of the desktop session.
     void commitData(QSessionManager &manager);
 
+    void installCloseGuard(QWidget *window);
+
 signals:
     // A quit asked for through requestQuit went ahead (right before the process
     // ends) or was cancelled by the user.
     void quitConfirmed();
     void quitCancelled();
-
-
-    void installCloseGuard(QWidget *window);
 
 private:
     QList<WindowDocuments *> windowDocuments() const;
