@@ -25,6 +25,7 @@
 #include "UI/Editor/ContextMenu/ContextMenuPlugin.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
+#include "UI/Editor/EditorOverlays.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
 
 #include "Markloom/MarkloomWebView.h"
@@ -59,6 +60,9 @@ WorkspaceState::Dependencies stateDependencies(const MainWindowEnvironment &envi
     WorkspaceState::Dependencies dependencies = environment.stateDependencies;
     if (!dependencies.themeManager)
         dependencies.themeManager = environment.themeManager;
+    // The link popover, link completion list and media settings sheet of every tab.
+    if (!dependencies.overlays.showLinkPopover)
+        dependencies.overlays = editorOverlays();
     return dependencies;
 }
 
