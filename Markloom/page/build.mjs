@@ -1,6 +1,7 @@
 // Bundles the editor page into one folder: node build.mjs <outdir>
-// Writes index.html, editor.css (page + ProseMirror + KaTeX styles), editor.js
-// and the KaTeX woff2 fonts, copied flat and referenced as url(./NAME.woff2).
+// Writes index.html, editor.css (page + ProseMirror + KaTeX styles), editor.js,
+// parser.js (the script of the page's parser workers) and the KaTeX woff2
+// fonts, copied flat and referenced as url(./NAME.woff2).
 import { build as esbuild } from 'esbuild';
 import { mkdir, readFile, writeFile, readdir, copyFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -79,21 +80,31 @@ async function stylesheet() {
   return chunks.join('\n');
 }
 
+// The page's script and the script of its parser workers. Workers have no
+// DOM: their bundle takes packages' worker builds where they have one.
+const BUNDLES = [
+  { entry: 'main.js', out: 'editor.js', conditions: [] },
+  { entry: 'parse-worker.js', out: 'parser.js', conditions: ['worker'] },
+];
+
 export async function buildPage(outdir, { minify = true } = {}) {
   await mkdir(outdir, { recursive: true });
-  await esbuild({
-    absWorkingDir: here,
-    entryPoints: [path.join(here, 'src', 'main.js')],
-    bundle: true,
-    format: 'iife',
-    target: TARGET,
-    minify,
-    sourcemap: false,
-    legalComments: 'none',
-    outfile: path.join(outdir, 'editor.js'),
-    define: { 'process.env.NODE_ENV': '"production"' },
-    logLevel: 'warning',
-  });
+  for (const { entry, out, conditions } of BUNDLES) {
+    await esbuild({
+      absWorkingDir: here,
+      entryPoints: [path.join(here, 'src', entry)],
+      bundle: true,
+      format: 'iife',
+      target: TARGET,
+      minify,
+      sourcemap: false,
+      legalComments: 'none',
+      outfile: path.join(outdir, out),
+      conditions,
+      define: { 'process.env.NODE_ENV': '"production"' },
+      logLevel: 'warning',
+    });
+  }
   await writeFile(path.join(outdir, 'editor.css'), await stylesheet());
   await copyFile(path.join(here, 'static', 'index.html'), path.join(outdir, 'index.html'));
   for (const font of await fontFiles()) await copyFile(font.from, path.join(outdir, font.name));

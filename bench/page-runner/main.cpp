@@ -1,14 +1,20 @@
-// Runs the editor page's benchmark in the web engine the app uses: loads the
-// HTML file given on the command line and prints the page's "BENCH ..."
+// Runs the editor page's benchmark in the web engine the app uses: serves the
+// folder of the HTML file given on the command line on the app's own page
+// scheme (as the app serves the editor page), loads the file and prints the page's "BENCH ..."
 // console lines until it logs "BENCH done". Started by the page's
 // `npm run bench`, which builds the page and the benchmark document.
 //
 //   page-runner FILE.html
 
+#include "Markloom/EditorAssetSchemeHandler.h"
+#include "Markloom/MarkloomSchemes.h"
+
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <cstdio>
 #include <unistd.h>
@@ -42,17 +48,26 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    Markloom::registerSchemes();
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: page-runner FILE.html\n");
         return 2;
     }
+    const QFileInfo file(QString::fromLocal8Bit(argv[1]));
+    QWebEngineProfile profile;
+    profile.installUrlSchemeHandler(Markloom::EditorAssetSchemeHandler::scheme,
+                                    new Markloom::EditorAssetSchemeHandler(file.absolutePath(), &profile));
     QWebEngineView view;
-    auto *page = new ConsolePage(&view);
+    auto *page = new ConsolePage(&profile, &view);
     view.setPage(page);
     view.resize(1000, 800);
     view.show();
-    view.load(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
+    QUrl url;
+    url.setScheme(QLatin1String(Markloom::EditorAssetSchemeHandler::scheme));
+    url.setHost(QLatin1String(Markloom::EditorAssetSchemeHandler::host));
+    url.setPath(QLatin1Char('/') + file.fileName());
+    view.load(url);
     QTimer::singleShot(timeoutMs, &app, [] {
         std::fprintf(stderr, "page-runner: the page did not finish\n");
         QCoreApplication::exit(1);

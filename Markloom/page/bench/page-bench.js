@@ -12,11 +12,15 @@
     document.body.offsetHeight; // include the first layout
     var loadMs = performance.now() - t0;
     report('setMarkdown_1MB', loadMs.toFixed(1), 'ms');
-    // The rest of the document is parsed in slices between other work; here
-    // the slices run back to back so the total is measured (headless
-    // Chromium ends the run once the page has loaded).
-    while (controller.doc.loading) controller.doc.loadMore(controller.doc.loadGeneration);
-    (function (then) { then(); })(function () {
+    // The rest of the document is read in pieces (by parser workers where
+    // the page has them) and appended between other work: the total is the
+    // time until the last piece is in.
+    (function (then) {
+      (function wait() {
+        if (controller.doc.loading) setTimeout(wait, 1);
+        else then();
+      })();
+    })(function () {
     var fullMs = performance.now() - t0;
     document.body.offsetHeight;
 

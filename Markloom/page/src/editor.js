@@ -30,15 +30,17 @@ import { wikiNodes } from './links/wiki-nodes.js';
 import { linkKeysPlugin } from './links/link-keys.js';
 import { mediaPastePlugin } from './media-paste.js';
 import { diffPlugin } from './diff-view.js';
-import { parseWithSources, rebind, serializeWithSources, appendSources, readingContext } from './markdown/block-sources.js';
+import { parseWithSources, sourcesFromTree, rebind, serializeWithSources, appendSources, readingContext } from './markdown/block-sources.js';
+import { ParserPool } from './markdown/parser-pool.js';
 import { chunkStarts } from './markdown/chunks.js';
 import { remarkSourceLineBreaks, remarkSourceLinks, remarkTableRows } from './markdown/remark-source.js';
 import { MarkdownWriter } from './markdown/writer.js';
 import { BlockRewriter } from './markdown/block-rewriter.js';
 
 // Long documents are shown progressively: the first part at once, the rest
-// parsed in slices between other work and appended. Until then the text not
-// yet parsed is kept verbatim, so getMarkdown always answers the whole text.
+// read in pieces by parser workers side by side (or, without workers, here
+// between other work) and appended in order. Until then the text not yet
+// appended is kept verbatim, so getMarkdown always answers the whole text.
 // The first part is a few screens: parsing is what the first screen waits for.
 const FIRST_PART = 8 * 1024;
 const LATER_PART = 24 * 1024;
@@ -48,6 +50,12 @@ function splitAt(markdown, size) {
   if (markdown.length <= size * 2) return [markdown, ''];
   const boundary = chunkStarts(markdown, size, true)[1];
   return boundary ? [markdown.slice(0, boundary), markdown.slice(boundary)] : [markdown, ''];
+}
+
+// `markdown` cut at every safe piece boundary about `size` apart.
+function splitAll(markdown, size) {
+  const starts = chunkStarts(markdown, size);
+  return starts.map((start, i) => markdown.slice(start, i + 1 < starts.length ? starts[i + 1] : markdown.length));
 }
 
 // Heading ids and list item labels are not part of the Markdown; re-deriving
@@ -92,8 +100,10 @@ export class MarkdownDocument {
     this.rewritten = new WeakMap();
     this.sources = null;
     this.pending = '';
+    this.pieces = [];
     this.loadGeneration = 0;
     this.onLoaded = null;
+    this.pool = ParserPool.forWindow(this.view.dom.ownerDocument.defaultView);
   }
 
   parse(markdown, options = {}) {
@@ -103,31 +113,55 @@ export class MarkdownDocument {
   // Replaces the whole document; history starts afresh.
   load(markdown) {
     const generation = ++this.loadGeneration;
+    this.pool?.cancel();
+    this.pieces = [];
     const [first, rest] = splitAt(String(markdown ?? ''), FIRST_PART);
     const { doc, sources } = this.parse(first);
     const state = EditorState.create({ doc, plugins: this.view.state.plugins, schema: this.schema });
     this.view.updateState(state);
     this.sources = rebind(sources, this.view.state.doc);
     this.pending = rest;
-    if (rest) setTimeout(() => this.loadMore(generation), 0);
+    if (!rest) return;
+    // Every piece goes to the workers at once; they are appended in order.
+    this.pieces = splitAll(rest, LATER_PART).map((text) => ({ text, parsed: null, waiting: false }));
+    if (this.pool) {
+      for (const piece of this.pieces) {
+        piece.waiting = true;
+        const settle = (parsed) => {
+          piece.waiting = false;
+          piece.parsed = parsed;
+          if (generation === this.loadGeneration && this.pieces[0] === piece) this.scheduleMore(generation);
+        };
+        this.pool.parse(piece.text).then(settle, () => settle(null));
+      }
+    }
+    this.scheduleMore(generation);
   }
 
   get loading() {
     return this.pending !== '';
   }
 
-  // Parses and appends the next slice of a long document.
+  scheduleMore(generation) {
+    setTimeout(() => this.loadMore(generation), 0);
+  }
+
+  // Appends the next piece of a long document: from its worker's syntax
+  // tree, or parsed here when no worker read it. A piece still being read
+  // is appended when its tree arrives.
   loadMore(generation) {
-    if (generation !== this.loadGeneration || !this.pending) return;
-    const [part, rest] = splitAt(this.pending, LATER_PART);
-    const piece = this.parse(part);
+    if (generation !== this.loadGeneration || !this.pending || !this.pieces.length || this.pieces[0].waiting) return;
+    const next = this.pieces.shift();
+    const read = next.parsed
+      ? sourcesFromTree(next.text, next.parsed.tree, next.parsed.definitions, { schema: this.schema, remark: this.remark })
+      : this.parse(next.text);
     const untouched = this.view.state.doc === this.sources.doc;
-    const tr = this.view.state.tr.insert(this.view.state.doc.content.size, piece.doc.content);
+    const tr = this.view.state.tr.insert(this.view.state.doc.content.size, read.doc.content);
     tr.setMeta('addToHistory', false).setMeta('markloom.fromHost', true).setMeta('markloom.loading', true);
-    this.pending = rest;
+    this.pending = this.pending.slice(next.text.length);
     this.view.dispatch(tr);
-    this.sources = appendSources(this.sources, piece.sources, untouched ? this.view.state.doc : null);
-    if (rest) setTimeout(() => this.loadMore(generation), 0);
+    this.sources = appendSources(this.sources, read.sources, untouched ? this.view.state.doc : null);
+    if (this.pending) this.scheduleMore(generation);
     else this.onLoaded?.();
   }
 
@@ -135,6 +169,8 @@ export class MarkdownDocument {
   // it can (an external change to the open file).
   replace(markdown) {
     this.loadGeneration++;
+    this.pool?.cancel();
+    this.pieces = [];
     this.pending = '';
     const { doc, sources } = this.parse(String(markdown ?? ''));
     const { state } = this.view;

@@ -133,3 +133,51 @@ test('long documents load progressively and answer the whole text throughout', a
   await new Promise((r) => setTimeout(r, 50));
   assert.equal(page.call('getMarkdown'), 'short\n');
 });
+
+test('parser workers read text to the same syntax tree as the editor', async () => {
+  const { syntaxProcessor } = await import('../src/markdown/syntax.js');
+  const { readdirSync } = await import('node:fs');
+  const dir = new URL('./fixtures/documents/', import.meta.url);
+  const texts = [corpus, smoke, ...readdirSync(dir).map((name) => readFileSync(new URL(name, dir), 'utf8')),
+    '---\ntitle: x\n---\n\nA &copy; &amp; &ThickSpace; &nosuch; [[Note|alias]] ![[Pic.png]] $x$ www.example.com ~~s~~\n\n$$\ny\n$$\n'];
+  const worker = syntaxProcessor();
+  const plain = (tree) => JSON.parse(JSON.stringify(tree));
+  for (const text of texts) assert.deepEqual(plain(worker.parse(text)), plain(docOf().remark.parse(text)), text.slice(0, 40));
+});
+
+test('pieces read by workers are appended in order, whatever order they come back in', async () => {
+  const { makeDocument } = await import('../bench/make-document.mjs');
+  const { syntaxProcessor } = await import('../src/markdown/syntax.js');
+  const { collectDefinitions } = await import('../src/markdown/definitions.js');
+  const { waitFor } = await import('./support/page.mjs');
+  const processor = syntaxProcessor();
+  const text = makeDocument(200 * 1024);
+  const doc = docOf();
+  const expected = doc.parse(text, { minChunk: Infinity }).doc;
+  const original = doc.pool;
+  try {
+    // Later pieces answer first; every third piece fails and is read by the page itself.
+    let asked = 0;
+    doc.pool = {
+      cancel() {},
+      parse(piece) {
+        const n = asked++;
+        return new Promise((resolve, reject) => setTimeout(() => {
+          if (n % 3 === 2) return reject(new Error('worker failed'));
+          const tree = processor.parse(piece);
+          const definitions = { links: [], footnotes: [] };
+          collectDefinitions(tree, definitions);
+          resolve(JSON.parse(JSON.stringify({ tree, definitions })));
+        }, 40 - n));
+      },
+    };
+    page.call('setMarkdown', text, '/tmp/long.md', null);
+    assert.ok(asked > 3, 'the rest went to the workers');
+    assert.equal(page.call('getMarkdown'), text);
+    await waitFor(() => !doc.loading, 20000);
+    assert.equal(page.call('getMarkdown'), text);
+    assert.ok(doc.view.state.doc.eq(expected), 'the same document as read in one go');
+  } finally {
+    doc.pool = original;
+  }
+});

@@ -10,7 +10,7 @@
 // serialising, every child that is structurally equal to the child we loaded
 // reuses its text; an edited child is rewritten from its old text where it
 // can be (see block-rewriter.js); only the others are written anew.
-import { readMarkdown, definitionsText } from './reader.js';
+import { readMarkdown, readParsedMarkdown, definitionsText } from './reader.js';
 import { pairChildren } from './pairing.js';
 import { lineEndingOf, withLineEnding } from './source-text.js';
 
@@ -18,6 +18,13 @@ import { lineEndingOf, withLineEnding } from './source-text.js';
 // of top-level children.
 export function parseWithSources(markdown, { schema, remark, minChunk }) {
   const { doc, groups, definitions } = readMarkdown(markdown, { schema, remark, minChunk });
+  return { doc, sources: makeSources(markdown, doc, groups, definitions) };
+}
+
+// The same from the syntax tree of `markdown` read elsewhere (see
+// readParsedMarkdown).
+export function sourcesFromTree(markdown, tree, treeDefinitions, { schema, remark }) {
+  const { doc, groups, definitions } = readParsedMarkdown(markdown, tree, treeDefinitions, { schema, remark });
   return { doc, sources: makeSources(markdown, doc, groups, definitions) };
 }
 

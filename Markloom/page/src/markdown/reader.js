@@ -8,6 +8,7 @@
 // from, which is what lets an edited block be written back into its source.
 import { ParserState } from '@milkdown/kit/transformer';
 import { chunkStarts } from './chunks.js';
+import { collectDefinitions } from './definitions.js';
 
 function createState(schema, origins) {
   const state = new ParserState(schema);
@@ -31,37 +32,32 @@ function createState(schema, origins) {
     return state;
   };
 
-  if (origins) {
-    const next = state.next;
-    state.next = (nodes = []) => {
-      for (const node of [nodes].flat()) {
-        const top = state.top();
-        const before = top ? top.content.length : 0;
-        next(node);
-        if (!top) continue;
-        for (let i = before; i < top.content.length; i++) {
-          if (!top.content[i].isInline) origins.set(top.content[i], node);
-        }
+  // The library looks each mdast node's editor type up by copying the
+  // schema's node and mark tables into a new list every time; the list is
+  // made once here (same order, so the same type wins).
+  const types = [...Object.values(schema.nodes), ...Object.values(schema.marks)];
+  const run = (node) => {
+    const type = types.find((t) => t.spec.parseMarkdown?.match(node));
+    if (!type) throw new Error(`No editor type reads the Markdown node "${node.type}"`);
+    type.spec.parseMarkdown.runner(state, node, type);
+  };
+  state.next = (nodes = []) => {
+    for (const node of Array.isArray(nodes) ? nodes : [nodes]) {
+      if (!origins) {
+        run(node);
+        continue;
       }
-      return state;
-    };
-  }
+      const top = state.top();
+      const before = top ? top.content.length : 0;
+      run(node);
+      if (!top) continue;
+      for (let i = before; i < top.content.length; i++) {
+        if (!top.content[i].isInline) origins.set(top.content[i], node);
+      }
+    }
+    return state;
+  };
   return state;
-}
-
-// Link reference and footnote definitions apply to the whole document but
-// produce no editor node. They are collected (before the remark transforms
-// drop them) so that a single block can later be read on its own with the
-// same meaning. Definitions only occur at block level, so only containers are
-// walked.
-const CONTAINERS = new Set(['root', 'blockquote', 'list', 'listItem', 'footnoteDefinition']);
-
-function collectDefinitions(node, out) {
-  for (const child of node.children ?? []) {
-    if (child.type === 'definition') out.links.push(child);
-    else if (child.type === 'footnoteDefinition') out.footnotes.push(child.label ?? child.identifier);
-    if (CONTAINERS.has(child.type)) collectDefinitions(child, out);
-  }
 }
 
 // Markdown that defines the same link and footnote labels.
@@ -96,6 +92,19 @@ export function readMarkdown(markdown, { schema, remark, minChunk, origins = nul
     remark.runSync(tree, piece);
     for (const child of tree.children ?? []) addChild(state, top, groups, child, base);
   }
+  return { doc: state.build(), groups, definitions };
+}
+
+// Reads `markdown` from its syntax tree, parsed elsewhere (a parser worker)
+// with the editor's syntax, and the definitions collected from that tree
+// before any transform ran.
+export function readParsedMarkdown(markdown, tree, definitions, { schema, remark }) {
+  const state = createState(schema, null);
+  state.openNode(schema.topNodeType);
+  const top = state.top();
+  const groups = [];
+  remark.runSync(tree, markdown);
+  for (const child of tree.children ?? []) addChild(state, top, groups, child, 0);
   return { doc: state.build(), groups, definitions };
 }
 

@@ -1,0 +1,98 @@
+// Parser workers: read Markdown pieces into syntax trees on other threads, so
+// the rest of a long document is parsed side by side while the page stays
+// responsive. Workers come only from the page's own origin (the page's
+// content security policy allows nothing else). Where workers cannot be
+// made or fail, `parse` rejects and the caller reads the piece itself.
+const WORKER_SCRIPT = './parser.js';
+const MAX_WORKERS = 4;
+
+export class ParserPool {
+  // `create()` makes one worker; `size` is how many run side by side.
+  constructor({ create, size }) {
+    this.create = create;
+    this.size = size;
+    this.workers = [];
+    this.jobs = new Map(); // id -> { resolve, reject, worker }
+    this.nextId = 1;
+    this.broken = false;
+  }
+
+  // A pool for the page's window, or null where it has no workers.
+  static forWindow(win) {
+    if (typeof win?.Worker !== 'function') return null;
+    const cores = Number(win.navigator?.hardwareConcurrency) || 2;
+    return new ParserPool({ create: () => new win.Worker(WORKER_SCRIPT), size: Math.max(1, Math.min(MAX_WORKERS, cores - 1)) });
+  }
+
+  // Resolves with { tree, definitions } for `text`.
+  parse(text) {
+    const worker = this.broken ? null : this.idlest();
+    if (!worker) return Promise.reject(new Error('no parser worker'));
+    const id = this.nextId++;
+    return new Promise((resolve, reject) => {
+      this.jobs.set(id, { resolve, reject, worker });
+      worker.load++;
+      worker.handle.postMessage({ id, text });
+    });
+  }
+
+  // Drops every job not answered yet (a new document replaces the one being
+  // read): workers busy with them are stopped and replaced when next needed.
+  cancel() {
+    const busy = new Set();
+    for (const [id, job] of this.jobs) {
+      busy.add(job.worker);
+      job.reject(new Error('cancelled'));
+      this.jobs.delete(id);
+    }
+    for (const worker of busy) this.remove(worker);
+  }
+
+  idlest() {
+    if (this.workers.length < this.size) {
+      try {
+        this.add();
+      } catch {
+        this.broken = true;
+      }
+    }
+    let best = null;
+    for (const worker of this.workers) if (!best || worker.load < best.load) best = worker;
+    return best;
+  }
+
+  add() {
+    const worker = { handle: this.create(), load: 0 };
+    worker.handle.onmessage = (event) => this.answer(worker, event.data);
+    // A worker whose script cannot load or run: no worker is made again.
+    worker.handle.onerror = (event) => {
+      event?.preventDefault?.();
+      this.broken = true;
+      this.fail(worker);
+    };
+    this.workers.push(worker);
+  }
+
+  answer(worker, data) {
+    const job = this.jobs.get(data?.id);
+    if (!job) return;
+    this.jobs.delete(data.id);
+    worker.load--;
+    if (data.error !== undefined) job.reject(new Error(data.error));
+    else job.resolve({ tree: data.tree, definitions: data.definitions });
+  }
+
+  fail(worker) {
+    for (const [id, job] of this.jobs) {
+      if (job.worker !== worker) continue;
+      job.reject(new Error('parser worker failed'));
+      this.jobs.delete(id);
+    }
+    this.remove(worker);
+  }
+
+  remove(worker) {
+    worker.handle.terminate?.();
+    this.workers = this.workers.filter((w) => w !== worker);
+  }
+}
