@@ -24,7 +24,7 @@ import { imageView } from './media-view.js';
 import { findPlugin } from './find.js';
 import { focusBlockPlugin } from './modes.js';
 import { typingPlugin } from './typing.js';
-import { viewportPlugin } from './viewport.js';
+import { viewportPlugin, withStandIns } from './viewport.js';
 import { frontMatter } from './front-matter.js';
 import { wikiNodes } from './links/wiki-nodes.js';
 import { linkKeysPlugin } from './links/link-keys.js';
@@ -44,6 +44,9 @@ import { BlockRewriter } from './markdown/block-rewriter.js';
 // The first part is a few screens: parsing is what the first screen waits for.
 const FIRST_PART = 8 * 1024;
 const LATER_PART = 24 * 1024;
+// Pieces ready to be appended are read for about this long before the page
+// draws and answers input again.
+const SLICE_MS = 50;
 
 // Splits `markdown` at the first safe piece boundary at or after `size`.
 function splitAt(markdown, size) {
@@ -146,21 +149,33 @@ export class MarkdownDocument {
     setTimeout(() => this.loadMore(generation), 0);
   }
 
-  // Appends the next piece of a long document: from its worker's syntax
-  // tree, or parsed here when no worker read it. A piece still being read
-  // is appended when its tree arrives.
+  // Appends the next pieces of a long document, as many as are read within
+  // one slice of work (each appended document change costs a walk over the
+  // whole document, so fewer, larger ones load faster): from their workers'
+  // syntax trees, or parsed here when no worker read them. A piece still
+  // being read is appended when its tree arrives.
   loadMore(generation) {
-    if (generation !== this.loadGeneration || !this.pending || !this.pieces.length || this.pieces[0].waiting) return;
-    const next = this.pieces.shift();
-    const read = next.parsed
-      ? sourcesFromTree(next.text, next.parsed.tree, next.parsed.definitions, { schema: this.schema, remark: this.remark })
-      : this.parse(next.text);
+    if (generation !== this.loadGeneration || !this.pending) return;
+    const start = Date.now();
+    const reads = [];
+    while (this.pieces.length && !this.pieces[0].waiting && (!reads.length || Date.now() - start < SLICE_MS)) {
+      const next = this.pieces.shift();
+      const read = next.parsed
+        ? sourcesFromTree(next.text, next.parsed.tree, next.parsed.definitions, { schema: this.schema, remark: this.remark })
+        : this.parse(next.text);
+      reads.push({ text: next.text, ...read });
+    }
+    if (!reads.length) return;
     const untouched = this.view.state.doc === this.sources.doc;
-    const tr = this.view.state.tr.insert(this.view.state.doc.content.size, read.doc.content);
+    const { tr } = this.view.state;
+    for (const read of reads) tr.insert(tr.doc.content.size, read.doc.content);
     tr.setMeta('addToHistory', false).setMeta('markloom.fromHost', true).setMeta('markloom.loading', true);
-    this.pending = this.pending.slice(next.text.length);
+    this.pending = this.pending.slice(reads.reduce((length, read) => length + read.text.length, 0));
     this.view.dispatch(tr);
-    this.sources = appendSources(this.sources, read.sources, untouched ? this.view.state.doc : null);
+    reads.forEach((read, i) => {
+      const whole = untouched && i === reads.length - 1 ? this.view.state.doc : null;
+      this.sources = appendSources(this.sources, read.sources, whole);
+    });
     if (this.pending) this.scheduleMore(generation);
     else this.onLoaded?.();
   }
@@ -252,5 +267,7 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     .use(history)
     .use(clipboard);
   await editor.create();
+  const view = editor.ctx.get(editorViewCtx);
+  view.setProps({ nodeViews: withStandIns(view.props.nodeViews ?? {}, editor.ctx.get(schemaCtx)) });
   return new MarkdownDocument(editor);
 }

@@ -81,7 +81,7 @@ function decorate(doc, shown) {
   doc.forEach((node, pos, index) => {
     if (shown.has(index)) {
       closeRun();
-      decorations.push(Decoration.node(pos, pos + node.nodeSize, { class: 'in-window' }));
+      decorations.push(Decoration.node(pos, pos + node.nodeSize, { class: 'in-window' }, { inWindow: true }));
     } else {
       if (hidden === 0) runStart = pos;
       hidden += heightOf(node);
@@ -165,6 +165,58 @@ function covers(state, doc, top, bottom) {
     y += height;
   }
   return first >= state.window.from && last < state.window.to;
+}
+
+// A top-level block of a long document that has not been shown yet is not
+// drawn at all: an empty stand-in takes its place in the editor's DOM until
+// the window first reaches it, and the editor then draws it as usual. Loading
+// a long document then builds the DOM of the blocks near the view only, and
+// the browser's walks over the editable text (input methods, caret moves)
+// stay short. Wraps the editor's node views (`nodeViews`, by type name).
+export function withStandIns(nodeViews, schema) {
+  const out = { ...nodeViews };
+  for (const type of Object.values(schema.nodes)) {
+    if (!type.isBlock || type === schema.topNodeType) continue;
+    const own = nodeViews[type.name];
+    out[type.name] = (node, view, getPos, outer, inner) => {
+      if (standsIn(view, getPos, outer)) return standIn(view);
+      return own ? own(node, view, getPos, outer, inner) : null;
+    };
+  }
+  return out;
+}
+
+const inWindow = (decorations) => decorations.some((d) => d.spec?.inWindow);
+
+function standsIn(view, getPos, outer) {
+  if (inWindow(outer) || !viewportKey.getState(view.state)?.windowed) return false;
+  return topLevelStarts(view.state.doc).has(getPos());
+}
+
+// Where the top-level blocks of a document start (no nested node starts at
+// the same place). Resolving each position instead would walk the top level
+// once per block drawn.
+const starts = new WeakMap();
+
+function topLevelStarts(doc) {
+  let found = starts.get(doc);
+  if (!found) {
+    found = new Set();
+    doc.forEach((_node, pos) => found.add(pos));
+    starts.set(doc, found);
+  }
+  return found;
+}
+
+function standIn(view) {
+  const dom = view.dom.ownerDocument.createElement('div');
+  dom.className = 'window-stand-in';
+  return {
+    dom,
+    // Drawn for real once shown.
+    update: (_node, outer) => !inWindow(outer),
+    ignoreMutation: () => true,
+  };
 }
 
 // Makes sure the block holding `pos` is shown, with the blocks around it.

@@ -105,6 +105,10 @@ test('long documents show only the blocks near the visible part and the selectio
   assert.equal(spacers.length, 1);
   assert.ok(parseFloat(spacers[0].style.height) > 0);
   assert.equal(page.call('getMarkdown'), markdown, 'the whole text, byte for byte');
+  // Blocks never shown are not drawn: empty stand-ins hold their places.
+  const standIns = dom.querySelectorAll(':scope > .window-stand-in');
+  assert.ok(standIns.length > WINDOWED_BLOCKS, `${standIns.length} stand-ins`);
+  assert.ok([...standIns].every((el) => el.childNodes.length === 0));
 
   // The caret at the end shows the last block; typing there edits the document.
   keydown('End', { ctrlKey: true });
@@ -118,6 +122,7 @@ test('long documents show only the blocks near the visible part and the selectio
   const heading = page.events('headingsChange').at(-1).headings[WINDOWED_BLOCKS / 2];
   page.call('scrollToPosition', heading.pos);
   assert.ok(view().nodeDOM(heading.pos).classList.contains('in-window'));
+  assert.equal(view().nodeDOM(heading.pos).textContent, heading.text, 'drawn once shown');
 
   page.call('setMarkdown', longDocument(3), '/t/short.md', 'top');
   assert.ok(!view().dom.classList.contains('windowed'));

@@ -46,6 +46,8 @@ test('a long version is marked once all of it is shown', async () => {
     const wait = () => (page.win.Markloom.controller.doc.loading ? setTimeout(wait, 10) : resolve());
     wait();
   });
+  // Blocks far from the view are drawn once shown.
+  page.call('scrollToHeading', 'part-850');
   assert.deepEqual(texts('.diff-inserted'), ['words']);
   assert.deepEqual(texts('.diff-deleted'), ['text']);
   assert.equal(page.call('getMarkdown'), version);
