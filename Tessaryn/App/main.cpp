@@ -1,4 +1,7 @@
 #include "App/Window/MainWindow.h"
+#ifdef TESSARYN_AUTOMATION_HOOK
+#include "App/Automation/AutomationServer.h"
+#endif
 #include "Core/Editor/Document/VersionStore.h"
 #include "Core/Editor/EditorSchemes.h"
 #include "Core/Theme/ThemeManager.h"
@@ -137,6 +140,9 @@ int main(int argc, char **argv)
     environment.openWindow = [&openWindow] { openWindow(); };
     delegate.fileOpenRouter().openWindow = environment.openWindow;
     openWindow();
+#ifdef TESSARYN_AUTOMATION_HOOK
+    Tessaryn::AutomationServer::startIfRequested(&app);
+#endif
 
     // Files from a later launch; a launch without files brings the key window forward.
     QObject::connect(&instance, &Tessaryn::SingleInstance::filesReceived, &delegate, [&](const QList<QUrl> &received) {

@@ -1,0 +1,317 @@
+#include "App/Automation/AutomationServer.h"
+
+#include "App/Window/MainWindow.h"
+#include "App/Window/TabContainerView.h"
+#include "UI/TabContent/StartPage/StartPageView.h"
+
+#include "Platform/OutlineModel.h"
+#include "ZorvelFiles/FileTree/FileRow.h"
+#include "ZorvelKit/OutlineBox.h"
+#include "ZorvelWorkspace/WorkspaceList.h"
+#include "ZorvelWorkspace/WorkspaceTree.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace Tessaryn {
+
+namespace {
+
+QList<MainWindow *> mainWindows()
+{
+    QList<MainWindow *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<MainWindow *>(widget); window && window->isVisible())
+            windows << window;
+    return windows;
+}
+
+MainWindow *frontWindow()
+{
+    const QList<MainWindow *> windows = mainWindows();
+    for (MainWindow *window : windows)
+        if (window->isActiveWindow())
+            return window;
+    return windows.value(0);
+}
+
+// The active workspace's file tree: its model and the view that shows it.
+Platform::OutlineModel *activeTreeModel(MainWindow *window)
+{
+    Zorvel::WorkspaceList *workspaces = window ? window->workspaces() : nullptr;
+    Zorvel::WorkspaceTree *tree = workspaces ? workspaces->activeTree() : nullptr;
+    Platform::OutlineModel *model = tree ? tree->treeContext().engine().outlineView() : nullptr;
+    return model && model->view() && model->view()->isVisible() ? model : nullptr;
+}
+
+// A file row's name: the rows are painted, so the name comes from the row itself.
+QString rowName(Platform::OutlineModel *model, const QModelIndex &index)
+{
+    auto *node = Zorvel::asNodeBox<Zorvel::FileRow>(model->boxAt(index));
+    return node ? node->item.name : QString();
+}
+
+// The rows the tree has loaded, depth first: what a user could scroll to.
+void collectRows(Platform::OutlineModel *model, const QModelIndex &parent, QJsonArray &rows, int depth)
+{
+    if (depth > 4)
+        return;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        rows << rowName(model, index);
+        collectRows(model, index, rows, depth + 1);
+    }
+}
+
+QModelIndex findRow(Platform::OutlineModel *model, const QModelIndex &parent, const QString &name, int depth)
+{
+    if (depth > 4)
+        return {};
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (rowName(model, index) == name)
+            return index;
+        if (const QModelIndex found = findRow(model, index, name, depth + 1); found.isValid())
+            return found;
+    }
+    return {};
+}
+
+// The editor shown in the window's tab area (the first, when panes are split).
+QWebEngineView *visibleEditor(MainWindow *window)
+{
+    if (!window || !window->tabContainer())
+        return nullptr;
+    for (QWebEngineView *view : window->tabContainer()->findChildren<QWebEngineView *>())
+        if (view->isVisible())
+            return view;
+    return nullptr;
+}
+
+void sendMouse(QWidget *target, QEvent::Type type, const QPoint &at)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void doubleClick(QWidget *target, const QPoint &at)
+{
+    sendMouse(target, QEvent::MouseButtonPress, at);
+    sendMouse(target, QEvent::MouseButtonRelease, at);
+    sendMouse(target, QEvent::MouseButtonDblClick, at);
+    sendMouse(target, QEvent::MouseButtonRelease, at);
+}
+
+void sendKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+QJsonObject failure(const QString &message) { return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), message}}; }
+
+QJsonObject windowState(MainWindow *window)
+{
+    QJsonObject state{{QStringLiteral("ok"), true}, {QStringLiteral("windows"), int(mainWindows().size())}};
+    if (!window)
+        return state;
+    QJsonArray rows;
+    if (Platform::OutlineModel *model = activeTreeModel(window))
+        collectRows(model, {}, rows, 0);
+    state[QStringLiteral("treeRows")] = rows;
+    bool startPage = false;
+    for (StartPageView *page : window->findChildren<StartPageView *>())
+        startPage = startPage || page->isVisible();
+    state[QStringLiteral("startPageVisible")] = startPage;
+    state[QStringLiteral("title")] = window->windowTitle();
+    const std::optional<QUrl> focused = window->workspaceState().focusedFileURL();
+    state[QStringLiteral("focusedFile")] = focused ? focused->toLocalFile() : QString();
+    QWidget *focus = QApplication::focusWidget();
+    state[QStringLiteral("focusWidget")] = focus ? QString::fromLatin1(focus->metaObject()->className()) : QString();
+    bool dialog = false;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        dialog = dialog || (qobject_cast<QDialog *>(widget) && widget->isVisible());
+    state[QStringLiteral("dialogVisible")] = dialog;
+    return state;
+}
+
+} // namespace
+
+void AutomationServer::startIfRequested(QObject *parent)
+{
+    const QString path = qEnvironmentVariable("TESSARYN_AUTOMATION_SOCKET");
+    if (path.isEmpty())
+        return;
+    auto *server = new AutomationServer(parent);
+    if (!server->listen(path)) {
+        qWarning("Automation socket %s could not be opened", qPrintable(path));
+        delete server;
+    }
+}
+
+AutomationServer::AutomationServer(QObject *parent)
+    : QObject(parent)
+    , m_server(new QLocalServer(this))
+{
+    // Only the user running the application may connect.
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &AutomationServer::accept);
+}
+
+bool AutomationServer::listen(const QString &path)
+{
+    // Only an absolute path is taken, so the socket never lands in a shared folder by name.
+    if (!QFileInfo(path).isAbsolute())
+        return false;
+    return m_server->listen(path);
+}
+
+void AutomationServer::accept()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readLines(socket); });
+    }
+}
+
+void AutomationServer::readLines(QLocalSocket *socket)
+{
+    while (socket->canReadLine()) {
+        const QJsonObject request = QJsonDocument::fromJson(socket->readLine()).object();
+        const QPointer<QLocalSocket> target(socket);
+        const auto reply = [target](const QJsonObject &answer) {
+            if (!target)
+                return;
+            target->write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n');
+            target->flush();
+        };
+        if (!runLater(request, reply))
+            reply(run(request));
+    }
+}
+
+bool AutomationServer::runLater(const QJsonObject &request, const std::function<void(const QJsonObject &)> &reply)
+{
+    if (request.value(QStringLiteral("cmd")).toString() != QLatin1String("editorText"))
+        return false;
+    // The focused editor's visible text, read from its page: null until the page is ready.
+    QWebEngineView *view = visibleEditor(frontWindow());
+    if (!view) {
+        reply(failure(QStringLiteral("no editor")));
+        return true;
+    }
+    view->page()->runJavaScript(QStringLiteral("(function(){const e=document.querySelector('[contenteditable=true]');"
+                                               "return e?e.innerText:null;})()"),
+                                [reply, view = QPointer<QWebEngineView>(view)](const QVariant &text) {
+                                    reply({{QStringLiteral("ok"), true},
+                                           {QStringLiteral("text"), QJsonValue::fromVariant(text)},
+                                           {QStringLiteral("url"), view ? view->url().toString() : QString()}});
+                                });
+    return true;
+}
+
+QJsonObject AutomationServer::run(const QJsonObject &request)
+{
+    const QString command = request.value(QStringLiteral("cmd")).toString();
+    MainWindow *window = frontWindow();
+    if (command == QLatin1String("state"))
+        return windowState(window);
+    if (command == QLatin1String("screenshot")) {
+        // The whole screen, so web views and dialogs are seen as the user sees them.
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const bool saved = screen && screen->grabWindow(0).save(request.value(QStringLiteral("path")).toString(), "PNG");
+        return saved ? QJsonObject{{QStringLiteral("ok"), true}} : failure(QStringLiteral("screenshot not saved"));
+    }
+    if (command == QLatin1String("quit")) {
+        QTimer::singleShot(0, qApp, [] { QApplication::closeAllWindows(); });
+        return {{QStringLiteral("ok"), true}};
+    }
+    if (!window)
+        return failure(QStringLiteral("no main window"));
+    if (command == QLatin1String("openPanel")) {
+        // The panel runs its own event loop: the answer goes out before it opens.
+        QTimer::singleShot(0, window, [window] { window->showOpenPanel(); });
+        return {{QStringLiteral("ok"), true}};
+    }
+    if (command == QLatin1String("chooseInDialog")) {
+        const QFileInfo chosen(request.value(QStringLiteral("path")).toString());
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            // A folder is chosen as a user does: shown in the panel with nothing selected.
+            if (chosen.isDir()) {
+                dialog->setDirectory(chosen.absoluteFilePath());
+            } else {
+                dialog->setDirectory(chosen.absolutePath());
+                dialog->selectFile(chosen.fileName());
+            }
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection); // the panel's own accept
+            return {{QStringLiteral("ok"), true}};
+        }
+        return failure(QStringLiteral("no file dialog"));
+    }
+    if (command == QLatin1String("activateTreeRow")) {
+        const QString text = request.value(QStringLiteral("text")).toString();
+        if (Platform::OutlineModel *model = activeTreeModel(window)) {
+            const QModelIndex index = findRow(model, {}, text, 0);
+            QTreeView *tree = model->view();
+            if (index.isValid()) {
+                tree->scrollTo(index);
+                doubleClick(tree->viewport(), tree->visualRect(index).center());
+                return {{QStringLiteral("ok"), true}};
+            }
+        }
+        return failure(QStringLiteral("no tree row %1").arg(text));
+    }
+    if (command == QLatin1String("focusEditor")) {
+        QWebEngineView *view = visibleEditor(window);
+        if (!view)
+            return failure(QStringLiteral("no editor"));
+        window->activateWindow();
+        view->setFocus(Qt::MouseFocusReason);
+        return {{QStringLiteral("ok"), true}};
+    }
+    if (command == QLatin1String("keys")) {
+        // Text is typed into the focused widget; a named key (End, Return…) with modifiers.
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            return failure(QStringLiteral("nothing has the keyboard focus"));
+        const QString key = request.value(QStringLiteral("key")).toString();
+        if (!key.isEmpty()) {
+            Qt::KeyboardModifiers modifiers;
+            if (request.value(QStringLiteral("ctrl")).toBool())
+                modifiers |= Qt::ControlModifier;
+            static const QHash<QString, int> keys{{QStringLiteral("End"), Qt::Key_End},
+                                                  {QStringLiteral("Home"), Qt::Key_Home},
+                                                  {QStringLiteral("Return"), Qt::Key_Return},
+                                                  {QStringLiteral("Escape"), Qt::Key_Escape}};
+            if (!keys.contains(key))
+                return failure(QStringLiteral("unknown key %1").arg(key));
+            sendKey(focus, keys.value(key), modifiers, key == QLatin1String("Return") ? QStringLiteral("\r") : QString());
+        }
+        for (const QChar character : request.value(QStringLiteral("text")).toString())
+            sendKey(focus, character.toUpper().unicode(), Qt::NoModifier, QString(character)); // Qt's key codes are upper-case ASCII
+        return {{QStringLiteral("ok"), true}};
+    }
+    return failure(QStringLiteral("unknown command %1").arg(command));
+}
+
+} // namespace Tessaryn

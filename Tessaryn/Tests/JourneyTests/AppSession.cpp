@@ -1,0 +1,99 @@
+#include "AppSession.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QJsonDocument>
+#include <QProcessEnvironment>
+#include <QThread>
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+AppSession::AppSession()
+{
+    m_socketPath = m_home.filePath(QStringLiteral("automation.sock"));
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+}
+
+AppSession::~AppSession()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+}
+
+bool AppSession::launch(const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+        const QString folder = m_home.filePath(QString::fromLatin1(name).toLower());
+        QDir().mkpath(folder);
+        environment.insert(QString::fromLatin1(name), folder);
+    }
+    environment.insert(QStringLiteral("HOME"), m_home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("TESSARYN_AUTOMATION_SOCKET"), m_socketPath);
+    m_process.setProcessEnvironment(environment);
+    m_process.start(QStringLiteral(TESSARYN_EXECUTABLE), arguments);
+    if (!m_process.waitForStarted(30000))
+        return false;
+    // The socket opens after the first window: connect as soon as it is there.
+    return waitUntil([this] {
+        if (m_process.state() == QProcess::NotRunning)
+            return true;
+        m_socket.connectToServer(m_socketPath);
+        return m_socket.waitForConnected(500);
+    }, 120000) && m_socket.state() == QLocalSocket::ConnectedState;
+}
+
+bool AppSession::quit()
+{
+    if (m_socket.state() == QLocalSocket::ConnectedState)
+        request({{QStringLiteral("cmd"), QStringLiteral("quit")}});
+    m_socket.abort();
+    return waitUntil([this] { return m_process.state() == QProcess::NotRunning; }, 60000);
+}
+
+QJsonObject AppSession::request(const QJsonObject &command)
+{
+    if (m_socket.state() != QLocalSocket::ConnectedState)
+        return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("not connected")}};
+    m_socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+    m_socket.flush();
+    // A busy application may take a while to answer (a modal panel opening, a page loading).
+    waitUntil([this] { return m_socket.canReadLine() || m_socket.state() != QLocalSocket::ConnectedState
+                              || (m_socket.waitForReadyRead(200) && m_socket.canReadLine()); }, 60000);
+    const QByteArray line = m_socket.readLine();
+    m_lastState = QString::fromUtf8(line).trimmed();
+    return QJsonDocument::fromJson(line).object();
+}
+
+bool AppSession::waitForState(const std::function<bool(const QJsonObject &)> &condition, int timeoutMs)
+{
+    return waitUntil([&] { return condition(state()); }, timeoutMs);
+}
+
+void AppSession::screenshot(const QString &name)
+{
+    QDir().mkpath(QStringLiteral(JOURNEY_SCREENSHOTS));
+    request({{QStringLiteral("cmd"), QStringLiteral("screenshot")},
+             {QStringLiteral("path"), QStringLiteral(JOURNEY_SCREENSHOTS "/%1.png").arg(name)}});
+}
+
+QString AppSession::databasePath() const
+{
+    return m_home.filePath(QStringLiteral("xdg_data_home/org.tessaryn.Tessaryn/app.sqlite"));
+}

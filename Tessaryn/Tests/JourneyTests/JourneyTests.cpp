@@ -1,0 +1,134 @@
+#include "JourneyTests.h"
+
+#include "AppSession.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+const QByteArray alphaText = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n";
+const QByteArray betaText = "# Beta\n\nA [[alpha]] link.\n";
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+bool treeShows(const QJsonObject &state, const QStringList &names)
+{
+    const QJsonArray rows = state.value(QStringLiteral("treeRows")).toArray();
+    for (const QString &name : names)
+        if (!rows.contains(name))
+            return false;
+    return true;
+}
+
+QStringList storedRoots(const QString &databasePath)
+{
+    QStringList roots;
+    SQLite::Database database(databasePath.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(database, "SELECT url FROM zorvel_roots ORDER BY position");
+    while (query.executeStep())
+        roots << QDir::cleanPath(QUrl(QString::fromStdString(query.getColumn(0).getString())).toLocalFile());
+    return roots;
+}
+
+// Adds the folder through the open panel, as a user would, and waits for the tree.
+void addFolderThroughOpenPanel(AppSession &app, const QString &folder, const QStringList &expectRows)
+{
+    QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("openPanel")}}).value(QStringLiteral("ok")).toBool());
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("dialogVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    const QJsonObject chosen = app.request({{QStringLiteral("cmd"), QStringLiteral("chooseInDialog")},
+                                            {QStringLiteral("path"), folder}});
+    QVERIFY2(chosen.value(QStringLiteral("ok")).toBool(), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return treeShows(s, expectRows); }), qPrintable(app.lastState()));
+}
+
+} // namespace
+
+void JourneyTests::init()
+{
+    QVERIFY(m_files.isValid());
+    QDir(m_files.path()).removeRecursively();
+    QDir().mkpath(notesFolder());
+    writeFile(notesFolder() + QStringLiteral("/alpha.md"), alphaText);
+    writeFile(notesFolder() + QStringLiteral("/beta.md"), betaText);
+}
+
+QString JourneyTests::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
+
+void JourneyTests::firstRunAddsAFolderAndTheTreeShowsIt()
+{
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    // No folder yet: the start page stands in the empty window and the tree is empty.
+    QVERIFY2(app.waitForState([](const QJsonObject &s) {
+        return s.value(QStringLiteral("windows")).toInt() == 1 && s.value(QStringLiteral("startPageVisible")).toBool();
+    }), qPrintable(app.lastState()));
+    QVERIFY2(app.state().value(QStringLiteral("treeRows")).toArray().isEmpty(), qPrintable(app.lastState()));
+
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    app.screenshot(QStringLiteral("1-first-run"));
+    QCOMPARE(storedRoots(app.databasePath()), QStringList{notesFolder()});
+}
+
+void JourneyTests::typedParagraphIsAutosavedAsOneBlock()
+{
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("activateTreeRow")}, {QStringLiteral("text"), QStringLiteral("alpha.md")}})
+                .value(QStringLiteral("ok")).toBool());
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == alpha; }),
+             qPrintable(app.lastState()));
+    // The page shows the file before any key goes to it.
+    const bool editorShown = waitUntil([&] {
+        return app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("text")).toString()
+            .contains(QStringLiteral("Second paragraph of alpha."));
+    }, 60000);
+    app.screenshot(QStringLiteral("2-autosave"));
+    QEXPECT_FAIL("", "A file opened from the tree gets no editor in its pane: the pane stays empty "
+                     "while the window's title names the file.", Abort);
+    QVERIFY2(editorShown, qPrintable(app.lastState()));
+    QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("focusEditor")}}).value(QStringLiteral("ok")).toBool());
+    QVERIFY2(app.waitForState([](const QJsonObject &s) {
+        return s.value(QStringLiteral("focusWidget")).toString().contains(QStringLiteral("RenderWidgetHostView"));
+    }), qPrintable(app.lastState()));
+
+    const QString typed = QStringLiteral("Typed in a journey.");
+    app.request({{QStringLiteral("cmd"), QStringLiteral("keys")}, {QStringLiteral("key"), QStringLiteral("End")}, {QStringLiteral("ctrl"), true}});
+    app.request({{QStringLiteral("cmd"), QStringLiteral("keys")}, {QStringLiteral("key"), QStringLiteral("Return")}, {QStringLiteral("text"), typed}});
+
+    // Autosave: the paragraph reaches the disk as one new block; the others are untouched.
+    QVERIFY2(waitUntil([&] { return readFile(alpha).contains(typed.toUtf8()); }, 60000), readFile(alpha).constData());
+    app.screenshot(QStringLiteral("2-autosave"));
+    QCOMPARE(QString::fromUtf8(readFile(alpha)), QString::fromUtf8(alphaText + "\n" + typed.toUtf8() + "\n"));
+    QCOMPARE(readFile(notesFolder() + QStringLiteral("/beta.md")), betaText);
+}
+
+void JourneyTests::secondLaunchHandsTheFileToTheRunningInstance()
+{
+    QSKIP("The single-instance hand-over of the application shell has not landed yet.");
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+// The user's journeys through the real application, in order; each leaves a
+// screenshot of its last step under the build folder's journeys/.
+class JourneyTests : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void firstRunAddsAFolderAndTheTreeShowsIt();
+    void typedParagraphIsAutosavedAsOneBlock();
+    void secondLaunchHandsTheFileToTheRunningInstance();
+
+private:
+    QString notesFolder() const;
+
+    QTemporaryDir m_files;
+};
