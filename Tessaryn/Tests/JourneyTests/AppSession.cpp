@@ -34,7 +34,7 @@ AppSession::~AppSession()
     }
 }
 
-bool AppSession::launch(const QStringList &arguments)
+QProcessEnvironment AppSession::environment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
@@ -46,7 +46,29 @@ bool AppSession::launch(const QStringList &arguments)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("TESSARYN_AUTOMATION_SOCKET"), m_socketPath);
-    m_process.setProcessEnvironment(environment);
+    return environment;
+}
+
+int AppSession::launchAgain(const QStringList &arguments, int timeoutMs)
+{
+    QProcess second;
+    second.setProcessEnvironment(environment());
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.setStandardOutputFile(QProcess::nullDevice());
+    second.start(QStringLiteral(TESSARYN_EXECUTABLE), arguments);
+    if (!second.waitForStarted(30000))
+        return -1;
+    if (!waitUntil([&] { return second.state() == QProcess::NotRunning; }, timeoutMs)) {
+        second.kill();
+        second.waitForFinished(10000);
+        return -1;
+    }
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+}
+
+bool AppSession::launch(const QStringList &arguments)
+{
+    m_process.setProcessEnvironment(environment());
     m_process.start(QStringLiteral(TESSARYN_EXECUTABLE), arguments);
     if (!m_process.waitForStarted(30000))
         return false;

@@ -15,6 +15,9 @@ public:
     ~AppSession();
 
     bool launch(const QStringList &arguments = {});
+    // Starts the application a second time in the same homes; answers its exit code,
+    // or -1 when it is still running after the wait.
+    int launchAgain(const QStringList &arguments, int timeoutMs = 60000);
     // Asks the application to close its windows and waits for it to exit.
     bool quit();
 
@@ -31,6 +34,8 @@ public:
 
 private:
     QTemporaryDir m_home;
+    QProcessEnvironment environment() const;
+
     QProcess m_process;
     QLocalSocket m_socket;
     QString m_socketPath;

@@ -130,5 +130,16 @@ void JourneyTests::typedParagraphIsAutosavedAsOneBlock()
 
 void JourneyTests::secondLaunchHandsTheFileToTheRunningInstance()
 {
-    QSKIP("The single-instance hand-over of the application shell has not landed yet.");
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 1; }),
+             qPrintable(app.lastState()));
+
+    // The second launch hands its file over and ends; the running window opens it.
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    QCOMPARE(app.launchAgain({beta}), 0);
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("focusedFile")).toString() == beta && s.value(QStringLiteral("windows")).toInt() == 1;
+    }), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("7-hand-over"));
 }
