@@ -10,6 +10,7 @@
 #include "Features/Updates/CheckForUpdatesViewModel.h"
 #include "Features/Versions/VersionBrowser.h"
 #include "Features/Versions/VersionCommands.h"
+#include "Probewell/ViewTreeServer.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/AppState.h"
 #include "Shell/FocusedValues.h"
@@ -140,6 +141,8 @@ int main(int argc, char **argv)
     environment.openWindow = [&openWindow] { openWindow(); };
     delegate.fileOpenRouter().openWindow = environment.openWindow;
     openWindow();
+    // The view inspector's service, only when the user starts the app asking for it.
+    Probewell::ViewTreeServer::startIfRequested();
 #ifdef TESSARYN_AUTOMATION_HOOK
     Tessaryn::AutomationServer::startIfRequested(&app);
 #endif
