@@ -54,7 +54,9 @@ void LayoutLegacyImport::write(DatabaseConnection &db, const LegacySession &sess
             Records<WindowRecord>::insert(db, row, OnConflict::ignore);
         }
 
-        for (const auto &[space, layout] : window.layouts) {
+        for (const auto &entry : window.layouts) {
+            const QUuid &space = entry.first;
+            const LegacyLayout &layout = entry.second;
             const Panorel::ExternalTreeNode tree = layout.tree.toExternal();
             const LayoutRecord record{UUIDText::format(QUuid::createUuid()), UUIDText::format(window.session.id),
                                       UUIDText::format(space)};
