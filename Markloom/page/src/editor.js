@@ -14,7 +14,7 @@ import {
   remarkInlineLinkPlugin,
   remarkPreserveEmptyLinePlugin,
 } from '@milkdown/kit/preset/commonmark';
-import { gfm } from '@milkdown/kit/preset/gfm';
+import { gfm, keepTableAlignPlugin } from '@milkdown/kit/preset/gfm';
 import { history } from '@milkdown/kit/plugin/history';
 import { clipboard } from '@milkdown/kit/plugin/clipboard';
 import { EditorState, TextSelection } from '@milkdown/kit/prose/state';
@@ -42,7 +42,7 @@ import { BlockRewriter } from './markdown/block-rewriter.js';
 // between other work) and appended in order. Until then the text not yet
 // appended is kept verbatim, so getMarkdown always answers the whole text.
 // The first part is a few screens: parsing is what the first screen waits for.
-const FIRST_PART = 8 * 1024;
+const FIRST_PART = 4 * 1024;
 const LATER_PART = 24 * 1024;
 // Pieces ready to be appended are read for about this long before the page
 // draws and answers input again.
@@ -235,6 +235,16 @@ export class MarkdownDocument {
   }
 }
 
+// The library keeps each table cell's alignment with its header's after
+// every change, walking the changed range and finding every cell from the top
+// of the document. Pieces of a document being loaded come aligned from the
+// parser: for them the walk, which grows with the whole document, is skipped.
+function skipWhileLoading(plugin) {
+  const append = plugin?.spec.appendTransaction;
+  if (!append) return;
+  plugin.spec.appendTransaction = (trs, ...states) => (trs.every((tr) => tr.getMeta('markloom.loading')) ? undefined : append.call(plugin, trs, ...states));
+}
+
 export async function createEditor(root, { onTransaction, editable } = {}) {
   const editor = Editor.make()
     .config((ctx) => {
@@ -267,6 +277,7 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     .use(history)
     .use(clipboard);
   await editor.create();
+  skipWhileLoading(keepTableAlignPlugin.plugin());
   const view = editor.ctx.get(editorViewCtx);
   view.setProps({ nodeViews: withStandIns(view.props.nodeViews ?? {}, editor.ctx.get(schemaCtx)) });
   return new MarkdownDocument(editor);
