@@ -10,6 +10,7 @@
 #include "ZorvelWorkspace/WorkspaceList.h"
 #include "ZorvelWorkspace/WorkspaceTree.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -149,6 +150,18 @@ QJsonObject windowState(MainWindow *window)
     for (QWidget *widget : QApplication::topLevelWidgets())
         dialog = dialog || (qobject_cast<QDialog *>(widget) && widget->isVisible());
     state[QStringLiteral("dialogVisible")] = dialog;
+    int panes = 0;
+    bool palette = false;
+    if (window->tabContainer())
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!widget->isVisible())
+                continue;
+            panes += widget->inherits("Panorel::PaneHost") && widget->width() > 50 ? 1 : 0; // a pane a user can see
+            palette = palette || widget->inherits("Tessaryn::SearchPalettePanel");
+        }
+    state[QStringLiteral("panes")] = panes;
+    state[QStringLiteral("paletteVisible")] = palette;
+    state[QStringLiteral("active")] = window->isActiveWindow();
     return state;
 }
 
@@ -249,6 +262,23 @@ QJsonObject AutomationServer::run(const QJsonObject &request)
         // The panel runs its own event loop: the answer goes out before it opens.
         QTimer::singleShot(0, window, [window] { window->showOpenPanel(); });
         return {{QStringLiteral("ok"), true}};
+    }
+    if (command == QLatin1String("activate")) {
+        // Without a window manager nothing gives the window the focus back after a dialog.
+        window->raise();
+        window->activateWindow();
+        return {{QStringLiteral("ok"), true}};
+    }
+    if (command == QLatin1String("menu")) {
+        // A menu command of the window, by its id, as if chosen from the menu bar.
+        const QString id = request.value(QStringLiteral("id")).toString();
+        for (QAction *action : window->findChildren<QAction *>(id)) {
+            if (!action->isEnabled())
+                return failure(QStringLiteral("%1 is disabled").arg(id));
+            QTimer::singleShot(0, action, &QAction::trigger);
+            return {{QStringLiteral("ok"), true}};
+        }
+        return failure(QStringLiteral("no menu command %1").arg(id));
     }
     if (command == QLatin1String("chooseInDialog")) {
         const QFileInfo chosen(request.value(QStringLiteral("path")).toString());

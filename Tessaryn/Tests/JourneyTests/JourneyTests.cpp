@@ -128,6 +128,49 @@ void JourneyTests::typedParagraphIsAutosavedAsOneBlock()
     QCOMPARE(readFile(notesFolder() + QStringLiteral("/beta.md")), betaText);
 }
 
+void JourneyTests::quickOpenSplitAndClosePane()
+{
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    const auto menu = [&app](const QString &id) {
+        // Menu commands go to the active window.
+        app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
+        if (!app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }))
+            return false;
+        return app.request({{QStringLiteral("cmd"), QStringLiteral("menu")}, {QStringLiteral("id"), id}}).value(QStringLiteral("ok")).toBool();
+    };
+    const auto panes = [](int count) {
+        return [count](const QJsonObject &s) { return s.value(QStringLiteral("panes")).toInt() == count; };
+    };
+
+    // Quick open by a fuzzy query.
+    QVERIFY2(menu(QStringLiteral("file.quickOpen")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("paletteVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    app.request({{QStringLiteral("cmd"), QStringLiteral("keys")}, {QStringLiteral("text"), QStringLiteral("bta")}});
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    QVERIFY2(waitUntil([&] {
+        // The rows follow the query a moment later: Return is pressed until the file opens.
+        app.request({{QStringLiteral("cmd"), QStringLiteral("keys")}, {QStringLiteral("key"), QStringLiteral("Return")}});
+        return app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == beta; }, 2000)
+            || !app.state().value(QStringLiteral("paletteVisible")).toBool();
+    }, 60000), qPrintable(app.lastState()));
+    QCOMPARE(app.state().value(QStringLiteral("focusedFile")).toString(), beta);
+
+    // Split right, then close the new pane's tab: one pane again.
+    QVERIFY2(app.waitForState(panes(1)), qPrintable(app.lastState()));
+    QVERIFY2(menu(QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState(panes(2)), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("3-split"));
+    QVERIFY2(menu(QStringLiteral("file.closeTab")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState(panes(1)), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("3-pane-closed"));
+    QSKIP("Dragging a tab to the other pane is not driven yet: it needs a drag through the window system.");
+}
+
 void JourneyTests::secondLaunchHandsTheFileToTheRunningInstance()
 {
     AppSession app;
