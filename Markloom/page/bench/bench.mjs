@@ -110,3 +110,4 @@ new commonmark.HtmlRenderer().render(new commonmark.Parser().parse(markdown));
 const reference = performance.now() - t;
 console.log(`commonmark_js_render_1MB: ${reference.toFixed(1)} ms`);
 console.log(`setMarkdown_vs_commonmark_js_ratio: ${(results.get('setMarkdown_1MB') / reference).toFixed(2)} x`);
+console.log(`fully_loaded_vs_commonmark_js_ratio: ${(results.get('setMarkdown_fully_loaded_1MB') / reference).toFixed(2)} x`);
