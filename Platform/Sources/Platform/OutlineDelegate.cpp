@@ -67,7 +67,7 @@ QWidget *OutlineDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
 
 void OutlineDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    editor->setGeometry(option.rect);
+    editor->setGeometry(option.rect.marginsRemoved(m_editorMargins));
 }
 
 bool OutlineDelegate::eventFilter(QObject *, QEvent *)

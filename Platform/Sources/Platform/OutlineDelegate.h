@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -22,6 +23,9 @@ public:
     OutlineDelegate(OutlineView *view, std::optional<int> itemRowHeight, bool alwaysEmphasized);
 
     void setEditorFactory(EditorFactory factory);
+    // The space left free around an editor inside its row.
+    void setEditorMargins(const QMargins &margins) { m_editorMargins = margins; }
+    QMargins editorMargins() const { return m_editorMargins; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -38,6 +42,7 @@ private:
     std::optional<int> m_itemRowHeight;
     bool m_alwaysEmphasized;
     EditorFactory m_editorFactory;
+    QMargins m_editorMargins;
 };
 
 } // namespace Platform

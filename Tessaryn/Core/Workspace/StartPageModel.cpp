@@ -17,11 +17,6 @@ namespace Tessaryn {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("StartPageModel", text);
-}
-
 // The file name a typed name stands for: trimmed, slashes made dashes (so it stays in
 // the folder), one Markdown extension. Empty when nothing is left.
 QString markdownFileName(const QString &name)

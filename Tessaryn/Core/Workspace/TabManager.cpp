@@ -37,11 +37,6 @@ QString untitled()
     return tr("Untitled");
 }
 
-bool differs(const std::optional<QUrl> &a, const std::optional<QUrl> &b)
-{
-    return a.has_value() != b.has_value() || (a && *a != *b);
-}
-
 } // namespace
 
 TabManager::TabManager(std::shared_ptr<WorkspaceState> workspaceState, const QUuid &initialSpaceID,

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,6 +117,12 @@ void StartPageViewTests::recentRowsAreLimitedHighlightedAndOpened()
     QCOMPARE(page.view->model().results().size(), 8);
     QVERIFY(page.view->emptyMessage()->isHidden());
     QCOMPARE(page.view->resultList()->parentWidget()->height(), StartPageView::resultAreaHeight);
+    // Every row shows at its full height, without a scroll bar.
+    int rowsHeight = 0;
+    for (int row = 0; row < StartPageModel::visibleRows; ++row)
+        rowsHeight += page.view->resultList()->sizeHintForRow(row);
+    QCOMPARE(page.view->resultList()->height(), rowsHeight);
+    QVERIFY(!page.view->resultList()->verticalScrollBar()->isVisible());
 
     // The highlight stops at the sixth row and at the first.
     for (int i = 0; i < 9; ++i)

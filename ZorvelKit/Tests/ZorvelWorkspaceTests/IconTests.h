@@ -41,6 +41,8 @@ private slots:
     void rowLabelLayoutKeepsTheTitleInPlace();
     void headerLayout_data();
     void headerLayout();
+    void headerTitleIsNotCutWhenItFits_data();
+    void headerTitleIsNotCutWhenItFits();
     void headerButtonShowsOnlyWhileHovered();
     void headerButtonOpensTheMenuBelowItself();
 };

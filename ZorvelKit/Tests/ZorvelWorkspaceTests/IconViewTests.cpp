@@ -112,6 +112,30 @@ void IconViewTests::headerLayout()
     QCOMPARE(placed.button.value_or(QRect()), button);
 }
 
+void IconViewTests::headerTitleIsNotCutWhenItFits_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<qreal>("pointSize");
+    for (const QString &title : {QStringLiteral("notes"), QStringLiteral("Projects"), QStringLiteral("ill"),
+                                 QStringLiteral("Wwmm Journal 2024"), QString::fromUtf8("Überblick äöü")})
+        for (const qreal size : {11.0, 11.5, 13.0})
+            QTest::addRow("%s %.1f", qPrintable(title), size) << title << size;
+}
+
+void IconViewTests::headerTitleIsNotCutWhenItFits()
+{
+    QFETCH(QString, title);
+    QFETCH(qreal, pointSize);
+    QFont base;
+    base.setPointSizeF(pointSize);
+    const QFont font = FileSectionHeader::headerFont(base);
+    // In a wide row the title is placed at its full width, and eliding it to that width keeps it whole.
+    const int width = FileSectionHeader::titleWidth(title, font);
+    const auto placed = FileSectionHeader::layout(QRect(0, 0, 400, 20), std::nullopt, width, true);
+    QCOMPARE(placed.title.width(), width);
+    QCOMPARE(QFontMetrics(font).elidedText(title, Qt::ElideRight, placed.title.width()), title);
+}
+
 void IconViewTests::headerButtonShowsOnlyWhileHovered()
 {
     QWidget view;

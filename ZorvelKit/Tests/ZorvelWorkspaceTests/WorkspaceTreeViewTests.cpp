@@ -235,3 +235,20 @@ void WorkspaceTreeViewTests::iconPickersFollowTheTargets()
     icons->setSectionPickerTarget({});
     QVERIFY(!shown.view.iconPopover());
 }
+
+void WorkspaceTreeViewTests::renameFieldSitsInsideItsRow()
+{
+    ShownTree shown({"a.md"});
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.view));
+    QTRY_VERIFY(shown.index("a.md").isValid());
+    const FileRowID row = WorkspaceFixture::row(shown.tree(), shown.fixture.path("a.md"));
+    shown.tree().renamePlugin().beginRename(
+        row, QStringLiteral("a.md"), std::nullopt, [](const FileRowID &, const QString &) {},
+        [](const FileRowID &, const QString &) {}, [](const FileRowID &) {});
+    QWidget *field = shown.view.outlineView()->indexWidget(shown.index("a.md"));
+    QVERIFY(field);
+    const QRect rowRect = shown.view.outlineView()->visualRect(shown.index("a.md"));
+    const QSize inset = WorkspaceTreeView::renameFieldInset;
+    QTRY_COMPARE(field->geometry(), rowRect.adjusted(inset.width(), inset.height(), -inset.width(), -inset.height()));
+    shown.tree().renamePlugin().cancel();
+}

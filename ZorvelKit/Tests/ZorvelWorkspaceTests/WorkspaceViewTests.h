@@ -15,6 +15,7 @@ private slots:
     void actionRowsCreateInTheFirstRoot();
     void userEventsReachTheSignals();
     void iconPickersFollowTheTargets();
+    void renameFieldSitsInsideItsRow();
 };
 
 class WorkspaceSwitcherTests : public QObject {

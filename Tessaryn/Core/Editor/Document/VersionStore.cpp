@@ -5,7 +5,7 @@
 #include "Platform/UserDefaults.h"
 
 #include <QElapsedTimer>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -195,7 +195,7 @@ void VersionStore::sweep(const QString &path)
     const std::optional<QDateTime> cutoff = retentionCutoff();
     if (!cutoff)
         return;
-    QtConcurrent::run(&m_pool, [files = m_files, path, cutoff = *cutoff] {
+    m_pool.start([files = m_files, path, cutoff = *cutoff] {
         removeStale(files, sortedNewestFirst(files.otherVersions(path)), cutoff);
     });
 }
@@ -226,7 +226,7 @@ void VersionStore::deleteHistory(const QString &path)
     // The cache outlives every task (the store waits for them), and a queued call
     // to it is dropped if it is gone by the time the call would run.
     NewestVersionCache *cache = m_newest;
-    QtConcurrent::run(&m_pool, [files = m_files, path, cache] {
+    m_pool.start([files = m_files, path, cache] {
         files.removeOtherVersions(path);
         QMetaObject::invokeMethod(cache, [cache, path] { cache->invalidate(path); }, Qt::QueuedConnection);
     });
@@ -275,7 +275,7 @@ std::optional<QDateTime> NewestVersionCache::date(const QString &path)
     m_pending.insert(path);
     const std::optional<QDateTime> cutoff = m_store.retentionCutoff();
     NewestVersionCache *self = this;
-    QtConcurrent::run(&m_store.m_pool, [files = m_store.m_files, path, cutoff, self] {
+    m_store.m_pool.start([files = m_store.m_files, path, cutoff, self] {
         QList<Platform::FileVersion> versions = VersionStore::sortedNewestFirst(files.otherVersions(path));
         if (cutoff)
             versions = VersionStore::removeStale(files, versions, *cutoff);

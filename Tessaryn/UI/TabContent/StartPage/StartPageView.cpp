@@ -198,7 +198,8 @@ void StartPageView::refreshResultArea()
     const bool hasRows = m_rows->rowCount() > 0;
     const QString &query = m_model->query();
     m_results->setVisible(hasRows);
-    m_results->updateGeometry();
+    // The list is as tall as its rows, so none is cut off behind a scroll bar.
+    m_results->updateContentHeight();
     m_createRow->setVisible(!hasRows && !query.isEmpty());
     m_createRow->setText(StartPageContent::createTitle(query));
     m_createRow->setEnabled(m_model->hasRoots());

@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
+#include <QtMath>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
@@ -48,6 +49,11 @@ QFont FileSectionHeader::headerFont(const QFont &base)
     font.setPointSizeF(fontPointSize);
     font.setWeight(QFont::DemiBold);
     return font;
+}
+
+int FileSectionHeader::titleWidth(const QString &title, const QFont &font)
+{
+    return qCeil(QFontMetricsF(font).horizontalAdvance(title));
 }
 
 std::optional<int> FileSectionHeader::iconWidth(const std::optional<DisplayIcon> &icon, const QFont &font)
@@ -94,7 +100,7 @@ void FileSectionHeader::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QFontMetrics metrics(font);
     const QColor colour = option.palette.color(QPalette::PlaceholderText);
     const bool showsButton = m_menu && isHovered;
-    const Layout placed = layout(option.rect, iconWidth(m_icon, font), metrics.horizontalAdvance(m_title), showsButton);
+    const Layout placed = layout(option.rect, iconWidth(m_icon, font), titleWidth(m_title, font), showsButton);
 
     painter->save();
     if (m_icon && placed.icon) {

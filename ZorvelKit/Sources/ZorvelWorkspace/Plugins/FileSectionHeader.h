@@ -53,6 +53,9 @@ public:
     static Layout layout(const QRect &bounds, std::optional<int> iconWidth, int titleWidth, bool showsButton);
     // The header's font, from the view's font.
     static QFont headerFont(const QFont &base);
+    // The width the whole title takes in the header's font, rounded up so that
+    // eliding it to that width never cuts it.
+    static int titleWidth(const QString &title, const QFont &font);
     // The width an icon takes in the header's font.
     static std::optional<int> iconWidth(const std::optional<DisplayIcon> &icon, const QFont &font);
 

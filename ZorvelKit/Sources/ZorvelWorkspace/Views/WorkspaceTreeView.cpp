@@ -97,6 +97,10 @@ WorkspaceTreeView::WorkspaceTreeView(WorkspaceTree &tree, WorkspaceStore &store,
             });
         });
     m_outline = treeView.makeView(m_treePage);
+    // The rename field sits inside its row, 4 from either side and 2 from top and bottom.
+    if (auto *delegate = qobject_cast<OutlineDelegate *>(m_outline->itemDelegate()))
+        delegate->setEditorMargins(QMargins(renameFieldInset.width(), renameFieldInset.height(),
+                                            renameFieldInset.width(), renameFieldInset.height()));
     column->addWidget(m_outline, 1);
     m_pages->addWidget(m_treePage);
 

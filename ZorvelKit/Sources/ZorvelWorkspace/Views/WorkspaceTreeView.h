@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QUrl>
 #include <QWidget>
 
@@ -37,6 +38,9 @@ class WorkspaceTreeView : public QWidget {
 public:
     WorkspaceTreeView(WorkspaceTree &tree, WorkspaceStore &store, QWidget *parent = nullptr);
     ~WorkspaceTreeView() override;
+
+    // The space between a row's edges and its rename field: horizontal, vertical.
+    static constexpr QSize renameFieldInset{4, 2};
 
     // Whether a workspace's tree (rather than the placeholder) shows: the store
     // still lists the workspace, with roots, and the file tree has a root.
