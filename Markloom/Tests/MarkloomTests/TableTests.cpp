@@ -113,7 +113,7 @@ private slots:
         QList<qreal> widths;
         QFont font = QApplication::font();
         font.setPixelSize(11);
-        for (const QString &title : {"Align", "Row", "Column", "Table"})
+        for (const char *title : {"Align", "Row", "Column", "Table"})
             widths << QFontMetricsF(font).horizontalAdvance(title);
         const TableContextMenu::Metrics metrics = TableContextMenu::metrics(widths);
         QStringList active;

@@ -13,9 +13,9 @@ using namespace ThemeEditorValues;
 ThemeEditorModel::ThemeEditorModel(ThemeManager &themeManager, QObject *parent)
     : QObject(parent)
     , m_themeManager(themeManager)
-    , m_pickers{{QStringLiteral("--font-heading"), &recommendedHeadingFonts()},
-                {QStringLiteral("--font-body"), &recommendedBodyFonts()},
-                {QStringLiteral("--font-mono"), &recommendedMonoFonts()}}
+    , m_pickers{{QStringLiteral("--font-heading"), &recommendedHeadingFonts(), false, {}},
+                {QStringLiteral("--font-body"), &recommendedBodyFonts(), false, {}},
+                {QStringLiteral("--font-mono"), &recommendedMonoFonts(), false, {}}}
     , m_installedFamilies([] { return QFontDatabase::families(); })
 {
     connect(&themeManager, &ThemeManager::themesChanged, this, &ThemeEditorModel::changed);

@@ -146,7 +146,10 @@ struct Records {
 
     static bool deleteOne(DatabaseConnection &db, const LayoutSql::Values &key)
     {
-        return LayoutSql::execute(db, "DELETE FROM " + std::string(R::table) + keyCondition(), key) > 0;
+        std::string sql = "DELETE FROM ";
+        sql += R::table;
+        sql += keyCondition();
+        return LayoutSql::execute(db, sql, key) > 0;
     }
 
     static std::optional<R> fetchOne(DatabaseConnection &db, const LayoutSql::Values &key)

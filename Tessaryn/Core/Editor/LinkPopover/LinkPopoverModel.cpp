@@ -13,11 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("LinkPopoverView", text);
-}
-
 // Whether `position` falls between two characters as the user sees them.
 bool isGraphemeBoundary(const QString &text, qsizetype position)
 {

@@ -38,11 +38,6 @@ const Platform::Logger &dropLog()
     return log;
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MediaDropPlugin", text);
-}
-
 bool isMedia(const QUrl &url)
 {
     const QString path = url.toLocalFile();

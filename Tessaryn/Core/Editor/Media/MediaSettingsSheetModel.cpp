@@ -17,11 +17,6 @@ using Mode = MediaSettingsDraft::Mode;
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MediaSettingsView", text);
-}
-
 QString deletingLastComponent(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
