@@ -3,11 +3,13 @@
 #include "WorkspaceFixture.h"
 
 #include "Core/Workspace/StartPageModel.h"
+#include "UI/FilePicker/FileResultDelegate.h"
 #include "UI/FilePicker/ResultListView.h"
 #include "UI/TabContent/StartPage/ActionRow.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
 
 #include "Markloom/UI/AutoFocusTextField.h"
+#include "Platform/SemanticColors.h"
 #include "PanorelViews/Public/PanorelContent.h"
 #include "ZorvelPersistence/Bookmark/BookmarkStore.h"
 #include "ZorvelPersistence/ZorvelDatabase.h"
@@ -179,4 +181,22 @@ void StartPageViewTests::selectedPageTakesTheFocus()
     page.view->model().setFieldFocused(false);
     QTest::mouseClick(page.view.get(), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(page.view->model().fieldFocused());
+}
+
+void StartPageViewTests::coloursFollowTheTheme()
+{
+    Page page;
+    page.view->show();
+    const auto fill = [&page] {
+        return static_cast<FileResultDelegate *>(page.view->resultList()->itemDelegate())->selectionFill();
+    };
+    QPalette dark = page.view->palette();
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
+    page.view->setPalette(dark);
+    // The selected row is lit with the text colour, not darkened with the old one.
+    QCOMPARE(fill().rgb(), QColor(Qt::white).rgb());
+    QCOMPARE(fill().alpha(), qRound(0.06 * 255));
+    QCOMPARE(page.view->emptyMessage()->palette().color(QPalette::WindowText), Platform::SemanticColors::tertiaryLabel(dark));
 }

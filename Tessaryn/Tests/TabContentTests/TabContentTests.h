@@ -62,4 +62,5 @@ private slots:
     void recentRowsAreLimitedHighlightedAndOpened();
     void actionRowsShowLinuxShortcutsAndAct();
     void selectedPageTakesTheFocus();
+    void coloursFollowTheTheme();
 };

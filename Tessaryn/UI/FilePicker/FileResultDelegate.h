@@ -15,6 +15,7 @@ public:
 
     // The selected row's fill; unset: the accent colour at 15 %.
     void setSelectionFill(const QColor &fill) { m_selectionFill = fill; }
+    QColor selectionFill() const { return m_selectionFill; }
 
     FileResultRow row(const QModelIndex &index, const QPalette &palette) const;
 

@@ -120,11 +120,8 @@ QWidget *StartPageView::makeColumn()
     resultLayout->setSpacing(0);
     m_results = new ResultListView(resultAreaHeight, resultArea);
     m_results->setModel(m_rows);
-    auto *delegate = new FileResultDelegate(FileResultSize::regular, true, m_results);
-    QColor fill = palette().color(QPalette::WindowText);
-    fill.setAlphaF(0.06f);
-    delegate->setSelectionFill(fill);
-    m_results->setItemDelegate(delegate);
+    m_resultDelegate = new FileResultDelegate(FileResultSize::regular, true, m_results);
+    m_results->setItemDelegate(m_resultDelegate);
     m_results->setMouseTracking(true);
     resultLayout->addWidget(m_results);
     m_createRow = new ActionRow(QString(), QStringLiteral("plus.circle"), QString(), resultArea);
@@ -136,9 +133,6 @@ QWidget *StartPageView::makeColumn()
     QFont messageFont = m_emptyMessage->font();
     messageFont.setPixelSize(12);
     m_emptyMessage->setFont(messageFont);
-    QPalette messagePalette = m_emptyMessage->palette();
-    messagePalette.setColor(QPalette::WindowText, Platform::SemanticColors::tertiaryLabel(palette()));
-    m_emptyMessage->setPalette(messagePalette);
     resultLayout->addWidget(m_emptyMessage);
     resultLayout->addStretch(1);
     layout->addWidget(resultArea);
@@ -152,7 +146,27 @@ QWidget *StartPageView::makeColumn()
     actions->addWidget(m_newDraftRow);
     actions->addWidget(m_openRow);
     layout->addLayout(actions);
+    followPalette();
     return column;
+}
+
+void StartPageView::followPalette()
+{
+    // The selected row: the primary text colour at 6 %, light on a dark theme.
+    QColor fill = palette().color(QPalette::WindowText);
+    fill.setAlphaF(0.06f);
+    m_resultDelegate->setSelectionFill(fill);
+    m_results->viewport()->update();
+    QPalette messagePalette = m_emptyMessage->palette();
+    messagePalette.setColor(QPalette::WindowText, Platform::SemanticColors::tertiaryLabel(palette()));
+    m_emptyMessage->setPalette(messagePalette);
+}
+
+void StartPageView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_resultDelegate)
+        followPalette();
 }
 
 void StartPageView::bindModel()

@@ -18,6 +18,7 @@ namespace Tessaryn {
 
 class ActionRow;
 class ContentActivityWatcher;
+class FileResultDelegate;
 class ResultListView;
 class SearchFieldChrome;
 class StartPageModel;
@@ -52,12 +53,15 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QWidget *makeColumn();
     void bindModel();
     void refreshResultArea();
     void refreshShortcuts();
+    // The colours taken from the page's palette, again whenever the theme changes it.
+    void followPalette();
     // Searches again when the active workspace's recent files changed.
     void followRecents();
 
@@ -68,6 +72,7 @@ private:
     ContentActivityWatcher *m_activity;
     SearchFieldChrome *m_search = nullptr;
     ResultListView *m_results = nullptr;
+    FileResultDelegate *m_resultDelegate = nullptr;
     ActionRow *m_createRow = nullptr;
     QLabel *m_emptyMessage = nullptr;
     ActionRow *m_newDraftRow = nullptr;
