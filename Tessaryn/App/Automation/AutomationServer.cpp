@@ -193,6 +193,7 @@ bool AutomationServer::listen(const QString &path)
     // Only an absolute path is taken, so the socket never lands in a shared folder by name.
     if (!QFileInfo(path).isAbsolute())
         return false;
+    QLocalServer::removeServer(path); // a socket left by an earlier run that ended abruptly
     return m_server->listen(path);
 }
 
@@ -251,10 +252,6 @@ QJsonObject AutomationServer::run(const QJsonObject &request)
         QScreen *screen = QGuiApplication::primaryScreen();
         const bool saved = screen && screen->grabWindow(0).save(request.value(QStringLiteral("path")).toString(), "PNG");
         return saved ? QJsonObject{{QStringLiteral("ok"), true}} : failure(QStringLiteral("screenshot not saved"));
-    }
-    if (command == QLatin1String("quit")) {
-        QTimer::singleShot(0, qApp, [] { QApplication::closeAllWindows(); });
-        return {{QStringLiteral("ok"), true}};
     }
     if (!window)
         return failure(QStringLiteral("no main window"));

@@ -81,12 +81,11 @@ bool AppSession::launch(const QStringList &arguments)
     }, 120000) && m_socket.state() == QLocalSocket::ConnectedState;
 }
 
-bool AppSession::quit()
+bool AppSession::waitForExit()
 {
-    if (m_socket.state() == QLocalSocket::ConnectedState)
-        request({{QStringLiteral("cmd"), QStringLiteral("quit")}});
+    const bool ended = waitUntil([this] { return m_process.state() == QProcess::NotRunning; }, 60000);
     m_socket.abort();
-    return waitUntil([this] { return m_process.state() == QProcess::NotRunning; }, 60000);
+    return ended;
 }
 
 QJsonObject AppSession::request(const QJsonObject &command)

@@ -18,8 +18,8 @@ public:
     // Starts the application a second time in the same homes; answers its exit code,
     // or -1 when it is still running after the wait.
     int launchAgain(const QStringList &arguments, int timeoutMs = 60000);
-    // Asks the application to close its windows and waits for it to exit.
-    bool quit();
+    // Waits for the application to end by itself.
+    bool waitForExit();
 
     QJsonObject request(const QJsonObject &command);
     QJsonObject state() { return request({{QStringLiteral("cmd"), QStringLiteral("state")}}); }

@@ -60,6 +60,26 @@ void addFolderThroughOpenPanel(AppSession &app, const QString &folder, const QSt
     QVERIFY2(app.waitForState([&](const QJsonObject &s) { return treeShows(s, expectRows); }), qPrintable(app.lastState()));
 }
 
+// Chooses a menu command of the window; menu commands go to the active window.
+bool chooseMenuCommand(AppSession &app, const QString &id)
+{
+    app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
+    if (!app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }))
+        return false;
+    return app.request({{QStringLiteral("cmd"), QStringLiteral("menu")}, {QStringLiteral("id"), id}}).value(QStringLiteral("ok")).toBool();
+}
+
+std::function<bool(const QJsonObject &)> panes(int count)
+{
+    return [count](const QJsonObject &s) { return s.value(QStringLiteral("panes")).toInt() == count; };
+}
+
+int storedPanes(const QString &databasePath)
+{
+    SQLite::Database database(databasePath.toStdString(), SQLite::OPEN_READONLY);
+    return database.execAndGet("SELECT COUNT(*) FROM zorvel_layout_pane_nodes").getInt();
+}
+
 } // namespace
 
 void JourneyTests::init()
@@ -135,16 +155,7 @@ void JourneyTests::quickOpenSplitAndClosePane()
     addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
     if (QTest::currentTestFailed())
         return;
-    const auto menu = [&app](const QString &id) {
-        // Menu commands go to the active window.
-        app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
-        if (!app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }))
-            return false;
-        return app.request({{QStringLiteral("cmd"), QStringLiteral("menu")}, {QStringLiteral("id"), id}}).value(QStringLiteral("ok")).toBool();
-    };
-    const auto panes = [](int count) {
-        return [count](const QJsonObject &s) { return s.value(QStringLiteral("panes")).toInt() == count; };
-    };
+    const auto menu = [&app](const QString &id) { return chooseMenuCommand(app, id); };
 
     // Quick open by a fuzzy query.
     QVERIFY2(menu(QStringLiteral("file.quickOpen")), qPrintable(app.lastState()));
@@ -169,6 +180,36 @@ void JourneyTests::quickOpenSplitAndClosePane()
     QVERIFY2(app.waitForState(panes(1)), qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("3-pane-closed"));
     QSKIP("Dragging a tab to the other pane is not driven yet: it needs a drag through the window system.");
+}
+
+void JourneyTests::quitAndRelaunchBringsTheWindowBack()
+{
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("activateTreeRow")}, {QStringLiteral("text"), QStringLiteral("beta.md")}})
+                .value(QStringLiteral("ok")).toBool());
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == beta; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState(panes(2)), qPrintable(app.lastState()));
+
+    // Quit from the menu: nothing is unsaved, so the application ends without a question.
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForExit(), "the application did not end after Quit");
+    QCOMPARE(storedRoots(app.databasePath()), QStringList{notesFolder()});
+    QCOMPARE(storedPanes(app.databasePath()), 2);
+
+    // Relaunched: the workspace's folder, the split and the file come back.
+    QVERIFY2(app.launch(), "the application did not open its automation socket again");
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return treeShows(s, {QStringLiteral("alpha.md"), QStringLiteral("beta.md")}) && panes(2)(s);
+    }), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("6-relaunched"));
+    QSKIP("Quitting with an unsaved draft is not driven yet: typing needs the editor in its pane.");
 }
 
 void JourneyTests::secondLaunchHandsTheFileToTheRunningInstance()

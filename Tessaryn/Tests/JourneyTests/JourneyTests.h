@@ -12,6 +12,7 @@ private slots:
     void firstRunAddsAFolderAndTheTreeShowsIt();
     void typedParagraphIsAutosavedAsOneBlock();
     void quickOpenSplitAndClosePane();
+    void quitAndRelaunchBringsTheWindowBack();
     void secondLaunchHandsTheFileToTheRunningInstance();
 
 private:
