@@ -22,7 +22,7 @@ QString displayNameOf(const QUrl &url, const QSet<QString> &hiddenExtensions)
 } // namespace
 
 MoveToModel::MoveToModel(Zorvel::FileTree *fileTree, const QList<QUrl> &movingURLs, QObject *parent)
-    : QAbstractListModel(parent)
+    : SelectableResultList(parent)
     , m_fileTree(fileTree)
     , m_movingURLs(movingURLs)
     , m_movingDirectoryPaths(MoveToCandidates::movingDirectoryPaths(movingURLs))
@@ -85,35 +85,7 @@ void MoveToModel::recompute()
 
 void MoveToModel::setFolders(const QList<ScoredFolder> &folders)
 {
-    beginResetModel();
-    m_folders = folders;
-    endResetModel();
-    emit resultsChanged();
-}
-
-void MoveToModel::setSelectedIndex(int index)
-{
-    if (index == m_selectedIndex)
-        return;
-    const int previous = m_selectedIndex;
-    m_selectedIndex = index;
-    for (int row : {previous, index}) {
-        if (row >= 0 && row < rowCount())
-            emit dataChanged(this->index(row), this->index(row), {FileResultRoles::isSelected});
-    }
-    emit selectedIndexChanged(index);
-}
-
-void MoveToModel::moveUp()
-{
-    if (m_selectedIndex > 0)
-        setSelectedIndex(m_selectedIndex - 1);
-}
-
-void MoveToModel::moveDown()
-{
-    if (m_selectedIndex < std::min(int(m_folders.size()), maximumRows) - 1)
-        setSelectedIndex(m_selectedIndex + 1);
+    resetResults([&] { m_folders = folders; });
 }
 
 bool MoveToModel::showsNoMatches() const
@@ -124,9 +96,9 @@ bool MoveToModel::showsNoMatches() const
 void MoveToModel::moveToSelected()
 {
     // The row on screen, even while a newer query is still being scored.
-    if (m_selectedIndex < 0 || m_selectedIndex >= m_folders.size())
+    if (selectedIndex() < 0 || selectedIndex() >= m_folders.size())
         return;
-    const ScoredFolder folder = m_folders.at(m_selectedIndex);
+    const ScoredFolder folder = m_folders.at(selectedIndex());
     moveToFolder(folder.name, folder.url);
 }
 
@@ -193,11 +165,6 @@ void MoveToModel::dismiss()
     emit dismissRequested();
 }
 
-int MoveToModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : std::min(int(m_folders.size()), maximumRows);
-}
-
 QVariant MoveToModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
@@ -207,7 +174,7 @@ QVariant MoveToModel::data(const QModelIndex &index, int role) const
     case FolderRole:
         return QVariant::fromValue(folder);
     case FileResultRoles::isSelected:
-        return index.row() == m_selectedIndex;
+        return isSelected(index.row());
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return folder.name;

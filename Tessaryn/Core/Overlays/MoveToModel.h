@@ -2,8 +2,8 @@
 
 #include "Core/FilePicker/FileSearchTask.h"
 #include "Core/Overlays/MoveToCandidates.h"
+#include "Core/Overlays/SelectableResultList.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 
 #include <optional>
@@ -25,10 +25,9 @@ struct MoveAlert {
 // the move itself through the file tree. GUI thread only; non-empty queries are scored
 // in the background. Rows answer `FolderRole` (a ScoredFolder) and
 // FileResultRoles::isSelected.
-class MoveToModel : public QAbstractListModel {
+class MoveToModel : public SelectableResultList {
     Q_OBJECT
 public:
-    static constexpr int maximumRows = 50;
     enum Role { FolderRole = Qt::UserRole + 1 };
 
     // Holds the file tree weakly; `movingURLs` are the items to move.
@@ -38,9 +37,6 @@ public:
     QString placeholderText() const;
     const QString &query() const { return m_query; }
     void setQuery(const QString &query);
-    int selectedIndex() const { return m_selectedIndex; }
-    void moveUp();
-    void moveDown();
     // Every ranked folder (the rows are the first 50).
     const QList<ScoredFolder> &folders() const { return m_folders; }
     bool showsNoMatches() const;
@@ -60,26 +56,22 @@ public:
     // "Move "name" to…" for one item, "Move N items to…" otherwise.
     static QString placeholderText(const QList<QUrl> &movingURLs, const QSet<QString> &hiddenExtensions);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 signals:
     void queryChanged();
-    void selectedIndexChanged(int index);
-    void resultsChanged();
     void dismissRequested();
     void alertRequested(const Tessaryn::MoveAlert &alert);
 
 private:
+    int resultCount() const override { return int(m_folders.size()); }
     void recompute();
-    void setSelectedIndex(int index);
     void setFolders(const QList<ScoredFolder> &folders);
 
     QPointer<Zorvel::FileTree> m_fileTree;
     QList<QUrl> m_movingURLs;
     QSet<QString> m_movingDirectoryPaths;
     QString m_query;
-    int m_selectedIndex = 0;
     QList<ScoredFolder> m_folders;
     std::optional<FileSearchTask> m_scoreTask;
 };

@@ -7,7 +7,7 @@ namespace Tessaryn {
 
 QuickOpenModel::QuickOpenModel(const QStringList &rootPaths, const QList<QUrl> &recentURLs, const FileSource &source,
                                QObject *parent)
-    : QAbstractListModel(parent), m_session(FileSearchSession::forRoots(rootPaths, recentURLs, source))
+    : SelectableResultList(parent), m_session(FileSearchSession::forRoots(rootPaths, recentURLs, source))
 {
     // The search texts are built while the user reads the recent files.
     m_session.prepareInBackground();
@@ -42,35 +42,7 @@ void QuickOpenModel::recompute()
 
 void QuickOpenModel::setResults(const FileSearchResults &results)
 {
-    beginResetModel();
-    m_results = results;
-    endResetModel();
-    emit resultsChanged();
-}
-
-void QuickOpenModel::setSelectedIndex(int index)
-{
-    if (index == m_selectedIndex)
-        return;
-    const int previous = m_selectedIndex;
-    m_selectedIndex = index;
-    for (int row : {previous, index}) {
-        if (row >= 0 && row < rowCount())
-            emit dataChanged(this->index(row), this->index(row), {FileResultRoles::isSelected});
-    }
-    emit selectedIndexChanged(index);
-}
-
-void QuickOpenModel::moveUp()
-{
-    if (m_selectedIndex > 0)
-        setSelectedIndex(m_selectedIndex - 1);
-}
-
-void QuickOpenModel::moveDown()
-{
-    if (m_selectedIndex < std::min(m_results.size() - 1, maximumRows - 1))
-        setSelectedIndex(m_selectedIndex + 1);
+    resetResults([&] { m_results = results; });
 }
 
 bool QuickOpenModel::showsNoMatches() const
@@ -80,9 +52,9 @@ bool QuickOpenModel::showsNoMatches() const
 
 void QuickOpenModel::openSelected()
 {
-    if (m_selectedIndex < 0 || m_selectedIndex >= m_results.size())
+    if (selectedIndex() < 0 || selectedIndex() >= m_results.size())
         return;
-    const QUrl url = m_results.at(m_selectedIndex).url;
+    const QUrl url = m_results.at(selectedIndex()).url;
     emit dismissRequested();
     emit fileChosen(url);
 }
@@ -100,11 +72,6 @@ void QuickOpenModel::dismiss()
     emit dismissRequested();
 }
 
-int QuickOpenModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : std::min(m_results.size(), maximumRows);
-}
-
 QVariant QuickOpenModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
@@ -113,7 +80,7 @@ QVariant QuickOpenModel::data(const QModelIndex &index, int role) const
     case FileResultRoles::file:
         return QVariant::fromValue(m_results.at(index.row()));
     case FileResultRoles::isSelected:
-        return index.row() == m_selectedIndex;
+        return isSelected(index.row());
     case Qt::DisplayRole:
         return m_results.at(index.row()).url.fileName();
     case Qt::AccessibleTextRole: // the name as the row shows it

@@ -2,8 +2,8 @@
 
 #include "Core/FilePicker/FileResultRoles.h"
 #include "Core/FilePicker/FileSearchSession.h"
+#include "Core/Overlays/SelectableResultList.h"
 
-#include <QAbstractListModel>
 #include <QUrl>
 
 #include <optional>
@@ -15,11 +15,9 @@ namespace Tessaryn {
 // rows, the selected row and the keys that move it. It opens nothing itself: choosing
 // a row asks the host to dismiss the palette and then names the chosen file. GUI
 // thread only; non-empty queries are scored in the background.
-class QuickOpenModel : public QAbstractListModel {
+class QuickOpenModel : public SelectableResultList {
     Q_OBJECT
 public:
-    static constexpr int maximumRows = 50;
-
     // `rootPaths`: the workspace's root folders in order (the first gives the folder
     // texts); `recentURLs`: its recent files, most recent first.
     QuickOpenModel(const QStringList &rootPaths, const QList<QUrl> &recentURLs,
@@ -30,10 +28,6 @@ public:
     // A changed query selects the first row and searches again, cancelling the search
     // in flight; until its result arrives the previous rows stay.
     void setQuery(const QString &query);
-
-    int selectedIndex() const { return m_selectedIndex; }
-    void moveUp();
-    void moveDown();
 
     // Every ranked file (the rows are the first 50).
     const FileSearchResults &results() const { return m_results; }
@@ -47,26 +41,21 @@ public:
     // Escape, or a click beside the panel.
     void dismiss();
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 signals:
     void queryChanged();
-    void selectedIndexChanged(int index);
-    // New results were delivered (the rows have been reset).
-    void resultsChanged();
     // The host removes the palette; with fileChosen it comes first.
     void dismissRequested();
     void fileChosen(const QUrl &url);
 
 private:
+    int resultCount() const override { return int(m_results.size()); }
     void recompute();
-    void setSelectedIndex(int index);
     void setResults(const FileSearchResults &results);
 
     FileSearchSession m_session;
     QString m_query;
-    int m_selectedIndex = 0;
     FileSearchResults m_results;
     std::optional<FileSearchTask> m_scoreTask;
 };
