@@ -60,17 +60,6 @@ bool staysInside(const QString &s)
     return !pieces.contains(u".."_s);
 }
 
-// The path without its last component: "" for a single component, "/" for "/x".
-QString deletingLastComponent(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0)
-        return {};
-    if (slash == 0)
-        return u"/"_s;
-    return path.left(slash);
-}
-
 // `folder` (absolute) with `name` appended as a path component.
 QString appendingComponent(const QString &folder, const QString &name)
 {
@@ -242,7 +231,7 @@ QString MediaSettingsDraft::webRootCaption(const QString &rootName, const QStrin
         : tr("Links starting with / resolve from %1: /media/photo.png means %1/media/photo.png.").arg(w);
 
     const QString landing = landingPath(documentFolder, u"photo.png"_s);
-    const QString parent = deletingLastComponent(landing);
+    const QString parent = PathUtils::splitPath(landing).first;
     const bool inside = isRoot ? !landing.startsWith(u'/') : (parent == w || parent.startsWith(w + u'/'));
     QString b;
     if (inside) {
@@ -260,7 +249,7 @@ QString MediaSettingsDraft::documentFolder(const QUrl &root, const std::optional
     const QUrl canonicalRoot = folderURL(PathUtils::canonicalPath(root.toLocalFile()));
     if (!documentURL)
         return {};
-    const QString folder = deletingLastComponent(PathUtils::pathOf(*documentURL));
+    const QString folder = PathUtils::splitPath(PathUtils::pathOf(*documentURL)).first;
     const QUrl canonicalFolder = folderURL(PathUtils::canonicalPath(folder));
     return RelativeDirectoryResolver::relativePath(canonicalRoot, canonicalFolder);
 }

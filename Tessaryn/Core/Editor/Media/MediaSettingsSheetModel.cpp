@@ -17,16 +17,6 @@ using Mode = MediaSettingsDraft::Mode;
 
 namespace {
 
-QString deletingLastComponent(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0)
-        return {};
-    if (slash == 0)
-        return u"/"_s;
-    return path.left(slash);
-}
-
 QUrl folderURL(const QString &path)
 {
     return PathUtils::fileURL(path, true);
@@ -62,7 +52,7 @@ MediaSettingsSheetModel::MediaSettingsSheetModel(QUrl root, std::optional<QUrl> 
             m_documentPath = relative;
     }
     m_documentFolder = MediaSettingsDraft::documentFolder(m_root, m_documentURL);
-    const QUrl listed = m_documentURL ? folderURL(deletingLastComponent(PathUtils::pathOf(*m_documentURL))) : m_root;
+    const QUrl listed = m_documentURL ? folderURL(PathUtils::splitPath(PathUtils::pathOf(*m_documentURL)).first) : m_root;
     m_documentNeighbours = MediaSettingsTree::neighbours(listed, 4);
 
     if (!m_files.isEmpty()) {
@@ -206,7 +196,7 @@ QString MediaSettingsSheetModel::landingPath()
     const QString fileName =
         m_files.isEmpty() ? u"photo.png"_s : PathUtils::lastPathComponent(PathUtils::pathOf(m_files.first())).toString();
     const QString p = m_draft.landingPath(m_documentFolder, fileName);
-    const QString folder = deletingLastComponent(p);
+    const QString folder = PathUtils::splitPath(p).first;
     const QUrl file = m_files.isEmpty() ? QUrl::fromLocalFile(u"photo.png"_s) : m_files.first();
     QUrl landingFolder;
     if (p.startsWith(u'/'))
@@ -222,7 +212,7 @@ QString MediaSettingsSheetModel::landingPath()
 QUrl MediaSettingsSheetModel::landingFolderURL()
 {
     const QString landing = landingPath();
-    const QString d = deletingLastComponent(landing);
+    const QString d = PathUtils::splitPath(landing).first;
     if (landing.startsWith(u'/'))
         return folderURL(d);
     if (!d.isEmpty())

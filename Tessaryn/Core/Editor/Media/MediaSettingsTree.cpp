@@ -23,17 +23,6 @@ QStringList components(const QString &path)
     return path.split(u'/', Qt::SkipEmptyParts);
 }
 
-// The path without its last component ("" for a single component, "/" for "/x").
-QString deletingLastComponent(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0)
-        return {};
-    if (slash == 0)
-        return u"/"_s;
-    return path.left(slash);
-}
-
 struct Node {
     QString name;
     bool isFolder = false;
@@ -111,7 +100,7 @@ QList<MediaTreeRow> rows(const Inputs &in)
     QString documentFolder;
     if (in.documentPath) {
         root.insert(components(*in.documentPath), false)->role = Role::document;
-        documentFolder = deletingLastComponent(*in.documentPath);
+        documentFolder = Zorvel::PathUtils::splitPath(*in.documentPath).first;
     }
     for (const Entry &entry : in.documentNeighbours)
         dimIfPlain(root.insert(components(documentFolder) << entry.name, entry.isFolder));
@@ -126,7 +115,7 @@ QList<MediaTreeRow> rows(const Inputs &in)
 
     std::unique_ptr<Node> outside;
     if (in.landingPath.startsWith(u'/')) {
-        const QString folder = deletingLastComponent(in.landingPath);
+        const QString folder = Zorvel::PathUtils::splitPath(in.landingPath).first;
         outside = std::make_unique<Node>();
         outside->name = SearchTexts::abbreviatingHome(folder, QDir::homePath());
         outside->isFolder = true;
