@@ -1,5 +1,6 @@
 #include "Core/Editor/LinkPopover/LinkPopoverPlugin.h"
 
+#include "Core/Editor/LinkPopover/SizeText.h"
 #include "Core/Editor/Navigation/NavigationPlugin.h"
 #include "Markloom/DictionaryDecoder.h"
 #include "Markloom/WebViewBridge.h"
@@ -63,21 +64,6 @@ namespace {
 QRectF toRect(const Markloom::Rect &r)
 {
     return QRectF(r.x, r.y, r.width, r.height);
-}
-
-// An optional sign, then ASCII digits only.
-std::optional<qint64> baseTenInteger(const QString &text)
-{
-    const qsizetype start = (text.startsWith(u'+') || text.startsWith(u'-')) ? 1 : 0;
-    if (start == text.size())
-        return std::nullopt;
-    for (qsizetype i = start; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 } // namespace
@@ -206,7 +192,7 @@ EmbedEdits LinkPopoverPlugin::embedEdits(bool isWiki, const QString &shows,
             };
         } else {
             edits.onEditSize = [=](const QString &value) {
-                const std::optional<qint64> width = baseTenInteger(value);
+                const std::optional<qint64> width = SizeText::decimal(value);
                 write({{u"width"_s, width ? QVariant(*width) : QVariant::fromValue(nullptr)}});
             };
         }

@@ -20,12 +20,9 @@ QString filtered(const QString &text, bool allowsHeight)
     return result;
 }
 
-namespace {
-
-// An optional sign then ASCII digits only, within the 64-bit range.
 std::optional<qint64> decimal(const QString &text)
 {
-    qsizetype start = (text.startsWith(u'+') || text.startsWith(u'-')) ? 1 : 0;
+    const qsizetype start = (text.startsWith(u'+') || text.startsWith(u'-')) ? 1 : 0;
     if (start == text.size())
         return std::nullopt;
     for (qsizetype i = start; i < text.size(); ++i) {
@@ -36,8 +33,6 @@ std::optional<qint64> decimal(const QString &text)
     const qint64 value = text.toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
-
-} // namespace
 
 std::optional<QString> stepped(const QString &text, qint64 amount, double renderedWidth)
 {

@@ -11,6 +11,10 @@ namespace Tessaryn::SizeText {
 // digits (the height). Every other character is dropped.
 QString filtered(const QString &text, bool allowsHeight);
 
+// A whole number as written in base ten: an optional sign then ASCII digits only,
+// within the 64-bit range. None for anything else.
+std::optional<qint64> decimal(const QString &text);
+
 // The text after a stepper click: the width changed by `amount` (at least 16), the
 // height part kept. A text without a readable width starts from `renderedWidth`,
 // rounded. None when the click cannot be applied (a rendered width that is not a
