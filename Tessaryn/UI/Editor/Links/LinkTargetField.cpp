@@ -1,24 +1,13 @@
 #include "UI/Editor/Links/LinkTargetField.h"
 
 #include "Markloom/UI/AutoFocusTextField.h"
+#include "UI/Editor/Links/PopoverTextField.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QPushButton>
 #include <QStackedLayout>
 
 namespace Tessaryn {
-
-namespace {
-
-QFont monospaced()
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(12);
-    return font;
-}
-
-} // namespace
 
 LinkTargetField::LinkTargetField(const QString &text, LinkType linkType, LinkTargetPicker &picker, bool &startsEditing,
                                  Options options, QWidget *parent)
@@ -32,7 +21,7 @@ LinkTargetField::LinkTargetField(const QString &text, LinkType linkType, LinkTar
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_label = new QPushButton(this);
     m_label->setFlat(true);
-    m_label->setFont(monospaced());
+    m_label->setFont(PopoverTextField::fieldFont(true));
     m_label->setToolTip(tr("Click to edit · Ctrl-click to open"));
     m_label->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: %1; }")
                                .arg(m_centered ? QStringLiteral("center") : QStringLiteral("left")));
@@ -64,7 +53,7 @@ void LinkTargetField::showField()
     if (m_field)
         return;
     Markloom::AutoFocusTextField::Options options;
-    options.font = monospaced();
+    options.font = PopoverTextField::fieldFont(true);
     options.alignment = m_centered ? Qt::AlignCenter : Qt::AlignLeft;
     m_field = new Markloom::AutoFocusTextField(options, this);
     m_field->setBoundText(m_text);
@@ -86,10 +75,7 @@ void LinkTargetField::showField()
 
 void LinkTargetField::updateLabel()
 {
-    const QFontMetrics metrics(m_label->font());
-    QString shown = metrics.elidedText(m_text, Qt::ElideMiddle, 352);
-    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    m_label->setText(shown);
+    PopoverTextField::showOnLabel(m_label, m_text, 352);
 }
 
 } // namespace Tessaryn

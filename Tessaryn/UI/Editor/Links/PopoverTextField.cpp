@@ -8,17 +8,6 @@
 
 namespace Tessaryn {
 
-namespace {
-
-QFont fieldFont(bool monospaced)
-{
-    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
-    font.setPixelSize(12);
-    return font;
-}
-
-} // namespace
-
 PopoverTextField::PopoverTextField(const QString &text, Options options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options)), m_text(text)
 {
@@ -83,12 +72,22 @@ void PopoverTextField::resizeEvent(QResizeEvent *event)
 
 void PopoverTextField::updateLabel()
 {
-    const QFontMetrics metrics(m_label->font());
-    const int available = std::max(20, std::min(maximumWidth, width()) - 8);
+    showOnLabel(m_label, m_text, std::max(20, std::min(maximumWidth, width()) - 8));
+}
+
+QFont PopoverTextField::fieldFont(bool monospaced)
+{
+    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
+    font.setPixelSize(12);
+    return font;
+}
+
+void PopoverTextField::showOnLabel(QPushButton *label, const QString &text, int width)
+{
     // Shown as written: a display text is never read as markup or a mnemonic.
-    QString shown = metrics.elidedText(m_text, Qt::ElideMiddle, available);
+    QString shown = QFontMetrics(label->font()).elidedText(text, Qt::ElideMiddle, width);
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    m_label->setText(shown);
+    label->setText(shown);
 }
 
 } // namespace Tessaryn

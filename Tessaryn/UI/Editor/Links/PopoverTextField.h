@@ -38,6 +38,12 @@ public:
     QPushButton *label() const { return m_label; }
     Markloom::AutoFocusTextField *field() const { return m_field; }
 
+    // Puts `text` on a click-to-edit label as written (never read as a mnemonic),
+    // elided in the middle to `width`.
+    static void showOnLabel(QPushButton *label, const QString &text, int width);
+    // The 12-pixel font of the label and the field, the system's fixed-width one when `monospaced`.
+    static QFont fieldFont(bool monospaced);
+
 signals:
     void textEdited(const QString &text);
 
