@@ -1,5 +1,6 @@
 #include "LinkTests.h"
 
+#include "LinkPageFixture.h"
 #include "Core/Editor/LinkAutocomplete/LinkAutocompletePlugin.h"
 #include "Markloom/ScriptHost.h"
 #include "Markloom/WebViewContext.h"
@@ -12,26 +13,6 @@
 using namespace Tessaryn;
 
 namespace {
-
-// Records the page calls as "method|arg|arg…".
-class CallsPage : public Markloom::ScriptHost {
-public:
-    using Markloom::ScriptHost::ScriptHost;
-    void evaluate(const QString &script, Completion completion) override
-    {
-        const qsizetype open = script.indexOf(QLatin1Char('('));
-        const QJsonObject call = QJsonDocument::fromJson(script.mid(open + 1, script.size() - open - 2).toUtf8()).object();
-        QStringList parts{call.value(QStringLiteral("method")).toString()};
-        for (const QJsonValue &arg : call.value(QStringLiteral("args")).toArray())
-            parts << (arg.isDouble() ? QString::number(arg.toInteger()) : arg.toString());
-        calls << parts.join(QLatin1Char('|'));
-        if (completion)
-            completion(Outcome{});
-    }
-    bool hasKeyboardFocus() const override { return false; }
-    void takeKeyboardFocus() override {}
-    QStringList calls;
-};
 
 struct Lists {
     int shown = 0;
@@ -48,12 +29,10 @@ private:
     Lists &m_lists;
 };
 
-struct Harness {
+struct Harness : PageFixture {
     Harness(std::optional<QUrl> document, std::optional<QUrl> root, QList<QUrl> files,
             QHash<QString, QString> wikiTargets = {})
     {
-        page = new CallsPage(&context);
-        context.bridge()->setScriptHost(page);
         plugin = std::make_shared<LinkAutocompletePlugin>(
             [files] { return std::optional<QList<QUrl>>(files); }, [root] { return root; },
             [document] { return document; },
@@ -79,8 +58,6 @@ struct Harness {
         send("linkAutocomplete", {{"from", from}, {"rect", rect}}, kind);
     }
 
-    Markloom::WebViewContext context;
-    CallsPage *page = nullptr;
     Lists lists;
     std::shared_ptr<LinkAutocompletePlugin> plugin;
 };

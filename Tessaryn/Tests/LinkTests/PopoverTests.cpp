@@ -1,5 +1,6 @@
 #include "LinkTests.h"
 
+#include "LinkPageFixture.h"
 #include "Core/Editor/LinkPopover/LinkPopoverPlugin.h"
 #include "Core/Editor/LinkPopover/SizeText.h"
 #include "Core/Editor/Navigation/NavigationPlugin.h"
@@ -21,30 +22,6 @@ using FieldMode = LinkPopoverModel::FieldMode;
 Q_DECLARE_METATYPE(Tessaryn::LinkType)
 
 namespace {
-
-// Records the page calls as "method|arg|arg…" (objects as compact JSON).
-class CallsPage : public Markloom::ScriptHost {
-public:
-    using Markloom::ScriptHost::ScriptHost;
-    void evaluate(const QString &script, Completion completion) override
-    {
-        const qsizetype open = script.indexOf(QLatin1Char('('));
-        const QJsonObject call = QJsonDocument::fromJson(script.mid(open + 1, script.size() - open - 2).toUtf8()).object();
-        QStringList parts{call.value(QStringLiteral("method")).toString()};
-        for (const QJsonValue &arg : call.value(QStringLiteral("args")).toArray()) {
-            if (arg.isObject())
-                parts << QString::fromUtf8(QJsonDocument(arg.toObject()).toJson(QJsonDocument::Compact));
-            else
-                parts << (arg.isDouble() ? QString::number(arg.toInteger()) : arg.toString());
-        }
-        calls << parts.join(QLatin1Char('|'));
-        if (completion)
-            completion(Outcome{});
-    }
-    bool hasKeyboardFocus() const override { return false; }
-    void takeKeyboardFocus() override {}
-    QStringList calls;
-};
 
 struct Shown {
     QPointer<LinkPopoverModel> model;
@@ -82,11 +59,9 @@ private:
     std::unique_ptr<LinkPopoverModel> m_model;
 };
 
-struct Harness {
+struct Harness : PageFixture {
     explicit Harness(bool canShow = true)
     {
-        page = new CallsPage(&context);
-        context.bridge()->setScriptHost(page);
         plugin = std::make_shared<LinkPopoverPlugin>(
             nullptr, [] { return QList<QUrl>{QUrl::fromLocalFile("/w/docs/notes.md")}; },
             [] { return std::optional<QUrl>(QUrl::fromLocalFile("/w")); },
@@ -112,8 +87,6 @@ struct Harness {
     }
     void send(const char *type, const QVariantMap &payload) { context.bridge()->dispatch(QString::fromLatin1(type), payload); }
 
-    Markloom::WebViewContext context;
-    CallsPage *page = nullptr;
     Shown shown;
     std::shared_ptr<LinkPopoverPlugin> plugin;
 };
