@@ -47,7 +47,7 @@ QLabel *valueLabel(int width, QWidget *parent)
     return label;
 }
 
-QWidget *stack(QWidget *parent, std::initializer_list<QWidget *> rows)
+QWidget *stack(QWidget *parent, const QList<QWidget *> &rows)
 {
     auto *box = new QWidget(parent);
     auto *layout = new QVBoxLayout(box);
@@ -193,16 +193,7 @@ ThemeEditorView::ThemeEditorView(ThemeManager &themeManager, QWidget *parent)
     typographyRows.append(pickerRow(
         tr("Font smoothing"), ThemeEditorValues::fontSmoothingOptions(), [this] { return m_model->fontSmoothing(); },
         [this](const QString &v) { m_model->setFontSmoothing(v); }));
-    auto *typography = new QWidget(this);
-    {
-        auto *typographyLayout = new QVBoxLayout(typography);
-        typographyLayout->setContentsMargins(0, 0, 0, 0);
-        typographyLayout->setSpacing(8);
-        for (QWidget *row : typographyRows) {
-            row->setParent(typography);
-            typographyLayout->addWidget(row);
-        }
-    }
+    QWidget *typography = stack(this, typographyRows);
 
     QWidget *layoutRows = stack(
         this, {sliderRow(
