@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 namespace Tessaryn {
@@ -30,23 +32,46 @@ const Markloom::Setting<bool> &typewriterMode()
     return setting;
 }
 
-QToolButton *iconButton(const QString &symbol, const QString &tooltip, QWidget *parent)
+// A tool button drawn without the arrow that marks a menu. (A style sheet hiding the
+// arrow would pin the button to the palette it was polished with, so a theme
+// change would leave its hover panel in the old colours.)
+class MenuToolButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.features &= ~QStyleOptionToolButton::HasMenu;
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
+
+void setUpIconButton(QToolButton *button, const QString &symbol, const QString &tooltip)
 {
-    auto *button = new QToolButton(parent);
     button->setIcon(Platform::SymbolIcons::icon(symbol));
     button->setToolTip(tooltip);
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+QToolButton *iconButton(const QString &symbol, const QString &tooltip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    setUpIconButton(button, symbol, tooltip);
     return button;
 }
 
 // An icon-only button that opens its menu on a click, without the menu arrow.
 QToolButton *menuButton(const QString &symbol, const QString &tooltip, QMenu *menu, QWidget *parent)
 {
-    QToolButton *button = iconButton(symbol, tooltip, parent);
+    auto *button = new MenuToolButton(parent);
+    setUpIconButton(button, symbol, tooltip);
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     return button;
 }
 

@@ -16,6 +16,7 @@ private slots:
     void overlayShowsOnlyTheLastRequest();
     void overlayCoversTheWindowAndSelectDismissesFirst();
     void toolbarOptionsFollowTheFocusedFile();
+    void toolbarMenuButtonsFollowThePalette();
     void prefilledHeading();
     void windowBackgroundFollowsTheTheme_data();
     void windowBackgroundFollowsTheTheme();

@@ -224,6 +224,22 @@ void WindowPartsTests::overlayCoversTheWindowAndSelectDismissesFirst()
     QVERIFY(!overlay.container());
 }
 
+void WindowPartsTests::toolbarMenuButtonsFollowThePalette()
+{
+    AppToolbar::Inputs inputs;
+    inputs.trailingPanelOpen = [] { return false; };
+    QWidget window;
+    auto *toolbar = new AppToolbar(inputs, &window);
+    window.show();
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Button, QColor(40, 40, 40));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    window.setPalette(dark);
+    // The buttons that open menus take a theme's colours like every other button.
+    for (QToolButton *button : {toolbar->optionsButton(), toolbar->exportButton()})
+        QCOMPARE(button->palette().color(QPalette::Button), QColor(40, 40, 40));
+}
+
 void WindowPartsTests::toolbarOptionsFollowTheFocusedFile()
 {
     QString path;
