@@ -49,16 +49,6 @@ QString MoveToModel::placeholderText() const
     return placeholderText(m_movingURLs, EditorFileType::hiddenExtensions());
 }
 
-void MoveToModel::setQuery(const QString &query)
-{
-    if (query == m_query)
-        return;
-    m_query = query;
-    emit queryChanged();
-    setSelectedIndex(0);
-    recompute();
-}
-
 void MoveToModel::recompute()
 {
     if (m_scoreTask)
@@ -70,14 +60,14 @@ void MoveToModel::recompute()
     if (m_fileTree)
         candidates = MoveToCandidates::build(m_fileTree->roots(), m_fileTree->allFolders(), m_movingURLs,
                                              m_movingDirectoryPaths);
-    if (m_query.isEmpty()) {
+    if (query().isEmpty()) {
         const std::atomic<bool> notCancelled{false};
-        setFolders(*MoveToCandidates::score(candidates, m_query, notCancelled));
+        setFolders(*MoveToCandidates::score(candidates, query(), notCancelled));
         return;
     }
     // The completion never runs once the task is cancelled, which the destructor does.
     m_scoreTask = startFileSearch<QList<ScoredFolder>>(
-        [candidates, query = m_query](const std::atomic<bool> &cancelled) {
+        [candidates, query = query()](const std::atomic<bool> &cancelled) {
             return MoveToCandidates::score(candidates, query, cancelled);
         },
         [this](const QList<ScoredFolder> &folders) { setFolders(folders); });
@@ -86,11 +76,6 @@ void MoveToModel::recompute()
 void MoveToModel::setFolders(const QList<ScoredFolder> &folders)
 {
     resetResults([&] { m_folders = folders; });
-}
-
-bool MoveToModel::showsNoMatches() const
-{
-    return m_folders.isEmpty() && !m_query.isEmpty();
 }
 
 void MoveToModel::moveToSelected()
@@ -158,11 +143,6 @@ std::optional<MoveAlert> MoveToModel::alertFor(const QList<Zorvel::FileTree::Mov
     if (!failure.isEmpty())
         message += u' ' + failure;
     return MoveAlert{tr("File Already Exists"), message, false};
-}
-
-void MoveToModel::dismiss()
-{
-    emit dismissRequested();
 }
 
 QVariant MoveToModel::data(const QModelIndex &index, int role) const

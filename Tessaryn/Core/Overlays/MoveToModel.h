@@ -35,18 +35,14 @@ public:
     ~MoveToModel() override;
 
     QString placeholderText() const;
-    const QString &query() const { return m_query; }
-    void setQuery(const QString &query);
     // Every ranked folder (the rows are the first 50).
     const QList<ScoredFolder> &folders() const { return m_folders; }
-    bool showsNoMatches() const;
 
     // Return: moves to the selected folder, when there is one.
     void moveToSelected();
     // A click on a row: selects it and moves there.
     void activateRow(int row);
     void moveToFolder(const QString &name, const QUrl &url);
-    void dismiss();
 
     // The alert after a move, if any: a conflict names the destination (and the item,
     // when only one moves); items that failed to move are named.
@@ -59,19 +55,16 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 signals:
-    void queryChanged();
-    void dismissRequested();
     void alertRequested(const Tessaryn::MoveAlert &alert);
 
 private:
     int resultCount() const override { return int(m_folders.size()); }
-    void recompute();
+    void recompute() override;
     void setFolders(const QList<ScoredFolder> &folders);
 
     QPointer<Zorvel::FileTree> m_fileTree;
     QList<QUrl> m_movingURLs;
     QSet<QString> m_movingDirectoryPaths;
-    QString m_query;
     QList<ScoredFolder> m_folders;
     std::optional<FileSearchTask> m_scoreTask;
 };

@@ -20,16 +20,6 @@ QuickOpenModel::~QuickOpenModel()
         m_scoreTask->cancel();
 }
 
-void QuickOpenModel::setQuery(const QString &query)
-{
-    if (query == m_query)
-        return;
-    m_query = query;
-    emit queryChanged();
-    setSelectedIndex(0);
-    recompute();
-}
-
 void QuickOpenModel::recompute()
 {
     if (m_scoreTask)
@@ -37,17 +27,12 @@ void QuickOpenModel::recompute()
     m_scoreTask.reset();
     // The completion runs on the GUI thread and never after the task is cancelled,
     // which the destructor does, so `this` is alive whenever it runs.
-    m_scoreTask = m_session.search(m_query, [this](const FileSearchResults &results) { setResults(results); });
+    m_scoreTask = m_session.search(query(), [this](const FileSearchResults &results) { setResults(results); });
 }
 
 void QuickOpenModel::setResults(const FileSearchResults &results)
 {
     resetResults([&] { m_results = results; });
-}
-
-bool QuickOpenModel::showsNoMatches() const
-{
-    return m_results.isEmpty() && !m_query.isEmpty();
 }
 
 void QuickOpenModel::openSelected()
@@ -65,11 +50,6 @@ void QuickOpenModel::activateRow(int row)
         return;
     setSelectedIndex(row);
     openSelected();
-}
-
-void QuickOpenModel::dismiss()
-{
-    emit dismissRequested();
 }
 
 QVariant QuickOpenModel::data(const QModelIndex &index, int role) const

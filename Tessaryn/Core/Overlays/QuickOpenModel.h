@@ -24,38 +24,26 @@ public:
                    const FileSource &source = sharedFileIndexSource(), QObject *parent = nullptr);
     ~QuickOpenModel() override;
 
-    const QString &query() const { return m_query; }
-    // A changed query selects the first row and searches again, cancelling the search
-    // in flight; until its result arrives the previous rows stay.
-    void setQuery(const QString &query);
-
     // Every ranked file (the rows are the first 50).
     const FileSearchResults &results() const { return m_results; }
-    // Nothing matches a non-empty query.
-    bool showsNoMatches() const;
 
     // Return: the selected file, when there is one.
     void openSelected();
     // A click on a row: selects it and opens it.
     void activateRow(int row);
-    // Escape, or a click beside the panel.
-    void dismiss();
 
     QVariant data(const QModelIndex &index, int role) const override;
 
 signals:
-    void queryChanged();
-    // The host removes the palette; with fileChosen it comes first.
-    void dismissRequested();
+    // With dismissRequested, which comes first.
     void fileChosen(const QUrl &url);
 
 private:
     int resultCount() const override { return int(m_results.size()); }
-    void recompute();
+    void recompute() override;
     void setResults(const FileSearchResults &results);
 
     FileSearchSession m_session;
-    QString m_query;
     FileSearchResults m_results;
     std::optional<FileSearchTask> m_scoreTask;
 };

@@ -4,6 +4,16 @@
 
 namespace Tessaryn {
 
+void SelectableResultList::setQuery(const QString &query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    emit queryChanged();
+    setSelectedIndex(0);
+    recompute();
+}
+
 void SelectableResultList::setSelectedIndex(int index)
 {
     if (index == m_selectedIndex)
