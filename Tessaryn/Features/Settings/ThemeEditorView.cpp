@@ -47,6 +47,19 @@ QLabel *valueLabel(int width, QWidget *parent)
     return label;
 }
 
+// A settings row named `name`: its label on the left, then room for the controls the
+// caller adds to the returned layout on the right.
+std::pair<QWidget *, QHBoxLayout *> labelledRow(const QString &name, const QString &label)
+{
+    auto *row = new QWidget;
+    row->setObjectName(name);
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->addWidget(rowLabel(label, row));
+    rowLayout->addStretch();
+    return {row, rowLayout};
+}
+
 QWidget *stack(QWidget *parent, const QList<QWidget *> &rows)
 {
     auto *box = new QWidget(parent);
@@ -114,12 +127,7 @@ ThemeEditorView::ThemeEditorView(ThemeManager &themeManager, QWidget *parent)
     auto sliderRow = [this](const QString &label, int valueWidth, double minimum, double maximum, double step,
                             std::function<double()> read, std::function<QString()> shown,
                             std::function<void(double)> write) {
-        auto *row = new QWidget;
-        row->setObjectName(label);
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->addWidget(rowLabel(label, row));
-        rowLayout->addStretch();
+        auto [row, rowLayout] = labelledRow(label, label);
         QLabel *value = valueLabel(valueWidth, row);
         auto *slider = new StepSlider(minimum, maximum, step, row);
         slider->setFixedWidth(120);
@@ -144,12 +152,7 @@ ThemeEditorView::ThemeEditorView(ThemeManager &themeManager, QWidget *parent)
         m_refreshers.append([picker] { picker->refresh(); });
     }
     {
-        auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("Font size"));
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->addWidget(rowLabel(tr("Font size"), row));
-        rowLayout->addStretch();
+        auto [row, rowLayout] = labelledRow(QStringLiteral("Font size"), tr("Font size"));
         auto *stepper = new QSpinBox(row);
         stepper->setRange(12, 24);
         stepper->setSuffix(QStringLiteral("px"));
@@ -166,12 +169,7 @@ ThemeEditorView::ThemeEditorView(ThemeManager &themeManager, QWidget *parent)
         [this] { return m_model->lineHeightShown(); }, [this](double v) { m_model->setLineHeight(v); }));
     auto pickerRow = [this](const QString &label, const QList<ThemeEditorValues::Option> &options,
                             std::function<QString()> read, std::function<void(const QString &)> write) {
-        auto *row = new QWidget;
-        row->setObjectName(label);
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->addWidget(rowLabel(label, row));
-        rowLayout->addStretch();
+        auto [row, rowLayout] = labelledRow(label, label);
         auto *combo = new QComboBox(row);
         combo->setFixedWidth(180);
         for (const auto &option : options)
