@@ -16,7 +16,9 @@ bool read(const Platform::UserDefaults &defaults, const QString &key)
 QVariantMap fallbacks()
 {
     return {
-        {webviewPrewarmKey, true},
+        // Off until an editor handed the window's spare web view draws its document:
+        // today it stays blank on a display without GPU drawing.
+        {webviewPrewarmKey, false},
         {openLinksInNewTabKey, true},
     };
 }
