@@ -4,7 +4,9 @@
 #include "Core/Editor/Document/DocumentText.h"
 #include "Platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThreadPool>
 
 #include <algorithm>
