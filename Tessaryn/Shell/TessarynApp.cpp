@@ -30,7 +30,7 @@ QVariantMap TessarynApp::registeredDefaults()
         {QStringLiteral("openLinksInNewTab"), true},
         {QStringLiteral("labs.virtualCursor"), true},
         {QStringLiteral("labs.linkPopoverModeBar"), true},
-        {QStringLiteral("labs.webviewPrewarm"), false}, // see WindowDefaults
+        {QStringLiteral("labs.webviewPrewarm"), true},
         {QStringLiteral("prefillHeading"), true},
         {QStringLiteral("hideMarkdownExtensions"), false},
         {QStringLiteral("titleBinding"), QStringLiteral("onCreation")},

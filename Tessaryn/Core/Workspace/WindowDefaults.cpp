@@ -16,9 +16,7 @@ bool read(const Platform::UserDefaults &defaults, const QString &key)
 QVariantMap fallbacks()
 {
     return {
-        // Off until an editor handed the window's spare web view draws its document:
-        // today it stays blank on a display without GPU drawing.
-        {webviewPrewarmKey, false},
+        {webviewPrewarmKey, true},
         {openLinksInNewTabKey, true},
     };
 }

@@ -94,7 +94,7 @@ void StartupTests::fallbacks_data()
     QTest::newRow("openLinksInNewTab") << "openLinksInNewTab" << QVariant(true) << QVariant(false);
     QTest::newRow("labs.virtualCursor") << "labs.virtualCursor" << QVariant(true) << QVariant(false);
     QTest::newRow("labs.linkPopoverModeBar") << "labs.linkPopoverModeBar" << QVariant(true) << QVariant(false);
-    QTest::newRow("labs.webviewPrewarm") << "labs.webviewPrewarm" << QVariant(false) << QVariant(true);
+    QTest::newRow("labs.webviewPrewarm") << "labs.webviewPrewarm" << QVariant(true) << QVariant(false);
     QTest::newRow("prefillHeading") << "prefillHeading" << QVariant(true) << QVariant(false);
     QTest::newRow("hideMarkdownExtensions") << "hideMarkdownExtensions" << QVariant(false) << QVariant(true);
     QTest::newRow("titleBinding") << "titleBinding" << QVariant("onCreation") << QVariant("never");
