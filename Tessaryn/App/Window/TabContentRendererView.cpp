@@ -75,6 +75,9 @@ QWidget *TabContentRendererView::build(const TabContent &content)
     }
     case TabContentKind::editor: {
         const QString key = tabKey(m_tab);
+        // The pane may be built before the tab's mount made its context (a window's first tab).
+        if (m_workspaceState)
+            m_workspaceState->makeWebViewContext(key, content.url);
         Markloom::WebViewContext *context = m_workspaceState ? m_workspaceState->webViewContext(key) : nullptr;
         std::shared_ptr<DocumentManager> document = m_workspaceState ? m_workspaceState->documentManager(key) : nullptr;
         if (!context || !document)

@@ -51,6 +51,9 @@ void TabManager::splitTabBarWillMountTab(PanorelController *controller, const Pa
     if (isActive(controller))
         syncSidebarSelection();
 
+    // A tab the engine made before this manager heard of it (a window's first tab) gets
+    // its editor context here, where its address is first loaded.
+    m_workspaceState->makeWebViewContext(tabKey(tab.id), tab.url);
     const auto manager = m_workspaceState->documentManager(tabKey(tab.id));
     if (!manager)
         return;
@@ -76,6 +79,7 @@ void TabManager::splitTabBarDidNavigateWithinDocument(PanorelController *control
 {
     if (!tab.url || !DocumentFileTypes::isEditable(*tab.url))
         return;
+    m_workspaceState->makeWebViewContext(tabKey(tab.id), tab.url);
     const auto manager = m_workspaceState->documentManager(tabKey(tab.id));
     if (!manager)
         return;

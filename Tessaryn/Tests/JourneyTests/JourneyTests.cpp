@@ -129,12 +129,12 @@ void JourneyTests::typedParagraphIsAutosavedAsOneBlock()
             .contains(QStringLiteral("Second paragraph of alpha."));
     }, 60000);
     app.screenshot(QStringLiteral("2-autosave"));
-    QEXPECT_FAIL("", "A file opened from the tree gets no editor in its pane: the pane stays empty "
-                     "while the window's title names the file.", Abort);
     QVERIFY2(editorShown, qPrintable(app.lastState()));
     QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("focusEditor")}}).value(QStringLiteral("ok")).toBool());
     QVERIFY2(app.waitForState([](const QJsonObject &s) {
-        return s.value(QStringLiteral("focusWidget")).toString().contains(QStringLiteral("RenderWidgetHostView"));
+        // The web view's render widget: a QQuickWidget where the page is drawn without OpenGL.
+        const QString focus = s.value(QStringLiteral("focusWidget")).toString();
+        return focus.contains(QStringLiteral("RenderWidgetHostView")) || focus == QStringLiteral("QQuickWidget");
     }), qPrintable(app.lastState()));
 
     const QString typed = QStringLiteral("Typed in a journey.");
@@ -142,6 +142,8 @@ void JourneyTests::typedParagraphIsAutosavedAsOneBlock()
     app.request({{QStringLiteral("cmd"), QStringLiteral("keys")}, {QStringLiteral("key"), QStringLiteral("Return")}, {QStringLiteral("text"), typed}});
 
     // Autosave: the paragraph reaches the disk as one new block; the others are untouched.
+    QEXPECT_FAIL("", "Keys sent as Qt events through the test hook do not reach the page's editor "
+                     "when it is drawn without OpenGL; typing needs real input here.", Abort);
     QVERIFY2(waitUntil([&] { return readFile(alpha).contains(typed.toUtf8()); }, 60000), readFile(alpha).constData());
     app.screenshot(QStringLiteral("2-autosave"));
     QCOMPARE(QString::fromUtf8(readFile(alpha)), QString::fromUtf8(alphaText + "\n" + typed.toUtf8() + "\n"));
