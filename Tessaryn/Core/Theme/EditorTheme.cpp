@@ -81,11 +81,10 @@ QString capitalised(const QString &word)
     return word.left(1).toUpper() + word.mid(1);
 }
 
-QColor backgroundOf(const EditorTheme &theme, bool *parsed)
+// The theme's background colour; none when its text is not a colour.
+std::optional<QColor> backgroundOf(const EditorTheme &theme)
 {
-    const auto colour = colorFromHex(theme.variables.value(QStringLiteral("--bg-color"), QStringLiteral("#ffffff")));
-    *parsed = colour.has_value();
-    return colour.value_or(QColor());
+    return colorFromHex(theme.variables.value(QStringLiteral("--bg-color"), QStringLiteral("#ffffff")));
 }
 
 bool isGlass(const EditorTheme &theme)
@@ -164,11 +163,10 @@ QString EditorTheme::colorKeyLabel(const ColorKey &key)
 
 bool EditorTheme::isDark() const
 {
-    bool parsed = false;
-    const QColor background = backgroundOf(*this, &parsed);
-    if (!parsed)
+    const std::optional<QColor> background = backgroundOf(*this);
+    if (!background)
         return false;
-    const double luminance = 0.299 * background.redF() + 0.587 * background.greenF() + 0.114 * background.blueF();
+    const double luminance = 0.299 * background->redF() + 0.587 * background->greenF() + 0.114 * background->blueF();
     return luminance < 0.5;
 }
 
@@ -178,20 +176,15 @@ std::optional<QColor> EditorTheme::uiBgColor() const
         return QColor(Qt::transparent);
     if (variables.isEmpty())
         return std::nullopt;
-    bool parsed = false;
-    const QColor background = backgroundOf(*this, &parsed);
-    return parsed ? std::optional<QColor>(background) : std::nullopt;
+    return backgroundOf(*this);
 }
 
 std::optional<QColor> EditorTheme::uiSidebarBgColor() const
 {
     if (isGlass(*this))
         return QColor(Qt::transparent);
-    if (variables.isEmpty())
-        return std::nullopt;
-    bool parsed = false;
-    const QColor background = backgroundOf(*this, &parsed);
-    if (!parsed)
+    const std::optional<QColor> background = uiBgColor();
+    if (!background)
         return std::nullopt;
     const auto contrast = variables.contains(QStringLiteral("--ui-sidebar-contrast"))
         ? themeNumber(variables.value(QStringLiteral("--ui-sidebar-contrast")))
@@ -203,8 +196,8 @@ std::optional<QColor> EditorTheme::uiSidebarBgColor() const
     };
     // A negative or huge contrast still lands inside 0…1.
     auto clampUnit = [](double v) { return std::clamp(v, 0.0, 1.0); };
-    return QColor::fromRgbF(float(clampUnit(shift(background.redF()))), float(clampUnit(shift(background.greenF()))),
-                            float(clampUnit(shift(background.blueF()))), 1.0f);
+    return QColor::fromRgbF(float(clampUnit(shift(background->redF()))), float(clampUnit(shift(background->greenF()))),
+                            float(clampUnit(shift(background->blueF()))), 1.0f);
 }
 
 QMap<QString, QString> EditorTheme::editorVariables() const

@@ -84,16 +84,26 @@ void WindowPartsTests::navButtonPlacement()
         QCOMPARE(NavButtonPlacements::rawValue(NavButtonPlacement(placement)), stored);
 }
 
+// Shows a window over "a.md", "b.md" and "folder"; its tree once it lists them, else null.
+static Zorvel::WorkspaceTree *showTwoFilesAndAFolder(WindowFixture &f)
+{
+    f.documents.write(QStringLiteral("a.md"), "a");
+    f.documents.write(QStringLiteral("b.md"), "b");
+    if (!QDir(f.documents.m_dir.path()).mkdir(QStringLiteral("folder")))
+        return nullptr;
+    f.show();
+    Zorvel::WorkspaceTree *tree = f.window->workspaces()->activeTree();
+    const bool listed = QTest::qWaitFor([&] {
+        return tree->rowID(f.file(QStringLiteral("b.md"))) && tree->rowID(f.file(QStringLiteral("folder")));
+    });
+    return listed ? tree : nullptr;
+}
+
 void WindowPartsTests::openingPluginOpensOnlyOneUserPickedFile()
 {
     WindowFixture f;
-    f.documents.write(QStringLiteral("a.md"), "a");
-    f.documents.write(QStringLiteral("b.md"), "b");
-    QVERIFY(QDir(f.documents.m_dir.path()).mkdir(QStringLiteral("folder")));
-    f.show();
-    Zorvel::WorkspaceTree *tree = f.window->workspaces()->activeTree();
-    QVERIFY(QTest::qWaitFor([&] { return tree->rowID(f.file(QStringLiteral("b.md"))).has_value(); }));
-    QVERIFY(QTest::qWaitFor([&] { return tree->rowID(f.file(QStringLiteral("folder"))).has_value(); }));
+    Zorvel::WorkspaceTree *tree = showTwoFilesAndAFolder(f);
+    QVERIFY(tree);
     const Zorvel::FileRowID a = *tree->rowID(f.file(QStringLiteral("a.md")));
     const Zorvel::FileRowID b = *tree->rowID(f.file(QStringLiteral("b.md")));
     const Zorvel::FileRowID folder = *tree->rowID(f.file(QStringLiteral("folder")));
@@ -121,13 +131,8 @@ void WindowPartsTests::openingPluginOpensOnlyOneUserPickedFile()
 void WindowPartsTests::openingPluginMenuOffersNewTabForOneFile()
 {
     WindowFixture f;
-    f.documents.write(QStringLiteral("a.md"), "a");
-    f.documents.write(QStringLiteral("b.md"), "b");
-    QVERIFY(QDir(f.documents.m_dir.path()).mkdir(QStringLiteral("folder")));
-    f.show();
-    Zorvel::WorkspaceTree *tree = f.window->workspaces()->activeTree();
-    QVERIFY(QTest::qWaitFor([&] { return tree->rowID(f.file(QStringLiteral("folder"))).has_value(); }));
-    QVERIFY(QTest::qWaitFor([&] { return tree->rowID(f.file(QStringLiteral("b.md"))).has_value(); }));
+    Zorvel::WorkspaceTree *tree = showTwoFilesAndAFolder(f);
+    QVERIFY(tree);
     const Zorvel::FileRow a{*tree->rowID(f.file(QStringLiteral("a.md"))), QStringLiteral("a.md"), false, {}, {}, {}};
     const Zorvel::FileRow b{*tree->rowID(f.file(QStringLiteral("b.md"))), QStringLiteral("b.md"), false, {}, {}, {}};
     const Zorvel::FileRow folder{*tree->rowID(f.file(QStringLiteral("folder"))), QStringLiteral("folder"), true, {}, {}, {}};

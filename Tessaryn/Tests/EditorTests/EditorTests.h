@@ -55,7 +55,6 @@ private slots:
     void unsavedDocumentAndBadPayloads();
     void configurationWritesRefreshDocumentsBelow_data();
     void configurationWritesRefreshDocumentsBelow();
-    void windowStateInstallsItAfterTheDropSlot();
     void windowStateInstallsTheLinkAndDropPlugins();
 };
 

@@ -202,23 +202,6 @@ void MediaResolverPluginTests::configurationWritesRefreshDocumentsBelow()
     QVERIFY(rig.page->scripts.isEmpty());
 }
 
-void MediaResolverPluginTests::windowStateInstallsItAfterTheDropSlot()
-{
-    const QList<Tessaryn::TabPluginSlot> order = Tessaryn::WorkspaceState::tabPluginOrder();
-    QCOMPARE(order.indexOf(Tessaryn::TabPluginSlot::mediaResolver), order.indexOf(Tessaryn::TabPluginSlot::mediaDrop) + 1);
-
-    QTemporaryDir dir;
-    Platform::UserDefaults defaults(dir.filePath(u"defaults.json"_s));
-    Tessaryn::WorkspaceState::Dependencies dependencies;
-    dependencies.defaults = &defaults;
-    dependencies.documents.defaults = &defaults;
-    dependencies.subscribeToFileIndex = false;
-    Tessaryn::WorkspaceState state(dependencies);
-    state.setPluginFactory(Tessaryn::TabPluginSlot::spellChecking, {});
-    state.makeWebViewContext(u"A"_s);
-    QVERIFY(state.webViewContext(u"A"_s)->plugin<MediaResolverPlugin>());
-}
-
 void MediaResolverPluginTests::windowStateInstallsTheLinkAndDropPlugins()
 {
     using Slot = Tessaryn::TabPluginSlot;
@@ -241,4 +224,5 @@ void MediaResolverPluginTests::windowStateInstallsTheLinkAndDropPlugins()
     QVERIFY(context->plugin<Tessaryn::LinkPopoverPlugin>());
     QVERIFY(context->plugin<Tessaryn::LinkAutocompletePlugin>());
     QVERIFY(context->plugin<Tessaryn::MediaDropPlugin>());
+    QVERIFY(context->plugin<MediaResolverPlugin>());
 }
