@@ -286,7 +286,8 @@ bool isGeneratedUntitled(QStringView name)
 std::optional<QString> stemFromTitle(const QString &title)
 {
     QString text = title;
-    text.replace(u'/', u'-').replace(u':', u'-');
+    // NUL cannot be in a file name either; left in, the name would end at it.
+    text.replace(u'/', u'-').replace(u':', u'-').replace(QChar(0), u'-');
     text = text.trimmed();
     qsizetype dots = 0;
     while (dots < text.size() && text[dots] == u'.')

@@ -212,6 +212,7 @@ void PathUtilsTests::stemFromTitle_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("stem"); // null: none
     QTest::newRow("separators") << "a/b: c" << "a-b- c";
+    QTest::newRow("NUL") << QStringLiteral(u".\u0000..x") << "-..x";
     QTest::newRow("dots and blanks") << "  ...hidden " << "hidden";
     QTest::newRow("blank uncovered") << ". x" << " x";
     QTest::newRow("white space") << " \n\t " << QString();

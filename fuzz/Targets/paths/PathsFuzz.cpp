@@ -38,7 +38,7 @@ FUZZ_TARGET("paths")
                 FUZZ_CHECK(PathUtils::isSinglePathComponent(*name));
         }
         if (const auto stem = PathUtils::stemFromTitle(text))
-            FUZZ_CHECK(stem->toUtf8().size() <= 200 && !stem->isEmpty());
+            FUZZ_CHECK(stem->toUtf8().size() <= 200 && PathUtils::isSinglePathComponent(*stem + QStringLiteral(".md")));
         (void)Zorvel::SwitcherLayout::committedName(text);
 
         (void)Zorvel::WikiTargetIndex::normalize(text);
