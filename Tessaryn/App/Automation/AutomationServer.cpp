@@ -4,11 +4,15 @@
 #include "App/Window/TabContainerView.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
 
+#include "PanorelViews/Internal/Views/TabItemView.h"
+
 #include "Platform/OutlineModel.h"
 #include "ZorvelFiles/FileTree/FileRow.h"
 #include "ZorvelKit/OutlineBox.h"
 #include "ZorvelWorkspace/WorkspaceList.h"
 #include "ZorvelWorkspace/WorkspaceTree.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -126,6 +131,17 @@ void sendKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers, const QS
     QApplication::sendEvent(target, &release);
 }
 
+// Where a widget, or a part of one, lies on the screen: the tests point the real mouse there.
+QJsonObject screenRect(QWidget *widget, const QRect &local)
+{
+    const QRect global(widget->mapToGlobal(local.topLeft()), local.size());
+    return {{QStringLiteral("ok"), true},
+            {QStringLiteral("x"), global.x()},
+            {QStringLiteral("y"), global.y()},
+            {QStringLiteral("width"), global.width()},
+            {QStringLiteral("height"), global.height()}};
+}
+
 QJsonObject failure(const QString &message) { return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), message}}; }
 
 QJsonObject windowState(MainWindow *window)
@@ -162,7 +178,61 @@ QJsonObject windowState(MainWindow *window)
     state[QStringLiteral("panes")] = panes;
     state[QStringLiteral("paletteVisible")] = palette;
     state[QStringLiteral("active")] = window->isActiveWindow();
+    // The X window that real input from the window system is aimed at.
+    state[QStringLiteral("windowId")] = QString::number(window->winId());
     return state;
+}
+
+// The screen rectangle of what a test wants to point at: a tree row, a tab, the editor, a
+// pane or an item of the open menu, by its text (a pane by its index, left to right).
+QJsonObject locate(MainWindow *window, const QJsonObject &request)
+{
+    const QString what = request.value(QStringLiteral("what")).toString();
+    const QString text = request.value(QStringLiteral("text")).toString();
+    if (what == QLatin1String("menuItem")) {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *menu = qobject_cast<QMenu *>(widget);
+            if (!menu || !menu->isVisible())
+                continue;
+            for (QAction *action : menu->actions())
+                if (action->isVisible() && action->text().remove(QLatin1Char('&')) == text)
+                    return screenRect(menu, menu->actionGeometry(action));
+        }
+        return failure(QStringLiteral("no menu item %1").arg(text));
+    }
+    if (!window)
+        return failure(QStringLiteral("no main window"));
+    if (what == QLatin1String("treeRow")) {
+        Platform::OutlineModel *model = activeTreeModel(window);
+        const QModelIndex index = model ? findRow(model, {}, text, 0) : QModelIndex();
+        if (!index.isValid())
+            return failure(QStringLiteral("no tree row %1").arg(text));
+        model->view()->scrollTo(index);
+        return screenRect(model->view()->viewport(), model->view()->visualRect(index));
+    }
+    if (what == QLatin1String("editor")) {
+        QWebEngineView *view = visibleEditor(window);
+        return view ? screenRect(view, view->rect()) : failure(QStringLiteral("no editor"));
+    }
+    if (what == QLatin1String("tab")) {
+        for (auto *tab : window->findChildren<Panorel::TabItemView *>())
+            if (tab->isVisible() && tab->inputs().tab.title == text)
+                return screenRect(tab, tab->rect());
+        return failure(QStringLiteral("no tab %1").arg(text));
+    }
+    if (what == QLatin1String("pane")) {
+        QList<QWidget *> panes;
+        for (QWidget *widget : window->findChildren<QWidget *>())
+            if (widget->isVisible() && widget->inherits("Panorel::PaneHost") && widget->width() > 50)
+                panes << widget;
+        std::sort(panes.begin(), panes.end(), [](QWidget *a, QWidget *b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        const int index = request.value(QStringLiteral("index")).toInt();
+        return index >= 0 && index < panes.size() ? screenRect(panes[index], panes[index]->rect())
+                                                  : failure(QStringLiteral("no pane %1").arg(index));
+    }
+    return failure(QStringLiteral("cannot locate %1").arg(what));
 }
 
 } // namespace
@@ -231,11 +301,16 @@ bool AutomationServer::runLater(const QJsonObject &request, const std::function<
         reply(failure(QStringLiteral("no editor")));
         return true;
     }
+    // With it, whether the page has the keyboard focus in its editable text: keys typed
+    // through the window system reach the text only then.
     view->page()->runJavaScript(QStringLiteral("(function(){const e=document.querySelector('[contenteditable=true]');"
-                                               "return e?e.innerText:null;})()"),
-                                [reply, view = QPointer<QWebEngineView>(view)](const QVariant &text) {
+                                               "return {text:e?e.innerText:null,focused:!!e&&document.hasFocus()"
+                                               "&&e.contains(document.activeElement)};})()"),
+                                [reply, view = QPointer<QWebEngineView>(view)](const QVariant &result) {
+                                    const QVariantMap page = result.toMap();
                                     reply({{QStringLiteral("ok"), true},
-                                           {QStringLiteral("text"), QJsonValue::fromVariant(text)},
+                                           {QStringLiteral("text"), QJsonValue::fromVariant(page.value(QStringLiteral("text")))},
+                                           {QStringLiteral("focused"), page.value(QStringLiteral("focused")).toBool()},
                                            {QStringLiteral("url"), view ? view->url().toString() : QString()}});
                                 });
     return true;
@@ -247,6 +322,8 @@ QJsonObject AutomationServer::run(const QJsonObject &request)
     MainWindow *window = frontWindow();
     if (command == QLatin1String("state"))
         return windowState(window);
+    if (command == QLatin1String("locate"))
+        return locate(window, request);
     if (command == QLatin1String("screenshot")) {
         // The whole screen, so web views and dialogs are seen as the user sees them.
         QScreen *screen = QGuiApplication::primaryScreen();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QThread>
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
@@ -117,4 +118,90 @@ void AppSession::screenshot(const QString &name)
 QString AppSession::databasePath() const
 {
     return m_home.filePath(QStringLiteral("xdg_data_home/org.tessaryn.Tessaryn/app.sqlite"));
+}
+
+bool AppSession::realInputAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+bool AppSession::xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+bool AppSession::focusEditor()
+{
+    // Without a window manager nothing raises the window or hands it the focus: the
+    // application asks the X server for it, and xdotool makes sure the focus landed there.
+    return waitUntil([this] {
+        request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
+        const QString window = state().value(QStringLiteral("windowId")).toString();
+        if (!window.isEmpty())
+            xdotool({QStringLiteral("windowfocus"), window});
+        request({{QStringLiteral("cmd"), QStringLiteral("focusEditor")}});
+        return waitUntil([this] {
+            return request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool();
+        }, 5000);
+    }, 60000);
+}
+
+bool AppSession::typeText(const QString &text)
+{
+    // A short pause between keys, as a fast typist: a loaded machine still gets them in order.
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("--"), text});
+}
+
+bool AppSession::pressKeys(const QStringList &combos)
+{
+    return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("--")} + combos);
+}
+
+QRect AppSession::locate(const QString &what, const QString &text, int index)
+{
+    const QJsonObject found = request({{QStringLiteral("cmd"), QStringLiteral("locate")},
+                                       {QStringLiteral("what"), what},
+                                       {QStringLiteral("text"), text},
+                                       {QStringLiteral("index"), index}});
+    if (!found.value(QStringLiteral("ok")).toBool())
+        return {};
+    return QRect(found.value(QStringLiteral("x")).toInt(), found.value(QStringLiteral("y")).toInt(),
+                 found.value(QStringLiteral("width")).toInt(), found.value(QStringLiteral("height")).toInt());
+}
+
+bool AppSession::click(const QPoint &at, int count, Qt::MouseButton button)
+{
+    const QString buttonNumber = button == Qt::RightButton ? QStringLiteral("3") : button == Qt::MiddleButton ? QStringLiteral("2") : QStringLiteral("1");
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count), QStringLiteral("--delay"),
+                    QStringLiteral("80"), buttonNumber});
+}
+
+bool AppSession::drag(const QPoint &from, const QPoint &to)
+{
+    QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()), QString::number(from.y()),
+                          QStringLiteral("mousedown"), QStringLiteral("1")};
+    // Several small moves with pauses: the drag starts past its threshold and every widget
+    // on the way sees the pointer pass, as under a hand.
+    constexpr int steps = 12;
+    for (int step = 1; step <= steps; ++step) {
+        const QPoint at = from + (to - from) * step / steps;
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove") << QString::number(at.x())
+                  << QString::number(at.y());
+    }
+    arguments << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+    return xdotool(arguments);
+}
+
+QString AppSession::editorText()
+{
+    return request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("text")).toString();
+}
+
+bool AppSession::waitForEditorText(const QString &contained, int timeoutMs)
+{
+    return waitUntil([&] { return editorText().contains(contained); }, timeoutMs);
 }

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -28,11 +29,35 @@ public:
     // Saves the whole virtual screen as journeys/<name>.png under the build folder.
     void screenshot(const QString &name);
 
+    // Real input through the window system: xdotool on the X display the session runs on,
+    // so keys and clicks arrive as from a keyboard and a mouse (the page's editor ignores
+    // key events made inside the application). Journeys that type skip without it.
+    static bool realInputAvailable();
+    // Brings the window to the front and gives the page's editable text the keyboard focus;
+    // true once the page reports that its text has it.
+    bool focusEditor();
+    // Types text into whatever has the keyboard focus.
+    bool typeText(const QString &text);
+    // Presses keys or combinations in xdotool's names, one after another: "ctrl+End", "Return".
+    bool pressKeys(const QStringList &combos);
+    // The screen rectangle of a tree row, tab or menu item (by "text"), the editor, or a
+    // pane (by "index", left to right), as the application reports it; empty when not shown.
+    QRect locate(const QString &what, const QString &text = {}, int index = 0);
+    bool click(const QPoint &at, int count = 1, Qt::MouseButton button = Qt::LeftButton);
+    // Presses at one point, moves in steps (past the drag threshold) and releases at another.
+    bool drag(const QPoint &from, const QPoint &to);
+    // The visible text of the page's editor; null until the page is ready.
+    QString editorText();
+    // Waits until the page's editor shows a text that contains the given one.
+    bool waitForEditorText(const QString &contained, int timeoutMs = 60000);
+
     QString home() const { return m_home.path(); }
     QString databasePath() const;
     QString lastState() const { return m_lastState; }
 
 private:
+    static bool xdotool(const QStringList &arguments);
+
     QTemporaryDir m_home;
     QProcessEnvironment environment() const;
 

@@ -112,42 +112,45 @@ void JourneyTests::firstRunAddsAFolderAndTheTreeShowsIt()
 
 void JourneyTests::typedParagraphIsAutosavedAsOneBlock()
 {
+    if (!AppSession::realInputAvailable())
+        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    // Markdown written in ways an editor could be tempted to tidy: none of it may change.
+    const QByteArray head = "# Quirks\n\nFirst paragraph.\n\n";
+    const QByteArray tail = "* star item\n* second   item\n\nSome *emphasis* and __strong__ text.  \nHard break above.\n\n"
+                            "1) ordered with a parenthesis\n\nSetext heading\n--------------\n\n"
+                            "| a | b |\n|---|:-:|\n| 1 | 2 |\n\n<!-- a comment -->\n";
+    const QString quirks = notesFolder() + QStringLiteral("/quirks.md");
+    writeFile(quirks, head + tail);
+
     AppSession app;
     QVERIFY2(app.launch(), "the application did not open its automation socket");
-    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("quirks.md")});
     if (QTest::currentTestFailed())
         return;
 
-    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
-    QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("activateTreeRow")}, {QStringLiteral("text"), QStringLiteral("alpha.md")}})
-                .value(QStringLiteral("ok")).toBool());
-    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == alpha; }),
+    // Opened from the tree with a double click of the real mouse.
+    const QRect row = app.locate(QStringLiteral("treeRow"), QStringLiteral("quirks.md"));
+    QVERIFY2(!row.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(row.center(), 2));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == quirks; }),
              qPrintable(app.lastState()));
     // The page shows the file before any key goes to it.
-    const bool editorShown = waitUntil([&] {
-        return app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("text")).toString()
-            .contains(QStringLiteral("Second paragraph of alpha."));
-    }, 60000);
-    app.screenshot(QStringLiteral("2-autosave"));
-    QVERIFY2(editorShown, qPrintable(app.lastState()));
-    QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("focusEditor")}}).value(QStringLiteral("ok")).toBool());
-    QVERIFY2(app.waitForState([](const QJsonObject &s) {
-        // The web view's render widget: a QQuickWidget where the page is drawn without OpenGL.
-        const QString focus = s.value(QStringLiteral("focusWidget")).toString();
-        return focus.contains(QStringLiteral("RenderWidgetHostView")) || focus == QStringLiteral("QQuickWidget");
-    }), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Hard break above.")), qPrintable(app.lastState()));
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
 
-    const QString typed = QStringLiteral("Typed in a journey.");
-    app.request({{QStringLiteral("cmd"), QStringLiteral("keys")}, {QStringLiteral("key"), QStringLiteral("End")}, {QStringLiteral("ctrl"), true}});
-    app.request({{QStringLiteral("cmd"), QStringLiteral("keys")}, {QStringLiteral("key"), QStringLiteral("Return")}, {QStringLiteral("text"), typed}});
+    // A new paragraph after the first one: to the top, down a line, to its end, Return.
+    const QString typed = QStringLiteral("Typed in a journey, word by word.");
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+Home"), QStringLiteral("Down"), QStringLiteral("End"), QStringLiteral("Return")}));
+    QVERIFY(app.typeText(typed));
+    QVERIFY2(app.waitForEditorText(typed), qPrintable(app.lastState()));
 
-    // Autosave: the paragraph reaches the disk as one new block; the others are untouched.
-    QEXPECT_FAIL("", "Keys sent as Qt events through the test hook do not reach the page's editor "
-                     "when it is drawn without OpenGL; typing needs real input here.", Abort);
-    QVERIFY2(waitUntil([&] { return readFile(alpha).contains(typed.toUtf8()); }, 60000), readFile(alpha).constData());
+    // Autosave: the paragraph reaches the disk as one new block; every other byte stays.
+    const QByteArray expected = head + typed.toUtf8() + "\n\n" + tail;
+    const bool saved = waitUntil([&] { return readFile(quirks).contains(typed.toUtf8()); }, 60000);
     app.screenshot(QStringLiteral("2-autosave"));
-    QCOMPARE(QString::fromUtf8(readFile(alpha)), QString::fromUtf8(alphaText + "\n" + typed.toUtf8() + "\n"));
-    QCOMPARE(readFile(notesFolder() + QStringLiteral("/beta.md")), betaText);
+    QVERIFY2(saved, readFile(quirks).constData());
+    QCOMPARE(QString::fromUtf8(readFile(quirks)), QString::fromUtf8(expected));
+    QCOMPARE(readFile(notesFolder() + QStringLiteral("/alpha.md")), alphaText);
 }
 
 void JourneyTests::quickOpenSplitAndClosePane()
