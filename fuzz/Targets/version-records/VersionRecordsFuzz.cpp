@@ -3,8 +3,8 @@
 // identity a file carries in an extended attribute, which files copied from
 // elsewhere bring along.
 //
-// An input is one or more records, separated by an empty line; the first line also
-// becomes the file's identity attribute, and the input the stored copy's bytes.
+// An input is the file's identity attribute on its first line, then one or more
+// records separated by empty lines; the whole input is also the stored copy's bytes.
 #include "FuzzCheck.h"
 #include "FuzzTarget.h"
 
@@ -44,7 +44,9 @@ struct History {
 FUZZ_TARGET("version-records")
 {
     static History history;
-    const QByteArray identity = input.left(input.indexOf('\n'));
+    const qsizetype firstLine = input.indexOf('\n');
+    const QByteArray identity = firstLine < 0 ? input : input.left(firstLine);
+    const QByteArray body = firstLine < 0 ? QByteArray() : input.mid(firstLine + 1);
     const QByteArray attribute = QByteArrayLiteral("user.org.tessaryn.Tessaryn.versions");
     if (identity.isEmpty() || identity.size() > 128)
         ::removexattr(QFile::encodeName(history.document).constData(), attribute.constData());
@@ -58,11 +60,11 @@ FUZZ_TARGET("version-records")
     QDir().mkpath(folder);
     // Up to four records, one per piece between empty lines.
     QList<QByteArray> records;
-    for (qsizetype start = 0; start <= input.size() && records.size() < 4;) {
-        qsizetype end = input.indexOf("\n\n", start);
+    for (qsizetype start = 0; start <= body.size() && records.size() < 4;) {
+        qsizetype end = body.indexOf("\n\n", start);
         if (end < 0)
-            end = input.size();
-        records << input.mid(start, end - start);
+            end = body.size();
+        records << body.mid(start, end - start);
         start = end + 2;
     }
     int number = 0;
