@@ -2,6 +2,7 @@
 
 #include "Platform/AppIdentity.h"
 #include "Platform/AtomicFileWriter.h"
+#include "Platform/JsonNumbers.h"
 #include "Platform/StandardFolders.h"
 
 #include <QCryptographicHash>
@@ -57,12 +58,18 @@ std::optional<FileVersion> readRecord(const QString &recordPath)
     FileVersion version;
     version.id = id;
     version.storedPath = QFileInfo(recordPath).absolutePath() + QLatin1Char('/') + id + QStringLiteral(".version");
-    if (json.contains(QStringLiteral("date")))
-        version.modificationDate = QDateTime::fromMSecsSinceEpoch(qint64(json.value(QStringLiteral("date")).toDouble()), Qt::UTC);
-    if (json.contains(QStringLiteral("added")))
-        version.addedDate = QDateTime::fromMSecsSinceEpoch(qint64(json.value(QStringLiteral("added")).toDouble()), Qt::UTC);
+    // A number no date or size can be (a damaged record) reads as none.
+    using Platform::JsonNumbers::truncatedInteger;
+    if (json.contains(QStringLiteral("date"))) {
+        if (const auto ms = truncatedInteger(json.value(QStringLiteral("date")).toDouble()))
+            version.modificationDate = QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC);
+    }
+    if (json.contains(QStringLiteral("added"))) {
+        if (const auto ms = truncatedInteger(json.value(QStringLiteral("added")).toDouble()))
+            version.addedDate = QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC);
+    }
     version.name = json.value(QStringLiteral("name")).toString();
-    version.size = qint64(json.value(QStringLiteral("size")).toDouble());
+    version.size = truncatedInteger(json.value(QStringLiteral("size")).toDouble()).value_or(0);
     if (!QFileInfo::exists(version.storedPath))
         return std::nullopt;
     return version;

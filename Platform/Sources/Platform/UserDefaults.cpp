@@ -1,6 +1,7 @@
 #include "Platform/UserDefaults.h"
 
 #include "Platform/AppIdentity.h"
+#include "Platform/JsonNumbers.h"
 #include "Platform/Log.h"
 #include "Platform/StandardFolders.h"
 
@@ -89,14 +90,14 @@ QVariant decode(const QJsonValue &json)
     if (type == QLatin1String("bool") && value.isBool())
         return value.toBool();
     if (type == QLatin1String("int")) {
-        bool ok = false;
-        const qlonglong number = value.isString() ? value.toString().toLongLong(&ok)
-                                                  : qlonglong(value.toDouble());
-        if (value.isString() && !ok)
-            return {};
-        if (!value.isString() && !value.isDouble())
-            return {};
-        return number;
+        if (value.isString()) {
+            bool ok = false;
+            const qlonglong number = value.toString().toLongLong(&ok);
+            return ok ? QVariant(number) : QVariant();
+        }
+        // A number no 64-bit integer can hold reads as none.
+        const std::optional<qint64> number = value.isDouble() ? JsonNumbers::truncatedInteger(value.toDouble()) : std::nullopt;
+        return number ? QVariant(qlonglong(*number)) : QVariant();
     }
     if (type == QLatin1String("double") && value.isDouble())
         return value.toDouble();

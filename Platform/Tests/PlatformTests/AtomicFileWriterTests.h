@@ -23,4 +23,5 @@ private slots:
     void historyFollowsARenameAndAnAtomicSave();
     void replaceItemRestoresBytesAndDate();
     void removeOtherVersionsForgetsTheHistory();
+    void damagedRecordNumbersReadAsNone();
 };

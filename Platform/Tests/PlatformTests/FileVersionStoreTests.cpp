@@ -103,3 +103,22 @@ void FileVersionStoreTests::removeOtherVersionsForgetsTheHistory()
     QVERIFY(store.removeOtherVersions(path));
     QVERIFY(store.otherVersions(path).isEmpty());
 }
+
+void FileVersionStoreTests::damagedRecordNumbersReadAsNone()
+{
+    QTemporaryDir dir;
+    FileVersionStore store(dir.filePath(QStringLiteral("Versions")));
+    const QString path = dir.filePath(QStringLiteral("a.md"));
+    writeFile(path, "x");
+    const auto version = store.addVersion(path);
+    QVERIFY(version);
+    // Numbers no date or size can be, as a damaged disk or a hand edit may leave them.
+    const QString record = QFileInfo(version->storedPath).absolutePath() + QLatin1Char('/') + version->id + QStringLiteral(".json");
+    writeFile(record, R"({"id":")" + version->id.toLatin1() + R"(","date":1e300,"added":-1e300,"name":"a.md","size":1e300})");
+    const QList<FileVersion> listed = store.otherVersions(path);
+    QCOMPARE(listed.size(), 1);
+    QVERIFY(!listed.first().modificationDate.isValid());
+    QVERIFY(!listed.first().addedDate.isValid());
+    QCOMPARE(listed.first().size, qint64(0));
+    QCOMPARE(readAll(listed.first().storedPath), QByteArray("x"));
+}

@@ -12,6 +12,8 @@ private slots:
     void writesFromAnotherProcessAreNoticed();
     void unchangedWritesStayQuiet();
     void unreadableFileReadsAsEmpty();
+    void integersBeyondSixtyFourBitsReadAsNone_data();
+    void integersBeyondSixtyFourBitsReadAsNone();
 };
 
 class StandardFoldersTests : public QObject {

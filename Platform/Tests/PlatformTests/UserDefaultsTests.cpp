@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using Platform::UserDefaults;
 
 void UserDefaultsTests::typedValuesRoundTripThroughTheFile_data()
@@ -125,4 +127,30 @@ void UserDefaultsTests::unreadableFileReadsAsEmpty()
     QVERIFY(defaults.storedKeys().isEmpty());
     QVERIFY(defaults.set(QStringLiteral("k"), 1));
     QCOMPARE(defaults.integer(QStringLiteral("k")), 1);
+}
+
+void UserDefaultsTests::integersBeyondSixtyFourBitsReadAsNone_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // the "value" of an "int" entry
+    QTest::addColumn<QVariant>("read");
+    QTest::newRow("huge") << QByteArray("1e300") << QVariant();
+    QTest::newRow("huge negative") << QByteArray("-1e300") << QVariant();
+    QTest::newRow("just past the range") << QByteArray("9223372036854775808") << QVariant();
+    QTest::newRow("lowest") << QByteArray("-9223372036854775808") << QVariant(qlonglong(std::numeric_limits<qint64>::min()));
+    QTest::newRow("fraction") << QByteArray("2.75") << QVariant(qlonglong(2));
+    QTest::newRow("text beyond the range") << QByteArray("\"9223372036854775808\"") << QVariant();
+}
+
+void UserDefaultsTests::integersBeyondSixtyFourBitsReadAsNone()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QVariant, read);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("d.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"k":{"type":"int","value":)" + stored + "}}");
+    file.close();
+    UserDefaults defaults(path);
+    QCOMPARE(defaults.object(QStringLiteral("k")), read);
 }
