@@ -157,7 +157,8 @@ QJsonObject windowState(MainWindow *window)
     for (StartPageView *page : window->findChildren<StartPageView *>())
         startPage = startPage || page->isVisible();
     state[QStringLiteral("startPageVisible")] = startPage;
-    state[QStringLiteral("title")] = window->windowTitle();
+    state[QStringLiteral("title")] = window->windowTitle().remove(QStringLiteral("[*]"));
+    state[QStringLiteral("modified")] = window->isWindowModified();
     const std::optional<QUrl> focused = window->workspaceState().focusedFileURL();
     state[QStringLiteral("focusedFile")] = focused ? focused->toLocalFile() : QString();
     QWidget *focus = QApplication::focusWidget();

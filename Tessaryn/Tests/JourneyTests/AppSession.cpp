@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -113,6 +115,19 @@ void AppSession::screenshot(const QString &name)
     QDir().mkpath(QStringLiteral(JOURNEY_SCREENSHOTS));
     request({{QStringLiteral("cmd"), QStringLiteral("screenshot")},
              {QStringLiteral("path"), QStringLiteral(JOURNEY_SCREENSHOTS "/%1.png").arg(name)}});
+}
+
+void AppSession::setUserDefault(const QString &key, bool value)
+{
+    // The application's defaults file: each value tagged with its type.
+    const QString path = m_home.filePath(QStringLiteral("xdg_config_home/Tessaryn/defaults.json"));
+    QFile file(path);
+    QJsonObject values = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    file.close();
+    values[key] = QJsonObject{{QStringLiteral("type"), QStringLiteral("bool")}, {QStringLiteral("value"), value}};
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QJsonDocument(values).toJson());
 }
 
 QString AppSession::databasePath() const

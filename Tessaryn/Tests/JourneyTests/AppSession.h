@@ -51,6 +51,9 @@ public:
     // Waits until the page's editor shows a text that contains the given one.
     bool waitForEditorText(const QString &contained, int timeoutMs = 60000);
 
+    // Stores a user setting as the application keeps it, before a launch.
+    void setUserDefault(const QString &key, bool value);
+
     QString home() const { return m_home.path(); }
     QString databasePath() const;
     QString lastState() const { return m_lastState; }

@@ -187,6 +187,60 @@ void JourneyTests::quickOpenSplitAndClosePane()
     QSKIP("Dragging a tab to the other pane is not driven yet: it needs a drag through the window system.");
 }
 
+void JourneyTests::renameInTheTreeKeepsUnsavedEdits()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    AppSession app;
+    // Without autosave the typed paragraph stays unsaved until the rename is done.
+    app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString renamed = notesFolder() + QStringLiteral("/renamed.md");
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md")).center(), 2));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    const QString typed = QStringLiteral("Typed before the rename.");
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End"), QStringLiteral("Return")}));
+    QVERIFY(app.typeText(typed));
+    QVERIFY2(app.waitForEditorText(typed), qPrintable(app.lastState()));
+    QCOMPARE(readFile(alpha), alphaText);
+
+    // Rename from the row's context menu: the field selects the name's stem.
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md")).center(), 1, Qt::RightButton));
+    QRect item;
+    QVERIFY2(waitUntil([&] { return !(item = app.locate(QStringLiteral("menuItem"), QStringLiteral("Rename…"))).isEmpty(); }, 30000),
+             qPrintable(app.lastState()));
+    QVERIFY(app.click(item.center()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("focusWidget")).toString() == QStringLiteral("Zorvel::RenameField"); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.typeText(QStringLiteral("renamed")));
+    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+
+    // The file moved on disk, still without the unsaved paragraph; the tab follows it.
+    QVERIFY2(waitUntil([&] { return QFile::exists(renamed) && !QFile::exists(alpha); }, 60000), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == renamed; }),
+             qPrintable(app.lastState()));
+    // A lone tab shows no strip: its title is the window's, with the unsaved mark.
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("title")).toString() == QStringLiteral("renamed") && s.value(QStringLiteral("modified")).toBool();
+    }), qPrintable(app.lastState()));
+    QVERIFY2(app.editorText().contains(typed), qPrintable(app.editorText()));
+    QCOMPARE(readFile(renamed), alphaText);
+
+    // Saved, the paragraph lands in the renamed file and nothing comes back under the old name.
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    QVERIFY2(waitUntil([&] { return readFile(renamed).contains(typed.toUtf8()); }, 60000), readFile(renamed).constData());
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("modified")).toBool(); }), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("4-rename"));
+    QCOMPARE(QString::fromUtf8(readFile(renamed)), QString::fromUtf8(alphaText + "\n" + typed.toUtf8() + "\n"));
+    QVERIFY(!QFile::exists(alpha));
+}
+
 void JourneyTests::quitAndRelaunchBringsTheWindowBack()
 {
     AppSession app;

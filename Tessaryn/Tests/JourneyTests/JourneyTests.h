@@ -12,6 +12,7 @@ private slots:
     void firstRunAddsAFolderAndTheTreeShowsIt();
     void typedParagraphIsAutosavedAsOneBlock();
     void quickOpenSplitAndClosePane();
+    void renameInTheTreeKeepsUnsavedEdits();
     void quitAndRelaunchBringsTheWindowBack();
     void secondLaunchHandsTheFileToTheRunningInstance();
 
