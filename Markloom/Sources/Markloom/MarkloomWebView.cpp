@@ -3,6 +3,7 @@
 #include "Markloom/ContextMenuItems.h"
 #include "Markloom/EditorAssetSchemeHandler.h"
 #include "Markloom/MarkloomWebPage.h"
+#include "Markloom/PromptFrames.h"
 #include "Platform/Log.h"
 #include "Markloom/WebViewContext.h"
 
@@ -126,8 +127,11 @@ bool MarkloomWebView::event(QEvent *event)
     case QEvent::ChildAdded:
     case QEvent::ChildPolished:
         // The engine's render widget takes the keyboard focus: watch its focus gains.
-        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+        // Once built (polished), its frames go to the screen without delay.
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
             child->installEventFilter(this);
+            PromptFrames::attach(child);
+        }
         break;
     case QEvent::FocusIn:
         didGainFocus(static_cast<QFocusEvent *>(event)->reason());

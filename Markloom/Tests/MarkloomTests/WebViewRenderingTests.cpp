@@ -1,4 +1,9 @@
+#include "Markloom/PromptFrames.h"
 #include "Markloom/WebViewRendering.h"
+
+#include <QAbstractEventDispatcher>
+#include <QQuickWidget>
+#include <QQuickWindow>
 
 #include <QTest>
 
@@ -29,6 +34,34 @@ private slots:
         QFETCH(QString, renderer);
         QFETCH(bool, software);
         QCOMPARE(WebViewRendering::isSoftwareRenderer(renderer), software);
+    }
+
+    // The Qt Quick widget a web view draws into holds an update back on a
+    // timer; once attached, the update is drawn before the event loop waits.
+    void promptFramesDrawHeldUpdateBeforeTheLoopWaits()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        QQuickWidget widget;
+        widget.resize(64, 64);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QTest::qWait(50); // the first frame is drawn
+        int frames = 0;
+        connect(widget.quickWindow(), &QQuickWindow::afterRendering, this, [&frames] { ++frames; });
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+
+        widget.quickWindow()->update();
+        QMetaObject::invokeMethod(dispatcher, "aboutToBlock");
+        QCOMPARE(frames, 0); // held back by the widget alone
+        QTRY_COMPARE(frames, 1);
+
+        PromptFrames::attach(&widget);
+        PromptFrames::attach(&widget); // once is enough
+        widget.quickWindow()->update();
+        QMetaObject::invokeMethod(dispatcher, "aboutToBlock");
+        QCOMPARE(frames, 2);
+        QTest::qWait(20);
+        QCOMPARE(frames, 2); // and drawn once
     }
 };
 
