@@ -1,52 +1,38 @@
 // Builds the Milkdown editor (ProseMirror + remark) with CommonMark, GFM and
 // math, and exposes the document operations the bridge methods need.
 import { Editor, rootCtx, editorViewCtx, schemaCtx, remarkCtx, remarkStringifyOptionsCtx, editorViewOptionsCtx } from '@milkdown/kit/core';
-import {
-  schema as commonmarkSchema,
-  inputRules as commonmarkInputRules,
-  markInputRules as commonmarkMarkInputRules,
-  commands as commonmarkCommands,
-  keymap as commonmarkKeymap,
-  plugins as commonmarkPlugins,
-  syncHeadingIdPlugin,
-  syncListOrderPlugin,
-  remarkLineBreak,
-  remarkInlineLinkPlugin,
-  remarkPreserveEmptyLinePlugin,
-} from '@milkdown/kit/preset/commonmark';
-import { gfm, keepTableAlignPlugin } from '@milkdown/kit/preset/gfm';
+import { keepTableAlignPlugin } from '@milkdown/kit/preset/gfm';
 import { history } from '@milkdown/kit/plugin/history';
 import { clipboard } from '@milkdown/kit/plugin/clipboard';
 import { EditorState, TextSelection } from '@milkdown/kit/prose/state';
-import { math } from './math.js';
 import { htmlView } from './html-view.js';
 import { imageView } from './media-view.js';
 import { findPlugin } from './find.js';
 import { focusBlockPlugin } from './modes.js';
 import { typingPlugin } from './typing.js';
 import { viewportPlugin, withStandIns } from './viewport.js';
-import { frontMatter } from './front-matter.js';
-import { wikiNodes } from './links/wiki-nodes.js';
 import { linkKeysPlugin } from './links/link-keys.js';
 import { mediaPastePlugin } from './media-paste.js';
 import { diffPlugin } from './diff-view.js';
-import { parseWithSources, sourcesFromTree, rebind, serializeWithSources, appendSources, readingContext } from './markdown/block-sources.js';
+import { parseWithSources, sourcesFromRead, rebind, serializeWithSources, appendSources, readingContext } from './markdown/block-sources.js';
 import { ParserPool } from './markdown/parser-pool.js';
 import { chunkStarts } from './markdown/chunks.js';
-import { remarkSourceLineBreaks, remarkSourceLinks, remarkTableRows } from './markdown/remark-source.js';
+import { readingPlugins } from './markdown/reading-plugins.js';
 import { MarkdownWriter } from './markdown/writer.js';
 import { BlockRewriter } from './markdown/block-rewriter.js';
 
 // Long documents are shown progressively: the first part at once, the rest
-// read in pieces by parser workers side by side (or, without workers, here
-// between other work) and appended in order. Until then the text not yet
+// read in pieces by parser workers side by side, and here between other
+// work, and appended in order. Until then the text not yet
 // appended is kept verbatim, so getMarkdown always answers the whole text.
 // The first part is a few screens: parsing is what the first screen waits for.
 const FIRST_PART = 4 * 1024;
-const LATER_PART = 24 * 1024;
-// Pieces ready to be appended are read for about this long before the page
+const LATER_PART = 8 * 1024;
+// Pieces ready to be appended are taken for about this long before the page
 // draws and answers input again.
 const SLICE_MS = 50;
+// While workers are still reading, pieces are appended at most this often.
+const APPEND_GAP_MS = 500;
 
 // Splits `markdown` at the first safe piece boundary at or after `size`.
 function splitAt(markdown, size) {
@@ -60,34 +46,6 @@ function splitAll(markdown, size) {
   const starts = chunkStarts(markdown, size);
   return starts.map((start, i) => markdown.slice(start, i + 1 < starts.length ? starts[i + 1] : markdown.length));
 }
-
-// Heading ids and list item labels are not part of the Markdown; re-deriving
-// them on every edit would mark untouched blocks as changed, and both walk
-// the whole document on every keystroke. The library's line-break and
-// reference-link transforms are replaced by ones that remember where each
-// piece of text came from, and its empty-line placeholder (a lone <br> read
-// as an empty paragraph) is left out: a <br> in the file is raw HTML like
-// any other.
-const dropped = new Set([
-  syncHeadingIdPlugin,
-  syncListOrderPlugin,
-  remarkLineBreak.options,
-  remarkInlineLinkPlugin.options,
-  remarkPreserveEmptyLinePlugin.plugin,
-  remarkPreserveEmptyLinePlugin.options,
-]);
-const replaced = new Map([
-  [remarkLineBreak.plugin, remarkSourceLineBreaks],
-  [remarkInlineLinkPlugin.plugin, remarkSourceLinks],
-]);
-const commonmark = [
-  commonmarkSchema,
-  commonmarkInputRules,
-  commonmarkMarkInputRules,
-  commonmarkCommands,
-  commonmarkKeymap,
-  commonmarkPlugins.flatMap((p) => (dropped.has(p) ? [] : replaced.get(p) ?? [p])),
-].flat();
 
 export class MarkdownDocument {
   constructor(editor) {
@@ -104,6 +62,9 @@ export class MarkdownDocument {
     this.sources = null;
     this.pending = '';
     this.pieces = [];
+    this.queued = [];
+    this.moreTimer = null;
+    this.lastAppend = 0;
     this.loadGeneration = 0;
     this.onLoaded = null;
     this.pool = ParserPool.forWindow(this.view.dom.ownerDocument.defaultView);
@@ -117,67 +78,108 @@ export class MarkdownDocument {
   load(markdown) {
     const generation = ++this.loadGeneration;
     this.pool?.cancel();
-    this.pieces = [];
+    clearTimeout(this.moreTimer);
     const [first, rest] = splitAt(String(markdown ?? ''), FIRST_PART);
+    this.pieces = rest ? splitAll(rest, LATER_PART).map((text) => ({ text, read: null, ready: false, queued: true })) : [];
+    this.queued = this.pieces.slice();
+    // The workers get their first pieces before the first part is read here,
+    // so that they start up meanwhile.
+    this.feedWorkers(generation);
     const { doc, sources } = this.parse(first);
     const state = EditorState.create({ doc, plugins: this.view.state.plugins, schema: this.schema });
     this.view.updateState(state);
     this.sources = rebind(sources, this.view.state.doc);
     this.pending = rest;
-    if (!rest) return;
-    // Every piece goes to the workers at once; they are appended in order.
-    this.pieces = splitAll(rest, LATER_PART).map((text) => ({ text, parsed: null, waiting: false }));
-    if (this.pool) {
-      for (const piece of this.pieces) {
-        piece.waiting = true;
-        const settle = (parsed) => {
-          piece.waiting = false;
-          piece.parsed = parsed;
-          if (generation === this.loadGeneration && this.pieces[0] === piece) this.scheduleMore(generation);
-        };
-        this.pool.parse(piece.text).then(settle, () => settle(null));
-      }
+    this.lastAppend = Date.now();
+    if (rest) this.scheduleMore(generation);
+  }
+
+  // Hands queued pieces to the workers while they have room. Each piece is
+  // turned into nodes as it comes back, between other work, while the
+  // workers read on.
+  feedWorkers(generation) {
+    while (this.pool && this.queued.length && this.pool.room() > 0) {
+      const piece = this.queued.shift();
+      piece.queued = false;
+      const settle = (read) => {
+        if (generation !== this.loadGeneration) return;
+        piece.read = read ? this.fromWorker(piece.text, read) : null;
+        piece.ready = true;
+        this.feedWorkers(generation);
+        if (this.pieces[0] === piece || this.pieces.every((p) => p.ready)) this.scheduleMore(generation);
+      };
+      this.pool.parse(piece.text).then(settle, () => settle(null));
     }
-    this.scheduleMore(generation);
+  }
+
+  // A piece as read by a worker, or null (then it is read here) when its
+  // nodes do not fit this editor's schema.
+  fromWorker(text, read) {
+    try {
+      return sourcesFromRead(text, read, this.schema);
+    } catch {
+      return null;
+    }
   }
 
   get loading() {
     return this.pending !== '';
   }
 
-  scheduleMore(generation) {
-    setTimeout(() => this.loadMore(generation), 0);
+  scheduleMore(generation, delay = 0) {
+    clearTimeout(this.moreTimer);
+    this.moreTimer = setTimeout(() => this.loadMore(generation), delay);
   }
 
-  // Appends the next pieces of a long document, as many as are read within
-  // one slice of work (each appended document change costs a walk over the
-  // whole document, so fewer, larger ones load faster): from their workers'
-  // syntax trees, or parsed here when no worker read them. A piece still
-  // being read is appended when its tree arrives.
+  // Appends the next pieces of a long document, as many as are ready within
+  // one slice of work. Each appended document change costs a walk over the
+  // whole document, so while pieces are still being read they are gathered
+  // for a while and appended together. Meanwhile the page reads pieces no
+  // worker has taken yet, one per turn (the one needed next, else the last
+  // one), so that it reads side by side with the workers.
   loadMore(generation) {
     if (generation !== this.loadGeneration || !this.pending) return;
+    const head = this.pieces[0];
+    const allReady = this.pieces.every((piece) => piece.ready);
+    const wait = allReady ? 0 : this.lastAppend + APPEND_GAP_MS - Date.now();
+    if (head.ready && wait <= 0) {
+      this.append();
+      if (this.pending) this.scheduleMore(generation);
+      return;
+    }
+    const own = head.queued ? head : this.queued[this.queued.length - 1];
+    if (own) {
+      this.queued.splice(this.queued.indexOf(own), 1);
+      own.queued = false;
+      own.read = this.parse(own.text);
+      own.ready = true;
+      this.scheduleMore(generation);
+    } else if (head.ready) {
+      this.scheduleMore(generation, wait);
+    }
+  }
+
+  append() {
     const start = Date.now();
     const reads = [];
-    while (this.pieces.length && !this.pieces[0].waiting && (!reads.length || Date.now() - start < SLICE_MS)) {
+    while (this.pieces.length && this.pieces[0].ready && (!reads.length || Date.now() - start < SLICE_MS)) {
       const next = this.pieces.shift();
-      const read = next.parsed
-        ? sourcesFromTree(next.text, next.parsed.tree, next.parsed.definitions, { schema: this.schema, remark: this.remark })
-        : this.parse(next.text);
-      reads.push({ text: next.text, ...read });
+      reads.push({ text: next.text, ...(next.read ?? this.parse(next.text)) });
     }
-    if (!reads.length) return;
     const untouched = this.view.state.doc === this.sources.doc;
     const { tr } = this.view.state;
     for (const read of reads) tr.insert(tr.doc.content.size, read.doc.content);
     tr.setMeta('addToHistory', false).setMeta('markloom.fromHost', true).setMeta('markloom.loading', true);
     this.pending = this.pending.slice(reads.reduce((length, read) => length + read.text.length, 0));
     this.view.dispatch(tr);
+    this.lastAppend = Date.now();
     reads.forEach((read, i) => {
       const whole = untouched && i === reads.length - 1 ? this.view.state.doc : null;
       this.sources = appendSources(this.sources, read.sources, whole);
     });
-    if (this.pending) this.scheduleMore(generation);
-    else this.onLoaded?.();
+    if (this.pending) return;
+    this.pool?.release();
+    this.onLoaded?.();
   }
 
   // Replaces the content as one undoable change, keeping the selection where
@@ -185,7 +187,9 @@ export class MarkdownDocument {
   replace(markdown) {
     this.loadGeneration++;
     this.pool?.cancel();
+    clearTimeout(this.moreTimer);
     this.pieces = [];
+    this.queued = [];
     this.pending = '';
     const { doc, sources } = this.parse(String(markdown ?? ''));
     const { state } = this.view;
@@ -261,12 +265,7 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
         },
       }));
     })
-    .use(commonmark)
-    .use(gfm)
-    .use(remarkTableRows)
-    .use(math)
-    .use(frontMatter)
-    .use(wikiNodes)
+    .use(readingPlugins)
     .use(htmlView)
     .use(imageView)
     .use(findPlugin)

@@ -1,19 +1,15 @@
-// Entry of the page's parser workers: reads Markdown pieces into syntax
-// trees off the page's main thread. The editor turns each tree into its
-// document nodes (and runs its tree transforms) on the main thread, as it
-// does for text it reads itself.
-import { syntaxProcessor } from './markdown/syntax.js';
-import { collectDefinitions } from './markdown/definitions.js';
+// Entry of the page's parser workers: reads pieces of a long document into
+// editor nodes off the page's main thread (see markdown/piece-reader.js).
+// Messages that come before the reader is set up wait for it.
+import { createPieceReader } from './markdown/piece-reader.js';
 
-const processor = syntaxProcessor();
+const reader = createPieceReader();
 
-self.onmessage = (event) => {
+self.onmessage = async (event) => {
   const { id, text } = event.data ?? {};
   try {
-    const tree = processor.parse(String(text));
-    const definitions = { links: [], footnotes: [] };
-    collectDefinitions(tree, definitions);
-    self.postMessage({ id, tree, definitions });
+    const read = await reader;
+    self.postMessage({ id, ...read(text) });
   } catch (e) {
     self.postMessage({ id, error: String(e?.message ?? e) });
   }

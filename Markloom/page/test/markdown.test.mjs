@@ -134,45 +134,63 @@ test('long documents load progressively and answer the whole text throughout', a
   assert.equal(page.call('getMarkdown'), 'short\n');
 });
 
-test('parser workers read text to the same syntax tree as the editor', async () => {
-  const { syntaxProcessor } = await import('../src/markdown/syntax.js');
+// The piece reader runs where there is no page: the editor library's set-up
+// signals through the global event target a worker has.
+async function pieceReader() {
+  if (!globalThis.addEventListener) {
+    const target = new EventTarget();
+    for (const name of ['addEventListener', 'removeEventListener', 'dispatchEvent']) globalThis[name] = target[name].bind(target);
+  }
+  const { createPieceReader } = await import('../src/markdown/piece-reader.js');
+  return createPieceReader();
+}
+
+test('parser workers read text to the same document, groups and text as the editor', async () => {
   const { readdirSync } = await import('node:fs');
   const dir = new URL('./fixtures/documents/', import.meta.url);
   const texts = [corpus, smoke, ...readdirSync(dir).map((name) => readFileSync(new URL(name, dir), 'utf8')),
-    '---\ntitle: x\n---\n\nA &copy; &amp; &ThickSpace; &nosuch; [[Note|alias]] ![[Pic.png]] $x$ www.example.com ~~s~~\n\n$$\ny\n$$\n'];
-  const worker = syntaxProcessor();
-  const plain = (tree) => JSON.parse(JSON.stringify(tree));
-  for (const text of texts) assert.deepEqual(plain(worker.parse(text)), plain(docOf().remark.parse(text)), text.slice(0, 40));
+    '---\ntitle: x\n---\n\nA &copy; &amp; &ThickSpace; &nosuch; [[Note|alias]] ![[Pic.png]] $x$ www.example.com ~~s~~\n\n$$\ny\n$$\n',
+    '- [ ] task\n- [x] done\n\n| a | b | c |\n| - | :-: | -: |\n| 1 | 2 | 3 | 4 |\n\n*a **b** a*\n\n<div>\nraw\n</div>\n'];
+  const read = await pieceReader();
+  const doc = docOf();
+  for (const text of texts) {
+    const fromWorker = read(text);
+    const here = doc.parse(text, { minChunk: Infinity });
+    const worked = doc.fromWorker(text, fromWorker);
+    assert.ok(worked, text.slice(0, 40));
+    assert.ok(worked.doc.eq(here.doc), text.slice(0, 40));
+    assert.deepEqual(worked.sources.records.map((r) => [r.index, r.group.text, r.group.tail]), here.sources.records.map((r) => [r.index, r.group.text, r.group.tail]));
+    assert.equal(worked.sources.prefix, here.sources.prefix);
+  }
 });
 
 test('pieces read by workers are appended in order, whatever order they come back in', async () => {
   const { makeDocument } = await import('../bench/make-document.mjs');
-  const { syntaxProcessor } = await import('../src/markdown/syntax.js');
-  const { collectDefinitions } = await import('../src/markdown/definitions.js');
   const { waitFor } = await import('./support/page.mjs');
-  const processor = syntaxProcessor();
+  const read = await pieceReader();
   const text = makeDocument(200 * 1024);
   const doc = docOf();
   const expected = doc.parse(text, { minChunk: Infinity }).doc;
   const original = doc.pool;
   try {
-    // Later pieces answer first; every third piece fails and is read by the page itself.
+    // Later pieces answer first; every third piece fails and is read by the
+    // page itself; one answers with nodes the editor does not know.
     let asked = 0;
     doc.pool = {
       cancel() {},
+      release() {},
+      room: () => 1,
       parse(piece) {
         const n = asked++;
         return new Promise((resolve, reject) => setTimeout(() => {
           if (n % 3 === 2) return reject(new Error('worker failed'));
-          const tree = processor.parse(piece);
-          const definitions = { links: [], footnotes: [] };
-          collectDefinitions(tree, definitions);
-          resolve(JSON.parse(JSON.stringify({ tree, definitions })));
+          if (n === 4) return resolve({ doc: JSON.stringify({ type: 'doc', content: [{ type: 'no_such_node' }] }), groups: [], definitions: { links: [], footnotes: [] } });
+          resolve(JSON.parse(JSON.stringify(read(piece))));
         }, 40 - n));
       },
     };
     page.call('setMarkdown', text, '/tmp/long.md', null);
-    assert.ok(asked > 3, 'the rest went to the workers');
+    assert.ok(asked > 5, 'the rest went to the workers');
     assert.equal(page.call('getMarkdown'), text);
     await waitFor(() => !doc.loading, 20000);
     assert.equal(page.call('getMarkdown'), text);

@@ -101,3 +101,26 @@ test('sequence differences come as separate hunks', () => {
   assert.deepEqual(hunks('abcd', 'axd'), [{ aStart: 1, aEnd: 3, bStart: 1, bEnd: 2 }]);
   assert.equal(diffSequences([...'ab'], [...'cd'], same, 1), null);
 });
+
+test('parser workers are stopped once a document is read, never while one still reads', async () => {
+  const { ParserPool } = await import('../src/markdown/parser-pool.js');
+  const made = [];
+  const pool = new ParserPool({ size: 2, create: () => {
+    const worker = { sent: [], terminated: false, postMessage(m) { this.sent.push(m); }, terminate() { this.terminated = true; } };
+    made.push(worker);
+    return worker;
+  } });
+  const first = pool.parse('a');
+  const second = pool.parse('b');
+  assert.equal(made.length, 2, 'one worker per piece up to the pool size');
+  made[0].onmessage({ data: { id: made[0].sent[0].id, doc: '{}', groups: [], definitions: { links: [], footnotes: [] } } });
+  assert.equal((await first).doc, '{}');
+  pool.release();
+  assert.ok(made.every((w) => !w.terminated), 'a worker still reading keeps all');
+  made[1].onmessage({ data: { id: made[1].sent[0].id, error: 'bad' } });
+  await assert.rejects(second, /bad/);
+  pool.release();
+  assert.ok(made.every((w) => w.terminated));
+  pool.parse('c');
+  assert.equal(made.length, 3, 'a later document starts workers again');
+});

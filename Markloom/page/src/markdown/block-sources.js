@@ -10,7 +10,8 @@
 // serialising, every child that is structurally equal to the child we loaded
 // reuses its text; an edited child is rewritten from its old text where it
 // can be (see block-rewriter.js); only the others are written anew.
-import { readMarkdown, readParsedMarkdown, definitionsText } from './reader.js';
+import { Node } from '@milkdown/kit/prose/model';
+import { readMarkdown, definitionsText } from './reader.js';
 import { pairChildren } from './pairing.js';
 import { lineEndingOf, withLineEnding } from './source-text.js';
 
@@ -21,11 +22,11 @@ export function parseWithSources(markdown, { schema, remark, minChunk }) {
   return { doc, sources: makeSources(markdown, doc, groups, definitions) };
 }
 
-// The same from the syntax tree of `markdown` read elsewhere (see
-// readParsedMarkdown).
-export function sourcesFromTree(markdown, tree, treeDefinitions, { schema, remark }) {
-  const { doc, groups, definitions } = readParsedMarkdown(markdown, tree, treeDefinitions, { schema, remark });
-  return { doc, sources: makeSources(markdown, doc, groups, definitions) };
+// The same from `markdown` read elsewhere (a parser worker, see
+// piece-reader.js): the document as JSON text, its groups and definitions.
+export function sourcesFromRead(markdown, read, schema) {
+  const doc = Node.fromJSON(schema, JSON.parse(read.doc));
+  return { doc, sources: makeSources(markdown, doc, read.groups, read.definitions) };
 }
 
 // A block's text starts at the start of its line: indentation before it is

@@ -1,10 +1,14 @@
-// Parser workers: read Markdown pieces into syntax trees on other threads, so
-// the rest of a long document is parsed side by side while the page stays
-// responsive. Workers come only from the page's own origin (the page's
-// content security policy allows nothing else). Where workers cannot be
-// made or fail, `parse` rejects and the caller reads the piece itself.
+// Parser workers: read Markdown pieces into editor nodes on other threads, so
+// the rest of a long document is read side by side while the page stays
+// responsive: one worker per core besides the page's own. Workers come only
+// from the page's own origin (the page's content security policy allows
+// nothing else). Where workers cannot be made or fail, `parse` rejects and
+// the caller reads the piece itself.
 const WORKER_SCRIPT = './parser.js';
-const MAX_WORKERS = 4;
+const MAX_WORKERS = 8;
+// Pieces handed to one worker at a time: the next one waits in the worker
+// while it answers the current one, the rest stay with the caller.
+const PER_WORKER = 2;
 
 export class ParserPool {
   // `create()` makes one worker; `size` is how many run side by side.
@@ -24,7 +28,8 @@ export class ParserPool {
     return new ParserPool({ create: () => new win.Worker(WORKER_SCRIPT), size: Math.max(1, Math.min(MAX_WORKERS, cores - 1)) });
   }
 
-  // Resolves with { tree, definitions } for `text`.
+  // Resolves with { doc, groups, definitions } for `text` (see
+  // piece-reader.js).
   parse(text) {
     const worker = this.broken ? null : this.idlest();
     if (!worker) return Promise.reject(new Error('no parser worker'));
@@ -34,6 +39,20 @@ export class ParserPool {
       worker.load++;
       worker.handle.postMessage({ id, text });
     });
+  }
+
+  // How many more pieces the workers take now (see PER_WORKER); starts the
+  // workers.
+  room() {
+    while (!this.broken && this.workers.length < this.size) {
+      try {
+        this.add();
+      } catch {
+        this.broken = true;
+      }
+    }
+    if (this.broken) return 0;
+    return this.workers.reduce((free, w) => free + Math.max(0, PER_WORKER - w.load), 0);
   }
 
   // Drops every job not answered yet (a new document replaces the one being
@@ -46,6 +65,15 @@ export class ParserPool {
       this.jobs.delete(id);
     }
     for (const worker of busy) this.remove(worker);
+  }
+
+  // Stops the workers once nothing is asked of them (a document has been
+  // read): each holds the editor's reading set-up, which an idle page need
+  // not keep.
+  release() {
+    if (this.jobs.size) return;
+    for (const worker of this.workers) worker.handle.terminate?.();
+    this.workers = [];
   }
 
   idlest() {
@@ -79,7 +107,7 @@ export class ParserPool {
     this.jobs.delete(data.id);
     worker.load--;
     if (data.error !== undefined) job.reject(new Error(data.error));
-    else job.resolve({ tree: data.tree, definitions: data.definitions });
+    else job.resolve({ doc: data.doc, groups: data.groups, definitions: data.definitions });
   }
 
   fail(worker) {

@@ -95,19 +95,6 @@ export function readMarkdown(markdown, { schema, remark, minChunk, origins = nul
   return { doc: state.build(), groups, definitions };
 }
 
-// Reads `markdown` from its syntax tree, parsed elsewhere (a parser worker)
-// with the editor's syntax, and the definitions collected from that tree
-// before any transform ran.
-export function readParsedMarkdown(markdown, tree, definitions, { schema, remark }) {
-  const state = createState(schema, null);
-  state.openNode(schema.topNodeType);
-  const top = state.top();
-  const groups = [];
-  remark.runSync(tree, markdown);
-  for (const child of tree.children ?? []) addChild(state, top, groups, child, 0);
-  return { doc: state.build(), groups, definitions };
-}
-
 function addChild(state, top, groups, child, base) {
   const before = top.content.length;
   state.next(child);
