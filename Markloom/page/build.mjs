@@ -81,15 +81,34 @@ async function stylesheet() {
 }
 
 // The page's script and the script of its parser workers. Workers have no
-// DOM: their bundle takes packages' worker builds where they have one.
+// DOM: their bundle takes packages' worker builds where they have one, and
+// leaves out KaTeX (a third of it), which only draws; each worker compiles
+// its script when it starts.
 const BUNDLES = [
-  { entry: 'main.js', out: 'editor.js', conditions: [] },
-  { entry: 'parse-worker.js', out: 'parser.js', conditions: ['worker'] },
+  { entry: 'main.js', out: 'editor.js', conditions: [], leftOut: [] },
+  { entry: 'parse-worker.js', out: 'parser.js', conditions: ['worker'], leftOut: ['katex'] },
 ];
+
+// Replaces the packages named in `names` with a module whose default export
+// fails when used.
+function leaveOut(names) {
+  const filter = new RegExp(`^(?:${names.join('|')})$`);
+  return {
+    name: 'leave-out',
+    setup(build) {
+      build.onResolve({ filter }, (args) => ({ path: args.path, namespace: 'left-out' }));
+      build.onLoad({ filter: /.*/, namespace: 'left-out' }, (args) => ({
+        contents: `const missing = () => { throw new Error(${JSON.stringify(`${args.path} is left out of this bundle`)}); };
+export default new Proxy({}, { get: () => missing });`,
+        loader: 'js',
+      }));
+    },
+  };
+}
 
 export async function buildPage(outdir, { minify = true } = {}) {
   await mkdir(outdir, { recursive: true });
-  for (const { entry, out, conditions } of BUNDLES) {
+  for (const { entry, out, conditions, leftOut } of BUNDLES) {
     await esbuild({
       absWorkingDir: here,
       entryPoints: [path.join(here, 'src', entry)],
@@ -101,6 +120,7 @@ export async function buildPage(outdir, { minify = true } = {}) {
       legalComments: 'none',
       outfile: path.join(outdir, out),
       conditions,
+      plugins: leftOut.length ? [leaveOut(leftOut)] : [],
       define: { 'process.env.NODE_ENV': '"production"' },
       logLevel: 'warning',
     });

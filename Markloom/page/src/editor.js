@@ -1,10 +1,11 @@
 // Builds the Milkdown editor (ProseMirror + remark) with CommonMark, GFM and
 // math, and exposes the document operations the bridge methods need.
 import { Editor, rootCtx, editorViewCtx, schemaCtx, remarkCtx, remarkStringifyOptionsCtx, editorViewOptionsCtx } from '@milkdown/kit/core';
-import { keepTableAlignPlugin } from '@milkdown/kit/preset/gfm';
+import { keepTableAlignPlugin, tableEditingPlugin } from '@milkdown/kit/preset/gfm';
 import { history } from '@milkdown/kit/plugin/history';
 import { clipboard } from '@milkdown/kit/plugin/clipboard';
 import { EditorState, TextSelection } from '@milkdown/kit/prose/state';
+import { Fragment } from '@milkdown/kit/prose/model';
 import { htmlView } from './html-view.js';
 import { imageView } from './media-view.js';
 import { findPlugin } from './find.js';
@@ -135,8 +136,8 @@ export class MarkdownDocument {
   // one slice of work. Each appended document change costs a walk over the
   // whole document, so while pieces are still being read they are gathered
   // for a while and appended together. Meanwhile the page reads pieces no
-  // worker has taken yet, one per turn (the one needed next, else the last
-  // one), so that it reads side by side with the workers.
+  // worker has taken yet, one per turn: the one needed next, else the last
+  // one while there are more than the workers will soon take.
   loadMore(generation) {
     if (generation !== this.loadGeneration || !this.pending) return;
     const head = this.pieces[0];
@@ -147,7 +148,7 @@ export class MarkdownDocument {
       if (this.pending) this.scheduleMore(generation);
       return;
     }
-    const own = head.queued ? head : this.queued[this.queued.length - 1];
+    const own = head.queued ? head : this.queued.length > (this.pool?.size ?? 0) ? this.queued[this.queued.length - 1] : null;
     if (own) {
       this.queued.splice(this.queued.indexOf(own), 1);
       own.queued = false;
@@ -168,15 +169,13 @@ export class MarkdownDocument {
     }
     const untouched = this.view.state.doc === this.sources.doc;
     const { tr } = this.view.state;
-    for (const read of reads) tr.insert(tr.doc.content.size, read.doc.content);
+    // One insertion: each copies the document's list of blocks.
+    tr.insert(tr.doc.content.size, Fragment.fromArray(reads.flatMap((read) => read.doc.content.content)));
     tr.setMeta('addToHistory', false).setMeta('markloom.fromHost', true).setMeta('markloom.loading', true);
     this.pending = this.pending.slice(reads.reduce((length, read) => length + read.text.length, 0));
     this.view.dispatch(tr);
     this.lastAppend = Date.now();
-    reads.forEach((read, i) => {
-      const whole = untouched && i === reads.length - 1 ? this.view.state.doc : null;
-      this.sources = appendSources(this.sources, read.sources, whole);
-    });
+    this.sources = appendSources(this.sources, reads.map((read) => read.sources), untouched ? this.view.state.doc : null);
     if (this.pending) return;
     this.pool?.release();
     this.onLoaded?.();
@@ -239,10 +238,12 @@ export class MarkdownDocument {
   }
 }
 
-// The library keeps each table cell's alignment with its header's after
-// every change, walking the changed range and finding every cell from the top
-// of the document. Pieces of a document being loaded come aligned from the
-// parser: for them the walk, which grows with the whole document, is skipped.
+// After every change the library keeps each table cell's alignment with its
+// header's (finding every cell from the top of the document) and fills
+// tables out to rectangles (comparing the whole document with the one
+// before). Pieces of a document being loaded are taken as read, as the first
+// part is: for them both walks, which grow with the whole document, are
+// skipped.
 function skipWhileLoading(plugin) {
   const append = plugin?.spec.appendTransaction;
   if (!append) return;
@@ -277,6 +278,7 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     .use(clipboard);
   await editor.create();
   skipWhileLoading(keepTableAlignPlugin.plugin());
+  skipWhileLoading(tableEditingPlugin.plugin());
   const view = editor.ctx.get(editorViewCtx);
   view.setProps({ nodeViews: withStandIns(view.props.nodeViews ?? {}, editor.ctx.get(schemaCtx)) });
   return new MarkdownDocument(editor);

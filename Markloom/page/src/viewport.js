@@ -67,28 +67,38 @@ function spacer(height) {
   };
 }
 
+function spacerAt(pos, hidden) {
+  const height = Math.round(hidden);
+  return Decoration.widget(pos, spacer(height), { side: -1, key: `spacer-${height}`, ignoreSelection: true });
+}
+
+// The decorations of a windowed document, and the hidden run that ends it
+// (its start, height and spacer) if the last block is not shown.
 function decorate(doc, shown) {
   const decorations = [];
   let hidden = 0;
   let runStart = 0;
+  let tail = null;
   const closeRun = () => {
     if (hidden > 0) {
-      const height = Math.round(hidden);
-      decorations.push(Decoration.widget(runStart, spacer(height), { side: -1, key: `spacer-${height}`, ignoreSelection: true }));
+      tail = { pos: runStart, hidden, spacer: spacerAt(runStart, hidden) };
+      decorations.push(tail.spacer);
     }
     hidden = 0;
   };
   doc.forEach((node, pos, index) => {
     if (shown.has(index)) {
       closeRun();
+      tail = null;
       decorations.push(Decoration.node(pos, pos + node.nodeSize, { class: 'in-window' }, { inWindow: true }));
     } else {
       if (hidden === 0) runStart = pos;
       hidden += heightOf(node);
     }
   });
+  tail = null;
   closeRun();
-  return DecorationSet.create(doc, decorations);
+  return { decorations: DecorationSet.create(doc, decorations), tail };
 }
 
 // The window at the top of a freshly loaded document: enough blocks to fill
@@ -100,10 +110,28 @@ function initialWindow(doc, screen) {
   return { from: 0, to };
 }
 
+// Blocks of a long document being loaded, appended after the window: the
+// spacer of the hidden run they join grows by their height (or a new one
+// stands in for them) and the blocks before keep their decorations, so no
+// walk over the whole document is made per appended piece. Null when the
+// change is not such an append.
+function appendedState(value, tr, doc) {
+  const before = tr.before;
+  if (!tr.getMeta('markloom.loading') || !value.windowed || value.window.to > before.childCount) return null;
+  if (doc.childCount <= before.childCount || doc.child(before.childCount - 1) !== before.lastChild) return null;
+  let hidden = 0;
+  for (let i = before.childCount; i < doc.childCount; i++) hidden += heightOf(doc.child(i));
+  const old = value.tail;
+  const tail = old ? { pos: old.pos, hidden: old.hidden + hidden } : { pos: before.content.size, hidden };
+  tail.spacer = spacerAt(tail.pos, tail.hidden);
+  const kept = old ? value.decorations.remove([old.spacer]) : value.decorations;
+  return { ...value, tail, decorations: kept.map(tr.mapping, doc).add(doc, [tail.spacer]) };
+}
+
 function makeState(doc, selection, window) {
   if (doc.childCount <= WINDOWED_BLOCKS) return { windowed: false, window, decorations: DecorationSet.empty };
   const shown = shownIndices(doc, window, selection);
-  return { windowed: true, window, shown, decorations: decorate(doc, shown) };
+  return { windowed: true, window, shown, ...decorate(doc, shown) };
 }
 
 function screenHeight() {
@@ -251,11 +279,15 @@ export const viewportPlugin = $prose(() => new Plugin({
       if (meta) return makeState(state.doc, state.selection, meta);
       if (!tr.docChanged && !tr.selectionSet) return value;
       const { doc, selection } = state;
+      const appended = appendedState(value, tr, doc);
+      if (appended) return appended;
       if (!value.windowed || doc.childCount !== tr.before.childCount) return makeState(doc, selection, value.window);
       // An edit inside shown blocks: the spacers stand as they are.
       const ends = [selection.anchor, selection.head].map((pos) => doc.resolve(pos).index(0));
       if (ends.some((index) => !value.shown.has(index))) return makeState(doc, selection, value.window);
-      return { ...value, decorations: tr.docChanged ? value.decorations.map(tr.mapping, doc) : value.decorations };
+      if (!tr.docChanged) return value;
+      // Positions after the edit move: the trailing run is found afresh next time.
+      return { ...value, tail: null, decorations: value.decorations.map(tr.mapping, doc) };
     },
   },
   props: {

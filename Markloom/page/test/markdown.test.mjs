@@ -100,6 +100,10 @@ test('long documents parsed piece by piece give the same blocks as one parse', (
     '- list\n\n  ```\n  fenced in list\n  ```\n',
     '## Heading two\n\n> quote\n\n# Heading one\n',
     '~~~~\n~~~\n\n# still code\n~~~~\n',
+    '<!-- note\n\n# in a comment\n-->\n',
+    'para\n# heading right after text\n',
+    'a\r\n  \r\n# After a blank CRLF line\r\n',
+    '\t# tab-indented code\n\n   $$\n# math again\n   $$\n',
   ].join('\n');
   const text = tricky.repeat(6);
   const doc = docOf();

@@ -90,6 +90,38 @@ function longDocument(count) {
   return text;
 }
 
+test('blocks appended while a long document loads are stood in for as a fresh drawing would', async () => {
+  const { WINDOWED_BLOCKS } = await import('../src/viewport.js');
+  const doc = page.win.Markloom.controller.doc;
+  const dom = view().dom;
+  const spacers = () => [...dom.querySelectorAll('.window-spacer')].map((el) => [el.style.height, view().posAtDOM(el, 0)]);
+  const viewport = view().state.plugins.find((p) => p.spec.key?.key?.startsWith('markloom-viewport'));
+  const append = () => {
+    const { state } = view();
+    view().dispatch(state.tr.insert(state.doc.content.size, doc.parse(longDocument(30)).doc.content).setMeta('markloom.loading', true));
+  };
+  const redrawn = () => {
+    const now = spacers();
+    view().dispatch(view().state.tr.setMeta(viewport, viewport.getState(view().state).window));
+    return [now, spacers()];
+  };
+  for (const caretAtEnd of [false, true]) {
+    page.call('setMarkdown', longDocument(WINDOWED_BLOCKS), '/t/long.md', 'top');
+    while (doc.loading) doc.loadMore(doc.loadGeneration);
+    if (caretAtEnd) keydown('End', { ctrlKey: true });
+    append();
+    append();
+    const [appended, fresh] = redrawn();
+    assert.equal(appended.length, caretAtEnd ? 2 : 1, JSON.stringify(appended));
+    assert.deepEqual(appended, fresh);
+  }
+  // After an edit the spacers still come out as drawn afresh.
+  press('x');
+  append();
+  const [appended, fresh] = redrawn();
+  assert.deepEqual(appended, fresh);
+});
+
 test('long documents show only the blocks near the visible part and the selection, and stay whole', async () => {
   const { WINDOWED_BLOCKS } = await import('../src/viewport.js');
   const markdown = longDocument(WINDOWED_BLOCKS);

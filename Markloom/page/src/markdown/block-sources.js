@@ -243,23 +243,30 @@ function lastTail(tail, sources) {
   return tail.replace(/\s*$/, '') + (end ?? '\n');
 }
 
-// Adds the records of a piece parsed after `sources` (its text follows
-// `sources.markdown` directly). `doc` is the document now holding both, or
-// null when the user has edited it meanwhile (then no whole-text shortcut).
-export function appendSources(sources, piece, doc) {
+// Adds the records of pieces parsed after `sources` (their texts follow
+// `sources.markdown` directly, in order). `doc` is the document now holding
+// them all, or null when the user has edited it meanwhile (then no
+// whole-text shortcut).
+export function appendSources(sources, pieces, doc) {
   const records = sources.records.slice();
-  const last = records[records.length - 1];
   let prefix = sources.prefix;
-  if (last) {
-    last.group.last = false;
-    last.group.tail += piece.prefix;
-  } else {
-    prefix += piece.prefix;
+  let markdown = sources.markdown;
+  const links = [...sources.definitions.links];
+  const footnotes = [...sources.definitions.footnotes];
+  let finalTail = sources.finalTail;
+  for (const piece of pieces) {
+    const last = records[records.length - 1];
+    if (last) {
+      last.group.last = false;
+      last.group.tail += piece.prefix;
+    } else {
+      prefix += piece.prefix;
+    }
+    for (const record of piece.records) records.push(record);
+    links.push(...piece.definitions.links);
+    footnotes.push(...piece.definitions.footnotes);
+    markdown += piece.markdown;
+    finalTail = piece.finalTail;
   }
-  records.push(...piece.records);
-  const definitions = {
-    links: [...sources.definitions.links, ...piece.definitions.links],
-    footnotes: [...sources.definitions.footnotes, ...piece.definitions.footnotes],
-  };
-  return { markdown: sources.markdown + piece.markdown, doc, prefix, records, eol: sources.eol, definitions, finalTail: piece.finalTail };
+  return { markdown, doc, prefix, records, eol: sources.eol, definitions: { links, footnotes }, finalTail };
 }

@@ -10,6 +10,8 @@
 const MIN_CHUNK = 16 * 1024;
 const DEFINITION = /^ {0,3}\[[^\]\n]+\]:/m;
 const RAW_HTML_START = /^ {0,3}(?:<(script|pre|style|textarea)(?:\s|>|$)|<!--|<\?|<![A-Za-z]|<!\[CDATA\[)/i;
+// ` ~ $ < #
+const MARKERS = new Set([96, 126, 36, 60, 35]);
 const RAW_HTML_END = { script: /<\/script>/i, pre: /<\/pre>/i, style: /<\/style>/i, textarea: /<\/textarea>/i };
 
 function rawHtmlEnd(match, line) {
@@ -32,6 +34,17 @@ export function chunkStarts(markdown, minChunk = MIN_CHUNK, firstOnly = false) {
   while (offset < markdown.length) {
     let next = markdown.indexOf('\n', offset);
     if (next < 0) next = markdown.length;
+    // Only a line whose first character after spaces and tabs is one of
+    // ` ~ $ < # can open or close anything (or end a raw HTML block's
+    // first line); the others are only blank or not. Most lines are
+    // passed over without being cut out and matched.
+    let first = offset;
+    while (first < next && (markdown.charCodeAt(first) === 32 || markdown.charCodeAt(first) === 9)) first++;
+    if (!htmlEnd && !MARKERS.has(markdown.charCodeAt(first))) {
+      previousBlank = first === next || (first === next - 1 && markdown.charCodeAt(first) === 13);
+      offset = next + 1;
+      continue;
+    }
     const line = markdown.slice(offset, next).replace(/\r$/, '');
     if (htmlEnd) {
       if (htmlEnd.test(line)) htmlEnd = null;
