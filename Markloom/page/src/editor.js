@@ -32,8 +32,11 @@ const LATER_PART = 8 * 1024;
 // Pieces ready to be appended are taken for about this long before the page
 // draws and answers input again.
 const SLICE_MS = 50;
-// While workers are still reading, pieces are appended at most this often.
+// While workers are still reading, pieces are appended at most this often,
+// and less often when appending takes long: the gap is at least
+// APPEND_GAP_FACTOR times what the last append took.
 const APPEND_GAP_MS = 500;
+const APPEND_GAP_FACTOR = 5;
 
 // Splits `markdown` at the first safe piece boundary at or after `size`.
 function splitAt(markdown, size) {
@@ -66,6 +69,7 @@ export class MarkdownDocument {
     this.queued = [];
     this.moreTimer = null;
     this.lastAppend = 0;
+    this.appendGap = APPEND_GAP_MS;
     this.loadGeneration = 0;
     this.onLoaded = null;
     this.pool = ParserPool.forWindow(this.view.dom.ownerDocument.defaultView);
@@ -92,6 +96,7 @@ export class MarkdownDocument {
     this.sources = rebind(sources, this.view.state.doc);
     this.pending = rest;
     this.lastAppend = Date.now();
+    this.appendGap = APPEND_GAP_MS;
     if (rest) this.scheduleMore(generation);
   }
 
@@ -142,7 +147,7 @@ export class MarkdownDocument {
     if (generation !== this.loadGeneration || !this.pending) return;
     const head = this.pieces[0];
     const allReady = this.pieces.every((piece) => piece.ready);
-    const wait = allReady ? 0 : this.lastAppend + APPEND_GAP_MS - Date.now();
+    const wait = allReady ? 0 : this.lastAppend + this.appendGap - Date.now();
     if (head.ready && wait <= 0) {
       this.append();
       if (this.pending) this.scheduleMore(generation);
@@ -173,8 +178,10 @@ export class MarkdownDocument {
     tr.insert(tr.doc.content.size, Fragment.fromArray(reads.flatMap((read) => read.doc.content.content)));
     tr.setMeta('addToHistory', false).setMeta('markloom.fromHost', true).setMeta('markloom.loading', true);
     this.pending = this.pending.slice(reads.reduce((length, read) => length + read.text.length, 0));
+    const dispatched = Date.now();
     this.view.dispatch(tr);
     this.lastAppend = Date.now();
+    this.appendGap = Math.max(APPEND_GAP_MS, APPEND_GAP_FACTOR * (this.lastAppend - dispatched));
     this.sources = appendSources(this.sources, reads.map((read) => read.sources), untouched ? this.view.state.doc : null);
     if (this.pending) return;
     this.pool?.release();
