@@ -4,6 +4,10 @@
 #include "App/Window/TabContainerView.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
 
+#include "Core/Workspace/TabManager.h"
+#include "Core/Workspace/WorkspaceState.h"
+#include "Markloom/WebViewContext.h"
+#include "Panorel/Public/PanorelController.h"
 #include "PanorelViews/Internal/Views/TabItemView.h"
 
 #include "Platform/OutlineModel.h"
@@ -97,11 +101,15 @@ QModelIndex findRow(Platform::OutlineModel *model, const QModelIndex &parent, co
     return {};
 }
 
-// The editor shown in the window's tab area (the first, when panes are split).
+// The editor a user looks at: the focused tab's, else the first one shown in the tab area.
 QWebEngineView *visibleEditor(MainWindow *window)
 {
     if (!window || !window->tabContainer())
         return nullptr;
+    const std::optional<QString> key = window->workspaceState().focusedTabKey();
+    Markloom::WebViewContext *context = key ? window->workspaceState().webViewContext(*key) : nullptr;
+    if (QWebEngineView *focused = context && context->bridge() ? context->bridge()->webView() : nullptr; focused && focused->isVisible())
+        return focused;
     for (QWebEngineView *view : window->tabContainer()->findChildren<QWebEngineView *>())
         if (view->isVisible())
             return view;
@@ -144,6 +152,33 @@ QJsonObject screenRect(QWidget *widget, const QRect &local)
 
 QJsonObject failure(const QString &message) { return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), message}}; }
 
+QString shownURL(const std::optional<QUrl> &url)
+{
+    return !url ? QString() : url->isLocalFile() ? url->toLocalFile() : url->toString();
+}
+
+// The active space's panes in the engine's order, each with its tabs: the file each shows,
+// whether it is selected, and where Back would lead.
+QJsonArray layoutOf(MainWindow *window)
+{
+    QJsonArray panes;
+    TabManager *tabs = window->tabManager();
+    Panorel::PanorelController *controller = tabs ? tabs->existingController(tabs->activeSpaceID()) : nullptr;
+    if (!controller)
+        return panes;
+    for (const Panorel::PaneID &pane : controller->allPaneIds()) {
+        const std::optional<Panorel::Tab> selected = controller->selectedTab(pane);
+        QJsonArray paneTabs;
+        for (const Panorel::Tab &tab : controller->tabs(pane))
+            paneTabs << QJsonObject{{QStringLiteral("file"), shownURL(tab.url)},
+                                    {QStringLiteral("title"), tab.title},
+                                    {QStringLiteral("selected"), selected && selected->id == tab.id},
+                                    {QStringLiteral("back"), shownURL(controller->backEntry(tab.id))}};
+        panes << QJsonObject{{QStringLiteral("tabs"), paneTabs}, {QStringLiteral("focused"), controller->focusedPaneId() == pane}};
+    }
+    return panes;
+}
+
 QJsonObject windowState(MainWindow *window)
 {
     QJsonObject state{{QStringLiteral("ok"), true}, {QStringLiteral("windows"), int(mainWindows().size())}};
@@ -167,6 +202,9 @@ QJsonObject windowState(MainWindow *window)
     for (QWidget *widget : QApplication::topLevelWidgets())
         dialog = dialog || (qobject_cast<QDialog *>(widget) && widget->isVisible());
     state[QStringLiteral("dialogVisible")] = dialog;
+    QWidget *modal = QApplication::activeModalWidget();
+    state[QStringLiteral("dialog")] = modal ? QString::fromLatin1(modal->metaObject()->className()) : QString();
+    state[QStringLiteral("dialogActive")] = modal && modal->isActiveWindow();
     int panes = 0;
     bool palette = false;
     if (window->tabContainer())
@@ -177,6 +215,7 @@ QJsonObject windowState(MainWindow *window)
             palette = palette || widget->inherits("Tessaryn::SearchPalettePanel");
         }
     state[QStringLiteral("panes")] = panes;
+    state[QStringLiteral("layout")] = layoutOf(window);
     state[QStringLiteral("paletteVisible")] = palette;
     state[QStringLiteral("active")] = window->isActiveWindow();
     // The X window that real input from the window system is aimed at.
@@ -339,9 +378,16 @@ QJsonObject AutomationServer::run(const QJsonObject &request)
         return {{QStringLiteral("ok"), true}};
     }
     if (command == QLatin1String("activate")) {
-        // Without a window manager nothing gives the window the focus back after a dialog.
-        window->raise();
-        window->activateWindow();
+        // Without a window manager nothing gives a window the focus: after a dialog closes
+        // the main window, and the question or panel on top while one is open.
+        QWidget *target = window;
+        if (request.value(QStringLiteral("dialog")).toBool()) {
+            target = QApplication::activeModalWidget();
+            if (!target)
+                return failure(QStringLiteral("no dialog"));
+        }
+        target->raise();
+        target->activateWindow();
         return {{QStringLiteral("ok"), true}};
     }
     if (command == QLatin1String("menu")) {

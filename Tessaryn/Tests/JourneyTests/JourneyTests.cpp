@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTest>
 #include <QUrl>
@@ -69,16 +70,71 @@ bool chooseMenuCommand(AppSession &app, const QString &id)
     return app.request({{QStringLiteral("cmd"), QStringLiteral("menu")}, {QStringLiteral("id"), id}}).value(QStringLiteral("ok")).toBool();
 }
 
+// Waits for a question or panel of the given class and gives it the keyboard focus, as
+// a window manager would when it opens.
+bool focusDialog(AppSession &app, const QString &className)
+{
+    return app.waitForState([&](const QJsonObject &s) {
+        if (s.value(QStringLiteral("dialog")).toString() != className)
+            return false;
+        if (!s.value(QStringLiteral("dialogActive")).toBool())
+            app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}, {QStringLiteral("dialog"), true}});
+        return s.value(QStringLiteral("dialogActive")).toBool();
+    });
+}
+
 std::function<bool(const QJsonObject &)> panes(int count)
 {
     return [count](const QJsonObject &s) { return s.value(QStringLiteral("panes")).toInt() == count; };
 }
 
-int storedPanes(const QString &databasePath)
+// The first tab of a pane of the window's layout, panes in the engine's order.
+QJsonObject firstTab(const QJsonObject &state, int pane)
+{
+    return state.value(QStringLiteral("layout")).toArray().at(pane).toObject().value(QStringLiteral("tabs")).toArray().at(0).toObject();
+}
+
+// The files (or addresses) of a pane's tabs, left to right.
+QStringList paneFiles(const QJsonObject &state, int pane)
+{
+    QStringList files;
+    for (const QJsonValue tab : state.value(QStringLiteral("layout")).toArray().at(pane).toObject().value(QStringLiteral("tabs")).toArray())
+        files << tab.toObject().value(QStringLiteral("file")).toString();
+    return files;
+}
+
+QString localPath(const std::string &url) { return QUrl(QString::fromStdString(url)).toLocalFile(); }
+
+QStringList storedTabFiles(const QString &databasePath)
+{
+    QStringList files;
+    SQLite::Database database(databasePath.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(database, "SELECT url FROM zorvel_layout_tab_nodes WHERE url LIKE 'file:%' ORDER BY url");
+    while (query.executeStep())
+        files << localPath(query.getColumn(0).getString());
+    return files;
+}
+
+// The stored history of the tab that shows the file, oldest first.
+QStringList storedHistory(const QString &databasePath, const QString &file)
+{
+    QStringList entries;
+    SQLite::Database database(databasePath.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(database, "SELECT h.url FROM zorvel_layout_tab_history h JOIN zorvel_layout_tab_nodes t "
+                                      "ON t.node_id = h.tab_id WHERE t.url = ? ORDER BY h.position");
+    query.bind(1, QUrl::fromLocalFile(file).toString().toStdString());
+    while (query.executeStep())
+        entries << localPath(query.getColumn(0).getString());
+    return entries;
+}
+
+int storedCount(const QString &databasePath, const std::string &table)
 {
     SQLite::Database database(databasePath.toStdString(), SQLite::OPEN_READONLY);
-    return database.execAndGet("SELECT COUNT(*) FROM zorvel_layout_pane_nodes").getInt();
+    return database.execAndGet("SELECT COUNT(*) FROM " + table).getInt();
 }
+
+int storedPanes(const QString &databasePath) { return storedCount(databasePath, "zorvel_layout_pane_nodes"); }
 
 } // namespace
 
@@ -243,32 +299,82 @@ void JourneyTests::renameInTheTreeKeepsUnsavedEdits()
 
 void JourneyTests::quitAndRelaunchBringsTheWindowBack()
 {
+    if (!AppSession::realInputAvailable())
+        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     QVERIFY2(app.launch(), "the application did not open its automation socket");
     addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
     if (QTest::currentTestFailed())
         return;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     const QString beta = notesFolder() + QStringLiteral("/beta.md");
-    QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("activateTreeRow")}, {QStringLiteral("text"), QStringLiteral("beta.md")}})
-                .value(QStringLiteral("ok")).toBool());
-    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == beta; }),
+    const QString draft = notesFolder() + QStringLiteral("/draft.md");
+
+    // alpha, then beta in the same tab: the tab's history leads back to alpha.
+    for (const QString &file : {alpha, beta}) {
+        QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QFileInfo(file).fileName()).center(), 2));
+        QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == file; }),
+                 qPrintable(app.lastState()));
+    }
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return firstTab(s, 0).value(QStringLiteral("back")).toString() == alpha; }),
              qPrintable(app.lastState()));
+
+    // Split right; the new pane gets a draft with a typed line.
     QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
     QVERIFY2(app.waitForState(panes(2)), qPrintable(app.lastState()));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.newDraft")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return paneFiles(s, 1).contains(QStringLiteral("tessaryn://draft")); }),
+             qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("6-draft"));
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    const QString typed = QStringLiteral("Draft kept at quit.");
+    QVERIFY(app.typeText(typed));
+    QVERIFY2(app.waitForEditorText(typed), qPrintable(app.lastState()));
 
-    // Quit from the menu: nothing is unsaved, so the application ends without a question.
+    // Quit: the draft raises the question; Save (the default button) opens the save panel.
     QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
-    QVERIFY2(app.waitForExit(), "the application did not end after Quit");
+    QVERIFY2(focusDialog(app, QStringLiteral("QMessageBox")), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("6-question"));
+    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+    // The panel proposes the draft's title in the folder; the name is typed over it.
+    QVERIFY2(focusDialog(app, QStringLiteral("QFileDialog")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+a")}));
+    QVERIFY(app.typeText(draft));
+    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+    QVERIFY2(app.waitForExit(), "the application did not end after the draft was saved");
+
+    // On disk: the draft's file, the folder, the split, both tabs and beta's history.
+    QVERIFY2(readFile(draft).contains(typed.toUtf8()), qPrintable(QDir(notesFolder()).entryList().join(QLatin1Char(' '))));
+    QCOMPARE(readFile(alpha), alphaText);
     QCOMPARE(storedRoots(app.databasePath()), QStringList{notesFolder()});
     QCOMPARE(storedPanes(app.databasePath()), 2);
+    QCOMPARE(storedCount(app.databasePath(), "zorvel_layout_windows"), 1);
+    QCOMPARE(storedTabFiles(app.databasePath()), (QStringList{beta, draft}));
+    QCOMPARE(storedHistory(app.databasePath(), beta), (QStringList{alpha, beta}));
 
-    // Relaunched: the workspace's folder, the split and the file come back.
+    // Relaunched: the same window with its folder, its two panes, their tabs and beta's way back.
     QVERIFY2(app.launch(), "the application did not open its automation socket again");
     QVERIFY2(app.waitForState([&](const QJsonObject &s) {
-        return treeShows(s, {QStringLiteral("alpha.md"), QStringLiteral("beta.md")}) && panes(2)(s);
+        return s.value(QStringLiteral("windows")).toInt() == 1 && treeShows(s, {QStringLiteral("alpha.md"), QStringLiteral("draft.md")})
+            && panes(2)(s) && firstTab(s, 0).value(QStringLiteral("file")).toString() == beta
+            && firstTab(s, 0).value(QStringLiteral("back")).toString() == alpha
+            && paneFiles(s, 1).contains(draft);
     }), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(typed), qPrintable(app.lastState()));
+
+    // The other pane shows beta once clicked, and Back there leads to alpha.
+    const QRect left = app.locate(QStringLiteral("pane"), {}, 0);
+    QVERIFY2(!left.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(left.center()));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == beta; }),
+             qPrintable(app.lastState()));
+    const bool betaShown = app.waitForEditorText(QStringLiteral("A alpha link."));
     app.screenshot(QStringLiteral("6-relaunched"));
-    QSKIP("Quitting with an unsaved draft is not driven yet: typing needs the editor in its pane.");
+    QVERIFY2(betaShown, qPrintable(app.lastState()));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.back")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == alpha; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
 }
 
 void JourneyTests::secondLaunchHandsTheFileToTheRunningInstance()
