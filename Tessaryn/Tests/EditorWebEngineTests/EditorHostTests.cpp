@@ -134,8 +134,17 @@ void EditorHostTests::sameTabInOneAreaKeepsItsWebView()
     delete empty;
 }
 
+void EditorHostTests::rebuiltEditorPaneKeepsItsWebView_data()
+{
+    QTest::addColumn<bool>("oldPaneGoesFirst");
+    QTest::newRow("rebuilt in place") << true;
+    // A tab dragged to another pane: the pane it lands in is built before the one it left goes.
+    QTest::newRow("moved to another pane") << false;
+}
+
 void EditorHostTests::rebuiltEditorPaneKeepsItsWebView()
 {
+    QFETCH(bool, oldPaneGoesFirst);
     Editor editor;
     LeafCache cache;
     auto document = std::make_shared<DocumentManager>();
@@ -149,12 +158,17 @@ void EditorHostTests::rebuiltEditorPaneKeepsItsWebView()
     QTRY_COMPARE_WITH_TIMEOUT(editor.watcher->ready, 1, pageTimeout);
 
     // The split layout builds the tab's pane again: the page comes back, not reloaded.
-    first.reset();
+    if (oldPaneGoesFirst)
+        first.reset();
     QVERIFY(view);
     EditorPaneView second(tab, nullptr, &editor.context, document, nullptr, &cache);
     second.resize(800, 600);
     second.show();
+    first.reset();
+    QVERIFY(view);
     QCOMPARE(second.wrapper()->webView(), view.data());
+    QCOMPARE(view->parentWidget(), second.wrapper());
+    QVERIFY(view->isVisible());
     QTest::qWait(200);
     QCOMPARE(editor.watcher->ready, 1);
 }

@@ -20,6 +20,7 @@ class EditorHostTests : public QObject {
 private slots:
     void freshWebViewLoadsTheEditorForItsContext();
     void sameTabInOneAreaKeepsItsWebView();
+    void rebuiltEditorPaneKeepsItsWebView_data();
     void rebuiltEditorPaneKeepsItsWebView();
     void overlaysCloseWhenAWindowOverlayShows();
     void endedPageProcessReloadsWithTheCurrentConfiguration();

@@ -51,8 +51,11 @@ EditorViewWrapper::EditorViewWrapper(Markloom::WebViewContext *context, const QS
 
 EditorViewWrapper::~EditorViewWrapper()
 {
+    // The tab's cached web view outlives this build. It is let go only while it is still
+    // here: when the tab moved to another pane, that pane's build has taken it already.
     const QUuid tabId = QUuid::fromString(m_tabKey);
-    if (m_webView && m_leafCache && !tabId.isNull() && m_leafCache->leaf(tabId) == m_webView) {
+    if (m_webView && m_webView->parentWidget() == this && m_leafCache && !tabId.isNull()
+        && m_leafCache->leaf(tabId) == m_webView) {
         m_webView->hide();
         m_webView->setParent(nullptr);
     }
