@@ -13,7 +13,7 @@ TESSARYN_DEB_PACKAGES=(
     # Theme font families that Debian packages (the others have no Debian package).
     fonts-inter fonts-jetbrains-mono fonts-firacode fonts-inconsolata
     libicu-dev
-    xdotool libx11-dev libxext-dev libxdamage-dev libxtst-dev
+    xdotool xclip libx11-dev libxext-dev libxdamage-dev libxtst-dev
     fzf inotify-tools cmark
     libqpdf-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav

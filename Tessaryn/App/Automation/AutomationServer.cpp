@@ -1,5 +1,6 @@
 #include "App/Automation/AutomationServer.h"
 
+#include "App/Automation/AutomationQueries.h"
 #include "App/Window/MainWindow.h"
 #include "App/Window/TabContainerView.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
@@ -15,8 +16,6 @@
 #include "ZorvelKit/OutlineBox.h"
 #include "ZorvelWorkspace/WorkspaceList.h"
 #include "ZorvelWorkspace/WorkspaceTree.h"
-
-#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
@@ -101,21 +100,6 @@ QModelIndex findRow(Platform::OutlineModel *model, const QModelIndex &parent, co
     return {};
 }
 
-// The editor a user looks at: the focused tab's, else the first one shown in the tab area.
-QWebEngineView *visibleEditor(MainWindow *window)
-{
-    if (!window || !window->tabContainer())
-        return nullptr;
-    const std::optional<QString> key = window->workspaceState().focusedTabKey();
-    Markloom::WebViewContext *context = key ? window->workspaceState().webViewContext(*key) : nullptr;
-    if (QWebEngineView *focused = context && context->bridge() ? context->bridge()->webView() : nullptr; focused && focused->isVisible())
-        return focused;
-    for (QWebEngineView *view : window->tabContainer()->findChildren<QWebEngineView *>())
-        if (view->isVisible())
-            return view;
-    return nullptr;
-}
-
 void sendMouse(QWidget *target, QEvent::Type type, const QPoint &at)
 {
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -137,17 +121,6 @@ void sendKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers, const QS
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(target, &release);
-}
-
-// Where a widget, or a part of one, lies on the screen: the tests point the real mouse there.
-QJsonObject screenRect(QWidget *widget, const QRect &local)
-{
-    const QRect global(widget->mapToGlobal(local.topLeft()), local.size());
-    return {{QStringLiteral("ok"), true},
-            {QStringLiteral("x"), global.x()},
-            {QStringLiteral("y"), global.y()},
-            {QStringLiteral("width"), global.width()},
-            {QStringLiteral("height"), global.height()}};
 }
 
 QJsonObject failure(const QString &message) { return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), message}}; }
@@ -205,16 +178,10 @@ QJsonObject windowState(MainWindow *window)
     QWidget *modal = QApplication::activeModalWidget();
     state[QStringLiteral("dialog")] = modal ? QString::fromLatin1(modal->metaObject()->className()) : QString();
     state[QStringLiteral("dialogActive")] = modal && modal->isActiveWindow();
-    int panes = 0;
     bool palette = false;
-    if (window->tabContainer())
-        for (QWidget *widget : window->findChildren<QWidget *>()) {
-            if (!widget->isVisible())
-                continue;
-            panes += widget->inherits("Panorel::PaneHost") && widget->width() > 50 ? 1 : 0; // a pane a user can see
-            palette = palette || widget->inherits("Tessaryn::SearchPalettePanel");
-        }
-    state[QStringLiteral("panes")] = panes;
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        palette = palette || (widget->isVisible() && widget->inherits("Tessaryn::SearchPalettePanel"));
+    state[QStringLiteral("panes")] = int(AutomationQueries::shownPanes(window).size());
     state[QStringLiteral("layout")] = layoutOf(window);
     state[QStringLiteral("paletteVisible")] = palette;
     state[QStringLiteral("active")] = window->isActiveWindow();
@@ -236,7 +203,7 @@ QJsonObject locate(MainWindow *window, const QJsonObject &request)
                 continue;
             for (QAction *action : menu->actions())
                 if (action->isVisible() && action->text().remove(QLatin1Char('&')) == text)
-                    return screenRect(menu, menu->actionGeometry(action));
+                    return AutomationQueries::screenRect(menu, menu->actionGeometry(action));
         }
         return failure(QStringLiteral("no menu item %1").arg(text));
     }
@@ -248,30 +215,26 @@ QJsonObject locate(MainWindow *window, const QJsonObject &request)
         if (!index.isValid())
             return failure(QStringLiteral("no tree row %1").arg(text));
         model->view()->scrollTo(index);
-        return screenRect(model->view()->viewport(), model->view()->visualRect(index));
+        return AutomationQueries::screenRect(model->view()->viewport(), model->view()->visualRect(index));
     }
     if (what == QLatin1String("editor")) {
-        QWebEngineView *view = visibleEditor(window);
-        return view ? screenRect(view, view->rect()) : failure(QStringLiteral("no editor"));
+        QWebEngineView *view = AutomationQueries::shownEditor(window);
+        return view ? AutomationQueries::screenRect(view, view->rect()) : failure(QStringLiteral("no editor"));
     }
     if (what == QLatin1String("tab")) {
         for (auto *tab : window->findChildren<Panorel::TabItemView *>())
             if (tab->isVisible() && tab->inputs().tab.title == text)
-                return screenRect(tab, tab->rect());
+                return AutomationQueries::screenRect(tab, tab->rect());
         return failure(QStringLiteral("no tab %1").arg(text));
     }
     if (what == QLatin1String("pane")) {
-        QList<QWidget *> panes;
-        for (QWidget *widget : window->findChildren<QWidget *>())
-            if (widget->isVisible() && widget->inherits("Panorel::PaneHost") && widget->width() > 50)
-                panes << widget;
-        std::sort(panes.begin(), panes.end(), [](QWidget *a, QWidget *b) {
-            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
-        });
+        const QList<QWidget *> panes = AutomationQueries::shownPanes(window);
         const int index = request.value(QStringLiteral("index")).toInt();
-        return index >= 0 && index < panes.size() ? screenRect(panes[index], panes[index]->rect())
+        return index >= 0 && index < panes.size() ? AutomationQueries::screenRect(panes[index], panes[index]->rect())
                                                   : failure(QStringLiteral("no pane %1").arg(index));
     }
+    if (what == QLatin1String("button"))
+        return AutomationQueries::locateButton(text);
     return failure(QStringLiteral("cannot locate %1").arg(what));
 }
 
@@ -326,7 +289,7 @@ void AutomationServer::readLines(QLocalSocket *socket)
             target->write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n');
             target->flush();
         };
-        if (!runLater(request, reply))
+        if (!runLater(request, reply) && !AutomationQueries::runLater(frontWindow(), request, reply))
             reply(run(request));
     }
 }
@@ -336,7 +299,7 @@ bool AutomationServer::runLater(const QJsonObject &request, const std::function<
     if (request.value(QStringLiteral("cmd")).toString() != QLatin1String("editorText"))
         return false;
     // The focused editor's visible text, read from its page: null until the page is ready.
-    QWebEngineView *view = visibleEditor(frontWindow());
+    QWebEngineView *view = AutomationQueries::shownEditor(frontWindow());
     if (!view) {
         reply(failure(QStringLiteral("no editor")));
         return true;
@@ -433,7 +396,7 @@ QJsonObject AutomationServer::run(const QJsonObject &request)
         return failure(QStringLiteral("no tree row %1").arg(text));
     }
     if (command == QLatin1String("focusEditor")) {
-        QWebEngineView *view = visibleEditor(window);
+        QWebEngineView *view = AutomationQueries::shownEditor(window);
         if (!view)
             return failure(QStringLiteral("no editor"));
         window->activateWindow();
@@ -462,6 +425,8 @@ QJsonObject AutomationServer::run(const QJsonObject &request)
             sendKey(focus, character.toUpper().unicode(), Qt::NoModifier, QString(character)); // Qt's key codes are upper-case ASCII
         return {{QStringLiteral("ok"), true}};
     }
+    if (const QJsonObject answer = AutomationQueries::run(window, request); !answer.isEmpty())
+        return answer;
     return failure(QStringLiteral("unknown command %1").arg(command));
 }
 

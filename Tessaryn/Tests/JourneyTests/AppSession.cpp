@@ -113,14 +113,25 @@ bool AppSession::waitForState(const std::function<bool(const QJsonObject &)> &co
 void AppSession::screenshot(const QString &name)
 {
     QDir().mkpath(QStringLiteral(JOURNEY_SCREENSHOTS));
-    request({{QStringLiteral("cmd"), QStringLiteral("screenshot")},
-             {QStringLiteral("path"), QStringLiteral(JOURNEY_SCREENSHOTS "/%1.png").arg(name)}});
+    const QString path = QStringLiteral(JOURNEY_SCREENSHOTS "/%1.png").arg(name);
+    // Web views paint a moment after their page changed: the screen is taken again
+    // until two pictures in a row are the same.
+    QByteArray previous;
+    waitUntil([&] {
+        request({{QStringLiteral("cmd"), QStringLiteral("screenshot")}, {QStringLiteral("path"), path}});
+        QFile file(path);
+        const QByteArray picture = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (!picture.isEmpty() && picture == previous)
+            return true;
+        previous = picture;
+        QThread::msleep(300);
+        return false;
+    }, 15000);
 }
 
 void AppSession::setUserDefault(const QString &key, bool value)
 {
-    // The application's defaults file: each value tagged with its type.
-    const QString path = m_home.filePath(QStringLiteral("xdg_config_home/Tessaryn/defaults.json"));
+    const QString path = defaultsPath();
     QFile file(path);
     QJsonObject values = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
     file.close();
@@ -128,6 +139,19 @@ void AppSession::setUserDefault(const QString &key, bool value)
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QJsonDocument(values).toJson());
+}
+
+QJsonValue AppSession::userDefault(const QString &key) const
+{
+    QFile file(defaultsPath());
+    const QJsonObject values = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    return values.value(key).toObject().value(QStringLiteral("value"));
+}
+
+// The application's defaults file: each value tagged with its type.
+QString AppSession::defaultsPath() const
+{
+    return m_home.filePath(QStringLiteral("xdg_config_home/Tessaryn/defaults.json"));
 }
 
 QString AppSession::databasePath() const
@@ -187,12 +211,17 @@ QRect AppSession::locate(const QString &what, const QString &text, int index)
                  found.value(QStringLiteral("width")).toInt(), found.value(QStringLiteral("height")).toInt());
 }
 
-bool AppSession::click(const QPoint &at, int count, Qt::MouseButton button)
+bool AppSession::click(const QPoint &at, int count, Qt::MouseButton button, const QStringList &heldKeys)
 {
     const QString buttonNumber = button == Qt::RightButton ? QStringLiteral("3") : button == Qt::MiddleButton ? QStringLiteral("2") : QStringLiteral("1");
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
-                    QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count), QStringLiteral("--delay"),
-                    QStringLiteral("80"), buttonNumber});
+    QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())};
+    for (const QString &key : heldKeys)
+        arguments << QStringLiteral("keydown") << key;
+    arguments << QStringLiteral("click") << QStringLiteral("--repeat") << QString::number(count) << QStringLiteral("--delay")
+              << QStringLiteral("80") << buttonNumber;
+    for (const QString &key : heldKeys)
+        arguments << QStringLiteral("keyup") << key;
+    return xdotool(arguments);
 }
 
 bool AppSession::drag(const QPoint &from, const QPoint &to)

@@ -43,7 +43,8 @@ public:
     // The screen rectangle of a tree row, tab or menu item (by "text"), the editor, or a
     // pane (by "index", left to right), as the application reports it; empty when not shown.
     QRect locate(const QString &what, const QString &text = {}, int index = 0);
-    bool click(const QPoint &at, int count = 1, Qt::MouseButton button = Qt::LeftButton);
+    // `heldKeys` (xdotool names such as "ctrl") are held down during the click.
+    bool click(const QPoint &at, int count = 1, Qt::MouseButton button = Qt::LeftButton, const QStringList &heldKeys = {});
     // Presses at one point, moves in steps (past the drag threshold) and releases at another.
     bool drag(const QPoint &from, const QPoint &to);
     // The visible text of the page's editor; null until the page is ready.
@@ -53,6 +54,8 @@ public:
 
     // Stores a user setting as the application keeps it, before a launch.
     void setUserDefault(const QString &key, bool value);
+    // A user setting as the application stored it; undefined when it holds none.
+    QJsonValue userDefault(const QString &key) const;
 
     QString home() const { return m_home.path(); }
     QString databasePath() const;
@@ -63,6 +66,7 @@ private:
 
     QTemporaryDir m_home;
     QProcessEnvironment environment() const;
+    QString defaultsPath() const;
 
     QProcess m_process;
     QLocalSocket m_socket;

@@ -1,6 +1,7 @@
 #include "JourneyTests.h"
 
 #include "AppSession.h"
+#include "JourneySteps.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -16,29 +17,6 @@ namespace {
 const QByteArray alphaText = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n";
 const QByteArray betaText = "# Beta\n\nA [[alpha]] link.\n";
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
-bool treeShows(const QJsonObject &state, const QStringList &names)
-{
-    const QJsonArray rows = state.value(QStringLiteral("treeRows")).toArray();
-    for (const QString &name : names)
-        if (!rows.contains(name))
-            return false;
-    return true;
-}
-
 QStringList storedRoots(const QString &databasePath)
 {
     QStringList roots;
@@ -47,27 +25,6 @@ QStringList storedRoots(const QString &databasePath)
     while (query.executeStep())
         roots << QDir::cleanPath(QUrl(QString::fromStdString(query.getColumn(0).getString())).toLocalFile());
     return roots;
-}
-
-// Adds the folder through the open panel, as a user would, and waits for the tree.
-void addFolderThroughOpenPanel(AppSession &app, const QString &folder, const QStringList &expectRows)
-{
-    QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("openPanel")}}).value(QStringLiteral("ok")).toBool());
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("dialogVisible")).toBool(); }),
-             qPrintable(app.lastState()));
-    const QJsonObject chosen = app.request({{QStringLiteral("cmd"), QStringLiteral("chooseInDialog")},
-                                            {QStringLiteral("path"), folder}});
-    QVERIFY2(chosen.value(QStringLiteral("ok")).toBool(), qPrintable(app.lastState()));
-    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return treeShows(s, expectRows); }), qPrintable(app.lastState()));
-}
-
-// Chooses a menu command of the window; menu commands go to the active window.
-bool chooseMenuCommand(AppSession &app, const QString &id)
-{
-    app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
-    if (!app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }))
-        return false;
-    return app.request({{QStringLiteral("cmd"), QStringLiteral("menu")}, {QStringLiteral("id"), id}}).value(QStringLiteral("ok")).toBool();
 }
 
 // Waits for a question or panel of the given class and gives it the keyboard focus, as
@@ -81,11 +38,6 @@ bool focusDialog(AppSession &app, const QString &className)
             app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}, {QStringLiteral("dialog"), true}});
         return s.value(QStringLiteral("dialogActive")).toBool();
     });
-}
-
-std::function<bool(const QJsonObject &)> panes(int count)
-{
-    return [count](const QJsonObject &s) { return s.value(QStringLiteral("panes")).toInt() == count; };
 }
 
 // The first tab of a pane of the window's layout, panes in the engine's order.
@@ -240,7 +192,7 @@ void JourneyTests::quickOpenSplitAndClosePane()
     QVERIFY2(menu(QStringLiteral("file.closeTab")), qPrintable(app.lastState()));
     QVERIFY2(app.waitForState(panes(1)), qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("3-pane-closed"));
-    QSKIP("Dragging a tab to the other pane is not driven yet: it needs a drag through the window system.");
+    // Dragging a tab to the other pane, with the real pointer: OutsideWorldJourneys::tabDraggedToTheOtherPane.
 }
 
 void JourneyTests::renameInTheTreeKeepsUnsavedEdits()

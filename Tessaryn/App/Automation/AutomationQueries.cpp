@@ -1,0 +1,230 @@
+#include "App/Automation/AutomationQueries.h"
+
+#include "App/Window/MainWindow.h"
+#include "App/Window/TabContainerView.h"
+#include "UI/TabContent/EditorPaneView.h"
+#include "UI/TabContent/PdfPane.h"
+#include "UI/TabContent/ViewerPane.h"
+
+#include "Markloom/WebViewContext.h"
+#include "PanorelViews/Internal/Views/PaneHost.h"
+#include "PanorelViews/Internal/Views/TabItemView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPdfDocument>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <algorithm>
+
+namespace Tessaryn::AutomationQueries {
+
+namespace {
+
+QJsonObject ok(QJsonObject answer)
+{
+    answer.insert(QStringLiteral("ok"), true);
+    return answer;
+}
+
+QJsonObject failure(const QString &message) { return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), message}}; }
+
+// Button and menu texts as shown: without the mnemonic marks.
+QString shownText(QString text) { return text.remove(QLatin1Char('&')); }
+
+// The widget is on screen: itself and every parent shown, and not collapsed to nothing.
+bool onScreen(const QWidget *widget) { return widget->isVisible() && widget->width() > 0 && widget->height() > 0; }
+
+// What one pane shows in its selected tab: an editor, or a viewer with its file.
+QJsonObject paneContent(const QWidget *pane)
+{
+    QJsonObject content;
+    for (const EditorPaneView *editor : pane->findChildren<EditorPaneView *>())
+        if (onScreen(editor))
+            content.insert(QStringLiteral("kind"), QStringLiteral("editor"));
+    for (const ViewerPane *viewer : pane->findChildren<ViewerPane *>()) {
+        if (!onScreen(viewer))
+            continue;
+        content.insert(QStringLiteral("kind"), QString::fromLatin1(viewer->metaObject()->className()).section(QStringLiteral("::"), -1));
+        content.insert(QStringLiteral("file"), viewer->url().toLocalFile());
+        if (const auto *pdf = qobject_cast<const PdfPane *>(viewer)) {
+            content.insert(QStringLiteral("pdfPages"), pdf->document()->pageCount());
+            content.insert(QStringLiteral("pdfReady"), pdf->document()->status() == QPdfDocument::Status::Ready);
+        }
+    }
+    return content;
+}
+
+// The panes with their tabs (title, selected, where) and what each shows.
+QJsonObject panes(MainWindow *window)
+{
+    QJsonArray list;
+    for (const QWidget *pane : shownPanes(window)) {
+        QJsonArray tabs;
+        for (const Panorel::TabItemView *item : pane->findChildren<Panorel::TabItemView *>()) {
+            if (!onScreen(item))
+                continue;
+            tabs << QJsonObject{{QStringLiteral("title"), item->inputs().tab.title},
+                                {QStringLiteral("selected"), item->inputs().isSelected},
+                                {QStringLiteral("rect"), screenRect(item, item->rect())}};
+        }
+        list << QJsonObject{{QStringLiteral("rect"), screenRect(pane, pane->rect())},
+                            {QStringLiteral("tabs"), tabs},
+                            {QStringLiteral("content"), paneContent(pane)}};
+    }
+    return ok({{QStringLiteral("panes"), list}});
+}
+
+// The buttons of a panel a user can press, with where they are.
+QJsonArray buttonsOf(const QWidget *panel)
+{
+    QJsonArray buttons;
+    for (const QPushButton *button : panel->findChildren<QPushButton *>())
+        if (onScreen(button) && !button->text().isEmpty())
+            buttons << QJsonObject{{QStringLiteral("text"), shownText(button->text())},
+                                   {QStringLiteral("rect"), screenRect(button, button->rect())}};
+    return buttons;
+}
+
+// The visible alerts, file panels and sheets.
+QJsonObject dialogs()
+{
+    QJsonArray list;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(widget);
+        if (!dialog || !onScreen(dialog))
+            continue;
+        QJsonObject entry{{QStringLiteral("title"), dialog->windowTitle()}, {QStringLiteral("buttons"), buttonsOf(dialog)}};
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            entry.insert(QStringLiteral("kind"), QStringLiteral("alert"));
+            entry.insert(QStringLiteral("text"), box->text());
+            entry.insert(QStringLiteral("informativeText"), box->informativeText());
+        } else if (auto *panel = qobject_cast<QFileDialog *>(dialog)) {
+            entry.insert(QStringLiteral("kind"), QStringLiteral("file"));
+            entry.insert(QStringLiteral("save"), panel->acceptMode() == QFileDialog::AcceptSave);
+        } else {
+            entry.insert(QStringLiteral("kind"), QStringLiteral("sheet"));
+            entry.insert(QStringLiteral("class"), QString::fromLatin1(dialog->metaObject()->className()));
+        }
+        list << entry;
+    }
+    return ok({{QStringLiteral("dialogs"), list}});
+}
+
+// A string as a script literal: JSON's quoting is the script's.
+QString jsString(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+} // namespace
+
+QJsonObject screenRect(const QWidget *widget, const QRect &local)
+{
+    const QRect global(widget->mapToGlobal(local.topLeft()), local.size());
+    return {{QStringLiteral("ok"), true},
+            {QStringLiteral("x"), global.x()},
+            {QStringLiteral("y"), global.y()},
+            {QStringLiteral("width"), global.width()},
+            {QStringLiteral("height"), global.height()}};
+}
+
+QList<QWidget *> shownPanes(MainWindow *window)
+{
+    QList<QWidget *> panes;
+    if (!window || !window->tabContainer())
+        return panes;
+    for (Panorel::PaneHost *pane : window->tabContainer()->findChildren<Panorel::PaneHost *>())
+        if (onScreen(pane) && pane->width() > 50) // a pane a user can see, not one collapsed to its edge
+            panes << pane;
+    std::sort(panes.begin(), panes.end(), [](const QWidget *a, const QWidget *b) {
+        const QPoint pa = a->mapToGlobal(QPoint(0, 0)), pb = b->mapToGlobal(QPoint(0, 0));
+        return pa.x() != pb.x() ? pa.x() < pb.x() : pa.y() < pb.y();
+    });
+    return panes;
+}
+
+QWebEngineView *shownEditor(MainWindow *window)
+{
+    if (!window || !window->tabContainer())
+        return nullptr;
+    const std::optional<QString> key = window->workspaceState().focusedTabKey();
+    Markloom::WebViewContext *context = key ? window->workspaceState().webViewContext(*key) : nullptr;
+    QWebEngineView *focused = context && context->bridge() ? context->bridge()->webView() : nullptr;
+    if (focused && onScreen(focused))
+        return focused;
+    for (QWebEngineView *view : window->tabContainer()->findChildren<QWebEngineView *>())
+        if (onScreen(view))
+            return view;
+    return nullptr;
+}
+
+QJsonObject locateButton(const QString &text)
+{
+    const QList<QWidget *> tops = QApplication::topLevelWidgets();
+    for (QWidget *top : tops)
+        for (QAbstractButton *button : top->findChildren<QAbstractButton *>())
+            if (onScreen(button) && (shownText(button->text()) == text || button->toolTip() == text))
+                return screenRect(button, button->rect());
+    for (QWidget *top : tops)
+        for (QToolButton *button : top->findChildren<QToolButton *>()) {
+            if (!onScreen(button) || !button->menu())
+                continue;
+            const QList<QAction *> items = button->menu()->actions();
+            if (std::any_of(items.cbegin(), items.cend(), [&](const QAction *item) { return shownText(item->text()) == text; }))
+                return screenRect(button, button->rect());
+        }
+    return failure(QStringLiteral("no button %1").arg(text));
+}
+
+QJsonObject run(MainWindow *window, const QJsonObject &request)
+{
+    const QString command = request.value(QStringLiteral("cmd")).toString();
+    if (command == QLatin1String("dialogs"))
+        return dialogs();
+    if (command == QLatin1String("panes"))
+        return window ? panes(window) : failure(QStringLiteral("no main window"));
+    return {};
+}
+
+bool runLater(MainWindow *window, const QJsonObject &request, const std::function<void(const QJsonObject &)> &reply)
+{
+    if (request.value(QStringLiteral("cmd")).toString() != QLatin1String("pageElement"))
+        return false;
+    // Where the first element of the page matching the selector (and holding the text)
+    // is on the screen; the page measures in CSS pixels, scaled by the view's zoom.
+    QWebEngineView *view = shownEditor(window);
+    if (!view) {
+        reply(failure(QStringLiteral("no editor")));
+        return true;
+    }
+    const QString script = QStringLiteral(
+        "(function(selector, text){for (const e of document.querySelectorAll(selector)) {"
+        "if (text && !e.textContent.includes(text)) continue;"
+        "const r = e.getBoundingClientRect(); if (r.width <= 0 || r.height <= 0) continue;"
+        "return [r.left, r.top, r.width, r.height];} return null;})(%1, %2)")
+        .arg(jsString(request.value(QStringLiteral("selector")).toString()), jsString(request.value(QStringLiteral("text")).toString()));
+    view->page()->runJavaScript(script, [reply, view = QPointer<QWebEngineView>(view)](const QVariant &result) {
+        const QVariantList box = result.toList();
+        if (!view || box.size() != 4) {
+            reply(failure(QStringLiteral("no such element on the page")));
+            return;
+        }
+        const qreal zoom = view->zoomFactor();
+        reply(screenRect(view, QRect(qRound(box[0].toDouble() * zoom), qRound(box[1].toDouble() * zoom),
+                                     qRound(box[2].toDouble() * zoom), qRound(box[3].toDouble() * zoom))));
+    });
+    return true;
+}
+
+} // namespace Tessaryn::AutomationQueries

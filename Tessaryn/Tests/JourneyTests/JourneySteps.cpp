@@ -1,0 +1,56 @@
+#include "JourneySteps.h"
+
+#include "AppSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTest>
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+bool treeShows(const QJsonObject &state, const QStringList &names)
+{
+    const QJsonArray rows = state.value(QStringLiteral("treeRows")).toArray();
+    for (const QString &name : names)
+        if (!rows.contains(name))
+            return false;
+    return true;
+}
+
+void addFolderThroughOpenPanel(AppSession &app, const QString &folder, const QStringList &expectRows)
+{
+    QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("openPanel")}}).value(QStringLiteral("ok")).toBool());
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("dialogVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    const QJsonObject chosen = app.request({{QStringLiteral("cmd"), QStringLiteral("chooseInDialog")},
+                                            {QStringLiteral("path"), folder}});
+    QVERIFY2(chosen.value(QStringLiteral("ok")).toBool(), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return treeShows(s, expectRows); }), qPrintable(app.lastState()));
+}
+
+bool chooseMenuCommand(AppSession &app, const QString &id)
+{
+    app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
+    if (!app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }))
+        return false;
+    return app.request({{QStringLiteral("cmd"), QStringLiteral("menu")}, {QStringLiteral("id"), id}}).value(QStringLiteral("ok")).toBool();
+}
+
+std::function<bool(const QJsonObject &)> panes(int count)
+{
+    return [count](const QJsonObject &s) { return s.value(QStringLiteral("panes")).toInt() == count; };
+}

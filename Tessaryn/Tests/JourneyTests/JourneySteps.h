@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class AppSession;
+
+// Steps every journey takes the same way.
+QByteArray readFile(const QString &path);
+void writeFile(const QString &path, const QByteArray &text);
+
+// The file tree shows rows with these names.
+bool treeShows(const QJsonObject &state, const QStringList &names);
+// Adds the folder through the open panel, as a user would, and waits for the tree.
+void addFolderThroughOpenPanel(AppSession &app, const QString &folder, const QStringList &expectRows);
+// Chooses a menu command of the window; menu commands go to the active window.
+bool chooseMenuCommand(AppSession &app, const QString &id);
+// The window shows this many panes.
+std::function<bool(const QJsonObject &)> panes(int count);

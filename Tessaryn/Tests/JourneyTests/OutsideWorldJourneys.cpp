@@ -1,0 +1,467 @@
+#include "OutsideWorldJourneys.h"
+
+#include "AppSession.h"
+#include "JourneySteps.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+const QByteArray alphaText = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n";
+const QByteArray betaText = "# Beta\n\nA [[alpha]] link.\n";
+
+// Opens a file from the tree with a double click and waits until its editor shows its text.
+void openFromTree(AppSession &app, const QString &name, const QString &path, const QString &shownText)
+{
+    const QRect row = app.locate(QStringLiteral("treeRow"), name);
+    QVERIFY2(!row.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(row.center(), 2));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == path; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(shownText), qPrintable(app.lastState()));
+}
+
+enum class Write { inPlace, atomically };
+
+// Another program writes the file: in place (truncated and written, as a shell
+// redirection does), or atomically (a new file renamed over it, as many editors save).
+void anotherProgramWrites(const QString &path, const QByteArray &text, Write how)
+{
+    const QString script = how == Write::inPlace ? QStringLiteral("printf '%s' \"$1\" > \"$2\"")
+                                                 : QStringLiteral("printf '%s' \"$1\" > \"$2.new\" && mv \"$2.new\" \"$2\"");
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), QString::fromUtf8(text), path});
+    QVERIFY(shell.waitForFinished(30000));
+    QCOMPARE(shell.exitCode(), 0);
+}
+
+QRect rectOf(const QJsonObject &object)
+{
+    const QJsonObject rect = object.value(QStringLiteral("rect")).toObject();
+    return QRect(rect.value(QStringLiteral("x")).toInt(), rect.value(QStringLiteral("y")).toInt(),
+                 rect.value(QStringLiteral("width")).toInt(), rect.value(QStringLiteral("height")).toInt());
+}
+
+QJsonArray dialogs(AppSession &app)
+{
+    return app.request({{QStringLiteral("cmd"), QStringLiteral("dialogs")}}).value(QStringLiteral("dialogs")).toArray();
+}
+
+// Waits for a dialog of this kind whose text (or title) holds `text`; an empty object when none came.
+QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &text)
+{
+    QJsonObject found;
+    waitUntil([&] {
+        for (const QJsonValue &value : dialogs(app)) {
+            const QJsonObject dialog = value.toObject();
+            if (dialog.value(QStringLiteral("kind")).toString() == kind
+                && (dialog.value(QStringLiteral("text")).toString().contains(text)
+                    || dialog.value(QStringLiteral("title")).toString().contains(text))) {
+                found = dialog;
+                return true;
+            }
+        }
+        return false;
+    }, 60000);
+    return found;
+}
+
+bool noDialogShown(AppSession &app)
+{
+    return waitUntil([&] { return dialogs(app).isEmpty(); }, 60000);
+}
+
+QStringList buttonTexts(const QJsonObject &dialog)
+{
+    QStringList texts;
+    for (const QJsonValue &button : dialog.value(QStringLiteral("buttons")).toArray())
+        texts << button.toObject().value(QStringLiteral("text")).toString();
+    return texts;
+}
+
+// Presses a button of a dialog with the mouse.
+bool pressButton(AppSession &app, const QJsonObject &dialog, const QString &text)
+{
+    for (const QJsonValue &value : dialog.value(QStringLiteral("buttons")).toArray()) {
+        const QJsonObject button = value.toObject();
+        if (button.value(QStringLiteral("text")).toString() == text)
+            return app.click(rectOf(button).center());
+    }
+    return false;
+}
+
+// The question about a file changed on disk, with its texts and buttons checked.
+QJsonObject waitForExternalChangeQuestion(AppSession &app)
+{
+    const QJsonObject alert = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("File Changed on Disk"));
+    if (alert.isEmpty())
+        return alert;
+    if (alert.value(QStringLiteral("informativeText")).toString() != QLatin1String("This file was modified by another application.")
+        || buttonTexts(alert) != QStringList{QStringLiteral("Reload"), QStringLiteral("Always Reload"), QStringLiteral("Keep Mine")})
+        return {};
+    return alert;
+}
+
+// The texts the version history keeps, of every file.
+QList<QByteArray> storedVersions(AppSession &app)
+{
+    QList<QByteArray> texts;
+    QDirIterator files(app.home() + QStringLiteral("/xdg_data_home"), {QStringLiteral("*.version")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        texts << readFile(files.next());
+    return texts;
+}
+
+bool versionHolds(AppSession &app, const QByteArray &text)
+{
+    const QList<QByteArray> versions = storedVersions(app);
+    return std::any_of(versions.cbegin(), versions.cend(), [&](const QByteArray &version) { return version.contains(text); });
+}
+
+// The panes the window shows, left to right, with their tabs and contents.
+QJsonArray shownPanes(AppSession &app)
+{
+    return app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
+}
+
+QStringList tabTitles(const QJsonValue &pane)
+{
+    QStringList titles;
+    for (const QJsonValue &tab : pane.toObject().value(QStringLiteral("tabs")).toArray())
+        titles << tab.toObject().value(QStringLiteral("title")).toString();
+    return titles;
+}
+
+// Clicks the button showing this text, or the one whose menu holds it, once it is on screen.
+bool clickButton(AppSession &app, const QString &text)
+{
+    QRect button;
+    return waitUntil([&] { return !(button = app.locate(QStringLiteral("button"), text)).isEmpty(); }, 60000)
+        && app.click(button.center());
+}
+
+bool clickMenuItem(AppSession &app, const QString &text)
+{
+    QRect item;
+    return waitUntil([&] { return !(item = app.locate(QStringLiteral("menuItem"), text)).isEmpty(); }, 60000)
+        && app.click(item.center());
+}
+
+// Where an element of the editor's page is on the screen, once the page shows it.
+QRect pageElement(AppSession &app, const QString &selector, const QString &text = {})
+{
+    QJsonObject found;
+    waitUntil([&] {
+        found = app.request({{QStringLiteral("cmd"), QStringLiteral("pageElement")},
+                             {QStringLiteral("selector"), selector},
+                             {QStringLiteral("text"), text}});
+        return found.value(QStringLiteral("ok")).toBool();
+    }, 60000);
+    return found.value(QStringLiteral("ok")).toBool()
+        ? QRect(found.value(QStringLiteral("x")).toInt(), found.value(QStringLiteral("y")).toInt(),
+                found.value(QStringLiteral("width")).toInt(), found.value(QStringLiteral("height")).toInt())
+        : QRect();
+}
+
+// A PDF's text as the standard tool extracts it, on one line.
+QString pdfText(const QString &path)
+{
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!extract.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(extract.readAllStandardOutput()).simplified();
+}
+
+// Another program holds an image on the system clipboard until it ends (xclip serves it).
+class ClipboardImage {
+public:
+    static bool available() { return !QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty(); }
+
+    explicit ClipboardImage(const QString &pngPath)
+    {
+        m_owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // In the foreground, so the test ends it; it serves every paste until then.
+        m_owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), pngPath});
+    }
+    ~ClipboardImage()
+    {
+        m_owner.kill();
+        m_owner.waitForFinished(10000);
+    }
+    // Whether the clipboard offers the image now, as another program asking for it sees it.
+    static bool offersImage()
+    {
+        QProcess targets;
+        targets.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                QStringLiteral("-t"), QStringLiteral("TARGETS")});
+        return targets.waitForFinished(10000) && targets.readAllStandardOutput().contains("image/png");
+    }
+
+private:
+    QProcess m_owner;
+};
+
+} // namespace
+
+void OutsideWorldJourneys::init()
+{
+    QVERIFY(m_files.isValid());
+    QDir(m_files.path()).removeRecursively();
+    QDir().mkpath(notesFolder());
+    writeFile(notesFolder() + QStringLiteral("/alpha.md"), alphaText);
+    writeFile(notesFolder() + QStringLiteral("/beta.md"), betaText);
+}
+
+QString OutsideWorldJourneys::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
+
+void OutsideWorldJourneys::anotherProgramRewritesACleanOpenFile()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Answering with the mouse needs xdotool and an X display.");
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph of alpha."));
+    if (QTest::currentTestFailed())
+        return;
+
+    // Rewritten in place: by default the user is asked, though nothing is unsaved.
+    const QByteArray rewritten = "# Alpha\n\nRewritten by another program.\n";
+    anotherProgramWrites(alpha, rewritten, Write::inPlace);
+    QJsonObject question = waitForExternalChangeQuestion(app);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("5-question"));
+    // Keep Mine: the editor keeps its text; with nothing unsaved nothing is written back.
+    QVERIFY(pressButton(app, question, QStringLiteral("Keep Mine")));
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+    QVERIFY(app.editorText().contains(QStringLiteral("Second paragraph of alpha.")));
+    QCOMPARE(readFile(alpha), rewritten);
+
+    // Replaced atomically: asked again; Reload shows the file's new text.
+    const QByteArray replaced = "# Alpha\n\nReplaced by another program.\n";
+    anotherProgramWrites(alpha, replaced, Write::atomically);
+    question = waitForExternalChangeQuestion(app);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(pressButton(app, question, QStringLiteral("Reload")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Replaced by another program.")), qPrintable(app.lastState()));
+    QVERIFY(!app.editorText().contains(QStringLiteral("Second paragraph of alpha.")));
+    QCOMPARE(readFile(alpha), replaced);
+
+    // Always Reload: reloads and remembers the choice in the settings...
+    const QByteArray third = "# Alpha\n\nThird version.\n";
+    anotherProgramWrites(alpha, third, Write::inPlace);
+    question = waitForExternalChangeQuestion(app);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(pressButton(app, question, QStringLiteral("Always Reload")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Third version.")), qPrintable(app.lastState()));
+    QVERIFY(waitUntil([&] { return app.userDefault(QStringLiteral("externalChangePolicy")) == QJsonValue(QStringLiteral("reload")); }, 60000));
+
+    // ...so the next change, atomic or not, is shown without a question.
+    const QByteArray fourth = "# Alpha\n\nFourth version, reloaded unasked.\n";
+    anotherProgramWrites(alpha, fourth, Write::atomically);
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Fourth version, reloaded unasked.")), qPrintable(app.lastState()));
+    QVERIFY2(dialogs(app).isEmpty(), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("5-outside-change"));
+    QCOMPARE(readFile(alpha), fourth);
+    // Every text another program wrote is kept in the file's history.
+    QVERIFY(waitUntil([&] { return storedVersions(app).contains(fourth); }, 60000));
+    for (const QByteArray &text : {rewritten, replaced, third})
+        QVERIFY2(storedVersions(app).contains(text), text.constData());
+}
+
+void OutsideWorldJourneys::anotherProgramRewritesAFileWithUnsavedEdits()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    AppSession app;
+    // The user turned automatic saving off: what they type stays unsaved until they save.
+    app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph of alpha."));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Mine, unsaved.")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. Mine, unsaved.")), qPrintable(app.lastState()));
+
+    // Another program writes while the edits are unsaved: the question comes as for a clean file.
+    const QByteArray theirs = "# Alpha\n\nTheirs, written meanwhile.\n";
+    anotherProgramWrites(alpha, theirs, Write::inPlace);
+    QJsonObject question = waitForExternalChangeQuestion(app);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("5-unsaved-question"));
+    // Keep Mine: the typed text stays in the editor; the file is theirs until the user saves.
+    QVERIFY(pressButton(app, question, QStringLiteral("Keep Mine")));
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+    QVERIFY(app.editorText().contains(QStringLiteral("alpha. Mine, unsaved.")));
+    QCOMPARE(readFile(alpha), theirs);
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    QVERIFY2(waitUntil([&] { return readFile(alpha).contains("alpha. Mine, unsaved."); }, 60000), readFile(alpha).constData());
+    QVERIFY(!readFile(alpha).contains("Theirs"));
+
+    // Unsaved again, and this time the user takes the file's text: theirs shows, and
+    // what was typed is not lost but kept in the file's history.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Second thoughts.")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second thoughts.")), qPrintable(app.lastState()));
+    const QByteArray theirsAgain = "# Alpha\n\nTheirs again, replacing the file.\n";
+    anotherProgramWrites(alpha, theirsAgain, Write::atomically);
+    question = waitForExternalChangeQuestion(app);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(pressButton(app, question, QStringLiteral("Reload")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Theirs again, replacing the file.")), qPrintable(app.lastState()));
+    QVERIFY(!app.editorText().contains(QStringLiteral("Second thoughts.")));
+    app.screenshot(QStringLiteral("5-unsaved-reloaded"));
+    QCOMPARE(readFile(alpha), theirsAgain);
+    QVERIFY2(waitUntil([&] { return versionHolds(app, "Mine, unsaved. Second thoughts."); }, 60000),
+             "the discarded edits are not in the history");
+}
+
+void OutsideWorldJourneys::tabDraggedToTheOtherPane()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Dragging needs xdotool and an X display: the tab travels in a drag of the window system.");
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    openFromTree(app, QStringLiteral("alpha.md"), notesFolder() + QStringLiteral("/alpha.md"), QStringLiteral("Second paragraph of alpha."));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState(panes(2)), qPrintable(app.lastState()));
+    openFromTree(app, QStringLiteral("beta.md"), notesFolder() + QStringLiteral("/beta.md"), QStringLiteral("link."));
+    if (QTest::currentTestFailed())
+        return;
+    QJsonArray before;
+    QVERIFY2(waitUntil([&] {
+        before = shownPanes(app);
+        return before.size() == 2 && tabTitles(before[0]) == QStringList{QStringLiteral("alpha.md")}
+            && tabTitles(before[1]) == QStringList{QStringLiteral("beta.md")};
+    }, 60000), QJsonDocument(before).toJson().constData());
+
+    // The left pane's tab, pressed and pulled onto the far half of the right pane's tab.
+    const QRect from = app.locate(QStringLiteral("tab"), QStringLiteral("alpha.md"));
+    const QRect onto = app.locate(QStringLiteral("tab"), QStringLiteral("beta.md"));
+    QVERIFY(!from.isEmpty() && !onto.isEmpty());
+    QVERIFY(app.drag(from.center(), QPoint(onto.left() + onto.width() * 3 / 4, onto.center().y())));
+
+    // The tab left its pane, which closed with its last tab; the file shows in the other.
+    QJsonArray after;
+    const bool moved = waitUntil([&] {
+        after = shownPanes(app);
+        return after.size() == 1 && tabTitles(after[0]).contains(QStringLiteral("alpha.md"))
+            && tabTitles(after[0]).contains(QStringLiteral("beta.md"));
+    }, 60000);
+    QVERIFY2(moved, QJsonDocument(after).toJson().constData());
+    QVERIFY2(app.waitForState(panes(1)), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("3-tab-dragged"));
+}
+
+void OutsideWorldJourneys::pasteImageFollowLinkExportAndViewPdf()
+{
+    if (!AppSession::realInputAvailable() || !ClipboardImage::available())
+        QSKIP("Pasting needs xdotool, xclip and an X display: the image comes from another program's clipboard.");
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    openFromTree(app, QStringLiteral("beta.md"), beta, QStringLiteral("link."));
+    if (QTest::currentTestFailed())
+        return;
+
+    // Another program copies an image; Ctrl+V at the end of the note pastes it.
+    QImage picture(48, 32, QImage::Format_RGB32);
+    picture.fill(QColor(200, 60, 30));
+    const QString picturePath = m_files.filePath(QStringLiteral("copied.png"));
+    QVERIFY(picture.save(picturePath, "PNG"));
+    ClipboardImage clipboard(picturePath);
+    QVERIFY2(waitUntil([] { return ClipboardImage::offersImage(); }, 30000), "the clipboard does not offer the image");
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+v")}));
+    // The first media of a folder asks where media go; the proposed place is taken.
+    const QJsonObject sheet = waitForDialog(app, QStringLiteral("sheet"), QString());
+    QVERIFY2(!sheet.isEmpty(), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("8-media-sheet"));
+    QVERIFY2(pressButton(app, sheet, QStringLiteral("Continue")), QJsonDocument(sheet).toJson().constData());
+    // The note links the image, which was stored as a file beside it; autosave writes it.
+    const QRegularExpression imageLink(QStringLiteral(R"(!\[[^\]]*\]\(<?([^)>]+\.png)>?\))"));
+    QRegularExpressionMatch link;
+    QVERIFY2(waitUntil([&] { return (link = imageLink.match(QString::fromUtf8(readFile(beta)))).hasMatch(); }, 60000),
+             readFile(beta).constData());
+    const QString stored = QDir(notesFolder()).filePath(QUrl::fromPercentEncoding(link.captured(1).toUtf8()));
+    QVERIFY2(readFile(stored).startsWith("\x89PNG"), qPrintable(stored));
+    QCOMPARE(QImage(stored).size(), picture.size());
+    QVERIFY2(readFile(beta).startsWith(betaText.chopped(1)), readFile(beta).constData());
+    QVERIFY2(!pageElement(app, QStringLiteral("img")).isEmpty(), "the page does not show the pasted image");
+    app.screenshot(QStringLiteral("8-image-pasted"));
+
+    // Follow the wiki link: a Ctrl-click on it opens the note it names.
+    const QRect wikiLink = pageElement(app, QStringLiteral("[data-type=\"wiki_link\"]"), QStringLiteral("alpha"));
+    QVERIFY2(!wikiLink.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(wikiLink.center(), 1, Qt::LeftButton, {QStringLiteral("ctrl")}));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == alpha; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("8-link-followed"));
+
+    // Export to PDF from the toolbar's export menu: the save panel's proposed name, in the notes folder.
+    const QString pdf = notesFolder() + QStringLiteral("/export.pdf");
+    QVERIFY2(clickButton(app, QStringLiteral("Export PDF")), qPrintable(app.lastState()));
+    QVERIFY2(clickMenuItem(app, QStringLiteral("Export PDF")), qPrintable(app.lastState()));
+    const QJsonObject panel = waitForDialog(app, QStringLiteral("file"), QStringLiteral("Export PDF"));
+    QVERIFY2(panel.value(QStringLiteral("save")).toBool(), qPrintable(app.lastState()));
+    QVERIFY2(app.request({{QStringLiteral("cmd"), QStringLiteral("chooseInDialog")}, {QStringLiteral("path"), notesFolder()}})
+                 .value(QStringLiteral("ok")).toBool(), qPrintable(app.lastState()));
+    QVERIFY2(waitUntil([&] { return readFile(pdf).startsWith("%PDF-") && pdfText(pdf).contains(QStringLiteral("Second paragraph of alpha.")); }, 60000),
+             qPrintable(pdfText(pdf)));
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("Alpha First paragraph of alpha.")));
+
+    // Open the PDF from the tree: it shows in a viewer pane.
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return treeShows(s, {QStringLiteral("export.pdf")}); }), qPrintable(app.lastState()));
+    const QRect row = app.locate(QStringLiteral("treeRow"), QStringLiteral("export.pdf"));
+    QVERIFY(app.click(row.center(), 2));
+    QJsonObject viewer;
+    const bool shown = waitUntil([&] {
+        for (const QJsonValue &pane : shownPanes(app)) {
+            viewer = pane.toObject().value(QStringLiteral("content")).toObject();
+            if (viewer.value(QStringLiteral("kind")) == QLatin1String("PdfPane") && viewer.value(QStringLiteral("pdfReady")).toBool())
+                return true;
+        }
+        return false;
+    }, 60000);
+    app.screenshot(QStringLiteral("8-pdf-viewer"));
+    QVERIFY2(shown, QJsonDocument(viewer).toJson().constData());
+    QCOMPARE(viewer.value(QStringLiteral("file")).toString(), pdf);
+    QVERIFY(viewer.value(QStringLiteral("pdfPages")).toInt() >= 1);
+}

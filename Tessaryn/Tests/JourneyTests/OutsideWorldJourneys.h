@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+// Journeys where the application meets the world around it: another program
+// rewriting an open file, an image on the system clipboard, a PDF written to disk
+// and opened again, and the real pointer dragging a tab between panes. Each leaves
+// a screenshot of its last step under the build folder's journeys/.
+class OutsideWorldJourneys : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void anotherProgramRewritesACleanOpenFile();
+    void anotherProgramRewritesAFileWithUnsavedEdits();
+    void tabDraggedToTheOtherPane();
+    void pasteImageFollowLinkExportAndViewPdf();
+
+private:
+    QString notesFolder() const;
+
+    QTemporaryDir m_files;
+};
