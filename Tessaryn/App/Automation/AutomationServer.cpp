@@ -155,6 +155,12 @@ QJsonArray layoutOf(MainWindow *window)
 QJsonObject windowState(MainWindow *window)
 {
     QJsonObject state{{QStringLiteral("ok"), true}, {QStringLiteral("windows"), int(mainWindows().size())}};
+    QJsonArray windowFiles; // each window's focused file, in the order the windows were made
+    for (MainWindow *each : mainWindows()) {
+        const std::optional<QUrl> file = each->workspaceState().focusedFileURL();
+        windowFiles << (file ? file->toLocalFile() : QString());
+    }
+    state[QStringLiteral("windowFiles")] = windowFiles;
     if (!window)
         return state;
     QJsonArray rows;
@@ -344,7 +350,11 @@ QJsonObject AutomationServer::run(const QJsonObject &request)
         // Without a window manager nothing gives a window the focus: after a dialog closes
         // the main window, and the question or panel on top while one is open.
         QWidget *target = window;
-        if (request.value(QStringLiteral("dialog")).toBool()) {
+        if (request.contains(QStringLiteral("window"))) { // by its place in the order the windows were made
+            target = mainWindows().value(request.value(QStringLiteral("window")).toInt());
+            if (!target)
+                return failure(QStringLiteral("no such window"));
+        } else if (request.value(QStringLiteral("dialog")).toBool()) {
             target = QApplication::activeModalWidget();
             if (!target)
                 return failure(QStringLiteral("no dialog"));

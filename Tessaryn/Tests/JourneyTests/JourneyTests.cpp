@@ -283,6 +283,17 @@ void JourneyTests::quitAndRelaunchBringsTheWindowBack()
     QVERIFY(app.typeText(typed));
     QVERIFY2(app.waitForEditorText(typed), qPrintable(app.lastState()));
 
+    // A second window, showing alpha.
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.newWindow")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 2 && s.value(QStringLiteral("active")).toBool(); }),
+             qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("6-second-window"));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return treeShows(s, {QStringLiteral("alpha.md")}); }), qPrintable(app.lastState()));
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md")).center(), 2));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("windowFiles")).toArray().contains(alpha); }),
+             qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("6-second-window"));
+
     // Quit: the draft raises the question; Save (the default button) opens the save panel.
     QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
     QVERIFY2(focusDialog(app, QStringLiteral("QMessageBox")), qPrintable(app.lastState()));
@@ -299,16 +310,23 @@ void JourneyTests::quitAndRelaunchBringsTheWindowBack()
     QVERIFY2(readFile(draft).contains(typed.toUtf8()), qPrintable(QDir(notesFolder()).entryList().join(QLatin1Char(' '))));
     QCOMPARE(readFile(alpha), alphaText);
     QCOMPARE(storedRoots(app.databasePath()), QStringList{notesFolder()});
-    QCOMPARE(storedPanes(app.databasePath()), 2);
-    QCOMPARE(storedCount(app.databasePath(), "zorvel_layout_windows"), 1);
-    QCOMPARE(storedTabFiles(app.databasePath()), (QStringList{beta, draft}));
+    QCOMPARE(storedCount(app.databasePath(), "zorvel_layout_windows"), 2);
+    QCOMPARE(storedPanes(app.databasePath()), 3);
+    QCOMPARE(storedTabFiles(app.databasePath()), (QStringList{alpha, beta, draft}));
     QCOMPARE(storedHistory(app.databasePath(), beta), (QStringList{alpha, beta}));
 
-    // Relaunched: the same window with its folder, its two panes, their tabs and beta's way back.
+    // Relaunched: both windows; the first with its folder, its two panes, their tabs and beta's way back.
     QVERIFY2(app.launch(), "the application did not open its automation socket again");
     QVERIFY2(app.waitForState([&](const QJsonObject &s) {
-        return s.value(QStringLiteral("windows")).toInt() == 1 && treeShows(s, {QStringLiteral("alpha.md"), QStringLiteral("draft.md")})
-            && panes(2)(s) && firstTab(s, 0).value(QStringLiteral("file")).toString() == beta
+        const QJsonArray files = s.value(QStringLiteral("windowFiles")).toArray();
+        return files.size() == 2 && files.contains(alpha) && files.contains(draft);
+    }), qPrintable(app.lastState()));
+    const int first = int(app.state().value(QStringLiteral("windowFiles")).toArray().toVariantList().indexOf(draft));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        if (!s.value(QStringLiteral("active")).toBool() || s.value(QStringLiteral("focusedFile")).toString() != draft)
+            app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}, {QStringLiteral("window"), first}});
+        return s.value(QStringLiteral("focusedFile")).toString() == draft && s.value(QStringLiteral("active")).toBool()
+            && treeShows(s, {QStringLiteral("alpha.md"), QStringLiteral("draft.md")}) && panes(2)(s) && firstTab(s, 0).value(QStringLiteral("file")).toString() == beta
             && firstTab(s, 0).value(QStringLiteral("back")).toString() == alpha
             && paneFiles(s, 1).contains(draft);
     }), qPrintable(app.lastState()));
