@@ -23,6 +23,7 @@
     })(function () {
     var fullMs = performance.now() - t0;
     document.body.offsetHeight;
+    var phases = controller.doc.loadTimes;
 
     var t1 = performance.now();
     var same = bridge.dispatch({ method: 'getMarkdown', args: [] }) === markdown;
@@ -44,6 +45,19 @@
     var getEditedMs = performance.now() - t2;
 
     report('setMarkdown_fully_loaded_1MB', fullMs.toFixed(1), 'ms');
+    if (phases) {
+      report('load_first_part', phases.firstPart.toFixed(1), 'ms');
+      report('load_pieces', phases.pieces, 'count');
+      report('load_worker_read_sum', phases.worker.toFixed(1), 'ms');
+      report('load_page_decode', phases.decode.toFixed(1), 'ms');
+      report('load_page_read', phases.own.toFixed(1), 'ms');
+      report('load_page_read_pieces', phases.owned, 'count');
+      report('load_page_append', phases.append.toFixed(1), 'ms');
+      report('load_appends', phases.appends, 'count');
+      report('load_first_worker_answer_at', phases.firstAnswer.toFixed(1), 'ms');
+      report('load_last_piece_read_at', phases.lastRead.toFixed(1), 'ms');
+      report('load_done_at', phases.done.toFixed(1), 'ms');
+    }
     report('getMarkdown_unchanged_1MB', getMs.toFixed(2), 'ms');
     report('getMarkdown_after_edit_1MB', getEditedMs.toFixed(1), 'ms');
     report('typing_latency_median', percentile(times, 0.5).toFixed(2), 'ms');

@@ -51,6 +51,26 @@ function splitAll(markdown, size) {
   return starts.map((start, i) => markdown.slice(start, i + 1 < starts.length ? starts[i + 1] : markdown.length));
 }
 
+// Where the time of loading a long document goes, in ms: the first part
+// (read here), the rest's pieces read by workers (their own time, summed) and
+// here (`owned` of them), turning worker answers into nodes, and the
+// `appends` into the document; `firstAnswer` (from a worker), `lastRead`
+// and `done` are from the start.
+class LoadTimes {
+  constructor() {
+    this.start = this.now();
+    Object.assign(this, { firstPart: 0, pieces: 0, worker: 0, decode: 0, own: 0, owned: 0, append: 0, appends: 0, firstAnswer: 0, lastRead: 0, done: 0 });
+  }
+
+  now() {
+    return globalThis.performance?.now() ?? Date.now();
+  }
+
+  since() {
+    return this.now() - this.start;
+  }
+}
+
 export class MarkdownDocument {
   constructor(editor) {
     this.editor = editor;
@@ -72,6 +92,8 @@ export class MarkdownDocument {
     this.appendGap = APPEND_GAP_MS;
     this.loadGeneration = 0;
     this.onLoaded = null;
+    // Where the time of the last long load went (see LoadTimes).
+    this.loadTimes = null;
     this.pool = ParserPool.forWindow(this.view.dom.ownerDocument.defaultView);
   }
 
@@ -84,6 +106,8 @@ export class MarkdownDocument {
     const generation = ++this.loadGeneration;
     this.pool?.cancel();
     clearTimeout(this.moreTimer);
+    const times = new LoadTimes();
+    this.loadTimes = times;
     const [first, rest] = splitAt(String(markdown ?? ''), FIRST_PART);
     this.pieces = rest ? splitAll(rest, LATER_PART).map((text) => ({ text, read: null, ready: false, queued: true })) : [];
     this.queued = this.pieces.slice();
@@ -94,6 +118,8 @@ export class MarkdownDocument {
     const state = EditorState.create({ doc, plugins: this.view.state.plugins, schema: this.schema });
     this.view.updateState(state);
     this.sources = rebind(sources, this.view.state.doc);
+    times.firstPart = times.since();
+    times.pieces = this.pieces.length;
     this.pending = rest;
     this.lastAppend = Date.now();
     this.appendGap = APPEND_GAP_MS;
@@ -109,8 +135,14 @@ export class MarkdownDocument {
       piece.queued = false;
       const settle = (read) => {
         if (generation !== this.loadGeneration) return;
+        const times = this.loadTimes;
+        const start = times.now();
         piece.read = read ? this.fromWorker(piece.text, read) : null;
         piece.ready = true;
+        times.decode += times.now() - start;
+        times.worker += read?.ms ?? 0;
+        times.lastRead = times.since();
+        if (read && !times.firstAnswer) times.firstAnswer = times.lastRead;
         this.feedWorkers(generation);
         if (this.pieces[0] === piece || this.pieces.every((p) => p.ready)) this.scheduleMore(generation);
       };
@@ -157,8 +189,13 @@ export class MarkdownDocument {
     if (own) {
       this.queued.splice(this.queued.indexOf(own), 1);
       own.queued = false;
+      const times = this.loadTimes;
+      const start = times.now();
       own.read = this.parse(own.text);
       own.ready = true;
+      times.own += times.now() - start;
+      times.owned++;
+      times.lastRead = times.since();
       this.scheduleMore(generation);
     } else if (head.ready) {
       this.scheduleMore(generation, wait);
@@ -166,6 +203,8 @@ export class MarkdownDocument {
   }
 
   append() {
+    const times = this.loadTimes;
+    const started = times.now();
     const start = Date.now();
     const reads = [];
     while (this.pieces.length && this.pieces[0].ready && (!reads.length || Date.now() - start < SLICE_MS)) {
@@ -183,7 +222,10 @@ export class MarkdownDocument {
     this.lastAppend = Date.now();
     this.appendGap = Math.max(APPEND_GAP_MS, APPEND_GAP_FACTOR * (this.lastAppend - dispatched));
     this.sources = appendSources(this.sources, reads.map((read) => read.sources), untouched ? this.view.state.doc : null);
+    times.append += times.now() - started;
+    times.appends++;
     if (this.pending) return;
+    times.done = times.since();
     this.pool?.release();
     this.onLoaded?.();
   }

@@ -28,8 +28,8 @@ export class ParserPool {
     return new ParserPool({ create: () => new win.Worker(WORKER_SCRIPT), size: Math.max(1, Math.min(MAX_WORKERS, cores - 1)) });
   }
 
-  // Resolves with { doc, groups, definitions } for `text` (see
-  // piece-reader.js).
+  // Resolves with { doc, groups, definitions, ms } for `text` (see
+  // piece-reader.js; `ms` is how long the worker took).
   parse(text) {
     const worker = this.broken ? null : this.idlest();
     if (!worker) return Promise.reject(new Error('no parser worker'));
@@ -107,7 +107,7 @@ export class ParserPool {
     this.jobs.delete(data.id);
     worker.load--;
     if (data.error !== undefined) job.reject(new Error(data.error));
-    else job.resolve({ doc: data.doc, groups: data.groups, definitions: data.definitions });
+    else job.resolve({ doc: data.doc, groups: data.groups, definitions: data.definitions, ms: data.ms });
   }
 
   fail(worker) {
