@@ -37,6 +37,9 @@ const SLICE_MS = 50;
 // APPEND_GAP_FACTOR times what the last append took.
 const APPEND_GAP_MS = 500;
 const APPEND_GAP_FACTOR = 5;
+// Parser workers started with the page stop after this long if no long
+// document has come to keep them busy.
+const IDLE_WORKERS_MS = 10000;
 
 // Splits `markdown` at the first safe piece boundary at or after `size`.
 function splitAt(markdown, size) {
@@ -72,7 +75,7 @@ class LoadTimes {
 }
 
 export class MarkdownDocument {
-  constructor(editor) {
+  constructor(editor, pool = null) {
     this.editor = editor;
     this.ctx = editor.ctx;
     this.view = this.ctx.get(editorViewCtx);
@@ -94,7 +97,10 @@ export class MarkdownDocument {
     this.onLoaded = null;
     // Where the time of the last long load went (see LoadTimes).
     this.loadTimes = null;
-    this.pool = ParserPool.forWindow(this.view.dom.ownerDocument.defaultView);
+    this.pool = pool;
+    // Workers started with the page that no long document needs for a
+    // while stop as well.
+    if (pool) setTimeout(() => this.loading || pool.release(), IDLE_WORKERS_MS);
   }
 
   parse(markdown, options = {}) {
@@ -124,6 +130,7 @@ export class MarkdownDocument {
     this.lastAppend = Date.now();
     this.appendGap = APPEND_GAP_MS;
     if (rest) this.scheduleMore(generation);
+    else this.pool?.release();
   }
 
   // Hands queued pieces to the workers while they have room. Each piece is
@@ -300,6 +307,12 @@ function skipWhileLoading(plugin) {
 }
 
 export async function createEditor(root, { onTransaction, editable } = {}) {
+  // The parser workers start with the page, while the editor is being built:
+  // a long first document then finds them ready instead of waiting for their
+  // script to load and set up. They stop once the first document has been
+  // read, as after any load.
+  const pool = ParserPool.forWindow(root.ownerDocument.defaultView);
+  pool?.room();
   const editor = Editor.make()
     .config((ctx) => {
       ctx.set(rootCtx, root);
@@ -330,5 +343,5 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
   skipWhileLoading(tableEditingPlugin.plugin());
   const view = editor.ctx.get(editorViewCtx);
   view.setProps({ nodeViews: withStandIns(view.props.nodeViews ?? {}, editor.ctx.get(schemaCtx)) });
-  return new MarkdownDocument(editor);
+  return new MarkdownDocument(editor, pool);
 }

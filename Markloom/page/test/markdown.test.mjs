@@ -138,6 +138,29 @@ test('long documents load progressively and answer the whole text throughout', a
   assert.equal(page.call('getMarkdown'), 'short\n');
 });
 
+test('parser workers start with the page and stop once its first document needs none', async () => {
+  const made = [];
+  const withWorkers = await openPage({ setup: (win) => {
+    win.Worker = class {
+      constructor(url) {
+        this.url = url;
+        this.terminated = false;
+        made.push(this);
+      }
+      postMessage() {}
+      terminate() { this.terminated = true; }
+    };
+  } });
+  try {
+    assert.ok(made.length >= 1, 'workers are started before any document comes');
+    assert.ok(made.every((w) => w.url === './parser.js' && !w.terminated));
+    withWorkers.call('setMarkdown', '# Short\n\nText.\n', '/t/short.md', 'top');
+    assert.ok(made.every((w) => w.terminated));
+  } finally {
+    withWorkers.close();
+  }
+});
+
 // The piece reader runs where there is no page: the editor library's set-up
 // signals through the global event target a worker has.
 async function pieceReader() {

@@ -17,7 +17,8 @@ export async function bundleDir() {
   return built;
 }
 
-export async function openPage({ config, withHandler = true } = {}) {
+// `setup(win)` runs before the page's script (e.g. to give it a Worker).
+export async function openPage({ config, withHandler = true, setup } = {}) {
   const dir = await bundleDir();
   const html = readFileSync(path.join(dir, 'index.html'), 'utf8').replace(/<script[^>]*><\/script>/, '');
   const dom = new JSDOM(html, { runScripts: 'outside-only', pretendToBeVisual: true, url: 'markloom://editor/index.html' });
@@ -43,6 +44,7 @@ export async function openPage({ config, withHandler = true } = {}) {
     win.webkit = { messageHandlers: { tessaryn: { postMessage: (m) => messages.push(JSON.parse(JSON.stringify(m))) } } };
   }
   if (config !== undefined) win.__MARKLOOM_CONFIG__ = config;
+  setup?.(win);
   const ready = waitFor(() => messages.some((m) => m.type === 'ready') || win.Markloom?.controller);
   win.eval(readFileSync(path.join(dir, 'editor.js'), 'utf8'));
   await ready;
