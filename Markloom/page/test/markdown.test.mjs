@@ -91,6 +91,28 @@ test('wiki links stay unescaped when their block is rewritten', () => {
   assert.equal(page.call('getMarkdown'), 'See [[Other Note]] there.\n');
 });
 
+test('literal autolinks are read in every form, and only where the text has one', () => {
+  const rows = [
+    ['Go to www.example.com now.', ['www.example.com']],
+    ['Go to WWW.Example.com now.', ['WWW.Example.com']],
+    ['See https://a.example/x?y=1 and http://b.example.', ['https://a.example/x?y=1', 'http://b.example']],
+    ['Write to a.b@example.org or mailto:c@example.org.', ['a.b@example.org', 'c@example.org']],
+    ['Chat at xmpp:d@example.org/home.', ['d@example.org']],
+    ['*Emphasis www.example.com* and > quote', ['www.example.com']],
+    ['No links: www dot example, http:/x, at sign alone.', []],
+    ['A [named](https://example.com/) link only.', ['named']],
+  ];
+  for (const [text, expected] of rows) {
+    page.call('setMarkdown', `${text}\n`, '/t/links.md', 'top');
+    const linked = [];
+    docOf().view.state.doc.descendants((node) => {
+      if (node.isText && node.marks.some((m) => m.type.name === 'link')) linked.push(node.text);
+    });
+    assert.deepEqual(linked, expected, text);
+    assert.equal(page.call('getMarkdown'), `${text}\n`);
+  }
+});
+
 test('long documents parsed piece by piece give the same blocks as one parse', () => {
   const tricky = [
     '# Start\n\ntext\n',

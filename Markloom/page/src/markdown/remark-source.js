@@ -1,6 +1,7 @@
 // remark transforms that keep what the editor cannot show re-writable from
 // the source.
 import { $remark } from '@milkdown/kit/utils';
+import { gfmAutolinkLiteralFromMarkdown } from 'mdast-util-gfm-autolink-literal';
 
 function eachParent(node, fn) {
   if (!node.children) return;
@@ -90,3 +91,31 @@ export function trimTableRows(tree) {
 }
 
 export const remarkTableRows = $remark('remarkTableRows', () => () => trimTableRows);
+
+// GFM's literal autolinks (www.example.com, https://…, a@b.org) are found
+// after parsing by running four regular expressions over every text node, a
+// tenth of the time reading takes. Each of them needs an "@", "http://",
+// "https://" or "www." in the text; a tree without one anywhere in its text
+// is left as it is without running them.
+const autolinkLiterals = gfmAutolinkLiteralFromMarkdown().transforms[0];
+const AUTOLINK_HINT = /@|https?:\/\/|www\./i;
+
+function mayHoldAutolinks(node) {
+  if (node.type === 'text') return AUTOLINK_HINT.test(node.value);
+  return Boolean(node.children?.some(mayHoldAutolinks));
+}
+
+function guardedAutolinks(tree) {
+  if (mayHoldAutolinks(tree)) autolinkLiterals(tree);
+}
+
+// Put after the GFM plugin, whose reading extensions it changes.
+export const remarkQuickAutolinks = $remark('remarkQuickAutolinks', () => function () {
+  const guard = (extension) => {
+    if (Array.isArray(extension)) return extension.map(guard);
+    if (!extension?.transforms?.includes(autolinkLiterals)) return extension;
+    return { ...extension, transforms: extension.transforms.map((t) => (t === autolinkLiterals ? guardedAutolinks : t)) };
+  };
+  const data = this.data();
+  data.fromMarkdownExtensions = (data.fromMarkdownExtensions ?? []).map(guard);
+});
