@@ -11,7 +11,7 @@ import { imageView } from './media-view.js';
 import { findPlugin } from './find.js';
 import { focusBlockPlugin } from './modes.js';
 import { typingPlugin } from './typing.js';
-import { viewportPlugin, withStandIns } from './viewport.js';
+import { viewportPlugin, withStandIns, WINDOWED_BLOCKS } from './viewport.js';
 import { linkKeysPlugin } from './links/link-keys.js';
 import { mediaPastePlugin } from './media-paste.js';
 import { diffPlugin } from './diff-view.js';
@@ -151,7 +151,9 @@ export class MarkdownDocument {
         times.lastRead = times.since();
         if (read && !times.firstAnswer) times.firstAnswer = times.lastRead;
         this.feedWorkers(generation);
-        if (this.pieces[0] === piece || this.pieces.every((p) => p.ready)) this.scheduleMore(generation);
+        // Pieces are appended from the front: one that extends the ready
+        // run there may complete an append.
+        if (this.pieces.slice(0, this.pieces.indexOf(piece)).every((p) => p.ready)) this.scheduleMore(generation);
       };
       this.pool.parse(piece.text).then(settle, () => settle(null));
     }
@@ -184,15 +186,16 @@ export class MarkdownDocument {
   // one while there are more than the workers will soon take.
   loadMore(generation) {
     if (generation !== this.loadGeneration || !this.pending) return;
-    const head = this.pieces[0];
     const allReady = this.pieces.every((piece) => piece.ready);
     const wait = allReady ? 0 : this.lastAppend + this.appendGap - Date.now();
-    if (head.ready && wait <= 0) {
+    const appendable = allReady || this.readyBlocks() + this.view.state.doc.childCount > WINDOWED_BLOCKS;
+    if (appendable && wait <= 0) {
       this.append();
       if (this.pending) this.scheduleMore(generation);
       return;
     }
-    const own = head.queued ? head : this.queued.length > (this.pool?.size ?? 0) ? this.queued[this.queued.length - 1] : null;
+    const next = this.pieces.find((piece) => !piece.ready);
+    const own = next?.queued ? next : this.queued.length > (this.pool?.size ?? 0) ? this.queued[this.queued.length - 1] : null;
     if (own) {
       this.queued.splice(this.queued.indexOf(own), 1);
       own.queued = false;
@@ -204,9 +207,23 @@ export class MarkdownDocument {
       times.owned++;
       times.lastRead = times.since();
       this.scheduleMore(generation);
-    } else if (head.ready) {
+    } else if (appendable) {
       this.scheduleMore(generation, wait);
     }
+  }
+
+  // Top-level blocks in the pieces ready at the front, the ones the next
+  // append takes. Until the document would have more than a windowed
+  // document's worth of them, appends wait (unless every piece is read): a
+  // shorter one is drawn whole, all of it to be taken down again when the
+  // next append makes it long enough to be windowed.
+  readyBlocks() {
+    let blocks = 0;
+    for (const piece of this.pieces) {
+      if (!piece.ready) break;
+      blocks += piece.read?.doc.childCount ?? 0;
+    }
+    return blocks;
   }
 
   append() {

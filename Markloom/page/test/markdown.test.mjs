@@ -160,6 +160,23 @@ test('long documents load progressively and answer the whole text throughout', a
   assert.equal(page.call('getMarkdown'), 'short\n');
 });
 
+test('a long document grows by appends that each leave it windowed, never drawn whole in between', async () => {
+  const { makeDocument } = await import('../bench/make-document.mjs');
+  const { WINDOWED_BLOCKS } = await import('../src/viewport.js');
+  for (const size of [60 * 1024, 200 * 1024]) {
+    page.call('setMarkdown', makeDocument(size), '/tmp/long.md', null);
+    const doc = docOf();
+    const counts = [doc.view.state.doc.childCount];
+    while (doc.loading) {
+      doc.loadMore(doc.loadGeneration);
+      const now = doc.view.state.doc.childCount;
+      if (now !== counts[counts.length - 1]) counts.push(now);
+    }
+    assert.ok(counts.length >= 2, `${size}: ${counts}`);
+    assert.ok(counts.slice(1).every((n) => n > WINDOWED_BLOCKS), `${size}: ${counts}`);
+  }
+});
+
 test('parser workers start with the page and stop once its first document needs none', async () => {
   const made = [];
   const withWorkers = await openPage({ setup: (win) => {
