@@ -7,7 +7,11 @@
 // definitions apply to the whole document, so a text that has any is never
 // split.
 
-const MIN_CHUNK = 16 * 1024;
+// The parser keeps everything it makes for a text until the text is done,
+// so each of the script engine's young-generation collections during a long
+// text copies more of it: reading 2 KB at a time takes about 40% less time
+// than 16 KB at a time, most of the difference being garbage collection.
+const MIN_CHUNK = 2 * 1024;
 const DEFINITION = /^ {0,3}\[[^\]\n]+\]:/m;
 const RAW_HTML_START = /^ {0,3}(?:<(script|pre|style|textarea)(?:\s|>|$)|<!--|<\?|<![A-Za-z]|<!\[CDATA\[)/i;
 // ` ~ $ < #
