@@ -15,7 +15,7 @@ TESSARYN_DEB_PACKAGES=(
     libicu-dev
     xdotool xclip libx11-dev libxext-dev libxdamage-dev libxtst-dev
     fzf inotify-tools cmark
-    libqpdf-dev
+    libqpdf-dev poppler-utils
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     desktop-file-utils
     hunspell-en-us
