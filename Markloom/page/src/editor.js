@@ -188,7 +188,7 @@ export class MarkdownDocument {
     if (generation !== this.loadGeneration || !this.pending) return;
     const allReady = this.pieces.every((piece) => piece.ready);
     const wait = allReady ? 0 : this.lastAppend + this.appendGap - Date.now();
-    const appendable = allReady || this.readyBlocks() + this.view.state.doc.childCount > WINDOWED_BLOCKS;
+    const appendable = allReady || this.readyBlocks() + this.view.state.doc.childCount > WINDOWED_BLOCKS || -wait >= this.appendGap;
     if (appendable && wait <= 0) {
       this.append();
       if (this.pending) this.scheduleMore(generation);
@@ -214,9 +214,11 @@ export class MarkdownDocument {
 
   // Top-level blocks in the pieces ready at the front, the ones the next
   // append takes. Until the document would have more than a windowed
-  // document's worth of them, appends wait (unless every piece is read): a
-  // shorter one is drawn whole, all of it to be taken down again when the
-  // next append makes it long enough to be windowed.
+  // document's worth of them, appends wait (unless every piece is read, or
+  // for at most one more gap between appends, so that a document of few
+  // long blocks still grows while it loads): a shorter one is drawn whole,
+  // all of it to be taken down again when the next append makes it long
+  // enough to be windowed.
   readyBlocks() {
     let blocks = 0;
     for (const piece of this.pieces) {

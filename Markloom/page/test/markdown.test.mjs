@@ -175,6 +175,18 @@ test('a long document grows by appends that each leave it windowed, never drawn 
     assert.ok(counts.length >= 2, `${size}: ${counts}`);
     assert.ok(counts.slice(1).every((n) => n > WINDOWED_BLOCKS), `${size}: ${counts}`);
   }
+  // Pieces too few to be windowed still come in once they have waited two
+  // gaps between appends.
+  page.call('setMarkdown', makeDocument(60 * 1024), '/tmp/long.md', null);
+  const doc = docOf();
+  const first = doc.view.state.doc.childCount;
+  doc.loadMore(doc.loadGeneration);
+  doc.loadMore(doc.loadGeneration);
+  assert.equal(doc.view.state.doc.childCount, first, 'waits for more');
+  doc.lastAppend -= 2 * doc.appendGap;
+  doc.loadMore(doc.loadGeneration);
+  assert.ok(doc.view.state.doc.childCount > first && doc.view.state.doc.childCount < WINDOWED_BLOCKS, 'appended after two gaps');
+  assert.ok(doc.loading);
 });
 
 test('parser workers start with the page and stop once its first document needs none', async () => {
