@@ -4,7 +4,9 @@
 #include "FuzzTarget.h"
 
 #include "Core/Editor/LinkPath/LinkPath.h"
+#include "Plinthos/BatchScorer.h"
 #include "Plinthos/CommandScore.h"
+#include "Plinthos/PreparedTextList.h"
 #include "ZorvelFiles/FileIndex/WikiTargetIndex.h"
 #include "ZorvelFiles/PathUtils.h"
 #include "ZorvelWorkspace/Switcher/SwitcherLayout.h"
@@ -12,6 +14,40 @@
 #include <QUrl>
 
 namespace PathUtils = Zorvel::PathUtils;
+
+namespace {
+
+// File names as the file search holds them (prepared once, ASCII packed as bytes,
+// names read from disk appended as UTF-8 without decoding) score as the same names
+// scored one by one, and the search over all of them finds exactly those.
+void checkPreparedScoring(const QByteArray &input, const QString &query)
+{
+    using namespace Plinthos;
+    const qsizetype middle = input.size() / 2;
+    const QList<QByteArray> names{input.left(middle), input.mid(middle), input};
+    PreparedTextList list;
+    QStringList texts;
+    for (const QByteArray &name : names) {
+        list.append({QUtf8StringView(name)});
+        texts << QString::fromUtf8(name);
+        list.append(QStringView(texts.last()));
+        texts << texts.last();
+    }
+    const CommandScore::Query prepared(query);
+    std::vector<quint32> matching;
+    for (int i = 0; i < list.size(); ++i) {
+        const double score = CommandScore::score(list.at(i), prepared);
+        FUZZ_CHECK(score == CommandScore::score(texts.at(i), query).score);
+        FUZZ_CHECK(CommandScore::scoreWithIndices(list.at(i), prepared).score == score);
+        if (score > 0)
+            matching.push_back(quint32(i));
+    }
+    const std::atomic<bool> cancelled{false};
+    const std::optional<BatchMatches> found = BatchScorer::score(list, prepared, nullptr, cancelled);
+    FUZZ_CHECK(found && found->indices == matching);
+}
+
+} // namespace
 
 FUZZ_TARGET("paths")
 {
@@ -55,4 +91,5 @@ FUZZ_TARGET("paths")
             FUZZ_CHECK(i == 0 || match.matchedIndices[i - 1] < match.matchedIndices[i]);
         }
     }
+    checkPreparedScoring(input, QString::fromUtf8(input.left(8)));
 }

@@ -3,6 +3,7 @@
 #include "FuzzCheck.h"
 #include "FuzzTarget.h"
 
+#include "Core/Workspace/TabMenuCommand.h"
 #include "Platform/UserDefaults.h"
 
 #include <QFile>
@@ -28,6 +29,14 @@ FUZZ_TARGET("user-defaults")
             (void)defaults.stringList(key);
             (void)defaults.data(key);
             (void)defaults.map(key);
+        }
+        // The user's key equivalents for the tab commands: one key, or the default's.
+        using Tessaryn::TabMenuCommand;
+        for (const TabMenuCommand command : {TabMenuCommand::newTab, TabMenuCommand::newDraft,
+                                             TabMenuCommand::splitRight, TabMenuCommand::splitDown}) {
+            const Tessaryn::KeyboardShortcut shortcut = Tessaryn::TabMenuCommands::effectiveShortcut(command, defaults);
+            FUZZ_CHECK(!shortcut.key.isEmpty());
+            (void)shortcut.keySequence();
         }
         defaults.set(QStringLiteral("fuzz.written"), QStringLiteral("yes"));
         for (const QString &key : defaults.storedKeys())
