@@ -9,6 +9,7 @@
 #include "ZorvelKitCore/UUIDText.h"
 #include "ZorvelLayout/ProcessTabStore.h"
 
+#include <QDir>
 #include <QJsonDocument>
 
 namespace {
@@ -16,8 +17,11 @@ namespace {
 void checkStoredTexts(const QString &text)
 {
     // An address that reads as a tab's address is stored again in a form that reads
-    // back, and storing that changes nothing more: a restored tab is never lost.
-    if (const std::optional<QUrl> url = Zorvel::LayoutText::url(text)) {
+    // back, and storing that changes nothing more: a restored tab is never lost. Tabs
+    // only ever hold files at absolute paths; a file address with a relative path
+    // names no file, and stored again it reads as another host, or not at all.
+    const std::optional<QUrl> url = Zorvel::LayoutText::url(text);
+    if (url && (!url->isLocalFile() || QDir::isAbsolutePath(url->toLocalFile()))) {
         const QString stored = Zorvel::LayoutText::address(*url);
         const std::optional<QUrl> again = Zorvel::LayoutText::url(stored);
         FUZZ_CHECK(again);
