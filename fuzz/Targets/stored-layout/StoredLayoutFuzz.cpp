@@ -9,7 +9,6 @@
 #include "ZorvelKitCore/UUIDText.h"
 #include "ZorvelLayout/ProcessTabStore.h"
 
-#include <QDir>
 #include <QJsonDocument>
 
 namespace {
@@ -18,10 +17,11 @@ void checkStoredTexts(const QString &text)
 {
     // An address that reads as a tab's address is stored again in a form that reads
     // back, and storing that changes nothing more: a restored tab is never lost. Tabs
-    // only ever hold files at absolute paths; a file address with a relative path
-    // names no file, and stored again it reads as another host, or not at all.
+    // only ever hold files at absolute paths; a file address with a relative path (or
+    // a Qt resource path, ":/…") names no file on disk, and stored again it reads as
+    // another host, or not at all.
     const std::optional<QUrl> url = Zorvel::LayoutText::url(text);
-    if (url && (!url->isLocalFile() || QDir::isAbsolutePath(url->toLocalFile()))) {
+    if (url && (!url->isLocalFile() || url->toLocalFile().startsWith(QLatin1Char('/')))) {
         const QString stored = Zorvel::LayoutText::address(*url);
         const std::optional<QUrl> again = Zorvel::LayoutText::url(stored);
         FUZZ_CHECK(again);
