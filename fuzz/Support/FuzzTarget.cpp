@@ -1,6 +1,7 @@
 #include "FuzzTarget.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMap>
 
 namespace Fuzz {
@@ -51,6 +52,13 @@ QList<QString> textsOf(const QByteArray &input)
     if (input.size() >= 2)
         texts << QString::fromUtf16(reinterpret_cast<const char16_t *>(input.constData()), input.size() / 2);
     return texts;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
 }
 
 } // namespace Fuzz

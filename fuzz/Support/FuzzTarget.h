@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,13 +31,19 @@ void ensureApplication();
 // can be read as, so text rules meet unpaired surrogates and control characters.
 QList<QString> textsOf(const QByteArray &input);
 
+// Replaces a file's bytes; a file that cannot be written is left as it is.
+void writeFile(const QString &path, const QByteArray &bytes);
+
 } // namespace Fuzz
 
 #define TESSARYN_FUZZ_CONCAT2(a, b) a##b
 #define TESSARYN_FUZZ_CONCAT(a, b) TESSARYN_FUZZ_CONCAT2(a, b)
 // Defines and registers a target: FUZZ_TARGET("name") { use `input` }
-#define FUZZ_TARGET(name)                                                                   \
-    static void TESSARYN_FUZZ_CONCAT(fuzzTarget, __LINE__)(const QByteArray &input);       \
-    static const Fuzz::Registration TESSARYN_FUZZ_CONCAT(fuzzRegistration, __LINE__)(      \
-        name, TESSARYN_FUZZ_CONCAT(fuzzTarget, __LINE__));                                 \
-    static void TESSARYN_FUZZ_CONCAT(fuzzTarget, __LINE__)(const QByteArray &input)
+// The names it makes are numbered by __COUNTER__, which stays unique when several
+// target files are compiled as one.
+#define FUZZ_TARGET(name) TESSARYN_FUZZ_TARGET(name, __COUNTER__)
+#define TESSARYN_FUZZ_TARGET(name, id)                                                      \
+    static void TESSARYN_FUZZ_CONCAT(fuzzTarget, id)(const QByteArray &input);             \
+    static const Fuzz::Registration TESSARYN_FUZZ_CONCAT(fuzzRegistration, id)(            \
+        name, TESSARYN_FUZZ_CONCAT(fuzzTarget, id));                                       \
+    static void TESSARYN_FUZZ_CONCAT(fuzzTarget, id)(const QByteArray &input)

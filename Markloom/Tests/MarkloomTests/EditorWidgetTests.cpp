@@ -1,6 +1,7 @@
 #include "Markloom/InlineAutocompletePanel.h"
 #include "Markloom/UI/AutoFocusTextField.h"
 #include "Markloom/UI/CursorOverrideView.h"
+#include "TestSupport/TestWidgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,12 +33,7 @@ void clickAt(QWidget &window, QPoint position)
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&window, position));
 }
 
-void showActive(QWidget &window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
+using TestSupport::showActive;
 
 } // namespace
 

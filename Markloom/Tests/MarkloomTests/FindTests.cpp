@@ -1,4 +1,5 @@
 #include "FakeEditor.h"
+#include "TestSupport/TestWidgets.h"
 
 #include "Markloom/Find/FindBarButton.h"
 #include "Markloom/Find/FindBarView.h"
@@ -77,12 +78,7 @@ struct FindPane {
     }
 };
 
-void showActive(QWidget &window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
+using TestSupport::showActive;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "AtomicFileWriterTests.h"
 
 #include "Platform/AtomicFileWriter.h"
+#include "TestSupport/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,21 +19,10 @@
 #include <sys/xattr.h>
 
 using Platform::AtomicFileWriter;
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QStringList leftovers(const QString &folder)
 {
@@ -54,7 +44,7 @@ void AtomicFileWriterTests::replacesContentKeepingModeAndUserAttributes()
     const auto result = AtomicFileWriter::write(path, "new text ✓");
     QVERIFY2(result.ok, qPrintable(result.errorString));
 
-    QCOMPARE(readAll(path), QByteArray("new text ✓"));
+    QCOMPARE(readFile(path), QByteArray("new text ✓"));
     struct stat after {};
     ::stat(QFile::encodeName(path).constData(), &after);
     QCOMPARE(after.st_mode & 07777, mode_t(0640));
@@ -76,7 +66,7 @@ void AtomicFileWriterTests::writesThroughASymbolicLink()
     QVERIFY(AtomicFileWriter::write(link, "after").ok);
 
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(readAll(target), QByteArray("after"));
+    QCOMPARE(readFile(target), QByteArray("after"));
 }
 
 void AtomicFileWriterTests::createsANewFileWithTheUsualMode()
@@ -134,7 +124,7 @@ void AtomicFileWriterTests::failedWriteLeavesTheOriginalUntouched()
     QVERIFY(!result.ok);
     QVERIFY(result.errorNumber != 0);
     QVERIFY(!result.errorString.isEmpty());
-    QCOMPARE(readAll(original), QByteArray("precious bytes"));
+    QCOMPARE(readFile(original), QByteArray("precious bytes"));
     QVERIFY(leftovers(dir.path()).isEmpty());
 }
 
@@ -149,7 +139,7 @@ void AtomicFileWriterTests::readOnlyFileIsRefused()
     const auto result = AtomicFileWriter::write(path, "replaced");
     QVERIFY(!result.ok);
     QCOMPARE(result.errorNumber, EACCES);
-    QCOMPARE(readAll(path), QByteArray("locked"));
+    QCOMPARE(readFile(path), QByteArray("locked"));
 }
 
 void AtomicFileWriterTests::staleTemporariesAreRemoved_data()
@@ -184,14 +174,14 @@ void AtomicFileWriterTests::staleTemporariesAreRemoved()
 
     QCOMPARE(AtomicFileWriter::removeStaleTemporaries(path), removed ? 1 : 0);
     QCOMPARE(QFileInfo::exists(siblingPath) || QFileInfo(siblingPath).isSymLink(), !removed);
-    QCOMPARE(readAll(path), QByteArray("document"));
+    QCOMPARE(readFile(path), QByteArray("document"));
 
     // A save clears them too, and leaves none of its own.
     if (kind == QLatin1String("file") && !removed)
         return;
     writeFile(dir.filePath(QStringLiteral(".a.md.tessaryn-Zz99Zz")), "older half save");
     QVERIFY(AtomicFileWriter::write(path, "saved").ok);
-    QCOMPARE(readAll(path), QByteArray("saved"));
+    QCOMPARE(readFile(path), QByteArray("saved"));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral(".a.md.tessaryn-Zz99Zz"))));
 }
 
@@ -230,5 +220,5 @@ void AtomicFileWriterTests::temporaryOfALiveSaveIsKeptUntilItsWriterDies()
     QCOMPARE(::waitpid(writer, &status, 0), writer);
     QCOMPARE(AtomicFileWriter::removeStaleTemporaries(path), 1);
     QVERIFY(!QFileInfo::exists(QFile::decodeName(temp)));
-    QCOMPARE(readAll(path), QByteArray("saved alongside"));
+    QCOMPARE(readFile(path), QByteArray("saved alongside"));
 }

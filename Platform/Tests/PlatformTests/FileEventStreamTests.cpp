@@ -46,7 +46,7 @@ struct WatchedTree {
     explicit WatchedTree(std::chrono::milliseconds latency) : stream(root, latency), recorder(stream) {}
 };
 
-void writeFile(const QString &path, const QByteArray &content = {})
+void appendToFile(const QString &path, const QByteArray &content = {})
 {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Append), qPrintable(path));
@@ -114,14 +114,14 @@ void FileEventStreamTests::reportsItemChanges()
     const QString &root = tree.root;
     FileEventStream &stream = tree.stream;
     QVERIFY(QDir(root).mkpath("a") && QDir(root).mkpath("b"));
-    writeFile(root + "/a/x.md", "old");
+    appendToFile(root + "/a/x.md", "old");
     QVERIFY(stream.start());
     QCOMPARE(stream.watchedFolderCount(), 3);
 
     if (action == "create")
-        writeFile(root + "/a/new.md");
+        appendToFile(root + "/a/new.md");
     else if (action == "modify")
-        writeFile(root + "/a/x.md", "more");
+        appendToFile(root + "/a/x.md", "more");
     else if (action == "delete")
         QVERIFY(QFile::remove(root + "/a/x.md"));
     else if (action == "rename")
@@ -152,14 +152,14 @@ void FileEventStreamTests::followsFoldersMovedInWithinAndOut()
     rename(outside + "/m", root + "/m");
     QTRY_VERIFY(recorder.has(root + "/m", ItemRenamed | ItemIsDir));
     QTRY_COMPARE(stream.watchedFolderCount(), 3);
-    writeFile(root + "/m/sub/f.md");
+    appendToFile(root + "/m/sub/f.md");
     QTRY_VERIFY(recorder.has(root + "/m/sub/f.md", ItemCreated));
 
     // Within: the same watches now report under the new path.
     rename(root + "/m", root + "/n");
     QTRY_VERIFY(recorder.has(root + "/n", ItemRenamed | ItemIsDir));
     QVERIFY(recorder.has(root + "/m", ItemRenamed));
-    writeFile(root + "/n/sub/g.md");
+    appendToFile(root + "/n/sub/g.md");
     QTRY_VERIFY(recorder.has(root + "/n/sub/g.md", ItemCreated));
     QVERIFY(!recorder.seen.contains(root + "/m/sub/g.md"));
     QCOMPARE(stream.watchedFolderCount(), 3);
@@ -170,7 +170,7 @@ void FileEventStreamTests::followsFoldersMovedInWithinAndOut()
     // The move-out batch itself is delivered after the latency; count from after it.
     QTest::qWait(200);
     const qsizetype batches = recorder.batches.size();
-    writeFile(outside + "/n2/sub/h.md");
+    appendToFile(outside + "/n2/sub/h.md");
     QTest::qWait(200);
     QCOMPARE(recorder.batches.size(), batches);
 }
@@ -187,8 +187,8 @@ void FileEventStreamTests::reportsContentOfNewFolders()
     // Everything is made before the event loop runs, so the watch of 'p' is placed
     // only after 'p/q' and the files exist.
     QVERIFY(QDir(root).mkpath("p/q"));
-    writeFile(root + "/p/one.md");
-    writeFile(root + "/p/q/two.md");
+    appendToFile(root + "/p/one.md");
+    appendToFile(root + "/p/q/two.md");
 
     QTRY_VERIFY(recorder.has(root + "/p", ItemCreated | ItemIsDir));
     QTRY_VERIFY(recorder.has(root + "/p/q", ItemCreated | ItemIsDir));
@@ -207,12 +207,12 @@ void FileEventStreamTests::deliversFirstEventAtOnceAndGathersTheRest()
 
     QElapsedTimer sinceWrite;
     sinceWrite.start();
-    writeFile(root + "/one.md");
+    appendToFile(root + "/one.md");
     QTRY_COMPARE_WITH_TIMEOUT(recorder.batches.size(), 1, 2000);
     QVERIFY2(sinceWrite.elapsed() < 500, "the first event waited for the latency");
 
-    writeFile(root + "/two.md");
-    writeFile(root + "/three.md");
+    appendToFile(root + "/two.md");
+    appendToFile(root + "/three.md");
     QTRY_COMPARE_WITH_TIMEOUT(recorder.batches.size(), 2, 3000);
     QVERIFY(recorder.batches[1].contains(root + "/two.md"));
     QVERIFY(recorder.batches[1].contains(root + "/three.md"));
@@ -275,7 +275,7 @@ void FileEventStreamTests::overflowAsksForRescanAndWatchesNewFolders()
 
     QTRY_VERIFY(recorder.has(root, MustScanSubDirs | KernelDropped));
     QCOMPARE(stream.watchedFolderCount(), 2);
-    writeFile(root + "/late/n.md");
+    appendToFile(root + "/late/n.md");
     QTRY_VERIFY(recorder.has(root + "/late/n.md", ItemCreated));
 }
 
@@ -291,9 +291,9 @@ void FileEventStreamTests::foldersRefusedByThePredicateAreNotEntered()
 
     QVERIFY(QDir(root).mkpath(".git"));
     QTRY_VERIFY(recorder.has(root + "/.git", ItemCreated | ItemIsDir));
-    writeFile(root + "/.git/index");
+    appendToFile(root + "/.git/index");
     QVERIFY(QDir(root).mkpath("docs"));
-    writeFile(root + "/docs/x.md");
+    appendToFile(root + "/docs/x.md");
     QTRY_VERIFY(recorder.has(root + "/docs/x.md", ItemCreated));
     QTest::qWait(100);
     QVERIFY(!recorder.seen.contains(root + "/.git/index"));
@@ -311,10 +311,10 @@ void FileEventStreamTests::stopInsideAReceiverEndsDelivery()
         stream.stop();
     });
     QVERIFY(stream.start());
-    writeFile(root + "/one.md");
+    appendToFile(root + "/one.md");
     QTRY_COMPARE(batches, 1);
     QVERIFY(!stream.isRunning());
-    writeFile(root + "/two.md");
+    appendToFile(root + "/two.md");
     QTest::qWait(200);
     QCOMPARE(batches, 1);
 }
@@ -325,7 +325,7 @@ void FileEventStreamTests::missingRootDoesNotStart()
     FileEventStream missing(dir.path() + "/nope");
     QVERIFY(!missing.start());
     QVERIFY(!missing.isRunning());
-    writeFile(dir.path() + "/file");
+    appendToFile(dir.path() + "/file");
     FileEventStream onFile(dir.path() + "/file");
     QVERIFY(!onFile.start());
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/AtomicFileWriter.h"
 #include "Platform/FileVersionStore.h"
+#include "TestSupport/TestFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,23 +11,8 @@
 
 using Platform::FileVersion;
 using Platform::FileVersionStore;
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 void FileVersionStoreTests::addListAndRemoveVersions()
 {
@@ -40,13 +26,13 @@ void FileVersionStoreTests::addListAndRemoveVersions()
     QVERIFY(store.otherVersions(path).isEmpty());
     const auto version = store.addVersion(path);
     QVERIFY(version);
-    QCOMPARE(readAll(version->storedPath), QByteArray("one"));
+    QCOMPARE(readFile(version->storedPath), QByteArray("one"));
     QCOMPARE(version->modificationDate, modified);
     QCOMPARE(version->addedDate, fixedNow);
     QCOMPARE(version->name, QStringLiteral("a.md"));
     QCOMPARE(version->size, qint64(3));
     QCOMPARE(QFileInfo(version->storedPath).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFileDevice::Permissions());
-    QCOMPARE(readAll(path), QByteArray("one")); // the file itself is untouched
+    QCOMPARE(readFile(path), QByteArray("one")); // the file itself is untouched
 
     const QList<FileVersion> listed = store.otherVersions(path);
     QCOMPARE(listed.size(), 1);
@@ -87,7 +73,7 @@ void FileVersionStoreTests::replaceItemRestoresBytesAndDate()
     writeFile(path, "second");
 
     QVERIFY(store.replaceItem(path, *version));
-    QCOMPARE(readAll(path), QByteArray("first"));
+    QCOMPARE(readFile(path), QByteArray("first"));
     QCOMPARE(QFileInfo(path).lastModified().toUTC(), version->modificationDate);
 }
 
@@ -120,5 +106,5 @@ void FileVersionStoreTests::damagedRecordNumbersReadAsNone()
     QVERIFY(!listed.first().modificationDate.isValid());
     QVERIFY(!listed.first().addedDate.isValid());
     QCOMPARE(listed.first().size, qint64(0));
-    QCOMPARE(readAll(listed.first().storedPath), QByteArray("x"));
+    QCOMPARE(readFile(listed.first().storedPath), QByteArray("x"));
 }

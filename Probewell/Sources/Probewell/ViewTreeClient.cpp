@@ -13,7 +13,7 @@ namespace Probewell {
 
 namespace {
 
-const Platform::Logger &logger()
+const Platform::Logger &clientLogger()
 {
     static const Platform::Logger instance(QStringLiteral("Probewell"), QStringLiteral("ViewTreeClient"));
     return instance;
@@ -45,7 +45,7 @@ void ViewTreeClient::connectTo(const QString &host, quint16 port)
     dropConnection();
     auto *socket = new QTcpSocket(this);
     d->connection = socket;
-    connect(socket, &QTcpSocket::connected, this, [] { logger().info(QStringLiteral("[ViewTreeClient] connected")); });
+    connect(socket, &QTcpSocket::connected, this, [] { clientLogger().info(QStringLiteral("[ViewTreeClient] connected")); });
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
         if (socket == d->connection)
             receiveResponse();
@@ -56,10 +56,10 @@ void ViewTreeClient::connectTo(const QString &host, quint16 port)
             return;
         // A read armed when the connection fails ends with an error of its own.
         if (!d->pendingReads.isEmpty()) {
-            logger().error(QStringLiteral("[ViewTreeClient] %1 error: %2")
+            clientLogger().error(QStringLiteral("[ViewTreeClient] %1 error: %2")
                                .arg(d->bodyLength ? QStringLiteral("body") : QStringLiteral("header"), socket->errorString()));
         }
-        logger().error(QStringLiteral("[ViewTreeClient] failed: %1").arg(socket->errorString()));
+        clientLogger().error(QStringLiteral("[ViewTreeClient] failed: %1").arg(socket->errorString()));
         dropConnection();
     });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -117,7 +117,7 @@ void ViewTreeClient::sendCommand(const QString &command, std::function<void(cons
     if (!isConnected())
         return;
     if (d->connection->write((command + QLatin1Char('\n')).toUtf8()) < 0)
-        logger().error(QStringLiteral("[ViewTreeClient] send error: %1").arg(d->connection->errorString()));
+        clientLogger().error(QStringLiteral("[ViewTreeClient] send error: %1").arg(d->connection->errorString()));
     d->pendingReads.enqueue(std::move(onResponse));
     receiveResponse();
 }

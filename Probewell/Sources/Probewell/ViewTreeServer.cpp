@@ -13,7 +13,7 @@ namespace Probewell {
 
 namespace {
 
-const Platform::Logger &logger()
+const Platform::Logger &serverLogger()
 {
     static const Platform::Logger instance(QStringLiteral("Probewell"), QStringLiteral("ViewTreeServer"));
     return instance;
@@ -87,11 +87,11 @@ void ViewTreeServer::start(quint16 port)
                         handleConnection(socket);
                 });
             }
-            logger().info(QStringLiteral("[ViewTreeServer] listening on port %1").arg(listener->port));
+            serverLogger().info(QStringLiteral("[ViewTreeServer] listening on port %1").arg(listener->port));
             m_listener = std::move(listener);
             return;
         }
-        logger().error(QStringLiteral("[ViewTreeServer] listener failed on port %1: %2").arg(port).arg(*error));
+        serverLogger().error(QStringLiteral("[ViewTreeServer] listener failed on port %1: %2").arg(port).arg(*error));
         if (port >= retryCeiling) {
             // Kept until stop(), so a later start() stays ignored.
             listener->failed = true;
@@ -190,18 +190,18 @@ void ViewTreeServer::handleCommand(const QByteArray &chunk, QTcpSocket *socket)
 void ViewTreeServer::sendJSON(const std::optional<QByteArray> &json, QTcpSocket *socket)
 {
     if (!json) {
-        logger().error(QStringLiteral("[ViewTreeServer] encode error: a number is not finite"));
+        serverLogger().error(QStringLiteral("[ViewTreeServer] encode error: a number is not finite"));
         return;
     }
     if (quint64(json->size()) > 0xFFFFFFFFull) {
-        logger().error(QStringLiteral("[ViewTreeServer] encode error: the reply is too long to frame"));
+        serverLogger().error(QStringLiteral("[ViewTreeServer] encode error: the reply is too long to frame"));
         return;
     }
     QByteArray packet(4, Qt::Uninitialized);
     qToBigEndian(quint32(json->size()), packet.data());
     packet += *json;
     if (socket->write(packet) < 0)
-        logger().error(QStringLiteral("[ViewTreeServer] send error: %1").arg(socket->errorString()));
+        serverLogger().error(QStringLiteral("[ViewTreeServer] send error: %1").arg(socket->errorString()));
 }
 
 } // namespace Probewell

@@ -5,6 +5,7 @@
 #include "Core/Editor/Export/ExportService.h"
 #include "Markloom/ScriptHost.h"
 #include "Markloom/WebViewContext.h"
+#include "TestSupport/TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -35,12 +36,7 @@ QByteArray pngBytes()
     return buffer.data();
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using TestSupport::writeFile;
 
 // A one-page PDF of 612 × 792 pt saying "Hello export".
 QByteArray letterPdf()

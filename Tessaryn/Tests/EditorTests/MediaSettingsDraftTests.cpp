@@ -1,4 +1,5 @@
 #include "EditorTests.h"
+#include "MediaSettingsMetaTypes.h"
 
 #include "Core/Editor/Media/MediaSettingsDraft.h"
 #include "Core/Editor/Media/MediaSettingsSheetModel.h"
@@ -16,8 +17,6 @@ using namespace Tessaryn;
 using Mode = MediaSettingsDraft::Mode;
 using Role = MediaTreeRow::Role;
 
-Q_DECLARE_METATYPE(Tessaryn::MediaSettings)
-Q_DECLARE_METATYPE(std::optional<Tessaryn::MediaSettings>)
 Q_DECLARE_METATYPE(Tessaryn::MediaSettingsDraft)
 
 namespace {

@@ -1,6 +1,8 @@
 #include "EditorTests.h"
+#include "MediaSettingsMetaTypes.h"
 
 #include "Core/Editor/Media/MediaSettings.h"
+#include "TestSupport/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,25 +17,12 @@ using namespace Qt::StringLiterals;
 using Tessaryn::MediaSettings;
 namespace MediaRoot = Tessaryn::MediaRoot;
 
-Q_DECLARE_METATYPE(std::optional<MediaSettings>)
-Q_DECLARE_METATYPE(MediaSettings)
 Q_DECLARE_METATYPE(MediaSettings::Destination)
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 MediaSettings settings(const QString &destination, std::optional<qint64> threshold = {},
                        std::optional<QString> webRoot = {})

@@ -29,8 +29,8 @@ private:
     Lists &m_lists;
 };
 
-struct Harness : PageFixture {
-    Harness(std::optional<QUrl> document, std::optional<QUrl> root, QList<QUrl> files,
+struct AutocompleteHarness : PageFixture {
+    AutocompleteHarness(std::optional<QUrl> document, std::optional<QUrl> root, QList<QUrl> files,
             QHash<QString, QString> wikiTargets = {})
     {
         plugin = std::make_shared<LinkAutocompletePlugin>(
@@ -104,7 +104,7 @@ void AutocompletePluginTests::commitWritesTheLink()
     const auto url = [](const QString &path) {
         return path.isEmpty() ? std::nullopt : std::optional<QUrl>(QUrl::fromLocalFile(path));
     };
-    Harness h(url(document), url(root), {QUrl::fromLocalFile(file)}, {{"Dup.md", "sub/Dup"}});
+    AutocompleteHarness h(url(document), url(root), {QUrl::fromLocalFile(file)}, {{"Dup.md", "sub/Dup"}});
     h.start(kind);
     QVERIFY(h.plugin->isActive());
     if (!query.isEmpty())
@@ -117,7 +117,7 @@ void AutocompletePluginTests::commitWritesTheLink()
 
 void AutocompletePluginTests::lifecycle()
 {
-    Harness h(QUrl::fromLocalFile("/w/a.md"), QUrl::fromLocalFile("/w"),
+    AutocompleteHarness h(QUrl::fromLocalFile("/w/a.md"), QUrl::fromLocalFile("/w"),
               {QUrl::fromLocalFile("/w/b.md"), QUrl::fromLocalFile("/w/c.md")});
     // Idle: queries and navigation change nothing; select dismisses on the page.
     h.send("linkAutocompleteNavigate", {{"direction", "down"}}, "standard");

@@ -59,8 +59,8 @@ private:
     std::unique_ptr<LinkPopoverModel> m_model;
 };
 
-struct Harness : PageFixture {
-    explicit Harness(bool canShow = true)
+struct PopoverHarness : PageFixture {
+    explicit PopoverHarness(bool canShow = true)
     {
         plugin = std::make_shared<LinkPopoverPlugin>(
             nullptr, [] { return QList<QUrl>{QUrl::fromLocalFile("/w/docs/notes.md")}; },
@@ -380,7 +380,7 @@ void PopoverTests::targetFieldDrivesTheSearch()
 
 void PopoverTests::pageEventsDriveThePopover()
 {
-    Harness h;
+    PopoverHarness h;
     // Unknown kinds are standard links; a new focus replaces the popover.
     h.focus("bogus");
     QCOMPARE(h.plugin->popoverKind(), std::optional<LinkKind>(LinkKind::standard));
@@ -422,7 +422,7 @@ void PopoverTests::pageEventsDriveThePopover()
     QTRY_COMPARE(h.shown.open, 0);
 
     // Without a view a link focus tells the page to report again; an embed focus does not.
-    Harness blind(false);
+    PopoverHarness blind(false);
     blind.focus("standard");
     QCOMPARE(blind.page->calls, QStringList{"clearLinkFocusCache"});
     blind.focus("embed");
@@ -459,7 +459,7 @@ void PopoverTests::editsBecomePageCalls()
     QFETCH(QString, kind);
     QFETCH(QString, action);
     QFETCH(QStringList, expected);
-    Harness h;
+    PopoverHarness h;
     h.focus(kind);
     const LinkPopoverModel::Callbacks &c = h.shown.model->callbacks();
     if (action == "edit")
@@ -500,7 +500,7 @@ void PopoverTests::embedOffersFollowWhatItShows()
     QFETCH(QVariant, shows);
     QFETCH(bool, alias);
     QFETCH(bool, size);
-    Harness h;
+    PopoverHarness h;
     h.focus(kind, shows.isValid() ? QVariantMap{{"shows", shows}} : QVariantMap{});
     QCOMPARE(bool(h.shown.model->callbacks().onEditAlias), alias);
     QCOMPARE(bool(h.shown.model->callbacks().onEditSize), size);

@@ -15,7 +15,7 @@ using Panorel::PanorelDelegate;
 
 namespace {
 
-QUrl file(const QString &path)
+QUrl fileURL(const QString &path)
 {
     return QUrl::fromLocalFile(path);
 }
@@ -25,17 +25,17 @@ QUrl file(const QString &path)
 void TabManagerTests::openFileNavigatesOrOpensBesideAPinnedTab()
 {
     WorkspaceFixture f;
-    const auto pinned = f.addTab(file("/w/pinned.md"), true);
+    const auto pinned = f.addTab(fileURL("/w/pinned.md"), true);
     const auto pane = *f.active().focusedPaneId();
-    f.manager->openFileInFocusedTab(file("/w/a.md"));
-    QCOMPARE(f.active().url(pinned), file("/w/pinned.md"));
+    f.manager->openFileInFocusedTab(fileURL("/w/a.md"));
+    QCOMPARE(f.active().url(pinned), fileURL("/w/pinned.md"));
     QCOMPARE(f.urls(pane).size(), 2);
-    QCOMPARE(f.active().focusedTab()->url, file("/w/a.md"));
+    QCOMPARE(f.active().focusedTab()->url, fileURL("/w/a.md"));
     // An unpinned selected tab is navigated in place.
-    f.manager->openFileInFocusedTab(file("/w/b.md"));
+    f.manager->openFileInFocusedTab(fileURL("/w/b.md"));
     QCOMPARE(f.urls(pane).size(), 2);
-    QCOMPARE(f.active().focusedTab()->url, file("/w/b.md"));
-    QCOMPARE(f.bookmarked, (QList<QUrl>{file("/w/a.md"), file("/w/b.md")}));
+    QCOMPARE(f.active().focusedTab()->url, fileURL("/w/b.md"));
+    QCOMPARE(f.bookmarked, (QList<QUrl>{fileURL("/w/a.md"), fileURL("/w/b.md")}));
     // Every tab got its editor context and document.
     for (const auto &tab : f.active().allTabs())
         QVERIFY(f.state->documentManager(tabKey(tab.id)));
@@ -61,10 +61,10 @@ void TabManagerTests::fileDropsPerZone()
     QFETCH(int, panes);
     QFETCH(bool, newPaneFirst);
     WorkspaceFixture f;
-    f.addTab(file("/w/one.md"));
-    f.addTab(file("/w/two.md"));
+    f.addTab(fileURL("/w/one.md"));
+    f.addTab(fileURL("/w/two.md"));
     const auto pane = *f.active().focusedPaneId();
-    const QList<QUrl> dropped{file("/w/x.md"), file("/w/y.md"), file("/w/z.md")};
+    const QList<QUrl> dropped{fileURL("/w/x.md"), fileURL("/w/y.md"), fileURL("/w/z.md")};
     f.manager->splitTabBarDidDropFileURLs(&f.active(), dropped, pane, DropZone(zone), index);
 
     const auto paneIds = f.active().allPaneIds();
@@ -88,19 +88,19 @@ void TabManagerTests::fileDropsPerZone()
 void TabManagerTests::movesRewriteAndDeletionsCloseTabs()
 {
     WorkspaceFixture f;
-    const auto inside = f.addTab(file("/w/dir/a.md"));
-    const auto other = f.addTab(file("/w/b.md"));
+    const auto inside = f.addTab(fileURL("/w/dir/a.md"));
+    const auto other = f.addTab(fileURL("/w/b.md"));
     f.manager->selectSpace(f.spaceB);
-    const auto elsewhere = f.addTab(file("/w/dir/c.md"));
+    const auto elsewhere = f.addTab(fileURL("/w/dir/c.md"));
 
     f.manager->applyFileMove(Zorvel::FileMoveEvent::movedDir("/w/dir", "/w/moved"));
-    QCOMPARE(f.manager->controller(f.spaceA).url(inside), file("/w/moved/a.md"));
+    QCOMPARE(f.manager->controller(f.spaceA).url(inside), fileURL("/w/moved/a.md"));
     QCOMPARE(f.manager->controller(f.spaceA).tab(inside)->title, QStringLiteral("a.md"));
-    QCOMPARE(f.manager->controller(f.spaceB).url(elsewhere), file("/w/moved/c.md"));
-    QCOMPARE(f.manager->controller(f.spaceA).url(other), file("/w/b.md"));
+    QCOMPARE(f.manager->controller(f.spaceB).url(elsewhere), fileURL("/w/moved/c.md"));
+    QCOMPARE(f.manager->controller(f.spaceA).url(other), fileURL("/w/b.md"));
 
     f.manager->applyFileMove(Zorvel::FileMoveEvent::moved("/w/b.md", "/w/renamed.md"));
-    QCOMPARE(f.manager->controller(f.spaceA).url(other), file("/w/renamed.md"));
+    QCOMPARE(f.manager->controller(f.spaceA).url(other), fileURL("/w/renamed.md"));
 
     f.manager->applyFileDelete(Zorvel::FileDeleteEvent::deletedDir("/w/moved"));
     QVERIFY(!f.manager->controller(f.spaceA).contains(inside));
@@ -114,7 +114,7 @@ void TabManagerTests::closeWaitsForTheUsersAnswer()
     WorkspaceFixture f;
     f.documents.defaults.set(QStringLiteral("autoSaveEnabled"), false);
     const QString path = f.documents.write(QStringLiteral("n.md"), "old");
-    const auto id = f.addTab(file(path));
+    const auto id = f.addTab(fileURL(path));
     DocumentManager &document = f.document(id);
     QVERIFY(f.documents.open(document, path));
     f.page(id).type(document, QStringLiteral("edited"));
@@ -140,7 +140,7 @@ void TabManagerTests::closeWaitsForTheUsersAnswer()
 
     // A document without unsaved changes is made read-only as it unmounts.
     WorkspaceFixture g;
-    const auto clean = g.addTab(file("/w/clean.md"));
+    const auto clean = g.addTab(fileURL("/w/clean.md"));
     g.manager->splitTabBarWillUnmountTab(&g.active(), *g.active().focusedPaneId(), *g.active().tab(clean));
     QVERIFY(g.document(clean).isReadOnly());
 }
@@ -150,8 +150,8 @@ void TabManagerTests::closeTimeSaveFinishesBeforeTheContextIsReleased()
     WorkspaceFixture f;
     f.documents.defaults.set(QStringLiteral("autoSaveEnabled"), true);
     const QString path = f.documents.write(QStringLiteral("keep.md"), "old");
-    const auto id = f.addTab(file(path));
-    f.addTab(file("/w/other.md"));
+    const auto id = f.addTab(fileURL(path));
+    f.addTab(fileURL("/w/other.md"));
     DocumentManager &document = f.document(id);
     QVERIFY(f.documents.open(document, path));
     FakePage &page = f.page(id);
@@ -178,7 +178,7 @@ void TabManagerTests::workspacesKeepTheirControllers()
 {
     WorkspaceFixture f;
     f.active();
-    const auto tab = f.addTab(file("/w/a.md"));
+    const auto tab = f.addTab(fileURL("/w/a.md"));
     f.manager->selectSpace(f.spaceB);
     f.manager->selectSpace(f.spaceA);
     QCOMPARE(f.manager->residentSpaceIDs(), (QList<QUuid>{f.spaceB, f.spaceA}));
@@ -206,10 +206,10 @@ void TabManagerTests::titlesAndIcons_data()
     QTest::addColumn<QString>("icon");
     QTest::newRow("empty") << emptyTabURL() << "New Tab" << "doc";
     QTest::newRow("draft") << draftTabURL() << "" << "doc";
-    QTest::newRow("markdown upper") << file("/w/Notes.MD") << "Notes.MD" << "doc.richtext";
-    QTest::newRow("yaml") << file("/w/c.yaml") << "c.yaml" << "gearshape";
-    QTest::newRow("text") << file("/w/t.txt") << "t.txt" << "doc.text";
-    QTest::newRow("mdx") << file("/w/t.mdx") << "t.mdx" << "doc.text";
+    QTest::newRow("markdown upper") << fileURL("/w/Notes.MD") << "Notes.MD" << "doc.richtext";
+    QTest::newRow("yaml") << fileURL("/w/c.yaml") << "c.yaml" << "gearshape";
+    QTest::newRow("text") << fileURL("/w/t.txt") << "t.txt" << "doc.text";
+    QTest::newRow("mdx") << fileURL("/w/t.mdx") << "t.mdx" << "doc.text";
 }
 
 void TabManagerTests::titlesAndIcons()
@@ -241,10 +241,10 @@ void TabManagerTests::followedLinkOpensPerSetting()
         openInApp = inputs.openInApp;
         return std::shared_ptr<Markloom::BridgePlugin>();
     });
-    f.addTab(file("/w/a.md"));
+    f.addTab(fileURL("/w/a.md"));
     const auto pane = *f.active().focusedPaneId();
     QVERIFY(openInApp);
-    openInApp(file("/w/b.md"));
+    openInApp(fileURL("/w/b.md"));
     QCOMPARE(f.urls(pane).size(), tabs);
-    QCOMPARE(f.active().focusedTab()->url, file("/w/b.md"));
+    QCOMPARE(f.active().focusedTab()->url, fileURL("/w/b.md"));
 }

@@ -17,7 +17,7 @@ namespace Tessaryn {
 
 namespace {
 
-QFont fontOfSize(int pixelSize)
+QFont pixelSizedFont(int pixelSize)
 {
     QFont font;
     font.setPixelSize(pixelSize);
@@ -25,9 +25,9 @@ QFont fontOfSize(int pixelSize)
 }
 
 // A one-pixel separator line at 50 %.
-class Divider : public QWidget {
+class PaletteDivider : public QWidget {
 public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+    explicit PaletteDivider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -58,14 +58,14 @@ SearchPalettePanel::SearchPalettePanel(const QString &symbol, const QString &pla
     searchRow->addWidget(icon);
     Markloom::AutoFocusTextField::Options options;
     options.placeholder = placeholder;
-    options.font = fontOfSize(14);
+    options.font = pixelSizedFont(14);
     options.drawsBackground = false;
     options.alignment = Qt::AlignLeft;
     m_field = new Markloom::AutoFocusTextField(options, this);
     searchRow->addWidget(m_field, 1);
     column->addLayout(searchRow);
 
-    m_divider = new Divider(this);
+    m_divider = new PaletteDivider(this);
     column->addWidget(m_divider);
 
     m_listFrame = new QWidget(this);
@@ -81,7 +81,7 @@ SearchPalettePanel::SearchPalettePanel(const QString &symbol, const QString &pla
 
     m_message = new QLabel(emptyMessage, this);
     m_message->setTextFormat(Qt::PlainText);
-    m_message->setFont(fontOfSize(12));
+    m_message->setFont(pixelSizedFont(12));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setContentsMargins(0, 12, 0, 12);
     QPalette messagePalette = m_message->palette();

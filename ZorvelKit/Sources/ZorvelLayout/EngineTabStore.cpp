@@ -5,7 +5,6 @@
 #include "ZorvelLayout/ProcessTabStore.h"
 #include "ZorvelLayout/WindowSessionStore.h"
 
-#include "ZorvelKitCore/UUIDText.h"
 
 namespace Zorvel {
 
@@ -14,11 +13,6 @@ using Panorel::ResourceScope;
 using Panorel::TabID;
 
 namespace {
-
-QString idText(const TabID &tab)
-{
-    return UUIDText::format(tab.uuid());
-}
 
 // Shifts the tabs of a pane at or after a position by a step, leaving one tab out.
 constexpr const char *shiftSql = "UPDATE zorvel_layout_tab_nodes SET position = position + ?\n"
@@ -77,7 +71,7 @@ void EngineTabStore::remove(const QList<TabID> &tabs)
         return;
     QStringList ids;
     for (const TabID &tab : tabs) {
-        ids << idText(tab);
+        ids << LayoutText::tabID(tab);
         m_processTabStore->history().forget(tab);
     }
     const QString list = LayoutText::jsonArray(ids);
@@ -95,7 +89,7 @@ void EngineTabStore::remove(const QList<TabID> &tabs)
 
 void EngineTabStore::move(const TabID &tab, const QString &paneId, qsizetype index)
 {
-    const QString id = idText(tab);
+    const QString id = LayoutText::tabID(tab);
     write([&](DatabaseConnection &db) {
         std::optional<std::pair<QString, std::int64_t>> place;
         LayoutSql::query(db,
@@ -149,7 +143,7 @@ void EngineTabStore::update(const ExternalTab &tab)
 
 void EngineTabStore::select(const std::optional<TabID> &tab, const QString &paneId)
 {
-    const std::optional<QString> id = tab ? std::optional(idText(*tab)) : std::nullopt;
+    const std::optional<QString> id = tab ? std::optional(LayoutText::tabID(*tab)) : std::nullopt;
     write([&](DatabaseConnection &db) {
         LayoutSql::execute(db,
                            "UPDATE zorvel_layout_tab_nodes SET is_selected = (node_id IS ?)\n"

@@ -13,32 +13,32 @@ int column(const SQLite::Statement &row, const char *name)
     return row.getColumnIndex(name);
 }
 
-QString text(const SQLite::Statement &row, const char *name)
+QString columnText(const SQLite::Statement &row, const char *name)
 {
     return Sql::requiredText(row, column(row, name));
 }
 
-std::int64_t integer(const SQLite::Statement &row, const char *name)
+std::int64_t columnInteger(const SQLite::Statement &row, const char *name)
 {
     return Sql::requiredInteger(row, column(row, name));
 }
 
-bool flag(const SQLite::Statement &row, const char *name)
+bool columnFlag(const SQLite::Statement &row, const char *name)
 {
-    return integer(row, name) != 0;
+    return columnInteger(row, name) != 0;
 }
 
-std::optional<QString> optionalText(const SQLite::Statement &row, const char *name)
+std::optional<QString> columnOptionalText(const SQLite::Statement &row, const char *name)
 {
     return LayoutSql::optionalText(row, column(row, name));
 }
 
-std::optional<std::int64_t> optionalInteger(const SQLite::Statement &row, const char *name)
+std::optional<std::int64_t> columnOptionalInteger(const SQLite::Statement &row, const char *name)
 {
     return Sql::optionalInteger(row, column(row, name));
 }
 
-std::optional<double> optionalDouble(const SQLite::Statement &row, const char *name)
+std::optional<double> columnOptionalDouble(const SQLite::Statement &row, const char *name)
 {
     return LayoutSql::optionalDouble(row, column(row, name));
 }
@@ -52,15 +52,15 @@ LayoutSql::Values WindowRecord::values() const
 
 WindowRecord WindowRecord::fromRow(const SQLite::Statement &row)
 {
-    return {text(row, "id"),
-            integer(row, "position"),
-            flag(row, "is_last_active"),
-            optionalDouble(row, "frame_x"),
-            optionalDouble(row, "frame_y"),
-            optionalDouble(row, "frame_width"),
-            optionalDouble(row, "frame_height"),
-            flag(row, "is_fullscreen"),
-            optionalText(row, "active_space_id")};
+    return {columnText(row, "id"),
+            columnInteger(row, "position"),
+            columnFlag(row, "is_last_active"),
+            columnOptionalDouble(row, "frame_x"),
+            columnOptionalDouble(row, "frame_y"),
+            columnOptionalDouble(row, "frame_width"),
+            columnOptionalDouble(row, "frame_height"),
+            columnFlag(row, "is_fullscreen"),
+            columnOptionalText(row, "active_space_id")};
 }
 
 LayoutSql::Values LayoutRecord::values() const
@@ -70,7 +70,7 @@ LayoutSql::Values LayoutRecord::values() const
 
 LayoutRecord LayoutRecord::fromRow(const SQLite::Statement &row)
 {
-    return {text(row, "layout_id"), text(row, "window_id"), text(row, "space_id")};
+    return {columnText(row, "layout_id"), columnText(row, "window_id"), columnText(row, "space_id")};
 }
 
 LayoutSql::Values SplitRecord::values() const
@@ -80,11 +80,11 @@ LayoutSql::Values SplitRecord::values() const
 
 SplitRecord SplitRecord::fromRow(const SQLite::Statement &row)
 {
-    return {text(row, "node_id"),
-            text(row, "layout_id"),
-            optionalText(row, "parent_id"),
-            optionalInteger(row, "position"),
-            text(row, "orientation"),
+    return {columnText(row, "node_id"),
+            columnText(row, "layout_id"),
+            columnOptionalText(row, "parent_id"),
+            columnOptionalInteger(row, "position"),
+            columnText(row, "orientation"),
             Sql::requiredDouble(row, column(row, "divider_position"))};
 }
 
@@ -95,8 +95,8 @@ LayoutSql::Values PaneRecord::values() const
 
 PaneRecord PaneRecord::fromRow(const SQLite::Statement &row)
 {
-    return {text(row, "node_id"), text(row, "layout_id"), optionalText(row, "parent_id"),
-            optionalInteger(row, "position"), flag(row, "is_focused")};
+    return {columnText(row, "node_id"), columnText(row, "layout_id"), columnOptionalText(row, "parent_id"),
+            columnOptionalInteger(row, "position"), columnFlag(row, "is_focused")};
 }
 
 LayoutSql::Values TabRecord::values() const
@@ -106,16 +106,16 @@ LayoutSql::Values TabRecord::values() const
 
 TabRecord TabRecord::fromRow(const SQLite::Statement &row)
 {
-    return {text(row, "node_id"),
-            text(row, "layout_id"),
-            text(row, "parent_id"),
-            integer(row, "position"),
-            optionalText(row, "url"),
-            text(row, "title"),
-            optionalText(row, "kind"),
-            flag(row, "is_pinned"),
-            optionalInteger(row, "history_cursor"),
-            flag(row, "is_selected")};
+    return {columnText(row, "node_id"),
+            columnText(row, "layout_id"),
+            columnText(row, "parent_id"),
+            columnInteger(row, "position"),
+            columnOptionalText(row, "url"),
+            columnText(row, "title"),
+            columnOptionalText(row, "kind"),
+            columnFlag(row, "is_pinned"),
+            columnOptionalInteger(row, "history_cursor"),
+            columnFlag(row, "is_selected")};
 }
 
 LayoutSql::Values TabHistoryRecord::values() const
@@ -125,7 +125,7 @@ LayoutSql::Values TabHistoryRecord::values() const
 
 TabHistoryRecord TabHistoryRecord::fromRow(const SQLite::Statement &row)
 {
-    return {text(row, "tab_id"), integer(row, "position"), text(row, "url")};
+    return {columnText(row, "tab_id"), columnInteger(row, "position"), columnText(row, "url")};
 }
 
 } // namespace Zorvel

@@ -10,11 +10,6 @@ using History = ProcessTabStore::History;
 
 namespace {
 
-QString idText(const TabID &tab)
-{
-    return UUIDText::format(tab.uuid());
-}
-
 const char *const setCursorSql = "UPDATE zorvel_layout_tab_nodes SET history_cursor = ? WHERE node_id = ?";
 
 } // namespace
@@ -29,7 +24,7 @@ const History::Cached &History::cached(const TabID &tab) const
     if (const auto found = m_memo.constFind(tab); found != m_memo.constEnd())
         return *found;
     Cached value;
-    const QString id = idText(tab);
+    const QString id = LayoutText::tabID(tab);
     try {
         m_database->read([&](DatabaseConnection &db) {
             const std::vector<TabHistoryRecord> rows =
@@ -86,7 +81,7 @@ void History::writeStack(const QList<QUrl> &entries, qsizetype cursor, const QSt
 void History::replace(const QList<QUrl> &entries, qsizetype cursor, const TabID &tab)
 {
     try {
-        m_database->write([&](DatabaseConnection &db) { writeStack(entries, cursor, idText(tab), db); });
+        m_database->write([&](DatabaseConnection &db) { writeStack(entries, cursor, LayoutText::tabID(tab), db); });
     } catch (const std::exception &) {
     }
     m_memo.remove(tab);
@@ -101,7 +96,7 @@ void History::seedIfEmpty(const QList<QUrl> &entries, qsizetype cursor, const Ta
 void History::push(const QUrl &url, const TabID &tab)
 {
     const Cached current = cached(tab);
-    const QString id = idText(tab);
+    const QString id = LayoutText::tabID(tab);
     const QString address = LayoutText::address(url);
     if (current.cursorPosition) {
         for (const TabHistoryRecord &row : current.rows) {
@@ -149,7 +144,7 @@ void History::setCursor(qsizetype index, const TabID &tab)
         return;
     const std::int64_t position = current.rows[index].position;
     try {
-        m_database->write([&](DatabaseConnection &db) { writeCursor(position, idText(tab), db); });
+        m_database->write([&](DatabaseConnection &db) { writeCursor(position, LayoutText::tabID(tab), db); });
     } catch (const std::exception &) {
     }
     m_memo.remove(tab);
@@ -160,7 +155,7 @@ void History::removeEntry(qsizetype index, const TabID &tab)
     const Cached current = cached(tab);
     if (index < 0 || index >= current.rows.size())
         return;
-    const QString id = idText(tab);
+    const QString id = LayoutText::tabID(tab);
     const std::int64_t position = current.rows[index].position;
     try {
         m_database->write([&](DatabaseConnection &db) {

@@ -50,6 +50,11 @@ QString lastPathComponent(const QString &path)
     return PathUtils::lastPathComponent(trimmed).toString();
 }
 
+QString tabID(const Panorel::TabID &tab)
+{
+    return UUIDText::format(tab.uuid());
+}
+
 } // namespace LayoutText
 
 ProcessTabStore::ProcessTabStore(std::shared_ptr<DatabaseWriter> database)

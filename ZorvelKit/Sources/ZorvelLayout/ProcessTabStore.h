@@ -6,6 +6,7 @@
 
 #include "Panorel/Public/ResourceScope.h"
 #include "Panorel/Public/Types/ExternalTree.h"
+#include "Panorel/Public/Types/TabID.h"
 
 #include <QSet>
 #include <QString>
@@ -92,6 +93,8 @@ std::optional<QUrl> url(const QString &text);
 QString jsonArray(const QStringList &texts);
 // The last component of a path or of a URL's decoded path ("" for the root).
 QString lastPathComponent(const QString &path);
+// The stored form of a tab's id.
+QString tabID(const Panorel::TabID &tab);
 } // namespace LayoutText
 
 } // namespace Zorvel

@@ -1,6 +1,7 @@
 #include "IndexTests.h"
 
 #include "ZorvelFiles/FileIndex/FileIndex_p.h"
+#include "TestSupport/TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -58,12 +59,7 @@ struct EventLog {
     }
 };
 
-void touch(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
+using TestSupport::touch;
 
 QString realTemp(const QTemporaryDir &dir)
 {

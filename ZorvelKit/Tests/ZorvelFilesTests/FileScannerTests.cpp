@@ -1,6 +1,7 @@
 #include "ZorvelFilesTests.h"
 
 #include "ZorvelFiles/FileScanner/FileScanner.h"
+#include "TestSupport/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,11 +16,7 @@ using namespace Zorvel;
 
 namespace {
 
-void touch(const QString &path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
+using TestSupport::touch;
 
 QStringList names(const QList<RawEntry> &entries)
 {
@@ -42,7 +39,7 @@ QStringList flatten(const QList<RawEntry> &entries)
 }
 
 // A scanner whose scan function records its calls and answers without a disk.
-struct RecordingScanner {
+struct DisklessScanner {
     struct Call {
         QString directory;
         QSet<QString> known;
@@ -52,7 +49,7 @@ struct RecordingScanner {
     std::shared_ptr<QList<Call>> calls = std::make_shared<QList<Call>>();
     std::shared_ptr<QMutex> mutex = std::make_shared<QMutex>();
 
-    RecordingScanner(std::function<void()> whileScanning = {})
+    DisklessScanner(std::function<void()> whileScanning = {})
     {
         scanner.setScanFunction([calls = calls, mutex = mutex, whileScanning](
                                     const QString &directory, const QSet<QString> &known, bool deep,
@@ -200,7 +197,7 @@ void FileScannerTests::deepScanMatchesTheFileManagerListing()
 
 void FileScannerTests::coalescedRequestsShareOneScan()
 {
-    RecordingScanner recording;
+    DisklessScanner recording;
     QStringList log;
     recording.scanner.coalescedScan("/r", false, {"/r/a"}, [&](const QList<RawEntry> &e, bool deep) {
         log << QStringLiteral("first %1 %2").arg(e.size()).arg(deep);
@@ -222,7 +219,7 @@ void FileScannerTests::coalescedRequestsShareOneScan()
 
 void FileScannerTests::deepRequestMakesTheBatchDeep()
 {
-    RecordingScanner recording;
+    DisklessScanner recording;
     QList<bool> flags;
     recording.scanner.coalescedScan("/r", false, {"/r/a"}, [&](const QList<RawEntry> &, bool deep) { flags << deep; });
     recording.scanner.coalescedScan("/r", true, {}, [&](const QList<RawEntry> &, bool deep) { flags << deep; });
@@ -238,7 +235,7 @@ void FileScannerTests::requestsDuringAScanGetTheNextScan()
     auto started = std::make_shared<QSemaphore>();
     auto release = std::make_shared<QSemaphore>();
     auto first = std::make_shared<std::atomic<bool>>(true);
-    RecordingScanner recording([=] {
+    DisklessScanner recording([=] {
         if (first->exchange(false)) {
             started->release();
             release->acquire();
@@ -260,7 +257,7 @@ void FileScannerTests::requestsDuringAScanGetTheNextScan()
 
 void FileScannerTests::deliveryMayRequestAgain()
 {
-    RecordingScanner recording;
+    DisklessScanner recording;
     QStringList log;
     recording.scanner.coalescedScan("/r", false, {}, [&](const QList<RawEntry> &, bool) {
         log << "outer";

@@ -1,6 +1,7 @@
 #include "ZorvelFilesTests.h"
 
 #include "ZorvelFiles/PathUtils.h"
+#include "TestSupport/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,7 @@ using namespace Zorvel;
 
 namespace {
 
-void touch(const QString &path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
+using TestSupport::touch;
 
 QString realTempPath(const QTemporaryDir &dir)
 {

@@ -21,7 +21,7 @@ namespace {
 const QString upperID = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 const QString secondID = QStringLiteral("0AC3D5B2-1F6A-4E0B-9C7D-3E5F7A9B1C2D");
 
-struct Harness {
+struct LegacyImportHarness {
     QTemporaryDir folder;
     QString root = Fixtures::canonical(folder.path());
     std::shared_ptr<DatabaseWriter> db = Fixtures::workspaceDatabase();
@@ -68,7 +68,7 @@ QString base64(const QByteArray &data)
 
 void LegacyImportTests::nothingStoredWritesOnlyTheMarkerOnce()
 {
-    Harness h;
+    LegacyImportHarness h;
     h.run();
     QVERIFY(h.marked());
     h.defaults.set("zorvel.workspaces", manifest({{upperID, "Later", "i"}}));
@@ -76,7 +76,7 @@ void LegacyImportTests::nothingStoredWritesOnlyTheMarkerOnce()
     QCOMPARE(h.rows("SELECT count(*) FROM zorvel_spaces"), QStringList{"0"});
 
     // An empty manifest also writes only the marker, and the flat list is not read.
-    Harness empty;
+    LegacyImportHarness empty;
     empty.defaults.set("zorvel.workspaces", manifest({}));
     empty.defaults.set("recentFiles", QVariantList{empty.bookmark("/a.md")});
     empty.run();
@@ -86,7 +86,7 @@ void LegacyImportTests::nothingStoredWritesOnlyTheMarkerOnce()
 
 void LegacyImportTests::fullManifestIsImportedAfterExistingWorkspaces()
 {
-    Harness h;
+    LegacyImportHarness h;
     h.db->write([](DatabaseConnection &db) { SpaceRecord{"EXISTING", "Existing", "i", 0}.insert(db); });
     const QByteArray goneRoot = h.bookmark("/gone", true);
     QDir(h.root + "/gone").removeRecursively();
@@ -121,7 +121,7 @@ void LegacyImportTests::fullManifestIsImportedAfterExistingWorkspaces()
 
 void LegacyImportTests::malformedManifestWritesNothingAndRetries()
 {
-    Harness h;
+    LegacyImportHarness h;
     h.defaults.set("zorvel.workspaces", manifest({{upperID, "No icon"}}));
     h.run();
     QVERIFY(!h.marked());
@@ -136,7 +136,7 @@ void LegacyImportTests::malformedManifestWritesNothingAndRetries()
 
 void LegacyImportTests::malformedKeysOnlyEmptyTheirPart()
 {
-    Harness h;
+    LegacyImportHarness h;
     h.defaults.set("zorvel.workspaces", manifest({{upperID, "Partial", "i"}}));
     h.defaults.set("zorvel." + upperID + ".tree", QStringLiteral("text, not data"));
     h.defaults.set("zorvel." + upperID + ".pinned", QVariantList{h.bookmark("/p.md"), QStringLiteral("text")});
@@ -154,7 +154,7 @@ void LegacyImportTests::malformedKeysOnlyEmptyTheirPart()
 
 void LegacyImportTests::flatRecentsGoToTheFirstWorkspaceCappedAtTwenty()
 {
-    Harness h;
+    LegacyImportHarness h;
     h.defaults.set("zorvel.workspaces", manifest({{upperID, "First", "i"}, {secondID, "Second", "i"}}));
     QVariantList flat;
     for (int n = 0; n < 25; ++n)
@@ -173,7 +173,7 @@ void LegacyImportTests::flatRecentsGoToTheFirstWorkspaceCappedAtTwenty()
 
 void LegacyImportTests::failedWriteLeavesNoMarker()
 {
-    Harness h;
+    LegacyImportHarness h;
     h.defaults.set("zorvel.workspaces", manifest({{upperID, "First", "i"}}));
     h.defaults.set("zorvel." + upperID + ".tree",
                    json(QJsonObject{{"fileRootBookmarks", QJsonArray{base64(h.bookmark("/r", true))}}}));

@@ -38,7 +38,7 @@ struct Registry {
     }
 };
 
-struct Harness {
+struct PinHarness {
     QTemporaryDir folder;
     QString root = Fixtures::canonical(folder.path());
     std::shared_ptr<DatabaseWriter> db = Fixtures::workspaceDatabase();
@@ -91,7 +91,7 @@ void PinStoreTests::moveOrdersAndPersists()
     QFETCH(QStringList, moving);
     QFETCH(QString, anchor);
     QFETCH(QStringList, expected);
-    Harness h;
+    PinHarness h;
     auto pins = h.pins();
     pins->move({h.entry("a"), h.entry("c"), h.entry("b")}, std::nullopt);
     QList<EntryID> ids;
@@ -109,7 +109,7 @@ void PinStoreTests::moveOrdersAndPersists()
 
 void PinStoreTests::unpinAndOtherWorkspacesUntouched()
 {
-    Harness h;
+    PinHarness h;
     const QUuid other = QUuid::createUuid();
     h.workspaces.addSpace(other, "other", "i", {});
     auto mine = h.pins();
@@ -125,7 +125,7 @@ void PinStoreTests::unpinAndOtherWorkspacesUntouched()
 
 void PinStoreTests::loadFollowsBookmarksAndDropsVanishedPins()
 {
-    Harness h;
+    PinHarness h;
     auto pins = h.pins();
     pins->move({h.entry("a.md"), h.entry("b.md")}, std::nullopt);
     // Changes made while the program was not running.
@@ -142,7 +142,7 @@ void PinStoreTests::loadFollowsBookmarksAndDropsVanishedPins()
 
 void PinStoreTests::rowsNamingOneFileAreMergedAtLoad()
 {
-    Harness h;
+    PinHarness h;
     auto pins = h.pins();
     pins->move({h.entry("a.md"), h.entry("b.md")}, std::nullopt);
     QVERIFY(QFile::remove(h.root + "/b.md"));
@@ -156,7 +156,7 @@ void PinStoreTests::rowsNamingOneFileAreMergedAtLoad()
 
 void PinStoreTests::entriesWithoutPathAreLeftOutWithoutGaps()
 {
-    Harness h;
+    PinHarness h;
     auto pins = h.pins();
     const EntryID gone = h.entry("b.md");
     pins->move({h.entry("a.md"), gone, h.entry("c.md")}, std::nullopt);

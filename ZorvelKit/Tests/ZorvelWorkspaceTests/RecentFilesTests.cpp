@@ -16,7 +16,7 @@ using namespace Zorvel;
 
 namespace {
 
-struct Harness {
+struct RecentHarness {
     QTemporaryDir folder;
     QString root = Fixtures::canonical(folder.path());
     std::shared_ptr<DatabaseWriter> db = Fixtures::workspaceDatabase();
@@ -54,7 +54,7 @@ struct Harness {
 
 void RecentFilesTests::capsAtTwentyAndMovesRepeatsToTheFront()
 {
-    Harness h;
+    RecentHarness h;
     auto recents = h.manager();
     for (int n = 0; n < 21; ++n)
         recents->addFile(h.file(QStringLiteral("f%1.md").arg(n)), h.first);
@@ -78,7 +78,7 @@ void RecentFilesTests::capsAtTwentyAndMovesRepeatsToTheFront()
 
 void RecentFilesTests::loadKeepsMoreThanTwentyAndSkipsMissingFiles()
 {
-    Harness h;
+    RecentHarness h;
     const QString spaceID = UUIDText::format(h.first);
     h.db->write([&](DatabaseConnection &db) {
         for (int n = 0; n < 22; ++n)
@@ -96,7 +96,7 @@ void RecentFilesTests::loadKeepsMoreThanTwentyAndSkipsMissingFiles()
 
 void RecentFilesTests::movesAndDeletionsFollowEveryList()
 {
-    Harness h;
+    RecentHarness h;
     const QUuid second = QUuid::createUuid();
     h.store.addSpace(second, "second", "i", {});
     auto recents = h.manager();
@@ -120,7 +120,7 @@ void RecentFilesTests::movesAndDeletionsFollowEveryList()
 
 void RecentFilesTests::untouchedListsAreNotWritten()
 {
-    Harness h;
+    RecentHarness h;
     auto recents = h.manager();
     recents->addFile(h.file("a.md"), h.first);
     // A row only the table knows shows whether the list was rewritten.
@@ -135,7 +135,7 @@ void RecentFilesTests::untouchedListsAreNotWritten()
 
 void RecentFilesTests::workspaceEventsAddAndDropLists()
 {
-    Harness h;
+    RecentHarness h;
     auto recents = h.manager();
     const QUuid added = QUuid::createUuid();
     h.store.addSpace(added, "new", "i", {});
@@ -149,7 +149,7 @@ void RecentFilesTests::workspaceEventsAddAndDropLists()
 
 void RecentFilesTests::indexReportsReachTheLists()
 {
-    Harness h;
+    RecentHarness h;
     FileWatcher watcher;
     FileIndex index(watcher, &FileScanner::shared());
     RecentFilesManager recents(&index, h.store, h.db, &h.bookmarks);

@@ -19,7 +19,7 @@ QUrl folderURL(const QString &path)
     return QUrl::fromLocalFile(Fixtures::canonical(path) + "/");
 }
 
-struct Harness {
+struct StoreHarness {
     QTemporaryDir folder;
     QString root = Fixtures::canonical(folder.path());
     std::shared_ptr<DatabaseWriter> db = Fixtures::workspaceDatabase();
@@ -39,7 +39,7 @@ struct Harness {
 
 void WorkspaceStoreTests::firstRunCreatesOneWorkspaceOnce()
 {
-    Harness h;
+    StoreHarness h;
     const QString a = Fixtures::makeFolder(h.root + "/a");
     auto store = h.store({QUrl::fromLocalFile(a)});
     QCOMPARE(store->spaces().size(), 1);
@@ -59,7 +59,7 @@ void WorkspaceStoreTests::firstRunCreatesOneWorkspaceOnce()
 
 void WorkspaceStoreTests::mutationsWriteBeforeTheyBroadcast()
 {
-    Harness h;
+    StoreHarness h;
     auto store = h.store();
     QStringList seen;
     store->changes().add([&](const SpaceChange &change) {
@@ -80,7 +80,7 @@ void WorkspaceStoreTests::mutationsWriteBeforeTheyBroadcast()
 
 void WorkspaceStoreTests::removeKeepsTheLastWorkspaceAndLeavesPositionGaps()
 {
-    Harness h;
+    StoreHarness h;
     auto store = h.store();
     int events = 0;
     store->changes().add([&](const SpaceChange &) { ++events; });
@@ -103,7 +103,7 @@ void WorkspaceStoreTests::removeKeepsTheLastWorkspaceAndLeavesPositionGaps()
 
 void WorkspaceStoreTests::reorderPutsOmittedWorkspacesLast()
 {
-    Harness h;
+    StoreHarness h;
     auto store = h.store();
     const QUuid a = store->spaces().front().id;
     const QUuid b = QUuid::createUuid();
@@ -122,7 +122,7 @@ void WorkspaceStoreTests::reorderPutsOmittedWorkspacesLast()
 
 void WorkspaceStoreTests::sameFolderThroughASymlinkIsOneRoot()
 {
-    Harness h;
+    StoreHarness h;
     auto store = h.store();
     const QUuid id = store->spaces().front().id;
     const QString real = Fixtures::makeFolder(h.root + "/real");
@@ -141,7 +141,7 @@ void WorkspaceStoreTests::sameFolderThroughASymlinkIsOneRoot()
 
 void WorkspaceStoreTests::removingANonRootStillRewritesAndBroadcasts()
 {
-    Harness h;
+    StoreHarness h;
     const QString a = Fixtures::makeFolder(h.root + "/a");
     auto store = h.store({QUrl::fromLocalFile(a)});
     QList<RootRef> roots;
@@ -153,7 +153,7 @@ void WorkspaceStoreTests::removingANonRootStillRewritesAndBroadcasts()
 
 void WorkspaceStoreTests::unknownWorkspaceIsIgnored()
 {
-    Harness h;
+    StoreHarness h;
     auto store = h.store();
     store->addSpace(QUuid::createUuid(), "other", "i", {});
     const QList<Space> before = store->spaces();
@@ -174,7 +174,7 @@ void WorkspaceStoreTests::unknownWorkspaceIsIgnored()
 
 void WorkspaceStoreTests::renameAndIconSendNoEvent()
 {
-    Harness h;
+    StoreHarness h;
     auto store = h.store();
     const QUuid id = store->spaces().front().id;
     int events = 0;
@@ -190,7 +190,7 @@ void WorkspaceStoreTests::renameAndIconSendNoEvent()
 
 void WorkspaceStoreTests::movedRootIsFollowedAtTheNextStart()
 {
-    Harness h;
+    StoreHarness h;
     const QString moving = Fixtures::makeFolder(h.root + "/moving");
     const QString doomed = Fixtures::makeFolder(h.root + "/doomed");
     h.store({QUrl::fromLocalFile(moving), QUrl::fromLocalFile(doomed)});
@@ -207,7 +207,7 @@ void WorkspaceStoreTests::movedRootIsFollowedAtTheNextStart()
 
 void WorkspaceStoreTests::rootsThatLandOnOneFolderAreMerged()
 {
-    Harness h;
+    StoreHarness h;
     const QString a = Fixtures::makeFolder(h.root + "/a");
     const QString b = Fixtures::makeFolder(h.root + "/b");
     h.store({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
@@ -223,7 +223,7 @@ void WorkspaceStoreTests::rootsThatLandOnOneFolderAreMerged()
 
 void WorkspaceStoreTests::addSpaceDropsRepeatedFolders()
 {
-    Harness h;
+    StoreHarness h;
     auto store = h.store();
     const QString a = Fixtures::makeFolder(h.root + "/a");
     const QUuid id = QUuid::createUuid();
@@ -235,7 +235,7 @@ void WorkspaceStoreTests::addSpaceDropsRepeatedFolders()
 
 void WorkspaceStoreTests::unreadableWorkspacesAreNotTakenForAFirstRun()
 {
-    Harness h;
+    StoreHarness h;
     h.store();
     h.db->write([](DatabaseConnection &db) { db.executeScript("DROP TABLE zorvel_roots"); });
     Fixtures::LogCapture log("org.tessaryn.Tessaryn.database");
@@ -248,7 +248,7 @@ void WorkspaceStoreTests::unreadableWorkspacesAreNotTakenForAFirstRun()
 
 void WorkspaceStoreTests::failedRemovalIsNotAnnounced()
 {
-    Harness h;
+    StoreHarness h;
     auto store = h.store();
     const QUuid id = QUuid::createUuid();
     store->addSpace(id, "kept", "i", {});

@@ -41,7 +41,7 @@ struct ShownTree {
     QPoint centre(const QString &relative) { return view.outlineView()->visualRect(index(relative)).center(); }
 };
 
-FileRow fileRow(const QString &name, bool isDirectory)
+FileRow plainFileRow(const QString &name, bool isDirectory)
 {
     FileRow row;
     row.name = name;
@@ -111,7 +111,7 @@ void WorkspaceTreeViewTests::rowLabels()
     QFETCH(bool, withNamePlugin);
     FileNamePlugin names;
     names.hiddenExtensions = [] { return QSet<QString>{"md"}; };
-    const FileRow row = fileRow(name, isDirectory);
+    const FileRow row = plainFileRow(name, isDirectory);
 
     const FileRowLabel label = WorkspaceTreeView::rowLabel(row, withNamePlugin ? &names : nullptr, nullptr);
     QTEST(label.name(), "shown");

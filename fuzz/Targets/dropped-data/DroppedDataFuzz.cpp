@@ -43,13 +43,6 @@ public:
     void takeKeyboardFocus() override {}
 };
 
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
-
 QByteArray png(int side)
 {
     QImage image(side, side, QImage::Format_RGB32);
@@ -80,13 +73,13 @@ struct Workspace {
     {
         QDir().mkpath(root + QStringLiteral("/.tessaryn"));
         QDir().mkpath(outside);
-        write(root + QStringLiteral("/.tessaryn/config.json"),
+        Fuzz::writeFile(root + QStringLiteral("/.tessaryn/config.json"),
               R"({"newMediaDestination":"media","inlineImagesBelowNumberOfBytes":200})");
-        write(root + QStringLiteral("/note.md"), "# Note\n");
-        write(root + QStringLiteral("/inside.png"), png(4));
-        write(outside + QStringLiteral("/small.png"), png(1));
-        write(outside + QStringLiteral("/large.png"), png(64));
-        write(outside + QStringLiteral("/clip.mp4"), "not really a video");
+        Fuzz::writeFile(root + QStringLiteral("/note.md"), "# Note\n");
+        Fuzz::writeFile(root + QStringLiteral("/inside.png"), png(4));
+        Fuzz::writeFile(outside + QStringLiteral("/small.png"), png(1));
+        Fuzz::writeFile(outside + QStringLiteral("/large.png"), png(64));
+        Fuzz::writeFile(outside + QStringLiteral("/clip.mp4"), "not really a video");
         DocumentManager::Dependencies dependencies;
         dependencies.defaults = &defaults;
         dependencies.versions = &versions;

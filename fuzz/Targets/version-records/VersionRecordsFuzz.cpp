@@ -22,13 +22,6 @@
 
 namespace {
 
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
-
 struct History {
     QTemporaryDir folder;
     QString root = folder.filePath(QStringLiteral("Versions"));
@@ -36,7 +29,7 @@ struct History {
     Platform::UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
     Tessaryn::VersionStore store{Platform::FileVersionStore(root), defaults};
 
-    History() { write(document, "# Note\n"); }
+    History() { Fuzz::writeFile(document, "# Note\n"); }
 };
 
 } // namespace
@@ -69,10 +62,10 @@ FUZZ_TARGET("version-records")
     }
     int number = 0;
     for (const QByteArray &record : records) {
-        write(folder + QStringLiteral("/%1.json").arg(++number), record);
+        Fuzz::writeFile(folder + QStringLiteral("/%1.json").arg(++number), record);
         const QString id = QJsonDocument::fromJson(record).object().value(QStringLiteral("id")).toString();
         if (!id.isEmpty() && !id.contains(QLatin1Char('/')) && id.size() < 100)
-            write(folder + QLatin1Char('/') + id + QStringLiteral(".version"), input);
+            Fuzz::writeFile(folder + QLatin1Char('/') + id + QStringLiteral(".version"), input);
     }
 
     const QList<Platform::FileVersion> versions = history.store.versions(history.document);

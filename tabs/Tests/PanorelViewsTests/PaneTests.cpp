@@ -1,6 +1,7 @@
 #include "PanorelViewsTests.h"
 
 #include "ViewFixture.h"
+#include "TestSupport/TestWidgets.h"
 
 #include "Panorel/Internal/Models/TabTransferData.h"
 #include "Panorel/Internal/Views/PaneDropHighlight.h"
@@ -17,10 +18,7 @@ using namespace PanorelTesting;
 
 namespace {
 
-void processDeferredDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using TestSupport::processDeferredDeletes;
 
 std::unique_ptr<QMimeData> filesDrag(const QList<QUrl> &urls)
 {

@@ -1,6 +1,7 @@
 #include "PanorelViewsTests.h"
 
 #include "ViewFixture.h"
+#include "TestSupport/TestWidgets.h"
 
 #include "PanorelViews/Internal/Views/DividerHandle.h"
 
@@ -13,10 +14,7 @@ using namespace PanorelTesting;
 
 namespace {
 
-void processDeferredDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using TestSupport::processDeferredDeletes;
 
 } // namespace
 

@@ -72,7 +72,7 @@ QStringList lexicalComponents(const QString &path)
 
 // The percent-decoded text; none when an escape is malformed or the bytes are
 // not UTF-8.
-std::optional<QString> percentDecoded(const QString &text)
+std::optional<QString> strictlyPercentDecoded(const QString &text)
 {
     if (!text.contains(u'%'))
         return text;
@@ -99,7 +99,7 @@ std::optional<QString> percentDecoded(const QString &text)
 // The decoded form of a text to try before the text itself, when it differs.
 QStringList formsOf(const QString &text)
 {
-    const std::optional<QString> decoded = percentDecoded(text);
+    const std::optional<QString> decoded = strictlyPercentDecoded(text);
     if (decoded && *decoded != text)
         return {*decoded, text};
     return {text};
@@ -107,7 +107,7 @@ QStringList formsOf(const QString &text)
 
 std::optional<QString> decodedForm(const QString &text)
 {
-    const std::optional<QString> decoded = percentDecoded(text);
+    const std::optional<QString> decoded = strictlyPercentDecoded(text);
     return decoded && *decoded != text ? decoded : std::nullopt;
 }
 

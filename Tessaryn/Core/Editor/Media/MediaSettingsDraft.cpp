@@ -66,7 +66,7 @@ QString appendingComponent(const QString &folder, const QString &name)
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-QUrl folderURL(const QString &path)
+QUrl localFolderURL(const QString &path)
 {
     return QUrl::fromLocalFile(path);
 }
@@ -75,7 +75,7 @@ QUrl folderURL(const QString &path)
 QUrl resolvedAgainst(const QUrl &anchor, const QString &relative)
 {
     const QString base = anchor.toLocalFile();
-    return folderURL(relative == u"." ? base : appendingComponent(base, relative));
+    return localFolderURL(relative == u"." ? base : appendingComponent(base, relative));
 }
 
 constexpr qint64 bytesPerKilobyte = 1024;
@@ -246,11 +246,11 @@ QString MediaSettingsDraft::webRootCaption(const QString &rootName, const QStrin
 
 QString MediaSettingsDraft::documentFolder(const QUrl &root, const std::optional<QUrl> &documentURL)
 {
-    const QUrl canonicalRoot = folderURL(PathUtils::canonicalPath(root.toLocalFile()));
+    const QUrl canonicalRoot = localFolderURL(PathUtils::canonicalPath(root.toLocalFile()));
     if (!documentURL)
         return {};
     const QString folder = PathUtils::splitPath(PathUtils::pathOf(*documentURL)).first;
-    const QUrl canonicalFolder = folderURL(PathUtils::canonicalPath(folder));
+    const QUrl canonicalFolder = localFolderURL(PathUtils::canonicalPath(folder));
     return RelativeDirectoryResolver::relativePath(canonicalRoot, canonicalFolder);
 }
 
@@ -258,7 +258,7 @@ QString MediaSettingsDraft::folderPathFor(const QUrl &folder, const QUrl &root)
 {
     const QString folderC = PathUtils::canonicalPath(PathUtils::pathOf(folder));
     const QString rootC = PathUtils::canonicalPath(PathUtils::pathOf(root));
-    const QString r = RelativeDirectoryResolver::relativePath(folderURL(rootC), folderURL(folderC));
+    const QString r = RelativeDirectoryResolver::relativePath(localFolderURL(rootC), localFolderURL(folderC));
     if (r.isEmpty())
         return {};
     if (staysInside(r))

@@ -1,20 +1,9 @@
 #include "ZorvelFiles/FileWatcher/FileWatcher.h"
 
-#include <QFile>
-
-#include <climits>
-#include <cstdlib>
+#include "ZorvelFiles/PathUtils.h"
 
 namespace Zorvel {
 namespace {
-
-QString resolvedPath(const QString &path)
-{
-    char resolved[PATH_MAX];
-    if (::realpath(QFile::encodeName(path).constData(), resolved))
-        return QFile::decodeName(resolved);
-    return path;
-}
 
 // The text after the root key and the "/" that follows it; empty for the root itself.
 QStringView relativePath(const QString &path, const QString &root)
@@ -40,7 +29,7 @@ FileWatcher &FileWatcher::shared()
 
 FileWatcher::Watch FileWatcher::startWatching(const QString &root, std::function<void(const FSChange &)> handler)
 {
-    const QString key = resolvedPath(root);
+    const QString key = PathUtils::resolvedPath(root);
     if (const auto existing = m_roots.constFind(key); existing != m_roots.constEnd())
         return {key, existing->subscribers->add(std::move(handler))};
 
