@@ -4,6 +4,17 @@
 set(TESSARYN_WARNINGS -Wall -Wextra)
 
 option(TESSARYN_PRECOMPILE_HEADERS "Precompile the common Qt headers of each target" ON)
+option(TESSARYN_UNITY_BUILD "Compile each target's sources in batches, one compiler run per batch" OFF)
+
+# A batch pays for the Qt headers and the inline code they bring once instead of once
+# per file, which roughly halves a clean build; a change to one file recompiles its
+# whole batch, so day-to-day builds leave this off and rely on the compiler cache.
+# Files of one target share a batch: names local to a file (anonymous namespaces,
+# static functions, macros) must differ between the files of a target.
+if(TESSARYN_UNITY_BUILD)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
 
 # tessaryn_precompile(TARGET SOURCES ...)
 # Gives a target the shared precompiled header (cmake/pch/TessarynPrecompiled.h).
