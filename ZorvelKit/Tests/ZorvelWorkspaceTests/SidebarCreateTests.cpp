@@ -7,7 +7,7 @@ using namespace Zorvel;
 
 namespace {
 
-const QStringList layout = {"ws/a.md", "ws/notes/b.md", "ws/notes/c.md", "ws/zed/d.md"};
+const QStringList createLayout = {"ws/a.md", "ws/notes/b.md", "ws/notes/c.md", "ws/zed/d.md"};
 
 } // namespace
 
@@ -26,7 +26,7 @@ void SidebarCreateTests::targetFolderIsVotedBySelection()
 {
     QFETCH(QStringList, selection);
     QFETCH(QString, folder);
-    Sidebar sidebar(layout, {"ws"});
+    Sidebar sidebar(createLayout, {"ws"});
     QList<FileRowID> rows;
     for (const QString &relative : std::as_const(selection))
         rows.append(sidebar.rowID(relative));
@@ -69,7 +69,7 @@ void SidebarCreateTests::newFileIsNamedInPlace()
     QFETCH(QString, name);
     QFETCH(QString, contents);
     QFETCH(bool, announced);
-    Sidebar sidebar(layout, {"ws"});
+    Sidebar sidebar(createLayout, {"ws"});
     if (hideMarkdown)
         sidebar.names->hiddenExtensions = [] { return QSet<QString>{"md"}; };
     sidebar.create->newFileTemplate = [templateText](const QString &base) -> std::optional<QByteArray> {
@@ -108,7 +108,7 @@ void SidebarCreateTests::escapeRemovesOnlyAStillEmptyEntry()
 {
     QFETCH(bool, directory);
     QFETCH(bool, touched);
-    Sidebar sidebar(layout, {"ws"});
+    Sidebar sidebar(createLayout, {"ws"});
     QVERIFY(sidebar.choose(MenuTarget<FileRow>::section(sidebar.rootSectionID(0)), directory ? "New Folder" : "New File"));
     const QString created = sidebar.path(directory ? "ws/untitled" : "ws/untitled.md");
     if (touched) {
@@ -124,7 +124,7 @@ void SidebarCreateTests::escapeRemovesOnlyAStillEmptyEntry()
 
 void SidebarCreateTests::editorNamingWritesAnEmptyHeading()
 {
-    Sidebar sidebar(layout, {"ws"});
+    Sidebar sidebar(createLayout, {"ws"});
     sidebar.create->editorNamingEnabled = [] { return true; };
     QVERIFY(sidebar.choose(MenuTarget<FileRow>::section(sidebar.rootSectionID(0)), "New File"));
     QCOMPARE(sidebar.contents("ws/untitled.md"), QString("# \n\n"));

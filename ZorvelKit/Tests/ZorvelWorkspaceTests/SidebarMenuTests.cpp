@@ -12,7 +12,7 @@ using namespace Zorvel;
 
 namespace {
 
-const QStringList layout = {"ws/a.md", "ws/b.md", "ws/docs/y.md"};
+const QStringList menuLayout = {"ws/a.md", "ws/b.md", "ws/docs/y.md"};
 
 MenuTarget<FileRow> targetFrom(Sidebar &sidebar, const QString &spec)
 {
@@ -54,7 +54,7 @@ void SidebarMenuTests::menusPerTarget()
     QFETCH(QString, target);
     QFETCH(QStringList, selection);
     QFETCH(QStringList, titles);
-    Sidebar sidebar(layout, {"ws"});
+    Sidebar sidebar(menuLayout, {"ws"});
     sidebar.pins->pin({sidebar.id("ws/docs/y.md")});
     QList<FileRowID> rows;
     for (const QString &relative : std::as_const(selection))
@@ -65,7 +65,7 @@ void SidebarMenuTests::menusPerTarget()
 
 void SidebarMenuTests::copyPathsSkipsRowsWithoutAPath()
 {
-    Sidebar sidebar(layout, {"ws"});
+    Sidebar sidebar(menuLayout, {"ws"});
     const QList<FileRow> selection = {sidebar.row("ws/a.md"), sidebar.row("ws/b.md"), sidebar.row("ws/docs/y.md")};
     const QList<TreeMenuItem> items =
         sidebar.menu->contributeMenuItems(MenuTarget<FileRow>::item(selection[0]), selection);
@@ -105,7 +105,7 @@ void SidebarMenuTests::renameCommitsOnlySinglePathComponents()
     QFETCH(QString, typed);
     QFETCH(bool, cancel);
     QFETCH(QString, result);
-    Sidebar sidebar(layout, {"ws"});
+    Sidebar sidebar(menuLayout, {"ws"});
     if (hideMarkdown)
         sidebar.names->hiddenExtensions = [] { return QSet<QString>{"md"}; };
     QVERIFY(sidebar.choose(MenuTarget<FileRow>::item(sidebar.row("ws/a.md")), "Rename…"));
@@ -125,7 +125,7 @@ void SidebarMenuTests::revealFallsBackToOpeningTheFolder()
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessaryn-test-bus");
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    Sidebar sidebar(layout, {"ws"});
+    Sidebar sidebar(menuLayout, {"ws"});
     const QString reveal = Platform::FileManager::revealTitle();
     QVERIFY(sidebar.choose(MenuTarget<FileRow>::item(sidebar.row("ws/docs/y.md")), reveal));
     QVERIFY(sidebar.choose(MenuTarget<FileRow>::section(sidebar.rootSectionID(0)), reveal));
@@ -135,7 +135,7 @@ void SidebarMenuTests::revealFallsBackToOpeningTheFolder()
 
 void SidebarMenuTests::removeFromSidebarHandsOverTheRootPath()
 {
-    Sidebar sidebar(layout, {"ws"});
+    Sidebar sidebar(menuLayout, {"ws"});
     QVERIFY(sidebar.choose(MenuTarget<FileRow>::section(sidebar.rootSectionID(0)), "Remove from Sidebar"));
     QCOMPARE(sidebar.removedRoots, QStringList{sidebar.path("ws")});
     QVERIFY(QFileInfo::exists(sidebar.path("ws/a.md")));
