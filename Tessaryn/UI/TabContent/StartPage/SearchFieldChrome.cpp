@@ -13,7 +13,7 @@ namespace Tessaryn {
 
 namespace {
 
-constexpr qreal cornerRadius = 8;
+constexpr qreal fieldCornerRadius = 8;
 
 } // namespace
 
@@ -54,7 +54,7 @@ void SearchFieldChrome::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette palette = this->palette();
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    shape.addRoundedRect(QRectF(rect()), fieldCornerRadius, fieldCornerRadius);
     // The material of other systems: a translucent fill of the text background.
     QColor material = palette.color(QPalette::Base);
     material.setAlphaF(0.6f);
@@ -68,7 +68,7 @@ void SearchFieldChrome::paintEvent(QPaintEvent *)
         QColor ring = Platform::SemanticColors::accent(palette);
         ring.setAlphaF(0.6f);
         QPainterPath inner;
-        inner.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius - 1, cornerRadius - 1);
+        inner.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), fieldCornerRadius - 1, fieldCornerRadius - 1);
         painter.strokePath(inner, QPen(ring, 2));
     }
 }
