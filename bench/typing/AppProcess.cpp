@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <spawn.h>
 #include <sstream>
@@ -80,6 +81,38 @@ std::map<pid_t, ProcessTicks> allProcesses()
     return out;
 }
 
+bool commandLineHolds(pid_t pid, const std::string &argument)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+    for (std::string arg; std::getline(file, arg, '\0');) {
+        if (arg == argument)
+            return true;
+    }
+    return false;
+}
+
+// CPU time of `root` and those of its descendants `counts` accepts.
+double descendantsCpuSeconds(pid_t root, const std::function<bool(pid_t, const ProcessTicks &)> &counts)
+{
+    const std::map<pid_t, ProcessTicks> processes = allProcesses();
+    long long ticks = 0;
+    for (const auto &[pid, info] : processes) {
+        if (!counts(pid, info))
+            continue;
+        for (pid_t p = pid; p > 1;) {
+            if (p == root) {
+                ticks += info.ticks;
+                break;
+            }
+            const auto it = processes.find(p);
+            if (it == processes.end())
+                break;
+            p = it->second.parent;
+        }
+    }
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
 } // namespace
 
 AppProcess::AppProcess(const std::vector<std::string> &argv, const std::vector<std::string> &environment)
@@ -140,21 +173,15 @@ Window AppProcess::findWindow(Display *display) const
 
 double AppProcess::cpuSeconds() const
 {
-    const std::map<pid_t, ProcessTicks> processes = allProcesses();
-    long long ticks = 0;
-    for (const auto &[pid, info] : processes) {
-        for (pid_t p = pid; p > 1;) {
-            if (p == m_pid) {
-                ticks += info.ticks;
-                break;
-            }
-            const auto it = processes.find(p);
-            if (it == processes.end())
-                break;
-            p = it->second.parent;
-        }
-    }
-    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+    return descendantsCpuSeconds(m_pid, [](pid_t, const ProcessTicks &) { return true; });
+}
+
+double AppProcess::pageProcessCpuSeconds() const
+{
+    const std::string zygote = "--type=zygote";
+    return descendantsCpuSeconds(m_pid, [&](pid_t pid, const ProcessTicks &info) {
+        return commandLineHolds(pid, zygote) && commandLineHolds(info.parent, zygote);
+    });
 }
 
 int runProgram(const std::vector<std::string> &argv)

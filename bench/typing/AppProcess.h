@@ -21,6 +21,9 @@ public:
     Window findWindow(Display *display) const;
     // CPU time used so far by the process and all its descendants, in seconds.
     double cpuSeconds() const;
+    // CPU time used so far by the web engine's page processes: the ones its
+    // zygote forked, which keep the zygote's command line.
+    double pageProcessCpuSeconds() const;
 
 private:
     pid_t m_pid = -1;

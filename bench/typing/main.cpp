@@ -2,8 +2,9 @@
 // document in the real app on an X display, types with xdotool and times each
 // key from the moment the X server delivers it to the moment the window's
 // pixels change. Also times a fast burst of typing, the time the window shows
-// no text while a document loads, and the CPU the app uses while idle with a
-// blinking caret. Starts itself under xvfb-run when no display is set.
+// no text while a document loads, the CPU the app uses while idle with a
+// blinking caret, and the CPU of the web engine's page process in the seconds
+// after an edit. Starts itself under xvfb-run when no display is set.
 //
 //   typing [--runs N] [--keys N] [--sizes 2KB,1MB] [--app PATH]
 
@@ -33,6 +34,7 @@ constexpr auto windowTimeout = 60s;
 constexpr auto keyTimeout = 3s;
 constexpr auto idleSpan = 10s;
 constexpr auto settleTime = 5s;
+constexpr auto afterEditSpan = 5s;
 const std::string burstText = "the quick brown fox jumps over the lazy dog, twice."; // 51 characters
 constexpr int burstKeyDelayMs = 10;
 
@@ -51,6 +53,7 @@ struct RunResult {
     double blankMs = -1;
     double firstTextMs = -1;
     double idleCpuPercent = -1;
+    double rendererAfterEditPercent = -1;
 };
 
 double ms(Clock::duration d)
@@ -192,6 +195,25 @@ double idleCpuPercent(const AppProcess &app, ScreenWatcher &screen)
     return 100.0 * used / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The web engine's page process over a few seconds after one more typed key,
+// once that key is on the screen: what the engine goes on doing about an edit
+// (spell checking, layout) with the page's own work done.
+double rendererCpuAfterEdit(const AppProcess &app, ScreenWatcher &screen, KeyClock &keys)
+{
+    screen.waitForQuiet(300ms, 3s);
+    const Frame base = screen.grab();
+    keys.process();
+    keys.clear();
+    runProgram({"xdotool", "key", "--delay", "0", "x"});
+    waitForChange(screen, keys, base, keyTimeout);
+    const double before = app.pageProcessCpuSeconds();
+    const Clock::time_point start = Clock::now();
+    while (Clock::now() - start < afterEditSpan)
+        screen.waitForDamage(100ms);
+    const double used = app.pageProcessCpuSeconds() - before;
+    return 100.0 * used / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 RunResult measureRun(Display *display, KeyClock &keys, const Options &options, const fs::path &document,
                      const fs::path &home, int keyCount)
 {
@@ -253,12 +275,13 @@ RunResult measureRun(Display *display, KeyClock &keys, const Options &options, c
     result.idleCpuPercent = idleCpuPercent(app, screen);
     measureKeys(screen, keys, keyCount, result);
     measureBurst(screen, keys, result);
+    result.rendererAfterEditPercent = rendererCpuAfterEdit(app, screen, keys);
     return result;
 }
 
 void report(const std::string &size, const std::vector<RunResult> &runs)
 {
-    std::vector<double> keyMs, burstFirst, burstLast, burstPaints, blank, firstText, idle;
+    std::vector<double> keyMs, burstFirst, burstLast, burstPaints, blank, firstText, idle, rendererAfterEdit;
     for (const RunResult &r : runs) {
         keyMs.insert(keyMs.end(), r.keyMs.begin(), r.keyMs.end());
         burstFirst.push_back(r.burstFirstMs);
@@ -267,6 +290,7 @@ void report(const std::string &size, const std::vector<RunResult> &runs)
         blank.push_back(r.blankMs);
         firstText.push_back(r.firstTextMs);
         idle.push_back(r.idleCpuPercent);
+        rendererAfterEdit.push_back(r.rendererAfterEditPercent);
     }
     print("key_to_paint_median_" + size, percentile(keyMs, 0.5), "ms");
     print("key_to_paint_p95_" + size, percentile(keyMs, 0.95), "ms");
@@ -276,6 +300,7 @@ void report(const std::string &size, const std::vector<RunResult> &runs)
     print("first_text_after_launch_" + size, percentile(firstText, 0.5), "ms");
     print("blank_page_" + size, percentile(blank, 0.5), "ms");
     print("idle_cpu_blinking_caret_" + size, percentile(idle, 0.5), "%_of_a_core");
+    print("renderer_cpu_after_edit_" + size, percentile(rendererAfterEdit, 0.5), "%_of_a_core");
 }
 
 Options parse(int argc, char **argv)
