@@ -11,7 +11,7 @@ import { imageView } from './media-view.js';
 import { findPlugin } from './find.js';
 import { focusBlockPlugin } from './modes.js';
 import { typingPlugin } from './typing.js';
-import { viewportPlugin, withStandIns, WINDOWED_BLOCKS } from './viewport.js';
+import { viewportPlugin, withStandIns, spellCheckAttribute, WINDOWED_BLOCKS } from './viewport.js';
 import { linkKeysPlugin } from './links/link-keys.js';
 import { mediaPastePlugin } from './media-paste.js';
 import { diffPlugin } from './diff-view.js';
@@ -338,7 +338,7 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
       ctx.update(editorViewOptionsCtx, (prev) => ({
         ...prev,
         editable: () => (editable ? editable() : true),
-        attributes: { class: 'markloom-editor', spellcheck: 'true' },
+        attributes: (state) => ({ class: 'markloom-editor', spellcheck: spellCheckAttribute(state) }),
         dispatchTransaction(tr) {
           const view = ctx.get(editorViewCtx);
           const before = view.state;

@@ -270,6 +270,15 @@ function jumpTo(view, end, extend) {
   return true;
 }
 
+// The web engine's spell checker goes over the editable text again after an
+// edit, and on a windowed document, with its tens of thousands of top-level
+// blocks in the editor's DOM, that keeps a core busy long after each edit
+// (more than ten seconds on a megabyte of text). Spell checking is off while a
+// document is windowed and on otherwise.
+export function spellCheckAttribute(state) {
+  return viewportKey.getState(state)?.windowed ? 'false' : 'true';
+}
+
 export const viewportPlugin = $prose(() => new Plugin({
   key: viewportKey,
   state: {

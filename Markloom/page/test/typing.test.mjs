@@ -160,3 +160,19 @@ test('long documents show only the blocks near the visible part and the selectio
   assert.ok(!view().dom.classList.contains('windowed'));
   assert.equal(view().dom.querySelectorAll('.window-spacer').length, 0);
 });
+
+test('spell checking is off while a long document is shown in part, and on otherwise', async () => {
+  const { WINDOWED_BLOCKS } = await import('../src/viewport.js');
+  const rows = [
+    ['short', longDocument(3), 'true'],
+    ['long', longDocument(WINDOWED_BLOCKS), 'false'],
+    ['short after long', longDocument(3), 'true'],
+  ];
+  for (const [name, markdown, expected] of rows) {
+    page.call('setMarkdown', markdown, '/t/spelling.md', 'top');
+    const { doc } = page.win.Markloom.controller;
+    while (doc.loading) doc.loadMore(doc.loadGeneration);
+    assert.equal(view().dom.getAttribute('spellcheck'), expected, name);
+    assert.ok(view().dom.classList.contains('markloom-editor'), name);
+  }
+});
