@@ -8,18 +8,13 @@
 #include <QJsonArray>
 #include <QTest>
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+const QByteArray alphaText = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n";
+const QByteArray betaText = "# Beta\n\nA [[alpha]] link.\n";
 
-void writeFile(const QString &path, const QByteArray &text)
+void writeNotes(const QString &folder)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
+    writeFile(folder + QStringLiteral("/alpha.md"), alphaText);
+    writeFile(folder + QStringLiteral("/beta.md"), betaText);
 }
 
 bool treeShows(const QJsonObject &state, const QStringList &names)

@@ -9,9 +9,18 @@
 
 class AppSession;
 
+#include "TestSupport/TestFiles.h"
+
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
+// The two notes every journey starts from: alpha, and beta linking to it.
+extern const QByteArray alphaText;
+extern const QByteArray betaText;
+// Writes alpha.md and beta.md into the folder, making it first.
+void writeNotes(const QString &folder);
+
 // Steps every journey takes the same way.
-QByteArray readFile(const QString &path);
-void writeFile(const QString &path, const QByteArray &text);
 
 // The file tree shows rows with these names.
 bool treeShows(const QJsonObject &state, const QStringList &names);

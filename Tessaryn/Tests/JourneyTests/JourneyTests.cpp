@@ -14,8 +14,6 @@
 
 namespace {
 
-const QByteArray alphaText = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n";
-const QByteArray betaText = "# Beta\n\nA [[alpha]] link.\n";
 
 QStringList storedRoots(const QString &databasePath)
 {
@@ -94,9 +92,7 @@ void JourneyTests::init()
 {
     QVERIFY(m_files.isValid());
     QDir(m_files.path()).removeRecursively();
-    QDir().mkpath(notesFolder());
-    writeFile(notesFolder() + QStringLiteral("/alpha.md"), alphaText);
-    writeFile(notesFolder() + QStringLiteral("/beta.md"), betaText);
+    writeNotes(notesFolder());
 }
 
 QString JourneyTests::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }

@@ -20,8 +20,6 @@
 
 namespace {
 
-const QByteArray alphaText = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n";
-const QByteArray betaText = "# Beta\n\nA [[alpha]] link.\n";
 
 // Opens a file from the tree with a double click and waits until its editor shows its text.
 void openFromTree(AppSession &app, const QString &name, const QString &path, const QString &shownText)
@@ -223,9 +221,7 @@ void OutsideWorldJourneys::init()
 {
     QVERIFY(m_files.isValid());
     QDir(m_files.path()).removeRecursively();
-    QDir().mkpath(notesFolder());
-    writeFile(notesFolder() + QStringLiteral("/alpha.md"), alphaText);
-    writeFile(notesFolder() + QStringLiteral("/beta.md"), betaText);
+    writeNotes(notesFolder());
 }
 
 QString OutsideWorldJourneys::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
