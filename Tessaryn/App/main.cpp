@@ -22,7 +22,7 @@
 #include "UI/Editor/Document/MessageBoxPrompter.h"
 
 #include "Markloom/EditorAssets.h"
-#include "Markloom/WebViewRendering.h"
+#include "MarkloomViews/WebViewRendering.h"
 #include "Platform/AppIdentity.h"
 #include "Platform/Updater.h"
 #include "Platform/UserDefaults.h"

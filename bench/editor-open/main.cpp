@@ -4,9 +4,10 @@
 // installed it renders the same document to HTML for comparison.
 #include "Markloom/BasePlugin.h"
 #include "Markloom/MarkloomSchemes.h"
-#include "Markloom/MarkloomWebView.h"
-#include "Markloom/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/MarkloomWebView.h"
+#include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
+#include "MarkloomViews/WebEngineScriptHost.h"
 
 #include "BenchTiming.h"
 
@@ -66,7 +67,7 @@ double freshOpen(QWidget &window)
     editor.view.reset(new MarkloomWebView(MarkloomWebViewConfiguration::Configuration(
         QStringLiteral("tessaryn"), false, editor.context->webViewJSConfig()), &window));
     editor.context->bridge()->configureController(editor.view->transport());
-    editor.context->bridge()->setWebView(editor.view.get());
+    editor.context->bridge()->setScriptHost(Markloom::WebEngineScriptHost::of(editor.view.get()));
     editor.view->setWebViewContext(editor.context.get());
     editor.view->setGeometry(window.rect());
     editor.view->show();
@@ -111,7 +112,7 @@ std::pair<double, double> loadDocument(QWidget &window, const QString &markdown)
     Editor editor;
     editor.view.reset(new MarkloomWebView(MarkloomWebViewConfiguration::Configuration(), &window));
     editor.context->bridge()->configureController(editor.view->transport());
-    editor.context->bridge()->setWebView(editor.view.get());
+    editor.context->bridge()->setScriptHost(Markloom::WebEngineScriptHost::of(editor.view.get()));
     editor.view->setGeometry(window.rect());
     editor.view->show();
     editor.view->loadEditorPage();

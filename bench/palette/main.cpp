@@ -9,7 +9,7 @@
 #include "UI/Overlays/QuickOpenOverlay.h"
 #include "UI/Overlays/SearchPalettePanel.h"
 
-#include "Markloom/UI/AutoFocusTextField.h"
+#include "MarkloomViews/UI/AutoFocusTextField.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,12 +5,12 @@
 // objects, its delegate, the tree view with section rows, drag expansion and
 // the drop overlay, and the drag-and-drop vocabulary between them.
 
-#include "Platform/OutlineBox.h"
-#include "Platform/OutlineDelegate.h"
-#include "Platform/OutlineDragAndDrop.h"
-#include "Platform/OutlineModel.h"
-#include "Platform/OutlineRoles.h"
-#include "Platform/OutlineView.h"
+#include "PlatformViews/OutlineBox.h"
+#include "PlatformViews/OutlineDelegate.h"
+#include "PlatformViews/OutlineDragAndDrop.h"
+#include "PlatformViews/OutlineModel.h"
+#include "PlatformViews/OutlineRoles.h"
+#include "PlatformViews/OutlineView.h"
 
 namespace Branchwork {
 

@@ -3,9 +3,7 @@
 #include "Markloom/BridgeTransport.h"
 #include "Markloom/JsonText.h"
 #include "Markloom/VariantKind.h"
-#include "Markloom/WebEngineScriptHost.h"
 
-#include <QWebEngineView>
 #include <cstdio>
 
 namespace Markloom {
@@ -88,11 +86,6 @@ void WebViewBridge::configureController(BridgeTransport *transport)
     connect(transport, &BridgeTransport::messageReceived, this, [this](const QVariantMap &message) {
         receiveMessage(QString::fromLatin1(BridgeTransport::channelName), message);
     });
-}
-
-void WebViewBridge::setWebView(QWebEngineView *view)
-{
-    setScriptHost(view ? WebEngineScriptHost::of(view) : nullptr);
 }
 
 void WebViewBridge::setScriptHost(ScriptHost *host)

@@ -49,10 +49,10 @@ public:
     // The bridge accepts them only when the transport's name is its handler name.
     void configureController(BridgeTransport *transport);
 
-    // The view to drive, held weakly. A QWebEngineView gets its script host created
-    // on first use; tests hand in a ScriptHost of their own.
-    void setWebView(QWebEngineView *view);
+    // The view to drive, held weakly: a web view's script host
+    // (WebEngineScriptHost::of(view)), or in tests a ScriptHost of their own.
     void setScriptHost(ScriptHost *host);
+    // The web view behind the script host, when there is one.
     QWebEngineView *webView() const;
     ScriptHost *scriptHost() const;
 

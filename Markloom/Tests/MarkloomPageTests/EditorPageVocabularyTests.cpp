@@ -1,9 +1,9 @@
 #include "Markloom/BasePlugin.h"
-#include "Markloom/EditorView/MarkloomView.h"
 #include "Markloom/MarkloomSchemes.h"
-#include "Markloom/MarkloomWebView.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomTestSupport/PageWaits.h"
+#include "MarkloomViews/EditorView/MarkloomView.h"
+#include "MarkloomViews/MarkloomWebView.h"
 
 #include <QApplication>
 #include <QTest>

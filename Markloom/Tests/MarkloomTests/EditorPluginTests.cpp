@@ -1,11 +1,9 @@
-#include "FakeEditor.h"
+#include "MarkloomTestSupport/FakeEditor.h"
 
 #include "Markloom/AutoFocus/AutoFocusPlugin.h"
 #include "Markloom/DocStats/DocStatsPlugin.h"
 #include "Markloom/EditorModes/EditorModesPlugin.h"
 #include "Markloom/Formatting/FormattingPlugin.h"
-#include "Markloom/Reveal/RevealCover.h"
-#include "Markloom/Reveal/RevealPlugin.h"
 #include "Markloom/Selection/SelectionPlugin.h"
 #include "Markloom/Settings/SettingsSyncPlugin.h"
 #include "Markloom/SpellChecking/SpellCheckEngine.h"
@@ -14,7 +12,6 @@
 #include "Markloom/WebViewContext.h"
 #include "Platform/UserDefaults.h"
 
-#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,34 +50,6 @@ public:
 private:
     Platform::UserDefaults &m_defaults;
 };
-
-// Reveals a plain widget in place of the web view.
-class WidgetRevealPlugin : public RevealPlugin {
-public:
-    QWidget *view = nullptr;
-
-protected:
-    QWidget *revealedView() const override { return bridge() ? view : nullptr; }
-};
-
-QList<QAction *> items(const QMenu *menu, bool separators)
-{
-    QList<QAction *> found;
-    for (QAction *action : menu->actions()) {
-        if (separators || !action->isSeparator())
-            found << action;
-    }
-    return found;
-}
-
-QMenu *submenu(const QMenu &menu, const QString &title)
-{
-    for (QAction *action : menu.actions()) {
-        if (action->menu() && action->text() == title)
-            return action->menu();
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -240,7 +209,7 @@ private slots:
         QFETCH(QString, method);
         QFETCH(QJsonArray, args);
         FakeEditor editor;
-        auto formatting = std::make_shared<FormattingPlugin>(std::make_shared<SelectionPlugin>());
+        auto formatting = std::make_shared<FormattingPlugin>();
         editor.context.install(formatting);
         const QString id = QString::fromLatin1(QTest::currentDataTag());
         const auto found = std::find_if(EditorAction::allActions().begin(), EditorAction::allActions().end(),
@@ -252,7 +221,7 @@ private slots:
     void formattingOddCasesSendNothingOrTheirOwnCall()
     {
         FakeEditor editor;
-        auto formatting = std::make_shared<FormattingPlugin>(std::make_shared<SelectionPlugin>());
+        auto formatting = std::make_shared<FormattingPlugin>();
         // Not installed: no bridge, no call.
         formatting->performEditorAction(EditorAction::inlineMarks().first());
         formatting->undo();
@@ -265,85 +234,6 @@ private slots:
         formatting->undo();
         formatting->redo();
         QCOMPARE(editor.calls(), (QList<PageCall>{{"undo", {}}, {"redo", {}}}));
-    }
-
-    void formatMenuMarksTheCurrentBlockType_data()
-    {
-        QTest::addColumn<QVariantMap>("report");
-        QTest::addColumn<QString>("checked");
-        QTest::newRow("initial state") << QVariantMap() << "Paragraph";
-        QTest::newRow("heading 2") << selection(1, 1, "heading", 2) << "Heading 2";
-        QTest::newRow("code block") << selection(1, 1, "code_block", 0) << "Code Block";
-        QTest::newRow("table") << selection(1, 1, "table", 0) << "";
-    }
-
-    void formatMenuMarksTheCurrentBlockType()
-    {
-        QFETCH(QVariantMap, report);
-        QFETCH(QString, checked);
-        FakeEditor editor;
-        auto selectionPlugin = std::make_shared<SelectionPlugin>();
-        editor.context.install(selectionPlugin);
-        editor.context.install(std::make_shared<FormattingPlugin>(selectionPlugin));
-        if (!report.isEmpty())
-            editor.post("selectionChange", report);
-
-        QMenu menu;
-        menu.addAction(QStringLiteral("Copy"));
-        editor.context.dispatchContextMenu(&menu);
-        const QList<QAction *> top = items(&menu, true);
-        QCOMPARE(top.size(), 5);
-        QCOMPARE(top.at(0)->text(), u"Copy");
-        QVERIFY(top.at(1)->isSeparator());
-        QVERIFY(top.at(3)->isSeparator());
-
-        QMenu *format = submenu(menu, QStringLiteral("Format"));
-        QVERIFY(format);
-        QCOMPARE(top.at(2)->menu(), format);
-        QStringList layout;
-        QStringList marked;
-        for (QAction *item : items(format, true)) {
-            layout << (item->isSeparator() ? QStringLiteral("-") : item->text());
-            QVERIFY(item->shortcut().isEmpty());
-            if (item->isChecked())
-                marked << item->text();
-        }
-        QCOMPARE(layout, (QStringList{"Paragraph", "-", "Heading 1", "Heading 2", "Heading 3", "Heading 4",
-                                      "Heading 5", "Heading 6", "-", "Bullet List", "Ordered List", "Task List", "-",
-                                      "Code Block", "Blockquote"}));
-        QCOMPARE(marked, checked.isEmpty() ? QStringList() : QStringList{checked});
-
-        QMenu *font = submenu(menu, QStringLiteral("Font"));
-        QVERIFY(font);
-        QCOMPARE(top.at(4)->menu(), font);
-        QStringList marks;
-        for (QAction *item : items(font, true)) {
-            QVERIFY(!item->isSeparator() && !item->isChecked());
-            marks << item->text() + QLatin1Char(' ') + item->shortcut().toString();
-        }
-        QCOMPARE(marks, (QStringList{"Bold Ctrl+B", "Italic Ctrl+I", "Strikethrough Ctrl+Shift+X", "Code Ctrl+K"}));
-
-        // Symbols come from the icon theme or, as here without one, the bundled drawings.
-        const QList<QAction *> withSymbols = items(font, false) << top.at(2) << top.at(4);
-        for (const QAction *item : withSymbols)
-            QVERIFY2(!item->icon().pixmap(16).isNull(), qPrintable(item->text()));
-    }
-
-    void menuItemsSendTheirActionWhileTheBridgeLives()
-    {
-        auto editor = std::make_unique<FakeEditor>();
-        auto selectionPlugin = std::make_shared<SelectionPlugin>();
-        auto formatting = std::make_shared<FormattingPlugin>(selectionPlugin);
-        editor->context.install(formatting);
-        QMenu menu;
-        editor->context.dispatchContextMenu(&menu);
-        items(submenu(menu, "Format"), false).at(3)->trigger(); // Heading 3
-        items(submenu(menu, "Font"), false).at(3)->trigger();   // Code
-        QCOMPARE(editor->calls(), (QList<PageCall>{{"insertHeading", {3}}, {"applyFormat", {"code"}}}));
-
-        editor.reset(); // the editor and its bridge are gone; the menu is still open
-        items(submenu(menu, "Font"), false).at(0)->trigger();
-        QVERIFY(!formatting->bridge());
     }
 
     void autoFocusTakesFocusOnReadyOnlyWhenAsked()
@@ -453,46 +343,6 @@ private slots:
         QCOMPARE(store.read(setting), false);
         store.write(true, setting);
         QCOMPARE(engine.toggles, 0);
-    }
-
-    void revealCoversTheViewUntilReady()
-    {
-        QWidget window;
-        auto *view = new QWidget(&window);
-        view->resize(300, 200);
-        window.resize(300, 200);
-        window.show();
-
-        FakeEditor editor;
-        auto plugin = std::make_shared<WidgetRevealPlugin>();
-        plugin->view = view;
-        editor.context.install(plugin);
-
-        editor.context.dispatchWebViewDidBindContext(true);
-        RevealCover *cover = plugin->cover();
-        QVERIFY(cover);
-        QVERIFY(cover->isCovering());
-        QCOMPARE(cover->geometry(), view->rect());
-        view->resize(320, 240);
-        QCOMPARE(cover->geometry(), view->rect());
-
-        editor.post("ready");
-        QCOMPARE(editor.host->scripts, QStringList{"true"});
-        QTRY_VERIFY(cover->isHidden()); // faded out once the script came back
-
-        // Bound again while the view is still covered: shown at once; otherwise left alone.
-        editor.context.dispatchWebViewDidBindContext(true);
-        QVERIFY(cover->isCovering());
-        editor.context.dispatchWebViewDidBindContext(false);
-        QVERIFY(cover->isHidden());
-        editor.context.dispatchWebViewDidBindContext(false);
-        QVERIFY(cover->isHidden());
-
-        // Uninstalling while covered uncovers at once.
-        editor.context.dispatchWebViewDidBindContext(true);
-        QVERIFY(cover->isCovering());
-        editor.context.uninstall(plugin);
-        QVERIFY(cover->isHidden());
     }
 };
 

@@ -1,4 +1,4 @@
-#include "FakeScriptHost.h"
+#include "MarkloomTestSupport/FakeScriptHost.h"
 
 #include "Markloom/WebViewBridge.h"
 

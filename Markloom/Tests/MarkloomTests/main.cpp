@@ -1,4 +1,4 @@
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 #include <memory>
 
@@ -11,20 +11,14 @@ QObject *makeSettingsTests();
 QObject *makeWebViewContextTests();
 QObject *makeEditorActionTests();
 QObject *makeEditorPluginTests();
-QObject *makeEditorWidgetTests();
-QObject *makeWebViewRenderingTests();
-QObject *makeFindTests();
-QObject *makeOutlineTests();
-QObject *makeTableTests();
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     int status = 0;
     for (auto make : {makeEventBroadcasterTests, makeDictionaryDecoderTests, makeBridgeMessageTests,
                       makeWebViewBridgeTests, makeBasePluginTests, makeSettingsTests, makeWebViewContextTests,
-                      makeEditorActionTests, makeEditorPluginTests, makeEditorWidgetTests,
-                      makeWebViewRenderingTests, makeFindTests, makeOutlineTests, makeTableTests}) {
+                      makeEditorActionTests, makeEditorPluginTests}) {
         std::unique_ptr<QObject> tests(make());
         status |= QTest::qExec(tests.get(), argc, argv);
     }

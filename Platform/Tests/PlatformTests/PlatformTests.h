@@ -61,10 +61,3 @@ private slots:
     void revealTitleFollowsTheDesktop_data();
     void revealTitleFollowsTheDesktop();
 };
-
-class OutlineViewTests : public QObject {
-    Q_OBJECT
-private slots:
-    void dropActions_data();
-    void dropActions();
-};

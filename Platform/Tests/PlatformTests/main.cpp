@@ -19,6 +19,5 @@ int main(int argc, char **argv)
         AtomicFileWriterTests,
         FileVersionStoreTests,
         SymbolIconsTests,
-        FileManagerTests,
-        OutlineViewTests>(argc, argv);
+        FileManagerTests>(argc, argv);
 }

@@ -11,7 +11,7 @@
 #include "Panorel/Public/PanorelController.h"
 #include "PanorelViews/Internal/Views/TabItemView.h"
 
-#include "Platform/OutlineModel.h"
+#include "PlatformViews/OutlineModel.h"
 #include "ZorvelFiles/FileTree/FileRow.h"
 #include "ZorvelKit/OutlineBox.h"
 #include "ZorvelWorkspace/WorkspaceList.h"

@@ -23,14 +23,15 @@
 #include "Shell/WindowCloseGuard.h"
 #include "Shell/WindowDocuments.h"
 #include "UI/Editor/ContextMenu/ContextMenuPlugin.h"
+#include "UI/Editor/EditorOverlays.h"
+#include "UI/Editor/EditorViewPlugins.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
-#include "UI/Editor/EditorOverlays.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
 
-#include "Markloom/MarkloomWebView.h"
 #include "Markloom/WebViewContext.h"
-#include "Markloom/Prewarm/MarkloomWebViewPrewarmer.h"
+#include "MarkloomViews/MarkloomWebView.h"
+#include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "PanorelViews/Public/PanorelView.h"
 #include "Platform/SymbolIcons.h"
 #include "Platform/UserDefaults.h"
@@ -124,7 +125,9 @@ std::optional<QUuid> MainWindow::windowID() const
 
 void MainWindow::installTabPlugins()
 {
-    // The editor plugins that live with the widgets: the context menu and the web view's maker.
+    // The editor plugins that live with the widgets: those that show over the editor, the
+    // context menu and the web view's maker.
+    installEditorViewPlugins(*m_workspaceState);
     m_workspaceState->setPluginFactory(TabPluginSlot::contextMenu, [](const TabPluginInputs &, Markloom::WebViewContext &) {
         return std::make_shared<ContextMenuPlugin>();
     });

@@ -6,7 +6,7 @@
 #include "Core/Workspace/WorkspaceState.h"
 
 #include "Markloom/WebViewContext.h"
-#include "Markloom/Outline/OutlineView.h"
+#include "MarkloomViews/Outline/OutlineView.h"
 
 #include <QVBoxLayout>
 

@@ -20,8 +20,6 @@
 #include "Markloom/Formatting/FormattingPlugin.h"
 #include "Markloom/Lifecycle/LifecyclePlugin.h"
 #include "Markloom/Outline/OutlinePlugin.h"
-#include "Markloom/Reveal/RevealCover.h"
-#include "Markloom/Reveal/RevealPlugin.h"
 #include "Markloom/Selection/SelectionPlugin.h"
 #include "Markloom/Settings/SettingsSyncPlugin.h"
 #include "Markloom/SpellChecking/SpellCheckingPlugin.h"
@@ -72,11 +70,6 @@ WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
         const bool focus = m_tabManager && m_tabManager->isActiveTab(inputs.key);
         return make<Markloom::AutoFocusPlugin>([focus] { return focus; });
     };
-    m_factories[TabPluginSlot::reveal] = [](const Inputs &inputs, Context &) -> std::shared_ptr<Markloom::BridgePlugin> {
-        if (inputs.prewarm)
-            return nullptr;
-        return make<Markloom::RevealPlugin>();
-    };
     m_factories[TabPluginSlot::spellChecking] = [](const Inputs &, Context &) { return make<Markloom::SpellCheckingPlugin>(); };
     m_factories[TabPluginSlot::find] = [](const Inputs &inputs, Context &) {
         const std::weak_ptr<DocumentManager> manager = inputs.documentManager;
@@ -89,8 +82,8 @@ WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
     m_factories[TabPluginSlot::outline] = [this](const Inputs &, Context &) { return make<Markloom::OutlinePlugin>(m_defaults); };
     m_factories[TabPluginSlot::selection] = [](const Inputs &, Context &) { return make<Markloom::SelectionPlugin>(); };
     m_factories[TabPluginSlot::table] = [](const Inputs &, Context &) { return make<Markloom::TablePlugin>(); };
-    m_factories[TabPluginSlot::formatting] = [](const Inputs &, Context &context) {
-        return make<Markloom::FormattingPlugin>(context.plugin<Markloom::SelectionPlugin>());
+    m_factories[TabPluginSlot::formatting] = [](const Inputs &, Context &) {
+        return make<Markloom::FormattingPlugin>();
     };
     m_factories[TabPluginSlot::virtualCursor] = [](const Inputs &, Context &) { return make<Markloom::VirtualCursorPlugin>(); };
     m_factories[TabPluginSlot::editorModes] = [](const Inputs &, Context &) { return make<Markloom::EditorModesPlugin>(); };
@@ -168,10 +161,12 @@ const QList<TabPluginSlot> &WorkspaceState::tabPluginOrder()
 {
     using S = TabPluginSlot;
     static const QList<TabPluginSlot> order{
-        S::settingsSync, S::lifecycle,     S::document,       S::autoFocus,    S::reveal,         S::contextMenu,
-        S::spellChecking, S::find,         S::docStats,       S::outline,      S::selection,      S::table,
-        S::formatting,   S::virtualCursor, S::editorModes,    S::theme,        S::exportDocument, S::navigation,
-        S::linkPopover,  S::linkAutocomplete, S::mediaDrop,   S::mediaResolver, S::titleBinding,  S::webViewProvider,
+        S::settingsSync,  S::lifecycle,      S::document,     S::autoFocus,     S::reveal,
+        S::contextMenu,   S::spellChecking,  S::find,         S::findBar,       S::docStats,
+        S::outline,       S::selection,      S::table,        S::tablePalette,  S::formatting,
+        S::formattingMenu, S::virtualCursor, S::editorModes,  S::theme,         S::exportDocument,
+        S::navigation,    S::linkPopover,    S::linkAutocomplete, S::mediaDrop, S::mediaResolver,
+        S::titleBinding,  S::webViewProvider,
     };
     return order;
 }

@@ -35,9 +35,10 @@ class ThemeManager;
 class WorkspaceState;
 
 // The editor plugins of a tab, in the order every tab's editor context installs them.
-// Plugins that live outside the core (the context menu and the web-view provider) and
-// those of subsystems built later get their factory through setPluginFactory; a slot
-// without a factory installs nothing.
+// Plugins that live with the widgets (the reveal cover, the context menu, the find bar,
+// the table palette, the formatting menu and the web-view provider) and those of
+// subsystems built later get their factory through setPluginFactory; a slot without a
+// factory installs nothing.
 enum class TabPluginSlot {
     settingsSync,
     lifecycle,
@@ -47,11 +48,14 @@ enum class TabPluginSlot {
     contextMenu,
     spellChecking,
     find,
+    findBar,
     docStats,
     outline,
     selection,
     table,
+    tablePalette,
     formatting,
+    formattingMenu,
     virtualCursor,
     editorModes,
     theme,

@@ -5,8 +5,8 @@
 #include "Core/Editor/Document/VersionStore.h"
 #include "Core/Models/HexColor.h"
 #include "Features/Versions/VersionPaneEditor.h"
-#include "Markloom/MarkloomWebView.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/MarkloomWebView.h"
 
 #include <QFile>
 #include <QHBoxLayout>

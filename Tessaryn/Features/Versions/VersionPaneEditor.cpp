@@ -2,9 +2,10 @@
 
 #include "Core/Editor/Media/MediaResolverPlugin.h"
 #include "Markloom/BridgeMessage.h"
-#include "Markloom/MarkloomWebView.h"
-#include "Markloom/WebViewContext.h"
 #include "Markloom/WebViewBridge.h"
+#include "Markloom/WebViewContext.h"
+#include "MarkloomViews/MarkloomWebView.h"
+#include "MarkloomViews/WebEngineScriptHost.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 
 namespace Tessaryn {
@@ -24,7 +25,7 @@ VersionPaneEditor::VersionPaneEditor(QString text, std::optional<QString> baseli
     m_webView->resize(560, 520);
     // The page draws its own (theme) background: a transparent page is not composited
     // by the web engine without a GPU, and the pane would stay blank.
-    m_bridge->setWebView(m_webView);
+    m_bridge->setScriptHost(Markloom::WebEngineScriptHost::of(m_webView));
 
     // Media resolve against the live file; no workspace roots.
     const std::optional<QUrl> liveFile = m_fileURL;

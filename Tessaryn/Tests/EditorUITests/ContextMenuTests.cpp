@@ -1,7 +1,7 @@
 #include "EditorUITests.h"
 
-#include "Markloom/ContextMenuItems.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/ContextMenuItems.h"
 #include "UI/Editor/ContextMenu/ContextMenuPlugin.h"
 
 #include <QMenu>

@@ -1,17 +1,17 @@
 #include "EditorUITests.h"
 
 #include "Core/Editor/LinkPopover/LinkPopoverModel.h"
-#include "Markloom/UI/AutoFocusTextField.h"
+#include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Editor/Links/LinkAutocompleteView.h"
 #include "UI/Editor/Links/LinkPopoverPanel.h"
-#include "UI/Editor/Links/LinkTargetPanel.h"
-#include "UI/FilePicker/ResultListView.h"
 #include "UI/Editor/Links/LinkPopoverView.h"
+#include "UI/Editor/Links/LinkTargetPanel.h"
 #include "UI/Editor/Links/PopoverTextField.h"
 #include "UI/Editor/Links/SizeField.h"
 #include "UI/Editor/Media/MediaPreviewTree.h"
 #include "UI/Editor/Media/MediaSettingsSheet.h"
+#include "UI/FilePicker/ResultListView.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,12 +1,14 @@
 #include "EditorWebEngineTests.h"
 
+#include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Models/DraftAddress.h"
 #include "Core/Models/NotificationNames.h"
 #include "Markloom/BasePlugin.h"
-#include "Markloom/MarkloomWebView.h"
-#include "Markloom/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "Markloom/Settings/SettingsSyncPlugin.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomTestSupport/PageWaits.h"
+#include "MarkloomViews/MarkloomWebView.h"
+#include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "Panorel/Public/PanorelLeafCacheHandle.h"
 #include "Platform/NotificationCenter.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
@@ -14,8 +16,6 @@
 #include "UI/Editor/MarkdownWebView.h"
 #include "UI/TabContent/EditorPaneView.h"
 #include "UI/TabContent/EditorViewWrapper.h"
-#include "Core/Editor/Document/DocumentManager.h"
-#include "Core/Models/DraftAddress.h"
 
 #include <QHash>
 #include <QPointer>

@@ -3,9 +3,9 @@
 #include "Core/Editor/Export/ExportPlugin.h"
 #include "Core/Editor/Export/ExportService.h"
 #include "Markloom/BasePlugin.h"
-#include "Markloom/MarkloomWebView.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomTestSupport/PageWaits.h"
+#include "MarkloomViews/MarkloomWebView.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 #include "UI/Editor/MarkdownWebView.h"
 

@@ -5,10 +5,10 @@
 #include "Core/Editor/Media/MediaResolverPlugin.h"
 #include "Core/Editor/Media/MediaSettings.h"
 #include "Markloom/BasePlugin.h"
-#include "Markloom/MarkloomWebView.h"
 #include "Markloom/Settings/SettingsSyncPlugin.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomTestSupport/PageWaits.h"
+#include "MarkloomViews/MarkloomWebView.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 #include "UI/Editor/MarkdownWebView.h"
 

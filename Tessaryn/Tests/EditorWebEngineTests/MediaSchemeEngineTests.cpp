@@ -1,10 +1,10 @@
 #include "EditorWebEngineTests.h"
 
 #include "Core/Editor/Media/TessarynMediaSchemeHandler.h"
-#include "Markloom/MarkloomWebPage.h"
-#include "Markloom/MarkloomWebView.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomTestSupport/PageWaits.h"
+#include "MarkloomViews/MarkloomWebPage.h"
+#include "MarkloomViews/MarkloomWebView.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -6,7 +6,7 @@
 #include "UI/Overlays/MoveToOverlay.h"
 #include "UI/Overlays/SearchPalettePanel.h"
 
-#include "Markloom/UI/AutoFocusTextField.h"
+#include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Platform/UserDefaults.h"
 #include "ZorvelFiles/FileScanner/FileScanner.h"
 

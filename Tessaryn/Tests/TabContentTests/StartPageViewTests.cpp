@@ -8,9 +8,9 @@
 #include "UI/TabContent/StartPage/ActionRow.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
 
-#include "Markloom/UI/AutoFocusTextField.h"
-#include "Platform/SemanticColors.h"
+#include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "PanorelViews/Public/PanorelContent.h"
+#include "Platform/SemanticColors.h"
 #include "ZorvelPersistence/Bookmark/BookmarkStore.h"
 #include "ZorvelPersistence/ZorvelDatabase.h"
 #include "ZorvelWorkspace/RecentFilesManager.h"

@@ -1,10 +1,11 @@
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 
 #include "Core/Editor/Media/TessarynMediaSchemeHandler.h"
-#include "Markloom/MarkloomWebPage.h"
-#include "Markloom/MarkloomWebView.h"
 #include "Markloom/WebViewBridge.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/MarkloomWebPage.h"
+#include "MarkloomViews/MarkloomWebView.h"
+#include "MarkloomViews/WebEngineScriptHost.h"
 
 #include <QPointer>
 
@@ -32,7 +33,7 @@ Markloom::MarkloomWebView *EditorWebViewProviderPlugin::makeWebView(Markloom::We
 {
     Markloom::WebViewBridge *bridge = context.bridge();
     auto *view = new Markloom::MarkloomWebView(configuration(context.webViewJSConfig(), bridge));
-    bridge->setWebView(view);
+    bridge->setScriptHost(Markloom::WebEngineScriptHost::of(view));
     view->setWebViewContext(&context);
     if (!view->loadEditorPage())
         view->setHtml(fallbackPageHTML()); // no "ready" ever comes from it

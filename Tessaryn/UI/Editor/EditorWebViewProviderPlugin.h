@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Markloom/BasePlugin.h"
-#include "Markloom/MarkloomWebViewConfiguration.h"
 #include "Markloom/WebViewProviders.h"
+#include "MarkloomViews/MarkloomWebViewConfiguration.h"
 
 namespace Markloom {
 class MarkloomWebView;

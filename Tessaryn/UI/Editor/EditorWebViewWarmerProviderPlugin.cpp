@@ -1,8 +1,8 @@
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
 
-#include "Markloom/MarkloomWebView.h"
-#include "Markloom/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/MarkloomWebView.h"
+#include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 
 namespace Tessaryn {

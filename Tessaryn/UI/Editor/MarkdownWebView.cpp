@@ -1,9 +1,10 @@
 #include "UI/Editor/MarkdownWebView.h"
 
 #include "Core/Models/NotificationNames.h"
-#include "Markloom/MarkloomWebPage.h"
-#include "Markloom/MarkloomWebView.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/MarkloomWebPage.h"
+#include "MarkloomViews/MarkloomWebView.h"
+#include "MarkloomViews/WebEngineScriptHost.h"
 #include "Panorel/Public/PanorelLeafCacheHandle.h"
 #include "Platform/AppIdentity.h"
 #include "Platform/Log.h"
@@ -129,7 +130,7 @@ Markloom::MarkloomWebView *MarkdownWebView::reuseCachedWebView(Markloom::Markloo
     if (m_context) {
         webView->editorPage()->removeAllScriptMessageHandlers();
         m_context->bridge()->configureController(webView->transport());
-        m_context->bridge()->setWebView(webView);
+        m_context->bridge()->setScriptHost(Markloom::WebEngineScriptHost::of(webView));
     }
     coordinate(webView, m_context);
     webView->setWebViewContext(m_context);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Markloom/MarkloomWebView.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/MarkloomWebView.h"
 
 #include <QObject>
 #include <QPointer>

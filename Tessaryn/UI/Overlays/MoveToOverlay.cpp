@@ -5,7 +5,7 @@
 #include "UI/FilePicker/ResultListView.h"
 #include "UI/Overlays/SearchPalettePanel.h"
 
-#include "Markloom/UI/AutoFocusTextField.h"
+#include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "ZorvelWorkspace/WorkspaceTree.h"
 
 #include <QMessageBox>

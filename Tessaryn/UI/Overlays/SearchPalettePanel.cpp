@@ -2,7 +2,7 @@
 
 #include "UI/FilePicker/ResultListView.h"
 
-#include "Markloom/UI/AutoFocusTextField.h"
+#include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Platform/SemanticColors.h"
 #include "Platform/SymbolIcons.h"
 

@@ -4,8 +4,8 @@
 // travel through them. Plugins are shared objects: a context holds them by
 // std::shared_ptr and tells them apart by object identity.
 
-#include "Platform/OutlineBox.h"
-#include "Platform/OutlineDragAndDrop.h"
+#include "PlatformViews/OutlineBox.h"
+#include "PlatformViews/OutlineDragAndDrop.h"
 #include "ZorvelKitCore/TreeSnapshot.h"
 
 #include <QList>

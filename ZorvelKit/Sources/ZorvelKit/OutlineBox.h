@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/OutlineBox.h"
+#include "PlatformViews/OutlineBox.h"
 
 #include <QString>
 #include <QVariant>

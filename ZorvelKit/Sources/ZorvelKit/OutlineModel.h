@@ -2,7 +2,7 @@
 
 // The tree kit uses the platform layer's outline view pieces under its own names.
 
-#include "Platform/OutlineModel.h"
+#include "PlatformViews/OutlineModel.h"
 
 namespace Zorvel {
 

@@ -9,19 +9,6 @@
 // messages about the shown document reach the plugins that check the path.
 #include "FuzzTarget.h"
 
-#include "Markloom/AutoFocus/AutoFocusPlugin.h"
-#include "Markloom/BridgeTransport.h"
-#include "Markloom/DocStats/DocStatsPlugin.h"
-#include "Markloom/Find/FindPlugin.h"
-#include "Markloom/Formatting/FormattingPlugin.h"
-#include "Markloom/Lifecycle/LifecyclePlugin.h"
-#include "Markloom/Outline/OutlinePlugin.h"
-#include "Markloom/Reveal/RevealCover.h"
-#include "Markloom/Reveal/RevealPlugin.h"
-#include "Markloom/ScriptHost.h"
-#include "Markloom/Selection/SelectionPlugin.h"
-#include "Markloom/Table/TablePlugin.h"
-#include "Markloom/WebViewBridge.h"
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Editor/Document/DocumentPlugin.h"
 #include "Core/Editor/Document/VersionStore.h"
@@ -33,6 +20,19 @@
 #include "Core/Editor/Media/MediaResolverPlugin.h"
 #include "Core/Editor/Navigation/NavigationPlugin.h"
 #include "Core/Editor/Title/TitleBindingPlugin.h"
+#include "Markloom/AutoFocus/AutoFocusPlugin.h"
+#include "Markloom/BridgeTransport.h"
+#include "Markloom/DocStats/DocStatsPlugin.h"
+#include "Markloom/Find/FindPlugin.h"
+#include "Markloom/Formatting/FormattingPlugin.h"
+#include "Markloom/Lifecycle/LifecyclePlugin.h"
+#include "Markloom/Outline/OutlinePlugin.h"
+#include "Markloom/ScriptHost.h"
+#include "Markloom/Selection/SelectionPlugin.h"
+#include "Markloom/Table/TablePlugin.h"
+#include "Markloom/WebViewBridge.h"
+#include "MarkloomViews/Reveal/RevealCover.h"
+#include "MarkloomViews/Reveal/RevealPlugin.h"
 #include "Platform/FileVersionStore.h"
 #include "Platform/UserDefaults.h"
 #include "ZorvelFiles/FileTree/FileTree.h"
@@ -141,7 +141,7 @@ struct Editor {
             [](const QUrl &) {}, [](const QUrl &) {}); // nothing is opened while fuzzing
         plugins = {
             selection,
-            std::make_shared<Markloom::FormattingPlugin>(selection),
+            std::make_shared<Markloom::FormattingPlugin>(),
             std::make_shared<Markloom::OutlinePlugin>(defaults),
             std::make_shared<Markloom::FindPlugin>([] { return true; }),
             std::make_shared<Markloom::TablePlugin>(),

@@ -1,6 +1,5 @@
 #include "Markloom/Find/FindPlugin.h"
 
-#include "Markloom/Find/FindBarView.h"
 #include "Platform/Shortcuts.h"
 
 namespace Markloom {
@@ -216,13 +215,6 @@ void FindPlugin::handleResults(const ResultsChanged &results)
 {
     setMatchCount(results.count);
     setCurrentMatch(results.current);
-}
-
-QWidget *FindPlugin::accessoryView() const
-{
-    if (!m_isVisible)
-        return nullptr;
-    return new FindBarView(const_cast<FindPlugin *>(this));
 }
 
 void FindPlugin::registerJSEventSubscriptions()

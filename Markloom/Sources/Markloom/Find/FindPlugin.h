@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Markloom/BasePlugin.h"
-#include "Markloom/WebViewProviders.h"
 
 #include <QKeySequence>
 #include <functional>
@@ -18,7 +17,7 @@ namespace Markloom {
 // Opening without a given text asks the page for its selection first. That wait is
 // cancellable: a newer open request or a dismiss cancels it, and an answer arriving
 // after the user changed the search text is dropped.
-class FindPlugin : public BasePlugin, public WebViewAccessoryProvider {
+class FindPlugin : public BasePlugin {
     Q_OBJECT
     Q_PROPERTY(bool isVisible READ isVisible WRITE setVisible NOTIFY isVisibleChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
@@ -93,11 +92,6 @@ public:
     // The page's selected text; none without a page or when the answer is not text.
     void getSelectedText(std::function<void(const std::optional<QString> &)> completion);
     void handleResults(const ResultsChanged &results);
-
-    // A new find bar for this plugin while the bar is shown (the caller owns it),
-    // else null; isVisibleChanged() says when to ask again.
-    QWidget *accessoryView() const override;
-    WebViewAccessoryPlacement accessoryPlacement() const override { return WebViewAccessoryPlacement::TopCenter; }
 
 signals:
     void isVisibleChanged();

@@ -1,15 +1,9 @@
 #include "Markloom/Formatting/FormattingPlugin.h"
 
-#include "Markloom/Selection/SelectionPlugin.h"
-#include "Platform/SymbolIcons.h"
-
-#include <QMenu>
-
 namespace Markloom {
 
-FormattingPlugin::FormattingPlugin(std::shared_ptr<SelectionPlugin> selection, QObject *parent)
+FormattingPlugin::FormattingPlugin(QObject *parent)
     : BasePlugin(parent)
-    , m_selection(std::move(selection))
 {
 }
 
@@ -73,49 +67,6 @@ void FormattingPlugin::performEditorAction(const EditorAction &action)
             insertMathBlock();
         break;
     }
-}
-
-void FormattingPlugin::extendContextMenu(QMenu *menu)
-{
-    const QString blockType = m_selection ? m_selection->currentBlockType() : QStringLiteral("paragraph");
-    const int level = m_selection ? m_selection->currentBlockLevel() : 0;
-    QPointer<FormattingPlugin> self(this);
-
-    // Block-type items show no shortcut; the current block type is checked.
-    auto *format = new QMenu(tr("Format"), menu);
-    format->setIcon(Platform::SymbolIcons::icon(QStringLiteral("paragraphsign")));
-    const QList<EditorAction> &blockTypes = EditorAction::allBlockTypes();
-    for (qsizetype i = 0; i < blockTypes.size(); ++i) {
-        const EditorAction &action = blockTypes.at(i);
-        if (i > 0 && action.group != blockTypes.at(i - 1).group)
-            format->addSeparator();
-        QAction *item = format->addAction(action.label);
-        item->setCheckable(true);
-        item->setChecked(action.isActive(blockType, level));
-        connect(item, &QAction::triggered, this, [self, i] {
-            if (self)
-                self->performEditorAction(EditorAction::allBlockTypes().at(i));
-        });
-    }
-    menu->addSeparator();
-    menu->addMenu(format);
-
-    auto *font = new QMenu(tr("Font"), menu);
-    font->setIcon(Platform::SymbolIcons::icon(QStringLiteral("textformat")));
-    const QList<EditorAction> &marks = EditorAction::inlineMarks();
-    for (qsizetype i = 0; i < marks.size(); ++i) {
-        const EditorAction &action = marks.at(i);
-        QAction *item = font->addAction(action.label);
-        item->setShortcut(action.keySequence());
-        if (action.symbolName)
-            item->setIcon(Platform::SymbolIcons::icon(*action.symbolName));
-        connect(item, &QAction::triggered, this, [self, i] {
-            if (self)
-                self->performEditorAction(EditorAction::inlineMarks().at(i));
-        });
-    }
-    menu->addSeparator();
-    menu->addMenu(font);
 }
 
 } // namespace Markloom

@@ -4,22 +4,16 @@
 #include "Markloom/EditorAction.h"
 #include "Markloom/WebViewProviders.h"
 
-#include <memory>
-
 namespace Markloom {
 
-class SelectionPlugin;
-
 // Carries out the formatting commands of one editor: every EditorAction becomes a
-// call to the page, one public operation stands for each page command, and the
-// context menu gains "Format" (the block types, the current one checked) and "Font"
-// (the inline marks with their shortcuts). Everything is a silent no-op once the
-// editor's bridge is gone.
-class FormattingPlugin : public BasePlugin, public EditorCommands, public ContextMenuProvider {
+// call to the page and one public operation stands for each page command (the
+// context menu's formatting items are FormattingMenuPlugin's). Everything is a
+// silent no-op once the editor's bridge is gone.
+class FormattingPlugin : public BasePlugin, public EditorCommands {
     Q_OBJECT
 public:
-    // The selection plugin of the same editor says which block type is current.
-    explicit FormattingPlugin(std::shared_ptr<SelectionPlugin> selection, QObject *parent = nullptr);
+    explicit FormattingPlugin(QObject *parent = nullptr);
     ~FormattingPlugin() override;
 
     void applyFormat(const QString &mark);
@@ -38,12 +32,10 @@ public:
     void redo();
 
     void performEditorAction(const EditorAction &action) override;
-    void extendContextMenu(QMenu *menu) override;
 
 private:
     void send(const QString &method, const QVariantList &args = {});
 
-    std::shared_ptr<SelectionPlugin> m_selection;
 };
 
 } // namespace Markloom

@@ -1,11 +1,6 @@
 #include "Markloom/Table/TablePlugin.h"
 
-#include "Markloom/Table/TableContextMenu.h"
-
-#include <QAbstractButton>
-#include <QAction>
 #include <QHash>
-#include <QMenu>
 
 namespace Markloom {
 
@@ -103,39 +98,6 @@ void TablePlugin::perform(const QString &identifier)
         (this->*command.value())();
     else if (const auto alignment = alignments.find(identifier); alignment != alignments.end())
         setAlign(alignment.value());
-}
-
-void TablePlugin::performTableAction(QObject *sender)
-{
-    if (auto *item = qobject_cast<QAction *>(sender)) {
-        const QVariant identifier = item->data();
-        if (identifier.metaType().id() == QMetaType::QString)
-            perform(identifier.toString());
-        return; // a menu entry closes its menu by itself
-    }
-    auto *button = qobject_cast<QAbstractButton *>(sender);
-    if (!button || button->objectName().isEmpty())
-        return;
-    perform(button->objectName());
-    // A palette click closes the context menu the palette sits in.
-    for (QWidget *ancestor = button->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        if (auto *menu = qobject_cast<QMenu *>(ancestor)) {
-            menu->close();
-            break;
-        }
-    }
-}
-
-void TablePlugin::extendContextMenu(QMenu *menu)
-{
-    // The palette follows the pointer, which is where the user right-clicked.
-    if (!m_mouseInTable)
-        return;
-    QPointer<TablePlugin> self(this);
-    TableContextMenu::insertPaletteItems(menu, m_mouseCurrentColumnAlignment, [self](QObject *sender) {
-        if (self)
-            self->performTableAction(sender);
-    });
 }
 
 void TablePlugin::registerJSEventSubscriptions()

@@ -1,18 +1,16 @@
 #pragma once
 
 #include "Markloom/BasePlugin.h"
-#include "Markloom/WebViewProviders.h"
 
 #include <optional>
 
 namespace Markloom {
 
 // Native editing of the page's Markdown tables. It follows whether the pointer and
-// the caret are inside a table and the alignment of the column under each, puts the
-// table palette at the top of the context menu when the user right-clicks inside a
-// table, and turns the palette's commands into page calls. The page decides which
+// the caret are inside a table and the alignment of the column under each, and turns
+// the table palette's commands (TablePalettePlugin) into page calls. The page decides which
 // row or column a command applies to. Observed values announce only real changes.
-class TablePlugin : public BasePlugin, public ContextMenuProvider {
+class TablePlugin : public BasePlugin {
     Q_OBJECT
     Q_PROPERTY(bool mouseInTable READ mouseInTable NOTIFY mouseInTableChanged)
     Q_PROPERTY(QString mouseCurrentColumnAlignment READ mouseCurrentColumnAlignment NOTIFY mouseCurrentColumnAlignmentChanged)
@@ -51,12 +49,9 @@ public:
     // the page to align the column.
     void setAlign(const QString &alignment);
 
-    // A palette click: the sender is a menu entry whose data is the command
-    // identifier, or a button whose object name is; other senders do nothing. A
-    // button inside a menu closes that menu.
-    void performTableAction(QObject *sender);
-
-    void extendContextMenu(QMenu *menu) override;
+    // Carries out a palette command by its identifier ("addRowBefore", …,
+    // "alignLeft", …); an unknown identifier does nothing.
+    void perform(const QString &identifier);
 
 signals:
     void mouseInTableChanged();
@@ -68,7 +63,6 @@ protected:
     void registerJSEventSubscriptions() override;
 
 private:
-    void perform(const QString &identifier);
     void send(const QString &method);
     void setMouseInTable(bool inTable);
     void setMouseCurrentColumnAlignment(const QString &alignment);

@@ -1,6 +1,6 @@
 #include "UI/Editor/ContextMenu/ContextMenuPlugin.h"
 
-#include "Markloom/ContextMenuItems.h"
+#include "MarkloomViews/ContextMenuItems.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,8 +1,8 @@
 #include "UI/Editor/Links/LinkAutocompleteView.h"
 
 #include "Core/Editor/LinkAutocomplete/LinkAutocompleteRows.h"
-#include "Markloom/InlineAutocompletePanel.h"
 #include "Markloom/WebViewBridge.h"
+#include "MarkloomViews/InlineAutocompletePanel.h"
 #include "Platform/SemanticColors.h"
 #include "UI/FilePicker/FileResultDelegate.h"
 #include "UI/FilePicker/ResultListView.h"

@@ -1,6 +1,6 @@
 #include "UI/Editor/Links/LinkPopoverPanel.h"
 
-#include "Markloom/InlineAutocompletePanel.h"
+#include "MarkloomViews/InlineAutocompletePanel.h"
 #include "UI/Editor/Links/LinkPopoverView.h"
 #include "UI/Overlays/OverlayChrome.h"
 

@@ -1,6 +1,6 @@
 #include "UI/Editor/Links/PopoverTextField.h"
 
-#include "Markloom/UI/AutoFocusTextField.h"
+#include "MarkloomViews/UI/AutoFocusTextField.h"
 
 #include <QFontDatabase>
 #include <QStackedLayout>

@@ -1,7 +1,7 @@
 #include "UI/Editor/Links/SizeField.h"
 
 #include "Core/Editor/LinkPopover/SizeText.h"
-#include "Markloom/UI/AutoFocusTextField.h"
+#include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Platform/SemanticColors.h"
 
 #include <QFontDatabase>

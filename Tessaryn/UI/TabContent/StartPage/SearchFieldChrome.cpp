@@ -1,6 +1,6 @@
 #include "UI/TabContent/StartPage/SearchFieldChrome.h"
 
-#include "Markloom/UI/AutoFocusTextField.h"
+#include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Platform/SemanticColors.h"
 #include "Platform/SymbolIcons.h"
 

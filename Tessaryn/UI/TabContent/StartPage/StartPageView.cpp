@@ -12,7 +12,7 @@
 #include "UI/TabContent/StartPage/ActionRow.h"
 #include "UI/TabContent/StartPage/SearchFieldChrome.h"
 
-#include "Markloom/UI/AutoFocusTextField.h"
+#include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Platform/SemanticColors.h"
 #include "Platform/UserDefaults.h"
 #include "ZorvelWorkspace/RecentFilesManager.h"

@@ -1,0 +1,219 @@
+#include "MarkloomViews/MarkloomWebView.h"
+
+#include "Markloom/EditorAssetSchemeHandler.h"
+#include "Markloom/WebViewContext.h"
+#include "MarkloomViews/ContextMenuItems.h"
+#include "MarkloomViews/MarkloomWebPage.h"
+#include "MarkloomViews/PromptFrames.h"
+#include "Platform/Log.h"
+
+#include <QAction>
+#include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QMenu>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+namespace Markloom {
+
+MarkloomWebView::MarkloomWebView(const MarkloomWebViewConfiguration::Configuration &config, QWidget *parent)
+    : QWebEngineView(parent)
+    , m_page(MarkloomWebViewConfiguration::makeConfiguration(config, this))
+    , m_window(window())
+{
+    setPage(m_page);
+    setAcceptDrops(true);
+    // The page is drawn on the window's own colour. A transparent page, which would
+    // show the same, is not painted at all on X servers without a compositor.
+    m_page->setBackgroundColor(palette().color(QPalette::Window));
+    if (m_page->developerExtrasEnabled())
+        enableWebInspector();
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok)
+            checkUserScripts();
+    });
+}
+
+void MarkloomWebView::checkUserScripts()
+{
+    // After a page's render process ended, the engine may start a new page in the
+    // relaunched process without its user scripts: the editor page then has no
+    // message handler and never reports "ready". Handing the scripts over anew and
+    // loading again mends that (once per failure, so nothing loops).
+    if (m_page->url().scheme() != QLatin1String(EditorAssetSchemeHandler::scheme))
+        return;
+    QPointer<MarkloomWebView> self(this);
+    m_page->runJavaScript(QStringLiteral("typeof (window.webkit && window.webkit.messageHandlers"
+                                         " && window.webkit.messageHandlers.tessaryn)"),
+                          QWebEngineScript::MainWorld, [self](const QVariant &type) {
+                              // No answer (the page is going away, say) decides nothing.
+                              if (!self || type.metaType().id() != QMetaType::QString)
+                                  return;
+                              if (type.toString() == QLatin1String("object")) {
+                                  self->m_scriptsReinstalled = false;
+                                  return;
+                              }
+                              if (self->m_scriptsReinstalled)
+                                  return;
+                              self->m_scriptsReinstalled = true;
+                              static const Platform::Logger log(QStringLiteral("Markloom"), QStringLiteral("lifecycle"));
+                              log.error(QStringLiteral("The editor page started without its scripts; loading it again"));
+                              QWebEngineScriptCollection &scripts = self->m_page->scripts();
+                              const QList<QWebEngineScript> all = scripts.toList();
+                              scripts.clear();
+                              scripts.insert(all);
+                              self->reload();
+                          });
+}
+
+MarkloomWebView::~MarkloomWebView()
+{
+    // The inspector is a window of its own, not a child; it goes before the page it inspects.
+    delete m_inspector.data();
+}
+
+void MarkloomWebView::enableWebInspector()
+{
+    m_inspector = new QWebEngineView;
+    m_inspector->setWindowTitle(tr("Web Inspector"));
+    m_inspector->resize(900, 640);
+    auto *tools = new QWebEnginePage(m_page->profile(), m_inspector);
+    m_inspector->setPage(tools);
+    // With a developer-tools page the engine offers "Inspect" in its context menu.
+    m_page->setDevToolsPage(tools);
+    QAction *inspect = m_page->action(QWebEnginePage::InspectElement);
+    inspect->setText(tr("Inspect Element"));
+    connect(inspect, &QAction::triggered, m_inspector, [inspector = m_inspector] {
+        inspector->show();
+        inspector->raise();
+    });
+}
+
+MarkloomWebView *MarkloomWebView::make(const QRect &frame, const MarkloomWebViewConfiguration::Configuration &config,
+                                       QWidget *parent)
+{
+    auto *view = new MarkloomWebView(config, parent);
+    view->setGeometry(frame);
+    return view;
+}
+
+BridgeTransport *MarkloomWebView::transport() const
+{
+    return m_page->transport();
+}
+
+bool MarkloomWebView::loadEditorPage()
+{
+    const QUrl url = MarkloomWebViewConfiguration::editorHTMLURL();
+    if (url.isEmpty())
+        return false;
+    load(url);
+    return true;
+}
+
+void MarkloomWebView::setWebViewContext(WebViewContext *context)
+{
+    const bool wasBound = !m_context.isNull();
+    m_context = context;
+    if (context)
+        context->dispatchWebViewDidBindContext(!wasBound);
+}
+
+bool MarkloomWebView::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildPolished:
+        // The engine's render widget takes the keyboard focus: watch its focus gains.
+        // Once built (polished), its frames go to the screen without delay.
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
+            child->installEventFilter(this);
+            PromptFrames::attach(child);
+        }
+        break;
+    case QEvent::FocusIn:
+        didGainFocus(static_cast<QFocusEvent *>(event)->reason());
+        break;
+    case QEvent::ParentChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+        checkWindowChange();
+        break;
+    default:
+        break;
+    }
+    return QWebEngineView::event(event);
+}
+
+bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType() && watched != this)
+        didGainFocus(static_cast<QFocusEvent *>(event)->reason());
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+void MarkloomWebView::didGainFocus(Qt::FocusReason reason)
+{
+    // Returning to an active window keeps the focus where it was; it is no new focus.
+    if (reason == Qt::ActiveWindowFocusReason)
+        return;
+    if (!isClickFocus(reason))
+        m_page->runJavaScript(QStringLiteral("window.__pmArmSuppression?.()"));
+    if (m_context)
+        m_context->dispatchWebViewDidBecomeFirstResponder();
+}
+
+void MarkloomWebView::checkWindowChange()
+{
+    QWidget *current = window();
+    if (current == m_window)
+        return;
+    m_window = current;
+    if (m_context)
+        m_context->dispatchWebViewDidMoveToWindow();
+}
+
+void MarkloomWebView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    ContextMenuItems::identify(menu, m_page, lastContextMenuRequest());
+    if (m_context)
+        m_context->dispatchContextMenu(menu);
+    menu->popup(event->globalPos());
+}
+
+bool MarkloomWebView::acceptsDrag(QDropEvent *event)
+{
+    if (!m_context || !m_context->draggingOperation(event->mimeData()))
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+void MarkloomWebView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!acceptsDrag(event))
+        QWebEngineView::dragEnterEvent(event);
+}
+
+void MarkloomWebView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!acceptsDrag(event))
+        QWebEngineView::dragMoveEvent(event);
+}
+
+void MarkloomWebView::dropEvent(QDropEvent *event)
+{
+    if (m_context && m_context->performDrop(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    QWebEngineView::dropEvent(event);
+}
+
+} // namespace Markloom

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "MarkloomViews/MarkloomWebViewConfiguration.h"
+
+#include <QPointer>
+#include <QWebEngineView>
+
+namespace Markloom {
+
+class BridgeTransport;
+class MarkloomWebPage;
+class WebViewContext;
+
+// The web view every editor page runs in. It owns its configured page and reports
+// to the editor context bound to it (held weakly): context binding, keyboard focus,
+// moves between windows, context menus and file drops.
+class MarkloomWebView : public QWebEngineView {
+    Q_OBJECT
+public:
+    explicit MarkloomWebView(const MarkloomWebViewConfiguration::Configuration &config, QWidget *parent = nullptr);
+    ~MarkloomWebView() override;
+
+    // A new view with the given geometry and a page configured from config; the page
+    // is not loaded and no context is bound.
+    static MarkloomWebView *make(const QRect &frame, const MarkloomWebViewConfiguration::Configuration &config,
+                                 QWidget *parent = nullptr);
+
+    MarkloomWebPage *editorPage() const { return m_page; }
+    BridgeTransport *transport() const;
+
+    // Loads the editor page from the app scheme; false when the bundle has none.
+    bool loadEditorPage();
+
+    // The web inspector's window, when the page allows developer extras.
+    QWebEngineView *webInspector() const { return m_inspector; }
+
+    WebViewContext *webViewContext() const { return m_context; }
+    // Binding a context tells its lifecycle providers (isFirstBind: none was bound).
+    void setWebViewContext(WebViewContext *context);
+
+    // What a focus gain of the given reason does: focus not given by a click inside
+    // the view arms the page's suppression of its own focus handling first.
+    static bool isClickFocus(Qt::FocusReason reason) { return reason == Qt::MouseFocusReason; }
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void enableWebInspector();
+    void checkUserScripts();
+    void didGainFocus(Qt::FocusReason reason);
+    void checkWindowChange();
+    bool acceptsDrag(QDropEvent *event);
+
+    MarkloomWebPage *m_page;
+    QPointer<WebViewContext> m_context;
+    QPointer<QWidget> m_window;
+    QPointer<QWebEngineView> m_inspector;
+    bool m_scriptsReinstalled = false;
+};
+
+} // namespace Markloom

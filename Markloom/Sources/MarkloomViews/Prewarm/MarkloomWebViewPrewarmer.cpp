@@ -1,0 +1,165 @@
+#include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
+
+#include "Markloom/BridgeMessage.h"
+#include "Markloom/Settings/SettingsSyncPlugin.h"
+#include "Markloom/WebViewBridge.h"
+#include "Markloom/WebViewContext.h"
+#include "MarkloomViews/MarkloomWebPage.h"
+#include "MarkloomViews/MarkloomWebView.h"
+#include "MarkloomViews/WebEngineScriptHost.h"
+
+#include <QTimer>
+#include <QWebEngineScriptCollection>
+
+namespace Markloom {
+
+MarkloomWebViewPrewarmer::MarkloomWebViewPrewarmer(MakeWebView makeWebView, ParkingView parkingView, QObject *parent,
+                                                   EditorURL editorURL, LoadPage loadPage)
+    : QObject(parent)
+    , m_makeWebView(std::move(makeWebView))
+    , m_parkingView(std::move(parkingView))
+    , m_editorURL(editorURL ? std::move(editorURL) : EditorURL(&MarkloomWebViewConfiguration::editorHTMLURL))
+    , m_loadPage(loadPage ? std::move(loadPage) : LoadPage([](MarkloomWebView *view, const QUrl &url) { view->load(url); }))
+{
+}
+
+MarkloomWebViewPrewarmer::~MarkloomWebViewPrewarmer()
+{
+    // A spare parked in a widget belongs to that widget; one outside any goes with us.
+    if (m_spare && !m_spare->parentWidget())
+        delete m_spare.data();
+}
+
+QRect MarkloomWebViewPrewarmer::parkedFrame(const QSize &parkingSize)
+{
+    return QRect(-100000, 0, parkingSize.width() <= 600 ? 600 : parkingSize.width(),
+                 parkingSize.height() <= 400 ? 400 : parkingSize.height());
+}
+
+void MarkloomWebViewPrewarmer::scheduleEnsureSpare(double delaySeconds)
+{
+    if (m_spare || m_ensureScheduled)
+        return;
+    m_ensureScheduled = true;
+    const qint64 generation = m_ensureGeneration;
+    QTimer::singleShot(qMax(0, qRound(delaySeconds * 1000)), this, [this, generation] {
+        if (generation != m_ensureGeneration)
+            return; // retired meanwhile
+        m_ensureScheduled = false;
+        ensureSpare();
+    });
+}
+
+void MarkloomWebViewPrewarmer::ensureSpare()
+{
+    if (m_spare)
+        return;
+    const QUrl url = m_editorURL();
+    if (url.isEmpty())
+        return;
+    MarkloomWebView *view = m_makeWebView();
+    if (!view)
+        return;
+
+    auto bridge = std::make_unique<WebViewBridge>(QString::fromLatin1(WebViewContext::messageHandlerName),
+                                                  QString::fromLatin1(WebViewContext::jsGlobalName));
+    bridge->configureController(view->transport());
+    bridge->setScriptHost(WebEngineScriptHost::of(view));
+    QPointer<MarkloomWebViewPrewarmer> self(this);
+    QPointer<MarkloomWebView> weakView(view);
+    // Kept for the bridge's life; a late "ready" finds another (or no) spare.
+    bridge->subscribe<EditorReady>([self, weakView](const EditorReady &) {
+        if (self && weakView && self->m_spare == weakView)
+            self->m_spareIsReady = true;
+    });
+    m_warmBridge = std::move(bridge);
+
+    // The prewarmer stays the view's failure listener, also after handing it out.
+    connect(view->page(), &QWebEnginePage::loadFinished, this, [self, weakView](bool ok) {
+        if (self && weakView && !ok)
+            self->webViewDidFail(weakView);
+    });
+    connect(view->page(), &QWebEnginePage::renderProcessTerminated, this, [self, weakView] {
+        if (self && weakView)
+            self->webViewContentProcessDidTerminate(weakView);
+    });
+
+    if (QWidget *parking = m_parkingView ? m_parkingView() : nullptr) {
+        view->setParent(parking);
+        view->setGeometry(parkedFrame(parking->size()));
+        view->show();
+    }
+    m_spare = view;
+    m_spareIsReady = false;
+    m_loadPage(view, url);
+}
+
+MarkloomWebView *MarkloomWebViewPrewarmer::dequeue()
+{
+    if (!m_spare || !m_spareIsReady)
+        return nullptr;
+    MarkloomWebView *view = m_spare;
+    m_spare = nullptr;
+    m_spareIsReady = false;
+    m_warmBridge.reset();
+    return view;
+}
+
+void MarkloomWebViewPrewarmer::dropSpare()
+{
+    MarkloomWebView *view = m_spare;
+    m_spare = nullptr;
+    m_spareIsReady = false;
+    m_warmBridge.reset();
+    if (!view)
+        return;
+    view->editorPage()->removeAllScriptMessageHandlers();
+    view->setParent(nullptr);
+    view->deleteLater();
+}
+
+void MarkloomWebViewPrewarmer::retire()
+{
+    if (m_spare)
+        dropSpare();
+    ++m_ensureGeneration;
+    m_ensureScheduled = false;
+}
+
+void MarkloomWebViewPrewarmer::webViewDidFail(MarkloomWebView *view)
+{
+    if (view && view == m_spare)
+        dropSpare();
+}
+
+void MarkloomWebViewPrewarmer::webViewContentProcessDidTerminate(MarkloomWebView *view)
+{
+    if (view && view == m_spare)
+        dropSpare();
+}
+
+void MarkloomWebViewPrewarmer::adopt(MarkloomWebView *view, WebViewContext &context, QWidget *newParent)
+{
+    MarkloomWebPage *page = view->editorPage();
+    page->removeAllScriptMessageHandlers();
+    context.bridge()->configureController(view->transport());
+    context.bridge()->setScriptHost(WebEngineScriptHost::of(view));
+    if (newParent)
+        view->setParent(newParent);
+    view->setWebViewContext(&context);
+    // Scripts for the next load of this page carry the new editor's configuration.
+    page->scripts().clear();
+    MarkloomWebViewConfiguration::installUserScripts(page->scripts(), QString::fromLatin1(WebViewContext::messageHandlerName),
+                                                     context.webViewJSConfig());
+    if (auto sync = context.plugin<SettingsSyncPlugin>())
+        sync->resync();
+    // The page said "ready" to the spare's own bridge long ago; the new plugins hear it
+    // on the next turn, once the adopter has put the view in place.
+    QPointer<WebViewBridge> bridge(context.bridge());
+    QMetaObject::invokeMethod(bridge, [bridge] {
+        if (bridge)
+            bridge->dispatch(QString::fromLatin1(EditorReady::type));
+    }, Qt::QueuedConnection);
+}
+
+} // namespace Markloom

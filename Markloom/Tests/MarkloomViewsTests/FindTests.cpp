@@ -1,0 +1,422 @@
+#include "MarkloomTestSupport/FakeEditor.h"
+#include "TestSupport/TestWidgets.h"
+
+#include "Markloom/Find/FindPlugin.h"
+#include "MarkloomViews/Find/FindBarButton.h"
+#include "MarkloomViews/Find/FindBarPlugin.h"
+#include "MarkloomViews/Find/FindBarView.h"
+#include "MarkloomViews/UI/AutoFocusTextField.h"
+#include "Platform/SemanticColors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Markloom;
+
+namespace {
+
+// A page whose answers to "getSelectedText" the test gives by hand, in order.
+class ManualPage : public FakeScriptHost {
+public:
+    using FakeScriptHost::FakeScriptHost;
+    QList<Completion> pending;
+
+    void evaluate(const QString &script, Completion completion) override
+    {
+        if (script.contains(QLatin1String("getSelectedText"))) {
+            scripts.append(script);
+            pending.append(completion);
+            return;
+        }
+        FakeScriptHost::evaluate(script, completion);
+    }
+    void answer(const QVariant &value)
+    {
+        QVERIFY(!pending.isEmpty());
+        pending.takeFirst()(Outcome{value, std::nullopt});
+    }
+};
+
+// A find plugin on a fake editor, the page answering by hand.
+struct FindEditor {
+    FakeEditor editor;
+    ManualPage *page = new ManualPage(&editor.context);
+    bool canFind = true;
+    std::shared_ptr<FindPlugin> find = std::make_shared<FindPlugin>([this] { return canFind; });
+
+    FindEditor()
+    {
+        editor.context.bridge()->setScriptHost(page);
+        editor.context.install(find);
+    }
+    QStringList calls() const
+    {
+        QStringList list;
+        for (const PageCall &call : pageCalls(*page))
+            list << QString::fromUtf8(toString(call));
+        return list;
+    }
+};
+
+// The editor pane's part: it shows the find bar plugin's accessory view while find
+// is open.
+struct FindPane {
+    QWidget pane;
+    FindBarPlugin provider;
+    QPointer<FindBarView> bar;
+
+    explicit FindPane(std::shared_ptr<FindPlugin> find) : provider(find)
+    {
+        pane.resize(800, 500);
+        QObject::connect(&provider, &FindBarPlugin::isVisibleChanged, &pane, [this, find] {
+            if (find->isVisible() && !bar) {
+                bar = static_cast<FindBarView *>(provider.accessoryView());
+                bar->setParent(&pane);
+                bar->show();
+            }
+        });
+    }
+};
+
+using TestSupport::showActive;
+
+} // namespace
+
+class FindTests : public QObject {
+    Q_OBJECT
+private slots:
+    // Each step: show[=text], useSelection, post:<type>[=selection | !], wait (a turn of
+    // the event loop), answer=<text> or answer! (a reply that is not text), type=<text>
+    // (the user edits the field), dismiss, detach (the page goes away).
+    void showRequests_data()
+    {
+        QTest::addColumn<bool>("canFind");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<QStringList>("calls");
+
+        QTest::newRow("cannot find: only stepping goes out")
+            << false
+            << QStringList{"show", "wait", "useSelection", "wait", "post:showFind=x", "post:useSelectionForFind=y",
+                           "post:findNextKey", "post:findPreviousKey"}
+            << false << "" << false << QStringList{"findNext []", "findPrevious []"};
+        QTest::newRow("nothing selected: empty focused bar")
+            << true << QStringList{"show", "wait", "answer="} << true << "" << true << QStringList{"getSelectedText []"};
+        QTest::newRow("selection becomes the search")
+            << true << QStringList{"show", "wait", "answer=foo"} << true << "foo" << true
+            << QStringList{"getSelectedText []", "find [\"foo\"]"};
+        QTest::newRow("typing before the answer drops it")
+            << true << QStringList{"show", "wait", "type=abc", "answer=sel"} << false << "abc" << false
+            << QStringList{"getSelectedText []"};
+        QTest::newRow("second request wins")
+            << true << QStringList{"show", "wait", "useSelection", "wait", "answer=one", "answer=two"} << true << "two"
+            << true << QStringList{"getSelectedText []", "getSelectedText []", "find [\"two\"]"};
+        QTest::newRow("dismiss cancels the wait")
+            << true << QStringList{"show", "wait", "dismiss", "answer=sel"} << false << "" << false
+            << QStringList{"getSelectedText []", "clearFind []"};
+        QTest::newRow("dismiss before the wait began")
+            << true << QStringList{"show", "dismiss", "wait"} << false << "" << false << QStringList{"clearFind []"};
+        QTest::newRow("reply that is not text")
+            << true << QStringList{"type=kept", "show", "wait", "answer!"} << true << "kept" << true
+            << QStringList{"getSelectedText []"};
+        QTest::newRow("reopening keeps the typed text")
+            << true << QStringList{"show=", "type=typed", "show", "wait", "answer="} << true << "typed" << true
+            << QStringList{"getSelectedText []"};
+        QTest::newRow("no page: opens with the query unchanged")
+            << true << QStringList{"detach", "type=keep", "show", "wait"} << true << "keep" << true << QStringList{};
+        QTest::newRow("page request opens at once")
+            << true << QStringList{"post:showFind=sel"} << true << "sel" << true << QStringList{"find [\"sel\"]"};
+        QTest::newRow("page request for the selection")
+            << true << QStringList{"post:useSelectionForFind=abc"} << true << "abc" << true
+            << QStringList{"find [\"abc\"]"};
+        QTest::newRow("page request without a text selection")
+            << true << QStringList{"type=q", "post:showFind!", "post:useSelectionForFind"} << true << "q" << true
+            << QStringList{};
+    }
+
+    void showRequests()
+    {
+        QFETCH(bool, canFind);
+        QFETCH(QStringList, steps);
+        FindEditor editor;
+        editor.canFind = canFind;
+        FindPlugin &find = *editor.find;
+        for (const QString &step : steps) {
+            const QString name = step.section(QLatin1Char('='), 0, 0);
+            const QString value = step.section(QLatin1Char('='), 1);
+            if (name == u"show")
+                find.show(step.contains(QLatin1Char('=')) ? std::optional<QString>(value) : std::nullopt);
+            else if (name == u"useSelection")
+                find.useSelectionForFind();
+            else if (name == u"wait")
+                QCoreApplication::processEvents();
+            else if (name == u"answer")
+                editor.page->answer(value);
+            else if (name == u"answer!")
+                editor.page->answer(5);
+            else if (name == u"type")
+                find.setQuery(value);
+            else if (name == u"dismiss")
+                find.dismiss();
+            else if (name == u"detach")
+                editor.editor.context.bridge()->setScriptHost(nullptr);
+            else if (name.startsWith(u"post:")) {
+                QString type = name.mid(5);
+                QVariantMap payload;
+                if (type.endsWith(QLatin1Char('!'))) {
+                    type.chop(1);
+                    payload.insert("selection", 5);
+                } else if (step.contains(QLatin1Char('='))) {
+                    payload.insert("selection", value);
+                }
+                editor.editor.post(type, payload);
+            } else {
+                QFAIL(qPrintable("unknown step " + step));
+            }
+        }
+        QCoreApplication::processEvents();
+        QTEST(find.isVisible(), "visible");
+        QTEST(find.query(), "query");
+        QTEST(find.isFieldFocused(), "focused");
+        QTEST(editor.calls(), "calls");
+    }
+
+    void resultsAndDismiss()
+    {
+        FindEditor editor;
+        FindPlugin &find = *editor.find;
+        QSignalSpy counts(&find, &FindPlugin::matchCountChanged);
+        QSignalSpy current(&find, &FindPlugin::currentMatchChanged);
+        editor.editor.post("findResults", {{"count", 3}});
+        editor.editor.post("findResults", {{"count", 3}, {"current", "1"}});
+        QCOMPARE(find.matchCount(), 0);
+        editor.editor.post("findResults", {{"count", 3}, {"current", 1}});
+        editor.editor.post("findResults", {{"count", 3.0}, {"current", 1}});
+        QCOMPARE(find.matchCount(), 3);
+        QCOMPARE(find.currentMatch(), 1);
+        QCOMPARE(counts.size(), 1);
+        // Taken as reported, without clamping.
+        editor.editor.post("findResults", {{"count", 3}, {"current", 7}});
+        QCOMPARE(find.currentMatch(), 7);
+        QCOMPARE(current.size(), 2);
+
+        find.show(QStringLiteral("word"));
+        editor.editor.post("dismissFind");
+        QVERIFY(!find.isVisible());
+        QCOMPARE(find.query(), u"");
+        QCOMPARE(find.matchCount(), 0);
+        QCOMPARE(find.currentMatch(), 0);
+        QVERIFY(!find.isFieldFocused());
+        QCOMPARE(editor.page->focusRequests, 1);
+        // Dismissing a hidden bar still ends the page's search and returns focus.
+        find.dismiss();
+        QCOMPARE(editor.calls(), (QStringList{"find [\"word\"]", "clearFind []", "clearFind []"}));
+        QCOMPARE(editor.page->focusRequests, 2);
+    }
+
+    void menuCommands_data()
+    {
+        QTest::addColumn<FindPlugin::Command>("command");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("find") << FindPlugin::Command::Find << "Find…" << "Ctrl+F" << QStringList{"getSelectedText []"};
+        QTest::newRow("next") << FindPlugin::Command::FindNext << "Find Next" << "Ctrl+G" << QStringList{"findNext []"};
+        QTest::newRow("previous") << FindPlugin::Command::FindPrevious << "Find Previous" << "Ctrl+Shift+G"
+                                  << QStringList{"findPrevious []"};
+        QTest::newRow("selection") << FindPlugin::Command::UseSelectionForFind << "Use Selection for Find" << "Ctrl+E"
+                                   << QStringList{"getSelectedText []"};
+    }
+
+    void menuCommands()
+    {
+        QFETCH(FindPlugin::Command, command);
+        FindEditor editor;
+        QTEST(FindPlugin::title(command), "title");
+        QTEST(FindPlugin::keySequence(command).toString(), "keys");
+        editor.find->perform(command);
+        QCoreApplication::processEvents();
+        QTEST(editor.calls(), "calls");
+        QVERIFY(editor.find->canFind());
+        editor.canFind = false;
+        QVERIFY(!editor.find->canFind());
+    }
+
+    void matchLabel_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("no search") << "" << 5 << 1 << "";
+        QTest::newRow("no matches") << "x" << 0 << 0 << "No matches";
+        QTest::newRow("second of seven") << "x" << 7 << 2 << "2 of 7";
+        QTest::newRow("current as reported") << "x" << 3 << 0 << "0 of 3";
+    }
+
+    void matchLabel()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, count);
+        QFETCH(int, current);
+        QTEST(FindBarView::matchLabel(query, count, current), "label");
+    }
+
+    void barSizes()
+    {
+        QCOMPARE(FindBarView::matchLabelWidth(60.0), 80);
+        QCOMPARE(FindBarView::matchLabelWidth(78.0), 80);
+        QCOMPARE(FindBarView::matchLabelWidth(78.2), 81);
+        QCOMPARE(FindBarView::matchLabelWidth(100.0), 102);
+        QVERIFY(FindBarView::matchLabelWidth() >= 80);
+        QCOMPARE(FindBarView::idealFieldWidth(80), 140);
+        QCOMPARE(FindBarView::idealFieldWidth(100), 120);
+        QCOMPARE(FindBarView::idealFieldWidth(300), 100);
+        QCOMPARE(FindBarView::idealWidth(80), 28 + 14 + 30 + 84 + 140 + 80);
+
+        QCOMPARE(FindBarView::maximumWidth(80), 28 + 14 + 30 + 84 + 220 + 80);
+        QCOMPARE(FindBarView::frameInParent(QSize(800, 500), 456, 40), QRect(172, 8, 456, 40));
+        QCOMPARE(FindBarView::frameInParent(QSize(300, 500), 456, 40), QRect(0, 8, 300, 40));
+
+        QPalette light(Qt::black, QColor(236, 236, 236));
+        light.setColor(QPalette::Base, Qt::white);
+        QCOMPARE(FindBarView::surfaceColor(light), QColor(Qt::white));
+        const QPalette dark(Qt::white, QColor(40, 40, 40));
+        const QColor material = FindBarView::surfaceColor(dark);
+        QCOMPARE(material.rgb(), QColor(40, 40, 40).rgb());
+        QVERIFY(material.alpha() < 255);
+
+        QCOMPARE(FindBarButton::circleColor(true, true, light), Platform::SemanticColors::quaternaryLabel(light));
+        QCOMPARE(FindBarButton::circleColor(true, true, light).alpha(), 26);
+        QCOMPARE(FindBarButton::circleColor(true, false, light).alpha(), 0);
+        QCOMPARE(FindBarButton::circleColor(false, true, light).alpha(), 0);
+    }
+
+    void barLayout_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("labelWidth");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<bool>("labelShown");
+        const int fixed = 28 + 14 + 30 + 84;
+        QTest::newRow("ideal") << FindBarView::idealWidth(80) << 80 << 140 << true;
+        QTest::newRow("wider than ideal") << fixed + 600 << 80 << 220 << true;
+        QTest::newRow("just room for the label") << fixed + 160 << 80 << 80 << true;
+        QTest::newRow("label dropped") << fixed + 159 << 80 << 159 << false;
+        QTest::newRow("field at its minimum") << fixed + 10 << 80 << 24 << false;
+        QTest::newRow("long label, widest") << FindBarView::maximumWidth(120) << 120 << 220 << true;
+        QTest::newRow("long label, ideal: no room") << FindBarView::idealWidth(120) << 120 << 220 << false;
+        QTest::newRow("label wider than the field can flex") << fixed + 500 << 250 << 220 << true;
+    }
+
+    void barLayout()
+    {
+        QFETCH(int, width);
+        QFETCH(int, labelWidth);
+        const FindBarView::Geometry parts = FindBarView::arrange(QSize(width, 40), labelWidth);
+        QTEST(parts.field.width(), "field");
+        QTEST(!parts.label.isEmpty(), "labelShown");
+        QCOMPARE(parts.icon.left(), 14);
+        QCOMPARE(parts.field.left(), 14 + 14 + 10);
+        QCOMPARE(parts.previous.left(), parts.field.right() + 1 + 10 + (parts.label.isEmpty() ? 0 : labelWidth) + 10);
+        QCOMPARE(parts.next.left(), parts.previous.left() + 30);
+        QCOMPARE(parts.close.left(), parts.next.left() + 30);
+        QCOMPARE(parts.close.size(), QSize(24, 24));
+        QCOMPARE(parts.close.center().y(), parts.field.center().y());
+    }
+
+    void barTypesStepsAndDismisses()
+    {
+        FindEditor editor;
+        FindPlugin &find = *editor.find;
+        FindPane pane(editor.find);
+        showActive(pane.pane);
+
+        find.show(QStringLiteral("seed")); // into a hidden bar: the page hears the text once
+        QVERIFY(pane.bar);
+        FindBarView *bar = pane.bar;
+        QCOMPARE(bar->parentWidget(), &pane.pane);
+        QCOMPARE(bar->geometry(), QRect((800 - bar->width()) / 2, 8, FindBarView::maximumWidth(FindBarView::matchLabelWidth()),
+                                        bar->sizeHint().height()));
+        QCOMPARE(bar->field()->text(), u"seed");
+        QTRY_VERIFY(bar->field()->hasFocus());
+        QVERIFY(find.isFieldFocused());
+        QCOMPARE(editor.calls(), QStringList{"find [\"seed\"]"});
+        QCOMPARE(bar->matchLabelView()->text(), u"No matches");
+        QVERIFY(!bar->previousButton()->isEnabled() && !bar->nextButton()->isEnabled());
+        QVERIFY(bar->closeButton()->isEnabled());
+
+        editor.page->scripts.clear();
+        find.setQuery(QString());
+        QTest::keyClicks(bar->field(), "ab");
+        QTest::keyClick(bar->field(), Qt::Key_Backspace);
+        QTest::keyClick(bar->field(), Qt::Key_Backspace);
+        QCOMPARE(editor.calls(), (QStringList{"find [\"\"]", "find [\"a\"]", "find [\"ab\"]", "find [\"a\"]", "find [\"\"]"}));
+        QCOMPARE(bar->matchLabelView()->text(), u"");
+
+        // Seeding an open bar: the bar's own search and the plugin's.
+        editor.page->scripts.clear();
+        find.show(QStringLiteral("again"));
+        QCOMPARE(editor.calls(), (QStringList{"find [\"again\"]", "find [\"again\"]"}));
+        QCOMPARE(bar->field()->text(), u"again");
+
+        // Ctrl+F in the field selects its text instead of reaching the window's "Find…".
+        int windowFinds = 0;
+        QAction windowFind;
+        windowFind.setShortcut(FindPlugin::keySequence(FindPlugin::Command::Find));
+        pane.pane.addAction(&windowFind);
+        connect(&windowFind, &QAction::triggered, [&] { ++windowFinds; });
+        bar->field()->deselect();
+        QTest::keyClick(bar->field(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(bar->field()->selectedText(), u"again");
+        QCOMPARE(windowFinds, 0);
+
+        // Return and Shift-Return step whatever the counts say.
+        editor.page->scripts.clear();
+        QTest::keyClick(bar->field(), Qt::Key_Return);
+        QTest::keyClick(bar->field(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(editor.calls(), (QStringList{"findNext []", "findPrevious []"}));
+
+        editor.editor.post("findResults", {{"count", 7}, {"current", 2}});
+        QCOMPARE(bar->matchLabelView()->text(), u"2 of 7");
+        QVERIFY(bar->previousButton()->isEnabled() && bar->nextButton()->isEnabled());
+        editor.page->scripts.clear();
+        QTest::mouseClick(bar->nextButton(), Qt::LeftButton);
+        QTest::mouseClick(bar->previousButton(), Qt::LeftButton);
+        QCOMPARE(editor.calls(), (QStringList{"findNext []", "findPrevious []"}));
+
+        // A narrow editor drops the label; a wide one brings it back.
+        pane.pane.resize(260, 500);
+        QCOMPARE(bar->width(), 260);
+        QVERIFY(bar->matchLabelView()->isHidden());
+        pane.pane.resize(800, 500);
+        QVERIFY(!bar->matchLabelView()->isHidden());
+
+        // Escape dismisses: the bar goes, the editor gets focus back.
+        editor.page->scripts.clear();
+        QTest::keyClick(bar->field(), Qt::Key_Escape);
+        QVERIFY(!find.isVisible());
+        QCOMPARE(editor.calls(), QStringList{"clearFind []"});
+        QCOMPARE(editor.page->focusRequests, 1);
+        QTRY_VERIFY(!pane.bar);
+        QVERIFY(!pane.provider.accessoryView());
+
+        // Opened again: an empty field; the close button dismisses.
+        find.show(QString());
+        QVERIFY(pane.bar);
+        QCOMPARE(pane.bar->field()->text(), u"");
+        QCOMPARE(find.accessoryPlacement(), WebViewAccessoryPlacement::TopCenter);
+        QTest::mouseClick(pane.bar->closeButton(), Qt::LeftButton);
+        QVERIFY(!find.isVisible());
+        QTRY_VERIFY(!pane.bar);
+    }
+};
+
+QObject *makeFindTests() { return new FindTests; }
+
+#include "FindTests.moc"

@@ -1,0 +1,419 @@
+#include "PlatformViews/OutlineView.h"
+
+#include "PlatformViews/OutlineModel.h"
+
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+namespace Platform {
+
+OutlineView::OutlineView(QWidget *parent) : QTreeView(parent)
+{
+    setAnimated(true);
+    setExpandsOnDoubleClick(false);
+    setAutoExpandDelay(-1);
+    setHeaderHidden(true);
+    setMouseTracking(true);
+    setDropIndicatorShown(false);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setAcceptDrops(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_dragExpandTimer.setSingleShot(true);
+    connect(&m_dragExpandTimer, &QTimer::timeout, this, [this] {
+        if (m_dragExpandItem.isValid())
+            expand(m_dragExpandItem);
+        m_dragExpandItem = QPersistentModelIndex();
+    });
+}
+
+OutlineView::~OutlineView() = default;
+
+OutlineModel *OutlineView::outlineModel() const
+{
+    return qobject_cast<OutlineModel *>(model());
+}
+
+OutlineBox *OutlineView::boxAt(const QModelIndex &index) const
+{
+    OutlineModel *outline = outlineModel();
+    return outline ? outline->boxAt(index) : nullptr;
+}
+
+void OutlineView::setRowHeight(int height)
+{
+    m_rowHeight = height;
+    setUniformRowHeights(m_itemRowHeight && *m_itemRowHeight == m_rowHeight);
+    scheduleDelayedItemsLayout();
+}
+
+void OutlineView::setItemRowHeight(std::optional<int> height)
+{
+    m_itemRowHeight = height;
+    setRowHeight(m_rowHeight);
+}
+
+QRect OutlineView::disclosureRect(const QModelIndex &index) const
+{
+    const QRect row = visualRect(index);
+    if (!row.isValid())
+        return {};
+    return QRect(row.x() - indentation(), row.y(), indentation(), row.height());
+}
+
+void OutlineView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const QModelIndex index = indexAt(point);
+    if (event->button() == Qt::RightButton) {
+        // A right click asks for a menu and leaves the selection as it is.
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    if (!index.isValid() || !isSectionRow || !isSectionRow(index)) {
+        QTreeView::mousePressEvent(event);
+        return;
+    }
+    if (pressSectionButton && pressSectionButton(index, point)) {
+        event->accept();
+        return;
+    }
+    if (disclosureRect(index).contains(point)) {
+        QTreeView::mousePressEvent(event);
+        return;
+    }
+    // Anywhere else on a section row: toggle it, select nothing.
+    setExpanded(index, !isExpanded(index));
+    event->accept();
+}
+
+void OutlineView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    setHoveredSectionRow(index.isValid() && isSectionRow && isSectionRow(index) ? index : QModelIndex());
+    QTreeView::mouseMoveEvent(event);
+}
+
+void OutlineView::leaveEvent(QEvent *event)
+{
+    setHoveredSectionRow({});
+    QTreeView::leaveEvent(event);
+}
+
+void OutlineView::setHoveredSectionRow(const QModelIndex &index)
+{
+    if (QModelIndex(m_hoveredSectionRow) == index)
+        return;
+    const QPersistentModelIndex previous = m_hoveredSectionRow;
+    m_hoveredSectionRow = index;
+    // The header being left hears of it before the one being entered.
+    if (previous.isValid() && setSectionHovered)
+        setSectionHovered(previous, false);
+    if (index.isValid() && setSectionHovered)
+        setSectionHovered(index, true);
+}
+
+void OutlineView::reset()
+{
+    // The rows are replaced; their headers start unhovered.
+    m_hoveredSectionRow = QPersistentModelIndex();
+    QTreeView::reset();
+}
+
+bool OutlineView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && sectionToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && isSectionRow && isSectionRow(index)) {
+            const QString text = sectionToolTip(index, help->pos());
+            if (text.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+            return true;
+        }
+    }
+    return QTreeView::viewportEvent(event);
+}
+
+std::unique_ptr<QMenu> OutlineView::menuAt(const QPoint &viewportPoint)
+{
+    if (!menuProvider)
+        return nullptr;
+    return menuProvider(indexAt(viewportPoint));
+}
+
+void OutlineView::contextMenuEvent(QContextMenuEvent *event)
+{
+    std::unique_ptr<QMenu> menu = menuAt(viewport()->mapFrom(this, event->pos()));
+    if (!menu)
+        return;
+    QMenu *shown = menu.release();
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    shown->popup(event->globalPos());
+    event->accept();
+}
+
+// Drag sources and drop targets.
+
+Qt::DropAction OutlineView::dropActionFor(DragOperations operations)
+{
+    if (operations & (DragOperation::move | DragOperation::generic))
+        return Qt::MoveAction;
+    if (operations & DragOperation::copy)
+        return Qt::CopyAction;
+    if (operations & DragOperation::link)
+        return Qt::LinkAction;
+    // A drop only the target itself understands: Qt's nearest is a move.
+    if (operations & DragOperation::privateOperation)
+        return Qt::MoveAction;
+    return Qt::IgnoreAction;
+}
+
+Qt::DropActions OutlineView::dropActionsFor(DragOperations operations)
+{
+    Qt::DropActions actions;
+    if (operations & DragOperation::copy)
+        actions |= Qt::CopyAction;
+    if (operations & (DragOperation::move | DragOperation::generic | DragOperation::privateOperation))
+        actions |= Qt::MoveAction;
+    if (operations & DragOperation::link)
+        actions |= Qt::LinkAction;
+    return actions;
+}
+
+DragOperations OutlineView::operationsFor(Qt::DropActions actions)
+{
+    DragOperations operations = DragOperation::none;
+    if (actions & Qt::CopyAction)
+        operations |= DragOperation::copy;
+    if (actions & Qt::MoveAction)
+        operations |= DragOperation::move;
+    if (actions & Qt::LinkAction)
+        operations |= DragOperation::link;
+    return operations;
+}
+
+void OutlineView::registerForDraggedTypes(const QStringList &mimeTypes)
+{
+    m_draggedTypes = mimeTypes;
+    setAcceptDrops(!mimeTypes.isEmpty());
+    viewport()->setAcceptDrops(!mimeTypes.isEmpty());
+}
+
+void OutlineView::setDraggingSourceOperationMask(DragOperations mask, bool forLocal)
+{
+    (forLocal ? m_localMask : m_externalMask) = mask;
+}
+
+void OutlineView::setDropItem(OutlineBox *item, int childIndex)
+{
+    m_dropItem = item;
+    m_dropChildIndex = childIndex;
+}
+
+void OutlineView::startDrag(Qt::DropActions)
+{
+    DropCoordinating *coordinator = dropCoordinator ? dropCoordinator() : nullptr;
+    if (!coordinator)
+        return;
+    QModelIndexList indexes = selectionModel()->selectedRows();
+    std::sort(indexes.begin(), indexes.end(), [this](const QModelIndex &a, const QModelIndex &b) {
+        return visualRect(a).y() < visualRect(b).y();
+    });
+    QList<OutlineBox *> dragged;
+    QList<QUrl> urls;
+    std::map<QString, QByteArrayList> formats;
+    for (const QModelIndex &index : std::as_const(indexes)) {
+        OutlineBox *box = boxAt(index);
+        const PasteboardWriter writer = box ? coordinator->pasteboardWriter(box) : nullptr;
+        if (!writer)
+            continue;
+        dragged.append(box);
+        urls.append(writer->urls);
+        for (const auto &[format, bytes] : writer->formats)
+            formats[format].append(bytes);
+    }
+    if (dragged.isEmpty())
+        return;
+    auto *data = new QMimeData;
+    if (!urls.isEmpty())
+        data->setUrls(urls);
+    for (const auto &[format, list] : formats)
+        data->setData(format, list.join('\n'));
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    coordinator->dragWillBegin(dragged);
+    // The drag offers what any target may do; a drop back onto this view is
+    // narrowed to the local mask when it arrives. Rows stay where they are
+    // whatever the drop did: handlers move them.
+    const Qt::DropActions offered = dropActionsFor(m_localMask | m_externalMask);
+    drag->exec(offered, offered & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction);
+    if (DropCoordinating *after = dropCoordinator ? dropCoordinator() : nullptr)
+        after->dragEnded();
+    cancelDragExpand();
+    hideDropOverlay();
+}
+
+bool OutlineView::acceptsDrag(const QMimeData *data) const
+{
+    if (!data)
+        return false;
+    return std::any_of(m_draggedTypes.begin(), m_draggedTypes.end(),
+                       [data](const QString &type) { return data->hasFormat(type); });
+}
+
+DraggingInfo OutlineView::draggingInfo(const QDropEvent *event) const
+{
+    const bool local = event->source() == this;
+    return {event->mimeData(), operationsFor(event->possibleActions()) & (local ? m_localMask : m_externalMask)};
+}
+
+std::pair<OutlineBox *, int> OutlineView::proposedDrop(const QPoint &viewportPoint) const
+{
+    const QModelIndex index = indexAt(viewportPoint);
+    if (!index.isValid())
+        return {nullptr, -1};
+    OutlineBox *box = boxAt(index);
+    OutlineModel *outline = outlineModel();
+    const QRect rect = visualRect(index);
+    const int margin = std::max(2, rect.height() / 4);
+    const bool isSection = isSectionRow && isSectionRow(index);
+    if (!isSection && viewportPoint.y() < rect.top() + margin)
+        return {outline->shownParent(box), index.row()};
+    if (!isSection && viewportPoint.y() >= rect.bottom() - margin) {
+        if (isExpanded(index) && model()->rowCount(index) > 0)
+            return {box, 0};
+        return {outline->shownParent(box), index.row() + 1};
+    }
+    return {box, -1};
+}
+
+void OutlineView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!acceptsDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void OutlineView::dragMoveEvent(QDragMoveEvent *event)
+{
+    DropCoordinating *coordinator = dropCoordinator ? dropCoordinator() : nullptr;
+    if (!coordinator || !acceptsDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const auto [item, childIndex] = proposedDrop(event->position().toPoint());
+    setDropItem(item, childIndex);
+    const DragOperations operation = coordinator->validateDrop(draggingInfo(event), item, childIndex, *this);
+    const Qt::DropAction action = dropActionFor(operation);
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void OutlineView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    cancelDragExpand();
+    hideDropOverlay();
+    QTreeView::dragLeaveEvent(event);
+}
+
+void OutlineView::dropEvent(QDropEvent *event)
+{
+    DropCoordinating *coordinator = dropCoordinator ? dropCoordinator() : nullptr;
+    const bool accepted = coordinator && acceptsDrag(event->mimeData())
+        && coordinator->acceptDrop(draggingInfo(event), m_dropItem, m_dropChildIndex, *this);
+    cancelDragExpand();
+    hideDropOverlay();
+    if (accepted) {
+        event->setDropAction(dropActionFor(operationsFor(event->dropAction())));
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void OutlineView::scheduleDragExpand(OutlineBox *item, int delayMs)
+{
+    if (m_dragExpandItem.isValid() && boxAt(m_dragExpandItem) == item)
+        return; // the same row: the pending delay keeps running
+    cancelDragExpand();
+    OutlineModel *outline = outlineModel();
+    m_dragExpandItem = outline ? QPersistentModelIndex(outline->indexFor(item)) : QPersistentModelIndex();
+    m_dragExpandTimer.start(delayMs);
+}
+
+void OutlineView::cancelDragExpand()
+{
+    m_dragExpandTimer.stop();
+    m_dragExpandItem = QPersistentModelIndex();
+}
+
+void OutlineView::showDropOverlay(const QModelIndex &first, const QModelIndex &last)
+{
+    m_overlayFirst = first;
+    m_overlayLast = last;
+    viewport()->update();
+}
+
+void OutlineView::hideDropOverlay()
+{
+    if (!m_overlayFirst.isValid())
+        return;
+    m_overlayFirst = m_overlayLast = QPersistentModelIndex();
+    viewport()->update();
+}
+
+QRect OutlineView::dropOverlayRect() const
+{
+    if (!m_overlayFirst.isValid())
+        return {};
+    const QRect rows = visualRect(m_overlayFirst).united(visualRect(m_overlayLast));
+    return QRect(0, rows.top(), viewport()->width(), rows.height()).adjusted(1, 0, -1, 0);
+}
+
+QModelIndex OutlineView::lastDescendantRow(const QModelIndex &index) const
+{
+    QModelIndex last = index;
+    while (last.isValid() && isExpanded(last)) {
+        const int count = model()->rowCount(last);
+        if (count == 0)
+            break;
+        last = model()->index(count - 1, 0, last);
+    }
+    return last;
+}
+
+void OutlineView::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    if (!m_overlayFirst.isValid())
+        return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor accent = palette().color(QPalette::Highlight);
+    QColor fill = accent;
+    fill.setAlphaF(0.08f);
+    accent.setAlphaF(0.3f);
+    painter.setPen(QPen(accent, 1.5));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(dropOverlayRect()), 6, 6);
+}
+
+} // namespace Platform
