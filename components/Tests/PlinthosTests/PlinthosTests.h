@@ -26,18 +26,8 @@ private slots:
     void builtInParallelLikeAppended();
 };
 
-class ComponentTests : public QObject {
+class MatchHighlightTests : public QObject {
     Q_OBJECT
 private slots:
-    void shapeBody_data();
-    void shapeBody();
-    void shapeTail();
-    void labelPlacement_data();
-    void labelPlacement();
-    void hoverRules();
-    void sharedPanel();
-    void segmentLabels_data();
-    void segmentLabels();
-    void segmentTaps();
     void highlightRuns();
 };

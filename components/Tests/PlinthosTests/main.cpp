@@ -1,10 +1,10 @@
 #include "PlinthosTests.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include "TestSupport/RunTests.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    return TestSupport::runTests<CommandScoreTests, BatchScorerTests, ComponentTests>(argc, argv);
+    QCoreApplication app(argc, argv);
+    return TestSupport::runTests<CommandScoreTests, BatchScorerTests, MatchHighlightTests>(argc, argv);
 }

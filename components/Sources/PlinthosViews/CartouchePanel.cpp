@@ -1,6 +1,6 @@
-#include "Plinthos/CartouchePanel.h"
+#include "PlinthosViews/CartouchePanel.h"
 
-#include "Plinthos/Cartouche.h"
+#include "PlinthosViews/Cartouche.h"
 
 #include <QApplication>
 #include <QKeyEvent>

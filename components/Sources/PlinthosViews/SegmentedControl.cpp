@@ -1,4 +1,4 @@
-#include "Plinthos/SegmentedControl.h"
+#include "PlinthosViews/SegmentedControl.h"
 
 #include "Platform/SemanticColors.h"
 #include "Platform/SymbolIcons.h"

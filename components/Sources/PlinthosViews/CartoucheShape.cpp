@@ -1,4 +1,4 @@
-#include "Plinthos/CartoucheShape.h"
+#include "PlinthosViews/CartoucheShape.h"
 
 #include <cmath>
 

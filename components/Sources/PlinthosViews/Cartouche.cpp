@@ -1,4 +1,4 @@
-#include "Plinthos/Cartouche.h"
+#include "PlinthosViews/Cartouche.h"
 
 #include <QEvent>
 #include <QFontMetrics>

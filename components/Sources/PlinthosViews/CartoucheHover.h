@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Plinthos/CartoucheShape.h"
+#include "PlinthosViews/CartoucheShape.h"
 
 #include <QObject>
 #include <QPointer>

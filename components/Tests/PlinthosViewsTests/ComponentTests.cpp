@@ -1,11 +1,10 @@
-#include "PlinthosTests.h"
+#include "PlinthosViews/Cartouche.h"
+#include "PlinthosViews/CartoucheHover.h"
+#include "PlinthosViews/CartouchePanel.h"
+#include "PlinthosViews/CartoucheShape.h"
+#include "PlinthosViews/SegmentedControl.h"
 
-#include "Plinthos/Cartouche.h"
-#include "Plinthos/CartoucheHover.h"
-#include "Plinthos/CartouchePanel.h"
-#include "Plinthos/CartoucheShape.h"
-#include "Plinthos/MatchHighlight.h"
-#include "Plinthos/SegmentedControl.h"
+#include <QApplication>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +15,21 @@ using namespace Plinthos;
 using Edge = CartoucheEdge;
 
 Q_DECLARE_METATYPE(std::optional<Plinthos::CartoucheEdge>)
+
+class ComponentTests : public QObject {
+    Q_OBJECT
+private slots:
+    void shapeBody_data();
+    void shapeBody();
+    void shapeTail();
+    void labelPlacement_data();
+    void labelPlacement();
+    void hoverRules();
+    void sharedPanel();
+    void segmentLabels_data();
+    void segmentLabels();
+    void segmentTaps();
+};
 
 void ComponentTests::shapeBody_data()
 {
@@ -198,10 +212,11 @@ void ComponentTests::segmentTaps()
     QCOMPARE(changes.count(), 1);
 }
 
-void ComponentTests::highlightRuns()
+int main(int argc, char **argv)
 {
-    QCOMPARE(Plinthos::highlightRuns(u"plan.md", {0, 1, 3, 9}),
-             (QList<HighlightRun>{{0, 2, true}, {2, 1, false}, {3, 1, true}, {4, 3, false}}));
-    QVERIFY(Plinthos::highlightRuns(u"", {0}).isEmpty());
-    QCOMPARE(Plinthos::characterCount(QString::fromUtf8("e\xcc\x81\xf0\x9f\x98\x80")), 2);
+    QApplication app(argc, argv);
+    ComponentTests tests;
+    return QTest::qExec(&tests, argc, argv);
 }
+
+#include "ComponentTests.moc"

@@ -1,6 +1,6 @@
-#include "Plinthos/CartoucheHover.h"
+#include "PlinthosViews/CartoucheHover.h"
 
-#include "Plinthos/CartouchePanel.h"
+#include "PlinthosViews/CartouchePanel.h"
 
 #include <QEvent>
 #include <QWidget>
