@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebViewConfiguration.h"
 
 #include <QPointer>
@@ -9,7 +10,6 @@ namespace Markloom {
 
 class BridgeTransport;
 class MarkloomWebPage;
-class WebViewContext;
 
 // The web view every editor page runs in. It owns its configured page and reports
 // to the editor context bound to it (held weakly): context binding, keyboard focus,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebViewConfiguration.h"
 
 #include <QPointer>
@@ -11,7 +12,6 @@ namespace Markloom {
 
 class MarkloomWebView;
 class WebViewBridge;
-class WebViewContext;
 
 // A ready-made editor for a widget layout: a small value that, when realised, makes a
 // configured MarkloomWebView connected to the given context's bridge and starts

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Markloom/Find/FindPlugin.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -9,7 +11,6 @@ namespace Markloom {
 
 class AutoFocusTextField;
 class FindBarButton;
-class FindPlugin;
 
 // The floating find bar over the top centre of an editor: a magnifying glass, the
 // search field, the match label ("No matches", "2 of 7") and the previous, next and

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Markloom/WebViewContext.h"
+
 #include <QColor>
 #include <QListView>
 #include <QPointer>
@@ -9,7 +11,6 @@
 namespace Markloom {
 
 class OutlineListModel;
-class WebViewContext;
 
 // How one outline row is laid out inside the row's rectangle: the row keeps 1 pixel
 // above and below and 6 at the sides; inside, a rounded background (accent when

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MarkloomViews/MarkloomWebView.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -10,7 +12,6 @@ class QWidget;
 
 namespace Markloom {
 
-class MarkloomWebView;
 class WebViewBridge;
 class WebViewContext;
 

@@ -2,12 +2,11 @@
 
 #include "Markloom/BasePlugin.h"
 #include "Markloom/WebViewProviders.h"
+#include "MarkloomViews/Reveal/RevealCover.h"
 
 #include <QPointer>
 
 namespace Markloom {
-
-class RevealCover;
 
 // Keeps a freshly made editor web view out of sight until its page is ready, then
 // reveals it with a short fade: the view is covered with a sheet of the window colour
