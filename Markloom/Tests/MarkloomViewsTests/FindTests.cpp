@@ -410,7 +410,7 @@ private slots:
         find.show(QString());
         QVERIFY(pane.bar);
         QCOMPARE(pane.bar->field()->text(), u"");
-        QCOMPARE(find.accessoryPlacement(), WebViewAccessoryPlacement::TopCenter);
+        QCOMPARE(pane.provider.accessoryPlacement(), WebViewAccessoryPlacement::TopCenter);
         QTest::mouseClick(pane.bar->closeButton(), Qt::LeftButton);
         QVERIFY(!find.isVisible());
         QTRY_VERIFY(!pane.bar);
