@@ -12,6 +12,7 @@
 #include "MarkloomTestSupport/PageWaits.h"
 #include "MarkloomViews/EditorView/MarkloomView.h"
 #include "MarkloomViews/MarkloomWebView.h"
+#include "MarkloomViews/Table/TablePalettePlugin.h"
 #include "Platform/UserDefaults.h"
 
 #include <QAction>
@@ -54,7 +55,7 @@ private slots:
         context.install(stats);
         auto selection = std::make_shared<SelectionPlugin>();
         context.install(selection);
-        context.install(std::make_shared<FormattingPlugin>(selection));
+        context.install(std::make_shared<FormattingPlugin>());
         int ready = 0;
         context.bridge()->subscribe<EditorReady>([&](const EditorReady &) { ++ready; });
 
@@ -114,6 +115,8 @@ private slots:
         context.install(outline);
         auto table = std::make_shared<TablePlugin>();
         context.install(table);
+        auto palette = std::make_shared<TablePalettePlugin>(table);
+        context.install(palette);
         int ready = 0;
         context.bridge()->subscribe<EditorReady>([&](const EditorReady &) { ++ready; });
 
@@ -159,7 +162,7 @@ private slots:
         QCOMPARE(table->caretCurrentColumnAlignment(), QStringLiteral("left"));
         QAction addRow;
         addRow.setData(QStringLiteral("addRowAfter"));
-        table->performTableAction(&addRow);
+        palette->performTableAction(&addRow);
         const auto tableRows = [&] {
             const QString text = await(context.bridge(), QStringLiteral("getMarkdown")).toString();
             return int(text.count(QRegularExpression(QStringLiteral("(?m)^\\|"))));
