@@ -17,6 +17,16 @@ void writeNotes(const QString &folder)
     writeFile(folder + QStringLiteral("/beta.md"), betaText);
 }
 
+void openFromTree(AppSession &app, const QString &name, const QString &path, const QString &shownText)
+{
+    const QRect row = app.locate(QStringLiteral("treeRow"), name);
+    QVERIFY2(!row.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(row.center(), 2));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == path; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(shownText), qPrintable(app.lastState()));
+}
+
 bool treeShows(const QJsonObject &state, const QStringList &names)
 {
     const QJsonArray rows = state.value(QStringLiteral("treeRows")).toArray();

@@ -26,6 +26,8 @@ void writeNotes(const QString &folder);
 bool treeShows(const QJsonObject &state, const QStringList &names);
 // Adds the folder through the open panel, as a user would, and waits for the tree.
 void addFolderThroughOpenPanel(AppSession &app, const QString &folder, const QStringList &expectRows);
+// Opens a file from the tree with a double click and waits until its editor shows its text.
+void openFromTree(AppSession &app, const QString &name, const QString &path, const QString &shownText);
 // Chooses a menu command of the window; menu commands go to the active window.
 bool chooseMenuCommand(AppSession &app, const QString &id);
 // The window shows this many panes.

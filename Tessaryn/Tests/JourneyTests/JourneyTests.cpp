@@ -132,14 +132,11 @@ void JourneyTests::typedParagraphIsAutosavedAsOneBlock()
     if (QTest::currentTestFailed())
         return;
 
-    // Opened from the tree with a double click of the real mouse.
-    const QRect row = app.locate(QStringLiteral("treeRow"), QStringLiteral("quirks.md"));
-    QVERIFY2(!row.isEmpty(), qPrintable(app.lastState()));
-    QVERIFY(app.click(row.center(), 2));
-    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == quirks; }),
-             qPrintable(app.lastState()));
-    // The page shows the file before any key goes to it.
-    QVERIFY2(app.waitForEditorText(QStringLiteral("Hard break above.")), qPrintable(app.lastState()));
+    // Opened from the tree with a double click of the real mouse; the page shows
+    // the file before any key goes to it.
+    openFromTree(app, QStringLiteral("quirks.md"), quirks, QStringLiteral("Hard break above."));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
 
     // A new paragraph after the first one: to the top, down a line, to its end, Return.
@@ -204,8 +201,9 @@ void JourneyTests::renameInTheTreeKeepsUnsavedEdits()
         return;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     const QString renamed = notesFolder() + QStringLiteral("/renamed.md");
-    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md")).center(), 2));
-    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph of alpha."));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
     const QString typed = QStringLiteral("Typed before the rename.");
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End"), QStringLiteral("Return")}));

@@ -21,17 +21,6 @@
 namespace {
 
 
-// Opens a file from the tree with a double click and waits until its editor shows its text.
-void openFromTree(AppSession &app, const QString &name, const QString &path, const QString &shownText)
-{
-    const QRect row = app.locate(QStringLiteral("treeRow"), name);
-    QVERIFY2(!row.isEmpty(), qPrintable(app.lastState()));
-    QVERIFY(app.click(row.center(), 2));
-    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == path; }),
-             qPrintable(app.lastState()));
-    QVERIFY2(app.waitForEditorText(shownText), qPrintable(app.lastState()));
-}
-
 enum class Write { inPlace, atomically };
 
 // Another program writes the file: in place (truncated and written, as a shell
