@@ -14,7 +14,6 @@
 #include "ZorvelPersistence/Bookmark/BookmarkStore.h"
 #include "ZorvelWorkspace/RecentFilesManager.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -27,14 +26,9 @@ using Panorel::TabID;
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TabManager", text);
-}
-
 QString untitled()
 {
-    return tr("Untitled");
+    return TabManager::tr("Untitled");
 }
 
 } // namespace

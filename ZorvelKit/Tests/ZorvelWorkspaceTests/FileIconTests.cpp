@@ -1,27 +1,18 @@
 #include "IconTests.h"
 
 #include "FileTreeTestSupport.h"
+#include "TestSupport/UserAttributes.h"
 
 #include "ZorvelWorkspace/Plugins/Icon/DisplayIcon.h"
 #include "ZorvelWorkspace/Plugins/Icon/FileIcon.h"
 
 #include <QTest>
 
-#include <cerrno>
 #include <sys/xattr.h>
 
 using namespace Zorvel;
 
 namespace {
-
-// Skips the calling test where the temporary folder's file system keeps no user attributes.
-#define SKIP_WITHOUT_USER_ATTRIBUTES(path)                                                                            \
-    do {                                                                                                              \
-        const std::error_code probe = FileIcon::set(QStringLiteral("probe"), path);                                  \
-        if (probe == std::errc::not_supported || probe.value() == EOPNOTSUPP)                                         \
-            QSKIP("the temporary folder's file system keeps no user attributes");                                    \
-        FileIcon::remove(path);                                                                                       \
-    } while (false)
 
 QByteArray rawValue(const QString &path)
 {

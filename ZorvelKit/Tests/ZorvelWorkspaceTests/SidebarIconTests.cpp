@@ -1,5 +1,6 @@
 #include "IconTests.h"
 #include "SidebarFixture.h"
+#include "TestSupport/UserAttributes.h"
 
 #include "ZorvelWorkspace/Plugins/Icon/FileIcon.h"
 
@@ -12,15 +13,6 @@
 using namespace Zorvel;
 
 namespace {
-
-// Tests of the on-disk icons skip where the temporary folder keeps no user attributes.
-#define SKIP_WITHOUT_USER_ATTRIBUTES(path)                                                                            \
-    do {                                                                                                              \
-        const std::error_code probe = FileIcon::set(QStringLiteral("probe"), path);                                  \
-        if (probe == std::errc::not_supported || probe.value() == EOPNOTSUPP)                                         \
-            QSKIP("the temporary folder's file system keeps no user attributes");                                    \
-        FileIcon::remove(path);                                                                                       \
-    } while (false)
 
 // Stores the icon style for the test's lifetime; a null text removes it.
 class StyleSetting {

@@ -3,7 +3,6 @@
 #include "Core/Editor/Media/MediaResolver.h"
 #include "ZorvelFiles/PathUtils.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 #include <limits>
@@ -14,11 +13,6 @@ using namespace Qt::StringLiterals;
 namespace PathUtils = Zorvel::PathUtils;
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MediaSettingsDraft", text);
-}
 
 // Removes trailing "/" while two or more characters are left; a lone "/" stays.
 QString withoutTrailingSlash(QString s)

@@ -2,6 +2,7 @@
 
 #include "Core/Editor/Media/MediaSettings.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QUrl>
 
@@ -53,6 +54,8 @@ struct MediaSettingsDraft {
     static QString folderPathFor(const QUrl &folder, const QUrl &root);
 
     friend bool operator==(const MediaSettingsDraft &, const MediaSettingsDraft &) = default;
+
+    Q_DECLARE_TR_FUNCTIONS(MediaSettingsDraft)
 };
 
 } // namespace Tessaryn
