@@ -3,7 +3,7 @@
 #include "ZorvelLayout/EngineTabStore.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
 #include "ZorvelLayout/RestorationClock.h"
-#include "ZorvelLayout/WidgetWindowRestoration.h"
+#include "ZorvelLayoutViews/WidgetWindowRestoration.h"
 #include "ZorvelLayout/WindowSessionStore.h"
 
 #include "Panorel/Public/PanorelController.h"

@@ -6,7 +6,7 @@
 #include "BenchTiming.h"
 #include "SyntheticTree.h"
 
-#include "ZorvelWorkspace/WorkspaceTree.h"
+#include "ZorvelWorkspaceViews/WorkspaceTree.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
 
 #include "Platform/WatchLimit.h"

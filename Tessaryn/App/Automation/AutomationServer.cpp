@@ -14,8 +14,8 @@
 #include "PlatformViews/OutlineModel.h"
 #include "ZorvelFiles/FileTree/FileRow.h"
 #include "ZorvelKit/OutlineBox.h"
-#include "ZorvelWorkspace/WorkspaceList.h"
-#include "ZorvelWorkspace/WorkspaceTree.h"
+#include "ZorvelWorkspaceViews/WorkspaceList.h"
+#include "ZorvelWorkspaceViews/WorkspaceTree.h"
 
 #include <QAction>
 #include <QApplication>

@@ -17,7 +17,7 @@
 #include "Core/Theme/ThemeManager.h"
 #include "Core/Workspace/FileOpenRouter.h"
 #include "Core/Workspace/WindowDefaults.h"
-#include "Core/Workspace/WorkspaceListAdapter.h"
+#include "UI/Workspace/WorkspaceListAdapter.h"
 #include "Shell/MainMenu.h"
 #include "Shell/TessarynApp.h"
 #include "Shell/WindowCloseGuard.h"
@@ -36,7 +36,7 @@
 #include "Platform/SymbolIcons.h"
 #include "Platform/UserDefaults.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
-#include "ZorvelLayout/WidgetWindowRestoration.h"
+#include "ZorvelLayoutViews/WidgetWindowRestoration.h"
 #include "ZorvelWorkspace/RecentFilesManager.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
 

@@ -5,7 +5,7 @@
 #include "Core/Workspace/WorkspaceState.h"
 #include "Shell/FocusedValues.h"
 
-#include "ZorvelWorkspace/WorkspaceList.h"
+#include "ZorvelWorkspaceViews/WorkspaceList.h"
 
 #include <QMainWindow>
 #include <QPointer>

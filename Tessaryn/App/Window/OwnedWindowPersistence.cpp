@@ -2,7 +2,7 @@
 
 #include "Core/Workspace/TabManager.h"
 
-#include "ZorvelWorkspace/WorkspaceList.h"
+#include "ZorvelWorkspaceViews/WorkspaceList.h"
 
 namespace Tessaryn {
 

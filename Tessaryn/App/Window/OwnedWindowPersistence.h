@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZorvelLayout/WidgetWindowRestoration.h"
+#include "ZorvelLayoutViews/WidgetWindowRestoration.h"
 
 #include <QObject>
 #include <QPointer>

@@ -9,7 +9,7 @@
 
 #include "Markloom/WebViewContext.h"
 #include "Platform/SymbolIcons.h"
-#include "ZorvelWorkspace/WorkspaceList.h"
+#include "ZorvelWorkspaceViews/WorkspaceList.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

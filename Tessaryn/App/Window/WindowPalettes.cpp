@@ -4,7 +4,7 @@
 #include "UI/Overlays/QuickOpenOverlay.h"
 
 #include "ZorvelWorkspace/RecentFilesManager.h"
-#include "ZorvelWorkspace/WorkspaceList.h"
+#include "ZorvelWorkspaceViews/WorkspaceList.h"
 
 namespace Tessaryn {
 

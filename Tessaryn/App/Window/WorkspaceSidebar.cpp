@@ -1,9 +1,9 @@
 #include "App/Window/WorkspaceSidebar.h"
 
-#include "ZorvelWorkspace/Plugins/FileMoveDropHandler.h"
-#include "ZorvelWorkspace/Switcher/WorkspaceFilmstrip.h"
-#include "ZorvelWorkspace/Switcher/WorkspaceSwitcher.h"
-#include "ZorvelWorkspace/WorkspaceList.h"
+#include "ZorvelWorkspaceViews/Plugins/FileMoveDropHandler.h"
+#include "ZorvelWorkspaceViews/Switcher/WorkspaceFilmstrip.h"
+#include "ZorvelWorkspaceViews/Switcher/WorkspaceSwitcher.h"
+#include "ZorvelWorkspaceViews/WorkspaceList.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
 
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZorvelWorkspace/WorkspaceList.h"
+#include "ZorvelWorkspaceViews/WorkspaceList.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -20,7 +20,7 @@
 #include "PanorelViews/Public/PanorelView.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
 #include "ZorvelLayout/WindowSessionStore.h"
-#include "ZorvelWorkspace/WorkspaceList.h"
+#include "ZorvelWorkspaceViews/WorkspaceList.h"
 
 #include <QDir>
 #include <QMimeData>

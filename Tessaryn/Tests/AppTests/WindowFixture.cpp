@@ -9,7 +9,7 @@
 #include "ZorvelLayout/RestorationClock.h"
 #include "ZorvelLayout/WindowSessionStore.h"
 #include "ZorvelPersistence/ZorvelDatabase.h"
-#include "ZorvelWorkspace/WorkspaceList.h"
+#include "ZorvelWorkspaceViews/WorkspaceList.h"
 
 #include <QTest>
 

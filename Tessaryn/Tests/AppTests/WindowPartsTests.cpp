@@ -7,11 +7,11 @@
 #include "App/Window/WindowOverlay.h"
 #include "App/Window/WorkspaceTreeWiring.h"
 #include "Core/Overlays/OverlayState.h"
-#include "Core/Sidebar/DocumentOpenPlugin.h"
+#include "UI/Sidebar/DocumentOpenPlugin.h"
 #include "Core/Theme/WindowLooks.h"
 
 #include "Platform/NotificationCenter.h"
-#include "ZorvelWorkspace/WorkspaceList.h"
+#include "ZorvelWorkspaceViews/WorkspaceList.h"
 
 #include <QDir>
 #include <QMenu>

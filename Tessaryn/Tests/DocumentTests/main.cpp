@@ -1,11 +1,11 @@
 #include "DocumentTests.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include "TestSupport/RunTests.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     return TestSupport::runTests<
         FileTypesTests,
         VersionStoreTests,

@@ -99,7 +99,6 @@ private slots:
     void neighboursListing();
     void sheetStartsFromWhatApplies();
     void sheetFormAndPreview();
-    void menuItemOnRootSectionsOnly();
 };
 
 class MediaDropPluginTests : public QObject {

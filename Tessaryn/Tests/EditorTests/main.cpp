@@ -1,10 +1,10 @@
 #include "EditorTests.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include "TestSupport/RunTests.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     return TestSupport::runTests<MediaSchemeTests, MediaSettingsTests, MediaResolverTests, MediaResolverPluginTests, MediaSettingsDraftTests, MediaDropPluginTests, ExportServiceTests>(argc, argv);
 }

@@ -1,7 +1,7 @@
 #include "PaletteTests.h"
 
 #include "Core/Overlays/MoveToModel.h"
-#include "Core/Sidebar/MoveToPlugin.h"
+#include "UI/Sidebar/MoveToPlugin.h"
 #include "UI/FilePicker/ResultListView.h"
 #include "UI/Overlays/MoveToOverlay.h"
 #include "UI/Overlays/SearchPalettePanel.h"

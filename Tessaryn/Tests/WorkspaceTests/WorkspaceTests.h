@@ -65,13 +65,3 @@ private slots:
     void choice_data();
     void choice();
 };
-
-class WorkspaceListAdapterTests : public QObject {
-    Q_OBJECT
-private slots:
-    void answersForTheActiveWorkspace();
-    void selectionKeepsFilesUnderTheRoots_data();
-    void selectionKeepsFilesUnderTheRoots();
-    void revealAndRenameGoThroughTheTree();
-    void goesWithItsList();
-};

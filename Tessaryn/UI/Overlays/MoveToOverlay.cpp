@@ -6,7 +6,7 @@
 #include "UI/Overlays/SearchPalettePanel.h"
 
 #include "MarkloomViews/UI/AutoFocusTextField.h"
-#include "ZorvelWorkspace/WorkspaceTree.h"
+#include "ZorvelWorkspaceViews/WorkspaceTree.h"
 
 #include <QMessageBox>
 #include <QStyledItemDelegate>

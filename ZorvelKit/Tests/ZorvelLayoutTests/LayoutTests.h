@@ -101,8 +101,4 @@ private slots:
     void lastActiveOnlyOnceSettled();
     void fullScreenWindowsReturnOneAtATime_data();
     void fullScreenWindowsReturnOneAtATime();
-    void widgetWindowComesBackOnScreen();
-    void twoWindowsComeBackAfterQuit();
-    void widgetCloseIsReportedOnceAccepted_data();
-    void widgetCloseIsReportedOnceAccepted();
 };

@@ -4,13 +4,11 @@
 
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
 #include "ZorvelLayout/WindowRestorationLifecycle.h"
-#include "ZorvelLayout/WidgetRestorableWindow.h"
 #include "ZorvelLayout/WindowSessionStore.h"
 
 #include "ZorvelKitCore/UUIDText.h"
 
 #include <QTest>
-#include <QWidget>
 
 using namespace Zorvel;
 
@@ -342,21 +340,4 @@ void RestorationTests::fullScreenWindowsReturnOneAtATime()
         scene.coordinator->windowClosed(uuid(2));
     scene.clock->advanceTo(10000);
     QCOMPARE(scene.toggles.join(','), toggles);
-}
-
-void RestorationTests::widgetWindowComesBackOnScreen()
-{
-    Scene scene;
-    scene.save(1, QRectF(5000, 5000, 400, 300));
-    OwnedRestorationCoordinator coordinator(scene.store, [] { return false; }, RestorationClock::timers());
-    QWidget widget;
-    widget.resize(200, 100);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    coordinator.adopt(new WidgetRestorableWindow(&widget), coordinator.claim().id);
-    QCOMPARE(widget.frameGeometry().size(), QSize(400, 300));
-    QVERIFY(widget.screen()->availableGeometry().intersects(widget.frameGeometry()));
-
-    widget.move(20, 30);
-    QTRY_COMPARE(scene.storedFrame(1), std::optional(QRectF(widget.frameGeometry())));
 }

@@ -1,4 +1,4 @@
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include "TestSupport/RunTests.h"
 
@@ -8,7 +8,7 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv); // the tab engine's controller and the window adapter need the GUI types
+    QGuiApplication app(argc, argv); // the tab engine's controller needs the GUI types
     // The database opener reads the standard user defaults: point them at a scratch file.
     QTemporaryDir defaultsFolder;
     Platform::UserDefaults::setStandardFilePath(defaultsFolder.filePath("defaults.json"));

@@ -1,8 +1,6 @@
-#include "WorkspaceTreeTests.h"
-#include "WorkspaceFixture.h"
+#include "WorkspaceTests.h"
 
 #include "ZorvelWorkspace/Switcher/SwitcherLayout.h"
-#include "ZorvelWorkspace/Views/NoFolderPlaceholder.h"
 
 #include <QTest>
 
@@ -150,47 +148,4 @@ void SwitcherTests::renameCommitsTrimmedNames()
 {
     QFETCH(QString, draft);
     QTEST(SwitcherLayout::committedName(draft).value_or(QString()), "committed");
-}
-
-void PlaceholderTests::folderDrop_data()
-{
-    QTest::addColumn<QStringList>("dropped");
-    QTest::addColumn<bool>("accepted");
-    QTest::addColumn<QStringList>("roots");   // after the drop, relative to the folder
-    QTest::addColumn<QStringList>("opened");
-
-    QTest::newRow("two folders, in dropped order") << QStringList{"two", "one"} << true << QStringList{"two", "one"}
-                                                   << QStringList();
-    QTest::newRow("only files") << QStringList{"x.md"} << true << QStringList() << QStringList{"x.md"};
-    QTest::newRow("a folder and a file") << QStringList{"x.md", "one"} << true << QStringList{"one"}
-                                         << QStringList{"x.md"};
-    QTest::newRow("a vanished path refuses the whole drop") << QStringList{"one", "gone.md"} << false << QStringList()
-                                                             << QStringList();
-}
-
-void PlaceholderTests::folderDrop()
-{
-    QFETCH(QStringList, dropped);
-    WorkspaceFixture fixture({"one/", "two/", "x.md"});
-    const QUuid id = QUuid::createUuid();
-    fixture.store->addSpace(id, "Empty", Space::defaultIcon(), {});
-    WorkspaceList list(*fixture.store, id, {}, fixture.services());
-    WorkspaceTree &tree = *list.tree(id);
-    QStringList opened;
-    tree.setOnOpenFiles([&](const QList<QUrl> &urls) {
-        for (const QUrl &url : urls)
-            opened.append(fixture.abbreviated(url.toLocalFile()).mid(2));
-    });
-    QList<QUrl> urls;
-    for (const QString &relative : std::as_const(dropped))
-        urls.append(fixture.url(relative));
-
-    QTEST(NoFolderPlaceholder::drop(*fixture.store, tree, urls), "accepted");
-    QStringList roots;
-    const Space after = *fixture.store->space(id);
-    for (const RootRef &root : after.roots)
-        roots.append(fixture.abbreviated(root.url.toLocalFile()).mid(2).chopped(1));
-    QTEST(roots, "roots");
-    QTEST(opened, "opened");
-    QTRY_COMPARE(tree.fileTree().roots().size(), roots.size());   // the tree follows the store
 }

@@ -71,3 +71,18 @@ private slots:
     void flatRecentsGoToTheFirstWorkspaceCappedAtTwenty();
     void failedWriteLeavesNoMarker();
 };
+
+class SwitcherTests : public QObject {
+    Q_OBJECT
+private slots:
+    void capacity_data();
+    void capacity();
+    void split_data();
+    void split();
+    void dragTargetsAndOffsets_data();
+    void dragTargetsAndOffsets();
+    void reorderedIDs_data();
+    void reorderedIDs();
+    void renameCommitsTrimmedNames_data();
+    void renameCommitsTrimmedNames();
+};

@@ -18,7 +18,7 @@
 #include "PanorelViews/Internal/Views/PaneContentDropHost.h"
 #include "Platform/FileVersionStore.h"
 #include "Platform/UserDefaults.h"
-#include "ZorvelWorkspace/Plugins/FileDragSource.h"
+#include "ZorvelWorkspaceViews/Plugins/FileDragSource.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
