@@ -6,6 +6,7 @@ import { history } from '@milkdown/kit/plugin/history';
 import { clipboard } from '@milkdown/kit/plugin/clipboard';
 import { EditorState, TextSelection } from '@milkdown/kit/prose/state';
 import { Fragment } from '@milkdown/kit/prose/model';
+import { ReplaceStep, AddMarkStep, RemoveMarkStep } from '@milkdown/kit/prose/transform';
 import { htmlView } from './html-view.js';
 import { imageView } from './media-view.js';
 import { findPlugin } from './find.js';
@@ -314,15 +315,30 @@ export class MarkdownDocument {
 }
 
 // After every change the library keeps each table cell's alignment with its
-// header's (finding every cell from the top of the document) and fills
-// tables out to rectangles (comparing the whole document with the one
-// before). Pieces of a document being loaded are taken as read, as the first
-// part is: for them both walks, which grow with the whole document, are
-// skipped.
-function skipWhileLoading(plugin) {
+// header's (comparing the whole document with the one before to find the
+// change) and fills tables out to rectangles (walking every top-level block
+// for changed ones). Both walks grow with the whole document, and neither has
+// anything to do when no table's shape or alignment can have changed: for
+// pieces of a document being loaded (taken as read, as the first part is)
+// and for edits of text and marks inside one textblock, such as typing.
+function leavesTablesAlone(tr) {
+  if (tr.getMeta('markloom.loading')) return true;
+  return tr.steps.every((step, i) => {
+    if (step instanceof AddMarkStep || step instanceof RemoveMarkStep) return true;
+    if (!(step instanceof ReplaceStep) || step.structure || step.slice.openStart || step.slice.openEnd) return false;
+    const doc = tr.docs[i];
+    const $from = doc.resolve(step.from);
+    if (!$from.parent.isTextblock || !$from.sameParent(doc.resolve(step.to))) return false;
+    let inline = true;
+    step.slice.content.forEach((node) => (inline &&= node.isInline));
+    return inline;
+  });
+}
+
+function skipWhileTablesAlone(plugin) {
   const append = plugin?.spec.appendTransaction;
   if (!append) return;
-  plugin.spec.appendTransaction = (trs, ...states) => (trs.every((tr) => tr.getMeta('markloom.loading')) ? undefined : append.call(plugin, trs, ...states));
+  plugin.spec.appendTransaction = (trs, ...states) => (trs.every(leavesTablesAlone) ? undefined : append.call(plugin, trs, ...states));
 }
 
 export async function createEditor(root, { onTransaction, editable } = {}) {
@@ -358,8 +374,8 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     .use(history)
     .use(clipboard);
   await editor.create();
-  skipWhileLoading(keepTableAlignPlugin.plugin());
-  skipWhileLoading(tableEditingPlugin.plugin());
+  skipWhileTablesAlone(keepTableAlignPlugin.plugin());
+  skipWhileTablesAlone(tableEditingPlugin.plugin());
   const view = editor.ctx.get(editorViewCtx);
   view.setProps({ nodeViews: withStandIns(view.props.nodeViews ?? {}, editor.ctx.get(schemaCtx)) });
   return new MarkdownDocument(editor, pool);

@@ -195,6 +195,36 @@ test('table calls edit the table holding the caret and report its alignment', ()
   assert.equal('tableAlignment' in last('selectionChange'), false);
 });
 
+test('tables stay rectangular and aligned after edits that change their shape; typing in a cell leaves them be', () => {
+  const table = '| a | b |\n| - | :-: |\n| 1 | 2 |\n';
+  const cells = () => {
+    const rows = [];
+    view().state.doc.descendants((node) => {
+      if (node.type.name === 'table_row' || node.type.name === 'table_header_row') rows.push(node.childCount);
+      return node.type.name !== 'table_row' && node.type.name !== 'table_header_row';
+    });
+    return rows;
+  };
+  const edits = [
+    // The last cell of the last row taken out: the row is filled out again.
+    ['cell removed', (state) => {
+      const $cell = state.doc.resolve(posOf('2'));
+      return state.tr.delete($cell.before($cell.depth - 1), $cell.after($cell.depth - 1));
+    }],
+    ['text typed in a cell', (state) => state.tr.insertText('xy', posOf('2'))],
+    ['text typed in the header', (state) => state.tr.insertText('z', posOf('b'))],
+  ];
+  for (const [name, edit] of edits) {
+    page.call('setMarkdown', table, '', null);
+    view().dispatch(edit(view().state));
+    assert.deepEqual(cells(), [2, 2], name);
+    const markdown = page.call('getMarkdown');
+    assert.match(markdown, /\| -+ \| :-+: \|/, name);
+    page.call('setMarkdown', markdown, '', null);
+    assert.equal(page.call('getMarkdown'), markdown, `${name}: reads back as written`);
+  }
+});
+
 test('scrollToHeading and scrollToPosition accept slugs and positions', () => {
   page.call('setMarkdown', '# One\n\ntext\n\n## Two Words\n', '', 'two-words');
   const scrolled = [];
