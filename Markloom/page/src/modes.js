@@ -26,17 +26,30 @@ export const SETTING_DEFAULTS = {
 
 const focusKey = new PluginKey('markloom-focus-block');
 
+// The mark of the top-level block holding the caret. Building a decoration
+// set walks the document's top-level blocks, so the set is built afresh only
+// when the caret moves to another block; edits inside the block move it along.
+function focusDecorations(state, previous, tr) {
+  const $from = state.selection.$from;
+  if ($from.depth < 1) return DecorationSet.empty;
+  const start = $from.before(1);
+  const node = state.doc.nodeAt(start);
+  if (!node) return DecorationSet.empty;
+  const end = start + node.nodeSize;
+  const mapped = previous && tr ? previous.map(tr.mapping, state.doc) : previous;
+  const kept = mapped?.find(start, end) ?? [];
+  if (kept.length === 1 && kept[0].from === start && kept[0].to === end) return mapped;
+  return DecorationSet.create(state.doc, [Decoration.node(start, end, { class: 'focus-current' })]);
+}
+
 export const focusBlockPlugin = $prose(() => new Plugin({
   key: focusKey,
+  state: {
+    init: (_config, state) => focusDecorations(state, null, null),
+    apply: (tr, previous, _old, state) => (tr.docChanged || tr.selectionSet ? focusDecorations(state, previous, tr) : previous),
+  },
   props: {
-    decorations(state) {
-      const $from = state.selection.$from;
-      if ($from.depth < 1) return DecorationSet.empty;
-      const start = $from.before(1);
-      const node = state.doc.nodeAt(start);
-      if (!node) return DecorationSet.empty;
-      return DecorationSet.create(state.doc, [Decoration.node(start, start + node.nodeSize, { class: 'focus-current' })]);
-    },
+    decorations: (state) => focusKey.getState(state),
   },
 }));
 

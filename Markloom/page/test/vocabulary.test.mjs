@@ -195,6 +195,26 @@ test('table calls edit the table holding the caret and report its alignment', ()
   assert.equal('tableAlignment' in last('selectionChange'), false);
 });
 
+test('the block holding the caret is marked as the current one through edits and moves', () => {
+  page.call('setMarkdown', 'one\n\ntwo\n\n> three\n\nfour\n', '', null);
+  const marked = () => [...view().dom.querySelectorAll('.focus-current')].map((el) => el.textContent);
+  const steps = [
+    ['caret placed', () => select(posOf('two')), ['two']],
+    ['text typed', () => view().dispatch(view().state.tr.insertText('x')), ['xtwo']],
+    ['caret moved into the quote', () => select(posOf('three')), ['three']],
+    ['block before deleted', () => {
+      const { doc } = view().state;
+      view().dispatch(view().state.tr.delete(0, doc.child(0).nodeSize));
+    }, ['three']],
+    ['block split after the caret', () => view().dispatch(view().state.tr.split(posOf('hree'), 2)), ['t']],
+    ['caret moved to the last block', () => select(posOf('four') + 2), ['four']],
+  ];
+  for (const [name, step, expected] of steps) {
+    step();
+    assert.deepEqual(marked(), expected, name);
+  }
+});
+
 test('tables stay rectangular and aligned after edits that change their shape; typing in a cell leaves them be', () => {
   const table = '| a | b |\n| - | :-: |\n| 1 | 2 |\n';
   const cells = () => {
