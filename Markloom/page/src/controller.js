@@ -8,7 +8,7 @@ import { collectHeadings, findHeadingBySlug } from './outline.js';
 import { textStats, taskStats } from './stats.js';
 import { exportHTML } from './export.js';
 import { runFind, stepFind, clearFind, findResults, findState } from './find.js';
-import { SETTING_CLASSES, SETTING_DEFAULTS, centreCaret } from './modes.js';
+import { SETTING_CLASSES, SETTING_DEFAULTS, centreCaret, setFocusMarking } from './modes.js';
 import * as cmd from './commands.js';
 import { revealPosition } from './viewport.js';
 import { LinkSession } from './links/link-session.js';
@@ -153,6 +153,7 @@ export class PageController {
       this.settings.observe(key, (value) => {
         const on = value === undefined ? SETTING_DEFAULTS[key] : Boolean(value);
         this.document.body.classList.toggle(cls, on);
+        if (key === 'editor.focusMode') setFocusMarking(view, on);
         if (key === 'editor.typewriterMode' && on) centreCaret(view, this.win);
       });
     }

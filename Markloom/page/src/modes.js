@@ -42,16 +42,34 @@ function focusDecorations(state, previous, tr) {
   return DecorationSet.create(state.doc, [Decoration.node(start, end, { class: 'focus-current' })]);
 }
 
-export const focusBlockPlugin = $prose(() => new Plugin({
-  key: focusKey,
-  state: {
-    init: (_config, state) => focusDecorations(state, null, null),
-    apply: (tr, previous, _old, state) => (tr.docChanged || tr.selectionSet ? focusDecorations(state, previous, tr) : previous),
-  },
-  props: {
-    decorations: (state) => focusKey.getState(state),
-  },
-}));
+// The block is marked only while focus mode is on (see setFocusMarking):
+// every decoration set adds to the editor's work over each top-level block
+// whenever it redraws. Documents loaded later start with the mode as it is.
+export const focusBlockPlugin = $prose(() => {
+  const marking = { on: false };
+  return new Plugin({
+    key: focusKey,
+    state: {
+      init: (_config, state) => (marking.on ? focusDecorations(state, null, null) : DecorationSet.empty),
+      apply(tr, previous, _old, state) {
+        const on = tr.getMeta(focusKey);
+        if (on !== undefined) {
+          marking.on = on;
+          return on ? focusDecorations(state, null, null) : DecorationSet.empty;
+        }
+        if (!marking.on || !(tr.docChanged || tr.selectionSet)) return previous;
+        return focusDecorations(state, previous, tr);
+      },
+    },
+    props: {
+      decorations: (state) => focusKey.getState(state),
+    },
+  });
+});
+
+export function setFocusMarking(view, on) {
+  view.dispatch(view.state.tr.setMeta(focusKey, Boolean(on)).setMeta('addToHistory', false));
+}
 
 export function centreCaret(view, win) {
   let coords;

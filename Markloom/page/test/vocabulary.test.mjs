@@ -196,6 +196,7 @@ test('table calls edit the table holding the caret and report its alignment', ()
 });
 
 test('the block holding the caret is marked as the current one through edits and moves', () => {
+  page.call('settings.update', [{ key: 'editor.focusMode', value: true }]);
   page.call('setMarkdown', 'one\n\ntwo\n\n> three\n\nfour\n', '', null);
   const marked = () => [...view().dom.querySelectorAll('.focus-current')].map((el) => el.textContent);
   const steps = [
@@ -208,6 +209,13 @@ test('the block holding the caret is marked as the current one through edits and
     }, ['three']],
     ['block split after the caret', () => view().dispatch(view().state.tr.split(posOf('hree'), 2)), ['t']],
     ['caret moved to the last block', () => select(posOf('four') + 2), ['four']],
+    ['focus mode off', () => page.call('settings.update', [{ key: 'editor.focusMode', value: false }]), []],
+    ['caret moved with focus mode off', () => select(posOf('two')), []],
+    ['focus mode on again', () => page.call('settings.update', [{ key: 'editor.focusMode', value: true }]), ['xtwo']],
+    ['another document loaded', () => {
+      page.call('setMarkdown', 'five\n\nsix\n', '', null);
+      select(posOf('six'));
+    }, ['six']],
   ];
   for (const [name, step, expected] of steps) {
     step();
