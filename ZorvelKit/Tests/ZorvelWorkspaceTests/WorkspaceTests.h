@@ -86,3 +86,10 @@ private slots:
     void renameCommitsTrimmedNames_data();
     void renameCommitsTrimmedNames();
 };
+
+class FileSortOrderTests : public QObject {
+    Q_OBJECT
+private slots:
+    void sortOrders_data();
+    void sortOrders();
+};

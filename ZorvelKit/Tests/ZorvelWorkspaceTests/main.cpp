@@ -22,5 +22,6 @@ int main(int argc, char **argv)
         LegacyImportTests,
         FileIconTests,
         IconPickerTests,
-        SwitcherTests>(argc, argv);
+        SwitcherTests,
+        FileSortOrderTests>(argc, argv);
 }

@@ -7,8 +7,6 @@ class SidebarTreeTests : public QObject {
 private slots:
     void rootSectionsCarryTheirPathAndIcon();
     void aReleasedContextIsNotKeptAlive();
-    void sortOrders_data();
-    void sortOrders();
     void sortOrderIsStoredAndAlwaysReloads();
     void pinnedSectionShowsEachPinOnce_data();
     void pinnedSectionShowsEachPinOnce();
