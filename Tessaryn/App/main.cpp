@@ -1,4 +1,5 @@
 #include "App/Window/MainWindow.h"
+#include "App/Window/WindowReveal.h"
 #ifdef TESSARYN_AUTOMATION_HOOK
 #include "App/Automation/AutomationServer.h"
 #endif
@@ -136,7 +137,8 @@ int main(int argc, char **argv)
     std::vector<std::unique_ptr<Tessaryn::MainWindow>> windows;
     std::function<void()> openWindow = [&environment, &windows] {
         windows.push_back(std::make_unique<Tessaryn::MainWindow>(environment));
-        windows.back()->show();
+        // On the screen once its first document is painted, never with an empty editor.
+        Tessaryn::WindowReveal::show(windows.back().get());
     };
     environment.openWindow = [&openWindow] { openWindow(); };
     delegate.fileOpenRouter().openWindow = environment.openWindow;

@@ -13,8 +13,11 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+
+#include <utility>
 
 namespace Markloom {
 
@@ -151,7 +154,35 @@ bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && watched->isWidgetType() && watched != this)
         didGainFocus(static_cast<QFocusEvent *>(event)->reason());
+    // The engine's frames are painted by its render widget, a Qt Quick widget.
+    if (event->type() == QEvent::Paint && !m_frameWaiters.isEmpty() && watched != this && watched->inherits("QQuickWidget"))
+        framePainted();
     return QWebEngineView::eventFilter(watched, event);
+}
+
+void MarkloomWebView::whenNextFramePainted(std::function<void()> done, int timeoutMs)
+{
+    const quint64 id = ++m_nextFrameWaiter;
+    m_frameWaiters.append({id, std::move(done)});
+    QTimer::singleShot(timeoutMs, this, [this, id] {
+        for (qsizetype i = 0; i < m_frameWaiters.size(); ++i) {
+            if (m_frameWaiters[i].id == id) {
+                const std::function<void()> done = m_frameWaiters.takeAt(i).done;
+                done();
+                return;
+            }
+        }
+    });
+}
+
+void MarkloomWebView::framePainted()
+{
+    // Told once the paint is over, with the frame in the window's back buffer.
+    const QList<FrameWaiter> waiters = std::exchange(m_frameWaiters, {});
+    QTimer::singleShot(0, this, [waiters] {
+        for (const FrameWaiter &waiter : waiters)
+            waiter.done();
+    });
 }
 
 void MarkloomWebView::didGainFocus(Qt::FocusReason reason)

@@ -3,8 +3,11 @@
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebViewConfiguration.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWebEngineView>
+
+#include <functional>
 
 namespace Markloom {
 
@@ -31,6 +34,11 @@ public:
     // Loads the editor page from the app scheme; false when the bundle has none.
     bool loadEditorPage();
 
+    // Calls `done` once, on a later turn of the event loop, after the engine's next frame
+    // was painted into the view (also while its window is kept off the screen), or after
+    // `timeoutMs` when no frame comes.
+    void whenNextFramePainted(std::function<void()> done, int timeoutMs);
+
     // The web inspector's window, when the page allows developer extras.
     QWebEngineView *webInspector() const { return m_inspector; }
 
@@ -56,12 +64,19 @@ private:
     void didGainFocus(Qt::FocusReason reason);
     void checkWindowChange();
     bool acceptsDrag(QDropEvent *event);
+    void framePainted();
 
     MarkloomWebPage *m_page;
     QPointer<WebViewContext> m_context;
     QPointer<QWidget> m_window;
     QPointer<QWebEngineView> m_inspector;
     bool m_scriptsReinstalled = false;
+    struct FrameWaiter {
+        quint64 id;
+        std::function<void()> done;
+    };
+    QList<FrameWaiter> m_frameWaiters;
+    quint64 m_nextFrameWaiter = 0;
 };
 
 } // namespace Markloom

@@ -12,6 +12,7 @@
 #include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -123,6 +124,45 @@ private slots:
         context.bridge()->call(QStringLiteral("setMarkdown"), {markdown});
         QCOMPARE(await(context.bridge(), QStringLiteral("getMarkdown")).toString(), markdown);
         QVERIFY(!await(context.bridge(), QStringLiteral("noSuchMethod")).isValid());
+    }
+
+    void nextFramePaintedFollowsTheEngine_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::newRow("shown: with the page's next frame") << true << pageTimeout;
+        QTest::newRow("hidden: no frame comes, the timeout") << false << 300;
+    }
+
+    void nextFramePaintedFollowsTheEngine()
+    {
+        QFETCH(bool, shown);
+        QFETCH(int, timeoutMs);
+        WebViewContext context;
+        auto counter = std::make_shared<EventCounter>();
+        context.install(counter);
+        std::unique_ptr<MarkloomWebView> view(MarkloomView(&context, MarkloomWebViewConfiguration::Configuration()).makeWidget());
+        view->resize(800, 600);
+        view->show();
+        QTRY_COMPARE_WITH_TIMEOUT(counter->ready, 1, pageTimeout);
+        QTest::qWait(200); // the page's first frames are over
+        if (!shown)
+            view->hide();
+
+        int told = 0;
+        QElapsedTimer clock;
+        clock.start();
+        view->whenNextFramePainted([&] { ++told; }, timeoutMs);
+        view->whenNextFramePainted([&] { ++told; }, timeoutMs);
+        QCOMPARE(told, 0); // never before the call returns
+        evaluate(view->page(), "document.body.style.background = 'rgb(10, 200, 30)'; 0");
+        QTRY_COMPARE_WITH_TIMEOUT(told, 2, 2 * pageTimeout);
+        if (shown)
+            QVERIFY(clock.elapsed() < timeoutMs);
+        else
+            QVERIFY(clock.elapsed() >= timeoutMs);
+        QTest::qWait(timeoutMs < pageTimeout ? 2 * timeoutMs : 100);
+        QCOMPARE(told, 2); // each waiter once
     }
 
     void subframesCannotReachTheBridge()

@@ -41,4 +41,6 @@ private slots:
     void sidebarAndTrailingPanelToggle();
     void openPanelAddsFoldersAndOpensFiles();
     void removingTheActiveWorkspaceMovesTheWindow();
+    void windowAppearsWithItsFirstDocument_data();
+    void windowAppearsWithItsFirstDocument();
 };

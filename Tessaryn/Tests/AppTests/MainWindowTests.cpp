@@ -8,7 +8,9 @@
 #include "App/Window/WindowActions.h"
 #include "App/Window/WindowBackgroundSetter.h"
 #include "App/Window/WindowOverlay.h"
+#include "App/Window/WindowReveal.h"
 #include "App/Window/WorkspaceSidebar.h"
+#include "Core/Editor/Document/DocumentPlugin.h"
 #include "Core/Models/TabAddress.h"
 #include "Core/Overlays/OverlayState.h"
 #include "UI/TabContent/EditorPaneView.h"
@@ -23,9 +25,11 @@
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace Tessaryn;
 using namespace Tessaryn::Testing;
@@ -438,4 +442,51 @@ void MainWindowTests::removingTheActiveWorkspaceMovesTheWindow()
     QVERIFY(f.window->tabManager()->activeSpaceID() != second);
     QVERIFY(!f.window->tabManager()->residentSpaceIDs().contains(second));
     QVERIFY(QTest::qWaitFor([&] { return !f.window->tabContainer()->spaceView(second); }));
+}
+
+void MainWindowTests::windowAppearsWithItsFirstDocument_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("pagePaints");
+    QTest::newRow("start page: at once") << QString() << true;
+    QTest::newRow("document: once painted") << QStringLiteral("notes.md") << true;
+    QTest::newRow("page never paints: after the longest wait") << QStringLiteral("notes.md") << false;
+}
+
+void MainWindowTests::windowAppearsWithItsFirstDocument()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, pagePaints);
+    WindowFixture f;
+    if (!file.isEmpty())
+        f.documents.write(file, "# Notes\n");
+    QElapsedTimer clock;
+    clock.start();
+    WindowReveal::show(f.window.get());
+    // Shown to Qt at once (the launch opens its files now), not on the screen yet.
+    QVERIFY(f.window->isVisible());
+    QVERIFY(f.window->tabManager());
+    QVERIFY(WindowReveal::isHeldBack(f.window.get()));
+    QVERIFY(!f.window->windowHandle()->isVisible());
+    if (file.isEmpty()) {
+        QTRY_VERIFY(!WindowReveal::isHeldBack(f.window.get()));
+        QVERIFY(clock.elapsed() < WindowReveal::longestWaitMs);
+    } else {
+        f.window->tabManager()->openFileInFocusedTab(f.file(file));
+        const QString key = tabKey(f.active().focusedTab()->id);
+        QVERIFY(QTest::qWaitFor([&] { return f.document(f.active().focusedTab()->id).hasDocument(); }));
+        QTest::qWait(100);
+        QVERIFY(WindowReveal::isHeldBack(f.window.get()));
+        if (pagePaints) {
+            emit f.window->workspaceState().webViewContext(key)->plugin<DocumentPlugin>()->documentSent();
+            QTRY_VERIFY(!WindowReveal::isHeldBack(f.window.get()));
+            QVERIFY(clock.elapsed() < WindowReveal::longestWaitMs);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!WindowReveal::isHeldBack(f.window.get()), 2 * WindowReveal::longestWaitMs);
+            QVERIFY(clock.elapsed() >= WindowReveal::longestWaitMs * 9 / 10); // a coarse timer may fire a little early
+        }
+    }
+    QVERIFY(!f.window->testAttribute(Qt::WA_DontShowOnScreen));
+    QVERIFY(f.window->windowHandle()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
 }

@@ -1,6 +1,7 @@
 #include "UI/TabContent/EditorPaneView.h"
 
 #include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Editor/Document/DocumentPlugin.h"
 #include "Core/Models/NotificationNames.h"
 #include "Core/TabContent/PaneColors.h"
 #include "Core/Theme/ThemeManager.h"
@@ -8,7 +9,10 @@
 #include "UI/TabContent/ContentActivityWatcher.h"
 #include "UI/TabContent/EditorViewWrapper.h"
 
+#include "Markloom/ScriptHost.h"
+#include "Markloom/WebViewBridge.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/MarkloomWebView.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 
@@ -62,6 +66,8 @@ EditorPaneView::EditorPaneView(const QString &tabKey, WorkspaceState *workspaceS
         connect(document, &DocumentManager::showExternalChangeAlertChanged, this, askWhenRaised);
         askWhenRaised();
     }
+    if (const auto plugin = m_context ? m_context->plugin<DocumentPlugin>() : nullptr)
+        connect(plugin.get(), &DocumentPlugin::documentSent, this, &EditorPaneView::documentSent);
     if (themes) {
         connect(themes, &ThemeManager::activeThemeIDChanged, this, &EditorPaneView::applyTheme);
         connect(themes, &ThemeManager::themesChanged, this, &EditorPaneView::applyTheme);
@@ -79,11 +85,44 @@ void EditorPaneView::documentPresenceChanged()
         Platform::UserDefaults &defaults = m_workspaceState ? m_workspaceState->defaults() : Platform::UserDefaults::standard();
         m_wrapper = new EditorViewWrapper(m_context, m_tabKey, m_leafCache, m_documentManager, defaults, this);
         layout()->addWidget(m_wrapper);
+        // A page kept from an earlier build of the tab has its document already.
+        const auto plugin = m_context ? m_context->plugin<DocumentPlugin>() : nullptr;
+        m_showsDocument = m_showsDocument || (plugin && plugin->isReady());
     }
     // While the document is not loaded (or was closed) only the background shows.
     if (m_wrapper)
         m_wrapper->setVisible(hasDocument);
     applyTheme();
+}
+
+void EditorPaneView::documentSent()
+{
+    if (m_showsDocument)
+        return;
+    QPointer<EditorPaneView> self(this);
+    const auto shown = [self] {
+        if (!self || self->m_showsDocument)
+            return;
+        self->m_showsDocument = true;
+        emit self->documentShown();
+    };
+    const QPointer<Markloom::MarkloomWebView> view =
+        qobject_cast<Markloom::MarkloomWebView *>(m_wrapper ? m_wrapper->webView() : nullptr);
+    Markloom::ScriptHost *host = m_context ? m_context->bridge()->scriptHost() : nullptr;
+    if (!view || !host) {
+        shown();
+        return;
+    }
+    // The page answers scripts in order: the answer comes once it has the document, and
+    // the engine's next frame shows it (a page that paints nothing for a while counts
+    // as showing it all the same).
+    constexpr int longestFrameWaitMs = 250;
+    host->evaluate(QStringLiteral("true"), [view, shown](const Markloom::ScriptHost::Outcome &) {
+        if (view)
+            view->whenNextFramePainted(shown, longestFrameWaitMs);
+        else
+            shown();
+    });
 }
 
 void EditorPaneView::applyTheme()

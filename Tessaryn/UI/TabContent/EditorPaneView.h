@@ -41,9 +41,16 @@ public:
     const QString &tabKey() const { return m_tabKey; }
     // The editor and status bar; none while the document is not loaded.
     EditorViewWrapper *wrapper() const { return m_wrapper; }
+    // Whether the editor has painted the tab's document (once is enough).
+    bool showsDocument() const { return m_showsDocument; }
+
+signals:
+    // The editor painted the tab's document for the first time.
+    void documentShown();
 
 private:
     void documentPresenceChanged();
+    void documentSent();
     void applyTheme();
 
     QString m_tabKey;
@@ -54,6 +61,7 @@ private:
     Panorel::PanorelLeafCacheHandle *m_leafCache;
     ContentActivityWatcher *m_activity;
     EditorViewWrapper *m_wrapper = nullptr;
+    bool m_showsDocument = false;
 };
 
 } // namespace Tessaryn

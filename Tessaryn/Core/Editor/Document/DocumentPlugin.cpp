@@ -86,6 +86,7 @@ void DocumentPlugin::setMarkdown(const QString &markdown, const QString &filePat
     if (!bridge)
         return;
     bridge->call(QStringLiteral("setMarkdown"), {markdown, filePath, anchor ? QVariant(*anchor) : QVariant::fromValue(nullptr)});
+    emit documentSent();
     if (bridge->isWebViewFirstResponder())
         bridge->call(QStringLiteral("focusEditor"), {});
 }

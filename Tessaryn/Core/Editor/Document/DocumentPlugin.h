@@ -38,6 +38,10 @@ public:
     // The page's current text; none when the page is gone or answers something else.
     void getMarkdown(std::function<void(std::optional<QString>)> completion);
 
+signals:
+    // A whole document went to the page (on "ready" or a new text from the manager).
+    void documentSent();
+
 protected:
     void onInstall(Markloom::WebViewBridge *bridge) override;
     void registerJSEventSubscriptions() override;

@@ -1,0 +1,89 @@
+#include "App/Window/WindowReveal.h"
+
+#include "UI/TabContent/EditorPaneView.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+namespace Tessaryn {
+
+namespace {
+
+// How often the window is looked through for editors that started loading since.
+constexpr int pollIntervalMs = 25;
+
+} // namespace
+
+WindowReveal::WindowReveal(QWidget *window)
+    : QObject(window)
+    , m_window(window)
+    , m_poll(new QTimer(this))
+    , m_deadline(new QTimer(this))
+{
+    setObjectName(QStringLiteral("WindowReveal"));
+    m_poll->setInterval(pollIntervalMs);
+    connect(m_poll, &QTimer::timeout, this, &WindowReveal::check);
+    m_deadline->setSingleShot(true);
+    m_deadline->setInterval(longestWaitMs);
+    connect(m_deadline, &QTimer::timeout, this, &WindowReveal::reveal);
+}
+
+void WindowReveal::show(QWidget *window)
+{
+    if (!window || window->isVisible() || window->findChild<WindowReveal *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (window)
+            window->show();
+        return;
+    }
+    auto *reveal = new WindowReveal(window);
+    // Shown to Qt and the web engine, not mapped on the screen.
+    window->setAttribute(Qt::WA_DontShowOnScreen, true);
+    window->show();
+    reveal->m_deadline->start();
+    reveal->m_poll->start();
+    // What the launch opens in the window is opened after it was shown, in the same turn.
+    QTimer::singleShot(0, reveal, &WindowReveal::check);
+}
+
+bool WindowReveal::isHeldBack(const QWidget *window)
+{
+    return window && window->findChild<WindowReveal *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void WindowReveal::check()
+{
+    if (!m_window)
+        return;
+    for (EditorPaneView *pane : m_window->findChildren<EditorPaneView *>()) {
+        if (!pane->isVisible() || pane->showsDocument())
+            continue;
+        // The moment it shows the document, not the next look, decides.
+        connect(pane, &EditorPaneView::documentShown, this, &WindowReveal::check, Qt::UniqueConnection);
+        return;
+    }
+    reveal();
+}
+
+void WindowReveal::reveal()
+{
+    m_poll->stop();
+    m_deadline->stop();
+    if (QWidget *window = std::exchange(m_window, nullptr)) {
+        window->setAttribute(Qt::WA_DontShowOnScreen, false);
+        // The widget is visible already; only its native window goes on the screen now.
+        if (window->isVisible() && window->windowHandle()) {
+            window->windowHandle()->setVisible(true);
+            // The launch's request to bring the window forward came while it was off the screen.
+            if (!QApplication::activeWindow())
+                window->activateWindow();
+        }
+    }
+    setParent(nullptr);
+    deleteLater();
+}
+
+} // namespace Tessaryn

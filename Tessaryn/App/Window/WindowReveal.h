@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QTimer;
+class QWidget;
+
+namespace Tessaryn {
+
+// Puts a new main window on the screen together with its content, the way a desktop
+// editor appears with its document: the window is shown to Qt and to the web engine at
+// once (laid out, its editors' pages load and draw), but it is mapped on the screen only
+// when every editor shown in it has painted its document, so it never appears with an
+// empty editor where the text is about to be. A window with no editor loading appears
+// on the next turn of the event loop; a slow page keeps it off the screen for at most
+// `longestWaitMs`, after which the window appears as it is.
+class WindowReveal : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int longestWaitMs = 1500;
+
+    // Shows `window` (a top-level widget that is not visible yet) this way. The reveal
+    // lives as the window's child until the window is on the screen.
+    static void show(QWidget *window);
+
+    // Whether a window shown this way is still kept off the screen.
+    static bool isHeldBack(const QWidget *window);
+
+private:
+    explicit WindowReveal(QWidget *window);
+
+    void check();
+    void reveal();
+
+    QPointer<QWidget> m_window;
+    QTimer *m_poll;
+    QTimer *m_deadline;
+};
+
+} // namespace Tessaryn
