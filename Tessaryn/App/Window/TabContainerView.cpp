@@ -10,7 +10,6 @@
 #include "Panorel/Public/PanorelController.h"
 #include "PanorelViews/Public/PanorelView.h"
 
-#include <QCoreApplication>
 #include <QMetaMethod>
 #include <QVBoxLayout>
 
@@ -24,11 +23,6 @@ using Panorel::PanorelController;
 using Panorel::Tab;
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TabContainerView", text);
-}
 
 bool matches(Markloom::WebViewAccessoryPlacement provider, Panorel::TabAccessoryPlacement placement)
 {
@@ -76,14 +70,14 @@ QList<AddMenuEntry> SpaceMenus::addMenu(const PaneID &pane) const
     };
     const SpaceMenus menus = *this;
     return {
-        AddMenuEntry::entry(tr("New Tab"), std::nullopt, shortcut(TabMenuCommand::newTab),
+        AddMenuEntry::entry(TabContainerView::tr("New Tab"), std::nullopt, shortcut(TabMenuCommand::newTab),
                             [menus, pane] { menus.openInPane(emptyTabURL(), pane); }),
-        AddMenuEntry::entry(tr("New Draft"), std::nullopt, shortcut(TabMenuCommand::newDraft),
+        AddMenuEntry::entry(TabContainerView::tr("New Draft"), std::nullopt, shortcut(TabMenuCommand::newDraft),
                             [menus, pane] { menus.openInPane(draftTabURL(), pane); }),
         AddMenuEntry::divider(),
-        AddMenuEntry::entry(tr("Split Right"), std::nullopt, shortcut(TabMenuCommand::splitRight),
+        AddMenuEntry::entry(TabContainerView::tr("Split Right"), std::nullopt, shortcut(TabMenuCommand::splitRight),
                             [menus, pane] { menus.split(Panorel::SplitOrientation::Horizontal, pane); }),
-        AddMenuEntry::entry(tr("Split Down"), std::nullopt, shortcut(TabMenuCommand::splitDown),
+        AddMenuEntry::entry(TabContainerView::tr("Split Down"), std::nullopt, shortcut(TabMenuCommand::splitDown),
                             [menus, pane] { menus.split(Panorel::SplitOrientation::Vertical, pane); }),
     };
 }
@@ -102,7 +96,7 @@ QList<AddMenuEntry> SpaceMenus::tabContextMenu(PanorelController &engine, const 
     const QPointer<PanorelController> guard(&engine);
     const Panorel::TabID id = tab.id;
 
-    AddMenuEntry closeTab = AddMenuEntry::entry(tr("Close Tab"), std::nullopt, std::nullopt, [guard, id, pane] {
+    AddMenuEntry closeTab = AddMenuEntry::entry(TabContainerView::tr("Close Tab"), std::nullopt, std::nullopt, [guard, id, pane] {
         if (guard)
             guard->closeTab(id, pane);
     });
@@ -111,7 +105,7 @@ QList<AddMenuEntry> SpaceMenus::tabContextMenu(PanorelController &engine, const 
         if (other.id != id)
             others << other.id;
     }
-    AddMenuEntry closeOthers = AddMenuEntry::entry(tr("Close Other Tabs"), std::nullopt, std::nullopt, [guard, others, pane] {
+    AddMenuEntry closeOthers = AddMenuEntry::entry(TabContainerView::tr("Close Other Tabs"), std::nullopt, std::nullopt, [guard, others, pane] {
         for (const Panorel::TabID &other : others) {
             if (guard)
                 guard->closeTab(other, pane);
@@ -120,7 +114,7 @@ QList<AddMenuEntry> SpaceMenus::tabContextMenu(PanorelController &engine, const 
     QList<Panorel::TabID> right;
     for (qsizetype i = position + 1; position >= 0 && i < tabs.size(); ++i)
         right << tabs[i].id;
-    AddMenuEntry closeRight = AddMenuEntry::entry(tr("Close Tabs to the Right"), std::nullopt, std::nullopt, [guard, right, pane] {
+    AddMenuEntry closeRight = AddMenuEntry::entry(TabContainerView::tr("Close Tabs to the Right"), std::nullopt, std::nullopt, [guard, right, pane] {
         for (const Panorel::TabID &other : right) {
             if (guard)
                 guard->closeTab(other, pane);
@@ -128,7 +122,7 @@ QList<AddMenuEntry> SpaceMenus::tabContextMenu(PanorelController &engine, const 
     });
     const QPointer<TabManager> manager = m_tabManager;
     const bool pinned = tab.isPinned;
-    AddMenuEntry pin = AddMenuEntry::entry(pinned ? tr("Unpin Tab") : tr("Pin Tab"), std::nullopt, std::nullopt,
+    AddMenuEntry pin = AddMenuEntry::entry(pinned ? TabContainerView::tr("Unpin Tab") : TabContainerView::tr("Pin Tab"), std::nullopt, std::nullopt,
                                            [manager, id, pinned] {
                                                if (!manager)
                                                    return;

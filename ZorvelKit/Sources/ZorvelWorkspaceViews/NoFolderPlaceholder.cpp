@@ -28,10 +28,10 @@ NoFolderPlaceholder::NoFolderPlaceholder(WorkspaceStore &store, WorkspaceTree &t
     symbol->setPixmap(Platform::SymbolIcons::icon(QStringLiteral("folder.badge.questionmark")).pixmap(32, 32));
     symbol->setEnabled(false);   // the tertiary style
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto *prompt = new QLabel(WorkspaceTexts::text("No Folder Open"), this);
+    auto *prompt = new QLabel(WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "No Folder Open")), this);
     prompt->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(prompt, 0, Qt::AlignHCenter);
-    auto *open = new QPushButton(WorkspaceTexts::text("Open…"), this);
+    auto *open = new QPushButton(WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Open…")), this);
     connect(open, &QPushButton::clicked, this, &NoFolderPlaceholder::openFolder);
     layout->addWidget(open, 0, Qt::AlignHCenter);
     layout->addStretch();
