@@ -4,9 +4,11 @@
 // pixels change. Also times a fast burst of typing, the time the window shows
 // no text while a document loads, the CPU the app uses while idle with a
 // blinking caret, and the CPU of the web engine's page process in the seconds
-// after an edit. Starts itself under xvfb-run when no display is set.
+// after an edit. The same is measured on a stock web view showing the 2 KB
+// document's text (what the web engine alone costs), with the app's ratios to
+// it. Starts itself under xvfb-run when no display is set.
 //
-//   typing [--runs N] [--keys N] [--sizes 2KB,1MB] [--app PATH]
+//   typing [--runs N] [--keys N] [--sizes 2KB,1MB] [--app PATH] [--reference PATH|none]
 
 #include "AppProcess.h"
 #include "KeyClock.h"
@@ -42,6 +44,7 @@ struct Options {
     int runs = 3;
     int keys = 20;
     std::string app = TESSARYN_APP_PATH;
+    std::string reference = TESSARYN_BARE_WEBVIEW_PATH;
     std::string sizes = "2KB,1MB";
 };
 
@@ -54,6 +57,7 @@ struct RunResult {
     double firstTextMs = -1;
     double idleCpuPercent = -1;
     double rendererAfterEditPercent = -1;
+    std::string windowSize; // WIDTHxHEIGHT
 };
 
 double ms(Clock::duration d)
@@ -214,7 +218,7 @@ double rendererCpuAfterEdit(const AppProcess &app, ScreenWatcher &screen, KeyClo
     return 100.0 * used / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-RunResult measureRun(Display *display, KeyClock &keys, const Options &options, const fs::path &document,
+RunResult measureRun(Display *display, KeyClock &keys, const std::vector<std::string> &program,
                      const fs::path &home, int keyCount)
 {
     RunResult result;
@@ -229,7 +233,7 @@ RunResult measureRun(Display *display, KeyClock &keys, const Options &options, c
         environment.push_back("QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox " + std::string(getenv("QTWEBENGINE_CHROMIUM_FLAGS") ?: ""));
 
     const Clock::time_point launched = Clock::now();
-    AppProcess app({options.app, document.string()}, environment);
+    AppProcess app(program, environment);
     Window window = None;
     while (window == None && Clock::now() - launched < windowTimeout && app.running()) {
         std::this_thread::sleep_for(5ms);
@@ -263,6 +267,7 @@ RunResult measureRun(Display *display, KeyClock &keys, const Options &options, c
     // The caret at the end of the first line of the first paragraph.
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
+    result.windowSize = std::to_string(attributes.width) + "x" + std::to_string(attributes.height);
     const std::string id = std::to_string(window);
     xdotool({"windowfocus", "--sync", id});
     xdotool({"mousemove", "--window", id, std::to_string(attributes.width / 2), std::to_string(attributes.height / 2),
@@ -277,6 +282,14 @@ RunResult measureRun(Display *display, KeyClock &keys, const Options &options, c
     measureBurst(screen, keys, result);
     result.rendererAfterEditPercent = rendererCpuAfterEdit(app, screen, keys);
     return result;
+}
+
+double medianIdleCpu(const std::vector<RunResult> &runs)
+{
+    std::vector<double> idle;
+    for (const RunResult &r : runs)
+        idle.push_back(r.idleCpuPercent);
+    return percentile(idle, 0.5);
 }
 
 void report(const std::string &size, const std::vector<RunResult> &runs)
@@ -315,6 +328,8 @@ Options parse(int argc, char **argv)
             options.sizes = argv[i + 1];
         else if (!std::strcmp(argv[i], "--app"))
             options.app = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--reference"))
+            options.reference = argv[i + 1];
     }
     return options;
 }
@@ -360,15 +375,19 @@ int main(int argc, char **argv)
         const fs::path dir = mkdtemp(dirTemplate);
         const std::pair<std::string, int> sizes[] = {{"2KB", 2 * 1024}, {"1MB", 1024 * 1024}};
         std::vector<double> medians;
+        std::vector<std::pair<std::string, double>> idleBySize;
+        std::string windowSize;
         for (const auto &[size, bytes] : sizes) {
             if (options.sizes.find(size) == std::string::npos)
                 continue;
             std::vector<RunResult> runs;
             for (int run = 0; run < options.runs; ++run) {
                 const fs::path document = writeDocument(dir, "doc-" + size + ".md", bytes);
-                runs.push_back(measureRun(x, keys, options, document, dir / "home", options.keys));
+                runs.push_back(measureRun(x, keys, {options.app, document.string()}, dir / "home", options.keys));
             }
             report(size, runs);
+            windowSize = runs.front().windowSize;
+            idleBySize.emplace_back(size, medianIdleCpu(runs));
             std::vector<double> all;
             for (const RunResult &r : runs)
                 all.insert(all.end(), r.keyMs.begin(), r.keyMs.end());
@@ -376,6 +395,19 @@ int main(int argc, char **argv)
         }
         if (medians.size() == 2)
             print("key_to_paint_1MB_vs_2KB_ratio", medians[1] / medians[0], "x");
+        // The stock web view, in a window the size of the app's.
+        if (options.reference != "none" && !idleBySize.empty()) {
+            std::vector<RunResult> runs;
+            for (int run = 0; run < options.runs; ++run) {
+                const fs::path document = writeDocument(dir, "doc-2KB.md", 2 * 1024);
+                runs.push_back(
+                    measureRun(x, keys, {options.reference, document.string(), windowSize}, dir / "home", options.keys));
+            }
+            report("bare_webview", runs);
+            const double bare = medianIdleCpu(runs);
+            for (const auto &[size, idle] : idleBySize)
+                print("idle_cpu_blinking_caret_" + size + "_vs_bare_webview_ratio", idle / bare, "x");
+        }
         fs::remove_all(dir);
         XCloseDisplay(x);
     } catch (const std::exception &e) {
