@@ -36,6 +36,10 @@ constexpr auto windowTimeout = 60s;
 constexpr auto keyTimeout = 3s;
 constexpr auto idleSpan = 10s;
 constexpr auto settleTime = 5s;
+// The app's one-off work after a launch (its spare editor page loading in the
+// background, that page's parser workers starting and, unused, stopping) is
+// over this long after the launch; idle is measured after it.
+constexpr auto startupWorkSpan = 20s;
 constexpr auto afterEditSpan = 5s;
 const std::string burstText = "the quick brown fox jumps over the lazy dog, twice."; // 51 characters
 constexpr int burstKeyDelayMs = 10;
@@ -277,6 +281,7 @@ RunResult measureRun(Display *display, KeyClock &keys, const std::vector<std::st
 
     // Idle first, while the document is as loaded: after typing, saving it
     // is work of its own.
+    std::this_thread::sleep_until(launched + startupWorkSpan);
     result.idleCpuPercent = idleCpuPercent(app, screen);
     measureKeys(screen, keys, keyCount, result);
     measureBurst(screen, keys, result);
