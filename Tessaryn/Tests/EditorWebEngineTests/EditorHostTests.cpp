@@ -213,15 +213,12 @@ void EditorHostTests::warmProvisionAdoptsOnlyAReadySpare()
     parking.show();
     Markloom::MarkloomWebViewPrewarmer warmer(&EditorWebViewWarmerProviderPlugin::makeSpareWebView, [&] { return &parking; });
 
-    // No spare yet: a fresh web view, and the next spare is asked for, built a little later.
+    // No spare yet: a fresh web view, and the next spare is asked for at once.
     auto base = std::make_shared<EditorWebViewProviderPlugin>();
     Editor first(std::make_shared<EditorWebViewWarmerProviderPlugin>(base, &warmer));
     std::unique_ptr<MarkloomWebView> fresh(first.context.webViewProvider()->makeWebView(first.context));
     QVERIFY(fresh);
-    QVERIFY(warmer.isEnsureScheduled());
-    QTest::qWait(200);
-    QVERIFY(!warmer.spare());
-    QTRY_VERIFY_WITH_TIMEOUT(warmer.spare(), 4 * int(EditorWebViewWarmerProviderPlugin::nextSpareDelaySeconds * 1000));
+    QTRY_VERIFY(warmer.spare());
     QVERIFY(warmer.spare()->page()->profile()->urlSchemeHandler("tessaryn-media"));
     // A page's process ended in the test before: the spare may start in the relaunched
     // process without its scripts, and is then loaded again.
@@ -238,8 +235,7 @@ void EditorHostTests::warmProvisionAdoptsOnlyAReadySpare()
     QTRY_COMPARE(second.watcher->ready, 1);
     QTest::qWait(100);
     QCOMPARE(second.watcher->ready, 1);
-    const int nextSpareWaitMs = 4 * int(EditorWebViewWarmerProviderPlugin::nextSpareDelaySeconds * 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(warmer.spare() && warmer.spare() != adopted, nextSpareWaitMs); // the next one is on its way
+    QTRY_VERIFY(warmer.spare() && warmer.spare() != adopted); // the next one is on its way
     second.context.bridge()->call(QStringLiteral("setMarkdown"), {QStringLiteral("# Adopted\n")});
     QTRY_COMPARE_WITH_TIMEOUT(await(second.context.bridge(), QStringLiteral("getMarkdown")).toString(), QStringLiteral("# Adopted\n"),
                               pageTimeout);

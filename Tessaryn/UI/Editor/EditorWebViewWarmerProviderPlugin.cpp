@@ -24,10 +24,8 @@ Markloom::MarkloomWebView *EditorWebViewWarmerProviderPlugin::makeWebView(Marklo
         Markloom::MarkloomWebViewPrewarmer::adopt(view, context);
     else
         view = m_base->makeWebView(context);
-    // The next spare waits a little: its page and parser workers would take the cores
-    // from the page this editor is opening.
     if (m_warmer)
-        m_warmer->scheduleEnsureSpare(nextSpareDelaySeconds);
+        m_warmer->scheduleEnsureSpare(0);
     return view;
 }
 

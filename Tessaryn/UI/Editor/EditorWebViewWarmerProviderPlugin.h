@@ -18,13 +18,11 @@ class EditorWebViewProviderPlugin;
 
 // Hands an editor the window's spare web view when its page is ready (rebound to
 // the editor's context), else a fresh one; either way the window's keeper is asked
-// for the next spare, built `nextSpareDelaySeconds` later. Installed in place of the plain provider when spare
+// for the next spare at once. Installed in place of the plain provider when spare
 // web views are kept.
 class EditorWebViewWarmerProviderPlugin : public Markloom::BasePlugin, public Markloom::WebViewProvider {
     Q_OBJECT
 public:
-    static constexpr double nextSpareDelaySeconds = 2.0;
-
     EditorWebViewWarmerProviderPlugin(std::shared_ptr<EditorWebViewProviderPlugin> base, Markloom::MarkloomWebViewPrewarmer *warmer,
                                       QObject *parent = nullptr);
     ~EditorWebViewWarmerProviderPlugin() override;
