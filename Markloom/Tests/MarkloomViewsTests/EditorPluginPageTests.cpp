@@ -39,6 +39,27 @@ QString misspelledWordAt(QWidget *render, MarkloomWebView *view, QPoint point)
     return request ? request->misspelledWord() : QString();
 }
 
+// The real editor page for `context`, as the app's editors make it.
+std::unique_ptr<MarkloomWebView> makeEditorPage(WebViewContext &context)
+{
+    return std::unique_ptr<MarkloomWebView>(
+        MarkloomView(&context, MarkloomWebViewConfiguration::Configuration(QStringLiteral("tessaryn"), false,
+                                                                           context.webViewJSConfig()))
+            .makeWidget());
+}
+
+// Shows the page at `size`; true once it reported ready, exactly once.
+bool showUntilReady(WebViewContext &context, QWidget *view, QSize size)
+{
+    int ready = 0;
+    const EventSubscription subscription = context.bridge()->subscribe<EditorReady>([&](const EditorReady &) { ++ready; });
+    view->resize(size);
+    view->show();
+    const bool reported = QTest::qWaitFor([&] { return ready > 0; }, pageTimeout);
+    context.bridge()->unsubscribe(subscription);
+    return reported && ready == 1;
+}
+
 } // namespace
 
 // The editor plugins against the real editor page.
@@ -56,16 +77,8 @@ private slots:
         auto selection = std::make_shared<SelectionPlugin>();
         context.install(selection);
         context.install(std::make_shared<FormattingPlugin>());
-        int ready = 0;
-        context.bridge()->subscribe<EditorReady>([&](const EditorReady &) { ++ready; });
-
-        std::unique_ptr<MarkloomWebView> view(
-            MarkloomView(&context, MarkloomWebViewConfiguration::Configuration(QStringLiteral("tessaryn"), false,
-                                                                               context.webViewJSConfig()))
-                .makeWidget());
-        view->resize(800, 600);
-        view->show();
-        QTRY_COMPARE_WITH_TIMEOUT(ready, 1, pageTimeout);
+        const std::unique_ptr<MarkloomWebView> view = makeEditorPage(context);
+        QVERIFY(showUntilReady(context, view.get(), QSize(800, 600)));
 
         // With the dictionaries the build converted, the engine checks as the setting wants.
         QVERIFY2(WebEngineSpellCheck::shared().canToggle(), "no spell-checking dictionaries were found");
@@ -117,16 +130,8 @@ private slots:
         context.install(table);
         auto palette = std::make_shared<TablePalettePlugin>(table);
         context.install(palette);
-        int ready = 0;
-        context.bridge()->subscribe<EditorReady>([&](const EditorReady &) { ++ready; });
-
-        std::unique_ptr<MarkloomWebView> view(
-            MarkloomView(&context, MarkloomWebViewConfiguration::Configuration(QStringLiteral("tessaryn"), false,
-                                                                               context.webViewJSConfig()))
-                .makeWidget());
-        view->resize(800, 300);
-        view->show();
-        QTRY_COMPARE_WITH_TIMEOUT(ready, 1, pageTimeout);
+        const std::unique_ptr<MarkloomWebView> view = makeEditorPage(context);
+        QVERIFY(showUntilReady(context, view.get(), QSize(800, 300)));
 
         QString markdown = QStringLiteral("# Notes\n\nThe needle is here.\n\n");
         for (int i = 0; i < 40; ++i)
