@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -34,6 +35,8 @@ QString pageFor(const QString &text)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The engine's GL and sandbox report at start would land among the benchmark's figures.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     Markloom::WebViewRendering::chooseForDisplay();
     if (argc < 2) {
         std::fprintf(stderr, "usage: typing-bare-webview FILE [WIDTHxHEIGHT]\n");
