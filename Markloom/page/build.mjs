@@ -3,6 +3,7 @@
 // parser.js (the script of the page's parser workers) and the KaTeX woff2
 // fonts, copied flat and referenced as url(./NAME.woff2).
 import { build as esbuild } from 'esbuild';
+import { applyPatch } from 'diff';
 import { mkdir, readFile, writeFile, readdir, copyFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -106,6 +107,29 @@ export default new Proxy({}, { get: () => missing });`,
   };
 }
 
+// Changes to packages' code, as unified diffs in patches/, applied to the
+// named file of the package when it is bundled. A patch that no longer fits
+// (the package changed) fails the build.
+const PATCHES = [{ file: 'prosemirror-view/dist/index.js', patch: 'patches/prosemirror-view.patch' }];
+
+const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+
+function patchPackages() {
+  return {
+    name: 'patch-packages',
+    setup(build) {
+      for (const { file, patch } of PATCHES) {
+        const filter = new RegExp(`${escapeRegExp(path.join('node_modules', file))}$`);
+        build.onLoad({ filter }, async (args) => {
+          const patched = applyPatch(await readFile(args.path, 'utf8'), await readFile(path.join(here, patch), 'utf8'));
+          if (patched === false) throw new Error(`${patch} does not fit ${file}`);
+          return { contents: patched, loader: 'js' };
+        });
+      }
+    },
+  };
+}
+
 export async function buildPage(outdir, { minify = true } = {}) {
   await mkdir(outdir, { recursive: true });
   for (const { entry, out, conditions, leftOut } of BUNDLES) {
@@ -120,7 +144,7 @@ export async function buildPage(outdir, { minify = true } = {}) {
       legalComments: 'none',
       outfile: path.join(outdir, out),
       conditions,
-      plugins: leftOut.length ? [leaveOut(leftOut)] : [],
+      plugins: [patchPackages(), ...(leftOut.length ? [leaveOut(leftOut)] : [])],
       define: { 'process.env.NODE_ENV': '"production"' },
       logLevel: 'warning',
     });

@@ -83,6 +83,76 @@ test('outline, task and word counts after edits match those of the same text loa
   assert.deepEqual(reports(), edited);
 });
 
+// What the editor shows: its top-level elements' HTML, blocks of a long
+// document that are hidden (drawn or stood in for) as one mark each.
+function shown(dom) {
+  const windowed = view().dom.classList.contains('windowed');
+  return [...dom.children].map((el) => (windowed && !el.matches('.in-window, .ProseMirror-widget') ? 'hidden' : el.outerHTML));
+}
+
+// What the editor would show drawn afresh from the current state, with the
+// same props. Plugins' views are left out: they draw nothing in the document
+// (some move the editor's element about the page).
+function freshDrawing() {
+  const current = view();
+  const pluginViews = current.state.plugins.map((plugin) => [plugin, plugin.spec.view]);
+  for (const [plugin] of pluginViews) delete plugin.spec.view;
+  try {
+    const fresh = new current.constructor(page.win.document.createElement('div'), { ...current.props, state: current.state, dispatchTransaction: () => {} });
+    const drawn = shown(fresh.dom);
+    fresh.destroy();
+    return drawn;
+  } finally {
+    for (const [plugin, pluginView] of pluginViews) if (pluginView) plugin.spec.view = pluginView;
+  }
+}
+
+test('after each edit the editor shows what a fresh drawing of the same document and decorations shows', async () => {
+  const { WINDOWED_BLOCKS } = await import('../src/viewport.js');
+  const at = (text, offset = text.length) => {
+    let found = -1;
+    view().state.doc.descendants((node, pos) => {
+      if (found < 0 && node.isText && node.text.includes(text)) found = pos + node.text.indexOf(text) + offset;
+    });
+    return found;
+  };
+  const type = (text, where) => view().dispatch(view().state.tr.insertText(text, where));
+  const rows = [
+    ['typing in a paragraph', () => type('x', at('alpha beta'))],
+    ['typing in a nested list item', () => type('y', at('two'))],
+    ['a new find match ahead of the current one moves the current match to another block', () => {
+      page.call('find', 'alpha');
+      type(' alpha', at('intro'));
+    }],
+    ['find matches go with their block as it grows', () => type('alpha ', at('last', 0))],
+    ['the focused block moves to another block in the same edit', () => {
+      page.call('settings.update', [{ key: 'editor.focusMode', value: true }]);
+      const { tr } = view().state;
+      tr.insertText('z', at('quoted'));
+      view().dispatch(tr.setSelection(page.win.Markloom.controller.doc.view.state.selection.constructor.near(tr.doc.resolve(at('one')))));
+    }],
+    ['a paragraph turned into a heading', () => {
+      const pos = view().state.doc.resolve(at('last')).before();
+      view().dispatch(view().state.tr.setNodeMarkup(pos, view().state.schema.nodes.heading, { level: 2 }));
+    }],
+    ['typing in a long document shown in part', () => {
+      page.call('settings.update', [{ key: 'editor.focusMode', value: false }]);
+      page.call('clearFind');
+      page.call('setMarkdown', longDocument(WINDOWED_BLOCKS), '/t/long.md', 'top');
+      const { doc } = page.win.Markloom.controller;
+      while (doc.loading) doc.loadMore(doc.loadGeneration);
+      type('w', at('Text of part 1.', 0));
+    }],
+  ];
+  page.call('setMarkdown', 'intro\n\nalpha beta\n\n- one alpha\n  - two\n\n> quoted alpha\n\nlast alpha line\n', '/t/d.md', 'top');
+  for (const [name, edit] of rows) {
+    const before = page.call('getMarkdown');
+    edit();
+    assert.notEqual(page.call('getMarkdown'), before, name);
+    assert.deepEqual(shown(view().dom), freshDrawing(), name);
+  }
+});
+
 // A document of `count` sections, each a heading and a paragraph.
 function longDocument(count) {
   let text = '';
