@@ -148,6 +148,15 @@ export class PageController {
       if (e.target === this.document.documentElement) this.bridge.post('userScroll', {});
     });
 
+    // The outline and counts of a long document read in parts are complete
+    // once its last part is in, not a typing pause later.
+    const loaded = doc.onLoaded;
+    doc.onLoaded = () => {
+      loaded?.();
+      this.reportStructure(view.state.doc);
+      this.postStats();
+    };
+
     this.settings.observe('activeThemeID', (value) => this.theme.apply(value));
     for (const [key, cls] of Object.entries(SETTING_CLASSES)) {
       this.settings.observe(key, (value) => {

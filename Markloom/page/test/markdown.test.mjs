@@ -153,6 +153,9 @@ test('long documents load progressively and answer the whole text throughout', a
   await waitFor(() => !doc.loading, 20000);
   assert.equal(page.call('getMarkdown'), expected);
   assert.equal(page.events('docChanged').length, 1, 'only the user edit counts as a change');
+  // Outline and counts cover the whole text as soon as its last part is in.
+  assert.equal(page.events('headingsChange').at(-1).headings.length, (expected.match(/^## /gm) ?? []).length);
+  assert.equal(page.events('docStats').at(-1).lineCount, expected.replace(/\n$/, '').split('\n').length);
   // A new document cancels the loading of the previous one.
   page.call('setMarkdown', text, '/tmp/long.md', null);
   page.call('setMarkdown', 'short\n', '/tmp/short.md', null);
