@@ -16,6 +16,7 @@ import { mediaSources } from './media-sources.js';
 import { insertMedia } from './media-insert.js';
 import { showDiff, clearDiff } from './diff-view.js';
 import { flushTyping } from './typing.js';
+import { afterNextFrame } from './frames.js';
 
 const STATS_DELAY_MS = 250;
 const SCROLL_REPORT_MS = 50;
@@ -308,12 +309,22 @@ export class PageController {
     }
   }
 
-  // After a whole new document: every report afresh.
+  // After a whole new document: every report afresh. Those of a long
+  // document still loading (its outline and counts) wait until its first
+  // screen is drawn.
   reportDocument() {
     const state = this.doc.view.state;
     this.lastHeadings = '';
     this.lastTasks = '';
     this.lastSelection = '';
+    if (this.doc.loading) {
+      this.reportSelection(state);
+      afterNextFrame(this.win, () => {
+        this.reportStructure(this.doc.view.state.doc);
+        this.postStats();
+      });
+      return;
+    }
     this.reportStructure(state.doc);
     this.reportSelection(state);
     this.postStats();

@@ -12,12 +12,13 @@ import { imageView } from './media-view.js';
 import { findPlugin } from './find.js';
 import { focusBlockPlugin } from './modes.js';
 import { typingPlugin } from './typing.js';
-import { viewportPlugin, withStandIns, spellCheckAttribute, WINDOWED_BLOCKS } from './viewport.js';
+import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, screenHeight, WINDOWED_BLOCKS } from './viewport.js';
 import { linkKeysPlugin } from './links/link-keys.js';
 import { mediaPastePlugin } from './media-paste.js';
 import { diffPlugin } from './diff-view.js';
 import { parseWithSources, sourcesFromRead, rebind, serializeWithSources, appendSources, readingContext } from './markdown/block-sources.js';
 import { ParserPool } from './markdown/parser-pool.js';
+import { afterNextFrame } from './frames.js';
 import { chunkStarts } from './markdown/chunks.js';
 import { readingPlugins } from './markdown/reading-plugins.js';
 import { MarkdownWriter } from './markdown/writer.js';
@@ -27,8 +28,15 @@ import { BlockRewriter } from './markdown/block-rewriter.js';
 // read in pieces by parser workers side by side, and here between other
 // work, and appended in order. Until then the text not yet
 // appended is kept verbatim, so getMarkdown always answers the whole text.
-// The first part is a few screens: parsing is what the first screen waits for.
-const FIRST_PART = 4 * 1024;
+// Documents up to WHOLE_DOCUMENT are read at once. Of a longer one, the
+// first part is as many pieces of at least FIRST_PIECE (and at most
+// FIRST_PIECES of them) as fill the first screen by the heights the viewport
+// takes blocks to have: reading and drawing it is what the first screen
+// waits for. Cutting the rest into pieces and handing them to the workers
+// waits until that screen is drawn.
+const WHOLE_DOCUMENT = 8 * 1024;
+const FIRST_PIECE = 512;
+const FIRST_PIECES = 16;
 const LATER_PART = 8 * 1024;
 // Pieces ready to be appended are taken for about this long before the page
 // draws and answers input again.
@@ -41,13 +49,6 @@ const APPEND_GAP_FACTOR = 5;
 // Parser workers started with the page stop after this long if no long
 // document has come to keep them busy.
 const IDLE_WORKERS_MS = 10000;
-
-// Splits `markdown` at the first safe piece boundary at or after `size`.
-function splitAt(markdown, size) {
-  if (markdown.length <= size * 2) return [markdown, ''];
-  const boundary = chunkStarts(markdown, size, true)[1];
-  return boundary ? [markdown.slice(0, boundary), markdown.slice(boundary)] : [markdown, ''];
-}
 
 // `markdown` cut at every safe piece boundary about `size` apart.
 function splitAll(markdown, size) {
@@ -89,6 +90,8 @@ export class MarkdownDocument {
     this.rewritten = new WeakMap();
     this.sources = null;
     this.pending = '';
+    // The part of `pending` not yet cut into `pieces`.
+    this.unsplit = '';
     this.pieces = [];
     this.queued = [];
     this.moreTimer = null;
@@ -115,23 +118,57 @@ export class MarkdownDocument {
     clearTimeout(this.moreTimer);
     const times = new LoadTimes();
     this.loadTimes = times;
-    const [first, rest] = splitAt(String(markdown ?? ''), FIRST_PART);
-    this.pieces = rest ? splitAll(rest, LATER_PART).map((text) => ({ text, read: null, ready: false, queued: true })) : [];
-    this.queued = this.pieces.slice();
-    // The workers get their first pieces before the first part is read here,
-    // so that they start up meanwhile.
-    this.feedWorkers(generation);
-    const { doc, sources } = this.parse(first);
+    this.pieces = [];
+    this.queued = [];
+    const { doc, sources, rest } = this.readFirstScreen(String(markdown ?? ''));
     const state = EditorState.create({ doc, plugins: this.view.state.plugins, schema: this.schema });
     this.view.updateState(state);
     this.sources = rebind(sources, this.view.state.doc);
     times.firstPart = times.since();
-    times.pieces = this.pieces.length;
     this.pending = rest;
+    this.unsplit = rest;
     this.lastAppend = Date.now();
     this.appendGap = APPEND_GAP_MS;
-    if (rest) this.scheduleMore(generation);
-    else this.pool?.release();
+    if (!rest) {
+      this.pool?.release();
+      return;
+    }
+    // Workers not running yet load their script meanwhile.
+    this.pool?.room();
+    afterNextFrame(this.view.dom.ownerDocument.defaultView, () => this.splitRest(generation));
+  }
+
+  // The start of `markdown` read into nodes: pieces until they fill the
+  // first screen. `rest` is the text after them.
+  readFirstScreen(markdown) {
+    const starts = markdown.length <= WHOLE_DOCUMENT ? [0] : chunkStarts(markdown, FIRST_PIECE, FIRST_PIECES);
+    // Where the scan stopped early, the last start only ends the piece before.
+    const pieces = starts.length > FIRST_PIECES ? starts.length - 1 : starts.length;
+    const reads = [];
+    let height = 0;
+    let end = 0;
+    for (let i = 0; i < pieces && (i === 0 || height < screenHeight()); i++) {
+      end = i + 1 < starts.length ? starts[i + 1] : markdown.length;
+      const read = this.parse(markdown.slice(starts[i], end));
+      height += estimatedHeight(read.doc);
+      reads.push(read);
+    }
+    const [first, ...more] = reads;
+    if (!more.length) return { ...first, rest: markdown.slice(end) };
+    const doc = first.doc.copy(Fragment.fromArray(reads.flatMap((read) => read.doc.content.content)));
+    return { doc, sources: appendSources(first.sources, more.map((read) => read.sources), doc), rest: markdown.slice(end) };
+  }
+
+  // Cuts the text after the first part into pieces and hands them to the
+  // workers; the page appends them as they come.
+  splitRest(generation) {
+    if (generation !== this.loadGeneration || !this.unsplit) return;
+    this.pieces = splitAll(this.unsplit, LATER_PART).map((text) => ({ text, read: null, ready: false, queued: true }));
+    this.queued = this.pieces.slice();
+    this.unsplit = '';
+    this.loadTimes.pieces = this.pieces.length;
+    this.feedWorkers(generation);
+    this.scheduleMore(generation);
   }
 
   // Hands queued pieces to the workers while they have room. Each piece is
@@ -187,6 +224,7 @@ export class MarkdownDocument {
   // one while there are more than the workers will soon take.
   loadMore(generation) {
     if (generation !== this.loadGeneration || !this.pending) return;
+    this.splitRest(generation);
     const allReady = this.pieces.every((piece) => piece.ready);
     const wait = allReady ? 0 : this.lastAppend + this.appendGap - Date.now();
     const appendable = allReady || this.readyBlocks() + this.view.state.doc.childCount > WINDOWED_BLOCKS || -wait >= this.appendGap;
@@ -266,6 +304,7 @@ export class MarkdownDocument {
     this.pieces = [];
     this.queued = [];
     this.pending = '';
+    this.unsplit = '';
     const { doc, sources } = this.parse(String(markdown ?? ''));
     const { state } = this.view;
     const tr = state.tr.replaceWith(0, state.doc.content.size, doc.content);

@@ -27,8 +27,16 @@ export function textStats(doc, markdown) {
     wordCount += counts.words;
     characterCount += counts.characters;
   });
-  const lines = markdown === '' ? 0 : markdown.replace(/\n$/, '').split('\n').length;
-  return { wordCount, characterCount, lineCount: lines };
+  return { wordCount, characterCount, lineCount: lineCount(markdown) };
+}
+
+// Lines of `text`, a final line break ending the last line rather than
+// starting one. Counted without cutting the text up (it may be megabytes).
+function lineCount(text) {
+  if (text === '') return 0;
+  let breaks = 0;
+  for (let at = text.indexOf('\n'); at !== -1; at = text.indexOf('\n', at + 1)) breaks++;
+  return text.endsWith('\n') ? breaks : breaks + 1;
 }
 
 function isTask(node) {

@@ -49,6 +49,13 @@ function heightOf(node) {
   return height;
 }
 
+// The height the top-level blocks of `doc` are taken to have until shown.
+export function estimatedHeight(doc) {
+  let height = 0;
+  doc.forEach((node) => (height += heightOf(node)));
+  return height;
+}
+
 // Indices of the top-level blocks shown: the window [from, to) and the blocks
 // holding the selection's ends.
 function shownIndices(doc, window, selection) {
@@ -134,7 +141,7 @@ function makeState(doc, selection, window) {
   return { windowed: true, window, shown, ...decorate(doc, shown) };
 }
 
-function screenHeight() {
+export function screenHeight() {
   return typeof window !== 'undefined' && window.innerHeight > 0 ? window.innerHeight : 800;
 }
 

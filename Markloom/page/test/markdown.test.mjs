@@ -163,6 +163,36 @@ test('long documents load progressively and answer the whole text throughout', a
   assert.equal(page.call('getMarkdown'), 'short\n');
 });
 
+test('a long document shows at once just the blocks that fill the first screen; the rest and its outline follow it', async () => {
+  const { estimatedHeight } = await import('../src/viewport.js');
+  const { waitFor } = await import('./support/page.mjs');
+  // Sections long enough to be pieces of their own.
+  const text = Array.from({ length: 400 }, (_, i) => `## Part ${i}\n\n${'Some words of text. '.repeat(32)}\n`).join('\n');
+  const own = Object.getOwnPropertyDescriptor(page.win, 'innerHeight');
+  const shown = [];
+  try {
+    for (const screen of [1500, 4000]) {
+      Object.defineProperty(page.win, 'innerHeight', { value: screen, configurable: true });
+      const outlines = page.events('headingsChange').length;
+      page.call('setMarkdown', text, '/tmp/long.md', null);
+      const doc = docOf().view.state.doc;
+      assert.ok(docOf().loading);
+      assert.ok(estimatedHeight(doc) >= screen, `${screen}: filled`);
+      // Without its last section the screen is not filled.
+      let lastHeading = 0;
+      doc.forEach((node, pos) => (lastHeading = node.type.name === 'heading' ? pos : lastHeading));
+      assert.ok(estimatedHeight(doc.copy(doc.content.cut(0, lastHeading))) < screen, `${screen}: no more than needed`);
+      assert.equal(page.events('headingsChange').length, outlines, 'the outline waits for the first screen');
+      await waitFor(() => page.events('headingsChange').length > outlines);
+      shown.push(doc.childCount);
+    }
+  } finally {
+    if (own) Object.defineProperty(page.win, 'innerHeight', own);
+    else delete page.win.innerHeight;
+  }
+  assert.ok(shown[0] < shown[1], `${shown}`);
+});
+
 test('a long document grows by appends that each leave it windowed, never drawn whole in between', async () => {
   const { makeDocument } = await import('../bench/make-document.mjs');
   const { WINDOWED_BLOCKS } = await import('../src/viewport.js');
@@ -271,7 +301,8 @@ test('pieces read by workers are appended in order, whatever order they come bac
       },
     };
     page.call('setMarkdown', text, '/tmp/long.md', null);
-    assert.ok(asked > 5, 'the rest went to the workers');
+    assert.equal(asked, 0, 'nothing is handed over before the first screen is drawn');
+    await waitFor(() => asked > 5, 5000);
     assert.equal(page.call('getMarkdown'), text);
     await waitFor(() => !doc.loading, 20000);
     assert.equal(page.call('getMarkdown'), text);

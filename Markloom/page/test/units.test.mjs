@@ -9,6 +9,7 @@ import { rewriteKatexCss } from '../build.mjs';
 import { alignText } from '../src/markdown/inline-source.js';
 import { continuationPrefix, indentLines } from '../src/markdown/source-text.js';
 import { diffSequences } from '../src/markdown/diff.js';
+import { textStats } from '../src/stats.js';
 
 test('media sources map to tessaryn-media URLs relative to the document', () => {
   const rows = [
@@ -123,4 +124,10 @@ test('parser workers are stopped once a document is read, never while one still 
   assert.ok(made.every((w) => w.terminated));
   pool.parse('c');
   assert.equal(made.length, 3, 'a later document starts workers again');
+});
+
+test('line counts end a last line at a final line break, whatever the line endings', () => {
+  const noBlocks = { forEach() {} };
+  const rows = [['', 0], ['\n', 1], ['a', 1], ['a\n', 1], ['a\nb', 2], ['a\n\n', 2], ['a\r\nb\r\n', 2], ['\n\n\nx', 4]];
+  for (const [text, lines] of rows) assert.equal(textStats(noBlocks, text).lineCount, lines, JSON.stringify(text));
 });

@@ -27,8 +27,9 @@ function rawHtmlEnd(match, line) {
 }
 
 // Returns the offsets at which pieces start (always beginning with 0). With
-// `firstOnly` the scan stops at the first boundary after the start.
-export function chunkStarts(markdown, minChunk = MIN_CHUNK, firstOnly = false) {
+// `most` the scan stops at that many boundaries after the start (the last
+// piece found then runs on past the next boundary, not to the end).
+export function chunkStarts(markdown, minChunk = MIN_CHUNK, most = Infinity) {
   if (markdown.length < 2 * minChunk || DEFINITION.test(markdown)) return [0];
   const starts = [0];
   let fence = null; // { char, length } of an open ``` / ~~~ / $$ fence
@@ -67,7 +68,7 @@ export function chunkStarts(markdown, minChunk = MIN_CHUNK, firstOnly = false) {
         if (!end.test(line.slice(html[0].length))) htmlEnd = end;
       } else if (previousBlank && /^#{1,6}(?:[ \t]|$)/.test(line) && offset - starts[starts.length - 1] >= minChunk) {
         starts.push(offset);
-        if (firstOnly) return starts;
+        if (starts.length > most) return starts;
       }
     }
     previousBlank = /^[ \t]*$/.test(line);
