@@ -173,6 +173,7 @@ export class PageController {
       this.pendingMarkdown = null;
       this.setMarkdown(markdown, filePath, anchor);
     } else {
+      doc.warmUp();
       this.reportDocument();
     }
   }

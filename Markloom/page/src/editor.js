@@ -16,6 +16,7 @@ import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, scr
 import { linkKeysPlugin } from './links/link-keys.js';
 import { mediaPastePlugin } from './media-paste.js';
 import { diffPlugin } from './diff-view.js';
+import { typeset } from './math.js';
 import { parseWithSources, sourcesFromRead, rebind, serializeWithSources, appendSources, readingContext } from './markdown/block-sources.js';
 import { ParserPool } from './markdown/parser-pool.js';
 import { afterNextFrame } from './frames.js';
@@ -55,6 +56,21 @@ function splitAll(markdown, size) {
   const starts = chunkStarts(markdown, size);
   return starts.map((start, i) => markdown.slice(start, i + 1 < starts.length ? starts[i + 1] : markdown.length));
 }
+
+// A little of each kind of block and span the editor draws, read and drawn
+// while a new page waits for its first document (see warmUp).
+const WARM_UP_TEXT = [
+  '# Title',
+  'Text with *emphasis*, **strong text**, `code`, ~~struck~~, a [link](https://example.com) and $x^2$.\nA second line.',
+  '- one\n- two\n  - nested',
+  '1. first\n2. second',
+  '- [ ] open\n- [x] done',
+  '| A | B |\n| :- | -: |\n| 1 | 2 |',
+  '```js\nlet x = 1;\n```',
+  '> A quote.',
+  '$$\ny = x^2\n$$',
+  '---',
+].join('\n\n');
 
 // Where the time of loading a long document goes, in ms: the first part
 // (read here), the rest's pieces read by workers (their own time, summed) and
@@ -109,6 +125,22 @@ export class MarkdownDocument {
 
   parse(markdown, options = {}) {
     return parseWithSources(markdown, { schema: this.schema, remark: this.remark, ...options });
+  }
+
+  // Reads and draws a small sample and puts the empty document back, all
+  // before anything is painted, while the page has no document yet: the
+  // script engine compiles the code that reads and draws Markdown, and the
+  // page loads its fonts, now rather than when the first document comes,
+  // whose first screen then takes about a third as long. Pages are made
+  // before they are needed, so this is seldom waited for.
+  warmUp() {
+    const empty = this.view.state;
+    const { doc } = this.parse(WARM_UP_TEXT);
+    this.view.updateState(EditorState.create({ doc, plugins: empty.plugins, schema: this.schema }));
+    this.view.dom.getBoundingClientRect();
+    // Formulas are typeset once they come into view, after this.
+    typeset(this.view.dom.ownerDocument.createElement('span'), 'x^2', false);
+    this.view.updateState(empty);
   }
 
   // Replaces the whole document; history starts afresh.

@@ -16,3 +16,17 @@ test('page posts ready and round-trips the smoke fixture byte for byte', async (
   assert.equal(root.querySelectorAll('li[data-item-type="task"]').length, 2);
   page.close();
 });
+
+test('a new page warms up unseen: empty, with nothing to undo, no change reported and no error', async () => {
+  const page = await openPage();
+  const { view } = page.win.Markloom.controller.doc;
+  assert.equal(page.events('error').length, 0);
+  assert.equal(page.call('getMarkdown'), '');
+  assert.equal(view.dom.textContent, '');
+  assert.equal(view.dom.querySelector('h1, table, pre, .math-block, .math-inline'), null);
+  page.call('undo');
+  assert.equal(page.call('getMarkdown'), '');
+  assert.equal(page.events('docChanged').length, 0);
+  assert.ok(page.events('headingsChange').every((e) => e.headings.length === 0));
+  page.close();
+});
