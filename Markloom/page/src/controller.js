@@ -149,11 +149,10 @@ export class PageController {
       if (e.target === this.document.documentElement) this.bridge.post('userScroll', {});
     });
 
-    // The outline and counts of a long document read in parts are complete
-    // once its last part is in, not a typing pause later.
-    const loaded = doc.onLoaded;
-    doc.onLoaded = () => {
-      loaded?.();
+    // The outline and counts of a long document read in parts follow each
+    // part appended, so they are complete once the last part is in, and the
+    // blocks' counts, kept per block, are made while the rest is still read.
+    doc.onAppended = () => {
       this.reportStructure(view.state.doc);
       this.postStats();
     };
@@ -297,8 +296,11 @@ export class PageController {
         if (tr.getMeta('markloom.fromHost')) payload.fromHost = true;
         this.bridge.post('docChanged', payload);
       }
-      this.scheduleStructure(after.doc);
-      this.scheduleStats();
+      // Appended parts are reported once their text is in (see attach).
+      if (!tr.getMeta('markloom.loading')) {
+        this.scheduleStructure(after.doc);
+        this.scheduleStats();
+      }
       if (findState(after).query) this.postFindResults();
       this.trackTitle(tr, before, after);
     }

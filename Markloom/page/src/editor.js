@@ -114,6 +114,9 @@ export class MarkdownDocument {
     this.lastAppend = 0;
     this.appendGap = APPEND_GAP_MS;
     this.loadGeneration = 0;
+    // Called after each part of a long document is appended, and once the
+    // last one is in.
+    this.onAppended = null;
     this.onLoaded = null;
     // Where the time of the last long load went (see LoadTimes).
     this.loadTimes = null;
@@ -321,9 +324,10 @@ export class MarkdownDocument {
     this.sources = appendSources(this.sources, reads.map((read) => read.sources), untouched ? this.view.state.doc : null);
     times.append += times.now() - started;
     times.appends++;
+    if (!this.pending) this.pool?.release();
+    this.onAppended?.();
     if (this.pending) return;
     times.done = times.since();
-    this.pool?.release();
     this.onLoaded?.();
   }
 
