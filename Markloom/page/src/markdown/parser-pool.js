@@ -1,11 +1,17 @@
 // Parser workers: read Markdown pieces into editor nodes on other threads, so
 // the rest of a long document is read side by side while the page stays
-// responsive: one worker per core besides the page's own. Workers come only
-// from the page's own origin (the page's content security policy allows
-// nothing else). Where workers cannot be made or fail, `parse` rejects and
+// responsive: one worker per core besides the page's own, up to a few.
+// Workers come only from the page's own origin (the page's content security
+// policy allows nothing else). Where workers cannot be made or fail, `parse` rejects and
 // the caller reads the piece itself.
 const WORKER_SCRIPT = './parser.js';
-const MAX_WORKERS = 8;
+// Each worker starts its own copy of the reader, cold: until the script
+// engine has compiled the reader's hot code for that worker, it reads several
+// times slower, and the workers' compiles share the engine's few compiler
+// threads with each other and with the page. Past three workers, a long
+// document took longer to read, not shorter, on a quiet machine and more so
+// on a busy one.
+const MAX_WORKERS = 3;
 // Pieces handed to one worker at a time: the next one waits in the worker
 // while it answers the current one, the rest stay with the caller.
 const PER_WORKER = 2;
