@@ -110,7 +110,10 @@ export default new Proxy({}, { get: () => missing });`,
 // Changes to packages' code, as unified diffs in patches/, applied to the
 // named file of the package when it is bundled. A patch that no longer fits
 // (the package changed) fails the build.
-const PATCHES = [{ file: 'prosemirror-view/dist/index.js', patch: 'patches/prosemirror-view.patch' }];
+const PATCHES = [
+  { file: 'prosemirror-view/dist/index.js', patch: 'patches/prosemirror-view.patch' },
+  { file: 'mdast-util-from-markdown/lib/index.js', patch: 'patches/mdast-util-from-markdown.patch' },
+];
 
 const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
