@@ -37,6 +37,8 @@ export class PageController {
     this.filePath = '';
     this.readOnly = false;
     this.pendingMarkdown = null;
+    // A heading named when a long document was opened that comes in later.
+    this.laterAnchor = null;
     this.settings = new Settings(config?.settings ?? {});
     this.theme = new ThemeApplier(this.document.documentElement);
     this.lastHeadings = '';
@@ -155,6 +157,7 @@ export class PageController {
     doc.onAppended = () => {
       this.reportStructure(view.state.doc);
       this.postStats();
+      this.scrollToLaterAnchor();
     };
 
     this.settings.observe('activeThemeID', (value) => this.theme.apply(value));
@@ -190,8 +193,12 @@ export class PageController {
     this.links.reset();
     this.title = { editing: false, lastCommitted: null };
     this.reportDocument();
-    if (typeof anchor === 'string' && anchor !== '' && anchor !== 'top') this.scrollToHeading(anchor);
-    else if (anchor === 'top') this.win.scrollTo(0, 0);
+    this.laterAnchor = null;
+    if (typeof anchor === 'string' && anchor !== '' && anchor !== 'top') {
+      // A heading past the first part of a long document is scrolled to once the rest is in.
+      if (this.doc.loading && !findHeadingBySlug(this.doc.view.state.doc, anchor)) this.laterAnchor = anchor;
+      else this.scrollToHeading(anchor);
+    } else if (anchor === 'top') this.win.scrollTo(0, 0);
     return null;
   }
 
@@ -201,6 +208,7 @@ export class PageController {
     this.filePath = typeof filePath === 'string' ? filePath : '';
     pageContext.filePath = this.filePath;
     const scrollY = this.win.scrollY;
+    this.laterAnchor = null;
     if (moved) mediaSources.reset();
     this.doc.replace(markdown);
     if (moved) mediaSources.renderStale();
@@ -214,6 +222,7 @@ export class PageController {
     if (!this.doc) return this.setMarkdown(text, '', 'top');
     this.filePath = '';
     pageContext.filePath = '';
+    this.laterAnchor = null;
     mediaSources.reset();
     this.setReadOnly(true);
     showDiff(this.doc, baseline, text);
@@ -273,6 +282,17 @@ export class PageController {
     }
     this.win.scrollTo(0, Math.max(0, this.win.scrollY + top - 16));
     return null;
+  }
+
+  // The heading named when a long document was opened, once the part
+  // holding it is in.
+  scrollToLaterAnchor() {
+    const anchor = this.laterAnchor;
+    if (!anchor) return;
+    const heading = findHeadingBySlug(this.doc.view.state.doc, anchor);
+    if (!heading && this.doc.loading) return;
+    this.laterAnchor = null;
+    if (heading) this.scrollToPosition(heading.pos);
   }
 
   scrollToHeading(slug) {

@@ -193,6 +193,21 @@ test('a long document shows at once just the blocks that fill the first screen; 
   assert.ok(shown[0] < shown[1], `${shown}`);
 });
 
+test('a long document opened at a heading past its first part shows that heading once its part is in', () => {
+  const text = Array.from({ length: 400 }, (_, i) => `## Part ${i}\n\n${'Some words of text. '.repeat(32)}\n`).join('\n');
+  const doc = docOf();
+  const headingShown = (name) => {
+    let at = -1;
+    doc.view.state.doc.forEach((node, pos) => (at = node.textContent === name ? pos : at));
+    return at >= 0 && doc.view.nodeDOM(at).classList.contains('in-window');
+  };
+  for (const name of ['Part 150', 'Part 399']) {
+    page.call('setMarkdown', text, '/tmp/long.md', name.toLowerCase().replace(' ', '-'));
+    while (doc.loading && !headingShown(name)) doc.loadMore(doc.loadGeneration);
+    assert.ok(headingShown(name), name);
+  }
+});
+
 test('a long document grows by appends that each leave it windowed, never drawn whole in between', async () => {
   const { makeDocument } = await import('../bench/make-document.mjs');
   const { WINDOWED_BLOCKS } = await import('../src/viewport.js');
