@@ -152,12 +152,19 @@ export class PageController {
     });
 
     // The outline and counts of a long document read in parts follow each
-    // part appended, so they are complete once the last part is in, and the
-    // blocks' counts, kept per block, are made while the rest is still read.
+    // part appended, so they are complete once the last part is in.
     doc.onAppended = () => {
       this.reportStructure(view.state.doc);
       this.postStats();
       this.scrollToLaterAnchor();
+    };
+    // The counts and headings of a part's blocks (kept per block) are made
+    // as soon as it is read, while the rest is still being read: the reports
+    // after the appends then only sum them.
+    doc.onPartRead = (part) => {
+      collectHeadings(part);
+      taskStats(part);
+      textStats(part, '');
     };
 
     this.settings.observe('activeThemeID', (value) => this.theme.apply(value));

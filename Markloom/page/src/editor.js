@@ -114,8 +114,9 @@ export class MarkdownDocument {
     this.lastAppend = 0;
     this.appendGap = APPEND_GAP_MS;
     this.loadGeneration = 0;
-    // Called after each part of a long document is appended, and once the
-    // last one is in.
+    // Called with each part of a long document read (its own doc) before it
+    // is appended, after each part is appended, and once the last one is in.
+    this.onPartRead = null;
     this.onAppended = null;
     this.onLoaded = null;
     // Where the time of the last long load went (see LoadTimes).
@@ -219,6 +220,7 @@ export class MarkdownDocument {
         const start = times.now();
         piece.read = read ? this.fromWorker(piece.text, read) : null;
         piece.ready = true;
+        if (piece.read) this.partRead(piece.read);
         times.decode += times.now() - start;
         times.worker += read?.ms ?? 0;
         times.lastRead = times.since();
@@ -230,6 +232,15 @@ export class MarkdownDocument {
       };
       this.pool.parse(piece.text).then(settle, () => settle(null));
     }
+  }
+
+  // A part read (by a worker or here) and not yet appended: what is kept per
+  // block about it (the heights its blocks are taken to have, and whatever
+  // `onPartRead` keeps) is made now, while the rest is still being read,
+  // rather than in the append that every part after it waits for.
+  partRead(read) {
+    estimatedHeight(read.doc);
+    this.onPartRead?.(read.doc);
   }
 
   // A piece as read by a worker, or null (then it is read here) when its
@@ -277,6 +288,7 @@ export class MarkdownDocument {
       const start = times.now();
       own.read = this.parse(own.text);
       own.ready = true;
+      this.partRead(own.read);
       times.own += times.now() - start;
       times.owned++;
       times.lastRead = times.since();
