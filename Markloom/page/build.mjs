@@ -82,25 +82,37 @@ async function stylesheet() {
 }
 
 // The page's script and the script of its parser workers. Workers have no
-// DOM: their bundle takes packages' worker builds where they have one, and
-// leaves out KaTeX (a third of it), which only draws; each worker compiles
-// its script when it starts.
+// DOM and only read: their bundle takes packages' worker builds where they
+// have one, and leaves out what draws, edits or writes Markdown (KaTeX, the
+// editor's view, the Markdown writer). A worker starts only once its script
+// has come through the page's scheme handler, which takes longer the longer
+// the script, and then compiles it.
 const BUNDLES = [
   { entry: 'main.js', out: 'editor.js', conditions: [], leftOut: [] },
-  { entry: 'parse-worker.js', out: 'parser.js', conditions: ['worker'], leftOut: ['katex'] },
+  { entry: 'parse-worker.js', out: 'parser.js', conditions: ['worker'], leftOut: ['katex', 'prosemirror-view', 'mdast-util-to-markdown'] },
 ];
 
-// Replaces the packages named in `names` with a module whose default export
-// fails when used.
+// The names a package exports, as node loads it.
+async function exportedNames(name) {
+  try {
+    return Object.keys(await import(name)).filter((key) => key !== 'default' && /^[A-Za-z_$][\w$]*$/.test(key));
+  } catch {
+    return [];
+  }
+}
+
+// Replaces the packages named in `names` with a module whose exports (a
+// default and the package's own names) fail when used.
 function leaveOut(names) {
   const filter = new RegExp(`^(?:${names.join('|')})$`);
   return {
     name: 'leave-out',
     setup(build) {
       build.onResolve({ filter }, (args) => ({ path: args.path, namespace: 'left-out' }));
-      build.onLoad({ filter: /.*/, namespace: 'left-out' }, (args) => ({
-        contents: `const missing = () => { throw new Error(${JSON.stringify(`${args.path} is left out of this bundle`)}); };
-export default new Proxy({}, { get: () => missing });`,
+      build.onLoad({ filter: /.*/, namespace: 'left-out' }, async (args) => ({
+        contents: `const missing = function () { throw new Error(${JSON.stringify(`${args.path} is left out of this bundle`)}); };
+export default new Proxy({}, { get: () => missing });
+${(await exportedNames(args.path)).map((name) => `export const ${name} = missing;`).join('\n')}`,
         loader: 'js',
       }));
     },

@@ -290,6 +290,32 @@ test('parser workers read text to the same document, groups and text as the edit
   }
 });
 
+test('the bundled parser worker script reads text as the editor does', async () => {
+  const { bundleDir } = await import('./support/page.mjs');
+  const vm = await import('node:vm');
+  const answers = [];
+  const events = new EventTarget();
+  const scope = {
+    performance, setTimeout, clearTimeout, queueMicrotask, console, Event, CustomEvent, EventTarget,
+    postMessage: (data) => answers.push(data),
+    addEventListener: events.addEventListener.bind(events),
+    removeEventListener: events.removeEventListener.bind(events),
+    dispatchEvent: events.dispatchEvent.bind(events),
+  };
+  scope.self = scope;
+  vm.runInNewContext(readFileSync(`${await bundleDir()}/parser.js`, 'utf8'), scope);
+  const doc = docOf();
+  const texts = [corpus, '| a | b |\n| - | -: |\n| 1 | 2 |\n\n$$\nx\n$$\n\n- [x] done\n'];
+  texts.forEach((text, id) => scope.onmessage({ data: { id, text } }));
+  const { waitFor } = await import('./support/page.mjs');
+  await waitFor(() => answers.filter((a) => a.id !== undefined).length === texts.length);
+  for (const [id, text] of texts.entries()) {
+    const answer = answers.find((a) => a.id === id);
+    assert.equal(answer.error, undefined);
+    assert.ok(doc.fromWorker(text, answer).doc.eq(doc.parse(text, { minChunk: Infinity }).doc), text.slice(0, 40));
+  }
+});
+
 test('pieces read by workers are appended in order, whatever order they come back in', async () => {
   const { makeDocument } = await import('../bench/make-document.mjs');
   const { waitFor } = await import('./support/page.mjs');
