@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -91,26 +92,53 @@ bool commandLineHolds(pid_t pid, const std::string &argument)
     return false;
 }
 
+bool descendsFrom(pid_t pid, pid_t root, const std::map<pid_t, ProcessTicks> &processes)
+{
+    for (pid_t p = pid; p > 1;) {
+        if (p == root)
+            return true;
+        const auto it = processes.find(p);
+        if (it == processes.end())
+            return false;
+        p = it->second.parent;
+    }
+    return false;
+}
+
 // CPU time of `root` and those of its descendants `counts` accepts.
 double descendantsCpuSeconds(pid_t root, const std::function<bool(pid_t, const ProcessTicks &)> &counts)
 {
     const std::map<pid_t, ProcessTicks> processes = allProcesses();
     long long ticks = 0;
     for (const auto &[pid, info] : processes) {
-        if (!counts(pid, info))
-            continue;
-        for (pid_t p = pid; p > 1;) {
-            if (p == root) {
-                ticks += info.ticks;
-                break;
-            }
-            const auto it = processes.find(p);
-            if (it == processes.end())
-                break;
-            p = it->second.parent;
-        }
+        if (counts(pid, info) && descendsFrom(pid, root, processes))
+            ticks += info.ticks;
     }
     return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+std::string firstLine(const std::string &path)
+{
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+// What a process of the web engine does, from its --type argument.
+std::string processKind(pid_t pid, const ProcessTicks &info, pid_t root)
+{
+    if (pid == root)
+        return "app";
+    const std::string zygote = "--type=zygote";
+    if (commandLineHolds(pid, zygote))
+        return commandLineHolds(info.parent, zygote) ? "renderer" : "zygote";
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+    for (std::string arg; std::getline(file, arg, '\0');) {
+        if (arg.rfind("--type=", 0) == 0)
+            return arg.substr(7);
+    }
+    return "child";
 }
 
 } // namespace
@@ -182,6 +210,34 @@ double AppProcess::pageProcessCpuSeconds() const
     return descendantsCpuSeconds(m_pid, [&](pid_t pid, const ProcessTicks &info) {
         return commandLineHolds(pid, zygote) && commandLineHolds(info.parent, zygote);
     });
+}
+
+std::map<pid_t, ThreadCpu> AppProcess::threadCpu() const
+{
+    const std::map<pid_t, ProcessTicks> processes = allProcesses();
+    std::map<pid_t, ThreadCpu> out;
+    for (const auto &[pid, info] : processes) {
+        if (!descendsFrom(pid, m_pid, processes))
+            continue;
+        const std::string kind = processKind(pid, info, m_pid);
+        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+        DIR *dir = opendir(tasks.c_str());
+        if (!dir)
+            continue;
+        while (dirent *entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const std::string task = tasks + "/" + entry->d_name;
+            // The first field of schedstat: nanoseconds on a CPU, finer than the clock ticks of stat.
+            const std::string schedstat = firstLine(task + "/schedstat");
+            std::string name = firstLine(task + "/comm");
+            std::replace(name.begin(), name.end(), ' ', '_');
+            if (!schedstat.empty() && !name.empty())
+                out[pid_t(std::atoi(entry->d_name))] = {kind + "." + name, std::atof(schedstat.c_str()) / 1e9};
+        }
+        closedir(dir);
+    }
+    return out;
 }
 
 int runProgram(const std::vector<std::string> &argv)

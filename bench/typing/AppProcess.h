@@ -2,9 +2,18 @@
 
 #include <X11/Xlib.h>
 
+#include <map>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+// A thread's CPU time, named by the kind of process it runs in and its own
+// name: "app.VizCompositorTh", "renderer.Compositor", ... (the web engine's
+// page processes are "renderer", its other helpers go by their --type).
+struct ThreadCpu {
+    std::string name;
+    double seconds = 0;
+};
 
 // A program started in a process group of its own, ended with all its
 // children when this object goes.
@@ -24,6 +33,9 @@ public:
     // CPU time used so far by the web engine's page processes: the ones its
     // zygote forked, which keep the zygote's command line.
     double pageProcessCpuSeconds() const;
+    // CPU time used so far by each thread of the process and its descendants,
+    // in seconds, by thread id.
+    std::map<pid_t, ThreadCpu> threadCpu() const;
 
 private:
     pid_t m_pid = -1;

@@ -3,7 +3,8 @@
 // key from the moment the X server delivers it to the moment the window's
 // pixels change. Also times a fast burst of typing, the time the window shows
 // no text while a document loads, the CPU the app uses while idle with a
-// blinking caret, and the CPU of the web engine's page process in the seconds
+// blinking caret (in all, and per drawn caret frame by process and thread),
+// and the CPU of the web engine's page process in the seconds
 // after an edit. The same is measured on a stock web view showing the 2 KB
 // document's text (what the web engine alone costs), with the app's ratios to
 // it. Starts itself under xvfb-run when no display is set.
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <poll.h>
 #include <sys/wait.h>
 #include <stdexcept>
@@ -60,6 +62,11 @@ struct RunResult {
     double blankMs = -1;
     double firstTextMs = -1;
     double idleCpuPercent = -1;
+    // While idle, the caret's blinking is all that is drawn: the CPU time of
+    // each drawn frame, in all and by thread (see AppProcess::threadCpu).
+    double idleFramesPerSecond = -1;
+    double idleCpuMsPerFrame = -1;
+    std::map<std::string, double> idleThreadMsPerFrame;
     double rendererAfterEditPercent = -1;
     std::string windowSize; // WIDTHxHEIGHT
 };
@@ -192,15 +199,33 @@ void measureBurst(ScreenWatcher &screen, KeyClock &keys, RunResult &result)
     result.burstLastAfterLastKeyMs = ms(last - keys.presses().back());
 }
 
-double idleCpuPercent(const AppProcess &app, ScreenWatcher &screen)
+void measureIdle(const AppProcess &app, ScreenWatcher &screen, RunResult &result)
 {
     screen.waitForQuiet(1500ms, 3s);
     const double before = app.cpuSeconds();
+    const std::map<pid_t, ThreadCpu> threadsBefore = app.threadCpu();
     const Clock::time_point start = Clock::now();
-    while (Clock::now() - start < idleSpan)
-        screen.waitForDamage(100ms);
+    int frames = 0;
+    while (Clock::now() - start < idleSpan) {
+        if (screen.waitForDamage(100ms))
+            ++frames;
+    }
     const double used = app.cpuSeconds() - before;
-    return 100.0 * used / std::chrono::duration<double>(Clock::now() - start).count();
+    const std::map<pid_t, ThreadCpu> threads = app.threadCpu();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.idleCpuPercent = 100.0 * used / seconds;
+    result.idleFramesPerSecond = frames / seconds;
+    if (frames == 0)
+        return;
+    // Threads that ended meanwhile are left out: their time is gone with them.
+    double all = 0;
+    for (const auto &[tid, thread] : threads) {
+        const auto it = threadsBefore.find(tid);
+        const double cpu = thread.seconds - (it == threadsBefore.end() ? 0 : it->second.seconds);
+        all += cpu;
+        result.idleThreadMsPerFrame[thread.name] += 1000.0 * cpu / frames;
+    }
+    result.idleCpuMsPerFrame = 1000.0 * all / frames;
 }
 
 // The web engine's page process over a few seconds after one more typed key,
@@ -282,7 +307,7 @@ RunResult measureRun(Display *display, KeyClock &keys, const std::vector<std::st
     // Idle first, while the document is as loaded: after typing, saving it
     // is work of its own.
     std::this_thread::sleep_until(launched + startupWorkSpan);
-    result.idleCpuPercent = idleCpuPercent(app, screen);
+    measureIdle(app, screen, result);
     measureKeys(screen, keys, keyCount, result);
     measureBurst(screen, keys, result);
     result.rendererAfterEditPercent = rendererCpuAfterEdit(app, screen, keys);
@@ -295,6 +320,32 @@ double medianIdleCpu(const std::vector<RunResult> &runs)
     for (const RunResult &r : runs)
         idle.push_back(r.idleCpuPercent);
     return percentile(idle, 0.5);
+}
+
+// The CPU time of each frame the blinking caret draws, and the threads it goes
+// to (those of 0.05 ms a frame or more, medians over the runs).
+void reportIdleFrames(const std::string &size, const std::vector<RunResult> &runs)
+{
+    std::vector<double> framesPerSecond, msPerFrame;
+    std::map<std::string, std::vector<double>> byThread;
+    for (const RunResult &r : runs) {
+        framesPerSecond.push_back(r.idleFramesPerSecond);
+        msPerFrame.push_back(r.idleCpuMsPerFrame);
+        for (const auto &[thread, ms] : r.idleThreadMsPerFrame)
+            byThread[thread].push_back(ms);
+    }
+    print("idle_frames_per_second_" + size, percentile(framesPerSecond, 0.5), "frames/s");
+    print("idle_cpu_per_frame_" + size, percentile(msPerFrame, 0.5), "ms");
+    std::vector<std::pair<double, std::string>> threads;
+    for (auto &[thread, ms] : byThread) {
+        ms.resize(runs.size(), 0.0); // a thread missing from a run used nothing there
+        threads.emplace_back(percentile(ms, 0.5), thread);
+    }
+    std::sort(threads.rbegin(), threads.rend());
+    for (const auto &[ms, thread] : threads) {
+        if (ms >= 0.05)
+            print("idle_cpu_per_frame_" + size + "." + thread, ms, "ms");
+    }
 }
 
 void report(const std::string &size, const std::vector<RunResult> &runs)
@@ -318,6 +369,7 @@ void report(const std::string &size, const std::vector<RunResult> &runs)
     print("first_text_after_launch_" + size, percentile(firstText, 0.5), "ms");
     print("blank_page_" + size, percentile(blank, 0.5), "ms");
     print("idle_cpu_blinking_caret_" + size, percentile(idle, 0.5), "%_of_a_core");
+    reportIdleFrames(size, runs);
     print("renderer_cpu_after_edit_" + size, percentile(rendererAfterEdit, 0.5), "%_of_a_core");
 }
 
