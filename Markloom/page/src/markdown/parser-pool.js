@@ -12,9 +12,12 @@ const WORKER_SCRIPT = './parser.js';
 // document took longer to read, not shorter, on a quiet machine and more so
 // on a busy one.
 const MAX_WORKERS = 3;
-// Pieces handed to one worker at a time: the next one waits in the worker
-// while it answers the current one, the rest stay with the caller.
-const PER_WORKER = 2;
+// Pieces handed to one worker at a time: the next ones wait in the worker
+// while it answers the current one, the rest stay with the caller. The page
+// takes a worker's answer (and hands it the next piece) only between its own
+// turns of work, which take longer than a worker reads a piece: with fewer
+// waiting, workers sat idle for a tenth of a long load.
+const PER_WORKER = 4;
 
 export class ParserPool {
   // `create()` makes one worker; `size` is how many run side by side.
