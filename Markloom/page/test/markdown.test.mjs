@@ -113,7 +113,7 @@ test('literal autolinks are read in every form, and only where the text has one'
   }
 });
 
-test('long documents parsed piece by piece give the same blocks as one parse', () => {
+test('long documents parsed piece by piece give the same blocks as one parse', async () => {
   const tricky = [
     '# Start\n\ntext\n',
     '```\ncode\n\n# not a heading\n```\n',
@@ -126,15 +126,29 @@ test('long documents parsed piece by piece give the same blocks as one parse', (
     'para\n# heading right after text\n',
     'a\r\n  \r\n# After a blank CRLF line\r\n',
     '\t# tab-indented code\n\n   $$\n# math again\n   $$\n',
+    '- loose\n\n- list\n\nafter the list\n',
+    '1. one\n\n2. two\n\n3) other\n\ntext\n',
+    '> quote\n\n> another quote\n\nplain\n',
+    '- item\n\n  its second paragraph\n\n  - nested\n\n    deeper\n\nout of it\n',
+    '<div>\n\ninside a div\n\n</div>\n\nafter\n',
+    '| a | b |\n| - | - |\n| 1 | 2 |\n\ntext | with pipe\n',
+    '    indented code\n\n    more code\n\nprose\n',
+    'Title\n=====\n\nSub\n---\n\n***\n\n___\n\n=\n',
+    '* star item\n\n+ plus item\n\n[link](/u) at the start\n\n![img](/i.png)\n\n&amp; entity\n',
+    '```\nfence\n\nnot a paragraph\n```\n\n<!--\n\ncomment\n\n-->\n',
   ].join('\n');
-  const text = tricky.repeat(6);
   const doc = docOf();
-  const whole = doc.parse(text, { minChunk: Infinity });
-  const pieces = doc.parse(text, { minChunk: 1 });
-  assert.ok(pieces.doc.eq(whole.doc));
-  assert.deepEqual(pieces.sources.records.map((r) => r.group.text), whole.sources.records.map((r) => r.group.text));
+  for (const text of [tricky.repeat(6), `---\ntitle: x\n\nauthor: y\n\n# a comment\n---\n\n${tricky}`]) {
+    const whole = doc.parse(text, { minChunk: Infinity });
+    const pieces = doc.parse(text, { minChunk: 1 });
+    assert.ok(pieces.doc.eq(whole.doc));
+    assert.deepEqual(pieces.sources.records.map((r) => r.group.text), whole.sources.records.map((r) => r.group.text));
+  }
+  // Text without headings is split between paragraphs.
+  const { chunkStarts } = await import('../src/markdown/chunks.js');
+  assert.ok(chunkStarts('Some words of text.\n\n'.repeat(500), 512).length > 10);
   // A reference definition anywhere keeps the text in one piece.
-  const withDefinition = text + '\n[ref]: /x\n';
+  const withDefinition = tricky.repeat(6) + '\n[ref]: /x\n';
   assert.ok(doc.parse(withDefinition, { minChunk: 1 }).doc.eq(doc.parse(withDefinition, { minChunk: Infinity }).doc));
 });
 

@@ -1,11 +1,13 @@
 // Splits a long Markdown text into pieces that parse to exactly the same
 // top-level blocks as the whole text. The Markdown parser slows down more
 // than linearly on very long inputs, so large documents are parsed piece by
-// piece. A piece starts only at an ATX heading at the start of a line right
-// after a blank line, outside fenced code, math and raw HTML blocks: such a
-// line always begins a new top-level block. Link reference and footnote
-// definitions apply to the whole document, so a text that has any is never
-// split.
+// piece. A piece starts only right after a blank line, outside front matter,
+// fenced code, math and raw HTML blocks, at a line that is an ATX heading or
+// that starts, unindented, with none of the characters that can begin a list
+// item, a block quote or a table row (it can then continue nothing: it is a
+// paragraph's first line): such a line always begins a new top-level block.
+// Link reference and footnote definitions apply to the whole document, so a
+// text that has any is never split.
 
 // The parser keeps everything it makes for a text until the text is done,
 // so each of the script engine's young-generation collections during a long
@@ -16,6 +18,9 @@ const DEFINITION = /^ {0,3}\[[^\]\n]+\]:/m;
 const RAW_HTML_START = /^ {0,3}(?:<(script|pre|style|textarea)(?:\s|>|$)|<!--|<\?|<![A-Za-z]|<!\[CDATA\[)/i;
 // ` ~ $ < #
 const MARKERS = new Set([96, 126, 36, 60, 35]);
+// Besides space and tab: - + * > | [ and the digits.
+const CONTINUING = new Set([45, 43, 42, 62, 124, 91, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57]);
+const FRONT_MATTER = /^---[ \t]*\r?\n(?:.*\r?\n)*?---[ \t]*(?:\r?\n|$)/;
 const RAW_HTML_END = { script: /<\/script>/i, pre: /<\/pre>/i, style: /<\/style>/i, textarea: /<\/textarea>/i };
 
 function rawHtmlEnd(match, line) {
@@ -35,18 +40,24 @@ export function chunkStarts(markdown, minChunk = MIN_CHUNK, most = Infinity) {
   let fence = null; // { char, length } of an open ``` / ~~~ / $$ fence
   let htmlEnd = null; // end marker of an open raw HTML block
   let previousBlank = true;
-  let offset = 0;
+  let offset = FRONT_MATTER.exec(markdown)?.[0].length ?? 0;
   while (offset < markdown.length) {
     let next = markdown.indexOf('\n', offset);
     if (next < 0) next = markdown.length;
     // Only a line whose first character after spaces and tabs is one of
     // ` ~ $ < # can open or close anything (or end a raw HTML block's
-    // first line); the others are only blank or not. Most lines are
-    // passed over without being cut out and matched.
+    // first line); the others are only blank, a paragraph's first line or
+    // neither. Most lines are passed over without being cut out and matched.
     let first = offset;
     while (first < next && (markdown.charCodeAt(first) === 32 || markdown.charCodeAt(first) === 9)) first++;
-    if (!htmlEnd && !MARKERS.has(markdown.charCodeAt(first))) {
-      previousBlank = first === next || (first === next - 1 && markdown.charCodeAt(first) === 13);
+    const code = markdown.charCodeAt(first);
+    if (!htmlEnd && !MARKERS.has(code)) {
+      const blank = first === next || (first === next - 1 && code === 13);
+      if (!fence && previousBlank && !blank && first === offset && !CONTINUING.has(code) && offset - starts[starts.length - 1] >= minChunk) {
+        starts.push(offset);
+        if (starts.length > most) return starts;
+      }
+      previousBlank = blank;
       offset = next + 1;
       continue;
     }
