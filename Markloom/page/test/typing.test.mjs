@@ -120,6 +120,7 @@ test('after each edit the editor shows what a fresh drawing of the same document
   const rows = [
     ['typing in a paragraph', () => type('x', at('alpha beta'))],
     ['typing in a nested list item', () => type('y', at('two'))],
+    ['typing in a table cell', () => type('v', at('cell'))],
     ['a new find match ahead of the current one moves the current match to another block', () => {
       page.call('find', 'alpha');
       type(' alpha', at('intro'));
@@ -144,7 +145,7 @@ test('after each edit the editor shows what a fresh drawing of the same document
       type('w', at('Text of part 1.', 0));
     }],
   ];
-  page.call('setMarkdown', 'intro\n\nalpha beta\n\n- one alpha\n  - two\n\n> quoted alpha\n\nlast alpha line\n', '/t/d.md', 'top');
+  page.call('setMarkdown', 'intro\n\nalpha beta\n\n- one alpha\n  - two\n\n| a | b |\n| - | - |\n| cell | d |\n\n> quoted alpha\n\nlast alpha line\n', '/t/d.md', 'top');
   for (const [name, edit] of rows) {
     const before = page.call('getMarkdown');
     edit();
