@@ -215,7 +215,8 @@ export class MarkdownDocument {
       const piece = this.queued.shift();
       piece.queued = false;
       const settle = (read) => {
-        if (generation !== this.loadGeneration) return;
+        // A piece the page has read meanwhile keeps that reading.
+        if (generation !== this.loadGeneration || piece.ready) return;
         const times = this.loadTimes;
         const start = times.now();
         piece.read = read ? this.fromWorker(piece.text, read) : null;
@@ -227,8 +228,9 @@ export class MarkdownDocument {
         if (read && !times.firstAnswer) times.firstAnswer = times.lastRead;
         this.feedWorkers(generation);
         // Pieces are appended from the front: one that extends the ready
-        // run there may complete an append.
-        if (this.pieces.slice(0, this.pieces.indexOf(piece)).every((p) => p.ready)) this.scheduleMore(generation);
+        // run there may complete an append. Once every piece is handed out,
+        // each answer is also a turn for the page to read a held one.
+        if (!this.queued.length || this.pieces.slice(0, this.pieces.indexOf(piece)).every((p) => p.ready)) this.scheduleMore(generation);
       };
       this.pool.parse(piece.text).then(settle, () => settle(null));
     }
@@ -267,7 +269,8 @@ export class MarkdownDocument {
   // whole document, so while pieces are still being read they are gathered
   // for a while and appended together. Meanwhile the page reads pieces no
   // worker has taken yet, one per turn: the one needed next, else the last
-  // one while there are more than the workers will soon take.
+  // one while there are more than the workers will soon take, and once all
+  // are handed out, the last ones the workers still hold (see lastHeld).
   loadMore(generation) {
     if (generation !== this.loadGeneration || !this.pending) return;
     this.splitRest(generation);
@@ -280,9 +283,9 @@ export class MarkdownDocument {
       return;
     }
     const next = this.pieces.find((piece) => !piece.ready);
-    const own = next?.queued ? next : this.queued.length > (this.pool?.size ?? 0) ? this.queued[this.queued.length - 1] : null;
+    const own = next?.queued ? next : this.queued.length > (this.pool?.size ?? 0) ? this.queued[this.queued.length - 1] : this.lastHeld();
     if (own) {
-      this.queued.splice(this.queued.indexOf(own), 1);
+      if (own.queued) this.queued.splice(this.queued.indexOf(own), 1);
       own.queued = false;
       const times = this.loadTimes;
       const start = times.now();
@@ -296,6 +299,16 @@ export class MarkdownDocument {
     } else if (appendable) {
       this.scheduleMore(generation, wait);
     }
+  }
+
+  // Once every piece has been handed out, the last one still held by a
+  // worker (the one it would read last) while the workers hold more than one
+  // each: the page reads it rather than wait idle for the workers to finish,
+  // and the worker's answer for it, coming later, is dropped.
+  lastHeld() {
+    if (this.queued.length || !this.pool) return null;
+    const held = this.pieces.filter((piece) => !piece.ready);
+    return held.length > this.pool.size ? held[held.length - 1] : null;
   }
 
   // Top-level blocks in the pieces ready at the front, the ones the next

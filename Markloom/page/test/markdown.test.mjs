@@ -251,6 +251,31 @@ test('a long document grows by appends that each leave it windowed, never drawn 
   assert.ok(doc.loading);
 });
 
+test('once every piece is handed out, the page reads those the workers still hold and drops their later answers', async () => {
+  const { makeDocument } = await import('../bench/make-document.mjs');
+  const { waitFor } = await import('./support/page.mjs');
+  const read = await pieceReader();
+  const text = makeDocument(120 * 1024);
+  const doc = docOf();
+  const original = doc.pool;
+  const held = [];
+  try {
+    doc.pool = { size: 1, cancel() {}, release() {}, room: () => 100, parse: (piece) => new Promise((resolve) => held.push({ piece, resolve })) };
+    page.call('setMarkdown', text, '/tmp/long.md', null);
+    await waitFor(() => held.length > 3 && doc.pieces.filter((p) => !p.ready).length === 1);
+    assert.ok(doc.loading, 'the piece at the front is still with its worker');
+    // Answers for pieces the page has read come too late and read otherwise.
+    const [front, ...rest] = held;
+    for (const { resolve } of rest) resolve(JSON.parse(JSON.stringify(read('# Not this\n'))));
+    front.resolve(JSON.parse(JSON.stringify(read(front.piece))));
+    await waitFor(() => !doc.loading);
+    assert.equal(page.call('getMarkdown'), text);
+    assert.ok(doc.view.state.doc.eq(doc.parse(text, { minChunk: Infinity }).doc));
+  } finally {
+    doc.pool = original;
+  }
+});
+
 test('parser workers start with the page and stop once its first document needs none', async () => {
   const made = [];
   const withWorkers = await openPage({ setup: (win) => {
