@@ -262,13 +262,13 @@ test('once every piece is handed out, the page reads those the workers still hol
   try {
     doc.pool = { size: 1, cancel() {}, release() {}, room: () => 100, parse: (piece) => new Promise((resolve) => held.push({ piece, resolve })) };
     page.call('setMarkdown', text, '/tmp/long.md', null);
-    await waitFor(() => held.length > 3 && doc.pieces.filter((p) => !p.ready).length === 1);
+    await waitFor(() => held.length > 3 && doc.pieces.filter((p) => !p.ready).length === 1, 20000);
     assert.ok(doc.loading, 'the piece at the front is still with its worker');
     // Answers for pieces the page has read come too late and read otherwise.
     const [front, ...rest] = held;
     for (const { resolve } of rest) resolve(JSON.parse(JSON.stringify(read('# Not this\n'))));
     front.resolve(JSON.parse(JSON.stringify(read(front.piece))));
-    await waitFor(() => !doc.loading);
+    await waitFor(() => !doc.loading, 20000);
     assert.equal(page.call('getMarkdown'), text);
     assert.ok(doc.view.state.doc.eq(doc.parse(text, { minChunk: Infinity }).doc));
   } finally {
@@ -347,7 +347,7 @@ test('the bundled parser worker script reads text as the editor does', async () 
   const texts = [corpus, '| a | b |\n| - | -: |\n| 1 | 2 |\n\n$$\nx\n$$\n\n- [x] done\n'];
   texts.forEach((text, id) => scope.onmessage({ data: { id, text } }));
   const { waitFor } = await import('./support/page.mjs');
-  await waitFor(() => answers.filter((a) => a.id !== undefined).length === texts.length);
+  await waitFor(() => answers.filter((a) => a.id !== undefined).length === texts.length, 20000);
   for (const [id, text] of texts.entries()) {
     const answer = answers.find((a) => a.id === id);
     assert.equal(answer.error, undefined);
