@@ -39,9 +39,11 @@ constexpr auto keyTimeout = 3s;
 constexpr auto idleSpan = 10s;
 constexpr auto settleTime = 5s;
 // The app's one-off work after a launch (its spare editor page loading in the
-// background, that page's parser workers starting and, unused, stopping) is
-// over this long after the launch; idle is measured after it.
-constexpr auto startupWorkSpan = 20s;
+// background, that page's parser workers starting and, unused, stopping, and
+// the page engine's collection of the garbage a long document's loading left,
+// which comes some 10 s after the loading ends) is over this long after the
+// launch; idle is measured after it.
+constexpr auto startupWorkSpan = 40s;
 constexpr auto afterEditSpan = 5s;
 const std::string burstText = "the quick brown fox jumps over the lazy dog, twice."; // 51 characters
 constexpr int burstKeyDelayMs = 10;
