@@ -3,8 +3,11 @@
 #include "App/Automation/AutomationQueries.h"
 #include "App/Window/MainWindow.h"
 #include "App/Window/TabContainerView.h"
+#include "UI/FilePicker/ResultListView.h"
+#include "UI/Overlays/SearchPalettePanel.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
 
+#include "Core/Overlays/SelectableResultList.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Markloom/WebViewContext.h"
@@ -184,12 +187,22 @@ QJsonObject windowState(MainWindow *window)
     QWidget *modal = QApplication::activeModalWidget();
     state[QStringLiteral("dialog")] = modal ? QString::fromLatin1(modal->metaObject()->className()) : QString();
     state[QStringLiteral("dialogActive")] = modal && modal->isActiveWindow();
+    // The shown palette and the text of its selected row: the row Return acts on. Its rows follow the
+    // query a moment after each key, so a test waits for this before it presses Return.
     bool palette = false;
-    for (QWidget *widget : window->findChildren<QWidget *>())
-        palette = palette || (widget->isVisible() && widget->inherits("Tessaryn::SearchPalettePanel"));
+    QString paletteSelection;
+    for (SearchPalettePanel *panel : window->findChildren<SearchPalettePanel *>()) {
+        if (!panel->isVisible())
+            continue;
+        palette = true;
+        const auto *rows = qobject_cast<const SelectableResultList *>(panel->list()->model());
+        if (rows && rows->selectedIndex() >= 0 && rows->selectedIndex() < rows->rowCount())
+            paletteSelection = rows->index(rows->selectedIndex()).data(Qt::DisplayRole).toString();
+    }
     state[QStringLiteral("panes")] = int(AutomationQueries::shownPanes(window).size());
     state[QStringLiteral("layout")] = layoutOf(window);
     state[QStringLiteral("paletteVisible")] = palette;
+    state[QStringLiteral("paletteSelection")] = paletteSelection;
     state[QStringLiteral("active")] = window->isActiveWindow();
     // The X window that real input from the window system is aimed at.
     state[QStringLiteral("windowId")] = QString::number(window->winId());

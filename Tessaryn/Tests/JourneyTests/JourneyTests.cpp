@@ -169,13 +169,13 @@ void JourneyTests::quickOpenSplitAndClosePane()
              qPrintable(app.lastState()));
     app.request({{QStringLiteral("cmd"), QStringLiteral("keys")}, {QStringLiteral("text"), QStringLiteral("bta")}});
     const QString beta = notesFolder() + QStringLiteral("/beta.md");
-    QVERIFY2(waitUntil([&] {
-        // The rows follow the query a moment later: Return is pressed until the file opens.
-        app.request({{QStringLiteral("cmd"), QStringLiteral("keys")}, {QStringLiteral("key"), QStringLiteral("Return")}});
-        return app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == beta; }, 2000)
-            || !app.state().value(QStringLiteral("paletteVisible")).toBool();
-    }, 60000), qPrintable(app.lastState()));
-    QCOMPARE(app.state().value(QStringLiteral("focusedFile")).toString(), beta);
+    // The rows follow the query a moment later; Return acts on the row selected when it is pressed.
+    QVERIFY2(app.waitForState([](const QJsonObject &s) {
+        return s.value(QStringLiteral("paletteSelection")).toString() == QLatin1String("beta.md");
+    }), qPrintable(app.lastState()));
+    app.request({{QStringLiteral("cmd"), QStringLiteral("keys")}, {QStringLiteral("key"), QStringLiteral("Return")}});
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == beta; }),
+             qPrintable(app.lastState()));
 
     // Split right, then close the new pane's tab: one pane again.
     QVERIFY2(app.waitForState(panes(1)), qPrintable(app.lastState()));
