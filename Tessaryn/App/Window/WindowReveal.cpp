@@ -11,22 +11,12 @@
 
 namespace Tessaryn {
 
-namespace {
-
-// How often the window is looked through for editors that started loading since.
-constexpr int pollIntervalMs = 25;
-
-} // namespace
-
 WindowReveal::WindowReveal(QWidget *window)
     : QObject(window)
     , m_window(window)
-    , m_poll(new QTimer(this))
     , m_deadline(new QTimer(this))
 {
     setObjectName(QStringLiteral("WindowReveal"));
-    m_poll->setInterval(pollIntervalMs);
-    connect(m_poll, &QTimer::timeout, this, &WindowReveal::check);
     m_deadline->setSingleShot(true);
     m_deadline->setInterval(longestWaitMs);
     connect(m_deadline, &QTimer::timeout, this, &WindowReveal::reveal);
@@ -44,7 +34,6 @@ void WindowReveal::show(QWidget *window)
     window->setAttribute(Qt::WA_DontShowOnScreen, true);
     window->show();
     reveal->m_deadline->start();
-    reveal->m_poll->start();
     // What the launch opens in the window is opened after it was shown, in the same turn.
     QTimer::singleShot(0, reveal, &WindowReveal::check);
 }
@@ -61,8 +50,10 @@ void WindowReveal::check()
     for (EditorPaneView *pane : m_window->findChildren<EditorPaneView *>()) {
         if (!pane->isVisible() || pane->showsDocument())
             continue;
-        // The moment it shows the document, not the next look, decides.
+        // The window is looked through again once this editor shows its document, or is
+        // closed before it does: editors opened meanwhile are found then.
         connect(pane, &EditorPaneView::documentShown, this, &WindowReveal::check, Qt::UniqueConnection);
+        connect(pane, &QObject::destroyed, this, &WindowReveal::check, Qt::UniqueConnection);
         return;
     }
     reveal();
@@ -70,7 +61,6 @@ void WindowReveal::check()
 
 void WindowReveal::reveal()
 {
-    m_poll->stop();
     m_deadline->stop();
     if (QWidget *window = std::exchange(m_window, nullptr)) {
         window->setAttribute(Qt::WA_DontShowOnScreen, false);

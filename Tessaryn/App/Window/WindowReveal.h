@@ -34,7 +34,6 @@ private:
     void reveal();
 
     QPointer<QWidget> m_window;
-    QTimer *m_poll;
     QTimer *m_deadline;
 };
 
