@@ -1,20 +1,44 @@
+#include "DocumentTestSupport.h"
 #include "DocumentTests.h"
 
 #include "Core/Editor/Document/IndexedDocumentServices.h"
 #include "ZorvelFiles/FileIndex/FileEvents.h"
 #include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/FileIndex/FileIndex_p.h"
+#include "ZorvelFiles/FileScanner/DirectoryListing.h"
 #include "ZorvelFiles/FileScanner/FileScanner.h"
 #include "ZorvelFiles/FileWatcher/FileWatcher.h"
 #include "ZorvelFiles/PathUtils.h"
 #include "ZorvelPersistence/Bookmark/BookmarkSchema.h"
 #include "ZorvelPersistence/Bookmark/BookmarkStore.h"
+#include "ZorvelPersistence/Bookmark/IndexLocator.h"
 #include "ZorvelPersistence/DatabaseMigrator.h"
+#include "ZorvelPersistence/SqlBinding.h"
+#include "ZorvelPersistence/ZorvelDatabase.h"
+#include "ZorvelWorkspace/Plugins/PinTable.h"
+#include "ZorvelWorkspace/RecentFilesManager.h"
+#include "ZorvelWorkspace/WorkspaceStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Zorvel;
+
+namespace {
+
+enum class SaveWay { autosave, saveCommand, saveAsOntoItself };
+
+// The index of a folder as a window's sidebar holds it once its root is listed.
+void listRoot(FileIndex &index, const QString &root)
+{
+    FileIndexPrivate::get(index)->build(root, DirectoryListing::listDeep(root, {}, nullptr));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SaveWay)
 
 void DocumentServicesTests::bookmarksAndDeletionsReachTheFileSystemModel()
 {
@@ -50,4 +74,101 @@ void DocumentServicesTests::bookmarksAndDeletionsReachTheFileSystemModel()
     QCOMPARE(deleted, QStringList{bookmarked});
     QCOMPARE(services.resolvedBookmarkPath(bookmarked), std::optional<QString>());
     cancel();
+}
+
+void DocumentServicesTests::savedFileKeepsItsBookmark_data()
+{
+    QTest::addColumn<SaveWay>("way");
+    QTest::newRow("autosave") << SaveWay::autosave;
+    QTest::newRow("Save") << SaveWay::saveCommand;
+    QTest::newRow("Save As onto the same file") << SaveWay::saveAsOntoItself;
+}
+
+// Every save puts a new file at the path (a rename over it): the note must keep
+// its one bookmark, which must keep the identity of the file now there, so that a
+// move made while the app is closed is still followed.
+void DocumentServicesTests::savedFileKeepsItsBookmark()
+{
+    QFETCH(SaveWay, way);
+    Tessaryn::Testing::DocumentFixture fixture;
+    const QString root = PathUtils::canonicalPath(fixture.m_dir.path());
+    auto db = DatabaseWriter::openInMemory();
+    DatabaseMigrator migrator;
+    ZorvelDatabase::registerMigrations(migrator);
+    migrator.migrate(*db);
+    const QString path = root + QStringLiteral("/note.md");
+    const QUrl url = QUrl::fromLocalFile(path);
+    fixture.write(QStringLiteral("note.md"), "# Note\n");
+    QUuid space;
+    std::optional<std::int64_t> id;
+    {
+        FileWatcher watcher;
+        FileIndex index{watcher, &FileScanner::shared()};
+        listRoot(index, root);
+        // Finding an item by identity walks the whole index: a note at its own path
+        // must never need it.
+        int indexSearches = 0;
+        BookmarkStore bookmarks{db, [&, locate = indexLocator(index)](const BookmarkData::Identity &identity) {
+                                    ++indexSearches;
+                                    return locate(identity);
+                                }};
+        Tessaryn::IndexedDocumentServices services(bookmarks, index);
+        fixture.services = &services;
+        WorkspaceStore workspaces{db, &bookmarks, {}};
+        space = workspaces.spaces().front().id;
+        RecentFilesManager recents(nullptr, workspaces, db, &bookmarks);
+
+        for (int round = 0; round < 10; ++round) {
+            // Opening the note registers it, as its tab does, and records it in recents.
+            const std::optional<std::int64_t> opened = bookmarks.bookmarkID(url);
+            QVERIFY(opened);
+            if (!id)
+                id = opened;
+            QCOMPARE(opened, id);
+            recents.addFile(url, space);
+            Tessaryn::Testing::FakePage page;
+            auto manager = fixture.makeManager(page);
+            QVERIFY(fixture.open(*manager, path));
+            page.type(*manager, QStringLiteral("# Note\n\nEdit %1\n").arg(round));
+            switch (way) {
+            case SaveWay::autosave:
+                QVERIFY(Tessaryn::Testing::DocumentFixture::autosave(*manager));
+                break;
+            case SaveWay::saveCommand:
+                manager->saveOrShowPanel();
+                break;
+            case SaveWay::saveAsOntoItself:
+                fixture.prompter.saveLocation = path;
+                manager->saveAs();
+                break;
+            }
+            QCOMPARE(Tessaryn::Testing::DocumentFixture::read(path), page.text.toUtf8());
+        }
+        PinTable(space, db, bookmarks).write({{PinTable::storedURL(path), id}});
+        QCOMPARE(db->read([](DatabaseConnection &c) {
+                     std::int64_t rows = 0;
+                     c.query("SELECT count(*) FROM zorvel_bookmarks",
+                             [&](const SQLite::Statement &row) { rows = Sql::requiredInteger(row, 0); });
+                     return rows;
+                 }),
+                 std::int64_t(1));
+        QCOMPARE(indexSearches, 0);
+        fixture.services = nullptr;
+    }
+
+    // The app has quit; another program moves the note before the next launch.
+    QVERIFY(QDir(root).mkdir(QStringLiteral("archive")));
+    const QString moved = root + QStringLiteral("/archive/note.md");
+    QVERIFY(QFile::rename(path, moved));
+    FileWatcher watcher;
+    FileIndex index{watcher, &FileScanner::shared()};
+    listRoot(index, root);
+    BookmarkStore bookmarks{db, &index};
+    WorkspaceStore workspaces{db, &bookmarks, {}};
+    RecentFilesManager recents(nullptr, workspaces, db, &bookmarks);
+    QCOMPARE(recents.recents(space), QList<QUrl>{QUrl::fromLocalFile(moved)});
+    const std::vector<PinTable::StoredPin> pins = PinTable(space, db, bookmarks).load();
+    QCOMPARE(pins.size(), size_t(1));
+    QCOMPARE(pins.front().path, moved);
+    QCOMPARE(pins.front().bookmarkID, id);
 }

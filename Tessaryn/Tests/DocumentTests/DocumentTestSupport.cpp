@@ -112,6 +112,7 @@ std::unique_ptr<DocumentManager> DocumentFixture::makeManager(FakePage &page)
     dependencies.defaults = &defaults;
     dependencies.versions = &versions;
     dependencies.prompter = &prompter;
+    dependencies.services = services;
     dependencies.timings = timings;
     auto manager = std::make_unique<DocumentManager>(dependencies);
     manager->toastHandler = [this](const QString &title, const std::optional<QString> &detail) {

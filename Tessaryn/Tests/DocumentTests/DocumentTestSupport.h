@@ -79,6 +79,7 @@ public:
     FakePrompter prompter;
     QStringList toasts;
     DocumentManager::Timings timings;
+    DocumentServices *services = nullptr; // none: no bookmarks, no file index
 };
 
 } // namespace Tessaryn::Testing

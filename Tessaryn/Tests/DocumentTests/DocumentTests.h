@@ -79,6 +79,8 @@ class DocumentServicesTests : public QObject {
     Q_OBJECT
 private slots:
     void bookmarksAndDeletionsReachTheFileSystemModel();
+    void savedFileKeepsItsBookmark_data();
+    void savedFileKeepsItsBookmark();
 };
 
 class TitleBindingTests : public QObject {

@@ -8,6 +8,7 @@
 #include "ZorvelFiles/FileIndex/FileIndex_p.h"
 #include "ZorvelFiles/FileScanner/DirectoryListing.h"
 #include "ZorvelFiles/PathUtils.h"
+#include "Platform/AtomicFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@
 using namespace Zorvel;
 
 namespace {
+
+enum class Replacement { saved, savedAfterReportedMove, otherFileSavedThere };
 
 QString realFolder(const QTemporaryDir &folder)
 {
@@ -34,6 +37,8 @@ void insertKeys(DatabaseWriter &writer, const QStringList &keys)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Replacement)
 
 void BookmarkStoreTests::registeringTwiceGivesTheSameID()
 {
@@ -69,21 +74,68 @@ void BookmarkStoreTests::missingItemGivesNoneAndWritesNothing()
     QCOMPARE(TestSupport::bookmarkKeys(*writer), QStringList());
 }
 
-void BookmarkStoreTests::replacedItemGetsANewRow()
+void BookmarkStoreTests::fileSavedAtItsPathKeepsItsRow_data()
+{
+    QTest::addColumn<Replacement>("replacement");
+    QTest::newRow("saved") << Replacement::saved;
+    QTest::newRow("saved after a reported move") << Replacement::savedAfterReportedMove;
+    // The old file, kept elsewhere, may be found by its identity; the file at the
+    // path wins, since a saved file's old identity soon belongs to some other file.
+    QTest::newRow("another file saved at its path") << Replacement::otherFileSavedThere;
+}
+
+void BookmarkStoreTests::fileSavedAtItsPathKeepsItsRow()
+{
+    QFETCH(Replacement, replacement);
+    QTemporaryDir folder;
+    const QString root = realFolder(folder);
+    auto writer = TestSupport::bookmarkDatabase();
+    int searches = 0;
+    const BookmarkData::Locator treeLocator = TestSupport::treeLocator(root);
+    BookmarkStore store(writer, [&](const BookmarkData::Identity &identity) {
+        ++searches;
+        return treeLocator(identity);
+    });
+    QString path = TestSupport::makeFile(root + "/a.md");
+    const auto id = store.bookmarkID(QUrl::fromLocalFile(path));
+    QVERIFY(id);
+    if (replacement == Replacement::savedAfterReportedMove) {
+        QVERIFY(QFile::rename(path, root + "/b.md"));
+        store.apply(FileMoveEvent::moved(path, root + "/b.md"));
+        path = root + "/b.md";
+    } else if (replacement == Replacement::otherFileSavedThere) {
+        QVERIFY(QFile::rename(path, root + "/kept-aside.md"));
+    }
+    const auto before = BookmarkData::identity(path);
+    QVERIFY(Platform::AtomicFileWriter::write(path, "saved"));
+    QVERIFY(BookmarkData::identity(path) != before);
+
+    QCOMPARE(store.resolvedURL(*id), QUrl::fromLocalFile(path));
+    QCOMPARE(store.bookmarkID(QUrl::fromLocalFile(path)), id);
+    QCOMPARE(TestSupport::bookmarkKeys(*writer).size(), 1);
+    QCOMPARE(searches, 0);
+    // The row took the new identity, so a later move is followed again.
+    const QByteArray blob = writer->read([&](DatabaseConnection &db) { return BookmarkRecord::fetchOne(db, *id)->blob; });
+    QCOMPARE(blob, BookmarkData::make(path));
+}
+
+void BookmarkStoreTests::replacedFolderGetsANewRow()
 {
     QTemporaryDir folder;
+    const QString root = realFolder(folder);
     auto writer = TestSupport::bookmarkDatabase();
-    BookmarkStore store(writer);
-    const QString path = TestSupport::makeFile(folder.filePath("a.md"));
-    const auto first = store.bookmarkID(QUrl::fromLocalFile(path));
-    // Another item is put at the path: the old bookmark no longer resolves there. The
-    // old file is kept elsewhere so that the new one cannot get its inode back.
-    QVERIFY(QFile::rename(path, folder.filePath("kept-aside.md")));
-    TestSupport::makeFile(path);
-    const auto second = store.bookmarkID(QUrl::fromLocalFile(path));
-    QVERIFY(second && *second > *first);
+    BookmarkStore store(writer, TestSupport::treeLocator(root));
+    QVERIFY(QDir(root).mkdir("d"));
+    const auto first = store.bookmarkID(QUrl::fromLocalFile(root + "/d"));
+    // Another folder is put at the path: the bookmark follows the old one, kept
+    // elsewhere so that the new one cannot get its inode back.
+    QVERIFY(QDir(root).rename("d", "kept-aside"));
+    QVERIFY(QDir(root).mkdir("d"));
+    const auto second = store.bookmarkID(QUrl::fromLocalFile(root + "/d"));
+    QVERIFY(first && second && *second > *first);
     QCOMPARE(TestSupport::bookmarkKeys(*writer).size(), 2);
-    QCOMPARE(store.bookmarkID(QUrl::fromLocalFile(path)), second);
+    QCOMPARE(store.bookmarkID(QUrl::fromLocalFile(root + "/d")), second);
+    QCOMPARE(store.resolvedURL(*first), QUrl::fromLocalFile(root + "/kept-aside/"));
 }
 
 void BookmarkStoreTests::folderMoveRekeysTheSubtreeOnly()

@@ -30,7 +30,9 @@ private slots:
     void registeringTwiceGivesTheSameID();
     void foldersAreKeyedWithTrailingSlash();
     void missingItemGivesNoneAndWritesNothing();
-    void replacedItemGetsANewRow();
+    void fileSavedAtItsPathKeepsItsRow_data();
+    void fileSavedAtItsPathKeepsItsRow();
+    void replacedFolderGetsANewRow();
     void folderMoveRekeysTheSubtreeOnly();
     void fileMoveRekeysOnlyItsRow();
     void folderDeletionRemovesTheSubtree();

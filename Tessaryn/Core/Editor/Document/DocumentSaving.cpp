@@ -14,8 +14,10 @@
 namespace Tessaryn {
 namespace {
 
-// Encodes and writes a document text in one atomic replacement.
-std::optional<DocumentError> writeText(const QString &path, const QString &text)
+// Encodes and writes a document text in one atomic replacement. The new file
+// has a new identity on disk: the file's bookmark takes it at once, so that the
+// bookmark still finds the file by it after a move.
+std::optional<DocumentError> writeText(const QString &path, const QString &text, DocumentServices &services)
 {
     const std::optional<QByteArray> bytes = DocumentText::encode(text);
     if (!bytes)
@@ -24,6 +26,7 @@ std::optional<DocumentError> writeText(const QString &path, const QString &text)
     const Platform::AtomicFileWriter::Result result = Platform::AtomicFileWriter::write(path, *bytes);
     if (!result)
         return DocumentError::fromWriteErrno(result.errorNumber, result.errorString);
+    services.refreshBookmark(path);
     return std::nullopt;
 }
 
@@ -89,7 +92,7 @@ std::optional<DocumentError> DocumentManager::writeStep(const QString &path, con
 {
     d->m_versions.snapshot(path, false);
     d->m_suppressReloadFromOwnSave = true;
-    if (std::optional<DocumentError> error = writeText(path, text)) {
+    if (std::optional<DocumentError> error = writeText(path, text, d->m_services)) {
         d->m_suppressReloadFromOwnSave = false;
         return error;
     }
@@ -128,7 +131,7 @@ std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
     const QString path = url.toLocalFile();
     const std::optional<QUrl> before = fileURL();
     d->m_versions.snapshot(path, !before || *before != url);
-    if (std::optional<DocumentError> error = writeText(path, text))
+    if (std::optional<DocumentError> error = writeText(path, text, d->m_services))
         return error;
     d->m_lastSavedText = text;
     d->m_writeFailureShown = false;

@@ -42,6 +42,7 @@ std::optional<Parsed> parse(const QByteArray &data)
 struct Status {
     Identity identity;
     bool isDirectory = false;
+    bool isRegularFile = false;
 };
 
 std::optional<Status> status(const QString &path)
@@ -49,7 +50,8 @@ std::optional<Status> status(const QString &path)
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return Status{Identity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)}, S_ISDIR(info.st_mode)};
+    return Status{Identity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)}, S_ISDIR(info.st_mode),
+                  S_ISREG(info.st_mode)};
 }
 
 QUrl itemURL(const QString &path, bool isDirectory)
@@ -78,13 +80,21 @@ std::optional<QByteArray> make(const QString &path)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-std::optional<Resolution> resolve(const QByteArray &data, const Locator &locator)
+std::optional<Resolution> resolve(const QByteArray &data, const Locator &locator, const QString &knownPath)
 {
     const std::optional<Parsed> parsed = parse(data);
     if (!parsed)
         return std::nullopt;
     if (const std::optional<Status> atPath = status(parsed->path); atPath && atPath->identity == parsed->identity)
         return Resolution{itemURL(parsed->path, atPath->isDirectory), false};
+    const QString lastPlace = knownPath.isEmpty() ? parsed->path : knownPath;
+    if (const std::optional<Status> there = status(lastPlace);
+        there && (there->identity == parsed->identity || there->isRegularFile)) {
+        // Moved there by a move already reported, or saved there since: a save
+        // renames a new file over the old one, whose identity may soon belong to
+        // another file.
+        return Resolution{itemURL(lastPlace, there->isDirectory), true};
+    }
     if (!locator)
         return std::nullopt;
     const std::optional<QString> moved = locator(parsed->identity);

@@ -15,6 +15,8 @@ namespace Zorvel {
 // (device and inode as decimal text, so 64-bit values survive JSON numbers).
 // A bookmark finds its item again by identity after a move: the recorded path
 // while it still names the same identity, otherwise wherever the locator finds it.
+// A file is saved by renaming a new file over it, so a regular file still at its
+// path is the same file under a new identity: it is not looked for elsewhere.
 namespace BookmarkData {
 
 struct Identity {
@@ -35,7 +37,11 @@ struct Resolution {
 std::optional<QByteArray> make(const QString &path);
 
 // The item's current URL; none when the data is malformed or the item is gone.
-std::optional<Resolution> resolve(const QByteArray &data, const Locator &locator = {});
+// `knownPath`: where the item was last known to be, when that is newer than the
+// recorded path (a move reported since the data was made); the recorded path
+// when empty.
+std::optional<Resolution> resolve(const QByteArray &data, const Locator &locator = {},
+                                  const QString &knownPath = {});
 
 // The path recorded in the data, without resolving it; none when malformed.
 std::optional<QString> recordedPath(const QByteArray &data);

@@ -41,12 +41,7 @@ QString BookmarkStore::address(const QUrl &url)
 
 std::optional<BookmarkStore::Resolved> BookmarkStore::resolve(const QByteArray &data, const QString &keyPath) const
 {
-    const auto locate = [&](const BookmarkData::Identity &identity) -> std::optional<QString> {
-        if (!keyPath.isEmpty() && BookmarkData::identity(keyPath) == identity)
-            return keyPath;
-        return m_locator ? m_locator(identity) : std::nullopt;
-    };
-    const std::optional<BookmarkData::Resolution> resolution = BookmarkData::resolve(data, locate);
+    const std::optional<BookmarkData::Resolution> resolution = BookmarkData::resolve(data, m_locator, keyPath);
     if (!resolution)
         return std::nullopt;
     if (!resolution->stale)
