@@ -254,10 +254,11 @@ void OutlineView::startDrag(Qt::DropActions)
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
     coordinator->dragWillBegin(dragged);
-    // The drag offers what any target may do; a drop back onto this view is
-    // narrowed to the local mask when it arrives. Rows stay where they are
-    // whatever the drop did: handlers move them.
-    const Qt::DropActions offered = dropActionsFor(m_localMask | m_externalMask);
+    // Qt offers one set of actions to every target, other programs included: the
+    // drag offers what other programs may do, and a view of this application
+    // that receives it learns the local operations from the source view itself.
+    // Rows stay where they are whatever the drop did: handlers move them.
+    const Qt::DropActions offered = offeredDragActions();
     drag->exec(offered, offered & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction);
     if (DropCoordinating *after = dropCoordinator ? dropCoordinator() : nullptr)
         after->dragEnded();
@@ -273,10 +274,22 @@ bool OutlineView::acceptsDrag(const QMimeData *data) const
                        [data](const QString &type) { return data->hasFormat(type); });
 }
 
+Qt::DropActions OutlineView::offeredDragActions() const
+{
+    return dropActionsFor(m_externalMask);
+}
+
+DragOperations OutlineView::incomingOperations(const QObject *dragSource, Qt::DropActions offered) const
+{
+    // Rows of any outline view of this application, in this window or another.
+    if (const auto *sourceView = qobject_cast<const OutlineView *>(dragSource))
+        return sourceView->m_localMask;
+    return operationsFor(offered) & m_externalMask;
+}
+
 DraggingInfo OutlineView::draggingInfo(const QDropEvent *event) const
 {
-    const bool local = event->source() == this;
-    return {event->mimeData(), operationsFor(event->possibleActions()) & (local ? m_localMask : m_externalMask)};
+    return {event->mimeData(), incomingOperations(event->source(), event->possibleActions())};
 }
 
 std::pair<OutlineBox *, int> OutlineView::proposedDrop(const QPoint &viewportPoint) const

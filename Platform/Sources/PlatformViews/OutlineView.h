@@ -64,6 +64,14 @@ public:
     QStringList registeredDraggedTypes() const { return m_draggedTypes; }
     void setDraggingSourceOperationMask(DragOperations mask, bool forLocal);
     DragOperations draggingSourceOperationMask(bool forLocal) const { return forLocal ? m_localMask : m_externalMask; }
+    // What a drag of rows from this view offers every destination: the
+    // operations for other applications.
+    Qt::DropActions offeredDragActions() const;
+    // What a drag arriving here allows, from its source (none: another
+    // application) and the actions it offers: the local operations of an
+    // outline view of this application, else the offer narrowed to this view's
+    // operations for other applications.
+    DragOperations incomingOperations(const QObject *dragSource, Qt::DropActions offered) const;
     // Where the drop being validated lands, after the coordinator retargeted it.
     void setDropItem(OutlineBox *item, int childIndex);
     OutlineBox *dropItem() const { return m_dropItem; }
