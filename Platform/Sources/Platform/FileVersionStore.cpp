@@ -216,6 +216,14 @@ bool FileVersionStore::removeOtherVersions(const QString &filePath) const
 
 bool FileVersionStore::replaceItem(const QString &filePath, const FileVersion &version, QString *error) const
 {
+    // Only the file's own history is written over it: a version kept for another
+    // file would replace this one's text with that file's.
+    const QString versionFolder = QFileInfo(version.storedPath).absolutePath();
+    if (versionFolder != QFileInfo(folderFor(identity(filePath))).absoluteFilePath()) {
+        if (error)
+            *error = QStringLiteral("The version belongs to another file");
+        return false;
+    }
     QFile copy(version.storedPath);
     if (!copy.open(QIODevice::ReadOnly)) {
         if (error)

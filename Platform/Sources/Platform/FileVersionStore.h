@@ -54,7 +54,7 @@ public:
     bool remove(const FileVersion &version) const;
     bool removeOtherVersions(const QString &filePath) const;
     // Writes the version's bytes over the file (atomically) and gives the file the
-    // version's modification date.
+    // version's modification date. A version of another file is refused.
     bool replaceItem(const QString &filePath, const FileVersion &version, QString *error = nullptr) const;
 
     // The identity under which the file's versions are kept (exposed for tests).

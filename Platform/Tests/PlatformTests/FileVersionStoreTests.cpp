@@ -75,6 +75,14 @@ void FileVersionStoreTests::replaceItemRestoresBytesAndDate()
     QVERIFY(store.replaceItem(path, *version));
     QCOMPARE(readFile(path), QByteArray("first"));
     QCOMPARE(QFileInfo(path).lastModified().toUTC(), version->modificationDate);
+
+    // A version of another file is refused: that file keeps its bytes.
+    const QString other = dir.filePath(QStringLiteral("b.md"));
+    writeFile(other, "other");
+    QString error;
+    QVERIFY(!store.replaceItem(other, *version, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readFile(other), QByteArray("other"));
 }
 
 void FileVersionStoreTests::removeOtherVersionsForgetsTheHistory()

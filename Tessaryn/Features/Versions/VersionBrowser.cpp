@@ -89,6 +89,9 @@ void VersionBrowser::open(DocumentManager &document, std::function<void()> done)
         return; // a draft has no versions
     const QString path = url->toLocalFile();
     if (QWidget *existing = m_sessions.value(path)) {
+        // Shown as the file is now: its text and versions are read again.
+        if (auto *versionWindow = qobject_cast<VersionBrowserWindow *>(existing))
+            versionWindow->browseAgain(document);
         existing->show();
         existing->raise();
         existing->activateWindow();

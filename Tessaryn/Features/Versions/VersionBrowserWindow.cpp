@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -137,9 +138,20 @@ void VersionBrowserWindow::reload()
     });
 }
 
+void VersionBrowserWindow::browseAgain(DocumentManager &document)
+{
+    m_document = &document;
+    reload();
+}
+
+bool VersionBrowserWindow::documentShowsFile() const
+{
+    return m_document && m_document->fileURL() == QUrl::fromLocalFile(m_filePath);
+}
+
 void VersionBrowserWindow::showVersion(int row)
 {
-    m_restore->setEnabled(row >= 0 && row < m_versions.size() && m_document);
+    m_restore->setEnabled(row >= 0 && row < m_versions.size());
     if (row < 0 || row >= m_versions.size()) {
         m_versionTitle->setText(tr("No Earlier Versions"));
         m_versionPane->setContent(QString(), std::nullopt);
@@ -165,18 +177,30 @@ void VersionBrowserWindow::showVersion(int row)
 void VersionBrowserWindow::restoreSelected()
 {
     const int row = m_list->currentRow();
-    if (!m_document || row < 0 || row >= m_versions.size())
+    if (row < 0 || row >= m_versions.size())
         return;
     m_restore->setEnabled(false);
-    QPointer<VersionBrowserWindow> self(this);
-    // The document saves pending edits, keeps the current content as a version and
-    // reloads; the window then closes like the system's browser after a restore.
-    m_document->restoreVersion(m_versions.at(row), [self] {
+    // The window then closes like the system's browser after a restore.
+    const auto finished = [self = QPointer<VersionBrowserWindow>(this)] {
         if (!self)
             return;
         emit self->restored();
         self->close();
-    });
+    };
+    if (documentShowsFile()) {
+        // The document saves pending edits, keeps the current content as a version
+        // and reloads.
+        m_document->restoreVersion(m_versions.at(row), finished);
+        return;
+    }
+    // The tab has moved on to another file: the browsed file is restored on its own,
+    // and a tab that shows it sees the change on disk.
+    if (!m_store.restore(m_filePath, m_versions.at(row))) {
+        QMessageBox::warning(this, windowTitle(), tr("Couldn’t restore that version"));
+        m_restore->setEnabled(true);
+        return;
+    }
+    finished();
 }
 
 } // namespace Tessaryn

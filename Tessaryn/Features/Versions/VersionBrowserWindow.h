@@ -19,8 +19,9 @@ class VersionStore;
 
 // One file's version window: the stored versions, newest first, beside the current
 // text and the chosen version shown as a difference against it. "Restore" brings
-// the chosen version back through the document (which first keeps the current text
-// as a version of its own); "Done" closes the window.
+// the chosen version back to this file, through the document while it still shows
+// the file (which first saves and keeps the current text as a version of its own),
+// else through the version store; "Done" closes the window.
 class VersionBrowserWindow : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +43,9 @@ public:
 
     // Reads the file and its versions again (off the GUI thread).
     void reload();
+    // Asked to browse again from a document that shows the file: restores go
+    // through that document, and the file and its versions are read again.
+    void browseAgain(DocumentManager &document);
     void restoreSelected();
 
 signals:
@@ -50,6 +54,7 @@ signals:
 
 private:
     void showVersion(int row);
+    bool documentShowsFile() const;
 
     QPointer<DocumentManager> m_document;
     QString m_filePath;

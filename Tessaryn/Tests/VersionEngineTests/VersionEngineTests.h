@@ -6,4 +6,6 @@ class VersionWindowTests : public QObject {
     Q_OBJECT
 private slots:
     void restoresTheChosenVersion();
+    void restoreActsOnTheBrowsedFileOnly();
+    void browsingAgainReadsTheFileAgain();
 };

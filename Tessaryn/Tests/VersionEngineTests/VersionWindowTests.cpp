@@ -2,6 +2,7 @@
 
 #include "DocumentTestSupport.h"
 
+#include "Features/Versions/VersionBrowser.h"
 #include "Features/Versions/VersionBrowserWindow.h"
 #include "Features/Versions/VersionPaneEditor.h"
 
@@ -44,4 +45,75 @@ void VersionWindowTests::restoresTheChosenVersion()
     QTRY_COMPARE(DocumentFixture::read(path), QByteArray("version one"));
     QTRY_VERIFY(!window);
     QTRY_COMPARE(page.text, "version one");
+}
+
+namespace {
+// a.md with one stored version ("a one") under its current text ("a two"), open in a tab.
+struct BrowsedFile {
+    DocumentFixture fixture;
+    FakePage page;
+    std::unique_ptr<DocumentManager> manager = fixture.makeManager(page);
+    QString a = fixture.write("a.md", "a one");
+
+    bool prepare()
+    {
+        if (!fixture.open(*manager, a))
+            return false;
+        fixture.versions.snapshot(a, true);
+        fixture.advanceClock(301'000);
+        page.type(*manager, "a two");
+        return QTest::qWaitFor([&] { return DocumentFixture::read(a) == "a two"; });
+    }
+};
+} // namespace
+
+void VersionWindowTests::restoreActsOnTheBrowsedFileOnly()
+{
+    BrowsedFile browsed;
+    QVERIFY(browsed.prepare());
+    const QString b = browsed.fixture.write("b.md", "b text");
+    QPointer<VersionBrowserWindow> window = new VersionBrowserWindow(*browsed.manager, browsed.a, browsed.fixture.versions, std::nullopt);
+    window->show();
+    QTRY_VERIFY(window->isLoaded());
+    QTRY_COMPARE(window->versionPane()->text(), "a one");
+
+    // The tab moves on to b.md; Restore still brings a.md's version back to a.md.
+    QVERIFY(browsed.fixture.open(*browsed.manager, b));
+    QTRY_VERIFY(window->restoreButton()->isEnabled());
+    window->restoreButton()->click();
+    QTRY_COMPARE(DocumentFixture::read(browsed.a), QByteArray("a one"));
+    QTRY_VERIFY(!window);
+    QCOMPARE(DocumentFixture::read(b), QByteArray("b text"));
+    QCOMPARE(browsed.page.text, "b text");
+    // The text it replaced is kept as a version of a.md.
+    QByteArrayList kept;
+    for (const auto &version : browsed.fixture.versions.versions(browsed.a))
+        kept << DocumentFixture::read(version.storedPath);
+    QVERIFY2(kept.contains("a two"), kept.join('|').constData());
+}
+
+void VersionWindowTests::browsingAgainReadsTheFileAgain()
+{
+    BrowsedFile browsed;
+    QVERIFY(browsed.prepare());
+    VersionBrowser browser(browsed.fixture.versions);
+    bool done = false;
+    browser.present(*browsed.manager, std::nullopt, [&] { done = true; });
+    QTRY_VERIFY(done);
+    auto *window = qobject_cast<VersionBrowserWindow *>(browser.window(browsed.a));
+    QVERIFY(window);
+    QTRY_VERIFY(window->isLoaded());
+    QCOMPARE(window->currentText(), "a two");
+    const int listed = window->versions().size();
+
+    // Changed meanwhile (and its old text kept): asking again shows the window as it is now.
+    browsed.fixture.advanceClock(301'000);
+    browsed.page.type(*browsed.manager, "a three");
+    QTRY_COMPARE(DocumentFixture::read(browsed.a), QByteArray("a three"));
+    done = false;
+    browser.present(*browsed.manager, std::nullopt, [&] { done = true; });
+    QTRY_VERIFY(done);
+    QCOMPARE(browser.window(browsed.a), window);
+    QTRY_COMPARE(window->currentText(), "a three");
+    QTRY_VERIFY(window->versions().size() > listed);
 }

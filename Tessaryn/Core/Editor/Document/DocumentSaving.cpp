@@ -350,11 +350,10 @@ void DocumentManager::restoreVersion(const Platform::FileVersion &version, std::
             return;
         }
         const QString path = self->fileURL()->toLocalFile();
-        self->d->m_versions.snapshot(path, true);
         ++self->d->m_documentGeneration;
         // The watch sees the replacement; the check knows the text as a stored
         // version and reloads it without asking.
-        if (!self->d->m_versions.replaceItem(path, version))
+        if (!self->d->m_versions.restore(path, version))
             self->showToast(tr("Couldn’t restore that version"));
         done();
     };

@@ -251,6 +251,12 @@ bool VersionStore::replaceItem(const QString &path, const Platform::FileVersion 
     return m_files.replaceItem(path, version, error);
 }
 
+bool VersionStore::restore(const QString &path, const Platform::FileVersion &version)
+{
+    snapshot(path, true);
+    return replaceItem(path, version);
+}
+
 // --- NewestVersionCache -------------------------------------------------------
 
 NewestVersionCache::NewestVersionCache(VersionStore &store, QObject *parent)

@@ -86,6 +86,9 @@ public:
     void preserveText(const QString &path, const QString &text);
     // Writes the version over the file and gives it the version's date.
     bool replaceItem(const QString &path, const Platform::FileVersion &version, QString *error = nullptr) const;
+    // Brings a version of the file back: the file's current text is kept as a version
+    // first, then the version is written over it.
+    bool restore(const QString &path, const Platform::FileVersion &version);
 
     NewestVersionCache &newest() { return *m_newest; }
     const Platform::FileVersionStore &files() const { return m_files; }
