@@ -21,6 +21,8 @@ ThemeEditorModel::ThemeEditorModel(ThemeManager &themeManager, QObject *parent)
     connect(&themeManager, &ThemeManager::themesChanged, this, &ThemeEditorModel::changed);
     connect(&themeManager, &ThemeManager::systemIsDarkChanged, this, &ThemeEditorModel::changed);
     connect(&themeManager, &ThemeManager::activeThemeIDChanged, this, &ThemeEditorModel::changed);
+    // A write that failed left the stored theme as it was: the controls show it again.
+    connect(&themeManager, &ThemeManager::writeFailed, this, &ThemeEditorModel::changed);
 }
 
 EditorTheme ThemeEditorModel::activeTheme() const

@@ -159,6 +159,8 @@ ThemeEditorView::ThemeEditorView(ThemeManager &themeManager, QWidget *parent)
         rowLayout->addWidget(stepper);
         connect(stepper, &QSpinBox::valueChanged, m_model, [this](int size) { m_model->setFontSize(size); });
         m_refreshers.append([this, stepper] {
+            // Showing the stored size is no change of the user's: nothing is written.
+            const QSignalBlocker blocker(stepper);
             stepper->setValue(m_model->fontSize());
             stepper->setEnabled(!m_model->isReadOnly());
         });

@@ -14,6 +14,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -131,6 +132,7 @@ ThemeSettingsView::ThemeSettingsView(ThemeManager &themeManager, QWidget *parent
     connect(m_duplicate, &QPushButton::clicked, m_state, &ThemePaneState::beginDuplicate);
     connect(m_state, &ThemePaneState::changed, this, &ThemeSettingsView::refresh);
     connect(m_state, &ThemePaneState::presentationChanged, this, &ThemeSettingsView::syncSheet);
+    connect(&themeManager, &ThemeManager::writeFailed, this, &ThemeSettingsView::showWriteFailed);
     refresh();
 }
 
@@ -167,6 +169,19 @@ void ThemeSettingsView::refresh()
     m_overlay->setVisible(readOnly);
     if (readOnly)
         m_overlay->raise();
+}
+
+void ThemeSettingsView::showWriteFailed(const QString &message)
+{
+    // A drag whose every step fails shows one alert, with the latest failure.
+    if (!m_writeFailedAlert) {
+        m_writeFailedAlert = new QMessageBox(QMessageBox::Warning, tr("Couldn’t Save Theme"), tr("Couldn’t Save Theme"),
+                                             QMessageBox::Ok, window());
+        m_writeFailedAlert->setWindowModality(Qt::WindowModal);
+        m_writeFailedAlert->setAttribute(Qt::WA_DeleteOnClose);
+        m_writeFailedAlert->open();
+    }
+    m_writeFailedAlert->setInformativeText(message);
 }
 
 void ThemeSettingsView::syncSheet()

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLabel;
+class QMessageBox;
 class QPropertyAnimation;
 class QPushButton;
 class QScrollArea;
@@ -23,7 +24,8 @@ class ThemeSelectorList;
 // The settings window's theme pane: the theme list on the left; on the right the
 // active theme's name with "Edit JSON" and "Reload" (for a user theme with a file),
 // its preview strip and its editor. A built-in theme shows the editor dimmed and
-// inert under a "Duplicate to Customize" button.
+// inert under a "Duplicate to Customize" button. A theme file that could not be
+// written is reported in an alert.
 class ThemeSettingsView : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +50,7 @@ public:
 private:
     void refresh();
     void syncSheet();
+    void showWriteFailed(const QString &message);
 
     ThemePaneState *m_state;
     ThemeSelectorList *m_list;
@@ -62,6 +65,7 @@ private:
     QPushButton *m_duplicate;
     QPointer<ThemeNameSheet> m_sheet;
     QPointer<QPropertyAnimation> m_dimAnimation;
+    QPointer<QMessageBox> m_writeFailedAlert;
     std::function<void(const QString &)> m_openFile;
 };
 

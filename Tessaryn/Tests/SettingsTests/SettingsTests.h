@@ -17,6 +17,9 @@ private slots:
     void paneDimsBuiltInThemesAndDuplicates();
     void paneFileButtons();
     void editorControlsWrite();
+    void openingTheEditorWritesNothing_data();
+    void openingTheEditorWritesNothing();
+    void failedWriteIsReported();
     void fontPickerList();
 
 private:

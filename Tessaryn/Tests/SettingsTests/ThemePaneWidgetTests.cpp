@@ -14,6 +14,10 @@
 #include "Features/Settings/ThemeSelectorList.h"
 #include "Features/Settings/ThemeSettingsView.h"
 
+#include "TestSupport/TestFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -273,6 +277,63 @@ void ThemePaneWidgetTests::editorControlsWrite()
     slider->QSlider::setValue(26); // 500 + 26 × 10
     QCOMPARE(f.manager->resolve("mine").variables.value("--content-width"), "760px");
     QCOMPARE(width->findChildren<QLabel *>().at(1)->text(), "760px");
+}
+
+void ThemePaneWidgetTests::openingTheEditorWritesNothing_data()
+{
+    QTest::addColumn<QString>("fontSize");
+    QTest::newRow("fraction") << "18.5px";
+    QTest::newRow("other unit") << "1.1rem";
+    QTest::newRow("out of range") << "40px";
+}
+
+void ThemePaneWidgetTests::openingTheEditorWritesNothing()
+{
+    QFETCH(QString, fontSize);
+    auto &f = *m_fixture;
+    const QByteArray stored = EditorTheme{"mine", "Mine", false, {{"--font-size", fontSize}}}.toJsonData();
+    f.writeFile("mine.json", stored);
+    f.writeFile("other.json", ThemeStoreFixture::themeJson("other", "Other"));
+    f.start();
+    f.manager->setActiveThemeID("mine");
+    f.countBroadcasts();
+    const auto fileText = [&] { return TestSupport::readFile(f.themesDir + "/mine.json"); };
+
+    // Opening Settings, switching away and back, and Reload only show the stored text.
+    ThemeSettingsView pane(*f.manager);
+    pane.show();
+    f.manager->setActiveThemeID("other");
+    f.manager->setActiveThemeID("mine");
+    pane.reloadButton()->click();
+    QCOMPARE(fileText(), stored);
+    QCOMPARE(f.manager->resolve("mine").variables.value("--font-size"), fontSize);
+    QCOMPARE(f.broadcasts, 3); // the two switches and Reload, none from the controls
+}
+
+void ThemePaneWidgetTests::failedWriteIsReported()
+{
+    auto &f = *m_fixture;
+    f.writeFile("mine.json", EditorTheme{"mine", "Mine", false, {{"--font-size", "18px"}}}.toJsonData());
+    f.start();
+    f.manager->setActiveThemeID("mine");
+    ThemeSettingsView pane(*f.manager);
+    pane.show();
+    auto *stepper = pane.findChild<QSpinBox *>();
+    QVERIFY(stepper);
+    QCOMPARE(stepper->value(), 18);
+
+    // The themes folder has become a file: no theme can be written there.
+    QVERIFY(QDir(f.themesDir).removeRecursively());
+    TestSupport::writeFile(f.themesDir, {});
+    QVERIFY(QFileInfo(f.themesDir).isFile());
+    stepper->stepUp();
+    QMessageBox *alert = nullptr;
+    QTRY_VERIFY((alert = pane.window()->findChild<QMessageBox *>()) && alert->isVisible());
+    const QString shown = alert->text() + "\n" + alert->informativeText();
+    QVERIFY2(shown.contains("Mine") && shown.contains("Not a directory"), qPrintable(shown));
+    QCOMPARE(stepper->value(), 18);
+    QCOMPARE(f.manager->resolve("mine").variables.value("--font-size"), "18px");
+    alert->close();
 }
 
 void ThemePaneWidgetTests::fontPickerList()
