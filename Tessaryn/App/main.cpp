@@ -31,9 +31,29 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QMessageBox>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
+
+namespace {
+
+// A later launch found the running instance unresponsive: it says so and ends.
+void reportInstanceNotResponding()
+{
+    const QString message = QObject::tr("%1 is already running but not responding.").arg(QLatin1String(Platform::appName));
+    const QString advice = QObject::tr("Wait until it responds, or quit it, then try again.");
+    std::fprintf(stderr, "%s %s\n", qUtf8Printable(message), qUtf8Printable(advice));
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return; // no display to show a message on
+    QMessageBox box(QMessageBox::Warning, QLatin1String(Platform::appName), message, QMessageBox::Ok);
+    box.setInformativeText(advice);
+    box.exec();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -54,12 +74,18 @@ int main(int argc, char **argv)
     parser.process(app);
     const QList<QUrl> files = Tessaryn::SingleInstance::localFiles(parser.positionalArguments(), QDir::currentPath());
 
-    // One running instance per user: a later launch hands its files over and ends.
+    // One running instance per user: a later launch hands its files over and ends;
+    // it never runs beside an instance that does not answer.
     Tessaryn::SingleInstance instance;
-    if (instance.forwardToRunningInstance(files))
+    switch (instance.start(files)) {
+    case Tessaryn::SingleInstance::Start::handedOver:
         return 0;
-    if (!instance.listen() && instance.forwardToRunningInstance(files))
-        return 0;
+    case Tessaryn::SingleInstance::Start::notResponding:
+        reportInstanceNotResponding();
+        return 1;
+    case Tessaryn::SingleInstance::Start::runHere:
+        break;
+    }
 
     Markloom::WebViewRendering::chooseForDisplay();
     // A broken installation stops here with a clear message, not with a blank editor.

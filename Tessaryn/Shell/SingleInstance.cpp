@@ -40,6 +40,13 @@ bool peerIsThisUser(const QLocalSocket &socket)
     return credentials.uid == getuid();
 }
 
+// After a failed connection: whether nobody listens on the socket (there is none, or
+// a process that died left it), as opposed to a listener that did not take the call.
+bool nobodyListens(const QLocalSocket &socket)
+{
+    return socket.error() == QLocalSocket::ServerNotFoundError || socket.error() == QLocalSocket::ConnectionRefusedError;
+}
+
 std::optional<QUrl> absoluteLocalFile(const QString &path)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(0)))
@@ -114,20 +121,43 @@ std::optional<QList<QUrl>> SingleInstance::decode(const QByteArray &message)
     return files;
 }
 
-bool SingleInstance::forwardToRunningInstance(const QList<QUrl> &files, int timeoutMs)
+SingleInstance::HandOver SingleInstance::forwardToRunningInstance(const QList<QUrl> &files, int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(timeoutMs))
-        return false;
+        return nobodyListens(socket) ? HandOver::noneRunning : HandOver::notResponding;
+    // Connected: a process listens. From here on, no answer means it does not respond.
     socket.write(encode(files));
     if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
+        return HandOver::notResponding;
     while (socket.bytesAvailable() < 1) {
         if (!socket.waitForReadyRead(timeoutMs))
-            return false;
+            return HandOver::notResponding;
     }
-    return socket.read(1) == QByteArray(1, acknowledgement);
+    return socket.read(1) == QByteArray(1, acknowledgement) ? HandOver::handedOver : HandOver::notResponding;
+}
+
+SingleInstance::Start SingleInstance::start(const QList<QUrl> &files, int timeoutMs)
+{
+    const auto handOver = [&]() -> std::optional<Start> {
+        switch (forwardToRunningInstance(files, timeoutMs)) {
+        case HandOver::handedOver:
+            return Start::handedOver;
+        case HandOver::notResponding:
+            return Start::notResponding;
+        case HandOver::noneRunning:
+            return std::nullopt;
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<Start> started = handOver())
+        return *started;
+    if (listen())
+        return Start::runHere;
+    // Another launch started listening first, or the socket cannot be made (then
+    // nobody answers and this process runs on its own).
+    return handOver().value_or(Start::runHere);
 }
 
 bool SingleInstance::listen()
@@ -142,6 +172,8 @@ bool SingleInstance::listen()
         probe.abort();
         return false;
     }
+    if (!nobodyListens(probe))
+        return false; // a process listens but is too busy to take the connection
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_socketPath) && m_server->serverError() == QAbstractSocket::AddressInUseError) {

@@ -26,14 +26,24 @@ public:
     // <private runtime folder>/instance.
     static QString defaultSocketPath();
 
-    // Hands the files to a running instance and waits for its answer; true when it
-    // took them (this process should then exit). False when none is running.
-    bool forwardToRunningInstance(const QList<QUrl> &files, int timeoutMs = 5000);
+    enum class HandOver {
+        handedOver,    // the running instance took the files: this process exits
+        noneRunning,   // nobody listens on the socket
+        notResponding, // a process listens but did not answer in time
+    };
+    // Hands the files to a running instance and waits for its answer.
+    HandOver forwardToRunningInstance(const QList<QUrl> &files, int timeoutMs = 5000);
     // Starts answering later launches; false when the socket cannot be made (this
-    // process then runs on its own) or when another process started listening first
-    // (this process should hand its files to it). A socket left by a process that
-    // died is replaced.
+    // process then runs on its own) or when another process listens on it, answering
+    // or not (this process should hand its files to it). A socket left by a process
+    // that died is replaced.
     bool listen();
+
+    enum class Start { runHere, handedOver, notResponding };
+    // What a launch does: hands its files to the running instance, or becomes the
+    // instance that later launches reach; a running instance that does not answer
+    // is left alone (this process must not run beside it on the same files).
+    Start start(const QList<QUrl> &files, int timeoutMs = 5000);
     bool isListening() const;
     // Stops answering later launches (before this process starts its successor).
     void stopListening();

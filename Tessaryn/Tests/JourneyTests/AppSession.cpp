@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <signal.h>
+
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
@@ -52,11 +54,14 @@ QProcessEnvironment AppSession::environment() const
     return environment;
 }
 
-int AppSession::launchAgain(const QStringList &arguments, int timeoutMs)
+int AppSession::launchAgain(const QStringList &arguments, int timeoutMs, const QProcessEnvironment &extra,
+                            QByteArray *errorOutput)
 {
     QProcess second;
-    second.setProcessEnvironment(environment());
-    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = this->environment();
+    environment.insert(extra);
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(errorOutput ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     second.setStandardOutputFile(QProcess::nullDevice());
     second.start(QStringLiteral(TESSARYN_EXECUTABLE), arguments);
     if (!second.waitForStarted(30000))
@@ -66,7 +71,19 @@ int AppSession::launchAgain(const QStringList &arguments, int timeoutMs)
         second.waitForFinished(10000);
         return -1;
     }
+    if (errorOutput)
+        *errorOutput = second.readAllStandardError();
     return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+}
+
+int AppSession::exitCode() const
+{
+    return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+bool AppSession::sendSignal(int signalNumber)
+{
+    return m_process.state() == QProcess::Running && ::kill(pid_t(m_process.processId()), signalNumber) == 0;
 }
 
 bool AppSession::launch(const QStringList &arguments)

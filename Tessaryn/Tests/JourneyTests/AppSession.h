@@ -16,11 +16,17 @@ public:
     ~AppSession();
 
     bool launch(const QStringList &arguments = {});
-    // Starts the application a second time in the same homes; answers its exit code,
-    // or -1 when it is still running after the wait.
-    int launchAgain(const QStringList &arguments, int timeoutMs = 60000);
+    // Starts the application a second time in the same homes, with these variables
+    // added to its environment; answers its exit code, or -1 when it is still running
+    // after the wait. `errorOutput`, when given, receives what it wrote on stderr.
+    int launchAgain(const QStringList &arguments, int timeoutMs = 60000, const QProcessEnvironment &extra = {},
+                    QByteArray *errorOutput = nullptr);
     // Waits for the application to end by itself.
     bool waitForExit();
+    // Its exit code once it ended; -1 when a signal ended it.
+    int exitCode() const;
+    // Sends a signal to the running application, as another program would.
+    bool sendSignal(int signalNumber);
 
     QJsonObject request(const QJsonObject &command);
     QJsonObject state() { return request({{QStringLiteral("cmd"), QStringLiteral("state")}}); }

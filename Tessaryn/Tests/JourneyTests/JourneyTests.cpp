@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <csignal>
+
 namespace {
 
 
@@ -355,4 +357,28 @@ void JourneyTests::secondLaunchHandsTheFileToTheRunningInstance()
         return s.value(QStringLiteral("focusedFile")).toString() == beta && s.value(QStringLiteral("windows")).toInt() == 1;
     }), qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("7-hand-over"));
+}
+
+void JourneyTests::secondLaunchLeavesAnUnresponsiveInstanceAlone()
+{
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 1; }),
+             qPrintable(app.lastState()));
+
+    // The running instance stops answering, as one held by a debugger or a hung page.
+    QVERIFY(app.sendSignal(SIGSTOP));
+    // Without a display the later launch can only say so on stderr.
+    QProcessEnvironment offscreen;
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QByteArray errors;
+    const int exitCode = app.launchAgain({notesFolder() + QStringLiteral("/beta.md")}, 30000, offscreen, &errors);
+    QVERIFY(app.sendSignal(SIGCONT));
+    QCOMPARE(exitCode, 1);
+    QVERIFY2(errors.contains("Tessaryn is already running but not responding."), errors.constData());
+
+    // The first instance goes on as it was, still the one that answers.
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 1; }),
+             qPrintable(app.lastState()));
+    QCOMPARE(app.launchAgain({}), 0);
 }

@@ -15,6 +15,7 @@ private slots:
     void renameInTheTreeKeepsUnsavedEdits();
     void quitAndRelaunchBringsTheWindowBack();
     void secondLaunchHandsTheFileToTheRunningInstance();
+    void secondLaunchLeavesAnUnresponsiveInstanceAlone();
 
 private:
     QString notesFolder() const;

@@ -15,5 +15,5 @@ int main(int argc, char **argv)
     const QString socketPath = arguments.takeFirst();
     Tessaryn::SingleInstance instance(socketPath);
     const QList<QUrl> files = Tessaryn::SingleInstance::localFiles(arguments, QDir::currentPath());
-    return instance.forwardToRunningInstance(files) ? 0 : 1;
+    return instance.forwardToRunningInstance(files) == Tessaryn::SingleInstance::HandOver::handedOver ? 0 : 1;
 }

@@ -77,4 +77,5 @@ private slots:
     void secondLaunchWithoutInstanceSaysSo();
     void socketOfADeadProcessIsReplaced();
     void laterListenerLeavesTheFirstAlone();
+    void runningInstanceThatDoesNotAnswerIsLeftAlone();
 };

@@ -132,8 +132,9 @@ void SingleInstanceTests::socketOfADeadProcessIsReplaced()
     QVERIFY(QFileInfo::exists(path));
 
     SingleInstance instance(path);
-    QVERIFY(!instance.forwardToRunningInstance({}, 500));
-    QVERIFY(instance.listen());
+    QCOMPARE(instance.forwardToRunningInstance({}, 500), SingleInstance::HandOver::noneRunning);
+    QCOMPARE(instance.start({}, 500), SingleInstance::Start::runHere);
+    QVERIFY(instance.isListening());
     QSignalSpy received(&instance, &SingleInstance::filesReceived);
     QProcess later;
     later.start(QStringLiteral(SHELL_SECOND_LAUNCH), {path});
@@ -152,5 +153,21 @@ void SingleInstanceTests::laterListenerLeavesTheFirstAlone()
     SingleInstance second(path); // started at the same moment, lost the race
     QVERIFY(!second.listen());
     QVERIFY(first.isListening());
+    QVERIFY(QFileInfo::exists(path));
+}
+
+void SingleInstanceTests::runningInstanceThatDoesNotAnswerIsLeftAlone()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("instance"));
+    SingleInstance busy(path);
+    QVERIFY(busy.listen());
+    // The running instance does not turn its event loop while the later launch waits
+    // (both live on this thread): it takes the connection but never answers.
+    SingleInstance later(path);
+    QCOMPARE(later.forwardToRunningInstance(files({QStringLiteral("/a.md")}), 300), SingleInstance::HandOver::notResponding);
+    QCOMPARE(later.start(files({QStringLiteral("/a.md")}), 300), SingleInstance::Start::notResponding);
+    QVERIFY(!later.isListening());
+    QVERIFY(busy.isListening());
     QVERIFY(QFileInfo::exists(path));
 }
