@@ -18,6 +18,7 @@
 #include "Shell/MainMenu.h"
 #include "Shell/QuietStart.h"
 #include "Shell/SingleInstance.h"
+#include "Shell/TerminationSignals.h"
 #include "Shell/TessarynApp.h"
 #include "Shell/TessarynApplication.h"
 #include "UI/Editor/Document/MessageBoxPrompter.h"
@@ -111,6 +112,10 @@ int main(int argc, char **argv)
         return open;
     };
     delegate.applicationDidFinishLaunching();
+    // Another program ending the application (kill, a closed terminal, Ctrl+C) quits
+    // as the Quit command does: documents saved, drafts asked about.
+    Tessaryn::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &Tessaryn::TerminationSignals::received, &delegate, &Tessaryn::AppDelegate::requestQuit);
     const auto coordinator = Zorvel::OwnedRestorationCoordinator::shared();
     coordinator->setIsTerminating(&Tessaryn::AppDelegate::isTerminating);
 

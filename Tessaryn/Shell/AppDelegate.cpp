@@ -44,6 +44,20 @@ void AppDelegate::applicationDidFinishLaunching()
     QGuiApplication::setQuitOnLastWindowClosed(false);
     connect(app, &QGuiApplication::lastWindowClosed, this, &AppDelegate::requestQuit);
     connect(app, &QGuiApplication::commitDataRequest, this, &AppDelegate::commitData, Qt::DirectConnection);
+    app->installEventFilter(this);
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    // The system asks the application to end (the session manager's end of the
+    // session): the Quit routine, which asks what needs asking, in place of closing
+    // every window one by one.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+        event->ignore();
+        requestQuit();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void AppDelegate::open(const QList<QUrl> &urls)
@@ -155,24 +169,26 @@ void AppDelegate::requestQuit()
 
 void AppDelegate::commitData(QSessionManager &manager)
 {
-    terminating = true;
+    sessionWillEnd([&manager] { return manager.allowsInteraction(); },
+                   [&manager] {
+                       manager.cancel();
+                       manager.release();
+                   });
+}
+
+void AppDelegate::sessionWillEnd(const std::function<bool()> &allowsInteraction, const std::function<void()> &holdBack)
+{
     bool needsAsking = false;
     for (WindowDocuments *documents : windowDocuments())
         needsAsking = needsAsking || documents->needsSavePrompt();
-    if (!needsAsking) {
-        postWillSaveAll();
-        return;
-    }
-    if (!manager.allowsInteraction()) {
-        // No questions may be asked now: save what autosave can.
+    if (!needsAsking || !allowsInteraction()) {
+        // Nothing to ask, or no questions may be asked now: save what autosave can.
         postWillSaveAll();
         return;
     }
     // The questions need the event loop, which the session manager's wait does not
     // give: hold the session end back, and quit through the routine once answered.
-    manager.cancel();
-    manager.release();
-    terminating = false;
+    holdBack();
     requestQuit();
 }
 

@@ -37,7 +37,8 @@ public:
     FileOpenRouter &fileOpenRouter() { return m_fileOpenRouter; }
 
     // Hooks the delegate into the running application: close guards on windows that
-    // become active, quitting on the last window closed and at session end.
+    // become active, quitting on the last window closed, at session end and on the
+    // application's quit event.
     void applicationDidFinishLaunching();
 
     // Files handed to the program from outside (the command line, a second launch).
@@ -59,10 +60,18 @@ public:
     void requestQuit();
     bool isQuitPending() const { return m_quitPending; }
 
-    // The end of the desktop session.
+    // The end of the desktop session, as the session manager announces it: the
+    // documents autosave; when some need asking and questions are allowed, the end is
+    // held back (`holdBack`) and the Quit routine asks them. The session manager
+    // decides afterwards whether the session ends, so nothing counts as quitting yet:
+    // its end arrives as the application's quit event, which runs the Quit routine.
     void commitData(QSessionManager &manager);
+    void sessionWillEnd(const std::function<bool()> &allowsInteraction, const std::function<void()> &holdBack);
 
     void installCloseGuard(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // A quit asked for through requestQuit went ahead (right before the process

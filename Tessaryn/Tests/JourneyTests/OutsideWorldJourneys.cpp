@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <csignal>
+
 #include <algorithm>
 
 namespace {
@@ -449,4 +451,36 @@ void OutsideWorldJourneys::pasteImageFollowLinkExportAndViewPdf()
     QVERIFY2(shown, QJsonDocument(viewer).toJson().constData());
     QCOMPARE(viewer.value(QStringLiteral("file")).toString(), pdf);
     QVERIFY(viewer.value(QStringLiteral("pdfPages")).toInt() >= 1);
+}
+
+void OutsideWorldJourneys::terminateSignalQuitsAsQuitDoes()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    AppSession app;
+    // Automatic saving off: what is typed stays unsaved, and a quit asks about it.
+    app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph of alpha."));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Typed before the signal.")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. Typed before the signal.")), qPrintable(app.lastState()));
+
+    // Another program asks the application to end: the Quit question comes, and Save
+    // writes the edit before the process ends by itself.
+    QVERIFY(app.sendSignal(SIGTERM));
+    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Do you want to save the changes"));
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("5-terminate-question"));
+    QVERIFY(pressButton(app, question, QStringLiteral("Save")));
+    QVERIFY2(app.waitForExit(), "the application did not end after the answer");
+    QCOMPARE(app.exitCode(), 0);
+    QVERIFY2(readFile(alpha).contains("alpha. Typed before the signal."), readFile(alpha).constData());
 }

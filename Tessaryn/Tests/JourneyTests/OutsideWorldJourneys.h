@@ -15,6 +15,7 @@ private slots:
     void anotherProgramRewritesAFileWithUnsavedEdits();
     void tabDraggedToTheOtherPane();
     void pasteImageFollowLinkExportAndViewPdf();
+    void terminateSignalQuitsAsQuitDoes();
 
 private:
     QString notesFolder() const;

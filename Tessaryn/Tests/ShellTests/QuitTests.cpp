@@ -1,6 +1,7 @@
 #include "ShellTests.h"
 
 #include "Shell/AppDelegate.h"
+#include "Shell/TerminationSignals.h"
 #include "Shell/WindowCloseGuard.h"
 #include "Shell/WindowDocuments.h"
 
@@ -10,8 +11,11 @@
 #include "WorkspaceFixture.h"
 
 #include <QCloseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace Tessaryn;
 
@@ -287,4 +291,93 @@ void QuitTests::closeDuringQuitIsNotAskedAgain()
     delegate.requestQuit();
     QTRY_VERIFY(!window.isVisible());
     QCOMPARE(asked.size(), 1); // the quit's question, not a second one from the close
+}
+
+void QuitTests::sessionEndLeavesNothingQuitting_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("allowsInteraction");
+    QTest::newRow("nothing to ask") << false << true;
+    QTest::newRow("no questions allowed") << true << false;
+}
+
+void QuitTests::sessionEndLeavesNothingQuitting()
+{
+    QFETCH(bool, modified);
+    QFETCH(bool, allowsInteraction);
+    QStringList asked;
+    Window window;
+    auto documents = std::make_shared<ScriptedDocuments>(QStringLiteral("A"), asked);
+    documents->modified = modified;
+    documents->answer = false;
+    WindowDocuments::attach(&window, documents);
+    AppDelegate delegate;
+    delegate.installCloseGuard(&window);
+    delegate.windowList = [&] { return QList<QWidget *>{&window}; };
+    WillSaveAllCounter saves;
+    bool heldBack = false;
+    delegate.sessionWillEnd([&] { return allowsInteraction; }, [&] { heldBack = true; });
+    QCOMPARE(saves.count, 1);
+    QVERIFY(!heldBack);
+    QVERIFY(asked.isEmpty());
+    // The session manager decides whether the session ends; until then nothing quits.
+    QVERIFY(!AppDelegate::isTerminating());
+
+    // The end was cancelled: closing the window still asks about its modified document.
+    documents->modified = true;
+    window.show();
+    window.close();
+    QTest::qWait(20);
+    QVERIFY(window.isVisible());
+    QCOMPARE(asked, QStringList{QStringLiteral("A")});
+}
+
+void QuitTests::quitEventRunsTheQuitRoutine()
+{
+    QStringList asked;
+    Window window;
+    auto documents = std::make_shared<ScriptedDocuments>(QStringLiteral("A"), asked);
+    documents->answer = false;
+    WindowDocuments::attach(&window, documents);
+    AppDelegate delegate;
+    delegate.windowList = [&] { return QList<QWidget *>{&window}; };
+    int terminated = 0;
+    delegate.terminate = [&] { ++terminated; };
+    delegate.applicationDidFinishLaunching();
+    window.show();
+
+    // The session's end reaches the application as its quit event: the Quit questions,
+    // not windows closing one by one.
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    QTRY_VERIFY(!delegate.isQuitPending());
+    QCOMPARE(asked, QStringList{QStringLiteral("A")});
+    QCOMPARE(terminated, 0);
+    QVERIFY(window.isVisible());
+    QVERIFY(!AppDelegate::isTerminating());
+
+    documents->answer = true;
+    QCoreApplication::sendEvent(qApp, &quit);
+    QTRY_COMPARE(terminated, 1);
+    QVERIFY(window.isVisible()); // the process ends with its windows, as after Quit
+}
+
+void QuitTests::terminationSignalsAskToQuit_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void QuitTests::terminationSignalsAskToQuit()
+{
+    QFETCH(int, signalNumber);
+    TerminationSignals termination;
+    QSignalSpy received(&termination, &TerminationSignals::received);
+    // Raised twice before the event loop turns: both arrive, in order, on this thread.
+    QCOMPARE(std::raise(signalNumber), 0);
+    QCOMPARE(std::raise(signalNumber), 0);
+    QTRY_COMPARE(received.size(), 2);
+    QCOMPARE(received.at(0).at(0).toInt(), signalNumber);
 }

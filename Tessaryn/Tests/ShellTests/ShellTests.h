@@ -28,6 +28,11 @@ private slots:
     void closeGuard_data();
     void closeGuard();
     void closeDuringQuitIsNotAskedAgain();
+    void sessionEndLeavesNothingQuitting_data();
+    void sessionEndLeavesNothingQuitting();
+    void quitEventRunsTheQuitRoutine();
+    void terminationSignalsAskToQuit_data();
+    void terminationSignalsAskToQuit();
 };
 
 class FocusedValuesTests : public QObject {
