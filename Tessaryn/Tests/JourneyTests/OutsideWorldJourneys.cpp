@@ -92,6 +92,24 @@ bool pressButton(AppSession &app, const QJsonObject &dialog, const QString &text
     return false;
 }
 
+// With automatic saving turned off, launches, adds the notes folder, opens alpha and
+// types at its end: the typed text stays unsaved until the user saves.
+void typeUnsavedIntoAlpha(AppSession &app, const QString &folder, const QString &typed)
+{
+    app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, folder, {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    openFromTree(app, QStringLiteral("alpha.md"), folder + QStringLiteral("/alpha.md"), QStringLiteral("Second paragraph of alpha."));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(typed));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha.") + typed), qPrintable(app.lastState()));
+}
+
 // The question about a file changed on disk, with its texts and buttons checked.
 QJsonObject waitForExternalChangeQuestion(AppSession &app)
 {
@@ -280,20 +298,10 @@ void OutsideWorldJourneys::anotherProgramRewritesAFileWithUnsavedEdits()
     if (!AppSession::realInputAvailable())
         QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
-    // The user turned automatic saving off: what they type stays unsaved until they save.
-    app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
-    QVERIFY2(app.launch(), "the application did not open its automation socket");
-    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
-    if (QTest::currentTestFailed())
-        return;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
-    openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph of alpha."));
+    typeUnsavedIntoAlpha(app, notesFolder(), QStringLiteral(" Mine, unsaved."));
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
-    QVERIFY(app.typeText(QStringLiteral(" Mine, unsaved.")));
-    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. Mine, unsaved.")), qPrintable(app.lastState()));
 
     // Another program writes while the edits are unsaved: the question comes as for a clean file.
     const QByteArray theirs = "# Alpha\n\nTheirs, written meanwhile.\n";
@@ -458,20 +466,10 @@ void OutsideWorldJourneys::terminateSignalQuitsAsQuitDoes()
     if (!AppSession::realInputAvailable())
         QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
-    // Automatic saving off: what is typed stays unsaved, and a quit asks about it.
-    app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
-    QVERIFY2(app.launch(), "the application did not open its automation socket");
-    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
-    if (QTest::currentTestFailed())
-        return;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
-    openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph of alpha."));
+    typeUnsavedIntoAlpha(app, notesFolder(), QStringLiteral(" Typed before the signal."));
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
-    QVERIFY(app.typeText(QStringLiteral(" Typed before the signal.")));
-    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. Typed before the signal.")), qPrintable(app.lastState()));
 
     // Another program asks the application to end: the Quit question comes, and Save
     // writes the edit before the process ends by itself.
