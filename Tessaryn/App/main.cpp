@@ -26,6 +26,7 @@
 #include "Markloom/EditorAssets.h"
 #include "MarkloomViews/WebViewRendering.h"
 #include "Platform/AppIdentity.h"
+#include "Platform/LaunchTrace.h"
 #include "Platform/Updater.h"
 #include "Platform/UserDefaults.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
@@ -58,6 +59,7 @@ void reportInstanceNotResponding()
 
 int main(int argc, char **argv)
 {
+    Platform::LaunchTrace::mark("main");
     // Only the application's own log lines on the console.
     Tessaryn::QuietStart::install();
     Tessaryn::registerSchemes(); // the web engine needs its schemes before the application exists
@@ -66,6 +68,7 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QLatin1String(Platform::appName));
     QApplication::setApplicationVersion(QStringLiteral(TESSARYN_VERSION));
     QApplication::setDesktopFileName(QLatin1String(Platform::appIdentifier));
+    Platform::LaunchTrace::mark("application");
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A Markdown editor"));
@@ -98,6 +101,7 @@ int main(int argc, char **argv)
     // The process-wide services, in their fixed order.
     Tessaryn::LiveStartupEnvironment startup;
     Tessaryn::TessarynApp shell(startup);
+    Platform::LaunchTrace::mark("services");
     Tessaryn::AppDelegate &delegate = *shell.appDelegate();
     Tessaryn::ThemeManager *themes = shell.appState()->themeManager();
 
@@ -168,8 +172,10 @@ int main(int argc, char **argv)
     std::vector<std::unique_ptr<Tessaryn::MainWindow>> windows;
     std::function<void()> openWindow = [&environment, &windows] {
         windows.push_back(std::make_unique<Tessaryn::MainWindow>(environment));
+        Platform::LaunchTrace::mark("window.built");
         // On the screen once its first document is painted, never with an empty editor.
         Tessaryn::WindowReveal::show(windows.back().get());
+        Platform::LaunchTrace::mark("window.shown");
     };
     environment.openWindow = [&openWindow] { openWindow(); };
     delegate.fileOpenRouter().openWindow = environment.openWindow;
@@ -195,5 +201,6 @@ int main(int argc, char **argv)
         }
     });
     delegate.open(files);
+    Platform::LaunchTrace::mark("files.opened");
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include "Core/Theme/ThemeManager.h"
 
 #include "Markloom/Settings/SettingsStore.h"
+#include "Platform/LaunchTrace.h"
 #include "Platform/SystemAppearance.h"
 #include "Platform/UserDefaults.h"
 #include "ZorvelFiles/FileIndex/FileIndex.h"
@@ -48,6 +49,7 @@ TessarynApp::TessarynApp(StartupEnvironment &environment, QObject *parent)
     : QObject(parent)
 {
     m_appState = new AppState(environment.makeThemeManager(), this);
+    Platform::LaunchTrace::mark("themes");
     m_appDelegate = environment.makeDelegate();
     Platform::UserDefaults &defaults = environment.defaults();
     defaults.registerDefaults(registeredDefaults());
@@ -58,6 +60,7 @@ TessarynApp::TessarynApp(StartupEnvironment &environment, QObject *parent)
     environment.setFileFilter(DocumentFileTypes::getFileFilter(defaults));
     environment.makeFileIndex();
     environment.openDatabase();
+    Platform::LaunchTrace::mark("database");
     environment.makeBookmarksAndWikiTargets();
     m_store = environment.makeWorkspaceStore();
     m_recentFiles = environment.makeRecentFiles(m_store);

@@ -6,11 +6,14 @@
 //
 //   typing-bare-webview FILE [WIDTHxHEIGHT]
 
+#include "MarkloomViews/PageLaunchTrace.h"
 #include "MarkloomViews/WebViewRendering.h"
+#include "Platform/LaunchTrace.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -34,7 +37,9 @@ QString pageFor(const QString &text)
 
 int main(int argc, char **argv)
 {
+    Platform::LaunchTrace::mark("main");
     QApplication app(argc, argv);
+    Platform::LaunchTrace::mark("application");
     // The engine's GL and sandbox report at start would land among the benchmark's figures.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     Markloom::WebViewRendering::chooseForDisplay();
@@ -57,6 +62,12 @@ int main(int argc, char **argv)
     QWebEngineView view;
     view.page()->setBackgroundColor(view.palette().color(QPalette::Window));
     view.resize(size);
+    // Its moments on the same time line as the app's, read once its first frames are drawn.
+    QObject::connect(view.page(), &QWebEnginePage::loadFinished, &view, [&view] {
+        Platform::LaunchTrace::mark("page.loaded");
+        QTimer::singleShot(500, &view, [&view] { Markloom::PageLaunchTrace::record(view.page()); });
+    });
+    Platform::LaunchTrace::mark("page.requested");
     view.setHtml(pageFor(QString::fromUtf8(file.readAll())));
     view.show();
     return app.exec();

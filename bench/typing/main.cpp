@@ -9,7 +9,12 @@
 // document's text (what the web engine alone costs), with the app's ratios to
 // it. Starts itself under xvfb-run when no display is set.
 //
-//   typing [--runs N] [--keys N] [--sizes 2KB,1MB] [--app PATH] [--reference PATH|none]
+// Each launch is traced (TESSARYN_LAUNCH_TRACE): the moments the app and its
+// page mark on the way to the first text are printed on one time line from
+// the launch, as medians over the runs. --launch-only measures the launch and
+// nothing after it.
+//
+//   typing [--runs N] [--keys N] [--sizes 2KB,1MB] [--app PATH] [--reference PATH|none] [--launch-only]
 
 #include "AppProcess.h"
 #include "KeyClock.h"
@@ -20,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <poll.h>
 #include <sys/wait.h>
@@ -45,6 +51,7 @@ constexpr auto settleTime = 5s;
 // launch; idle is measured after it.
 constexpr auto startupWorkSpan = 40s;
 constexpr auto afterEditSpan = 5s;
+const std::string bareWebView = "bare_webview";
 const std::string burstText = "the quick brown fox jumps over the lazy dog, twice."; // 51 characters
 constexpr int burstKeyDelayMs = 10;
 
@@ -54,6 +61,7 @@ struct Options {
     std::string app = TESSARYN_APP_PATH;
     std::string reference = TESSARYN_BARE_WEBVIEW_PATH;
     std::string sizes = "2KB,1MB";
+    bool launchOnly = false;
 };
 
 struct RunResult {
@@ -71,6 +79,8 @@ struct RunResult {
     std::map<std::string, double> idleThreadMsPerFrame;
     double rendererAfterEditPercent = -1;
     std::string windowSize; // WIDTHxHEIGHT
+    // The launch's traced moments, in ms from the launch: the first of each name.
+    std::map<std::string, double> launchMarks;
 };
 
 double ms(Clock::duration d)
@@ -249,8 +259,22 @@ double rendererCpuAfterEdit(const AppProcess &app, ScreenWatcher &screen, KeyClo
     return 100.0 * used / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The first moment of each name in a launch trace, in ms from `launched`.
+std::map<std::string, double> readLaunchTrace(const fs::path &file, Clock::time_point launched)
+{
+    std::map<std::string, double> marks;
+    std::ifstream in(file);
+    std::string name;
+    long long ns = 0;
+    while (in >> name >> ns) {
+        const double at = ms(Clock::time_point(std::chrono::nanoseconds(ns)) - launched);
+        marks.emplace(name, at);
+    }
+    return marks;
+}
+
 RunResult measureRun(Display *display, KeyClock &keys, const std::vector<std::string> &program,
-                     const fs::path &home, int keyCount)
+                     const fs::path &home, int keyCount, bool launchOnly)
 {
     RunResult result;
     fs::remove_all(home);
@@ -259,7 +283,8 @@ RunResult measureRun(Display *display, KeyClock &keys, const std::vector<std::st
                                          "XDG_CONFIG_HOME=" + (home / "config").string(),
                                          "XDG_DATA_HOME=" + (home / "data").string(),
                                          "XDG_CACHE_HOME=" + (home / "cache").string(),
-                                         "XDG_STATE_HOME=" + (home / "state").string()};
+                                         "XDG_STATE_HOME=" + (home / "state").string(),
+                                         "TESSARYN_LAUNCH_TRACE=" + (home / "launch-trace").string()};
     if (geteuid() == 0) // the web engine's sandbox cannot run as root
         environment.push_back("QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox " + std::string(getenv("QTWEBENGINE_CHROMIUM_FLAGS") ?: ""));
 
@@ -291,14 +316,18 @@ RunResult measureRun(Display *display, KeyClock &keys, const std::vector<std::st
     if (result.firstTextMs < 0)
         throw std::runtime_error("the document never showed");
     screen.waitForQuiet(1s, 30s);
+    result.launchMarks = readLaunchTrace(home / "launch-trace", launched);
+    result.launchMarks["first_text_on_screen"] = result.firstTextMs;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    result.windowSize = std::to_string(attributes.width) + "x" + std::to_string(attributes.height);
+    if (launchOnly)
+        return result;
     // A long document goes on loading out of sight after its first screen;
     // typing is measured once that is over.
     std::this_thread::sleep_for(settleTime);
 
     // The caret at the end of the first line of the first paragraph.
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
-    result.windowSize = std::to_string(attributes.width) + "x" + std::to_string(attributes.height);
     const std::string id = std::to_string(window);
     xdotool({"windowfocus", "--sync", id});
     xdotool({"mousemove", "--window", id, std::to_string(attributes.width / 2), std::to_string(attributes.height / 2),
@@ -350,16 +379,40 @@ void reportIdleFrames(const std::string &size, const std::vector<RunResult> &run
     }
 }
 
-void report(const std::string &size, const std::vector<RunResult> &runs)
+// The launch's moments in the order of their medians.
+void reportLaunch(const std::string &size, const std::vector<RunResult> &runs)
 {
-    std::vector<double> keyMs, burstFirst, burstLast, burstPaints, blank, firstText, idle, rendererAfterEdit;
+    std::map<std::string, std::vector<double>> byName;
+    for (const RunResult &r : runs) {
+        for (const auto &[name, at] : r.launchMarks)
+            byName[name].push_back(at);
+    }
+    std::vector<std::pair<double, std::string>> timeline;
+    for (const auto &[name, at] : byName)
+        timeline.emplace_back(percentile(at, 0.5), name);
+    std::sort(timeline.begin(), timeline.end());
+    for (const auto &[at, name] : timeline)
+        print("launch_" + size + "." + name, at, "ms");
+}
+
+void report(const std::string &size, const std::vector<RunResult> &runs, bool launchOnly)
+{
+    reportLaunch(size, runs);
+    std::vector<double> firstText, blank;
+    for (const RunResult &r : runs) {
+        firstText.push_back(r.firstTextMs);
+        blank.push_back(r.blankMs);
+    }
+    print("first_text_after_launch_" + size, percentile(firstText, 0.5), "ms");
+    print("blank_page_" + size, percentile(blank, 0.5), "ms");
+    if (launchOnly)
+        return;
+    std::vector<double> keyMs, burstFirst, burstLast, burstPaints, idle, rendererAfterEdit;
     for (const RunResult &r : runs) {
         keyMs.insert(keyMs.end(), r.keyMs.begin(), r.keyMs.end());
         burstFirst.push_back(r.burstFirstMs);
         burstLast.push_back(r.burstLastAfterLastKeyMs);
         burstPaints.push_back(r.burstPaints);
-        blank.push_back(r.blankMs);
-        firstText.push_back(r.firstTextMs);
         idle.push_back(r.idleCpuPercent);
         rendererAfterEdit.push_back(r.rendererAfterEditPercent);
     }
@@ -368,8 +421,6 @@ void report(const std::string &size, const std::vector<RunResult> &runs)
     print("burst_first_paint_" + size, percentile(burstFirst, 0.5), "ms");
     print("burst_last_paint_after_last_key_" + size, percentile(burstLast, 0.5), "ms");
     print("burst_paints_" + size, percentile(burstPaints, 0.5), "frames");
-    print("first_text_after_launch_" + size, percentile(firstText, 0.5), "ms");
-    print("blank_page_" + size, percentile(blank, 0.5), "ms");
     print("idle_cpu_blinking_caret_" + size, percentile(idle, 0.5), "%_of_a_core");
     reportIdleFrames(size, runs);
     print("renderer_cpu_after_edit_" + size, percentile(rendererAfterEdit, 0.5), "%_of_a_core");
@@ -378,17 +429,23 @@ void report(const std::string &size, const std::vector<RunResult> &runs)
 Options parse(int argc, char **argv)
 {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
+        const char *value = i + 1 < argc ? argv[i + 1] : "";
+        if (!std::strcmp(argv[i], "--launch-only")) {
+            options.launchOnly = true;
+            continue;
+        }
         if (!std::strcmp(argv[i], "--runs"))
-            options.runs = std::max(1, std::atoi(argv[i + 1]));
+            options.runs = std::max(1, std::atoi(value));
         else if (!std::strcmp(argv[i], "--keys"))
-            options.keys = std::max(1, std::atoi(argv[i + 1]));
+            options.keys = std::max(1, std::atoi(value));
         else if (!std::strcmp(argv[i], "--sizes"))
-            options.sizes = argv[i + 1];
+            options.sizes = value;
         else if (!std::strcmp(argv[i], "--app"))
-            options.app = argv[i + 1];
+            options.app = value;
         else if (!std::strcmp(argv[i], "--reference"))
-            options.reference = argv[i + 1];
+            options.reference = value;
+        ++i;
     }
     return options;
 }
@@ -433,39 +490,66 @@ int main(int argc, char **argv)
         char dirTemplate[] = "/tmp/tessaryn-typing-XXXXXX";
         const fs::path dir = mkdtemp(dirTemplate);
         const std::pair<std::string, int> sizes[] = {{"2KB", 2 * 1024}, {"1MB", 1024 * 1024}};
-        std::vector<double> medians;
-        std::vector<std::pair<std::string, double>> idleBySize;
-        std::string windowSize;
+        // The app's launches and the stock web view's alternate, so a change in the
+        // machine's load falls on all of them alike.
+        std::vector<std::pair<std::string, int>> kinds;
         for (const auto &[size, bytes] : sizes) {
-            if (options.sizes.find(size) == std::string::npos)
-                continue;
-            std::vector<RunResult> runs;
-            for (int run = 0; run < options.runs; ++run) {
-                const fs::path document = writeDocument(dir, "doc-" + size + ".md", bytes);
-                runs.push_back(measureRun(x, keys, {options.app, document.string()}, dir / "home", options.keys));
-            }
-            report(size, runs);
-            windowSize = runs.front().windowSize;
-            idleBySize.emplace_back(size, medianIdleCpu(runs));
-            std::vector<double> all;
-            for (const RunResult &r : runs)
-                all.insert(all.end(), r.keyMs.begin(), r.keyMs.end());
-            medians.push_back(percentile(all, 0.5));
+            if (options.sizes.find(size) != std::string::npos)
+                kinds.emplace_back(size, bytes);
         }
-        if (medians.size() == 2)
-            print("key_to_paint_1MB_vs_2KB_ratio", medians[1] / medians[0], "x");
-        // The stock web view, in a window the size of the app's.
-        if (options.reference != "none" && !idleBySize.empty()) {
-            std::vector<RunResult> runs;
-            for (int run = 0; run < options.runs; ++run) {
-                const fs::path document = writeDocument(dir, "doc-2KB.md", 2 * 1024);
-                runs.push_back(
-                    measureRun(x, keys, {options.reference, document.string(), windowSize}, dir / "home", options.keys));
+        const bool withReference = options.reference != "none" && !kinds.empty();
+        if (withReference)
+            kinds.emplace_back(bareWebView, 2 * 1024); // the 2 KB document's text
+        std::map<std::string, std::vector<RunResult>> runs;
+        std::string windowSize;
+        for (int run = 0; run < options.runs; ++run) {
+            for (const auto &[kind, bytes] : kinds) {
+                const bool bare = kind == bareWebView;
+                const fs::path document = writeDocument(dir, "doc-" + std::to_string(bytes) + ".md", bytes);
+                // The stock web view in a window the size of the app's.
+                const std::vector<std::string> program = bare ? std::vector<std::string>{options.reference, document.string(), windowSize}
+                                                              : std::vector<std::string>{options.app, document.string()};
+                runs[kind].push_back(measureRun(x, keys, program, dir / "home", options.keys, options.launchOnly));
+                if (!bare && windowSize.empty())
+                    windowSize = runs[kind].back().windowSize;
             }
-            report("bare_webview", runs);
-            const double bare = medianIdleCpu(runs);
-            for (const auto &[size, idle] : idleBySize)
-                print("idle_cpu_blinking_caret_" + size + "_vs_bare_webview_ratio", idle / bare, "x");
+        }
+        for (const auto &[kind, bytes] : kinds)
+            report(kind, runs[kind], options.launchOnly);
+        std::map<std::string, double> firstText;
+        for (const auto &[kind, kindRuns] : runs) {
+            std::vector<double> all;
+            for (const RunResult &r : kindRuns)
+                all.push_back(r.firstTextMs);
+            firstText[kind] = percentile(all, 0.5);
+        }
+        if (runs.count("2KB") && runs.count("1MB"))
+            print("first_text_1MB_minus_2KB", firstText["1MB"] - firstText["2KB"], "ms");
+        if (withReference) {
+            for (const auto &[size, bytes] : sizes) {
+                if (runs.count(size))
+                    print("first_text_vs_bare_webview_" + size, firstText[size] / firstText[bareWebView], "x");
+            }
+        }
+        if (!options.launchOnly) {
+            std::vector<double> medians;
+            for (const auto &[size, bytes] : sizes) {
+                if (!runs.count(size))
+                    continue;
+                std::vector<double> all;
+                for (const RunResult &r : runs[size])
+                    all.insert(all.end(), r.keyMs.begin(), r.keyMs.end());
+                medians.push_back(percentile(all, 0.5));
+            }
+            if (medians.size() == 2)
+                print("key_to_paint_1MB_vs_2KB_ratio", medians[1] / medians[0], "x");
+            if (withReference) {
+                const double bare = medianIdleCpu(runs[bareWebView]);
+                for (const auto &[size, bytes] : sizes) {
+                    if (runs.count(size))
+                        print("idle_cpu_blinking_caret_" + size + "_vs_bare_webview_ratio", medianIdleCpu(runs[size]) / bare, "x");
+                }
+            }
         }
         fs::remove_all(dir);
         XCloseDisplay(x);

@@ -1,5 +1,7 @@
 #include "Markloom/EditorAssetSchemeHandler.h"
 
+#include "Platform/LaunchTrace.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -63,6 +65,8 @@ QByteArray EditorAssetSchemeHandler::mimeType(const QString &filePath)
 void EditorAssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
     const std::optional<QString> path = resolve(m_root, job->requestUrl());
+    if (Platform::LaunchTrace::enabled())
+        Platform::LaunchTrace::mark(("served." + job->requestUrl().fileName().toUtf8()).constData());
     if (!path) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;

@@ -4,6 +4,7 @@
 #include "Markloom/EditorAssetSchemeHandler.h"
 #include "Markloom/EditorAssets.h"
 #include "Markloom/PageScripts.h"
+#include "Platform/LaunchTrace.h"
 
 #include <QCoreApplication>
 #include <QWebChannel>
@@ -17,12 +18,14 @@ namespace Markloom {
 QWebEngineProfile *EditorProfile::shared()
 {
     static QWebEngineProfile *profile = [] {
+        Platform::LaunchTrace::mark("profile.start");
         auto *created = new QWebEngineProfile(QCoreApplication::instance());
         created->installUrlSchemeHandler(EditorAssetSchemeHandler::scheme,
                                          new EditorAssetSchemeHandler(EditorAssets::folder(), created));
         QWebEngineSettings *settings = created->settings();
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        Platform::LaunchTrace::mark("profile.ready");
         return created;
     }();
     return profile;

@@ -5,6 +5,7 @@
 #include "MarkloomViews/ContextMenuItems.h"
 #include "MarkloomViews/MarkloomWebPage.h"
 #include "MarkloomViews/PromptFrames.h"
+#include "Platform/LaunchTrace.h"
 #include "Platform/Log.h"
 
 #include <QAction>
@@ -112,6 +113,7 @@ bool MarkloomWebView::loadEditorPage()
     const QUrl url = MarkloomWebViewConfiguration::editorHTMLURL();
     if (url.isEmpty())
         return false;
+    Platform::LaunchTrace::mark("page.requested");
     load(url);
     return true;
 }

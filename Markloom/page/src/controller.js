@@ -17,6 +17,7 @@ import { insertMedia } from './media-insert.js';
 import { showDiff, clearDiff } from './diff-view.js';
 import { flushTyping } from './typing.js';
 import { afterNextFrame } from './frames.js';
+import { mark } from './launch-marks.js';
 
 const STATS_DELAY_MS = 250;
 const SCROLL_REPORT_MS = 50;
@@ -194,6 +195,7 @@ export class PageController {
       this.pendingMarkdown = { markdown: String(markdown ?? ''), filePath: this.filePath, anchor };
       return null;
     }
+    mark('load');
     mediaSources.reset();
     this.doc.load(markdown);
     mediaSources.renderStale();
@@ -206,6 +208,7 @@ export class PageController {
       if (this.doc.loading && !findHeadingBySlug(this.doc.view.state.doc, anchor)) this.laterAnchor = anchor;
       else this.scrollToHeading(anchor);
     } else if (anchor === 'top') this.win.scrollTo(0, 0);
+    mark('loaded');
     return null;
   }
 

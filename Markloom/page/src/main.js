@@ -2,6 +2,9 @@
 import { PageBridge } from './bridge.js';
 import { createEditor } from './editor.js';
 import { PageController } from './controller.js';
+import { mark } from './launch-marks.js';
+
+mark('script');
 
 async function start() {
   const bridge = new PageBridge({ win: window });
@@ -21,6 +24,7 @@ async function start() {
       onTransaction: (tr, before, after) => controller.onTransaction(tr, before, after),
       editable: () => !controller.readOnly,
     });
+    mark('editor');
     controller.attach(doc);
   } catch (e) {
     bridge.reportError(`Editor failed to start: ${e?.message ?? e}`);
@@ -28,6 +32,7 @@ async function start() {
   }
   Markloom.controller = controller;
   bridge.post('ready', {});
+  mark('ready');
 }
 
 start();

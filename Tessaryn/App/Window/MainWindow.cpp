@@ -33,6 +33,7 @@
 #include "MarkloomViews/MarkloomWebView.h"
 #include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "PanorelViews/Public/PanorelView.h"
+#include "Platform/LaunchTrace.h"
 #include "Platform/SymbolIcons.h"
 #include "Platform/UserDefaults.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
@@ -332,6 +333,7 @@ void MainWindow::firstAppearance()
 
 void MainWindow::makeWorkspaces()
 {
+    Platform::LaunchTrace::mark("window.layout");
     const WorkspaceTreeWiring wiring(m_tabManager.get(), m_workspaceState.get(), m_overlayState.get());
     m_workspaces = std::make_unique<Zorvel::WorkspaceList>(*m_environment.store, m_restoration->activeSpaceID(),
                                                            wiring.configuration(), m_environment.treeServices);
@@ -348,6 +350,7 @@ void MainWindow::makeWorkspaces()
             open();
     });
     buildContent();
+    Platform::LaunchTrace::mark("window.content");
 }
 
 void MainWindow::buildContent()

@@ -2,6 +2,8 @@
 
 #include "UI/TabContent/EditorPaneView.h"
 
+#include "Platform/LaunchTrace.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -62,6 +64,7 @@ void WindowReveal::check()
 void WindowReveal::reveal()
 {
     m_deadline->stop();
+    Platform::LaunchTrace::mark("window.mapped");
     if (QWidget *window = std::exchange(m_window, nullptr)) {
         window->setAttribute(Qt::WA_DontShowOnScreen, false);
         // The widget is visible already; only its native window goes on the screen now.

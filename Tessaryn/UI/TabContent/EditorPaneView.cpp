@@ -13,6 +13,8 @@
 #include "Markloom/WebViewBridge.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebView.h"
+#include "MarkloomViews/PageLaunchTrace.h"
+#include "Platform/LaunchTrace.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 
@@ -104,6 +106,7 @@ void EditorPaneView::documentSent()
         if (!self || self->m_showsDocument)
             return;
         self->m_showsDocument = true;
+        Platform::LaunchTrace::mark("document.shown");
         emit self->documentShown();
     };
     const QPointer<Markloom::MarkloomWebView> view =
@@ -119,7 +122,11 @@ void EditorPaneView::documentSent()
     constexpr int longestFrameWaitMs = 250;
     host->evaluate(QStringLiteral("true"), [view, shown](const Markloom::ScriptHost::Outcome &) {
         if (view)
-            view->whenNextFramePainted(shown, longestFrameWaitMs);
+            view->whenNextFramePainted([view, shown] {
+                shown();
+                if (view)
+                    Markloom::PageLaunchTrace::record(view->page());
+            }, longestFrameWaitMs);
         else
             shown();
     });

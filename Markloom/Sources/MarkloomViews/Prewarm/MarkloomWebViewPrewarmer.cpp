@@ -7,6 +7,7 @@
 #include "MarkloomViews/MarkloomWebPage.h"
 #include "MarkloomViews/MarkloomWebView.h"
 #include "MarkloomViews/WebEngineScriptHost.h"
+#include "Platform/LaunchTrace.h"
 
 #include <QTimer>
 #include <QWebEngineScriptCollection>
@@ -91,6 +92,7 @@ void MarkloomWebViewPrewarmer::ensureSpare()
     }
     m_spare = view;
     m_spareIsReady = false;
+    Platform::LaunchTrace::mark("spare.requested");
     m_loadPage(view, url);
 }
 

@@ -2,6 +2,8 @@
 
 #include "Core/Editor/Document/DocumentManager.h"
 
+#include "Platform/LaunchTrace.h"
+
 #include <QPointer>
 
 namespace Tessaryn {
@@ -86,6 +88,7 @@ void DocumentPlugin::setMarkdown(const QString &markdown, const QString &filePat
     if (!bridge)
         return;
     bridge->call(QStringLiteral("setMarkdown"), {markdown, filePath, anchor ? QVariant(*anchor) : QVariant::fromValue(nullptr)});
+    Platform::LaunchTrace::mark("document.sent");
     emit documentSent();
     if (bridge->isWebViewFirstResponder())
         bridge->call(QStringLiteral("focusEditor"), {});
@@ -93,6 +96,7 @@ void DocumentPlugin::setMarkdown(const QString &markdown, const QString &filePat
 
 void DocumentPlugin::handleReady()
 {
+    Platform::LaunchTrace::mark("page.ready");
     m_isReady = true;
     DocumentManager &manager = *m_documentManager;
     if (Markloom::WebViewBridge *bridge = this->bridge())
