@@ -183,7 +183,7 @@ export class PageController {
       this.pendingMarkdown = null;
       this.setMarkdown(markdown, filePath, anchor);
     } else {
-      doc.warmUp();
+      doc.warmUpUnlessLoaded(this.win);
       this.reportDocument();
     }
   }

@@ -50,6 +50,10 @@ const APPEND_GAP_FACTOR = 5;
 // Parser workers started with the page stop after this long if no long
 // document has come to keep them busy.
 const IDLE_WORKERS_MS = 10000;
+// A page that has no document this long after it was built gets ready for one
+// (see warmUpUnlessLoaded). A page opened for a document is asked for it as
+// soon as it reports "ready", well within this.
+const WARM_UP_DELAY_MS = 250;
 
 // `markdown` cut at every safe piece boundary about `size` apart.
 function splitAll(markdown, size) {
@@ -145,6 +149,21 @@ export class MarkdownDocument {
     // Formulas are typeset once they come into view, after this.
     typeset(this.view.dom.ownerDocument.createElement('span'), 'x^2', false);
     this.view.updateState(empty);
+  }
+
+  // A page kept for a later document warms up (see warmUp) and starts its
+  // parser workers a moment after it is built, unless a document or an edit
+  // came first: then the first document's own reading compiles the same code,
+  // and nobody waits for a warm-up before the first screen, nor shares the
+  // machine with workers a short document does not need (a long one starts
+  // them as it is read).
+  warmUpUnlessLoaded(win) {
+    const untouched = this.view.state;
+    win.setTimeout(() => {
+      if (this.view.state !== untouched) return;
+      this.warmUp();
+      this.pool?.room();
+    }, WARM_UP_DELAY_MS);
   }
 
   // Replaces the whole document; history starts afresh.
@@ -442,12 +461,10 @@ function skipWhileTablesAlone(plugin) {
 }
 
 export async function createEditor(root, { onTransaction, editable } = {}) {
-  // The parser workers start with the page, while the editor is being built:
-  // a long first document then finds them ready instead of waiting for their
-  // script to load and set up. They stop once the first document has been
-  // read, as after any load.
+  // The parser workers start with the first long document, or while a page
+  // waits for its first document (see warmUpUnlessLoaded); they stop once
+  // the document has been read, as after any load.
   const pool = ParserPool.forWindow(root.ownerDocument.defaultView);
-  pool?.room();
   const editor = Editor.make()
     .config((ctx) => {
       ctx.set(rootCtx, root);

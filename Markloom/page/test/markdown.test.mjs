@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import * as commonmark from 'commonmark';
-import { openPage } from './support/page.mjs';
+import { openPage, waitFor } from './support/page.mjs';
 
 const corpus = readFileSync(new URL('./fixtures/corpus.md', import.meta.url), 'utf8');
 const smoke = readFileSync(new URL('./fixtures/smoke.md', import.meta.url), 'utf8');
@@ -276,26 +276,38 @@ test('once every piece is handed out, the page reads those the workers still hol
   }
 });
 
-test('parser workers start with the page and stop once its first document needs none', async () => {
-  const made = [];
-  const withWorkers = await openPage({ setup: (win) => {
-    win.Worker = class {
-      constructor(url) {
-        this.url = url;
-        this.terminated = false;
-        made.push(this);
-      }
-      postMessage() {}
-      terminate() { this.terminated = true; }
-    };
-  } });
+test('parser workers start with a page left waiting for its first document, not with one given a short document at once', async () => {
+  const openCountingWorkers = async () => {
+    const made = [];
+    const page = await openPage({ setup: (win) => {
+      win.Worker = class {
+        constructor(url) {
+          this.url = url;
+          this.terminated = false;
+          made.push(this);
+        }
+        postMessage() {}
+        terminate() { this.terminated = true; }
+      };
+    } });
+    return { page, made };
+  };
+  const opened = await openCountingWorkers();
   try {
-    assert.ok(made.length >= 1, 'workers are started before any document comes');
-    assert.ok(made.every((w) => w.url === './parser.js' && !w.terminated));
-    withWorkers.call('setMarkdown', '# Short\n\nText.\n', '/t/short.md', 'top');
-    assert.ok(made.every((w) => w.terminated));
+    opened.page.call('setMarkdown', '# Short\n\nText.\n', '/t/short.md', 'top');
+    await new Promise((resolve) => setTimeout(resolve, 400));
+    assert.equal(opened.made.length, 0, 'a short first document needs no workers');
   } finally {
-    withWorkers.close();
+    opened.page.close();
+  }
+  const waiting = await openCountingWorkers();
+  try {
+    await waitFor(() => waiting.made.length >= 1);
+    assert.ok(waiting.made.every((w) => w.url === './parser.js' && !w.terminated));
+    waiting.page.call('setMarkdown', '# Short\n\nText.\n', '/t/short.md', 'top');
+    assert.ok(waiting.made.every((w) => w.terminated), 'they stop once the first document needs none');
+  } finally {
+    waiting.page.close();
   }
 });
 

@@ -20,6 +20,8 @@ test('page posts ready and round-trips the smoke fixture byte for byte', async (
 test('a new page warms up unseen: empty, with nothing to undo, no change reported and no error', async () => {
   const page = await openPage();
   const { view } = page.win.Markloom.controller.doc;
+  // A page left without a document warms up a moment after it is built.
+  await new Promise((resolve) => setTimeout(resolve, 500));
   assert.equal(page.events('error').length, 0);
   assert.equal(page.call('getMarkdown'), '');
   assert.equal(view.dom.textContent, '');
