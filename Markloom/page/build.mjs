@@ -1,7 +1,8 @@
 // Bundles the editor page into one folder: node build.mjs <outdir>
-// Writes index.html, editor.css (page + ProseMirror + KaTeX styles), editor.js,
-// parser.js (the script of the page's parser workers) and the KaTeX woff2
-// fonts, copied flat and referenced as url(./NAME.woff2).
+// Writes index.html, editor.css (page + ProseMirror + KaTeX styles), editor.js
+// (a module) with the scripts it loads later (katex.js), parser.js (the script
+// of the page's parser workers) and the KaTeX woff2 fonts, copied flat and
+// referenced as url(./NAME.woff2).
 import { build as esbuild } from 'esbuild';
 import { applyPatch } from 'diff';
 import { mkdir, readFile, writeFile, readdir, copyFile } from 'node:fs/promises';
@@ -87,9 +88,11 @@ async function stylesheet() {
 // editor's view, the Markdown writer). A worker starts only once its script
 // has come through the page's scheme handler, which takes longer the longer
 // the script, and then compiles it.
+// The page's script is split where it imports a module dynamically: what the
+// first screen does not need (KaTeX) is a script of its own, loaded after it.
 const BUNDLES = [
-  { entry: 'main.js', out: 'editor.js', conditions: [], leftOut: [] },
-  { entry: 'parse-worker.js', out: 'parser.js', conditions: ['worker'], leftOut: ['katex', 'prosemirror-view', 'mdast-util-to-markdown'] },
+  { entry: 'main.js', out: 'editor', conditions: [], leftOut: [], split: true },
+  { entry: 'parse-worker.js', out: 'parser', conditions: ['worker'], leftOut: ['katex', 'prosemirror-view', 'mdast-util-to-markdown'] },
 ];
 
 // The names a package exports, as node loads it.
@@ -145,19 +148,24 @@ function patchPackages() {
   };
 }
 
-export async function buildPage(outdir, { minify = true } = {}) {
+// `split: false` makes every script one classic script, with what the page
+// loads later inside it, for a DOM without modules (the page's tests in jsdom).
+export async function buildPage(outdir, { minify = true, split = true } = {}) {
   await mkdir(outdir, { recursive: true });
-  for (const { entry, out, conditions, leftOut } of BUNDLES) {
+  for (const { entry, out, conditions, leftOut, split: splits } of BUNDLES) {
+    const modules = Boolean(splits && split);
     await esbuild({
       absWorkingDir: here,
-      entryPoints: [path.join(here, 'src', entry)],
+      entryPoints: { [out]: path.join(here, 'src', entry) },
       bundle: true,
-      format: 'iife',
+      format: modules ? 'esm' : 'iife',
+      splitting: modules,
+      chunkNames: '[name]',
       target: TARGET,
       minify,
       sourcemap: false,
       legalComments: 'none',
-      outfile: path.join(outdir, out),
+      outdir,
       conditions,
       plugins: [patchPackages(), ...(leftOut.length ? [leaveOut(leftOut)] : [])],
       define: { 'process.env.NODE_ENV': '"production"' },

@@ -45,8 +45,8 @@ async function benchPage() {
       function () { console.log('BENCH done'); });
   })();`);
   const html = readFileSync(path.join(dir, 'index.html'), 'utf8').replace(
-    '<script src="./editor.js"></script>',
-    '<script src="./bench-doc.js"></script><script src="./page-bench.js"></script><script src="./editor.js"></script><script src="./bench-run.js"></script>',
+    '<script type="module" src="./editor.js"></script>',
+    '<script src="./bench-doc.js"></script><script src="./page-bench.js"></script><script type="module" src="./editor.js"></script><script src="./bench-run.js"></script>',
   );
   writeFileSync(path.join(dir, 'bench.html'), html);
   return dir;

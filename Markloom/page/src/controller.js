@@ -18,6 +18,7 @@ import { showDiff, clearDiff } from './diff-view.js';
 import { flushTyping } from './typing.js';
 import { afterNextFrame } from './frames.js';
 import { mark } from './launch-marks.js';
+import { loadMath } from './math.js';
 
 const STATS_DELAY_MS = 250;
 const SCROLL_REPORT_MS = 50;
@@ -208,6 +209,8 @@ export class PageController {
       if (this.doc.loading && !findHeadingBySlug(this.doc.view.state.doc, anchor)) this.laterAnchor = anchor;
       else this.scrollToHeading(anchor);
     } else if (anchor === 'top') this.win.scrollTo(0, 0);
+    // Formulas are typeset once the text is on the screen.
+    afterNextFrame(this.win, () => loadMath());
     mark('loaded');
     return null;
   }

@@ -1,15 +1,43 @@
 // Inline `$…$` and block `$$…$$` math: remark-math parses and writes the
 // Markdown, KaTeX typesets it. Math nodes are atoms whose source is the
 // "value" attribute; the typeset output always carries class "katex".
-import katex from 'katex';
 import remarkMath from 'remark-math';
 import { $node, $remark, $view } from '@milkdown/kit/utils';
 
 export const remarkMathPlugin = $remark('remarkMath', () => remarkMath);
 
+// KaTeX is a third of the page's script, and the page's text shows without
+// it: it is a script of its own, loaded once the first document is on the
+// screen (or when a formula asks for it first). Until it is in, a formula
+// shows its source, and is typeset as soon as KaTeX comes.
+let katex = null;
+let loading = null;
+const waiting = new Map(); // element -> { source, displayMode }
+
+export function loadMath() {
+  loading ??= import('katex').then(
+    (module) => {
+      katex = module.default;
+      const pending = [...waiting];
+      waiting.clear();
+      for (const [element, { source, displayMode }] of pending) typeset(element, source, displayMode);
+    },
+    () => {
+      loading = null; // tried again by the next formula
+    },
+  );
+  return loading;
+}
+
 // Renders through DOM construction (katex.render), never through an HTML
 // string, so KaTeX's inline sizes are set via CSSOM and pass the page's CSP.
 export function typeset(element, source, displayMode) {
+  if (!katex) {
+    element.textContent = source;
+    waiting.set(element, { source, displayMode });
+    loadMath();
+    return;
+  }
   try {
     katex.render(source, element, { displayMode, throwOnError: false, output: 'htmlAndMathml', trust: false, strict: 'ignore' });
   } catch (e) {

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { openPage } from './support/page.mjs';
+import { openPage, waitFor } from './support/page.mjs';
 
 const smoke = readFileSync(new URL('./fixtures/smoke.md', import.meta.url), 'utf8');
 
@@ -12,7 +12,12 @@ test('page posts ready and round-trips the smoke fixture byte for byte', async (
   assert.equal(page.call('getMarkdown'), smoke);
   const root = page.win.document.getElementById('editor');
   assert.ok(root.querySelector('table'), 'table rendered');
-  assert.ok(root.querySelector('.katex'), 'math typeset with class katex');
+  // Formulas show their source until KaTeX, loaded after the first screen, typesets them.
+  const formula = root.querySelector('.math-inline, .math-block');
+  assert.ok(formula && !formula.querySelector('.katex'), 'math waits for KaTeX');
+  assert.equal(formula.textContent, formula.dataset.value, 'math shows its source meanwhile');
+  await waitFor(() => root.querySelector('.katex'));
+  assert.equal(page.call('getMarkdown'), smoke);
   assert.equal(root.querySelectorAll('li[data-item-type="task"]').length, 2);
   page.close();
 });

@@ -89,6 +89,13 @@ void ExportEngineTests::documentWithMathAndPictureExports()
                             QStringLiteral("top")});
     QTRY_VERIFY_WITH_TIMEOUT(await(context.bridge(), QStringLiteral("getMarkdown")).toString().contains(QStringLiteral("Findings")),
                              pageTimeout);
+    // Formulas are typeset once KaTeX, which the page loads after its first screen, is in.
+    auto *webView = qobject_cast<Markloom::MarkloomWebView *>(view.get());
+    if (!webView)
+        webView = view->findChild<Markloom::MarkloomWebView *>();
+    QVERIFY(webView);
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(webView->page(), QStringLiteral("document.querySelectorAll('.katex').length")).toInt() > 0,
+                             pageTimeout);
 
     std::optional<QString> html;
     bool htmlDone = false;

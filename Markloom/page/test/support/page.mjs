@@ -12,7 +12,7 @@ export async function bundleDir() {
     const dir = mkdtempSync(path.join(tmpdir(), 'markloom-page-'));
     // Each test process builds its own copy of the page; it goes when the process ends.
     process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
-    built = buildPage(dir, { minify: false });
+    built = buildPage(dir, { minify: false, split: false });
   }
   return built;
 }
