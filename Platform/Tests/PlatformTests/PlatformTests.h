@@ -61,3 +61,9 @@ private slots:
     void revealTitleFollowsTheDesktop_data();
     void revealTitleFollowsTheDesktop();
 };
+
+class LaunchTraceTests : public QObject {
+    Q_OBJECT
+private slots:
+    void marksLandOnTheMonotonicClock();
+};

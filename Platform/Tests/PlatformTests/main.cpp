@@ -19,5 +19,6 @@ int main(int argc, char **argv)
         AtomicFileWriterTests,
         FileVersionStoreTests,
         SymbolIconsTests,
-        FileManagerTests>(argc, argv);
+        FileManagerTests,
+        LaunchTraceTests>(argc, argv);
 }
