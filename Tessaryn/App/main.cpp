@@ -7,6 +7,7 @@
 #include "Core/Editor/EditorSchemes.h"
 #include "Core/Theme/ThemeManager.h"
 #include "Features/Settings/AppRelauncher.h"
+#include "Features/Settings/InterfaceLanguage.h"
 #include "Features/Settings/SettingsWindow.h"
 #include "Features/Updates/CheckForUpdatesViewModel.h"
 #include "Features/Versions/VersionBrowser.h"
@@ -91,6 +92,8 @@ int main(int argc, char **argv)
         break;
     }
 
+    // The interface language chosen in Settings, before any text or window is made.
+    Tessaryn::InterfaceLanguage::applyAtStartup(app, Platform::UserDefaults::standard());
     Markloom::WebViewRendering::chooseForDisplay();
     // A broken installation stops here with a clear message, not with a blank editor.
     Markloom::EditorAssets::bundleFolder();

@@ -7,6 +7,8 @@ TESSARYN_DEB_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
     qt6-webchannel-dev qt6-declarative-dev qt6-pdf-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6
     qt6-qpa-plugins libgl-dev libxkbcommon-dev
+    # Qt's own texts (standard dialogs, buttons, the file panel) in the interface languages.
+    qt6-translations-l10n
     libsqlite3-dev libsqlitecpp-dev sqlite3
     nodejs npm
     xvfb xauth fonts-dejavu-core fonts-noto-color-emoji adwaita-icon-theme

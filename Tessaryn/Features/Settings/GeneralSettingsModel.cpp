@@ -76,11 +76,11 @@ QString AppLanguage::selectedCode(const Platform::UserDefaults &defaults)
     return systemCode();
 }
 
-QLocale AppLanguage::interfaceLocale(const Platform::UserDefaults &defaults)
+QLocale AppLanguage::interfaceLocale(const Platform::UserDefaults &defaults, const QLocale &system)
 {
     const QString code = selectedCode(defaults);
     if (code == systemCode())
-        return QLocale::system();
+        return system;
     return QLocale(QString(code).replace(u'-', u'_'));
 }
 

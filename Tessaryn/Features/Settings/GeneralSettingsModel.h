@@ -27,7 +27,7 @@ struct AppLanguage {
     static QString selectedCode(const Platform::UserDefaults &defaults);
     // The locale whose translations start-up loads: the chosen language, or the
     // system's with "System Default".
-    static QLocale interfaceLocale(const Platform::UserDefaults &defaults);
+    static QLocale interfaceLocale(const Platform::UserDefaults &defaults, const QLocale &system = QLocale::system());
 };
 
 // The general pane's fields over the user-defaults store (some through the settings

@@ -3,6 +3,7 @@
 #include "Features/Settings/AppRelauncher.h"
 #include "Features/Settings/GeneralSettingsModel.h"
 #include "Features/Settings/GeneralSettingsView.h"
+#include "Features/Settings/InterfaceLanguage.h"
 #include "Features/Settings/SettingsWindow.h"
 #include "Features/Updates/CheckForUpdatesViewModel.h"
 #include "Markloom/Settings/SettingsStore.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTranslator>
 
 using namespace Tessaryn;
 using Toggle = GeneralSettingsModel::Toggle;
@@ -160,6 +162,43 @@ void GeneralSettingsTests::languageChoice()
         if (button->text() == "Restart Now")
             button->click();
     QCOMPARE(restarts, 1);
+}
+
+void GeneralSettingsTests::startupLanguage_data()
+{
+    // On a system running in French; the build has an own catalogue for German only.
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("catalogues");
+    QTest::newRow("none") << QVariant() << "fr_FR" << QStringList{"qt_fr.qm"};
+    QTest::newRow("German") << QVariant(QStringList{"de"}) << "de_DE"
+                            << QStringList{"qt_de.qm", "qtwebengine_de.qm", "tessaryn_de.qm"};
+    QTest::newRow("Simplified Chinese") << QVariant(QStringList{"zh-Hans"}) << "zh_CN"
+                                        << QStringList{"qt_zh_CN.qm", "qtwebengine_zh_CN.qm"};
+    QTest::newRow("Brazilian Portuguese") << QVariant(QStringList{"pt-BR"}) << "pt_BR" << QStringList{"qt_pt_BR.qm"};
+    QTest::newRow("no Qt catalogue") << QVariant(QStringList{"vi"}) << "vi_VN" << QStringList{};
+    QTest::newRow("unknown language") << QVariant(QStringList{"xx"}) << "fr_FR" << QStringList{"qt_fr.qm"};
+    QTest::newRow("region not offered") << QVariant(QStringList{"de-AT"}) << "fr_FR" << QStringList{"qt_fr.qm"};
+}
+
+void GeneralSettingsTests::startupLanguage()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, locale);
+    QFETCH(QStringList, catalogues);
+    DefaultsRig rig;
+    rig.defaults.set("AppleLanguages", stored);
+    const QString qtDirectory = InterfaceLanguage::installedCatalogues().qtDirectory;
+    QTemporaryDir appDirectory;
+    QVERIFY(QFile::copy(qtDirectory + "/qtbase_de.qm", appDirectory.filePath("tessaryn_de.qm")));
+
+    const InterfaceLanguage::Choice choice =
+        InterfaceLanguage::choose(rig.defaults, QLocale(QLocale::French, QLocale::France), {qtDirectory, appDirectory.path()});
+    QCOMPARE(choice.locale.name(), locale);
+    QStringList loaded;
+    for (const auto &translator : choice.translators)
+        loaded << QFileInfo(translator->filePath()).fileName();
+    QCOMPARE(loaded, catalogues);
 }
 
 void GeneralSettingsTests::restartWaitsForTheConfirmedQuit()

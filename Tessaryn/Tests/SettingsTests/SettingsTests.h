@@ -33,6 +33,8 @@ private slots:
     void togglesRoundTrip();
     void pickersRoundTrip();
     void languageChoice();
+    void startupLanguage_data();
+    void startupLanguage();
     void restartWaitsForTheConfirmedQuit();
     void settingsWindowTabs();
     void updateItemFollowsTheUpdater();
