@@ -146,6 +146,8 @@ int main(int argc, char **argv)
     };
     versionServices.confirmDelete = &Tessaryn::VersionCommands::askBeforeDeleting;
     Tessaryn::VersionCommands versionCommands(versionServices);
+    QObject::connect(&focusedValues, &Tessaryn::FocusedValuesRegistry::currentChanged, &versionCommands,
+                     &Tessaryn::VersionCommands::followFocusedDocument);
 
     Tessaryn::MainWindowEnvironment environment;
     Tessaryn::MainMenu::Hooks hooks;

@@ -27,6 +27,17 @@ VersionCommands::VersionCommands(Services services, QObject *parent)
             if (key == DocumentDefaults::keepVersionHistoryKey)
                 emit stateChanged();
         });
+    followFocusedDocument();
+}
+
+void VersionCommands::followFocusedDocument()
+{
+    disconnect(m_focusedFileConnection);
+    // A draft saved for the first time, or a file moved or saved elsewhere.
+    if (DocumentManager *document = m_services.focusedDocument ? m_services.focusedDocument() : nullptr)
+        m_focusedFileConnection =
+            connect(document, &DocumentManager::documentURLChanged, this, &VersionCommands::stateChanged);
+    emit stateChanged();
 }
 
 QString VersionCommands::previousSaveTitle(const std::optional<QDateTime> &date, const QLocale &locale)
@@ -150,10 +161,8 @@ QMenu *VersionCommands::makeRevertToMenu(QWidget *parent)
             populate(*guard);
     };
     connect(menu, &QMenu::aboutToShow, this, rebuild);
+    // A disabled submenu never opens: its enabled state follows every change of input.
     connect(this, &VersionCommands::stateChanged, menu, rebuild);
-    // Another window or tab taking the focus may bring another document: a disabled
-    // submenu never opens, so its enabled state follows the focus too.
-    connect(qApp, &QApplication::focusChanged, menu, rebuild);
     populate(*menu);
     return menu;
 }

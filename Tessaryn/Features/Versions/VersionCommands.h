@@ -24,7 +24,8 @@ class VersionStore;
 // The File menu's "Revert To" submenu: restore the newest stored version of the key
 // window's focused document, browse all its versions, or delete them. Holds no
 // state of its own: every build and every action reads the focused document, the
-// "keepVersionHistory" default and the newest-version cache again.
+// "keepVersionHistory" default and the newest-version cache again; it only watches
+// the focused document, to rebuild when the document's file changes.
 class VersionCommands : public QObject {
     Q_OBJECT
 public:
@@ -70,6 +71,9 @@ public:
     QMenu *makeRevertToMenu(QWidget *parent = nullptr);
     // Fills a menu with the items for the current state (exposed for tests).
     void populate(QMenu &menu);
+    // Another window became key or another tab took the focus: the menus follow the
+    // focused document from now on, and its file as it gets or changes one.
+    void followFocusedDocument();
 
     // Default confirmDelete: a warning alert with "Delete" (destructive) and "Cancel".
     static bool askBeforeDeleting(const QString &message, const QString &informativeText);
@@ -81,6 +85,7 @@ signals:
 private:
     std::optional<QString> filePath() const;
     Services m_services;
+    QMetaObject::Connection m_focusedFileConnection;
 };
 
 } // namespace Tessaryn

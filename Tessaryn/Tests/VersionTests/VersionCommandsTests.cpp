@@ -156,6 +156,34 @@ void VersionCommandsTests::titleArrivesAfterTheLookup()
     QCOMPARE(menuTexts(*menu).last(), "Delete Version History");
 }
 
+void VersionCommandsTests::submenuFollowsTheFocusedDocumentsFile()
+{
+    CommandsRig rig;
+    const QUrl draft(QStringLiteral("tessaryn://draft"));
+    rig.manager->newDocument(draft);
+    const std::unique_ptr<QMenu> menu(rig.commands->makeRevertToMenu());
+    QVERIFY(!menu->menuAction()->isEnabled());
+
+    // A draft saved for the first time gets its file: the submenu opens without a focus change.
+    rig.page.type(*rig.manager, QStringLiteral("# Notes\n"));
+    rig.fixture.prompter.saveLocation = rig.fixture.path(QStringLiteral("notes.md"));
+    rig.manager->saveOrShowPanel();
+    QVERIFY(rig.manager->fileURL());
+    QVERIFY(menu->menuAction()->isEnabled());
+
+    // Another document takes the focus: the submenu follows it and its first save.
+    FakePage otherPage;
+    const std::unique_ptr<DocumentManager> other = rig.fixture.makeManager(otherPage);
+    other->newDocument(draft);
+    rig.focused = other.get();
+    rig.commands->followFocusedDocument();
+    QVERIFY(!menu->menuAction()->isEnabled());
+    otherPage.type(*other, QStringLiteral("# Other\n"));
+    rig.fixture.prompter.saveLocation = rig.fixture.path(QStringLiteral("other.md"));
+    other->saveOrShowPanel();
+    QVERIFY(menu->menuAction()->isEnabled());
+}
+
 void VersionCommandsTests::restoreTakesTheNewestSurvivor()
 {
     CommandsRig rig;

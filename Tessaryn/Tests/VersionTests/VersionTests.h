@@ -10,6 +10,7 @@ private slots:
     void menuFollowsTheDocument_data();
     void menuFollowsTheDocument();
     void titleArrivesAfterTheLookup();
+    void submenuFollowsTheFocusedDocumentsFile();
     void restoreTakesTheNewestSurvivor();
     void deleteAsksFirst();
     void browseHandsOverTheActiveTheme();
