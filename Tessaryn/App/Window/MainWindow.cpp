@@ -12,6 +12,7 @@
 #include "App/Window/WindowPalettes.h"
 #include "App/Window/WorkspaceSidebar.h"
 #include "App/Window/WorkspaceTreeWiring.h"
+#include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Overlays/OverlayState.h"
 #include "Core/Theme/ActiveTheme.h"
 #include "Core/Theme/ThemeManager.h"
@@ -86,6 +87,11 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
     m_background = new WindowBackgroundSetter(this, *m_theme, m_workspaceState.get());
     m_persistence = new OwnedWindowPersistence(this);
     connect(m_theme, &ActiveTheme::changed, this, [this] { m_actions->syncTabBarTheme(m_theme->theme()); });
+    // With auto-save on the title never marks unsaved changes: the mark follows the setting.
+    connect(&m_workspaceState->defaults(), &Platform::UserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == DocumentDefaults::autoSaveEnabledKey)
+            updateTitle();
+    });
     updateTitle();
     // Closing the window asks about its unsaved documents first; quitting asks the same.
     WindowDocuments::attach(this, std::make_shared<WorkspaceStateDocuments>(m_workspaceState.get()));
@@ -355,11 +361,7 @@ void MainWindow::makeWorkspaces()
 
 void MainWindow::buildContent()
 {
-    auto *sidebar = new WorkspaceSidebar(*m_environment.store, *m_workspaces,
-                                         Platform::UserDefaults::standard().object(QStringLiteral("workspaceNamesOnHover")).isValid()
-                                             ? Platform::UserDefaults::standard().boolValue(QStringLiteral("workspaceNamesOnHover"))
-                                             : true,
-                                         m_sidebarColumn);
+    auto *sidebar = new WorkspaceSidebar(*m_environment.store, *m_workspaces, m_workspaceState->defaults(), m_sidebarColumn);
     m_sidebarColumn->layout()->addWidget(sidebar);
 
     const QPointer<WorkspaceState> state(m_workspaceState.get());

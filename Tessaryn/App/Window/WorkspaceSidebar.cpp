@@ -1,5 +1,8 @@
 #include "App/Window/WorkspaceSidebar.h"
 
+#include "Core/Workspace/WindowDefaults.h"
+#include "Platform/UserDefaults.h"
+
 #include "ZorvelWorkspaceViews/Plugins/FileMoveDropHandler.h"
 #include "ZorvelWorkspaceViews/Switcher/WorkspaceFilmstrip.h"
 #include "ZorvelWorkspaceViews/Switcher/WorkspaceSwitcher.h"
@@ -26,8 +29,8 @@ Zorvel::FileMoveDropHandler *moveHandler(Zorvel::WorkspaceTree *tree)
 
 } // namespace
 
-WorkspaceSidebar::WorkspaceSidebar(Zorvel::WorkspaceStore &store, Zorvel::WorkspaceList &list, bool showsNamesOnHover,
-                                   QWidget *parent)
+WorkspaceSidebar::WorkspaceSidebar(Zorvel::WorkspaceStore &store, Zorvel::WorkspaceList &list,
+                                   Platform::UserDefaults &defaults, QWidget *parent)
     : QWidget(parent)
     , m_store(&store)
     , m_list(&list)
@@ -37,7 +40,12 @@ WorkspaceSidebar::WorkspaceSidebar(Zorvel::WorkspaceStore &store, Zorvel::Worksp
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new Zorvel::WorkspaceFilmstrip(store, list, this), 1);
-    layout->addWidget(new Zorvel::WorkspaceSwitcher(store, list, showsNamesOnHover, this));
+    auto *switcher = new Zorvel::WorkspaceSwitcher(store, list, WindowDefaults::workspaceNamesOnHover(defaults), this);
+    layout->addWidget(switcher);
+    connect(&defaults, &Platform::UserDefaults::valueChanged, switcher, [switcher, &defaults](const QString &key) {
+        if (key == WindowDefaults::workspaceNamesOnHoverKey)
+            switcher->setShowsNamesOnHover(WindowDefaults::workspaceNamesOnHover(defaults));
+    });
     connect(&list, &Zorvel::WorkspaceList::activeIDChanged, this, &WorkspaceSidebar::followActiveTree);
     connect(&list, &Zorvel::WorkspaceList::treesChanged, this, &WorkspaceSidebar::followActiveTree);
     followActiveTree();

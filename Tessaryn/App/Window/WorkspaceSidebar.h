@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace Platform {
+class UserDefaults;
+}
 namespace Zorvel {
 class WorkspaceList;
 class WorkspaceStore;
@@ -13,12 +16,14 @@ class WorkspaceStore;
 namespace Tessaryn {
 
 // The window's sidebar column: the workspace filmstrip (the active workspace's file
-// tree) above the workspace switcher, and the "File Already Exists" alert while the
-// active tree reports a drop conflict; dismissing the alert clears the conflict.
+// tree) above the workspace switcher, whose names on hover follow the setting
+// "workspaceNamesOnHover" in `defaults` as it changes, and the "File Already Exists"
+// alert while the active tree reports a drop conflict; dismissing the alert clears
+// the conflict.
 class WorkspaceSidebar : public QWidget {
     Q_OBJECT
 public:
-    WorkspaceSidebar(Zorvel::WorkspaceStore &store, Zorvel::WorkspaceList &list, bool showsNamesOnHover,
+    WorkspaceSidebar(Zorvel::WorkspaceStore &store, Zorvel::WorkspaceList &list, Platform::UserDefaults &defaults,
                      QWidget *parent = nullptr);
 
     // The alert while it is up.

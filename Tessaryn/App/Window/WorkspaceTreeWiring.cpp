@@ -73,7 +73,13 @@ void WorkspaceTreeWiring::configure(Zorvel::WorkspaceTree &tree) const
     });
     tree.setNewFileTemplate(&WorkspaceTreeWiring::newFileTemplate);
     tree.setEditorNamingEnabled([] { return TitleBindings::current() != TitleBinding::never; });
-    tree.setHiddenExtensions([] { return EditorFileType::hiddenExtensions(); });
+    tree.setHiddenExtensions([state] { return state ? EditorFileType::hiddenExtensions(state->defaults()) : QSet<QString>(); });
+    if (state) {
+        QObject::connect(&state->defaults(), &Platform::UserDefaults::valueChanged, &tree, [&tree](const QString &key) {
+            if (key == EditorFileType::hideMarkdownExtensionsKey)
+                tree.hiddenExtensionsChanged();
+        });
+    }
     tree.setOnFileCreatedForNaming([manager](const QUrl &url) {
         if (!manager)
             return;

@@ -18,7 +18,7 @@ const QSet<QString> &EditorFileType::markdownExtensions()
 
 QSet<QString> EditorFileType::hiddenExtensions(const Platform::UserDefaults &defaults)
 {
-    const QVariant value = defaults.object(QStringLiteral("hideMarkdownExtensions"));
+    const QVariant value = defaults.object(hideMarkdownExtensionsKey);
     return value.isValid() && value.toBool() ? markdownExtensions() : QSet<QString>();
 }
 

@@ -13,6 +13,8 @@ namespace Tessaryn {
 // and which of those are left out of displayed names.
 class EditorFileType {
 public:
+    static inline const QString hideMarkdownExtensionsKey = QStringLiteral("hideMarkdownExtensions");
+
     static const QSet<QString> &extensions();          // md, markdown, txt, text
     static const QSet<QString> &markdownExtensions();  // md, markdown
     // {md, markdown} while "hideMarkdownExtensions" is on, else empty; read on every use.

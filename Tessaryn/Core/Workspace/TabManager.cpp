@@ -6,6 +6,7 @@
 #include "Core/Workspace/WorkspaceState.h"
 
 #include "Markloom/WebViewContext.h"
+#include "Platform/UserDefaults.h"
 #include "ZorvelFiles/FileIndex/FileEvents.h"
 #include "ZorvelFiles/FileIndex/FileIndex.h"
 #include "ZorvelFiles/PathUtils.h"
@@ -46,6 +47,14 @@ TabManager::TabManager(std::shared_ptr<WorkspaceState> workspaceState, const QUu
     if (!m_dependencies.registerBookmark)
         m_dependencies.registerBookmark = [](const QUrl &url) { Zorvel::BookmarkStore::shared().bookmarkID(url); };
     m_workspaceState->setTabManager(this);
+    // Tab titles read the setting through each controller's configuration: announcing
+    // it again redraws them as soon as the setting changes.
+    connect(&m_workspaceState->defaults(), &Platform::UserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key != EditorFileType::hideMarkdownExtensionsKey)
+            return;
+        for (const auto &[space, controller] : m_controllers)
+            controller->setConfiguration(controller->configuration());
+    });
     if (m_dependencies.subscribeToFileIndex) {
         const QPointer<TabManager> self(this);
         m_unsubscribeFileMoved = Zorvel::FileIndex::shared().onFileMoved([self](const Zorvel::FileMoveEvent &event) {
@@ -105,7 +114,9 @@ Panorel::PanorelConfiguration TabManager::makeConfiguration() const
     configuration.lazyTabMounting = true;
     configuration.newTabPosition = Panorel::NewTabPosition::Current;
     configuration.historyEligible = [](const QUrl &) { return true; };
-    configuration.hiddenTitleExtensions = [] { return EditorFileType::hiddenExtensions(); };
+    configuration.hiddenTitleExtensions = [defaults = &m_workspaceState->defaults()] {
+        return EditorFileType::hiddenExtensions(*defaults);
+    };
     configuration.persistsHistory = true;
     configuration.initialTab = {};
 

@@ -18,10 +18,12 @@ QVariantMap fallbacks()
     return {
         {webviewPrewarmKey, true},
         {openLinksInNewTabKey, true},
+        {workspaceNamesOnHoverKey, true},
     };
 }
 
 bool webviewPrewarm(const Platform::UserDefaults &defaults) { return read(defaults, webviewPrewarmKey); }
 bool openLinksInNewTab(const Platform::UserDefaults &defaults) { return read(defaults, openLinksInNewTabKey); }
+bool workspaceNamesOnHover(const Platform::UserDefaults &defaults) { return read(defaults, workspaceNamesOnHoverKey); }
 
 } // namespace Tessaryn::WindowDefaults

@@ -1,6 +1,7 @@
 #include "Features/Settings/GeneralSettingsModel.h"
 
 #include "Core/Editor/Document/DocumentDefaults.h"
+#include "Core/Models/EditorFileType.h"
 #include "Core/Workspace/WindowDefaults.h"
 #include "Markloom/Settings/SettingsStore.h"
 #include "Markloom/SpellChecking/SpellCheckingPlugin.h"
@@ -13,13 +14,13 @@ const QString appleLanguagesKey = QStringLiteral("AppleLanguages");
 
 const Markloom::Setting<bool> &workspaceNamesOnHover()
 {
-    static const Markloom::Setting<bool> setting(QStringLiteral("workspaceNamesOnHover"), true);
+    static const Markloom::Setting<bool> setting(WindowDefaults::workspaceNamesOnHoverKey, true);
     return setting;
 }
 
 const Markloom::Setting<bool> &hideMarkdownExtensions()
 {
-    static const Markloom::Setting<bool> setting(QStringLiteral("hideMarkdownExtensions"), false);
+    static const Markloom::Setting<bool> setting(EditorFileType::hideMarkdownExtensionsKey, false);
     return setting;
 }
 

@@ -43,4 +43,7 @@ private slots:
     void removingTheActiveWorkspaceMovesTheWindow();
     void windowAppearsWithItsFirstDocument_data();
     void windowAppearsWithItsFirstDocument();
+    void workspaceNamesOnHoverReachTheOpenWindow();
+    void hiddenExtensionsReachOpenTabsAndTree();
+    void autoSaveSettingReachesTheUnsavedMark();
 };

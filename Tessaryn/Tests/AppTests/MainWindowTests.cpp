@@ -10,8 +10,11 @@
 #include "App/Window/WindowOverlay.h"
 #include "App/Window/WindowReveal.h"
 #include "App/Window/WorkspaceSidebar.h"
+#include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentPlugin.h"
+#include "Core/Models/EditorFileType.h"
 #include "Core/Models/TabAddress.h"
+#include "Core/Workspace/WindowDefaults.h"
 #include "Core/Overlays/OverlayState.h"
 #include "UI/TabContent/EditorPaneView.h"
 #include "UI/TabContent/FilePaneView.h"
@@ -20,13 +23,20 @@
 #include "MarkloomViews/MarkloomWebView.h"
 #include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "PanorelViews/Public/PanorelView.h"
+#include "PlatformViews/OutlineRoles.h"
+#include "ZorvelKit/ZorvelOutlineView.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
 #include "ZorvelLayout/WindowSessionStore.h"
+#include "ZorvelWorkspaceViews/Switcher/WorkspaceSwitcher.h"
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMimeData>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -52,6 +62,85 @@ bool choose(const QList<AddMenuEntry> &entries, const QString &title)
 QList<AddMenuEntry> tabMenu(WindowFixture &f, const Panorel::Tab &tab, const Panorel::PaneID &pane)
 {
     return SpaceMenus(*f.window->tabManager()).tabContextMenu(f.active(), tab, pane);
+}
+
+// The titles the window's tab strips show, as screen readers read them.
+QStringList tabTitles(const QWidget &window)
+{
+    QStringList titles;
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        if (accessible && accessible->role() == QAccessible::PageTab)
+            titles << accessible->text(QAccessible::Name);
+    }
+    titles.sort();
+    return titles;
+}
+
+// Records the texts painted through it.
+class TextRecorder : public QPaintDevice {
+public:
+    QStringList texts;
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return 400;
+        case PdmHeight:
+            return 40;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(QStringList &texts) : m_texts(texts) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { m_texts << item.text(); }
+        Type type() const override { return User; }
+
+    private:
+        QStringList &m_texts;
+    };
+    mutable Engine m_engine{texts};
+};
+
+// The name the sidebar tree paints for a file's row.
+QString treeName(WindowFixture &f, const QUrl &url)
+{
+    Zorvel::WorkspaceTree *tree = f.window->workspaces()->activeTree();
+    auto *view = f.window->sidebarColumn()->findChild<Zorvel::ZorvelOutlineView *>();
+    const std::optional<Zorvel::FileRowID> row = tree->rowID(url);
+    auto *node = row ? tree->treeContext().engine().node(*row) : nullptr;
+    const QModelIndex index = node ? view->outlineModel()->indexFor(node) : QModelIndex();
+    const auto paint = index.data(Platform::OutlineRole::painter).value<Platform::RowPainter>();
+    if (!paint)
+        return {};
+    TextRecorder recorder;
+    QPainter painter(&recorder);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 400, 40);
+    paint(&painter, option);
+    return recorder.texts.join(u' ');
 }
 
 } // namespace
@@ -489,4 +578,58 @@ void MainWindowTests::windowAppearsWithItsFirstDocument()
     QVERIFY(!f.window->testAttribute(Qt::WA_DontShowOnScreen));
     QVERIFY(f.window->windowHandle()->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+}
+
+void MainWindowTests::workspaceNamesOnHoverReachTheOpenWindow()
+{
+    WindowFixture f;
+    f.show();
+    auto *switcher = f.window->findChild<Zorvel::WorkspaceSwitcher *>();
+    QVERIFY(switcher->showsNamesOnHover());
+    f.documents.defaults.set(WindowDefaults::workspaceNamesOnHoverKey, false);
+    QVERIFY(!switcher->showsNamesOnHover());
+    f.documents.defaults.remove(WindowDefaults::workspaceNamesOnHoverKey);
+    QVERIFY(switcher->showsNamesOnHover());
+}
+
+void MainWindowTests::hiddenExtensionsReachOpenTabsAndTree()
+{
+    WindowFixture f;
+    f.documents.write(QStringLiteral("a.md"), "a");
+    f.documents.write(QStringLiteral("b.txt"), "b");
+    f.show();
+    f.window->setSidebarVisible(true);
+    f.window->tabManager()->openInNewTab(f.file(QStringLiteral("a.md")));
+    f.window->tabManager()->openInNewTab(f.file(QStringLiteral("b.txt")));
+    QVERIFY(QTest::qWaitFor([&] { return tabTitles(*f.window) == QStringList({"a.md", "b.txt"}); }));
+    QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("a.md"))) == "a.md"; }));
+
+    f.documents.defaults.set(EditorFileType::hideMarkdownExtensionsKey, true);
+    QCOMPARE(tabTitles(*f.window), QStringList({"a", "b.txt"}));
+    QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("a.md"))) == "a"; }));
+    QCOMPARE(treeName(f, f.file(QStringLiteral("b.txt"))), "b.txt");
+
+    f.documents.defaults.set(EditorFileType::hideMarkdownExtensionsKey, false);
+    QCOMPARE(tabTitles(*f.window), QStringList({"a.md", "b.txt"}));
+    QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("a.md"))) == "a.md"; }));
+}
+
+void MainWindowTests::autoSaveSettingReachesTheUnsavedMark()
+{
+    WindowFixture f;
+    f.documents.defaults.set(DocumentDefaults::autoSaveEnabledKey, false);
+    f.documents.write(QStringLiteral("notes.md"), "old");
+    f.show();
+    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("notes.md")));
+    const Panorel::Tab tab = *f.active().focusedTab();
+    DocumentManager &document = f.document(tab.id);
+    QVERIFY(QTest::qWaitFor([&] { return document.hasDocument(); }));
+    f.page(tab.id).type(document, QStringLiteral("new words"));
+    QVERIFY(QTest::qWaitFor([&] { return f.window->isWindowModified(); }));
+
+    // With auto-save on, the window never shows unsaved changes.
+    f.documents.defaults.set(DocumentDefaults::autoSaveEnabledKey, true);
+    QVERIFY(!f.window->isWindowModified());
+    f.documents.defaults.set(DocumentDefaults::autoSaveEnabledKey, false);
+    QCOMPARE(f.window->isWindowModified(), document.isModified());
 }

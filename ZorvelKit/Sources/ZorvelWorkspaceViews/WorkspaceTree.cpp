@@ -327,6 +327,10 @@ void WorkspaceTree::setHiddenExtensions(std::function<QSet<QString>()> callback)
 {
     m_namePlugin->hiddenExtensions = std::move(callback);
 }
+void WorkspaceTree::hiddenExtensionsChanged()
+{
+    m_context->invalidate(true);
+}
 void WorkspaceTree::setEditorNamingEnabled(std::function<bool()> callback)
 {
     m_createPlugin->editorNamingEnabled = std::move(callback);

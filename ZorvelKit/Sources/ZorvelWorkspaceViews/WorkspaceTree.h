@@ -84,6 +84,8 @@ public:
     void setOnFileCreatedForNaming(std::function<void(const QUrl &)> callback);
     void setNewFileTemplate(std::function<std::optional<QByteArray>(const QString &)> callback);
     void setHiddenExtensions(std::function<QSet<QString>()> callback);
+    // The hidden extensions changed: the rows on show take their names again.
+    void hiddenExtensionsChanged();
     void setEditorNamingEnabled(std::function<bool()> callback);
 
     // Stored row keys of one workspace, grouped by kind, in fetch order.

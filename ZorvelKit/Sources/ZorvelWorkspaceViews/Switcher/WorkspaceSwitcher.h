@@ -37,6 +37,7 @@ public:
     ~WorkspaceSwitcher() override;
 
     void setShowsNamesOnHover(bool shows);
+    bool showsNamesOnHover() const { return m_showsNamesOnHover; }
 
     // The chips on show, in shown order, and the overflow menu's button (hidden
     // while nothing overflows).
