@@ -9,7 +9,7 @@ namespace Platform {
 // WindowText, secondary label → PlaceholderText, tertiary label (captions, second
 // lines) → PlaceholderText at 70 %, quaternary label (faint fills such
 // as hover backgrounds) → WindowText at 10 %, accent → Highlight, and the system red
-// of destructive commands.
+// of destructive commands and the system yellow of warnings.
 namespace SemanticColors {
 
 inline QColor label(const QPalette &palette) { return palette.color(QPalette::WindowText); }
@@ -28,6 +28,7 @@ inline QColor quaternaryLabel(const QPalette &palette)
 }
 inline QColor accent(const QPalette &palette) { return palette.color(QPalette::Highlight); }
 inline QColor systemRed() { return QColor(0xFF, 0x3B, 0x30); }
+inline QColor systemYellow() { return QColor(0xFF, 0xCC, 0x00); }
 // Whether the palette is a dark one (its window colour is dark).
 inline bool isDark(const QPalette &palette) { return palette.color(QPalette::Window).lightness() < 128; }
 

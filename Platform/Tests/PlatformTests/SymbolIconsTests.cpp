@@ -85,7 +85,7 @@ void SymbolIconsTests::everySymbolDrawsInTheColourAsked_data()
           "chevron.down", "xmark", "text.alignleft", "text.aligncenter", "text.alignright", "arrow.up.to.line",
           "arrow.down.to.line", "arrow.left.to.line", "arrow.right.to.line", "trash", "folder", "doc",
           "doc.plaintext", "ellipsis.circle", "plus", "pin.fill",
-          "arrow.up.left.and.arrow.down.right", "globe", "terminal", "terminal.fill"})
+          "arrow.up.left.and.arrow.down.right", "globe", "terminal", "terminal.fill", "exclamationmark.triangle.fill"})
         QTest::newRow(symbol) << QString::fromLatin1(symbol);
 }
 

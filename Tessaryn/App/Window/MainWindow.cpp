@@ -221,7 +221,7 @@ void MainWindow::buildChrome()
     m_columns->setSizes({sidebarWidths[1], width() - sidebarWidths[1]});
     drawColumnSeparators();
     setCentralWidget(m_columns);
-    new ToastHost(m_workspaceState->toasts(), m_detailColumn);
+    new ToastHost(m_workspaceState->toasts(), m_columns);
 
     m_toolBar->addWidget(m_navigation);
     m_toolBar->addWidget(spacer);

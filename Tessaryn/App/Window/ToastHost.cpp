@@ -1,75 +1,174 @@
 #include "App/Window/ToastHost.h"
 
 #include "Core/Overlays/ToastCenter.h"
+#include "UI/Overlays/ToastRow.h"
 
 #include <QEvent>
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWindow>
 
 namespace Tessaryn {
 
-ToastHost::ToastHost(ToastCenter &toasts, QWidget *parent) : QWidget(parent), m_toasts(&toasts)
+using namespace ToastStackLayout;
+
+ToastHost::ToastHost(ToastCenter &toasts, QWidget *content)
+    : QWidget(content->parentWidget()), m_toasts(&toasts), m_content(content), m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("ToastHost"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    parent->installEventFilter(this);
-    connect(&toasts, &ToastCenter::entriesChanged, this, &ToastHost::rebuild);
-    rebuild();
+    m_animation->setDuration(animationMs);
+    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        for (const CardMotion &motion : std::as_const(m_motions))
+            apply(motion, value.toReal());
+        updateMask();
+    });
+    connect(m_animation, &QVariantAnimation::finished, this, &ToastHost::finishMotions);
+    connect(&toasts, &ToastCenter::entriesChanged, this, &ToastHost::entriesChanged);
+    content->installEventFilter(this);
+    window()->installEventFilter(this);
+    setGeometry(content->geometry());
+    hide();
+    followWindow();
+    entriesChanged();
 }
 
-void ToastHost::rebuild()
+QList<ToastRow *> ToastHost::rows() const
 {
-    QLayout *layout = this->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    QList<ToastRow *> rows;
+    for (const QUuid &id : m_order)
+        rows.append(m_cards.value(id).row);
+    return rows;
+}
+
+bool ToastHost::isAnimating() const
+{
+    return m_animation->state() == QAbstractAnimation::Running;
+}
+
+void ToastHost::entriesChanged()
+{
     if (!m_toasts)
         return;
+    QList<QUuid> listed;
     for (const ToastCenter::Entry &entry : m_toasts->entries()) {
-        const QString text = entry.detail ? QStringLiteral("<b>%1</b><br>%2").arg(entry.message.toHtmlEscaped(), entry.detail->toHtmlEscaped())
-                                          : QStringLiteral("<b>%1</b>").arg(entry.message.toHtmlEscaped());
-        auto *toast = new QLabel(text, this);
-        toast->setTextFormat(Qt::RichText);
-        toast->setWordWrap(true);
-        toast->setMaximumWidth(420);
-        toast->setObjectName(QStringLiteral("Toast"));
-        toast->setStyleSheet(QStringLiteral("#Toast { background: palette(tool-tip-base); color: palette(tool-tip-text);"
-                                            " border: 1px solid palette(mid); border-radius: 8px; padding: 8px 12px; }"));
-        toast->setCursor(Qt::PointingHandCursor);
-        toast->installEventFilter(this);
-        toast->setProperty("toastID", entry.id);
-        layout->addWidget(toast);
+        listed.append(entry.id);
+        if (const auto card = m_cards.constFind(entry.id); card != m_cards.cend()) {
+            card->row->setEntry(entry);
+            continue;
+        }
+        const QPointer<ToastCenter> toasts = m_toasts;
+        auto *row = new ToastRow(entry, [toasts, id = entry.id] {
+            if (toasts)
+                toasts->dismiss(id);
+        }, this);
+        row->show();
+        m_cards.insert(entry.id, {row, {}});
     }
-    setVisible(!m_toasts->entries().isEmpty());
-    place();
+    const bool animated = animates(std::exchange(m_listed, listed), listed);
+    moveTo(targets(), animated);
 }
 
-void ToastHost::place()
+QList<TargetCard> ToastHost::targets()
 {
-    QWidget *host = parentWidget();
-    if (!host)
+    const int limit = cardWidthLimit(width());
+    QList<QSize> sizes;
+    for (const QUuid &id : std::as_const(m_listed))
+        sizes.append(m_cards.value(id).row->cardSize(limit));
+    const QList<QRect> rects = cardRects(width(), sizes);
+    QList<TargetCard> targets;
+    for (qsizetype i = 0; i < m_listed.size(); ++i)
+        targets.append({m_listed.at(i), rects.at(i)});
+    return targets;
+}
+
+void ToastHost::moveTo(const QList<TargetCard> &targets, bool animated)
+{
+    QList<ShownCard> shown;
+    for (const QUuid &id : std::as_const(m_order))
+        shown.append({id, m_cards.value(id).frame});
+    m_motions = motions(shown, targets);
+    m_order.clear();
+    for (const CardMotion &motion : std::as_const(m_motions))
+        m_order.append(motion.id);
+    m_animation->stop();
+    if (!m_cards.isEmpty())
+        show();
+    if (!animated) {
+        finishMotions();
         return;
-    adjustSize();
-    const QSize size = sizeHint();
-    move((host->width() - size.width()) / 2, host->height() - size.height() - 16);
-    resize(size);
-    raise();
+    }
+    for (const CardMotion &motion : std::as_const(m_motions))
+        apply(motion, 0);
+    updateMask();
+    m_animation->start();
+}
+
+void ToastHost::apply(const CardMotion &motion, qreal progress)
+{
+    Card &card = m_cards[motion.id];
+    card.frame = frameAt(motion, progress);
+    card.row->setCardGeometry(card.frame.rect);
+    card.row->setOpacity(card.frame.opacity);
+}
+
+void ToastHost::finishMotions()
+{
+    for (const CardMotion &motion : std::exchange(m_motions, {})) {
+        if (!motion.leaves) {
+            apply(motion, 1);
+            continue;
+        }
+        m_cards.take(motion.id).row->deleteLater();
+        m_order.removeOne(motion.id);
+    }
+    updateMask();
+    setVisible(!m_cards.isEmpty());
+}
+
+void ToastHost::updateMask()
+{
+    // Only the cards take clicks; the content around them stays usable.
+    QRegion cards;
+    for (const Card &card : std::as_const(m_cards))
+        cards += card.row->geometry();
+    if (cards.isEmpty())
+        clearMask();
+    else
+        setMask(cards);
+}
+
+void ToastHost::followWindow()
+{
+    QWindow *handle = window()->windowHandle();
+    if (handle != m_windowHandle) {
+        if (m_windowHandle)
+            disconnect(m_windowHandle, nullptr, this, nullptr);
+        m_windowHandle = handle;
+        if (handle)
+            connect(handle, &QWindow::visibleChanged, this, &ToastHost::updateOnScreen);
+    }
+    updateOnScreen();
+}
+
+void ToastHost::updateOnScreen()
+{
+    // A window held back until its editors have painted is shown to Qt but not yet on
+    // the screen: only its native window tells.
+    if (m_toasts)
+        m_toasts->setOnScreen(window()->isVisible() && m_windowHandle && m_windowHandle->isVisible());
 }
 
 bool ToastHost::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        place();
-    if (watched != parentWidget() && event->type() == QEvent::MouseButtonRelease && m_toasts) {
-        const QUuid id = watched->property("toastID").toUuid();
-        QMetaObject::invokeMethod(m_toasts, [toasts = m_toasts, id] {
-            if (toasts)
-                toasts->dismiss(id);
-        }, Qt::QueuedConnection);
-        return true;
+    if (watched == m_content && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        setGeometry(m_content->geometry());
+        moveTo(targets(), isAnimating());
+    } else if (watched == window()
+               && (event->type() == QEvent::Show || event->type() == QEvent::Hide
+                   || event->type() == QEvent::WinIdChange)) {
+        followWindow();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 namespace Tessaryn {
 
 ToastCenter::ToastCenter(QObject *parent)
@@ -20,10 +23,29 @@ void ToastCenter::show(const QString &message, const std::optional<QString> &det
     if (m_entries.size() > maximumEntries)
         m_entries.remove(0, m_entries.size() - maximumEntries);
     emit entriesChanged();
+    if (m_onScreen)
+        scheduleDismissal(entry.id);
+    else
+        m_waitingForScreen.append(entry.id);
+}
 
+void ToastCenter::setOnScreen(bool onScreen)
+{
+    m_onScreen = onScreen;
+    if (!onScreen)
+        return;
+    for (const QUuid &id : std::exchange(m_waitingForScreen, {})) {
+        // Toasts pushed out or closed meanwhile need no timer.
+        if (std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const Entry &entry) { return entry.id == id; }))
+            scheduleDismissal(id);
+    }
+}
+
+void ToastCenter::scheduleDismissal(const QUuid &id)
+{
     // The timer is never cancelled: a toast already gone makes the dismissal a no-op.
     const QPointer<ToastCenter> self(this);
-    m_scheduler(dismissDelayMs, [self, id = entry.id] {
+    m_scheduler(dismissDelayMs, [self, id] {
         if (self)
             self->dismiss(id);
     });

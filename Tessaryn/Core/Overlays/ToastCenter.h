@@ -11,7 +11,9 @@
 namespace Tessaryn {
 
 // A window's list of short, non-modal messages: at most three at once, the newest
-// kept, each going away by itself a few seconds after it was shown. GUI thread only.
+// kept, each going away by itself a few seconds after it was shown. While its window
+// is not on the screen yet the few seconds do not run: a toast raised during launch
+// counts them from the moment the window appears. GUI thread only.
 class ToastCenter : public QObject {
     Q_OBJECT
 public:
@@ -38,12 +40,21 @@ public:
     // Removes the toast with that id; an unknown id changes nothing.
     void dismiss(const QUuid &id);
 
+    // Whether the window showing the toasts is on the screen (it is unless told
+    // otherwise). Toasts shown while it is not start their delay when it comes.
+    void setOnScreen(bool onScreen);
+    bool isOnScreen() const { return m_onScreen; }
+
 signals:
     void entriesChanged();
 
 private:
+    void scheduleDismissal(const QUuid &id);
+
     Scheduler m_scheduler;
     QList<Entry> m_entries;
+    bool m_onScreen = true;
+    QList<QUuid> m_waitingForScreen;
 };
 
 } // namespace Tessaryn

@@ -15,6 +15,8 @@ private slots:
     void openingPluginMenuOffersNewTabForOneFile();
     void overlayShowsOnlyTheLastRequest();
     void overlayCoversTheWindowAndSelectDismissesFirst();
+    void toastCardCutsOnlyTheDetail();
+    void toastsStackAtTheTopAndLetClicksThrough();
     void toolbarOptionsFollowTheFocusedFile();
     void toolbarMenuButtonsFollowThePalette();
     void prefilledHeading();

@@ -3,17 +3,23 @@
 
 #include "App/Window/AppToolbar.h"
 #include "App/Window/NavButtonPlacement.h"
+#include "App/Window/ToastHost.h"
 #include "App/Window/WindowBackgroundSetter.h"
 #include "App/Window/WindowOverlay.h"
+#include "App/Window/WindowReveal.h"
 #include "App/Window/WorkspaceTreeWiring.h"
 #include "Core/Overlays/OverlayState.h"
+#include "Core/Overlays/ToastCenter.h"
+#include "UI/Overlays/ToastRow.h"
 #include "UI/Sidebar/DocumentOpenPlugin.h"
 #include "Core/Theme/WindowLooks.h"
 
 #include "Platform/NotificationCenter.h"
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -227,6 +233,87 @@ void WindowPartsTests::overlayCoversTheWindowAndSelectDismissesFirst()
     select(QUrl::fromLocalFile("/w/chosen.md"));
     QCOMPARE(modeClearedWhenOpened, std::optional<bool>(true));
     QVERIFY(!overlay.container());
+}
+
+void WindowPartsTests::toastCardCutsOnlyTheDetail()
+{
+    const QString longText = QStringLiteral("The file could not be saved because the disk is full ").repeated(4)
+                             + QStringLiteral("/a/very/long/path/without/any/space/in/it/at/all/").repeated(3);
+    bool dismissed = false;
+    ToastRow card({QUuid::createUuid(), longText, longText}, [&] { dismissed = true; });
+    const QSize size = card.cardSize(400);
+    QVERIFY(size.width() <= 400 && size.width() > 350);
+    const QStringList message = card.messageLabel()->text().split(QLatin1Char('\n'));
+    const QStringList detail = card.detailLabel()->text().split(QLatin1Char('\n'));
+    // The message wraps, the long path inside a word too, and nothing of it is lost.
+    QVERIFY(message.size() > 3);
+    QCOMPARE(message.join(QString()).remove(QLatin1Char(' ')), QString(longText).remove(QLatin1Char(' ')));
+    QCOMPARE(detail.size(), 2);
+    QVERIFY(detail.last().endsWith(QChar(0x2026)));
+    QVERIFY(longText.startsWith(detail.first().trimmed()));
+    card.setCardGeometry(QRect(QPoint(0, 0), size));
+    for (QWidget *part : {static_cast<QWidget *>(card.messageLabel()), static_cast<QWidget *>(card.detailLabel()),
+                          static_cast<QWidget *>(card.closeButton())})
+        QVERIFY2(card.cardGeometry().translated(-card.geometry().topLeft()).contains(part->geometry()),
+                 qPrintable(part->objectName()));
+
+    // A short toast without detail is as wide as its message and shows no detail line.
+    ToastRow shortCard({QUuid::createUuid(), QStringLiteral("Saved"), std::nullopt}, [] {});
+    QVERIFY(shortCard.cardSize(400).width() < 150);
+    QVERIFY(shortCard.detailLabel()->isHidden());
+    QCOMPARE(ToastRow::wrappedLines(QStringLiteral("one\ntwo"), card.font(), 300),
+             (QStringList{"one", "two"}));
+
+    card.closeButton()->click();
+    QVERIFY(dismissed);
+}
+
+void WindowPartsTests::toastsStackAtTheTopAndLetClicksThrough()
+{
+    QWidget window;
+    window.resize(700, 500);
+    auto *content = new QPushButton(&window);
+    content->setGeometry(0, 40, 700, 460);
+    ToastCenter toasts;
+    auto *host = new ToastHost(toasts, content);
+    toasts.show(QStringLiteral("Raised during launch"));
+    // The window is not on the screen yet, nor while it is held back for its editors:
+    // the toast's time has not started.
+    QVERIFY(!toasts.isOnScreen());
+    WindowReveal::show(&window);
+    QVERIFY(window.isVisible());
+    QVERIFY(!toasts.isOnScreen());
+    QTRY_VERIFY(toasts.isOnScreen());
+    toasts.show(QStringLiteral("Second"), QStringLiteral("with a detail"));
+    QTRY_VERIFY(!host->isAnimating());
+
+    QCOMPARE(host->geometry(), content->geometry());
+    const QList<ToastRow *> rows = host->rows();
+    QCOMPARE(rows.size(), 2);
+    const QRect first = rows.at(0)->cardGeometry();
+    const QRect second = rows.at(1)->cardGeometry();
+    QCOMPARE(first.top(), 12);
+    QCOMPARE(second.top(), first.bottom() + 1 + 8);
+    QVERIFY(qAbs(first.center().x() - 350) <= 1);
+    QVERIFY(qAbs(second.center().x() - 350) <= 1);
+
+    // Beside the cards the content takes the click; on a card, the card does.
+    QCOMPARE(window.childAt(20, 60), content);
+    QVERIFY(rows.at(0)->isAncestorOf(window.childAt(host->mapTo(&window, first.center()))));
+
+    QTest::mouseClick(rows.at(0)->closeButton(), Qt::LeftButton);
+    QCOMPARE(toasts.entries().size(), 1);
+    QTRY_COMPARE(host->rows().size(), 1);
+    QTRY_VERIFY(!host->isAnimating());
+    // The other card moves up into the first place.
+    QCOMPARE(host->rows().at(0)->cardGeometry().top(), 12);
+
+    content->setGeometry(0, 40, 500, 460);
+    QCOMPARE(host->geometry(), content->geometry());
+    QVERIFY(qAbs(host->rows().at(0)->cardGeometry().center().x() - 250) <= 1);
+
+    toasts.dismiss(toasts.entries().at(0).id);
+    QTRY_VERIFY(host->isHidden());
 }
 
 void WindowPartsTests::toolbarMenuButtonsFollowThePalette()

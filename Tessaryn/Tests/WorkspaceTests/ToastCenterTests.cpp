@@ -70,3 +70,26 @@ void ToastCenterTests::dismissingByHandLeavesTheOthers()
     clock.advance(ToastCenter::dismissDelayMs);
     QVERIFY(center.entries().isEmpty());
 }
+
+void ToastCenterTests::delayRunsOnlyOnceTheWindowIsOnScreen()
+{
+    FakeClock clock;
+    ToastCenter center(clock.scheduler());
+    center.setOnScreen(false);
+    center.show(QStringLiteral("launch error"));
+    for (int i = 1; i <= 3; ++i)
+        center.show(QStringLiteral("t%1").arg(i));
+    clock.advance(5000);
+    QCOMPARE(messages(center), (QStringList{"t1", "t2", "t3"}));
+    // The window appears: each toast still on the list gets its whole delay from now.
+    center.setOnScreen(true);
+    QCOMPARE(clock.pending.size(), size_t(3));
+    clock.advance(ToastCenter::dismissDelayMs - 1);
+    QCOMPARE(messages(center), (QStringList{"t1", "t2", "t3"}));
+    clock.advance(1);
+    QVERIFY(center.entries().isEmpty());
+    // Once on the screen, a toast's time starts when it is shown.
+    center.show(QStringLiteral("later"));
+    clock.advance(ToastCenter::dismissDelayMs);
+    QVERIFY(center.entries().isEmpty());
+}

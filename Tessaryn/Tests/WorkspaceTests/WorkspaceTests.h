@@ -18,6 +18,14 @@ class ToastCenterTests : public QObject {
 private slots:
     void keepsTheNewestThreeAndDismissesEachAfterItsDelay();
     void dismissingByHandLeavesTheOthers();
+    void delayRunsOnlyOnceTheWindowIsOnScreen();
+};
+
+class ToastStackLayoutTests : public QObject {
+    Q_OBJECT
+private slots:
+    void cardsStackCentredFromTheTop();
+    void cardsComeAndGoThroughTheTopEdge();
 };
 
 class TabManagerTests : public QObject {

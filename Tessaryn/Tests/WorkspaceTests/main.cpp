@@ -6,5 +6,5 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    return TestSupport::runTests<TabAddressTests, ToastCenterTests, TabManagerTests, FileOpenRouterTests, StartPageModelTests, TabContentTests>(argc, argv);
+    return TestSupport::runTests<TabAddressTests, ToastCenterTests, ToastStackLayoutTests, TabManagerTests, FileOpenRouterTests, StartPageModelTests, TabContentTests>(argc, argv);
 }

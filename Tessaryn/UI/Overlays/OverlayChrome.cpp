@@ -5,15 +5,6 @@
 
 namespace Tessaryn::OverlayChrome {
 
-namespace {
-
-constexpr qreal kRadius = 20;
-constexpr qreal kOpacity = 0.2;
-constexpr int kOffsetY = 8;
-constexpr int kMargin = int(kRadius) + kOffsetY; // what the shadow reaches beyond the panel
-
-} // namespace
-
 void paint(QPainter *painter, const QRectF &rect, const QPalette &palette)
 {
     painter->save();
@@ -29,7 +20,7 @@ void paint(QPainter *painter, const QRectF &rect, const QPalette &palette)
     painter->restore();
 }
 
-void paintShadow(QPainter *painter, const QRectF &panelRect)
+void paintShadow(QPainter *painter, const QRectF &panelRect, const Shadow &shadow)
 {
     // Layered rounded rectangles of falling opacity stand in for a Gaussian blur: cheap
     // enough to repaint on every keystroke.
@@ -37,34 +28,31 @@ void paintShadow(QPainter *painter, const QRectF &panelRect)
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    const QRectF shadow = panelRect.translated(0, kOffsetY);
+    const QRectF shadowRect = panelRect.translated(0, shadow.offsetY);
     for (int step = kSteps; step >= 1; --step) {
-        const qreal spread = kRadius * step / kSteps;
+        const qreal spread = qreal(shadow.radius) * step / kSteps;
         QColor colour(0, 0, 0);
-        colour.setAlphaF(kOpacity / kSteps * 1.6 * (1.0 - qreal(step - 1) / kSteps));
+        colour.setAlphaF(shadow.opacity / kSteps * 1.6 * (1.0 - qreal(step - 1) / kSteps));
         painter->setBrush(colour);
-        painter->drawRoundedRect(shadow.adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
+        painter->drawRoundedRect(shadowRect.adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
                                  cornerRadius + spread / 2, cornerRadius + spread / 2);
     }
     painter->restore();
 }
 
-} // namespace Tessaryn::OverlayChrome
-
-namespace Tessaryn::OverlayChrome {
-
-QPoint shadowOffset()
+QPoint shadowOffset(const Shadow &shadow)
 {
-    return {-kMargin, -kMargin};
+    return {-shadow.reach(), -shadow.reach()};
 }
 
-QPixmap shadowPixmap(const QSize &panelSize, qreal devicePixelRatio)
+QPixmap shadowPixmap(const QSize &panelSize, qreal devicePixelRatio, const Shadow &shadow)
 {
-    QPixmap pixmap(QSize(panelSize.width() + 2 * kMargin, panelSize.height() + 2 * kMargin) * devicePixelRatio);
+    const int margin = shadow.reach();
+    QPixmap pixmap(QSize(panelSize.width() + 2 * margin, panelSize.height() + 2 * margin) * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    paintShadow(&painter, QRectF(QPointF(kMargin, kMargin), QSizeF(panelSize)));
+    paintShadow(&painter, QRectF(QPointF(margin, margin), QSizeF(panelSize)), shadow);
     return pixmap;
 }
 
