@@ -3,7 +3,8 @@
 #include "ZorvelWorkspace/Plugins/Icon/DisplayIcon.h"
 #include "ZorvelWorkspaceViews/IconPainting.h"
 
-#include <QLabel>
+#include "PlinthosViews/CartoucheHover.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -11,7 +12,11 @@
 namespace Zorvel {
 
 WorkspaceIconButton::WorkspaceIconButton(const QString &name, const QString &icon, QWidget *parent)
-    : QAbstractButton(parent), m_icon(icon), m_highlightAnimation(new QVariantAnimation(this))
+    : QAbstractButton(parent)
+    , m_icon(icon)
+    , m_highlightAnimation(new QVariantAnimation(this))
+    // Above the chip, the cartouche's own distance away, without a tail.
+    , m_nameBalloon(Plinthos::CartoucheHover::attach(this, name, Plinthos::CartoucheEdge::top))
 {
     m_highlightAnimation->setDuration(120);
     m_highlightAnimation->setEasingCurve(QEasingCurve::OutCubic);
@@ -34,8 +39,7 @@ void WorkspaceIconButton::setName(const QString &name)
 {
     m_name = name;
     setAccessibleName(name);
-    if (m_balloon)
-        m_balloon->setText(name);
+    updateBalloonText();
 }
 
 void WorkspaceIconButton::setActive(bool active)
@@ -47,8 +51,13 @@ void WorkspaceIconButton::setActive(bool active)
 void WorkspaceIconButton::setShowsTooltip(bool shows)
 {
     m_showsTooltip = shows;
-    if (!shows && m_balloon)
-        m_balloon->deleteLater();
+    updateBalloonText();
+}
+
+void WorkspaceIconButton::updateBalloonText()
+{
+    // Without a text the cartouche shows nothing, and hides a label it shows.
+    m_nameBalloon->setText(m_showsTooltip ? std::optional<QString>(m_name) : std::nullopt);
 }
 
 void WorkspaceIconButton::setHovered(bool hovered)
@@ -58,17 +67,6 @@ void WorkspaceIconButton::setHovered(bool hovered)
     m_highlightAnimation->setStartValue(m_highlight);
     m_highlightAnimation->setEndValue(hovered ? 1.0 : 0.0);
     m_highlightAnimation->start();
-    if (hovered && m_showsTooltip && !m_balloon) {
-        // A tool window above the chip, so it may reach past the sidebar.
-        m_balloon = new QLabel(m_name, this, Qt::ToolTip | Qt::FramelessWindowHint);
-        m_balloon->setMargin(4);
-        m_balloon->adjustSize();
-        const QPoint top = mapToGlobal(QPoint(width() / 2, 0));
-        m_balloon->move(top.x() - m_balloon->width() / 2, top.y() - m_balloon->height() - 4);
-        m_balloon->show();
-    } else if (!hovered && m_balloon) {
-        m_balloon->deleteLater();
-    }
 }
 
 void WorkspaceIconButton::enterEvent(QEnterEvent *event)

@@ -1,17 +1,19 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QLabel>
-#include <QPointer>
 
 class QVariantAnimation;
+
+namespace Plinthos {
+class CartoucheHover;
+}
 
 
 namespace Zorvel {
 
 // One chip of the workspace switcher: the workspace's icon in a 26-point square,
 // dimmed and desaturated unless active, highlighted on hover, with the name in a
-// balloon above it while hovered when balloons are allowed.
+// cartouche above it while hovered when balloons are allowed.
 class WorkspaceIconButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -25,8 +27,8 @@ public:
     bool isActive() const { return m_active; }
     void setShowsTooltip(bool shows);
     bool isHovered() const { return m_hovered; }
-    // The balloon while it shows.
-    QLabel *balloon() const { return m_balloon.data(); }
+    // What shows the name above the chip while it is hovered.
+    Plinthos::CartoucheHover *nameBalloon() const { return m_nameBalloon; }
     QSize sizeHint() const override { return {side, side}; }
 
 protected:
@@ -36,6 +38,7 @@ protected:
 
 private:
     void setHovered(bool hovered);
+    void updateBalloonText();
 
     QString m_name;
     QString m_icon;
@@ -45,7 +48,7 @@ private:
     // The hover highlight's strength, 0 to 1, eased in and out.
     qreal m_highlight = 0;
     QVariantAnimation *m_highlightAnimation;
-    QPointer<QLabel> m_balloon;
+    Plinthos::CartoucheHover *m_nameBalloon;
 };
 
 } // namespace Zorvel

@@ -10,6 +10,9 @@
 #include "ZorvelWorkspaceViews/WorkspaceIconButton.h"
 #include "ZorvelWorkspaceViews/WorkspaceTreeView.h"
 
+#include "PlinthosViews/CartoucheHover.h"
+#include "PlinthosViews/CartouchePanel.h"
+
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -55,6 +58,13 @@ struct Workspaces {
 
 // A switcher row wide enough for `capacity` chips.
 int widthFor(int capacity) { return int(SwitcherLayout::fixedWidth + capacity * SwitcherLayout::step) + 1; }
+
+// Whether the window's cartouche shows the chip's name.
+bool showsName(WorkspaceIconButton *chip)
+{
+    const Plinthos::CartouchePanel *panel = Plinthos::CartouchePanel::panel(chip->window());
+    return panel->isShowing() && panel->owner() == chip->nameBalloon();
+}
 
 QStringList chipNames(const WorkspaceSwitcher &switcher)
 {
@@ -288,7 +298,7 @@ void WorkspaceSwitcherTests::noBalloonsWhileAPopoverIsOpen()
 {
     Workspaces workspaces({"A", "B"});
     WorkspaceSwitcher switcher(workspaces.store(), *workspaces.list, true);
-    switcher.resize(widthFor(4), WorkspaceSwitcher::rowHeight);
+    switcher.setGeometry(200, 400, widthFor(4), WorkspaceSwitcher::rowHeight);
     switcher.show();
     WorkspaceIconButton *b = switcher.chip(workspaces.id("B"));
     const auto hover = [&](bool inside) {
@@ -299,25 +309,29 @@ void WorkspaceSwitcherTests::noBalloonsWhileAPopoverIsOpen()
             QEvent leave(QEvent::Leave);
             QCoreApplication::sendEvent(b, &leave);
         }
-        // A balloon that went is deleted later.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
 
+    // The name shows in the window's cartouche, centred 8 points above the chip.
     hover(true);
-    QVERIFY(b->balloon());
+    QVERIFY(showsName(b));
+    const QRect label = Plinthos::CartouchePanel::panel(b->window())->labelGeometry();
+    const QRect chip(b->mapToGlobal(QPoint(0, 0)), b->size());
+    QCOMPARE(label.bottom() + 1, chip.top() - 8);
+    QVERIFY(qAbs(label.center().x() - chip.center().x()) <= 1);
     hover(false);
+    QVERIFY(!showsName(b));
     switcher.beginRename(workspaces.id("A"));
     hover(true);
-    QVERIFY(!b->balloon());
+    QVERIFY(!showsName(b));
     hover(false);
     switcher.popover()->close();
     hover(true);
-    QVERIFY(b->balloon());
+    QVERIFY(showsName(b));
     hover(false);
 
     switcher.setShowsNamesOnHover(false);
     hover(true);
-    QVERIFY(!b->balloon());
+    QVERIFY(!showsName(b));
 }
 
 void WorkspaceSwitcherTests::aDragEndsWhenItsWorkspaceGoes()
@@ -338,7 +352,7 @@ void WorkspaceSwitcherTests::aDragEndsWhenItsWorkspaceGoes()
     WorkspaceIconButton *c = switcher.chip(workspaces.id("C"));
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), c->mapToGlobal(QPointF(5, 5)));
     QCoreApplication::sendEvent(c, &enter);
-    QVERIFY(c->balloon());
+    QVERIFY(showsName(c));
 }
 
 // --- Filmstrip -----------------------------------------------------------------
