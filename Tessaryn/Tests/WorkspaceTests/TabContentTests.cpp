@@ -22,6 +22,10 @@ void TabContentTests::choice_data()
     QTest::newRow("image") << file("/w/a.PNG") << int(TabContentKind::image) << file("/w/a.PNG");
     QTest::newRow("movie") << file("/w/a.mov") << int(TabContentKind::movie) << file("/w/a.mov");
     QTest::newRow("sound") << file("/w/a.mp3") << int(TabContentKind::movie) << file("/w/a.mp3");
+    // Any audio or video type plays, not only the extensions the sidebar lists.
+    for (const char *name : {"a.ogg", "a.opus", "a.m4a", "a.FLAC", "a.mpeg", "a.3gp"})
+        QTest::newRow(name) << file(QStringLiteral("/w/") + QLatin1String(name)) << int(TabContentKind::movie)
+                            << file(QStringLiteral("/w/") + QLatin1String(name));
     QTest::newRow("folder") << file("/w/folder/") << int(TabContentKind::preview) << file("/w/folder/");
     QTest::newRow("other known type") << file("/w/a.zip") << int(TabContentKind::preview) << file("/w/a.zip");
     QTest::newRow("web address") << QUrl("https://example.com/a") << int(TabContentKind::preview)
