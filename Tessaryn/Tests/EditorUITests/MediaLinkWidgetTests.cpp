@@ -14,6 +14,7 @@
 #include "UI/FilePicker/ResultListView.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -44,6 +45,12 @@ void MediaLinkWidgetTests::sheetFollowsTheForm()
     QVERIFY(view);
     QCOMPARE(view->confirmButton()->text(), "Save");
     QVERIFY(!view->subfolderField()->isVisible());
+    // Assistive technology reads the three choices as one group named after what they choose.
+    for (Mode mode : {Mode::beside, Mode::subfolder, Mode::folder}) {
+        QAccessibleInterface *group = QAccessible::queryAccessibleInterface(view->modeButton(mode))->parent();
+        QCOMPARE(group->role(), QAccessible::Grouping);
+        QCOMPARE(group->text(QAccessible::Name), "Save media");
+    }
 
     // The subfolder choice shows its field with the default name; a climbing name disables saving.
     view->modeButton(Mode::subfolder)->click();

@@ -5,6 +5,8 @@
 #include "UI/Editor/Media/MediaPreviewTree.h"
 #include "ZorvelFiles/PathUtils.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -27,6 +29,27 @@ namespace Tessaryn {
 using Mode = MediaSettingsDraft::Mode;
 
 namespace {
+
+// The radio buttons of one choice, read by assistive technology as a group named after
+// what they choose; it shows nothing of its own.
+class ChoiceGroup : public QWidget {
+    Q_OBJECT
+public:
+    ChoiceGroup(const QString &name, QWidget *parent) : QWidget(parent)
+    {
+        static const bool installed = (QAccessible::installFactory(&ChoiceGroup::accessible), true);
+        Q_UNUSED(installed);
+        setAccessibleName(name);
+    }
+
+private:
+    static QAccessibleInterface *accessible(const QString &className, QObject *object)
+    {
+        if (className == QLatin1String(staticMetaObject.className()))
+            return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
+        return nullptr;
+    }
+};
 
 // The preview's box: the text background with a separator-coloured outline.
 class PreviewBox : public QScrollArea {
@@ -97,14 +120,20 @@ MediaSettingsView::MediaSettingsView(MediaSettingsSheetModel *model, QWidget *pa
     auto *destinationLayout = new QVBoxLayout(destination);
     destinationLayout->setContentsMargins(0, 0, 0, 0);
     destinationLayout->setSpacing(10);
+    // The picker's label "Save media" is not shown; it names the choices for accessibility.
+    auto *choiceGroup = new ChoiceGroup(tr("Save media"), destination);
+    auto *choiceLayout = new QVBoxLayout(choiceGroup);
+    choiceLayout->setContentsMargins(0, 0, 0, 0);
+    choiceLayout->setSpacing(destinationLayout->spacing());
+    destinationLayout->addWidget(choiceGroup);
     m_modes = new QButtonGroup(this);
     const std::pair<Mode, const char *> choices[] = {{Mode::beside, "Beside the document"},
                                                      {Mode::subfolder, "A subfolder beside the document"},
                                                      {Mode::folder, "In one folder"}};
     for (const auto &[mode, text] : choices) {
-        auto *button = new QRadioButton(QCoreApplication::translate("MediaSettingsView", text), destination);
+        auto *button = new QRadioButton(QCoreApplication::translate("MediaSettingsView", text), choiceGroup);
         m_modes->addButton(button, int(mode));
-        destinationLayout->addWidget(button);
+        choiceLayout->addWidget(button);
     }
     m_modes->button(int(m_model->draft().mode))->setChecked(true);
     connect(m_modes, &QButtonGroup::idClicked, this, [this](int id) { m_model->setMode(Mode(id)); });
@@ -348,3 +377,5 @@ void MediaSettingsSheet::openFromMenu(QWidget *window, const QUrl &root, const s
 }
 
 } // namespace Tessaryn
+
+#include "MediaSettingsSheet.moc"
