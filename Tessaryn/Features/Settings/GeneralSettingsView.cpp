@@ -76,7 +76,7 @@ GeneralSettingsView::GeneralSettingsView(Platform::UserDefaults &defaults, Markl
               "heading text."));
     toggle(editing, tr("Keep local version history"), Toggle::keepVersionHistory,
            tr("Keeps earlier versions of each document as you save, so you can go back with File › Revert To. "
-              "Versions stay on this Mac."));
+              "Versions stay on this computer."));
     QComboBox *retention = picker(
         editing, tr("Remove versions"), QStringLiteral("versionRetentionDays"),
         {{tr("After one day"), qlonglong(1)},

@@ -12,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -284,4 +286,26 @@ void GeneralSettingsTests::updateItemFollowsTheUpdater()
     QTest::qWait(10);
     QVERIFY(!item.isEnabled());
     QVERIFY(unavailable.statusText().contains("cannot check for updates"));
+}
+
+void GeneralSettingsTests::textsNameNoOtherPlatform()
+{
+    DefaultsRig rig;
+    GeneralSettingsView view(rig.defaults, rig.settings, {});
+    QStringList texts;
+    for (QWidget *widget : view.findChildren<QWidget *>()) {
+        texts << widget->toolTip() << widget->accessibleName() << widget->accessibleDescription();
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            texts << label->text();
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            texts << button->text();
+        if (auto *box = qobject_cast<QComboBox *>(widget)) {
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+        }
+    }
+    QVERIFY(texts.join(QString()).contains("Versions stay on this computer."));
+    const QRegularExpression otherPlatform(QStringLiteral("\\b(Mac|macOS|Finder)\\b|[⌘⌥⌃]"));
+    for (const QString &text : std::as_const(texts))
+        QVERIFY2(!otherPlatform.match(text).hasMatch(), qPrintable(text));
 }

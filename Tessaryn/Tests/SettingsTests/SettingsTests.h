@@ -38,4 +38,5 @@ private slots:
     void restartWaitsForTheConfirmedQuit();
     void settingsWindowTabs();
     void updateItemFollowsTheUpdater();
+    void textsNameNoOtherPlatform();
 };
