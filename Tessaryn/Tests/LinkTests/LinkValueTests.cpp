@@ -26,6 +26,11 @@ void LinkValueTests::relativePath_data()
     // "é" precomposed in the folder, decomposed in the file: canonically equal.
     QTest::newRow("canonical equality") << QStringLiteral("/r/caf\u00e9") << QStringLiteral("/r/cafe\u0301/a.md")
                                         << "./a.md";
+    // The names below the common folders are written as they stand on disk, decomposed or not.
+    QTest::newRow("decomposed file name kept") << QStringLiteral("/r/caf\u00e9") << QStringLiteral("/r/cafe\u0301/Cre\u0300me.md")
+                                               << QStringLiteral("./Cre\u0300me.md");
+    QTest::newRow("decomposed folder kept") << "/r/docs" << QStringLiteral("/r/cafe\u0301/a.md")
+                                            << QStringLiteral("../cafe\u0301/a.md");
 }
 
 void LinkValueTests::relativePath()
