@@ -22,6 +22,7 @@ private slots:
     void destinationTemplate();
     void writeMerges_data();
     void writeMerges();
+    void failedWriteIsReportedAndNotAnnounced_data();
     void failedWriteIsReportedAndNotAnnounced();
     void mediaRoot_data();
     void mediaRoot();

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 using Tessaryn::Base64MediaResolver;
 using Tessaryn::MediaSettings;
@@ -122,7 +125,7 @@ void MediaResolverTests::failedCopyIsReported()
     makeFile(tree.path(u"x/pic.png"_s));
     const auto result = resolver.store(tree.url(u"x/pic.png"_s), tree.document());
     QVERIFY(!result);
-    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(result.error, QString::fromLocal8Bit(std::strerror(EEXIST))); // the system's own error
 }
 
 void MediaResolverTests::relativePath_data()

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -132,12 +134,27 @@ void MediaSettingsTests::writeMerges()
              QStringList{u"config.json"_s});
 }
 
+void MediaSettingsTests::failedWriteIsReportedAndNotAnnounced_data()
+{
+    QTest::addColumn<bool>("readOnlyRoot");
+    QTest::addColumn<bool>("fileNamedLikeTheFolder"); // a file ".tessaryn" in the root
+    QTest::addColumn<int>("expectedError");
+    QTest::newRow("read-only folder") << true << false << EACCES;
+    QTest::newRow("a file where the folder belongs") << false << true << EEXIST;
+}
+
 void MediaSettingsTests::failedWriteIsReportedAndNotAnnounced()
 {
-    if (geteuid() == 0)
+    QFETCH(bool, readOnlyRoot);
+    QFETCH(bool, fileNamedLikeTheFolder);
+    QFETCH(int, expectedError);
+    if (readOnlyRoot && geteuid() == 0)
         QSKIP("permissions do not bind the superuser");
     QTemporaryDir dir;
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (fileNamedLikeTheFolder)
+        writeFile(dir.filePath(u".tessaryn"_s), "not a folder");
+    if (readOnlyRoot)
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     bool heard = false;
     const auto token = MediaSettings::writes().add([&heard](const QUrl &) { heard = true; });
     const auto result = settings(u"x"_s).write(QUrl::fromLocalFile(dir.path()));
@@ -146,6 +163,10 @@ void MediaSettingsTests::failedWriteIsReportedAndNotAnnounced()
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!result);
     QVERIFY(!heard);
+    // The system's own error of the step that failed, not a fixed one.
+    QCOMPARE(result.errorNumber, expectedError);
+    QVERIFY2(result.errorString.startsWith(QString::fromLocal8Bit(std::strerror(expectedError))),
+             qPrintable(result.errorString));
 }
 
 void MediaSettingsTests::mediaRoot_data()

@@ -4,6 +4,7 @@
 #include "Core/Editor/Media/MediaURL.h"
 #include "Core/Editor/Media/TessarynMediaSchemeHandler.h"
 #include "Platform/AppIdentity.h"
+#include "Platform/FolderCreation.h"
 #include "Platform/Log.h"
 #include "ZorvelFiles/PathUtils.h"
 
@@ -154,8 +155,8 @@ MediaStoreResult RelativeDirectoryResolver::store(const QUrl &fileURL, const QUr
     if (p.startsWith(PathUtils::canonicalPath(rootC) + u'/') || p.startsWith(PathUtils::canonicalPath(destination) + u'/'))
         return MediaStoreResult::success(link(filePath, documentFolder, rootC));
 
-    if (!QDir().mkpath(destination))
-        return MediaStoreResult::failure(QObject::tr("Couldn't create the folder %1.").arg(destination));
+    if (const auto created = Platform::FolderCreation::create(destination); !created)
+        return MediaStoreResult::failure(created.errorString);
     const QString copyPath = appended(destination, availableName(fileURL, QUrl::fromLocalFile(destination)));
     QFile source(filePath);
     if (!source.copy(copyPath))

@@ -1,17 +1,15 @@
 #include "Core/Editor/Media/MediaSettings.h"
 
 #include "Markloom/DictionaryDecoder.h"
+#include "Platform/FolderCreation.h"
 #include "ZorvelFiles/PathUtils.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QMetaObject>
-
-#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -111,8 +109,8 @@ Platform::AtomicFileWriter::Result MediaSettings::write(const QUrl &root) const
 {
     const QString rootPath = root.toLocalFile();
     const QString folder = Zorvel::PathUtils::joinedPath(rootPath, configFolderName);
-    if (!QDir().mkpath(folder))
-        return Platform::AtomicFileWriter::Result::failure(EACCES, u"create folder"_s);
+    if (const auto created = Platform::FolderCreation::create(folder); !created)
+        return Platform::AtomicFileWriter::Result::failure(created.errorNumber, u"create folder"_s);
 
     const QString path = configFilePath(rootPath);
     QJsonObject existing;
