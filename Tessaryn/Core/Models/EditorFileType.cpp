@@ -16,6 +16,12 @@ const QSet<QString> &EditorFileType::markdownExtensions()
     return set;
 }
 
+const QStringList &EditorFileType::wikiExtensions()
+{
+    static const QStringList list{QStringLiteral("md"), QStringLiteral("markdown"), QStringLiteral("txt"), QStringLiteral("text")};
+    return list;
+}
+
 QSet<QString> EditorFileType::hiddenExtensions(const Platform::UserDefaults &defaults)
 {
     const QVariant value = defaults.object(hideMarkdownExtensionsKey);

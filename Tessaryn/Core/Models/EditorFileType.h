@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace Platform {
 class UserDefaults;
@@ -17,6 +18,9 @@ public:
 
     static const QSet<QString> &extensions();          // md, markdown, txt, text
     static const QSet<QString> &markdownExtensions();  // md, markdown
+    // md, markdown, txt, text, in the order a wiki target tries them, so that links,
+    // completion and embeds all pick the same file of a name.
+    static const QStringList &wikiExtensions();
     // {md, markdown} while "hideMarkdownExtensions" is on, else empty; read on every use.
     static QSet<QString> hiddenExtensions(const Platform::UserDefaults &defaults);
     static QSet<QString> hiddenExtensions();

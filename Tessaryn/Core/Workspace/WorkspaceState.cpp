@@ -100,8 +100,7 @@ WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
                              roots = inputs.rootPaths](const QString &name) -> std::optional<QUrl> {
             const std::optional<QUrl> file = document();
             const std::optional<QString> found = Zorvel::WikiTargetIndex::shared().lookupWikiTarget(
-                name, roots(), file ? file->toLocalFile() : QString(),
-                {QStringLiteral("md"), QStringLiteral("markdown"), QStringLiteral("txt"), QStringLiteral("text")});
+                name, roots(), file ? file->toLocalFile() : QString(), EditorFileType::wikiExtensions());
             return found ? std::optional<QUrl>(QUrl::fromLocalFile(*found)) : std::nullopt;
         };
         return make<NavigationPlugin>(inputs.currentDocumentFile, lookup, inputs.openInApp);
@@ -113,8 +112,7 @@ WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
     m_factories[TabPluginSlot::linkAutocomplete] = [this](const Inputs &inputs, Context &) {
         const auto generate = [roots = inputs.rootPaths](const QUrl &file) -> std::optional<QString> {
             const QString target = Zorvel::WikiTargetIndex::shared().generateWikiTarget(
-                file.toLocalFile(), roots(),
-                {QStringLiteral("md"), QStringLiteral("markdown"), QStringLiteral("txt"), QStringLiteral("text")});
+                file.toLocalFile(), roots(), EditorFileType::wikiExtensions());
             return target.isEmpty() ? std::nullopt : std::optional<QString>(target);
         };
         return make<LinkAutocompletePlugin>([files = inputs.files] { return std::optional<QList<QUrl>>(files()); },
@@ -128,11 +126,9 @@ WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
     m_factories[TabPluginSlot::mediaResolver] = [](const Inputs &inputs, Context &) {
         const auto lookup = [document = inputs.currentDocumentFile, roots = inputs.rootPaths](const QStringList &targets) {
             const std::optional<QUrl> file = document();
-            QStringList extensions = EditorFileType::extensions().values();
-            extensions.sort();
             QList<std::optional<QUrl>> found;
             for (const std::optional<QString> &path : Zorvel::WikiTargetIndex::shared().lookupWikiTargets(
-                     targets, roots(), file ? file->toLocalFile() : QString(), extensions))
+                     targets, roots(), file ? file->toLocalFile() : QString(), EditorFileType::wikiExtensions()))
                 found.append(path ? std::optional<QUrl>(QUrl::fromLocalFile(*path)) : std::nullopt);
             return found;
         };

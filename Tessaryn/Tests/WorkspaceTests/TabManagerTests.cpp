@@ -2,10 +2,18 @@
 
 #include "WorkspaceFixture.h"
 
+#include "Core/Editor/Media/MediaURL.h"
 #include "Core/Models/TabAddress.h"
+#include "Markloom/ScriptHost.h"
+#include "Markloom/WebViewContext.h"
 #include "ZorvelFiles/FileIndex/FileEvents.h"
+#include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/FileWatcher/FileWatcher.h"
 
+#include <QDir>
+#include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Tessaryn;
@@ -18,6 +26,25 @@ namespace {
 QUrl fileURL(const QString &path)
 {
     return QUrl::fromLocalFile(path);
+}
+
+// A tab's editor page: keeps the scripts sent to it and counts the requests for
+// keyboard focus.
+class EditorPage : public Markloom::ScriptHost {
+public:
+    void evaluate(const QString &script, Completion) override { scripts << script; }
+    bool hasKeyboardFocus() const override { return false; }
+    void takeKeyboardFocus() override { ++focusRequests; }
+
+    QStringList scripts;
+    int focusRequests = 0;
+};
+
+void post(Markloom::WebViewContext &context, const QString &type, const QVariantMap &payload = {})
+{
+    context.bridge()->receiveMessage(QStringLiteral("tessaryn"),
+                                     QVariantMap{{QStringLiteral("type"), type}, {QStringLiteral("payload"), payload}});
+    QCoreApplication::processEvents(); // the bridge runs each handler as its own job
 }
 
 } // namespace
@@ -247,4 +274,42 @@ void TabManagerTests::followedLinkOpensPerSetting()
     openInApp(fileURL("/w/b.md"));
     QCOMPARE(f.urls(pane).size(), tabs);
     QCOMPARE(f.active().focusedTab()->url, fileURL("/w/b.md"));
+}
+
+void TabManagerTests::wikiEmbedsPickTheFileLinksPick()
+{
+    // Both "plan.md" and "plan.markdown" answer the target "docs/plan"; links and
+    // completion take ".md" first, and so must embeds.
+    QTemporaryDir dir;
+    const QString root = QDir(dir.path()).canonicalPath();
+    for (const QString name : {"doc.md", "docs/plan.md", "docs/plan.markdown"}) {
+        QDir().mkpath(QFileInfo(root + u'/' + name).path());
+        QFile file(root + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Zorvel::FileIndex &index = Zorvel::FileIndex::shared(); // made first, as the application does
+    Zorvel::FileWatcher &watcher = Zorvel::FileWatcher::shared();
+    const auto watch = watcher.startWatching(root, [](const Zorvel::FSChange &) {});
+    QTRY_COMPARE(index.files({root}, false).size(), 3);
+
+    WorkspaceFixture f;
+    f.workspaces.roots = {fileURL(root)};
+    const auto tab = f.addTab(fileURL(root + QStringLiteral("/doc.md")));
+    QTRY_COMPARE(f.document(tab).fileURL(), std::optional(fileURL(root + QStringLiteral("/doc.md"))));
+    Markloom::WebViewContext &editor = *f.state->webViewContext(tabKey(tab));
+    EditorPage page;
+    editor.bridge()->setScriptHost(&page);
+    const QVariantMap request{{QStringLiteral("src"), QStringLiteral("docs/plan")}, {QStringLiteral("wiki"), true}};
+    post(editor, QStringLiteral("resolveMediaSrcs"),
+         {{QStringLiteral("requests"), QVariantList{request}}, {QStringLiteral("callbackId"), QStringLiteral("cb")}});
+
+    QTRY_COMPARE(page.scripts.filter(QStringLiteral("handleResponse(")).size(), 1);
+    const QString script = page.scripts.filter(QStringLiteral("handleResponse(")).first();
+    const QString json = script.mid(script.indexOf(QStringLiteral("handleResponse(")) + 15).chopped(1);
+    const QVariantMap result =
+        QJsonDocument::fromJson(json.toUtf8()).toVariant().toMap().value(QStringLiteral("result")).toMap();
+    const QString planMd = MediaURL::forFile(root + QStringLiteral("/docs/plan.md")).toString(QUrl::FullyEncoded);
+    QCOMPARE(result.value(QStringLiteral("responses")).toList().value(0).toMap().value(QStringLiteral("url")).toString(),
+             planMd);
+    watcher.stopWatching(watch);
 }

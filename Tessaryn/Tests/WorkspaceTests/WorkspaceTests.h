@@ -42,6 +42,7 @@ private slots:
     void titlesAndIcons();
     void followedLinkOpensPerSetting_data();
     void followedLinkOpensPerSetting();
+    void wikiEmbedsPickTheFileLinksPick();
 };
 
 class FileOpenRouterTests : public QObject {
