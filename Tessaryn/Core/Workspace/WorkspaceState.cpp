@@ -67,8 +67,10 @@ WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
         return make<DocumentPlugin>(inputs.documentManager);
     };
     m_factories[TabPluginSlot::autoFocus] = [this](const Inputs &inputs, Context &) {
-        const bool focus = m_tabManager && m_tabManager->isActiveTab(inputs.key);
-        return make<Markloom::AutoFocusPlugin>([focus] { return focus; });
+        // Asked at every "ready": the tab may have been switched to or away from meanwhile.
+        return make<Markloom::AutoFocusPlugin>([self = QPointer<WorkspaceState>(this), key = inputs.key] {
+            return self && self->m_tabManager && self->m_tabManager->isActiveTab(key);
+        });
     };
     m_factories[TabPluginSlot::spellChecking] = [](const Inputs &, Context &) { return make<Markloom::SpellCheckingPlugin>(); };
     m_factories[TabPluginSlot::find] = [](const Inputs &inputs, Context &) {

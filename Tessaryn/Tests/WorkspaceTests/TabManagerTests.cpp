@@ -276,6 +276,32 @@ void TabManagerTests::followedLinkOpensPerSetting()
     QCOMPARE(f.active().focusedTab()->url, fileURL("/w/b.md"));
 }
 
+void TabManagerTests::onlyTheActiveTabTakesFocusWhenItsPageIsReady()
+{
+    WorkspaceFixture f;
+    const auto first = f.addTab(fileURL("/w/a.md"));
+    const auto second = f.addTab(fileURL("/w/b.md"));
+    EditorPage firstPage;
+    EditorPage secondPage;
+    Markloom::WebViewContext &firstEditor = *f.state->webViewContext(tabKey(first));
+    Markloom::WebViewContext &secondEditor = *f.state->webViewContext(tabKey(second));
+    firstEditor.bridge()->setScriptHost(&firstPage);
+    secondEditor.bridge()->setScriptHost(&secondPage);
+
+    // Whether a tab is the active one is asked at each "ready", not when its editor was made.
+    f.active().selectTab(second);
+    post(firstEditor, QStringLiteral("ready"));
+    post(secondEditor, QStringLiteral("ready"));
+    QCOMPARE(firstPage.focusRequests, 0);
+    QCOMPARE(secondPage.focusRequests, 1);
+
+    f.active().selectTab(first);
+    post(firstEditor, QStringLiteral("ready"));
+    post(secondEditor, QStringLiteral("ready"));
+    QCOMPARE(firstPage.focusRequests, 1);
+    QCOMPARE(secondPage.focusRequests, 1);
+}
+
 void TabManagerTests::wikiEmbedsPickTheFileLinksPick()
 {
     // Both "plan.md" and "plan.markdown" answer the target "docs/plan"; links and

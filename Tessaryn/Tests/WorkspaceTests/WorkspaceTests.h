@@ -42,6 +42,7 @@ private slots:
     void titlesAndIcons();
     void followedLinkOpensPerSetting_data();
     void followedLinkOpensPerSetting();
+    void onlyTheActiveTabTakesFocusWhenItsPageIsReady();
     void wikiEmbedsPickTheFileLinksPick();
 };
 
