@@ -14,6 +14,7 @@ import { focusBlockPlugin } from './modes.js';
 import { typingPlugin } from './typing.js';
 import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, screenHeight, WINDOWED_BLOCKS } from './viewport.js';
 import { linkKeysPlugin } from './links/link-keys.js';
+import { linkRetypingPlugin } from './links/link-retyping.js';
 import { mediaPastePlugin } from './media-paste.js';
 import { diffPlugin } from './diff-view.js';
 import { typeset } from './math.js';
@@ -484,7 +485,7 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     .use(htmlView)
     .use(imageView)
     .use(findPlugin)
-    .use([linkKeysPlugin, mediaPastePlugin, diffPlugin])
+    .use([linkKeysPlugin, linkRetypingPlugin, mediaPastePlugin, diffPlugin])
     .use(focusBlockPlugin)
     .use(typingPlugin)
     .use(viewportPlugin)

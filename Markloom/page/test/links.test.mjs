@@ -344,3 +344,31 @@ test('a focused link that moves or grows is reported with its new rectangle', ()
     v.coordsAtPos = coords;
   }
 });
+
+test('text typed at either end of a link is plain text; text typed inside it stays in the link', () => {
+  const rows = [
+    // name, Markdown, caret from the start of "site", saved after typing "XY"
+    ['end of the line (End)', '[site](https://e.org)\n', 4, '[site](https://e.org)XY\n'],
+    ['end before text', '[site](https://e.org) now\n', 4, '[site](https://e.org)XY now\n'],
+    ['start of the line', '[site](https://e.org)\n', 0, 'XY[site](https://e.org)\n'],
+    ['start after text', 'see [site](https://e.org)\n', 0, 'see XY[site](https://e.org)\n'],
+    ['inside', '[site](https://e.org)\n', 2, '[siXYte](https://e.org)\n'],
+  ];
+  for (const [name, markdown, offset, saved] of rows) {
+    load(markdown);
+    selectText(posOf('site') + offset);
+    type('XY');
+    assert.equal(page.call('getMarkdown'), saved, name);
+  }
+
+  // Typed over the link's whole text, key by key, the new text is the link's;
+  // once the caret has moved away and back, its end is plain again.
+  load('see [site](https://e.org) now\n');
+  controller().doc.selectRange(posOf('site'), posOf('site') + 4);
+  type('home');
+  assert.equal(page.call('getMarkdown'), 'see [home](https://e.org) now\n', 'retyped');
+  selectText(posOf('home') + 2);
+  selectText(posOf('home') + 4);
+  type('!');
+  assert.equal(page.call('getMarkdown'), 'see [home](https://e.org)! now\n', 'end after a caret move');
+});

@@ -14,6 +14,7 @@ import {
   remarkLineBreak,
   remarkInlineLinkPlugin,
   remarkPreserveEmptyLinePlugin,
+  linkSchema,
 } from '@milkdown/kit/preset/commonmark';
 import { gfm } from '@milkdown/kit/preset/gfm';
 import { math } from '../math.js';
@@ -27,7 +28,9 @@ import { remarkSourceLineBreaks, remarkSourceLinks, remarkTableRows, remarkQuick
 // reference-link transforms are replaced by ones that remember where each
 // piece of text came from, and its empty-line placeholder (a lone <br> read
 // as an empty paragraph) is left out: a <br> in the file is raw HTML like
-// any other.
+// any other. A link ends where it ends: text typed at either end of it is
+// plain text, text typed inside it stays in it.
+const link = linkSchema.extendSchema((prev) => (ctx) => ({ ...prev(ctx), inclusive: false }));
 const dropped = new Set([
   syncHeadingIdPlugin,
   syncListOrderPlugin,
@@ -39,14 +42,17 @@ const dropped = new Set([
 const replaced = new Map([
   [remarkLineBreak.plugin, remarkSourceLineBreaks],
   [remarkInlineLinkPlugin.plugin, remarkSourceLinks],
+  [linkSchema.ctx, link.ctx],
+  [linkSchema.mark, link.mark],
 ]);
+const adapted = (plugins) => plugins.flatMap((p) => (dropped.has(p) ? [] : replaced.get(p) ?? [p]));
 const commonmark = [
-  commonmarkSchema,
+  adapted(commonmarkSchema),
   commonmarkInputRules,
   commonmarkMarkInputRules,
   commonmarkCommands,
   commonmarkKeymap,
-  commonmarkPlugins.flatMap((p) => (dropped.has(p) ? [] : replaced.get(p) ?? [p])),
+  adapted(commonmarkPlugins),
 ].flat();
 
 export const readingPlugins = [commonmark, gfm, remarkQuickAutolinks, remarkTableRows, math, frontMatter, wikiNodes];
