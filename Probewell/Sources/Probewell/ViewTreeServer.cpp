@@ -1,5 +1,6 @@
 #include "Probewell/ViewTreeServer.h"
 
+#include "Probewell/LoopbackPeer.h"
 #include "Probewell/ViewTreeCapture.h"
 #include "Probewell/ViewTreeCommand.h"
 
@@ -7,7 +8,10 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
+
+#include <unistd.h>
 
 namespace Probewell {
 
@@ -62,7 +66,11 @@ ViewTreeServer &ViewTreeServer::shared()
     return *instance;
 }
 
-ViewTreeServer::ViewTreeServer() = default;
+ViewTreeServer::ViewTreeServer()
+{
+    setConnectionRules({});
+}
+
 ViewTreeServer::~ViewTreeServer() = default;
 
 bool ViewTreeServer::startIfRequested()
@@ -108,7 +116,7 @@ void ViewTreeServer::stop()
         m_listener->close();
         m_listener.reset();
     }
-    const QList<QTcpSocket *> connections = std::exchange(m_connections, {});
+    const QList<QTcpSocket *> connections = std::exchange(m_connections, {}).keys();
     for (QTcpSocket *socket : connections) {
         socket->disconnect(this);
         socket->abort();
@@ -131,10 +139,37 @@ qsizetype ViewTreeServer::connectionCount() const
     return m_connections.size();
 }
 
+void ViewTreeServer::setConnectionRules(ConnectionRules rules)
+{
+    if (!rules.peerOwner)
+        rules.peerOwner = [](const QTcpSocket &socket) { return LoopbackPeer::ownerOf(socket); };
+    m_rules = std::move(rules);
+}
+
+bool ViewTreeServer::admits(const QTcpSocket &socket) const
+{
+    // The count first: a flood of connections costs no look-up once the places are taken.
+    return m_connections.size() < maximumConnections && m_rules.peerOwner(socket) == uint(::getuid());
+}
+
 void ViewTreeServer::handleConnection(QTcpSocket *socket)
 {
+    if (!admits(*socket)) {
+        serverLogger().debug(QStringLiteral("[ViewTreeServer] refused a connection from port %1").arg(socket->peerPort()));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
     socket->setParent(this);
-    m_connections.append(socket);
+    auto *idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    idle->setInterval(m_rules.idleTimeout);
+    connect(idle, &QTimer::timeout, this, [this, socket] {
+        socket->abort();
+        removeConnection(socket);
+    });
+    idle->start();
+    m_connections.insert(socket, idle);
     // A connection the peer closed or that failed is dropped at once.
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { removeConnection(socket); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { removeConnection(socket); });
@@ -145,7 +180,7 @@ void ViewTreeServer::handleConnection(QTcpSocket *socket)
 
 void ViewTreeServer::removeConnection(QTcpSocket *socket)
 {
-    if (!m_connections.removeAll(socket))
+    if (!m_connections.remove(socket))
         return;
     socket->disconnect(this);
     socket->deleteLater();
@@ -153,6 +188,8 @@ void ViewTreeServer::removeConnection(QTcpSocket *socket)
 
 void ViewTreeServer::receiveRequest(QTcpSocket *socket)
 {
+    if (QTimer *idle = m_connections.value(socket))
+        idle->start();
     // Whatever one read delivers, up to 1024 bytes, is one command.
     while (m_connections.contains(socket) && socket->state() == QAbstractSocket::ConnectedState
         && socket->bytesAvailable() > 0) {

@@ -2,11 +2,16 @@
 
 #include "Probewell/ViewNode.h"
 
+#include <QHash>
 #include <QObject>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
+class QTimer;
 
 namespace Probewell {
 
@@ -14,7 +19,9 @@ namespace Probewell {
 // loopback addresses (127.0.0.1 and ::1) that answers short text commands
 // with captures of the application's widgets ("walk", "frametree",
 // "hitTest x y", "ping"). It is never announced on the network and runs only
-// when the host starts it; see startIfRequested(). GUI thread only.
+// when the host starts it; see startIfRequested(). Only the user running the
+// application is served, at most maximumConnections at a time, and a connection
+// that sends no command for the idle timeout is closed. GUI thread only.
 class ViewTreeServer : public QObject {
     Q_OBJECT
 
@@ -27,6 +34,14 @@ public:
     static constexpr const char *serviceType = "_viewtree._tcp";
     // The environment variable through which the user asks for the service.
     static constexpr const char *requestVariable = "TESSARYN_VIEW_TREE_SERVICE";
+    static constexpr int maximumConnections = 8;
+
+    // Who is served and for how long. The owner of a connection's far end is read
+    // from the kernel's socket tables; tests hand in their own.
+    struct ConnectionRules {
+        std::function<std::optional<uint>(const QTcpSocket &)> peerOwner;
+        std::chrono::milliseconds idleTimeout = std::chrono::seconds(30);
+    };
 
     static ViewTreeServer &shared();
 
@@ -46,10 +61,14 @@ public:
     quint16 port() const;
     qsizetype connectionCount() const;
 
+    // Applies to connections accepted from now on; {} restores the standard rules.
+    void setConnectionRules(ConnectionRules rules);
+
 private:
     ViewTreeServer();
     ~ViewTreeServer() override;
 
+    bool admits(const QTcpSocket &socket) const;
     void handleConnection(QTcpSocket *socket);
     void receiveRequest(QTcpSocket *socket);
     void handleCommand(const QByteArray &chunk, QTcpSocket *socket);
@@ -58,7 +77,9 @@ private:
 
     class Listener;
     std::unique_ptr<Listener> m_listener;
-    QList<QTcpSocket *> m_connections;
+    ConnectionRules m_rules;
+    // Each accepted connection with the timer that closes it when it stays silent.
+    QHash<QTcpSocket *, QTimer *> m_connections;
 };
 
 } // namespace Probewell

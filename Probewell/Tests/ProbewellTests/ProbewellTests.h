@@ -69,6 +69,13 @@ private slots:
     void malformedCommandsGetNoReply();
     void frameTreeClosesTheConnection();
     void deadConnectionsAreRemovedAtOnce();
+    void servesOnlyItsOwnUser_data();
+    void servesOnlyItsOwnUser();
+    void atMostEightConnectionsAtOnce();
+    void idleConnectionsAreDropped();
+    void peerOwnerComesFromTheKernelsTable_data();
+    void peerOwnerComesFromTheKernelsTable();
+    void peerOwnerIsTheFarEndsRow();
     void stopClosesEveryConnection();
     void secondStartChangesNothing();
     void listensOnLoopbackOnly();

@@ -1,9 +1,11 @@
 #include "ProbewellTests.h"
 
+#include "Probewell/LoopbackPeer.h"
 #include "Probewell/ViewTreeClient.h"
 #include "Probewell/ViewTreeServer.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -14,6 +16,8 @@
 #include <QTest>
 
 #include <memory>
+#include <unistd.h>
+#include <vector>
 
 using namespace Probewell;
 
@@ -74,6 +78,7 @@ void ServiceTests::init()
 void ServiceTests::cleanup()
 {
     server().stop();
+    server().setConnectionRules({});
 }
 
 void ServiceTests::answersCommands_data()
@@ -158,6 +163,128 @@ void ServiceTests::deadConnectionsAreRemovedAtOnce()
     QTRY_COMPARE(server().connectionCount(), 1);
     second->abort();
     QTRY_COMPARE(server().connectionCount(), 0);
+}
+
+void ServiceTests::servesOnlyItsOwnUser_data()
+{
+    QTest::addColumn<qint64>("owner"); // -1: the connection is not in the kernel's table
+    QTest::addColumn<bool>("served");
+    QTest::newRow("the same user") << qint64(::getuid()) << true;
+    QTest::newRow("another user") << qint64(::getuid() == 65534 ? 0 : 65534) << false;
+    QTest::newRow("an owner not found") << qint64(-1) << false;
+}
+
+void ServiceTests::servesOnlyItsOwnUser()
+{
+    QFETCH(qint64, owner);
+    QFETCH(bool, served);
+    quint16 askedAboutPort = 0;
+    ViewTreeServer::ConnectionRules rules;
+    rules.peerOwner = [&](const QTcpSocket &connection) -> std::optional<uint> {
+        askedAboutPort = connection.peerPort();
+        return owner < 0 ? std::nullopt : std::optional<uint>(uint(owner));
+    };
+    server().setConnectionRules(rules);
+
+    const auto socket = connectedSocket();
+    QVERIFY(socket);
+    const quint16 clientPort = socket->localPort();
+    socket->write("frametree\n");
+    if (served) {
+        QTRY_COMPARE(socket->state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(socket->readAll().endsWith("\n"));
+    } else {
+        // Closed unanswered: another user never learns what the windows show.
+        QTRY_COMPARE(socket->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(socket->readAll(), QByteArray());
+        QCOMPARE(server().connectionCount(), 0);
+    }
+    QCOMPARE(askedAboutPort, clientPort); // the look-up was about this connection
+}
+
+void ServiceTests::atMostEightConnectionsAtOnce()
+{
+    std::vector<std::unique_ptr<QTcpSocket>> open;
+    for (int i = 0; i < ViewTreeServer::maximumConnections; ++i) {
+        open.push_back(connectedSocket());
+        QVERIFY(open.back());
+    }
+    QTRY_COMPARE(server().connectionCount(), ViewTreeServer::maximumConnections);
+    const auto extra = connectedSocket();
+    QVERIFY(extra);
+    QTRY_COMPARE(extra->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(server().connectionCount(), ViewTreeServer::maximumConnections);
+    for (const auto &socket : open) {
+        socket->write("ping\n");
+        QCOMPARE(readBytes(*socket, 5), QByteArray("pong\n"));
+    }
+    // A place that frees up is taken by the next connection.
+    open.front()->disconnectFromHost();
+    QTRY_COMPARE(server().connectionCount(), ViewTreeServer::maximumConnections - 1);
+    const auto next = connectedSocket();
+    QVERIFY(next);
+    next->write("ping\n");
+    QCOMPARE(readBytes(*next, 5), QByteArray("pong\n"));
+}
+
+void ServiceTests::idleConnectionsAreDropped()
+{
+    ViewTreeServer::ConnectionRules rules;
+    rules.idleTimeout = std::chrono::milliseconds(1000);
+    server().setConnectionRules(rules);
+    const auto idle = connectedSocket();
+    const auto busy = connectedSocket();
+    QVERIFY(idle && busy);
+    QTRY_COMPARE(server().connectionCount(), 2);
+    QElapsedTimer waited;
+    waited.start();
+    // Commands keep a connection; silence for the idle time ends it.
+    while (idle->state() != QAbstractSocket::UnconnectedState && waited.elapsed() < 10000) {
+        busy->write("ping\n");
+        QCOMPARE(readBytes(*busy, 5), QByteArray("pong\n"));
+        QTest::qWait(100);
+    }
+    QCOMPARE(idle->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(waited.elapsed() >= 900);
+    QCOMPARE(busy->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(server().connectionCount(), 1);
+}
+
+void ServiceTests::peerOwnerComesFromTheKernelsTable_data()
+{
+    QTest::addColumn<QHostAddress>("address");
+    QTest::newRow("IPv4") << QHostAddress(QHostAddress::LocalHost);
+    QTest::newRow("IPv6") << QHostAddress(QHostAddress::LocalHostIPv6);
+}
+
+void ServiceTests::peerOwnerComesFromTheKernelsTable()
+{
+    QFETCH(QHostAddress, address);
+    QTcpServer listener;
+    if (!listener.listen(address, 0))
+        QSKIP("This machine does not listen on that loopback address.");
+    QTcpSocket client;
+    client.connectToHost(address, listener.serverPort());
+    QVERIFY(client.waitForConnected(5000));
+    QVERIFY(listener.waitForNewConnection(5000));
+    const std::unique_ptr<QTcpSocket> accepted(listener.nextPendingConnection());
+    QCOMPARE(LoopbackPeer::ownerOf(*accepted), std::optional<uint>(::getuid()));
+}
+
+void ServiceTests::peerOwnerIsTheFarEndsRow()
+{
+    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        QSKIP("The table below is written as a little-endian kernel prints addresses.");
+    // 127.0.0.1:52963 served to 127.0.0.1:40000 (user 65534), and the server's own end
+    // of it (user 1000), which must not be taken for the peer's.
+    const QByteArray table =
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+        "   0: 0100007F:CEE3 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 1 1 0 100 0 0 10 0\n"
+        "   1: 0100007F:CEE3 0100007F:9C40 01 00000000:00000000 00:00000000 00000000  1000        0 2 1 0 20 4 30 10 -1\n"
+        "   2: 0100007F:9C40 0100007F:CEE3 01 00000000:00000000 00:00000000 00000000 65534        0 3 1 0 20 4 30 10 -1\n";
+    const QHostAddress loopback(QHostAddress::LocalHost);
+    QCOMPARE(LoopbackPeer::ownerIn(table, loopback, 40000, loopback, 52963), std::optional<uint>(65534));
+    QCOMPARE(LoopbackPeer::ownerIn(table, loopback, 40001, loopback, 52963), std::nullopt);
 }
 
 void ServiceTests::stopClosesEveryConnection()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+class QHostAddress;
+class QTcpSocket;
+
+namespace Probewell::LoopbackPeer {
+
+// The user owning the far end of a TCP connection made on this machine, as the
+// kernel's socket tables (/proc/net/tcp, /proc/net/tcp6) list it; none when the
+// far end is not listed there (a connection from another machine, or one that
+// is gone). For loopback TCP this is what a Unix socket's peer credentials are.
+std::optional<uint> ownerOf(const QTcpSocket &connection);
+
+// The same lookup in the text of one such table: the row whose local end is the
+// peer's address and port and whose remote end is ours.
+std::optional<uint> ownerIn(const QByteArray &table, const QHostAddress &peer, quint16 peerPort,
+                            const QHostAddress &local, quint16 localPort);
+
+} // namespace Probewell::LoopbackPeer
