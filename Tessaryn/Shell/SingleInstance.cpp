@@ -1,6 +1,7 @@
 #include "Shell/SingleInstance.h"
 
 #include "Platform/AppIdentity.h"
+#include "Platform/LocalSocketPath.h"
 #include "Platform/Log.h"
 #include "Platform/StandardFolders.h"
 
@@ -176,8 +177,8 @@ bool SingleInstance::listen()
         return false; // a process listens but is too busy to take the connection
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_socketPath) && m_server->serverError() == QAbstractSocket::AddressInUseError) {
-        QLocalServer::removeServer(m_socketPath);
+    if (!m_server->listen(m_socketPath) && m_server->serverError() == QAbstractSocket::AddressInUseError
+        && Platform::LocalSocketPath::clearForListening(m_socketPath)) {
         m_server->listen(m_socketPath);
     }
     if (!m_server->isListening()) {

@@ -24,6 +24,13 @@ private slots:
     void privateTempFolderIsOwnerOnly();
 };
 
+class LocalSocketPathTests : public QObject {
+    Q_OBJECT
+private slots:
+    void onlyAStaleSocketIsRemoved_data();
+    void onlyAStaleSocketIsRemoved();
+};
+
 class NotificationCenterTests : public QObject {
     Q_OBJECT
 private slots:

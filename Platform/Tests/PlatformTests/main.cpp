@@ -12,6 +12,7 @@ int main(int argc, char **argv)
     return TestSupport::runTests<
         UserDefaultsTests,
         StandardFoldersTests,
+        LocalSocketPathTests,
         LogTests,
         NotificationCenterTests,
         ShortcutsTests,

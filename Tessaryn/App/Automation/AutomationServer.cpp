@@ -14,6 +14,7 @@
 #include "Panorel/Public/PanorelController.h"
 #include "PanorelViews/Internal/Views/TabItemView.h"
 
+#include "Platform/LocalSocketPath.h"
 #include "PlatformViews/OutlineModel.h"
 #include "ZorvelFiles/FileTree/FileRow.h"
 #include "ZorvelKit/OutlineBox.h"
@@ -265,10 +266,8 @@ void AutomationServer::startIfRequested(QObject *parent)
     if (path.isEmpty())
         return;
     auto *server = new AutomationServer(parent);
-    if (!server->listen(path)) {
-        qWarning("Automation socket %s could not be opened", qPrintable(path));
+    if (!server->listen(path))
         delete server;
-    }
 }
 
 AutomationServer::AutomationServer(QObject *parent)
@@ -283,10 +282,21 @@ AutomationServer::AutomationServer(QObject *parent)
 bool AutomationServer::listen(const QString &path)
 {
     // Only an absolute path is taken, so the socket never lands in a shared folder by name.
-    if (!QFileInfo(path).isAbsolute())
+    if (!QFileInfo(path).isAbsolute()) {
+        qWarning("Automation socket %s refused: the path is not absolute", qPrintable(path));
         return false;
-    QLocalServer::removeServer(path); // a socket left by an earlier run that ended abruptly
-    return m_server->listen(path);
+    }
+    // A socket left by an earlier run that ended abruptly goes; a file of the user's stays.
+    QString refusal;
+    if (!Platform::LocalSocketPath::clearForListening(path, &refusal)) {
+        qWarning("Automation socket %s refused: %s", qPrintable(path), qPrintable(refusal));
+        return false;
+    }
+    if (!m_server->listen(path)) {
+        qWarning("Automation socket %s could not be opened: %s", qPrintable(path), qPrintable(m_server->errorString()));
+        return false;
+    }
+    return true;
 }
 
 void AutomationServer::accept()
