@@ -1,4 +1,5 @@
 #include "App/Window/MainWindow.h"
+#include "App/Window/UserNoticeAlerts.h"
 #include "App/Window/WindowReveal.h"
 #ifdef TESSARYN_AUTOMATION_HOOK
 #include "App/Automation/AutomationServer.h"
@@ -185,6 +186,8 @@ int main(int argc, char **argv)
     environment.openWindow = [&openWindow] { openWindow(); };
     delegate.fileOpenRouter().openWindow = environment.openWindow;
     openWindow();
+    // What start-up had to do to the user's damaged files is told over the first window.
+    Tessaryn::UserNoticeAlerts::install(windows.front().get());
     // The view inspector's service, only when the user starts the app asking for it.
     Probewell::ViewTreeServer::startIfRequested();
 #ifdef TESSARYN_AUTOMATION_HOOK

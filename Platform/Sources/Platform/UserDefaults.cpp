@@ -1,9 +1,13 @@
 #include "Platform/UserDefaults.h"
 
 #include "Platform/AppIdentity.h"
+#include "Platform/DamagedFile.h"
 #include "Platform/JsonNumbers.h"
 #include "Platform/Log.h"
 #include "Platform/StandardFolders.h"
+#include "Platform/UserNotices.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFileInfo>
@@ -139,7 +143,7 @@ public:
     explicit UserDefaultsFile(const QString &path)
         : m_path(path)
     {
-        m_values = readFromDisk();
+        m_values = readFromDisk().value_or(QVariantMap());
         m_watcher.addPath(QFileInfo(path).absolutePath());
         if (QFileInfo::exists(path))
             m_watcher.addPath(path);
@@ -201,18 +205,38 @@ public:
     void detach(UserDefaults *instance) { m_instances.removeAll(instance); }
 
 private:
-    QVariantMap readFromDisk() const
+    // The values in the file: none when they could not be read, and the file is then
+    // kept aside, so that no later save replaces the settings it holds.
+    std::optional<QVariantMap> readFromDisk()
     {
         QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-        if (error.error != QJsonParseError::NoError || !document.isObject()) {
-            Logger(QLatin1String(appIdentifier), QStringLiteral("defaults"))
-                .error(QStringLiteral("Ignoring unreadable defaults file %1: %2").arg(m_path, error.errorString()));
-            return {};
+        if (!file.exists())
+            return QVariantMap();
+        QByteArray text;
+        QString problem;
+        if (file.open(QIODevice::ReadOnly)) {
+            text = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                problem = file.errorString();
+        } else {
+            problem = file.errorString();
         }
+        if (problem.isEmpty() && text.trimmed().isEmpty())
+            return QVariantMap(); // nothing stored yet
+        QJsonDocument document;
+        if (problem.isEmpty()) {
+            QJsonParseError error;
+            document = QJsonDocument::fromJson(text, &error);
+            if (error.error != QJsonParseError::NoError)
+                problem = error.errorString();
+            else if (!document.isObject())
+                problem = QStringLiteral("the file holds no settings object");
+        }
+        if (!problem.isEmpty()) {
+            keepUnreadableFileAside(problem);
+            return std::nullopt;
+        }
+        m_writesHeld = false;
         QVariantMap values;
         const QJsonObject object = document.object();
         for (auto it = object.begin(); it != object.end(); ++it) {
@@ -223,8 +247,43 @@ private:
         return values;
     }
 
+    void keepUnreadableFileAside(const QString &problem)
+    {
+        if (m_writesHeld)
+            return; // the file that could not be moved was reported already
+        const Logger log(QLatin1String(appIdentifier), QStringLiteral("defaults"));
+        QString error;
+        const std::optional<QString> kept = DamagedFile::keepAside(m_path, {}, &error);
+        if (!kept) {
+            // Never written over: this session's changes stay in memory.
+            m_writesHeld = true;
+            log.error(QStringLiteral("Could not read the defaults file %1 (%2) nor move it aside (%3); "
+                                     "settings changed in this session will not be kept")
+                          .arg(m_path, problem, error));
+            UserNotices::post(settingsNoticeTitle(),
+                              QCoreApplication::translate("Platform",
+                                                          "The settings file “%1” could not be read (%2). It was "
+                                                          "left as it is, so settings changed now will not be kept.")
+                                  .arg(m_path, problem));
+            return;
+        }
+        log.error(QStringLiteral("Could not read the defaults file %1 (%2); kept it as %3").arg(m_path, problem, *kept));
+        UserNotices::post(settingsNoticeTitle(),
+                          QCoreApplication::translate("Platform",
+                                                      "The settings file “%1” could not be read (%2). It was kept "
+                                                      "as “%3”, and a new settings file takes its place.")
+                              .arg(m_path, problem, *kept));
+    }
+
+    static QString settingsNoticeTitle()
+    {
+        return QCoreApplication::translate("Platform", "Settings Could Not Be Read");
+    }
+
     bool writeToDisk()
     {
+        if (m_writesHeld)
+            return false;
         QJsonObject object;
         {
             QMutexLocker lock(&m_mutex);
@@ -252,7 +311,13 @@ private:
     {
         if (QFileInfo::exists(m_path) && !m_watcher.files().contains(m_path))
             m_watcher.addPath(m_path);
-        QVariantMap fresh = readFromDisk();
+        std::optional<QVariantMap> read = readFromDisk();
+        if (!read) {
+            // The settings in use take the place of the file kept aside.
+            writeToDisk();
+            return;
+        }
+        QVariantMap fresh = std::move(*read);
         QStringList changedKeys;
         {
             QMutexLocker lock(&m_mutex);
@@ -287,6 +352,7 @@ private:
     QVariantMap m_values;
     QList<UserDefaults *> m_instances;
     QFileSystemWatcher m_watcher;
+    bool m_writesHeld = false;
 };
 
 namespace {

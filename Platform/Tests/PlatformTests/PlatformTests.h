@@ -11,7 +11,9 @@ private slots:
     void writesSignalEveryInstanceOnTheFile();
     void writesFromAnotherProcessAreNoticed();
     void unchangedWritesStayQuiet();
-    void unreadableFileReadsAsEmpty();
+    void unreadableFileIsKeptAsideBeforeAnythingIsWritten_data();
+    void unreadableFileIsKeptAsideBeforeAnythingIsWritten();
+    void unreadableFileFromAnotherProgramIsKeptAside();
     void integersBeyondSixtyFourBitsReadAsNone_data();
     void integersBeyondSixtyFourBitsReadAsNone();
 };

@@ -1,6 +1,9 @@
 #include "PlatformTests.h"
 
 #include "Platform/UserDefaults.h"
+#include "Platform/UserNotices.h"
+
+#include <QDate>
 
 #include <QFile>
 #include <QJsonDocument>
@@ -9,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <limits>
 
 using Platform::UserDefaults;
@@ -115,18 +119,82 @@ void UserDefaultsTests::unchangedWritesStayQuiet()
     QCOMPARE(spy.count(), 0);
 }
 
-void UserDefaultsTests::unreadableFileReadsAsEmpty()
+namespace {
+
+QByteArray contentsOf(const QString &path)
 {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where a damaged file is kept today.
+QString keptPath(const QString &path)
+{
+    return path + QStringLiteral(".damaged-") + QDate::currentDate().toString(Qt::ISODate);
+}
+
+} // namespace
+
+void UserDefaultsTests::unreadableFileIsKeptAsideBeforeAnythingIsWritten_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("one trailing comma")
+        << QByteArray("{\n  \"editor.fontSize\": {\"type\": \"integer\", \"value\": 17},\n}\n");
+    QTest::newRow("cut short") << QByteArray("{\"editor.fontSize\": {\"type\": \"int");
+    QTest::newRow("not an object") << QByteArray("[1, 2]");
+}
+
+void UserDefaultsTests::unreadableFileIsKeptAsideBeforeAnythingIsWritten()
+{
+    QFETCH(QByteArray, contents);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("d.json"));
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("{ not json");
+    file.write(contents);
     file.close();
+    Platform::UserNotices::takePending();
+
     UserDefaults defaults(path);
     QVERIFY(defaults.storedKeys().isEmpty());
+    QCOMPARE(contentsOf(keptPath(path)), contents);
     QVERIFY(defaults.set(QStringLiteral("k"), 1));
-    QCOMPARE(defaults.integer(QStringLiteral("k")), 1);
+    QCOMPARE(QJsonDocument::fromJson(contentsOf(path)).object().keys(), QStringList{QStringLiteral("k")});
+    QCOMPARE(contentsOf(keptPath(path)), contents);
+
+    const QList<Platform::UserNotices::Notice> notices = Platform::UserNotices::takePending();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().message.contains(path) && notices.first().message.contains(keptPath(path)),
+             qPrintable(notices.first().message));
+    // A file that reads well is not kept aside, and nobody is told.
+    UserDefaults again(dir.filePath(QStringLiteral("other.json")));
+    again.set(QStringLiteral("k"), 2);
+    UserDefaults reread(dir.filePath(QStringLiteral("other.json")));
+    QCOMPARE(reread.integer(QStringLiteral("k")), 2);
+    QCOMPARE(Platform::UserNotices::takePending().size(), 0);
+}
+
+void UserDefaultsTests::unreadableFileFromAnotherProgramIsKeptAside()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    UserDefaults defaults(path);
+    defaults.set(QStringLiteral("kept"), 1);
+    Platform::UserNotices::takePending();
+
+    // Another program replaces the file with one that does not read.
+    const QByteArray broken("{\"kept\": {\"type\": \"integer\", \"value\": 2},}");
+    QFile file(path + QStringLiteral(".other"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(broken);
+    file.close();
+    QVERIFY(std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0);
+
+    QTRY_COMPARE(contentsOf(keptPath(path)), broken);
+    // The settings in use stay, and are written back in the file's place.
+    QCOMPARE(defaults.integer(QStringLiteral("kept")), 1);
+    QTRY_COMPARE(QJsonDocument::fromJson(contentsOf(path)).object().keys(), QStringList{QStringLiteral("kept")});
+    QCOMPARE(Platform::UserNotices::takePending().size(), 1);
 }
 
 void UserDefaultsTests::integersBeyondSixtyFourBitsReadAsNone_data()
