@@ -3,6 +3,7 @@
 #include "AppSession.h"
 #include "JourneySteps.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -481,4 +482,49 @@ void OutsideWorldJourneys::terminateSignalQuitsAsQuitDoes()
     QVERIFY2(app.waitForExit(), "the application did not end after the answer");
     QCOMPARE(app.exitCode(), 0);
     QVERIFY2(readFile(alpha).contains("alpha. Typed before the signal."), readFile(alpha).constData());
+}
+
+void OutsideWorldJourneys::damagedDatabaseAndSettingsAreKeptAsideAndToldOnce()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Answering the alerts with the mouse needs xdotool and an X display.");
+    AppSession app;
+    QByteArray notADatabase(8192, '\0');
+    for (int i = 0; i < notADatabase.size(); ++i)
+        notADatabase[i] = char((i * 131 + 7) % 251);
+    writeFile(app.databasePath(), notADatabase);
+    const QString settings = app.home() + QStringLiteral("/xdg_config_home/Tessaryn/defaults.json");
+    const QByteArray oneTrailingComma = "{\n  \"editor.fontSize\": {\"type\": \"integer\", \"value\": 17},\n}\n";
+    writeFile(settings, oneTrailingComma);
+    const QString day = QDate::currentDate().toString(Qt::ISODate);
+    const QString keptDatabase = app.databasePath() + QStringLiteral(".damaged-") + day;
+    const QString keptSettings = settings + QStringLiteral(".damaged-") + day;
+
+    // Both damaged files are kept aside, and the user is told where.
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    for (const QString &kept : {keptDatabase, keptSettings}) {
+        const QJsonObject alert = waitForDialog(app, QStringLiteral("alert"), kept);
+        QVERIFY2(!alert.isEmpty(), qPrintable(app.lastState()));
+        app.screenshot(QStringLiteral("damaged-files"));
+        QVERIFY(pressButton(app, alert, QStringLiteral("OK")));
+    }
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+    QCOMPARE(readFile(keptDatabase), notADatabase);
+    QCOMPARE(readFile(keptSettings), oneTrailingComma);
+
+    // The folder added now is kept in the new database.
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForExit(), "the application did not quit");
+
+    // The next launch finds it, and has nothing more to tell.
+    QVERIFY2(app.launch(), "the application did not open its automation socket again");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return treeShows(s, {QStringLiteral("alpha.md")}); }),
+             qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("damaged-files-relaunched"));
+    QVERIFY2(dialogs(app).isEmpty(), qPrintable(app.lastState()));
+    QCOMPARE(QDir(QFileInfo(app.databasePath()).path()).entryList({QStringLiteral("app.sqlite.damaged-*")}, QDir::Files),
+             QStringList{QFileInfo(keptDatabase).fileName()});
 }

@@ -5,8 +5,9 @@
 
 // Journeys where the application meets the world around it: another program
 // rewriting an open file, an image on the system clipboard, a PDF written to disk
-// and opened again, and the real pointer dragging a tab between panes. Each leaves
-// a screenshot of its last step under the build folder's journeys/.
+// and opened again, the real pointer dragging a tab between panes, and damaged
+// files of its own. Each leaves a screenshot of its last step under the build
+// folder's journeys/.
 class OutsideWorldJourneys : public QObject {
     Q_OBJECT
 private slots:
@@ -16,6 +17,7 @@ private slots:
     void tabDraggedToTheOtherPane();
     void pasteImageFollowLinkExportAndViewPdf();
     void terminateSignalQuitsAsQuitDoes();
+    void damagedDatabaseAndSettingsAreKeptAsideAndToldOnce();
 
 private:
     QString notesFolder() const;

@@ -1,8 +1,26 @@
 #include "ZorvelPersistence/DatabaseWriter.h"
 
+#include <QFile>
+
 #include <SQLiteCpp/Database.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace Zorvel {
+
+namespace {
+
+// A new database holds the user's folders and windows: only its owner may read it.
+// SQLite gives its side files (the write-ahead log and its index) the same mode.
+void createOwnerOnly(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd); // an empty file is an empty database
+}
+
+} // namespace
 
 DatabaseWriter::DatabaseWriter(std::unique_ptr<SQLite::Database> database, QString path)
     : m_connection(std::make_unique<DatabaseConnection>(std::move(database)))
@@ -13,6 +31,7 @@ DatabaseWriter::DatabaseWriter(std::unique_ptr<SQLite::Database> database, QStri
 std::shared_ptr<DatabaseWriter> DatabaseWriter::openFile(const QString &path,
                                                          std::chrono::milliseconds busyTimeout)
 {
+    createOwnerOnly(path);
     auto database = std::make_unique<SQLite::Database>(
         path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, int(busyTimeout.count()));
     // SQLite opens lazily: switching the journal mode is the first real read, so a

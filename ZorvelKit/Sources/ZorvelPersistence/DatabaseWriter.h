@@ -20,8 +20,9 @@ namespace Zorvel {
 // returns and rolls back when it throws, and rethrows.
 class DatabaseWriter {
 public:
-    // Opens (creating when missing) the database file. Throws SQLite::Exception when
-    // the file cannot be opened or is not a database; the file is then left as it was.
+    // Opens (creating when missing, readable by its owner only) the database file.
+    // Throws SQLite::Exception when the file cannot be opened or is not a database;
+    // the file is then left as it was.
     static std::shared_ptr<DatabaseWriter> openFile(const QString &path,
                                                     std::chrono::milliseconds busyTimeout);
     static std::shared_ptr<DatabaseWriter> openInMemory();

@@ -9,15 +9,65 @@
 #include "ZorvelWorkspace/WorkspaceSchema.h"
 #include "ZorvelWorkspace/ZorvelLegacyImport.h"
 
+#include "ZorvelWorkspace/Plugins/WorkspaceTexts.h"
+
 #include "Platform/AppIdentity.h"
+#include "Platform/DamagedFile.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/UserNotices.h"
 
+#include <QFileInfo>
 #include <QtGlobal>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
 #include <chrono>
+#include <stdexcept>
 
 namespace Zorvel {
 namespace {
+
+constexpr std::chrono::seconds busyTimeout(5);
+
+// The file is not a database, or its pages do not hold together (quick_check's
+// first finding is the description).
+class DamagedDatabase : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+bool isDamage(const std::exception &error)
+{
+    if (dynamic_cast<const DamagedDatabase *>(&error))
+        return true;
+    const auto *sqlite = dynamic_cast<const SQLite::Exception *>(&error);
+    const int code = sqlite ? sqlite->getErrorCode() & 0xff : SQLITE_OK;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// Reads all of an existing database once: a damaged file can open well and fail only
+// later, when a read reaches a page that is missing or broken. The connection only
+// reads, so that nothing of a damaged file (its write-ahead log included) is tidied
+// away before it is kept aside. Throws DamagedDatabase for a damaged file; any other
+// failure is left to the opening that follows.
+void checkExisting(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    std::string verdict;
+    try {
+        SQLite::Database database(path.toStdString(), SQLite::OPEN_READONLY);
+        verdict = database.execAndGet("PRAGMA quick_check(1)").getString();
+    } catch (const SQLite::Exception &error) {
+        if (!isDamage(error))
+            return;
+        verdict = error.what();
+    }
+    if (verdict != "ok")
+        throw DamagedDatabase(verdict);
+}
 
 std::shared_ptr<DatabaseWriter> inMemory()
 {
@@ -26,6 +76,71 @@ std::shared_ptr<DatabaseWriter> inMemory()
     } catch (const std::exception &error) {
         qFatal("Could not create the in-memory database: %s", error.what());
     }
+}
+
+void tellDamagedDatabaseKept(const QString &kept)
+{
+    Platform::UserNotices::post(
+        WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "The Workspace Database Was Damaged")),
+        WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace",
+                                               "The database that keeps your workspaces, folders and windows could "
+                                               "not be read, so a new one was started. The damaged file was kept as "
+                                               "“%1”."))
+            .arg(kept));
+}
+
+void tellNothingIsKept(const QString &path, const QString &reason)
+{
+    Platform::UserNotices::post(
+        WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Workspaces Will Not Be Kept")),
+        WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace",
+                                               "The database at “%1” could not be opened (%2). The folders and "
+                                               "windows of this session will be gone when you quit."))
+            .arg(path, reason));
+}
+
+// The database at the path; a damaged one is kept aside (with its side files) for
+// a new one in its place, so that the session's changes are kept. When no database
+// can be used there, the in-memory one.
+std::shared_ptr<DatabaseWriter> openOnDisk(const QString &path)
+{
+    QString reason;
+    try {
+        checkExisting(path);
+        return DatabaseWriter::openFile(path, busyTimeout);
+    } catch (const std::exception &error) {
+        reason = QString::fromUtf8(error.what());
+        if (!isDamage(error)) {
+            ZorvelDatabase::log().fault(QStringLiteral("Could not open the database at %1: %2. Running in memory; "
+                                                       "this session's workspaces will not be kept.")
+                                            .arg(path, reason));
+            tellNothingIsKept(path, reason);
+            return inMemory();
+        }
+    }
+    QString moveError;
+    const std::optional<QString> kept =
+        Platform::DamagedFile::keepAside(path, {QStringLiteral("-wal"), QStringLiteral("-shm")}, &moveError);
+    if (kept) {
+        try {
+            auto fresh = DatabaseWriter::openFile(path, busyTimeout);
+            ZorvelDatabase::log().fault(
+                QStringLiteral("The database at %1 could not be read: %2. It was kept as %3, and a new database "
+                               "was started.")
+                    .arg(path, reason, *kept));
+            tellDamagedDatabaseKept(*kept);
+            return fresh;
+        } catch (const std::exception &error) {
+            reason = QString::fromUtf8(error.what());
+        }
+    } else {
+        reason = QStringLiteral("%1; it could not be moved aside: %2").arg(reason, moveError);
+    }
+    ZorvelDatabase::log().fault(QStringLiteral("Could not open the database at %1: %2. Running in memory; "
+                                               "this session's workspaces will not be kept.")
+                                    .arg(path, reason));
+    tellNothingIsKept(path, reason);
+    return inMemory();
 }
 
 } // namespace
@@ -53,14 +168,7 @@ std::shared_ptr<DatabaseWriter> ZorvelDatabase::open(
             "No database path. Running in memory; this session's workspaces will not be kept."));
         writer = inMemory();
     } else {
-        try {
-            writer = DatabaseWriter::openFile(*at, std::chrono::seconds(5));
-        } catch (const std::exception &error) {
-            log().fault(QStringLiteral("Could not open the database at %1: %2. Running in memory; "
-                                       "this session's workspaces will not be kept.")
-                            .arg(*at, QString::fromUtf8(error.what())));
-            writer = inMemory();
-        }
+        writer = openOnDisk(*at);
     }
 
     DatabaseMigrator migrator;

@@ -3,7 +3,13 @@
 
 #include "ZorvelPersistence/ZorvelDatabase.h"
 
+#include "Platform/UserNotices.h"
+
+#include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Zorvel;
@@ -13,6 +19,9 @@ namespace {
 const QString databaseCategory = QStringLiteral("org.tessaryn.Tessaryn.database");
 const QStringList ownMigrations{"zorvel-bookmarks-v1", "zorvel-workspace-v1", "zorvel-pins-v1",
                                 "zorvel-imports-v1"};
+
+constexpr QFile::Permissions groupOrOthers =
+    QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
 bool hasTable(DatabaseWriter &writer, const QString &name)
 {
@@ -36,6 +45,9 @@ void OpenerTests::freshFileGetsEveryMigrationOnce()
     Fixtures::LogCapture log(databaseCategory);
     auto writer = ZorvelDatabase::open(path, layout);
     QVERIFY(QFile::exists(path));
+    // Owner-only, with the write-ahead log SQLite makes beside it.
+    QCOMPARE(QFileInfo(path).permissions() & groupOrOthers, QFile::Permissions());
+    QCOMPARE(QFileInfo(path + "-wal").permissions() & groupOrOthers, QFile::Permissions());
     QVERIFY(!writer->isInMemory());
     QCOMPARE(ZorvelDatabase::writer(), writer);
     QCOMPARE(DatabaseMigrator::appliedIdentifiers(*writer), ownMigrations + QStringList{"zorvel-layout-v1"});
@@ -61,28 +73,122 @@ void OpenerTests::noPathRunsInMemoryWithEveryTable()
         QVERIFY2(hasTable(*writer, table), table);
 }
 
-void OpenerTests::unopenableFileFallsBackToMemoryUntouched()
+namespace {
+
+QByteArray contentsOf(const QString &path)
 {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(52);
+    for (char &byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+// A database with a few pages of rows, cut off half-way as a full disk or a crash
+// of the machine can leave it: it still opens, and fails once its missing pages are read.
+void writeTruncatedDatabase(const QString &path)
+{
+    {
+        auto writer = DatabaseWriter::openFile(path, std::chrono::seconds(5));
+        writer->write([](DatabaseConnection &db) {
+            db.executeScript("CREATE TABLE notes (text TEXT)");
+            for (int row = 0; row < 200; ++row)
+                db.executeScript("INSERT INTO notes VALUES (printf('%.*c', 1000, 'x'))");
+        });
+    }
+    QFile file(path);
+    QVERIFY(file.resize(file.size() / 2));
+}
+
+} // namespace
+
+void OpenerTests::damagedFileIsKeptAsideForANewDatabase_data()
+{
+    QTest::addColumn<bool>("truncated");
+    QTest::newRow("random bytes, with side files") << false;
+    QTest::newRow("truncated database") << true;
+}
+
+void OpenerTests::damagedFileIsKeptAsideForANewDatabase()
+{
+    QFETCH(bool, truncated);
     QTemporaryDir folder;
     const QString path = folder.filePath("app.sqlite");
-    const QByteArray notADatabase(4096, 'z');
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(notADatabase);
+    if (truncated) {
+        writeTruncatedDatabase(path);
+    } else {
+        writeFile(path, randomBytes(8192));
+        writeFile(path + "-wal", randomBytes(100));
+        writeFile(path + "-shm", randomBytes(100));
     }
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray damaged = contentsOf(path);
+    const QByteArray damagedLog = contentsOf(path + "-wal");
+    Platform::UserNotices::takePending();
+
+    Fixtures::LogCapture log(databaseCategory);
+    auto writer = ZorvelDatabase::open(path, {});
+    // This session's workspaces are kept: the new database is on disk, where the old one was.
+    QVERIFY(!writer->isInMemory());
+    QCOMPARE(writer->path(), path);
+    QCOMPARE(DatabaseMigrator::appliedIdentifiers(*writer), ownMigrations);
+    QCOMPARE(QFileInfo(path).permissions() & groupOrOthers, QFile::Permissions());
+
+    const QString kept = path + ".damaged-" + QDate::currentDate().toString(Qt::ISODate);
+    QCOMPARE(contentsOf(kept), damaged);
+    QCOMPARE(contentsOf(kept + "-wal"), damagedLog);
+    if (!truncated)
+        QVERIFY(QFile::exists(kept + "-shm"));
+    const QStringList keptFiles = QDir(folder.path()).entryList({"app.sqlite.damaged-*"}, QDir::Files);
+    QCOMPARE(log.messages().size(), 1);
+    QVERIFY2(log.messages().first().contains(kept), qPrintable(log.messages().first()));
+    const QList<Platform::UserNotices::Notice> notices = Platform::UserNotices::takePending();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().message.contains(kept), qPrintable(notices.first().message));
+
+    // The next start finds the new database as it was left.
+    writer.reset();
+    ZorvelDatabase::open(DatabaseWriter::openInMemory());
+    auto reopened = ZorvelDatabase::open(path, {});
+    QVERIFY(!reopened->isInMemory());
+    QCOMPARE(DatabaseMigrator::appliedIdentifiers(*reopened), ownMigrations);
+    QCOMPARE(QDir(folder.path()).entryList({"app.sqlite.damaged-*"}, QDir::Files), keptFiles);
+    QVERIFY(Platform::UserNotices::takePending().isEmpty());
+}
+
+void OpenerTests::unopenablePathRunsInMemoryAndSaysSo()
+{
+    QTemporaryDir folder;
+    // A file where the database's folder should be, as good as a folder that cannot be written.
+    writeFile(folder.filePath("blocked"), "not a folder");
+    const QString path = folder.filePath("blocked/app.sqlite");
+    Platform::UserNotices::takePending();
     Fixtures::LogCapture log(databaseCategory);
     auto writer = ZorvelDatabase::open(path, {});
     QVERIFY(writer->isInMemory());
-    QCOMPARE(log.messages(),
-             QStringList{QStringLiteral("Could not open the database at %1: file is not a database. Running in "
-                                        "memory; this session's workspaces will not be kept.")
-                             .arg(path)});
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), notADatabase);
-    QVERIFY(!QFile::exists(path + "-wal"));
     QCOMPARE(DatabaseMigrator::appliedIdentifiers(*writer), ownMigrations);
+    QCOMPARE(log.messages().size(), 1);
+    QVERIFY2(log.messages().first().startsWith(QStringLiteral("Could not open the database at %1: ").arg(path)),
+             qPrintable(log.messages().first()));
+    QVERIFY(log.messages().first().endsWith("Running in memory; this session's workspaces will not be kept."));
+    QCOMPARE(contentsOf(folder.filePath("blocked")), QByteArray("not a folder"));
+    const QList<Platform::UserNotices::Notice> notices = Platform::UserNotices::takePending();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().message.contains(path), qPrintable(notices.first().message));
 }
 
 void OpenerTests::failedMigrationIsLoggedAndStartUpGoesOn()

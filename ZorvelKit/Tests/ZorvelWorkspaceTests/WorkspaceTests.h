@@ -7,7 +7,9 @@ class OpenerTests : public QObject {
 private slots:
     void freshFileGetsEveryMigrationOnce();
     void noPathRunsInMemoryWithEveryTable();
-    void unopenableFileFallsBackToMemoryUntouched();
+    void damagedFileIsKeptAsideForANewDatabase_data();
+    void damagedFileIsKeptAsideForANewDatabase();
+    void unopenablePathRunsInMemoryAndSaysSo();
     void failedMigrationIsLoggedAndStartUpGoesOn();
 };
 
