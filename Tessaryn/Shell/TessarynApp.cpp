@@ -6,6 +6,7 @@
 #include "Shell/UncaughtExceptionReporter.h"
 
 #include "Core/Editor/Document/DocumentFileTypes.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Theme/ThemeManager.h"
 
 #include "Markloom/Settings/SettingsStore.h"
@@ -23,41 +24,18 @@
 
 namespace Tessaryn {
 
-QVariantMap TessarynApp::registeredDefaults()
-{
-    return {
-        {QStringLiteral("autoSaveEnabled"), true},
-        {QStringLiteral("externalChangePolicy"), QStringLiteral("ask")},
-        {QStringLiteral("openLinksInNewTab"), true},
-        {QStringLiteral("labs.virtualCursor"), true},
-        {QStringLiteral("labs.linkPopoverModeBar"), true},
-        {QStringLiteral("labs.webviewPrewarm"), true},
-        {QStringLiteral("prefillHeading"), true},
-        {QStringLiteral("hideMarkdownExtensions"), false},
-        {QStringLiteral("titleBinding"), QStringLiteral("onCreation")},
-        {QStringLiteral("sidebarVisible"), false},
-        {QStringLiteral("workspaceNamesOnHover"), true},
-        {QStringLiteral("labs.navButtonPlacement"), QStringLiteral("inSidebar")},
-        {QStringLiteral("outlineFollowsCursor"), true},
-        {QStringLiteral("statusBar.blockTypePicker"), true},
-        {QStringLiteral("keepVersionHistory"), true},
-        {QStringLiteral("versionRetentionDays"), qint64(7)},
-    };
-}
-
 TessarynApp::TessarynApp(StartupEnvironment &environment, QObject *parent)
     : QObject(parent)
+    , m_settings(environment.settings())
 {
     m_appState = new AppState(environment.makeThemeManager(), this);
     Platform::LaunchTrace::mark("themes");
     m_appDelegate = environment.makeDelegate();
-    Platform::UserDefaults &defaults = environment.defaults();
-    defaults.registerDefaults(registeredDefaults());
-    defaults.registerDefaults(DocumentFileTypes::registeredDefaults());
+    m_settings.registerFallbacks();
     environment.installExceptionReporter();
     // Windows come back through the layout store, never through a system restoration.
-    defaults.set(QLatin1String(quitAlwaysKeepsWindowsKey), false);
-    environment.setFileFilter(DocumentFileTypes::getFileFilter(defaults));
+    m_settings.store().set(QLatin1String(quitAlwaysKeepsWindowsKey), false);
+    environment.setFileFilter(DocumentFileTypes::getFileFilter(m_settings.store()));
     environment.makeFileIndex();
     environment.openDatabase();
     Platform::LaunchTrace::mark("database");
@@ -68,9 +46,9 @@ TessarynApp::TessarynApp(StartupEnvironment &environment, QObject *parent)
 
 TessarynApp::~TessarynApp() = default;
 
-Platform::UserDefaults &LiveStartupEnvironment::defaults()
+AppSettings &LiveStartupEnvironment::settings()
 {
-    return Platform::UserDefaults::standard();
+    return AppSettings::standard();
 }
 
 ThemeManager *LiveStartupEnvironment::makeThemeManager()
@@ -104,7 +82,7 @@ void LiveStartupEnvironment::makeFileIndex()
 
 void LiveStartupEnvironment::openDatabase()
 {
-    TessarynDatabase::open(defaults());
+    TessarynDatabase::open(settings().store());
 }
 
 void LiveStartupEnvironment::makeBookmarksAndWikiTargets()

@@ -3,13 +3,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 
-namespace Platform {
-class UserDefaults;
-}
 namespace Zorvel {
 class RecentFilesManager;
 class WorkspaceStore;
@@ -19,6 +15,7 @@ struct FileFilter;
 namespace Tessaryn {
 
 class AppDelegate;
+class AppSettings;
 class AppState;
 class ThemeManager;
 
@@ -28,7 +25,7 @@ class StartupEnvironment {
 public:
     virtual ~StartupEnvironment() = default;
 
-    virtual Platform::UserDefaults &defaults() = 0;
+    virtual AppSettings &settings() = 0;
     virtual ThemeManager *makeThemeManager() = 0;
     virtual AppDelegate *makeDelegate() = 0;
     virtual void installExceptionReporter() = 0;
@@ -52,8 +49,6 @@ public:
 class TessarynApp : public QObject {
     Q_OBJECT
 public:
-    // The fallbacks registered at start-up, applied while no value is stored.
-    static QVariantMap registeredDefaults();
     static constexpr char quitAlwaysKeepsWindowsKey[] = "NSQuitAlwaysKeepsWindows";
     // The identifier of the editor window kind, and its default size.
     static constexpr char editorWindowIdentifier[] = "editor";
@@ -63,23 +58,26 @@ public:
     explicit TessarynApp(StartupEnvironment &environment, QObject *parent = nullptr);
     ~TessarynApp() override;
 
+    // The application's settings, with their fallbacks registered.
+    AppSettings &settings() const { return m_settings; }
     AppState *appState() const { return m_appState; }
     AppDelegate *appDelegate() const { return m_appDelegate; }
     Zorvel::WorkspaceStore *store() const { return m_store; }
     Zorvel::RecentFilesManager *recentFiles() const { return m_recentFiles; }
 
 private:
+    AppSettings &m_settings;
     AppState *m_appState = nullptr;
     AppDelegate *m_appDelegate = nullptr;
     Zorvel::WorkspaceStore *m_store = nullptr;
     Zorvel::RecentFilesManager *m_recentFiles = nullptr;
 };
 
-// The real services: the standard user defaults, the shared scanner, watcher, file
+// The real services: the application's settings over the standard user defaults, the shared scanner, watcher, file
 // index, bookmark store and wiki-target index, the user's database.
 class LiveStartupEnvironment : public StartupEnvironment {
 public:
-    Platform::UserDefaults &defaults() override;
+    AppSettings &settings() override;
     ThemeManager *makeThemeManager() override;
     AppDelegate *makeDelegate() override;
     void installExceptionReporter() override;

@@ -40,3 +40,11 @@ private slots:
     void updateItemFollowsTheUpdater();
     void textsNameNoOtherPlatform();
 };
+
+class AppSettingsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void valuesAndSignals_data();
+    void valuesAndSignals();
+    void registrationMatchesTheGetters();
+};

@@ -7,5 +7,5 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return TestSupport::runTests<ThemePaneWidgetTests, GeneralSettingsTests>(argc, argv);
+    return TestSupport::runTests<AppSettingsTests, ThemePaneWidgetTests, GeneralSettingsTests>(argc, argv);
 }

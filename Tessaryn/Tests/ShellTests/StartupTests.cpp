@@ -5,6 +5,7 @@
 #include "Shell/TessarynApp.h"
 #include "Shell/TessarynDatabase.h"
 
+#include "Core/Settings/AppSettings.h"
 #include "Core/Theme/ThemeManager.h"
 #include "Markloom/Settings/SettingsStore.h"
 #include "Platform/UserDefaults.h"
@@ -24,15 +25,17 @@ class RecordingEnvironment : public StartupEnvironment {
 public:
     explicit RecordingEnvironment(const QString &defaultsFile)
         : store(defaultsFile)
+        , appSettings(store)
     {
     }
 
     Platform::UserDefaults store;
+    AppSettings appSettings;
     QStringList steps;
     std::optional<Zorvel::FileFilter> filter;
     bool fallbacksBeforeFilter = false;
 
-    Platform::UserDefaults &defaults() override { return store; }
+    AppSettings &settings() override { return appSettings; }
     ThemeManager *makeThemeManager() override
     {
         steps << QStringLiteral("themes");

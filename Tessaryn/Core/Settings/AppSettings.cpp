@@ -1,0 +1,192 @@
+#include "Core/Settings/AppSettings.h"
+
+#include "Core/Editor/Document/DocumentFileTypes.h"
+
+#include "Markloom/Outline/OutlinePlugin.h"
+#include "Platform/UserDefaults.h"
+
+namespace Tessaryn {
+
+const QString AppSettings::outlineFollowsCursorKey = QLatin1String(Markloom::OutlinePlugin::followsCursorKey);
+
+AppSettings::AppSettings(Platform::UserDefaults &store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+    // Remember every value as it is now; later signals then carry only real changes.
+    for (const QString &key : announcers().keys())
+        announce(key);
+    connect(&m_store, &Platform::UserDefaults::valueChanged, this, &AppSettings::announce);
+}
+
+AppSettings &AppSettings::standard()
+{
+    static AppSettings *settings = new AppSettings(Platform::UserDefaults::standard()); // lives for the process
+    return *settings;
+}
+
+QVariantMap AppSettings::fallbacks()
+{
+    static const QVariantMap table{
+        {autoSaveEnabledKey, true},
+        {externalChangePolicyKey, QStringLiteral("ask")},
+        {openLinksInNewTabKey, true},
+        {virtualCursorKey, true},
+        {linkPopoverModeBarKey, true},
+        {webviewPrewarmKey, true},
+        {prefillHeadingKey, true},
+        {hideMarkdownExtensionsKey, false},
+        {titleBindingKey, QStringLiteral("onCreation")},
+        {sidebarVisibleKey, false},
+        {workspaceNamesOnHoverKey, true},
+        {navButtonPlacementKey, QStringLiteral("inSidebar")},
+        {outlineFollowsCursorKey, true},
+        {blockTypePickerKey, true},
+        {keepVersionHistoryKey, true},
+        {versionRetentionDaysKey, qint64(7)},
+    };
+    return table;
+}
+
+void AppSettings::registerFallbacks()
+{
+    m_store.registerDefaults(fallbacks());
+    m_store.registerDefaults(DocumentFileTypes::registeredDefaults());
+}
+
+bool AppSettings::flag(const QString &key) const
+{
+    return m_store.hasStoredValue(key) ? m_store.boolValue(key) : fallbacks().value(key).toBool();
+}
+
+QString AppSettings::text(const QString &key) const
+{
+    const QString stored = m_store.hasStoredValue(key) ? m_store.string(key) : QString();
+    return stored.isNull() ? fallbacks().value(key).toString() : stored;
+}
+
+qint64 AppSettings::number(const QString &key) const
+{
+    return m_store.hasStoredValue(key) ? m_store.integer(key) : fallbacks().value(key).toLongLong();
+}
+
+bool AppSettings::autoSaveEnabled() const { return flag(autoSaveEnabledKey); }
+void AppSettings::setAutoSaveEnabled(bool on) { m_store.set(autoSaveEnabledKey, on); }
+QString AppSettings::externalChangePolicy() const { return text(externalChangePolicyKey); }
+void AppSettings::setExternalChangePolicy(const QString &policy) { m_store.set(externalChangePolicyKey, policy); }
+bool AppSettings::openLinksInNewTab() const { return flag(openLinksInNewTabKey); }
+void AppSettings::setOpenLinksInNewTab(bool on) { m_store.set(openLinksInNewTabKey, on); }
+bool AppSettings::virtualCursor() const { return flag(virtualCursorKey); }
+void AppSettings::setVirtualCursor(bool on) { m_store.set(virtualCursorKey, on); }
+bool AppSettings::linkPopoverModeBar() const { return flag(linkPopoverModeBarKey); }
+void AppSettings::setLinkPopoverModeBar(bool on) { m_store.set(linkPopoverModeBarKey, on); }
+bool AppSettings::webviewPrewarm() const { return flag(webviewPrewarmKey); }
+void AppSettings::setWebviewPrewarm(bool on) { m_store.set(webviewPrewarmKey, on); }
+bool AppSettings::prefillHeading() const { return flag(prefillHeadingKey); }
+void AppSettings::setPrefillHeading(bool on) { m_store.set(prefillHeadingKey, on); }
+bool AppSettings::hideMarkdownExtensions() const { return flag(hideMarkdownExtensionsKey); }
+void AppSettings::setHideMarkdownExtensions(bool on) { m_store.set(hideMarkdownExtensionsKey, on); }
+QString AppSettings::titleBinding() const { return text(titleBindingKey); }
+void AppSettings::setTitleBinding(const QString &binding) { m_store.set(titleBindingKey, binding); }
+bool AppSettings::sidebarVisible() const { return flag(sidebarVisibleKey); }
+void AppSettings::setSidebarVisible(bool visible) { m_store.set(sidebarVisibleKey, visible); }
+bool AppSettings::workspaceNamesOnHover() const { return flag(workspaceNamesOnHoverKey); }
+void AppSettings::setWorkspaceNamesOnHover(bool on) { m_store.set(workspaceNamesOnHoverKey, on); }
+QString AppSettings::navButtonPlacement() const { return text(navButtonPlacementKey); }
+void AppSettings::setNavButtonPlacement(const QString &placement) { m_store.set(navButtonPlacementKey, placement); }
+bool AppSettings::outlineFollowsCursor() const { return flag(outlineFollowsCursorKey); }
+void AppSettings::setOutlineFollowsCursor(bool on) { m_store.set(outlineFollowsCursorKey, on); }
+bool AppSettings::blockTypePicker() const { return flag(blockTypePickerKey); }
+void AppSettings::setBlockTypePicker(bool on) { m_store.set(blockTypePickerKey, on); }
+bool AppSettings::keepVersionHistory() const { return flag(keepVersionHistoryKey); }
+void AppSettings::setKeepVersionHistory(bool on) { m_store.set(keepVersionHistoryKey, on); }
+qint64 AppSettings::versionRetentionDays() const { return number(versionRetentionDaysKey); }
+void AppSettings::setVersionRetentionDays(qint64 days) { m_store.set(versionRetentionDaysKey, days); }
+QString AppSettings::toolbarStyle() const { return m_store.string(toolbarStyleKey); }
+void AppSettings::setToolbarStyle(const QString &style) { m_store.set(toolbarStyleKey, style); }
+QVariantMap AppSettings::userKeyEquivalents() const { return m_store.map(userKeyEquivalentsKey); }
+void AppSettings::setUserKeyEquivalents(const QVariantMap &equivalents) { m_store.set(userKeyEquivalentsKey, equivalents); }
+
+template <typename Value, typename Argument>
+void AppSettings::announceIfChanged(const QString &key, const Value &value, void (AppSettings::*signal)(Argument))
+{
+    const QVariant now = QVariant::fromValue(value);
+    const auto last = m_lastSeen.constFind(key);
+    if (last != m_lastSeen.constEnd() && *last == now)
+        return;
+    const bool firstLook = last == m_lastSeen.constEnd();
+    m_lastSeen.insert(key, now);
+    if (!firstLook)
+        emit(this->*signal)(value);
+}
+
+void AppSettings::announce(const QString &key)
+{
+    if (const Announcer announcer = announcers().value(key))
+        announcer(*this, key);
+}
+
+const QHash<QString, AppSettings::Announcer> &AppSettings::announcers()
+{
+    static const QHash<QString, Announcer> table{
+        {autoSaveEnabledKey,
+         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.autoSaveEnabled(), &AppSettings::autoSaveEnabledChanged); }},
+        {externalChangePolicyKey,
+         [](AppSettings &s, const QString &k) {
+             s.announceIfChanged(k, s.externalChangePolicy(), &AppSettings::externalChangePolicyChanged);
+         }},
+        {openLinksInNewTabKey,
+         [](AppSettings &s, const QString &k) {
+             s.announceIfChanged(k, s.openLinksInNewTab(), &AppSettings::openLinksInNewTabChanged);
+         }},
+        {virtualCursorKey,
+         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.virtualCursor(), &AppSettings::virtualCursorChanged); }},
+        {linkPopoverModeBarKey,
+         [](AppSettings &s, const QString &k) {
+             s.announceIfChanged(k, s.linkPopoverModeBar(), &AppSettings::linkPopoverModeBarChanged);
+         }},
+        {webviewPrewarmKey,
+         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.webviewPrewarm(), &AppSettings::webviewPrewarmChanged); }},
+        {prefillHeadingKey,
+         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.prefillHeading(), &AppSettings::prefillHeadingChanged); }},
+        {hideMarkdownExtensionsKey,
+         [](AppSettings &s, const QString &k) {
+             s.announceIfChanged(k, s.hideMarkdownExtensions(), &AppSettings::hideMarkdownExtensionsChanged);
+         }},
+        {titleBindingKey,
+         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.titleBinding(), &AppSettings::titleBindingChanged); }},
+        {sidebarVisibleKey,
+         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.sidebarVisible(), &AppSettings::sidebarVisibleChanged); }},
+        {workspaceNamesOnHoverKey,
+         [](AppSettings &s, const QString &k) {
+             s.announceIfChanged(k, s.workspaceNamesOnHover(), &AppSettings::workspaceNamesOnHoverChanged);
+         }},
+        {navButtonPlacementKey,
+         [](AppSettings &s, const QString &k) {
+             s.announceIfChanged(k, s.navButtonPlacement(), &AppSettings::navButtonPlacementChanged);
+         }},
+        {outlineFollowsCursorKey,
+         [](AppSettings &s, const QString &k) {
+             s.announceIfChanged(k, s.outlineFollowsCursor(), &AppSettings::outlineFollowsCursorChanged);
+         }},
+        {blockTypePickerKey,
+         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.blockTypePicker(), &AppSettings::blockTypePickerChanged); }},
+        {keepVersionHistoryKey,
+         [](AppSettings &s, const QString &k) {
+             s.announceIfChanged(k, s.keepVersionHistory(), &AppSettings::keepVersionHistoryChanged);
+         }},
+        {versionRetentionDaysKey,
+         [](AppSettings &s, const QString &k) {
+             s.announceIfChanged(k, s.versionRetentionDays(), &AppSettings::versionRetentionDaysChanged);
+         }},
+        {toolbarStyleKey,
+         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.toolbarStyle(), &AppSettings::toolbarStyleChanged); }},
+        {userKeyEquivalentsKey,
+         [](AppSettings &s, const QString &k) {
+             s.announceIfChanged(k, s.userKeyEquivalents(), &AppSettings::userKeyEquivalentsChanged);
+         }},
+    };
+    return table;
+}
+
+} // namespace Tessaryn

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace Platform {
+class UserDefaults;
+}
+
+namespace Tessaryn {
+
+// The application's user defaults, typed. Each key is declared here once, with the
+// fallback start-up registers for it; a getter applies that fallback even on a store
+// where nothing was registered, so every reader sees the same value. Setters write the
+// stored form each key has always had. Each key has one change signal, emitted when the
+// value a getter answers really changes, whoever wrote it (another UserDefaults on the
+// same file or the settings store included).
+//
+// The application has one, over the standard store, handed to what reads the settings;
+// tests make their own over a store of their own. GUI thread only, except the getters.
+class AppSettings : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool autoSaveEnabled READ autoSaveEnabled WRITE setAutoSaveEnabled NOTIFY autoSaveEnabledChanged)
+    Q_PROPERTY(QString externalChangePolicy READ externalChangePolicy WRITE setExternalChangePolicy NOTIFY
+                   externalChangePolicyChanged)
+    Q_PROPERTY(bool openLinksInNewTab READ openLinksInNewTab WRITE setOpenLinksInNewTab NOTIFY openLinksInNewTabChanged)
+    Q_PROPERTY(bool virtualCursor READ virtualCursor WRITE setVirtualCursor NOTIFY virtualCursorChanged)
+    Q_PROPERTY(bool linkPopoverModeBar READ linkPopoverModeBar WRITE setLinkPopoverModeBar NOTIFY linkPopoverModeBarChanged)
+    Q_PROPERTY(bool webviewPrewarm READ webviewPrewarm WRITE setWebviewPrewarm NOTIFY webviewPrewarmChanged)
+    Q_PROPERTY(bool prefillHeading READ prefillHeading WRITE setPrefillHeading NOTIFY prefillHeadingChanged)
+    Q_PROPERTY(bool hideMarkdownExtensions READ hideMarkdownExtensions WRITE setHideMarkdownExtensions NOTIFY
+                   hideMarkdownExtensionsChanged)
+    Q_PROPERTY(QString titleBinding READ titleBinding WRITE setTitleBinding NOTIFY titleBindingChanged)
+    Q_PROPERTY(bool sidebarVisible READ sidebarVisible WRITE setSidebarVisible NOTIFY sidebarVisibleChanged)
+    Q_PROPERTY(bool workspaceNamesOnHover READ workspaceNamesOnHover WRITE setWorkspaceNamesOnHover NOTIFY
+                   workspaceNamesOnHoverChanged)
+    Q_PROPERTY(QString navButtonPlacement READ navButtonPlacement WRITE setNavButtonPlacement NOTIFY
+                   navButtonPlacementChanged)
+    Q_PROPERTY(bool outlineFollowsCursor READ outlineFollowsCursor WRITE setOutlineFollowsCursor NOTIFY
+                   outlineFollowsCursorChanged)
+    Q_PROPERTY(bool blockTypePicker READ blockTypePicker WRITE setBlockTypePicker NOTIFY blockTypePickerChanged)
+    Q_PROPERTY(bool keepVersionHistory READ keepVersionHistory WRITE setKeepVersionHistory NOTIFY keepVersionHistoryChanged)
+    Q_PROPERTY(qint64 versionRetentionDays READ versionRetentionDays WRITE setVersionRetentionDays NOTIFY
+                   versionRetentionDaysChanged)
+    Q_PROPERTY(QString toolbarStyle READ toolbarStyle WRITE setToolbarStyle NOTIFY toolbarStyleChanged)
+    Q_PROPERTY(QVariantMap userKeyEquivalents READ userKeyEquivalents WRITE setUserKeyEquivalents NOTIFY
+                   userKeyEquivalentsChanged)
+
+public:
+    // The stored keys.
+    static inline const QString autoSaveEnabledKey = QStringLiteral("autoSaveEnabled");
+    static inline const QString externalChangePolicyKey = QStringLiteral("externalChangePolicy");
+    static inline const QString openLinksInNewTabKey = QStringLiteral("openLinksInNewTab");
+    static inline const QString virtualCursorKey = QStringLiteral("labs.virtualCursor");
+    static inline const QString linkPopoverModeBarKey = QStringLiteral("labs.linkPopoverModeBar");
+    static inline const QString webviewPrewarmKey = QStringLiteral("labs.webviewPrewarm");
+    static inline const QString prefillHeadingKey = QStringLiteral("prefillHeading");
+    static inline const QString hideMarkdownExtensionsKey = QStringLiteral("hideMarkdownExtensions");
+    static inline const QString titleBindingKey = QStringLiteral("titleBinding");
+    static inline const QString sidebarVisibleKey = QStringLiteral("sidebarVisible");
+    static inline const QString workspaceNamesOnHoverKey = QStringLiteral("workspaceNamesOnHover");
+    static inline const QString navButtonPlacementKey = QStringLiteral("labs.navButtonPlacement");
+    static const QString outlineFollowsCursorKey; // the outline plugin's own key
+    static inline const QString blockTypePickerKey = QStringLiteral("statusBar.blockTypePicker");
+    static inline const QString keepVersionHistoryKey = QStringLiteral("keepVersionHistory");
+    static inline const QString versionRetentionDaysKey = QStringLiteral("versionRetentionDays");
+    // Kept by the system's toolbar menu and key-equivalent preferences; nothing registered.
+    static inline const QString toolbarStyleKey = QStringLiteral("toolbarStyle");
+    static inline const QString userKeyEquivalentsKey = QStringLiteral("NSUserKeyEquivalents");
+
+    explicit AppSettings(Platform::UserDefaults &store, QObject *parent = nullptr);
+    // The application's settings, over the standard user defaults; made on first use.
+    static AppSettings &standard();
+
+    // The fallbacks start-up registers, one dictionary; a key missing here has none.
+    static QVariantMap fallbacks();
+    // Start-up: registers fallbacks() in one call, then the document file-type
+    // switches in a second.
+    void registerFallbacks();
+    // The store underneath, for what keeps keys of its own there.
+    Platform::UserDefaults &store() const { return m_store; }
+
+    bool autoSaveEnabled() const;
+    void setAutoSaveEnabled(bool on);
+    QString externalChangePolicy() const; // "ask", "reload" or "keepLocal"
+    void setExternalChangePolicy(const QString &policy);
+    bool openLinksInNewTab() const;
+    void setOpenLinksInNewTab(bool on);
+    bool virtualCursor() const;
+    void setVirtualCursor(bool on);
+    bool linkPopoverModeBar() const;
+    void setLinkPopoverModeBar(bool on);
+    bool webviewPrewarm() const;
+    void setWebviewPrewarm(bool on);
+    bool prefillHeading() const;
+    void setPrefillHeading(bool on);
+    bool hideMarkdownExtensions() const;
+    void setHideMarkdownExtensions(bool on);
+    QString titleBinding() const; // "never", "onCreation" or "always"
+    void setTitleBinding(const QString &binding);
+    bool sidebarVisible() const;
+    void setSidebarVisible(bool visible);
+    bool workspaceNamesOnHover() const;
+    void setWorkspaceNamesOnHover(bool on);
+    QString navButtonPlacement() const; // "beforeTitle" or "inSidebar"
+    void setNavButtonPlacement(const QString &placement);
+    bool outlineFollowsCursor() const;
+    void setOutlineFollowsCursor(bool on);
+    bool blockTypePicker() const;
+    void setBlockTypePicker(bool on);
+    bool keepVersionHistory() const;
+    void setKeepVersionHistory(bool on);
+    qint64 versionRetentionDays() const; // 0: kept until removed by hand
+    void setVersionRetentionDays(qint64 days);
+    QString toolbarStyle() const; // null when none is stored
+    void setToolbarStyle(const QString &style);
+    QVariantMap userKeyEquivalents() const; // menu item title → key equivalent text
+    void setUserKeyEquivalents(const QVariantMap &equivalents);
+
+signals:
+    void autoSaveEnabledChanged(bool on);
+    void externalChangePolicyChanged(const QString &policy);
+    void openLinksInNewTabChanged(bool on);
+    void virtualCursorChanged(bool on);
+    void linkPopoverModeBarChanged(bool on);
+    void webviewPrewarmChanged(bool on);
+    void prefillHeadingChanged(bool on);
+    void hideMarkdownExtensionsChanged(bool on);
+    void titleBindingChanged(const QString &binding);
+    void sidebarVisibleChanged(bool visible);
+    void workspaceNamesOnHoverChanged(bool on);
+    void navButtonPlacementChanged(const QString &placement);
+    void outlineFollowsCursorChanged(bool on);
+    void blockTypePickerChanged(bool on);
+    void keepVersionHistoryChanged(bool on);
+    void versionRetentionDaysChanged(qint64 days);
+    void toolbarStyleChanged(const QString &style);
+    void userKeyEquivalentsChanged(const QVariantMap &equivalents);
+
+private:
+    bool flag(const QString &key) const;
+    QString text(const QString &key) const;
+    qint64 number(const QString &key) const;
+    // Emits the key's signal when its value differs from the one last seen.
+    void announce(const QString &key);
+    using Announcer = void (*)(AppSettings &, const QString &key);
+    static const QHash<QString, Announcer> &announcers(); // one per key with a signal
+    template <typename Value, typename Argument>
+    void announceIfChanged(const QString &key, const Value &value, void (AppSettings::*signal)(Argument));
+
+    Platform::UserDefaults &m_store;
+    QHash<QString, QVariant> m_lastSeen;
+};
+
+} // namespace Tessaryn
