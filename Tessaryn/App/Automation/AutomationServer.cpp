@@ -18,6 +18,8 @@
 #include "PlatformViews/OutlineModel.h"
 #include "ZorvelFiles/FileTree/FileRow.h"
 #include "ZorvelKit/OutlineBox.h"
+#include "ZorvelWorkspace/RecentFilesManager.h"
+#include "ZorvelWorkspaceViews/Plugins/FilePinPlugin.h"
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
 #include "ZorvelWorkspaceViews/WorkspaceTree.h"
 
@@ -88,6 +90,35 @@ void collectRows(Platform::OutlineModel *model, const QModelIndex &parent, QJson
         rows << rowName(model, index);
         collectRows(model, index, rows, depth + 1);
     }
+}
+
+// The rows the active workspace's Pinned section shows, by name.
+QJsonArray pinnedRows(MainWindow *window)
+{
+    QJsonArray rows;
+    Zorvel::WorkspaceTree *tree = window->workspaces() ? window->workspaces()->activeTree() : nullptr;
+    if (!tree || !tree->treeContext().renderedSnapshot())
+        return rows;
+    const auto &rendered = tree->treeContext().renderedSnapshot();
+    for (const Zorvel::TreeSection<Zorvel::FileRow> &section : rendered->sections) {
+        if (section.id != QVariant(Zorvel::FilePinPlugin::sectionID))
+            continue;
+        for (const Zorvel::FileRow &row : section.items)
+            rows << row.name;
+    }
+    return rows;
+}
+
+// The active workspace's recent files, as the start page lists them.
+QJsonArray recentFiles(MainWindow *window)
+{
+    QJsonArray files;
+    TabManager *tabs = window->tabManager();
+    if (Zorvel::RecentFilesManager *recents = tabs ? tabs->recentFiles() : nullptr) {
+        for (const QUrl &url : recents->recents(tabs->activeSpaceID()))
+            files << url.toLocalFile();
+    }
+    return files;
 }
 
 QModelIndex findRow(Platform::OutlineModel *model, const QModelIndex &parent, const QString &name, int depth)
@@ -171,6 +202,8 @@ QJsonObject windowState(MainWindow *window)
     if (Platform::OutlineModel *model = activeTreeModel(window))
         collectRows(model, {}, rows, 0);
     state[QStringLiteral("treeRows")] = rows;
+    state[QStringLiteral("pinnedRows")] = pinnedRows(window);
+    state[QStringLiteral("recentFiles")] = recentFiles(window);
     bool startPage = false;
     for (StartPageView *page : window->findChildren<StartPageView *>())
         startPage = startPage || page->isVisible();

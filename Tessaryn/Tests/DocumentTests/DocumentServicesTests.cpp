@@ -4,18 +4,15 @@
 #include "Core/Editor/Document/IndexedDocumentServices.h"
 #include "ZorvelFiles/FileIndex/FileEvents.h"
 #include "ZorvelFiles/FileIndex/FileIndex.h"
-#include "ZorvelFiles/FileIndex/FileIndex_p.h"
-#include "ZorvelFiles/FileScanner/DirectoryListing.h"
 #include "ZorvelFiles/FileScanner/FileScanner.h"
 #include "ZorvelFiles/FileWatcher/FileWatcher.h"
 #include "ZorvelFiles/PathUtils.h"
 #include "ZorvelPersistence/Bookmark/BookmarkSchema.h"
 #include "ZorvelPersistence/Bookmark/BookmarkStore.h"
-#include "ZorvelPersistence/Bookmark/IndexLocator.h"
 #include "ZorvelPersistence/DatabaseMigrator.h"
 #include "ZorvelPersistence/SqlBinding.h"
 #include "ZorvelPersistence/ZorvelDatabase.h"
-#include "ZorvelWorkspace/Plugins/PinTable.h"
+#include "ZorvelWorkspace/Plugins/PinStore.h"
 #include "ZorvelWorkspace/RecentFilesManager.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
 
@@ -29,12 +26,6 @@ using namespace Zorvel;
 namespace {
 
 enum class SaveWay { autosave, saveCommand, saveAsOntoItself };
-
-// The index of a folder as a window's sidebar holds it once its root is listed.
-void listRoot(FileIndex &index, const QString &root)
-{
-    FileIndexPrivate::get(index)->build(root, DirectoryListing::listDeep(root, {}, nullptr));
-}
 
 } // namespace
 
@@ -104,17 +95,16 @@ void DocumentServicesTests::savedFileKeepsItsBookmark()
     {
         FileWatcher watcher;
         FileIndex index{watcher, &FileScanner::shared()};
-        listRoot(index, root);
-        // Finding an item by identity walks the whole index: a note at its own path
-        // must never need it.
-        int indexSearches = 0;
-        BookmarkStore bookmarks{db, [&, locate = indexLocator(index)](const BookmarkData::Identity &identity) {
-                                    ++indexSearches;
-                                    return locate(identity);
+        // Finding an item by identity is a search of folders: a note at its own
+        // path must never need it.
+        int searches = 0;
+        BookmarkStore bookmarks{db, [&](const BookmarkData::Identity &) {
+                                    ++searches;
+                                    return std::optional<QString>();
                                 }};
         Tessaryn::IndexedDocumentServices services(bookmarks, index);
         fixture.services = &services;
-        WorkspaceStore workspaces{db, &bookmarks, {}};
+        WorkspaceStore workspaces{db, &bookmarks, {QUrl::fromLocalFile(root)}};
         space = workspaces.spaces().front().id;
         RecentFilesManager recents(nullptr, workspaces, db, &bookmarks);
 
@@ -145,30 +135,43 @@ void DocumentServicesTests::savedFileKeepsItsBookmark()
             QCOMPARE(Tessaryn::Testing::DocumentFixture::read(path), page.text.toUtf8());
         }
         PinTable(space, db, bookmarks).write({{PinTable::storedURL(path), id}});
-        QCOMPARE(db->read([](DatabaseConnection &c) {
+        QCOMPARE(db->read([&](DatabaseConnection &c) {
                      std::int64_t rows = 0;
-                     c.query("SELECT count(*) FROM zorvel_bookmarks",
-                             [&](const SQLite::Statement &row) { rows = Sql::requiredInteger(row, 0); });
+                     c.query("SELECT count(*) FROM zorvel_bookmarks WHERE url = ?",
+                             [&](const SQLite::Statement &row) { rows = Sql::requiredInteger(row, 0); },
+                             BookmarkStore::address(url));
                      return rows;
                  }),
                  std::int64_t(1));
-        QCOMPARE(indexSearches, 0);
+        QCOMPARE(searches, 0);
         fixture.services = nullptr;
     }
 
-    // The app has quit; another program moves the note before the next launch.
+    // The app has quit; another program moves the note before the next launch,
+    // which loads recents and pins before anything has listed the folder.
     QVERIFY(QDir(root).mkdir(QStringLiteral("archive")));
     const QString moved = root + QStringLiteral("/archive/note.md");
     QVERIFY(QFile::rename(path, moved));
     FileWatcher watcher;
     FileIndex index{watcher, &FileScanner::shared()};
-    listRoot(index, root);
     BookmarkStore bookmarks{db, &index};
     WorkspaceStore workspaces{db, &bookmarks, {}};
-    RecentFilesManager recents(nullptr, workspaces, db, &bookmarks);
-    QCOMPARE(recents.recents(space), QList<QUrl>{QUrl::fromLocalFile(moved)});
-    const std::vector<PinTable::StoredPin> pins = PinTable(space, db, bookmarks).load();
-    QCOMPARE(pins.size(), size_t(1));
-    QCOMPARE(pins.front().path, moved);
-    QCOMPARE(pins.front().bookmarkID, id);
+    RecentFilesManager recents(&index, workspaces, db, &bookmarks);
+    QStringList pinnedPaths;
+    PinStore pins(
+        space, db, &bookmarks, [&](const EntryID &entry) { return std::optional<QString>(pinnedPaths.value(entry.raw)); },
+        [&](const QString &pinned) {
+            pinnedPaths << pinned;
+            return EntryID{pinnedPaths.size() - 1};
+        });
+    pins.findMovedPins({root}, [] {});
+    const auto pinned = [&] {
+        QStringList paths;
+        for (const EntryID &entry : pins.pinned())
+            paths << pinnedPaths.value(entry.raw);
+        return paths;
+    };
+    QTRY_COMPARE(recents.recents(space), QList<QUrl>{QUrl::fromLocalFile(moved)});
+    QCOMPARE(recents.list(space)->entries().front().bookmarkID, id);
+    QTRY_COMPARE(pinned(), QStringList{moved});
 }

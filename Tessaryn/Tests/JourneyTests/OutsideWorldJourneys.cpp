@@ -95,14 +95,20 @@ bool pressButton(AppSession &app, const QJsonObject &dialog, const QString &text
 
 // With automatic saving turned off, launches, adds the notes folder, opens alpha and
 // types at its end: the typed text stays unsaved until the user saves.
-void typeUnsavedIntoAlpha(AppSession &app, const QString &folder, const QString &typed)
+// Launches the application, adds the folder of notes and opens alpha from the tree.
+void openAlphaInTheNotes(AppSession &app, const QString &folder)
 {
-    app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
     QVERIFY2(app.launch(), "the application did not open its automation socket");
     addFolderThroughOpenPanel(app, folder, {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
     if (QTest::currentTestFailed())
         return;
     openFromTree(app, QStringLiteral("alpha.md"), folder + QStringLiteral("/alpha.md"), QStringLiteral("Second paragraph of alpha."));
+}
+
+void typeUnsavedIntoAlpha(AppSession &app, const QString &folder, const QString &typed)
+{
+    app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
+    openAlphaInTheNotes(app, folder);
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
@@ -241,12 +247,8 @@ void OutsideWorldJourneys::anotherProgramRewritesACleanOpenFile()
     if (!AppSession::realInputAvailable())
         QSKIP("Answering with the mouse needs xdotool and an X display.");
     AppSession app;
-    QVERIFY2(app.launch(), "the application did not open its automation socket");
-    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
-    if (QTest::currentTestFailed())
-        return;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
-    openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph of alpha."));
+    openAlphaInTheNotes(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
 
@@ -527,4 +529,41 @@ void OutsideWorldJourneys::damagedDatabaseAndSettingsAreKeptAsideAndToldOnce()
     QVERIFY2(dialogs(app).isEmpty(), qPrintable(app.lastState()));
     QCOMPARE(QDir(QFileInfo(app.databasePath()).path()).entryList({QStringLiteral("app.sqlite.damaged-*")}, QDir::Files),
              QStringList{QFileInfo(keptDatabase).fileName()});
+}
+
+void OutsideWorldJourneys::recentPinnedNoteMovedWhileClosedIsFollowed()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Pinning from the row's menu needs xdotool and an X display.");
+    AppSession app;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md")).center(), 1, Qt::RightButton));
+    QVERIFY2(clickMenuItem(app, QStringLiteral("Pin")), qPrintable(app.lastState()));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.closeTab")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("pinnedRows")).toArray() == QJsonArray{QStringLiteral("alpha.md")}
+            && s.value(QStringLiteral("recentFiles")).toArray() == QJsonArray{alpha}
+            && s.value(QStringLiteral("startPageVisible")).toBool();
+    }), qPrintable(app.lastState()));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForExit(), "the application did not end");
+
+    // Another program moves the note while the application is closed.
+    QVERIFY(QDir(notesFolder()).mkdir(QStringLiteral("Archive")));
+    const QString archived = notesFolder() + QStringLiteral("/Archive/alpha.md");
+    QVERIFY(QFile::rename(alpha, archived));
+
+    // Relaunched: the start page lists the note at its new place, and it is still pinned.
+    QVERIFY2(app.launch(), "the application did not open its automation socket again");
+    const bool followed = app.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("recentFiles")).toArray() == QJsonArray{archived}
+            && s.value(QStringLiteral("pinnedRows")).toArray() == QJsonArray{QStringLiteral("alpha.md")}
+            && s.value(QStringLiteral("startPageVisible")).toBool();
+    });
+    const QString shown = app.lastState();
+    app.screenshot(QStringLiteral("9-moved-while-closed"));
+    QVERIFY2(followed, qPrintable(shown));
 }

@@ -4,10 +4,10 @@
 #include <QTemporaryDir>
 
 // Journeys where the application meets the world around it: another program
-// rewriting an open file, an image on the system clipboard, a PDF written to disk
-// and opened again, the real pointer dragging a tab between panes, and damaged
-// files of its own. Each leaves a screenshot of its last step under the build
-// folder's journeys/.
+// rewriting an open file or moving a note while the application is closed, an image
+// on the system clipboard, a PDF written to disk and opened again, the real pointer
+// dragging a tab between panes, and damaged files of its own. Each leaves a
+// screenshot of its last step under the build folder's journeys/.
 class OutsideWorldJourneys : public QObject {
     Q_OBJECT
 private slots:
@@ -18,6 +18,7 @@ private slots:
     void pasteImageFollowLinkExportAndViewPdf();
     void terminateSignalQuitsAsQuitDoes();
     void damagedDatabaseAndSettingsAreKeptAsideAndToldOnce();
+    void recentPinnedNoteMovedWhileClosedIsFollowed();
 
 private:
     QString notesFolder() const;

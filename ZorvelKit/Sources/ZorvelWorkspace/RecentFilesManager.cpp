@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+
 namespace Zorvel {
 namespace {
 
@@ -45,6 +48,7 @@ RecentFilesManager::RecentFilesManager(FileIndex *fileIndex, WorkspaceStore &sto
 {
     for (const Space &space : store.spaces())
         m_lists.insert(space.id, makeList(load(space.id)));
+    findMovedFiles(store.spaces());
 
     // The subscriptions last as long as the broadcasters; the handlers do nothing
     // once this manager is gone.
@@ -93,11 +97,57 @@ QList<RecentEntry> RecentFilesManager::load(const QUuid &space)
             url = m_bookmarks.resolvedURL(*row.bookmarkID);
         if (!url)
             url = StoredURL::parse(row.url);
-        if (!url || !QFileInfo::exists(url->toLocalFile()))
+        if (!url || !QFileInfo::exists(url->toLocalFile())) {
+            if (row.bookmarkID)
+                m_unresolved[space].push_back(row);
             continue;
+        }
         entries << RecentEntry{*url, ReferenceDate::dateTime(row.lastOpened), row.bookmarkID};
     }
     return withoutDuplicates(entries);
+}
+
+void RecentFilesManager::findMovedFiles(const QList<Space> &spaces)
+{
+    QList<std::int64_t> ids;
+    for (const std::vector<RecentRecord> &rows : std::as_const(m_unresolved)) {
+        for (const RecentRecord &row : rows)
+            ids << *row.bookmarkID;
+    }
+    if (ids.isEmpty())
+        return;
+    // Recents are not tied to one workspace's roots: every workspace's are searched.
+    QStringList roots;
+    for (const Space &space : spaces) {
+        for (const RootRef &root : space.roots)
+            roots << PathUtils::pathOf(root.url);
+    }
+    m_bookmarks.findMoved(ids, roots, this, [this](const BookmarkStore::FoundItems &found) { takeMovedFiles(found); });
+}
+
+// Files found go back into their lists by their time; rows still unresolved are
+// left out and go from the table at the list's next save.
+void RecentFilesManager::takeMovedFiles(const QHash<std::int64_t, QUrl> &found)
+{
+    const auto unresolved = std::exchange(m_unresolved, {});
+    for (auto it = unresolved.cbegin(); it != unresolved.cend(); ++it) {
+        SpaceRecents *list = m_lists.value(it.key());
+        if (!list)
+            continue;
+        QList<RecentEntry> entries = list->entries();
+        const qsizetype before = entries.size();
+        for (const RecentRecord &row : it.value()) {
+            const auto url = found.constFind(*row.bookmarkID);
+            if (url == found.cend())
+                continue;
+            const RecentEntry entry{*url, ReferenceDate::dateTime(row.lastOpened), row.bookmarkID};
+            const auto at = std::find_if(entries.begin(), entries.end(),
+                                         [&](const RecentEntry &newer) { return newer.lastOpened < entry.lastOpened; });
+            entries.insert(at, entry);
+        }
+        if (entries.size() != before)
+            list->setEntries(withoutDuplicates(entries));
+    }
 }
 
 void RecentFilesManager::save(const QUuid &space)
@@ -109,10 +159,17 @@ void RecentFilesManager::save(const QUuid &space)
     try {
         m_database->write([&](DatabaseConnection &db) {
             RecentRecord::deleteForSpace(db, spaceID);
+            QSet<QString> written;
             for (const RecentEntry &entry : list->entries()) {
-                RecentRecord{spaceID, StoredURL::absoluteString(entry.url),
-                             ReferenceDate::seconds(entry.lastOpened), entry.bookmarkID}
-                    .insert(db);
+                const RecentRecord row{spaceID, StoredURL::absoluteString(entry.url),
+                                       ReferenceDate::seconds(entry.lastOpened), entry.bookmarkID};
+                row.insert(db);
+                written.insert(row.url);
+            }
+            // Rows whose files are still looked for are kept as they were read.
+            for (const RecentRecord &row : m_unresolved.value(space)) {
+                if (!written.contains(row.url))
+                    row.insert(db);
             }
         });
     } catch (const std::exception &) {
@@ -206,12 +263,14 @@ void RecentFilesManager::follow(const SpaceChange &change)
 {
     switch (change.kind) {
     case SpaceChange::Kind::added:
+        m_unresolved.remove(change.space.id);
         delete m_lists.take(change.space.id);
         m_lists.insert(change.space.id, makeList({}));
         emit listsChanged();
         break;
     case SpaceChange::Kind::removed:
         // Its rows go with the workspace row through the cascading foreign key.
+        m_unresolved.remove(change.id);
         delete m_lists.take(change.id);
         emit listsChanged();
         break;

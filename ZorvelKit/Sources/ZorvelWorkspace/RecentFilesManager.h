@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZorvelWorkspace/Space.h"
+#include "ZorvelWorkspace/WorkspaceSchema.h"
 
 #include "ZorvelPersistence/DatabaseWriter.h"
 
@@ -46,7 +47,9 @@ private:
 
 // The recently opened files of every workspace, kept in zorvel_recents. Follows
 // the workspace store's additions and removals and the file index's moves and
-// deletions. GUI thread only.
+// deletions. A file moved while the program was not running is looked for below
+// the workspaces' roots after loading; until that search has ended its row is
+// kept, written back with every save. GUI thread only.
 class RecentFilesManager : public QObject {
     Q_OBJECT
 public:
@@ -74,6 +77,8 @@ signals:
 
 private:
     QList<RecentEntry> load(const QUuid &space);
+    void findMovedFiles(const QList<Space> &spaces);
+    void takeMovedFiles(const QHash<std::int64_t, QUrl> &found);
     void save(const QUuid &space);
     void follow(const SpaceChange &change);
     void followIndex(FileIndex &index);
@@ -81,6 +86,8 @@ private:
     static QList<RecentEntry> withoutDuplicates(const QList<RecentEntry> &entries);
 
     QHash<QUuid, SpaceRecents *> m_lists;
+    // Per workspace, the stored rows whose bookmark found no file at load, as read.
+    QHash<QUuid, std::vector<RecentRecord>> m_unresolved;
     std::shared_ptr<DatabaseWriter> m_database;
     BookmarkStore &m_bookmarks;
 };

@@ -84,6 +84,13 @@ WorkspaceTree::WorkspaceTree(const QUuid &id, const QList<RootRef> &roots, FileW
     m_pinPlugin = std::make_shared<FilePinPlugin>(pinStore, tree, tree->sentinelID(FilePinPlugin::sectionKey),
                                                   [tree](const QString &path) { return tree->mostSpecificRootID(path); });
     m_context->install(m_pinPlugin);
+    QStringList rootPaths;
+    for (const QUrl &url : std::as_const(rootURLs))
+        rootPaths << PathUtils::pathOf(url);
+    pinStore->findMovedPins(rootPaths, [context = std::weak_ptr(m_context)] {
+        if (const auto shown = context.lock())
+            shown->invalidate(false);
+    });
 
     m_iconPlugin = std::make_shared<FileIconPlugin>(tree);
     m_context->install(m_iconPlugin);

@@ -151,13 +151,6 @@ void FileIndexTests::buildsFromAListing()
     QVERIFY(FileIndexPrivate::get(index)->childDirs("/r/zz").isEmpty());
     QCOMPARE(FileIndexPrivate::get(index)->m_roots.value("/r")->dirs.value("d")->modified, fileEntry("/r", "x", 0).modified);
     cancel();
-
-    // Identities recorded at listing time lead back to paths, files and folders alike.
-    const qint64 device = fileEntry("/r", "x", 0).deviceINode->device;
-    QCOMPARE(index.path(FileDeviceINode{device, 4}), std::optional<QString>("/r/d/c.md"));
-    QCOMPARE(index.path(FileDeviceINode{device, 3}), std::optional<QString>("/r/d"));
-    QCOMPARE(index.path(FileDeviceINode{device, 99}), std::optional<QString>());
-    QCOMPARE(index.path(FileDeviceINode{device + 1, 4}), std::optional<QString>());
 }
 
 void FileIndexTests::ownMovesKeepIdentityAndBroadcast()

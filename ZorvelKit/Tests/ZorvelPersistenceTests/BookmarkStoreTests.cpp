@@ -10,10 +10,12 @@
 #include "ZorvelFiles/PathUtils.h"
 #include "Platform/AtomicFileWriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace Zorvel;
 
@@ -302,28 +304,47 @@ void BookmarkStoreTests::indexMovesAndDeletionsRekeyRows()
     QCOMPARE(TestSupport::bookmarkKeys(*writer), QStringList{PathUtils::storedAddress(root + "/b-c/y.md", false)});
 }
 
-void BookmarkStoreTests::staleBookmarkIsFoundThroughTheIndex()
+// Items another program moved, which the index learns of from its listing alone:
+// resolving on the GUI thread does not look for them, as that would walk every
+// folder; findMoved looks for them below the roots on a worker thread.
+void BookmarkStoreTests::movedItemsAreFoundOffTheGUIThread()
 {
     IndexedStore fixture;
     const QString &root = fixture.root;
-    auto &writer = fixture.writer;
-    FileIndex &index = fixture.index;
     BookmarkStore &store = fixture.store;
     const auto fileID = store.bookmarkID(QUrl::fromLocalFile(TestSupport::makeFile(root + "/notes/a.md")));
     const auto folderID = store.bookmarkID(QUrl::fromLocalFile(root + "/notes"));
-    QVERIFY(fileID && folderID);
-
-    // Another program renames the folder and the file; the index learns the new
-    // tree from its rescan, which no move event of a known pair accompanies.
+    const auto goneID = store.bookmarkID(QUrl::fromLocalFile(TestSupport::makeFile(root + "/gone.md")));
+    QVERIFY(fileID && folderID && goneID);
     QVERIFY(QDir(root).rename("notes", "archive"));
     QVERIFY(QFile::rename(root + "/archive/a.md", root + "/archive/b.md"));
-    FileIndexPrivate::get(index)->build(root, DirectoryListing::listDeep(root, {}, nullptr));
+    QVERIFY(QFile::remove(root + "/gone.md"));
+    FileIndexPrivate::get(fixture.index)->build(root, DirectoryListing::listDeep(root, {}, nullptr));
+    QVERIFY(!store.resolvedURL(*fileID));
 
-    QCOMPARE(store.resolvedURL(*fileID), QUrl::fromLocalFile(root + "/archive/b.md"));
-    QCOMPARE(store.resolvedURL(*folderID), QUrl::fromLocalFile(root + "/archive/"));
+    QObject receiver;
+    std::optional<BookmarkStore::FoundItems> found;
+    store.findMoved({*fileID, *folderID, *goneID}, {root}, &receiver,
+                    [&](const BookmarkStore::FoundItems &items) { found = items; });
+    QVERIFY(!found);
+    QTRY_VERIFY(found);
+    QCOMPARE(*found, (BookmarkStore::FoundItems{{*fileID, QUrl::fromLocalFile(root + "/archive/b.md")},
+                                                {*folderID, QUrl::fromLocalFile(root + "/archive/")}}));
+    // The rows were renewed: they resolve on their own now.
     const QByteArray renewed =
-        writer->read([&](DatabaseConnection &db) { return BookmarkRecord::fetchOne(db, *fileID)->blob; });
+        fixture.writer->read([&](DatabaseConnection &db) { return BookmarkRecord::fetchOne(db, *fileID)->blob; });
     QCOMPARE(BookmarkData::recordedPath(renewed), root + "/archive/b.md");
+    QCOMPARE(store.resolvedURL(*fileID), QUrl::fromLocalFile(root + "/archive/b.md"));
+
+    // An answer that comes after its receiver is gone is dropped.
+    bool late = false;
+    {
+        QObject gone;
+        store.findMoved({*goneID}, {root}, &gone, [&](const BookmarkStore::FoundItems &) { late = true; });
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QVERIFY(!late);
 }
 
 void BookmarkStoreTests::securityScopeBalances()

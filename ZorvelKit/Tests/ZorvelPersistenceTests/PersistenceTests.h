@@ -42,6 +42,6 @@ private slots:
     void adoptReusesTheRegisteredRow();
     void adoptOfMalformedDataGivesNone();
     void indexMovesAndDeletionsRekeyRows();
-    void staleBookmarkIsFoundThroughTheIndex();
+    void movedItemsAreFoundOffTheGUIThread();
     void securityScopeBalances();
 };

@@ -43,14 +43,16 @@ struct PinHarness {
     QString root = Fixtures::canonical(folder.path());
     std::shared_ptr<DatabaseWriter> db = Fixtures::workspaceDatabase();
     BookmarkStore bookmarks{db, Fixtures::treeLocator(root)};
+    // Finds moved items only when asked to look for them, as the application's store.
+    BookmarkStore searchingBookmarks{db};
     WorkspaceStore workspaces{db, &bookmarks, {}};
     QUuid space = workspaces.spaces().front().id;
     Registry registry;
 
-    std::unique_ptr<PinStore> pins(const QUuid &id)
+    std::unique_ptr<PinStore> pins(const QUuid &id, BookmarkStore *store = nullptr)
     {
         return std::make_unique<PinStore>(
-            id, db, &bookmarks, [this](const EntryID &entry) { return registry.pathFor(entry); },
+            id, db, store ? store : &bookmarks, [this](const EntryID &entry) { return registry.pathFor(entry); },
             [this](const QString &path) { return registry.idFor(path); });
     }
     std::unique_ptr<PinStore> pins() { return pins(space); }
@@ -136,8 +138,35 @@ void PinStoreTests::loadFollowsBookmarksAndDropsVanishedPins()
     auto reloaded = h.pins();
     QCOMPARE(h.names(reloaded->pinned()), QStringList{"sub/a2.md"});
     QCOMPARE(h.stored(h.space), QStringList({"0 a.md", "1 b.md"})); // until the next write
+    bool searched = false;
+    reloaded->findMovedPins({h.root}, [&] { searched = true; });
+    QTRY_VERIFY(searched);
     reloaded->persistNow();
     QCOMPARE(h.stored(h.space), QStringList{"0 sub/a2.md"});
+}
+
+// A pin its bookmark finds nowhere at load may have been moved while the program was
+// not running: its row is kept by every write until the search below the roots has
+// ended; then it is pinned again before the pin that followed it, or its row goes.
+void PinStoreTests::unresolvedPinsAreKeptUntilSearched()
+{
+    PinHarness h;
+    h.pins()->move({h.entry("b.md"), h.entry("c.md"), h.entry("a.md")}, std::nullopt);
+    QDir().mkpath(h.root + "/sub");
+    QVERIFY(QFile::rename(h.root + "/b.md", h.root + "/sub/b2.md"));
+    QVERIFY(QFile::remove(h.root + "/c.md"));
+
+    auto reloaded = h.pins(h.space, &h.searchingBookmarks);
+    QCOMPARE(h.names(reloaded->pinned()), QStringList{"a.md"});
+    reloaded->move({h.entry("d.md")}, std::nullopt);
+    QCOMPARE(h.stored(h.space), QStringList({"0 b.md", "1 c.md", "2 a.md", "3 d.md"}));
+    bool searched = false;
+    reloaded->findMovedPins({h.root}, [&] { searched = true; });
+    QTRY_VERIFY(searched);
+    QCOMPARE(h.names(reloaded->pinned()), QStringList({"sub/b2.md", "a.md", "d.md"}));
+    QCOMPARE(h.stored(h.space), QStringList({"0 b.md", "1 c.md", "2 a.md", "3 d.md"})); // the search writes nothing
+    reloaded->persistNow();
+    QCOMPARE(h.stored(h.space), QStringList({"0 sub/b2.md", "1 a.md", "2 d.md"}));
 }
 
 void PinStoreTests::rowsNamingOneFileAreMergedAtLoad()

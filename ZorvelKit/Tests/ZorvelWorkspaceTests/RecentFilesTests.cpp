@@ -10,6 +10,8 @@
 #include "ZorvelFiles/FileWatcher/FileWatcher.h"
 #include "ZorvelKitCore/UUIDText.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace Zorvel;
@@ -159,4 +161,36 @@ void RecentFilesTests::indexReportsReachTheLists()
     index.handleDidDelete(h.root + "/b.md", false);
     QCOMPARE(h.names(recents.recents(h.first)), QStringList{"/c.md"});
     QCOMPARE(h.stored(h.first), QStringList{"/c.md"});
+}
+
+// A recorded file its bookmark finds nowhere at load may have been moved while the
+// program was not running: its row is kept by every save until the search below the
+// workspaces' roots has ended; then it is back at its place by time, or its row goes
+// at the next save.
+void RecentFilesTests::unresolvedFilesAreKeptUntilSearched()
+{
+    RecentHarness h;
+    h.store.addRootToSpace(QUrl::fromLocalFile(h.root), h.first);
+    const QString spaceID = UUIDText::format(h.first);
+    std::vector<RecentRecord> rows;
+    for (const char *name : {"a.md", "b.md", "c.md"}) {
+        const QUrl url = h.file(name);
+        rows.push_back({spaceID, url.toString(), double(rows.size()), h.bookmarks.bookmarkID(url)});
+    }
+    h.db->write([&](DatabaseConnection &db) {
+        for (const RecentRecord &row : rows)
+            row.insert(db);
+    });
+    QDir().mkpath(h.root + "/sub");
+    QVERIFY(QFile::rename(h.root + "/b.md", h.root + "/sub/b2.md"));
+    QVERIFY(QFile::remove(h.root + "/c.md"));
+
+    auto recents = h.manager();
+    QCOMPARE(h.names(recents->recents(h.first)), QStringList{"/a.md"});
+    recents->addFile(h.file("d.md"), h.first);
+    QCOMPARE(h.stored(h.first), QStringList({"/a.md", "/b.md", "/c.md", "/d.md"}));
+    QTRY_COMPARE(h.names(recents->recents(h.first)), QStringList({"/d.md", "/sub/b2.md", "/a.md"}));
+    QCOMPARE(h.stored(h.first), QStringList({"/a.md", "/b.md", "/c.md", "/d.md"})); // the search writes nothing
+    recents->addFile(h.file("e.md"), h.first);
+    QCOMPARE(h.stored(h.first), QStringList({"/a.md", "/d.md", "/e.md", "/sub/b2.md"}));
 }

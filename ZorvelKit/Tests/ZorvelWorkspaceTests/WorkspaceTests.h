@@ -50,6 +50,7 @@ private slots:
     void untouchedListsAreNotWritten();
     void workspaceEventsAddAndDropLists();
     void indexReportsReachTheLists();
+    void unresolvedFilesAreKeptUntilSearched();
 };
 
 class PinStoreTests : public QObject {
@@ -59,6 +60,7 @@ private slots:
     void moveOrdersAndPersists();
     void unpinAndOtherWorkspacesUntouched();
     void loadFollowsBookmarksAndDropsVanishedPins();
+    void unresolvedPinsAreKeptUntilSearched();
     void rowsNamingOneFileAreMergedAtLoad();
     void entriesWithoutPathAreLeftOutWithoutGaps();
 };

@@ -9,9 +9,12 @@
 #include "ZorvelWorkspaceViews/Plugins/FilePinPlugin.h"
 #include "ZorvelWorkspaceViews/Plugins/FileIconPlugin.h"
 #include "ZorvelWorkspaceViews/WatchLimitMessageBox.h"
+#include "ZorvelWorkspace/RecentFilesManager.h"
 #include "ZorvelWorkspace/WatchLimitAlert.h"
 
 #include "Platform/WatchLimit.h"
+#include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/FileScanner/FileScanner.h"
 #include "ZorvelKit/Plugins/DragDropPlugin.h"
 
 #include <QApplication>
@@ -44,6 +47,21 @@ QStringList pluginKinds(FileTreeContext &context)
                                                                  : "other");
     }
     return kinds;
+}
+
+// The names of the rows the tree's Pinned section shows.
+QStringList shownPins(WorkspaceTree &tree)
+{
+    QStringList names;
+    if (const auto &rendered = tree.treeContext().renderedSnapshot()) {
+        for (const TreeSection<FileRow> &section : rendered->sections) {
+            if (section.id == QVariant(FilePinPlugin::sectionID)) {
+                for (const FileRow &row : section.items)
+                    names.append(tree.fileTree().path(row.id.entryID).value_or(QStringLiteral("?")));
+            }
+        }
+    }
+    return names;
 }
 
 bool waitForSave(WorkspaceTree &tree)
@@ -275,4 +293,39 @@ void WorkspaceTreeTests::fullWatchTableIsShownOnce()
             box->close();
         }
     }
+}
+
+// At launch, recents and pins load before the file index has listed the workspace's
+// roots: a recent, pinned note that another program moved while the app was closed
+// must still be both.
+void WorkspaceTreeTests::recentPinnedNoteMovedWhileClosedIsFollowed()
+{
+    FileTreeTestSupport::Folder top;
+    top.make({"note.md", "Archive/"});
+    const std::shared_ptr<DatabaseWriter> db = Fixtures::workspaceDatabase();
+    QUuid space;
+    {
+        FileWatcher watcher;
+        FileIndex index{watcher, &FileScanner::shared()};
+        BookmarkStore bookmarks{db, &index};
+        WorkspaceStore store{db, &bookmarks, {top.url()}};
+        space = store.spaces().front().id;
+        RecentFilesManager recents(&index, store, db, &bookmarks);
+        recents.addFile(top.url("note.md"), space);
+        WorkspaceTree tree(space, store.spaces().front().roots, watcher, &index, db, &bookmarks);
+        tree.treeContext().plugin<FilePinPlugin>()->pin({tree.fileTree().id(top.path("note.md"))});
+        tree.teardown();
+    }
+    QVERIFY(QFile::rename(top.path("note.md"), top.path("Archive/note.md")));
+
+    // The next launch, in the application's order.
+    FileWatcher watcher;
+    FileIndex index{watcher, &FileScanner::shared()};
+    BookmarkStore bookmarks{db, &index};
+    WorkspaceStore store{db, &bookmarks, {}};
+    RecentFilesManager recents(&index, store, db, &bookmarks);
+    WorkspaceTree tree(space, store.spaces().front().roots, watcher, &index, db, &bookmarks);
+    QTRY_COMPARE(recents.recents(space), QList<QUrl>{top.url("Archive/note.md")});
+    QTRY_COMPARE(shownPins(tree), QStringList{top.path("Archive/note.md")});
+    tree.teardown();
 }

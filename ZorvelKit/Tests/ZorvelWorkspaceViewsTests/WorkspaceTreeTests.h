@@ -17,6 +17,7 @@ private slots:
     void rootsChangeTouchesOnlyChangedRoots();
     void workspacesOnOneFolderShareWatches();
     void fullWatchTableIsShownOnce();
+    void recentPinnedNoteMovedWhileClosedIsFollowed();
 };
 
 class WorkspaceListTests : public QObject {

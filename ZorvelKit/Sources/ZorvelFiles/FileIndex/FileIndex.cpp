@@ -609,30 +609,6 @@ FileTable &FileIndexPrivate::table() const
     return m_table;
 }
 
-std::optional<QString> FileIndexPrivate::path(const FileDeviceINode &identity) const
-{
-    // Names are turned into paths only along the way to a hit.
-    std::function<std::optional<QString>(const DirNode &, const QString &)> search =
-        [&](const DirNode &node, const QString &folder) -> std::optional<QString> {
-        if (node.deviceINode == identity)
-            return folder;
-        for (const auto &file : node.files) {
-            if (file.value.deviceINode() == identity)
-                return PathUtils::joinedPath(folder, text(file.key));
-        }
-        for (const auto &dir : node.dirs) {
-            if (auto found = search(*dir.value, PathUtils::joinedPath(folder, text(dir.key))))
-                return found;
-        }
-        return std::nullopt;
-    };
-    for (auto it = m_roots.constBegin(); it != m_roots.constEnd(); ++it) {
-        if (auto found = search(**it, it.key()))
-            return found;
-    }
-    return std::nullopt;
-}
-
 FileIndex::Matches FileIndexPrivate::matches(const QSet<QString> &names, const QSet<QString> &keys, const FileIndex::Fold &fold,
                                       const QStringList &inRoots) const
 {
@@ -795,11 +771,6 @@ FileIndex::Matches FileIndex::matches(const QSet<QString> &names, const QSet<QSt
                                       const QStringList &inRoots) const
 {
     return d->matches(names, keys, fold, inRoots);
-}
-
-std::optional<QString> FileIndex::path(const FileDeviceINode &identity) const
-{
-    return d->path(identity);
 }
 
 void FileIndex::waitUntilRootsBuilt(const QStringList &roots, std::chrono::milliseconds timeout,

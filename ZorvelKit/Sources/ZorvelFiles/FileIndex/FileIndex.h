@@ -70,9 +70,6 @@ public:
     // sorted table kept until the index next changes.
     Matches matches(const QSet<QString> &names, const QSet<QString> &keys, const Fold &fold,
                     const QStringList &inRoots) const;
-    // The path of the file or folder the index holds with this identity, from the
-    // identities recorded at listing time (no disk access); none when it holds none.
-    std::optional<QString> path(const FileDeviceINode &identity) const;
     // Calls `completion` once, on the GUI thread: at once when every root is
     // built, else right after the last pending root is built or when the
     // timeout runs out, whichever comes first.

@@ -78,7 +78,6 @@ public:
     QStringList files(const QStringList &inRoots, bool sorted) const;
     FileIndex::Matches matches(const QSet<QString> &names, const QSet<QString> &keys, const FileIndex::Fold &fold,
                                const QStringList &inRoots) const;
-    std::optional<QString> path(const FileDeviceINode &identity) const;
     void waitUntilRootsBuilt(const QStringList &roots, std::chrono::milliseconds timeout,
                              std::function<void()> completion);
 

@@ -116,6 +116,14 @@ std::optional<QString> recordedPath(const QByteArray &data)
     return parsed->path;
 }
 
+std::optional<Identity> recordedIdentity(const QByteArray &data)
+{
+    const std::optional<Parsed> parsed = parse(data);
+    if (!parsed)
+        return std::nullopt;
+    return parsed->identity;
+}
+
 std::optional<Identity> identity(const QString &path)
 {
     const std::optional<Status> found = status(path);

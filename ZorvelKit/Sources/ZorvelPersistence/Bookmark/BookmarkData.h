@@ -25,7 +25,7 @@ struct Identity {
     friend bool operator==(const Identity &, const Identity &) = default;
 };
 
-// Finds the current path of an item by its identity (the file index does this).
+// Finds the current path of an item by its identity.
 using Locator = std::function<std::optional<QString>(const Identity &)>;
 
 struct Resolution {
@@ -45,6 +45,8 @@ std::optional<Resolution> resolve(const QByteArray &data, const Locator &locator
 
 // The path recorded in the data, without resolving it; none when malformed.
 std::optional<QString> recordedPath(const QByteArray &data);
+// The identity recorded in the data; none when malformed.
+std::optional<Identity> recordedIdentity(const QByteArray &data);
 
 // The identity of the item at this path (symbolic links followed), if it exists.
 std::optional<Identity> identity(const QString &path);

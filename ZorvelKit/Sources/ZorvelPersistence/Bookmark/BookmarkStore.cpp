@@ -1,10 +1,14 @@
 #include "ZorvelPersistence/Bookmark/BookmarkStore.h"
 
 #include "ZorvelPersistence/Bookmark/BookmarkRecord.h"
-#include "ZorvelPersistence/Bookmark/IndexLocator.h"
 
 #include "ZorvelFiles/FileIndex/FileIndex.h"
+#include "ZorvelFiles/FileScanner/FileScanner.h"
+#include "ZorvelFiles/FileScanner/IdentitySearch.h"
 #include "ZorvelFiles/PathUtils.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace Zorvel {
 
@@ -14,8 +18,19 @@ BookmarkStore::BookmarkStore(std::shared_ptr<DatabaseWriter> database, BookmarkD
 {
 }
 
+namespace {
+
+FileDeviceINode fileIdentity(const BookmarkData::Identity &identity)
+{
+    return FileDeviceINode{qint64(identity.device), quint64(identity.inode)};
+}
+
+} // namespace
+
+// Moved items are not looked for in the index here: that would walk all of it on
+// the GUI thread. findMoved() looks for them on a worker thread.
 BookmarkStore::BookmarkStore(std::shared_ptr<DatabaseWriter> database, FileIndex *index)
-    : BookmarkStore(std::move(database), index ? indexLocator(*index) : BookmarkData::Locator())
+    : BookmarkStore(std::move(database), BookmarkData::Locator())
 {
     if (!index)
         return;
@@ -39,9 +54,11 @@ QString BookmarkStore::address(const QUrl &url)
     return PathUtils::storedAddress(canonical.path, canonical.isDirectory);
 }
 
-std::optional<BookmarkStore::Resolved> BookmarkStore::resolve(const QByteArray &data, const QString &keyPath) const
+std::optional<BookmarkStore::Resolved> BookmarkStore::resolve(const QByteArray &data,
+                                                              const BookmarkData::Locator &locator,
+                                                              const QString &keyPath) const
 {
-    const std::optional<BookmarkData::Resolution> resolution = BookmarkData::resolve(data, m_locator, keyPath);
+    const std::optional<BookmarkData::Resolution> resolution = BookmarkData::resolve(data, locator, keyPath);
     if (!resolution)
         return std::nullopt;
     if (!resolution->stale)
@@ -89,17 +106,26 @@ void BookmarkStore::writeBlob(std::int64_t id, const QByteArray &blob)
     }
 }
 
+std::optional<BookmarkRecord> BookmarkStore::row(std::int64_t id) const
+{
+    try {
+        return m_database->read([&](DatabaseConnection &db) { return BookmarkRecord::fetchOne(db, id); });
+    } catch (const std::exception &) {
+        return std::nullopt; // a failed read counts as a missing row
+    }
+}
+
 std::optional<QUrl> BookmarkStore::resolvedURL(std::int64_t id)
 {
-    std::optional<BookmarkRecord> row;
-    try {
-        row = m_database->read([&](DatabaseConnection &db) { return BookmarkRecord::fetchOne(db, id); });
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    return resolvedURL(id, m_locator);
+}
+
+std::optional<QUrl> BookmarkStore::resolvedURL(std::int64_t id, const BookmarkData::Locator &locator)
+{
+    const std::optional<BookmarkRecord> row = this->row(id);
     if (!row)
         return std::nullopt;
-    const std::optional<Resolved> resolved = resolve(row->blob, QUrl(row->url).toLocalFile());
+    const std::optional<Resolved> resolved = resolve(row->blob, locator, QUrl(row->url).toLocalFile());
     if (!resolved)
         return std::nullopt;
     if (resolved->blob != row->blob)
@@ -110,6 +136,47 @@ std::optional<QUrl> BookmarkStore::resolvedURL(std::int64_t id)
         m_owing.erase(id);
     m_resolvedByAddress[address(resolved->url)] = resolved->url;
     return resolved->url;
+}
+
+void BookmarkStore::findMoved(const QList<std::int64_t> &ids, const QStringList &roots, QObject *context,
+                              std::function<void(const FoundItems &)> done)
+{
+    QSet<FileDeviceINode> wanted;
+    for (const std::int64_t id : ids) {
+        if (const std::optional<BookmarkRecord> row = this->row(id)) {
+            if (const std::optional<BookmarkData::Identity> identity = BookmarkData::recordedIdentity(row->blob))
+                wanted.insert(fileIdentity(*identity));
+        }
+    }
+    // Folders are listed as the index lists them, so only items it could hold are found.
+    const FileScanner::Filter filter = FileScanner::shared().filter();
+    // The watcher, owned by the context, reports through the event loop even when the
+    // search ends at once, so `done` never runs before this call returns.
+    using Search = QFutureWatcher<QHash<FileDeviceINode, QString>>;
+    auto *search = new Search(context);
+    QObject::connect(search, &Search::finished, search,
+                     [search, self = std::weak_ptr<BookmarkStore *>(m_self), ids, done = std::move(done)] {
+                         search->deleteLater();
+                         const std::shared_ptr<BookmarkStore *> store = self.lock();
+                         if (!store)
+                             return;
+                         const QHash<FileDeviceINode, QString> paths = search->result();
+                         const BookmarkData::Locator locate =
+                             [&paths](const BookmarkData::Identity &identity) -> std::optional<QString> {
+                             const auto found = paths.constFind(fileIdentity(identity));
+                             if (found == paths.cend())
+                                 return std::nullopt;
+                             return *found;
+                         };
+                         FoundItems found;
+                         for (const std::int64_t id : ids) {
+                             if (const std::optional<QUrl> url = (*store)->resolvedURL(id, locate))
+                                 found.insert(id, *url);
+                         }
+                         done(found);
+                     });
+    search->setFuture(QtConcurrent::run(
+        [roots, wanted, filter] { return IdentitySearch::find(roots, wanted, filter ? &*filter : nullptr); }));
 }
 
 std::optional<std::int64_t> BookmarkStore::bookmarkID(const QUrl &url)
@@ -136,7 +203,7 @@ void BookmarkStore::add(const QUrl &url)
 
 std::optional<BookmarkStore::Adopted> BookmarkStore::adopt(const QByteArray &data)
 {
-    const std::optional<Resolved> resolved = resolve(data);
+    const std::optional<Resolved> resolved = resolve(data, m_locator);
     if (!resolved)
         return std::nullopt;
     const QString key = address(resolved->url);
@@ -167,13 +234,7 @@ void BookmarkStore::refresh(const QUrl &url)
     const std::optional<std::int64_t> id = rowID(key);
     if (!id)
         return;
-    std::optional<BookmarkRecord> row;
-    try {
-        row = m_database->read([&](DatabaseConnection &db) { return BookmarkRecord::fetchOne(db, *id); });
-    } catch (const std::exception &) {
-        return;
-    }
-    if (!row)
+    if (!row(*id))
         return;
     const auto memo = m_resolvedByAddress.find(key);
     const QUrl target = memo != m_resolvedByAddress.end() ? memo->second : url;

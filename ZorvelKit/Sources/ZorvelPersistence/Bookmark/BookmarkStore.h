@@ -4,17 +4,23 @@
 #include "ZorvelPersistence/DatabaseWriter.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 
+class QObject;
+
 namespace Zorvel {
 
 class FileIndex;
+struct BookmarkRecord;
 struct FileMoveEvent;
 struct FileDeleteEvent;
 
@@ -26,11 +32,12 @@ struct FileDeleteEvent;
 class BookmarkStore {
 public:
     // `locator` finds an item by its identity when it is no longer at its recorded
-    // path (the file index's lookup); without one, such bookmarks resolve to none.
+    // path, nor where a reported move put it; without one, such bookmarks resolve to
+    // none until findMoved() has looked for them.
     explicit BookmarkStore(std::shared_ptr<DatabaseWriter> database,
                            BookmarkData::Locator locator = {});
-    // Follows the index's moves and deletions and finds moved items through it.
-    // Without an index (null) the store follows nothing.
+    // Follows the index's moves and deletions. Without an index (null) the store
+    // follows nothing.
     BookmarkStore(std::shared_ptr<DatabaseWriter> database, FileIndex *index);
     BookmarkStore(std::shared_ptr<DatabaseWriter> database, std::nullptr_t)
         : BookmarkStore(std::move(database), BookmarkData::Locator())
@@ -51,6 +58,17 @@ public:
     std::optional<QUrl> resolvedURL(std::int64_t id);
     // The URL through which to reach the item registered for this URL.
     std::optional<QUrl> resolvedURL(const QUrl &url);
+
+    // The current URL of each row that findMoved resolved.
+    using FoundItems = QHash<std::int64_t, QUrl>;
+    // Looks for the items of these rows that resolvedURL(id) finds neither at their
+    // recorded path nor where a reported move put them: their identities are looked
+    // for below `roots` on a worker thread, since that lists folders, and the rows
+    // are then resolved again on the GUI thread with what was found, as
+    // resolvedURL(id) resolves them. `done` is called there with every row resolved,
+    // unless `context` or this store is gone by then.
+    void findMoved(const QList<std::int64_t> &ids, const QStringList &roots, QObject *context,
+                   std::function<void(const FoundItems &)> done);
 
     struct Adopted {
         std::int64_t id = 0;
@@ -82,7 +100,10 @@ private:
     // `keyPath`: the path of the row's key, which moves reported to the store keep
     // current; it is the first place where an item missing from its recorded path
     // is looked for, before the locator.
-    std::optional<Resolved> resolve(const QByteArray &data, const QString &keyPath = {}) const;
+    std::optional<Resolved> resolve(const QByteArray &data, const BookmarkData::Locator &locator,
+                                    const QString &keyPath = {}) const;
+    std::optional<QUrl> resolvedURL(std::int64_t id, const BookmarkData::Locator &locator);
+    std::optional<BookmarkRecord> row(std::int64_t id) const;
     std::optional<std::int64_t> rowID(const QString &address) const;
     std::optional<std::int64_t> insertRow(const QByteArray &blob, const QString &address);
     void writeBlob(std::int64_t id, const QByteArray &blob);

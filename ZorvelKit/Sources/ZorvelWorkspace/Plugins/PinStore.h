@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <functional>
 
@@ -38,8 +39,23 @@ public:
     // logging the error, when the write failed and the table kept its rows.
     bool persistNow();
 
+    // Looks below `roots`, off the GUI thread, for the pinned items that their
+    // bookmarks found nowhere at load (moved while the program was not running),
+    // when there are any. Until the search has ended their rows are kept by every
+    // write; then the ones found are pinned again at their places and `ended` is
+    // called (GUI thread), and the rows of the others go at the next write.
+    void findMovedPins(const QStringList &roots, std::function<void()> ended);
+
 private:
+    // A stored pin whose item its bookmark did not find at load.
+    struct UnresolvedPin {
+        QString url; // the stored text, written back unchanged
+        std::int64_t bookmarkID = 0;
+        std::optional<EntryID> before; // the pin that followed it at load
+    };
+
     void load();
+    void takeMovedPins(const QHash<std::int64_t, QString> &found);
     void commit(const QList<EntryID> &previous);
 
     QList<EntryID> m_pinned;
@@ -48,6 +64,9 @@ private:
     PinTable m_table;
     QHash<EntryID, std::int64_t> m_bookmarkIDs;
     QSet<EntryID> m_pinnedSet;
+    QList<UnresolvedPin> m_unresolved;
+    // The search's answer is dropped once this store is gone.
+    QObject m_searchReceiver;
 };
 
 } // namespace Zorvel

@@ -20,6 +20,12 @@ QString withoutTrailingSlash(QString path)
     return path;
 }
 
+// The path under which a pin is kept for the URL its bookmark resolved to.
+QString pinnedPath(const QUrl &resolved)
+{
+    return PathUtils::canonical(resolved.toLocalFile()).path;
+}
+
 } // namespace
 
 PinTable::PinTable(const QUuid &space, std::shared_ptr<DatabaseWriter> database, BookmarkStore &bookmarks)
@@ -41,16 +47,28 @@ std::vector<PinTable::StoredPin> PinTable::load()
     for (const PinRecord &row : rows) {
         if (row.bookmarkID) {
             if (const std::optional<QUrl> resolved = m_bookmarks.resolvedURL(*row.bookmarkID)) {
-                pins.push_back({PathUtils::canonical(resolved->toLocalFile()).path, row.bookmarkID});
+                pins.push_back({pinnedPath(*resolved), row.bookmarkID, row.url});
                 continue;
             }
         }
         const std::optional<QUrl> url = StoredURL::parse(row.url);
-        if (!url || !url->isLocalFile() || !QFileInfo::exists(url->toLocalFile()))
-            continue;
-        pins.push_back({withoutTrailingSlash(url->toLocalFile()), row.bookmarkID});
+        if (url && url->isLocalFile() && QFileInfo::exists(url->toLocalFile()))
+            pins.push_back({withoutTrailingSlash(url->toLocalFile()), row.bookmarkID, row.url});
+        else if (row.bookmarkID)
+            pins.push_back({std::nullopt, row.bookmarkID, row.url});
     }
     return pins;
+}
+
+void PinTable::findMoved(const QList<std::int64_t> &bookmarkIDs, const QStringList &roots, QObject *context,
+                         std::function<void(const QHash<std::int64_t, QString> &)> done)
+{
+    m_bookmarks.findMoved(bookmarkIDs, roots, context, [done = std::move(done)](const BookmarkStore::FoundItems &found) {
+        QHash<std::int64_t, QString> paths;
+        for (auto it = found.cbegin(); it != found.cend(); ++it)
+            paths.insert(it.key(), pinnedPath(it.value()));
+        done(paths);
+    });
 }
 
 QString PinTable::storedURL(const QString &path)

@@ -2,12 +2,17 @@
 
 #include "ZorvelPersistence/DatabaseWriter.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QUuid>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QObject;
 
 namespace Zorvel {
 
@@ -18,8 +23,11 @@ class BookmarkStore;
 class PinTable {
 public:
     struct StoredPin {
-        QString path;
+        // The item's current path; none while its bookmark finds the item nowhere
+        // (it may have been moved while the program was not running).
+        std::optional<QString> path;
         std::optional<std::int64_t> bookmarkID;
+        QString url; // the stored text
     };
     struct PinToWrite {
         QString url; // absolute text of the canonical file URL
@@ -30,8 +38,14 @@ public:
 
     // The workspace's pins in order, each at its item's current path: where its
     // bookmark resolves (canonical form, existence not checked), else at its stored
-    // URL while something exists there. A failed read gives none.
+    // URL while something exists there. A pin found at neither place is left out,
+    // unless it has a bookmark: then it comes without a path. A failed read gives none.
     std::vector<StoredPin> load();
+
+    // The current paths of the items of these bookmarks that are found below
+    // `roots` by BookmarkStore::findMoved, given to `done` by bookmark id.
+    void findMoved(const QList<std::int64_t> &bookmarkIDs, const QStringList &roots, QObject *context,
+                   std::function<void(const QHash<std::int64_t, QString> &)> done);
 
     // The canonical URL text under which a path is stored.
     static QString storedURL(const QString &path);
