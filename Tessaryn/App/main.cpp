@@ -5,6 +5,7 @@
 #include "App/Automation/AutomationServer.h"
 #endif
 #include "Core/Editor/Document/VersionStore.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Editor/EditorSchemes.h"
 #include "Core/Theme/ThemeManager.h"
 #include "Features/Settings/AppRelauncher.h"
@@ -139,7 +140,7 @@ int main(int argc, char **argv)
     versionServices.focusedDocument = [&focusedValues]() -> Tessaryn::DocumentManager * {
         return focusedValues.current().documentManager;
     };
-    versionServices.defaults = &Platform::UserDefaults::standard();
+    versionServices.settings = &shell.settings();
     versionServices.versionStore = &Tessaryn::VersionStore::shared();
     versionServices.themeManager = themes;
     versionServices.browse = [](Tessaryn::DocumentManager &document, std::optional<Tessaryn::VersionCommands::Theme> theme) {
@@ -154,8 +155,9 @@ int main(int argc, char **argv)
     Tessaryn::MainMenu::Hooks hooks;
     hooks.newWindow = [&environment] { environment.openWindow(); };
     hooks.quit = [&delegate] { delegate.requestQuit(); };
-    hooks.showSettings = [themes, &relauncher] {
+    hooks.showSettings = [themes, &shell, &relauncher] {
         Tessaryn::SettingsWindow::Services services;
+        services.appSettings = &shell.settings();
         services.themeManager = themes;
         services.restartApp = [&relauncher] { relauncher.requestRestart(); };
         Tessaryn::SettingsWindow::show(services);

@@ -4,6 +4,7 @@
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Editor/Document/DocumentPrompter.h"
 #include "Core/Editor/Document/VersionStore.h"
+#include "Core/Settings/AppSettings.h"
 #include "Platform/StandardFolders.h"
 #include "Platform/UserDefaults.h"
 
@@ -64,10 +65,11 @@ QString makeDocument()
 std::vector<double> timeAutosaves(const QString &folder, QString text)
 {
     Platform::UserDefaults defaults(folder + QStringLiteral("/defaults.json"));
-    VersionStore versions(Platform::FileVersionStore(folder + QStringLiteral("/Versions")), defaults);
+    AppSettings settings(defaults);
+    VersionStore versions(Platform::FileVersionStore(folder + QStringLiteral("/Versions")), settings);
     SilentPrompter prompter;
     DocumentManager::Dependencies dependencies;
-    dependencies.defaults = &defaults;
+    dependencies.settings = &settings;
     dependencies.versions = &versions;
     dependencies.prompter = &prompter;
     DocumentManager manager(dependencies);

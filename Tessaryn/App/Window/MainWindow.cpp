@@ -12,8 +12,8 @@
 #include "App/Window/WindowPalettes.h"
 #include "App/Window/WorkspaceSidebar.h"
 #include "App/Window/WorkspaceTreeWiring.h"
-#include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Overlays/OverlayState.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Theme/ActiveTheme.h"
 #include "Core/Theme/ThemeManager.h"
 #include "Core/Workspace/FileOpenRouter.h"
@@ -89,7 +89,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
     connect(m_theme, &ActiveTheme::changed, this, [this] { m_actions->syncTabBarTheme(m_theme->theme()); });
     // With auto-save on the title never marks unsaved changes: the mark follows the setting.
     connect(&m_workspaceState->defaults(), &Platform::UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == DocumentDefaults::autoSaveEnabledKey)
+        if (key == AppSettings::autoSaveEnabledKey)
             updateTitle();
     });
     updateTitle();

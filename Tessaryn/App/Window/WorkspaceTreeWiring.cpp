@@ -5,14 +5,13 @@
 #include "Core/Editor/Title/TitleBinding.h"
 #include "Core/Models/EditorFileType.h"
 #include "Core/Overlays/OverlayState.h"
+#include "Core/Settings/AppSettings.h"
 #include "UI/Sidebar/DocumentOpenPlugin.h"
 #include "UI/Sidebar/MediaSettingsMenuPlugin.h"
 #include "UI/Sidebar/MoveToPlugin.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "UI/Editor/Media/MediaSettingsSheet.h"
-
-#include "Platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -71,15 +70,13 @@ void WorkspaceTreeWiring::configure(Zorvel::WorkspaceTree &tree) const
         manager->openFileInFocusedTab(urls.first());
         manager->focusActiveTab();
     });
-    tree.setNewFileTemplate(&WorkspaceTreeWiring::newFileTemplate);
-    tree.setEditorNamingEnabled([] { return TitleBindings::current() != TitleBinding::never; });
-    tree.setHiddenExtensions([state] { return state ? EditorFileType::hiddenExtensions(state->defaults()) : QSet<QString>(); });
-    if (state) {
-        QObject::connect(&state->defaults(), &Platform::UserDefaults::valueChanged, &tree, [&tree](const QString &key) {
-            if (key == EditorFileType::hideMarkdownExtensionsKey)
-                tree.hiddenExtensionsChanged();
-        });
-    }
+    tree.setNewFileTemplate([state](const QString &baseName) {
+        return state ? newFileTemplate(state->settings(), baseName) : std::nullopt;
+    });
+    tree.setEditorNamingEnabled([state] { return state && TitleBindings::current(state->settings()) != TitleBinding::never; });
+    tree.setHiddenExtensions([state] { return state ? EditorFileType::hiddenExtensions(state->settings()) : QSet<QString>(); });
+    if (state)
+        QObject::connect(&state->settings(), &AppSettings::hideMarkdownExtensionsChanged, &tree, &Zorvel::WorkspaceTree::hiddenExtensionsChanged);
     tree.setOnFileCreatedForNaming([manager](const QUrl &url) {
         if (!manager)
             return;
@@ -134,13 +131,9 @@ void WorkspaceTreeWiring::showMediaSettings(const QUrl &root) const
     });
 }
 
-std::optional<QByteArray> WorkspaceTreeWiring::newFileTemplate(const QString &baseName)
+std::optional<QByteArray> WorkspaceTreeWiring::newFileTemplate(const AppSettings &settings, const QString &baseName)
 {
-    Platform::UserDefaults &defaults = Platform::UserDefaults::standard();
-    const bool prefill = defaults.object(QStringLiteral("prefillHeading")).isValid()
-        ? defaults.boolValue(QStringLiteral("prefillHeading"))
-        : true;
-    if (!prefill)
+    if (!settings.prefillHeading())
         return std::nullopt;
     return QStringLiteral("# %1\n\n").arg(baseName).toUtf8();
 }

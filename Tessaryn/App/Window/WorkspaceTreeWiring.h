@@ -7,6 +7,7 @@
 
 namespace Tessaryn {
 
+class AppSettings;
 class OverlayState;
 class TabManager;
 class WorkspaceState;
@@ -29,7 +30,7 @@ public:
     // The media settings sheet of a root folder over the key window (else this window).
     void showMediaSettings(const QUrl &root) const;
     // The new file's first bytes: a level-one heading when "prefillHeading" is on.
-    static std::optional<QByteArray> newFileTemplate(const QString &baseName);
+    static std::optional<QByteArray> newFileTemplate(const AppSettings &settings, const QString &baseName);
 
 private:
     QPointer<TabManager> m_tabManager;

@@ -1,6 +1,6 @@
 #include "Core/Models/EditorFileType.h"
 
-#include "Platform/UserDefaults.h"
+#include "Core/Settings/AppSettings.h"
 
 namespace Tessaryn {
 
@@ -22,15 +22,14 @@ const QStringList &EditorFileType::wikiExtensions()
     return list;
 }
 
-QSet<QString> EditorFileType::hiddenExtensions(const Platform::UserDefaults &defaults)
+QSet<QString> EditorFileType::hiddenExtensions(const AppSettings &settings)
 {
-    const QVariant value = defaults.object(hideMarkdownExtensionsKey);
-    return value.isValid() && value.toBool() ? markdownExtensions() : QSet<QString>();
+    return settings.hideMarkdownExtensions() ? markdownExtensions() : QSet<QString>();
 }
 
 QSet<QString> EditorFileType::hiddenExtensions()
 {
-    return hiddenExtensions(Platform::UserDefaults::standard());
+    return hiddenExtensions(AppSettings::standard());
 }
 
 } // namespace Tessaryn

@@ -1,7 +1,7 @@
 #include "Core/Workspace/StartPageModel.h"
 
-#include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/FilePicker/FileSearcher.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 
@@ -181,7 +181,7 @@ void StartPageModel::createNamed(const QString &name)
             m_onOpen(url);
         return;
     }
-    const QString content = DocumentDefaults::prefillHeading(m_workspaceState->defaults())
+    const QString content = m_workspaceState->settings().prefillHeading()
                                 ? QStringLiteral("# %1\n\n").arg(fileName.chopped(3))
                                 : QString();
     // Created exclusively: a file that appears meanwhile is never overwritten.

@@ -3,10 +3,10 @@
 #include "Core/Editor/Document/DocumentFileTypes.h"
 #include "Core/Models/EditorFileType.h"
 #include "Core/Models/TabAddress.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Workspace/WorkspaceState.h"
 
 #include "Markloom/WebViewContext.h"
-#include "Platform/UserDefaults.h"
 #include "ZorvelFiles/FileIndex/FileEvents.h"
 #include "ZorvelFiles/FileIndex/FileIndex.h"
 #include "ZorvelFiles/PathUtils.h"
@@ -49,9 +49,7 @@ TabManager::TabManager(std::shared_ptr<WorkspaceState> workspaceState, const QUu
     m_workspaceState->setTabManager(this);
     // Tab titles read the setting through each controller's configuration: announcing
     // it again redraws them as soon as the setting changes.
-    connect(&m_workspaceState->defaults(), &Platform::UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key != EditorFileType::hideMarkdownExtensionsKey)
-            return;
+    connect(&m_workspaceState->settings(), &AppSettings::hideMarkdownExtensionsChanged, this, [this] {
         for (const auto &[space, controller] : m_controllers)
             controller->setConfiguration(controller->configuration());
     });
@@ -114,8 +112,8 @@ Panorel::PanorelConfiguration TabManager::makeConfiguration() const
     configuration.lazyTabMounting = true;
     configuration.newTabPosition = Panorel::NewTabPosition::Current;
     configuration.historyEligible = [](const QUrl &) { return true; };
-    configuration.hiddenTitleExtensions = [defaults = &m_workspaceState->defaults()] {
-        return EditorFileType::hiddenExtensions(*defaults);
+    configuration.hiddenTitleExtensions = [settings = &m_workspaceState->settings()] {
+        return EditorFileType::hiddenExtensions(*settings);
     };
     configuration.persistsHistory = true;
     configuration.initialTab = {};

@@ -1,6 +1,5 @@
 #include "Core/Workspace/WorkspaceState.h"
 
-#include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentPlugin.h"
 #include "Core/Editor/Export/ExportPlugin.h"
 #include "Core/Editor/Media/MediaResolverPlugin.h"
@@ -8,10 +7,10 @@
 #include "Core/Editor/Title/TitleBindingPlugin.h"
 #include "Core/Models/EditorFileType.h"
 #include "Core/Models/TabAddress.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Theme/ThemeManager.h"
 #include "Core/Theme/ThemePlugin.h"
 #include "Core/Workspace/TabManager.h"
-#include "Core/Workspace/WindowDefaults.h"
 
 #include "Markloom/AutoFocus/AutoFocusPlugin.h"
 #include "Markloom/DocStats/DocStatsPlugin.h"
@@ -55,10 +54,10 @@ WorkspaceState::WorkspaceState(QObject *parent) : WorkspaceState(Dependencies{},
 WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
     : QObject(parent),
       m_dependencies(std::move(dependencies)),
-      m_defaults(m_dependencies.defaults ? *m_dependencies.defaults : Platform::UserDefaults::standard())
+      m_settings(m_dependencies.settings ? *m_dependencies.settings : AppSettings::standard())
 {
-    if (!m_dependencies.documents.defaults)
-        m_dependencies.documents.defaults = &m_defaults;
+    if (!m_dependencies.documents.settings)
+        m_dependencies.documents.settings = &m_settings;
 
     // The plugins the core builds itself; the other slots are filled by their owners.
     m_factories[TabPluginSlot::settingsSync] = [](const Inputs &, Context &) { return make<Markloom::SettingsSyncPlugin>(); };
@@ -81,7 +80,7 @@ WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
         });
     };
     m_factories[TabPluginSlot::docStats] = [](const Inputs &, Context &) { return make<Markloom::DocStatsPlugin>(); };
-    m_factories[TabPluginSlot::outline] = [this](const Inputs &, Context &) { return make<Markloom::OutlinePlugin>(m_defaults); };
+    m_factories[TabPluginSlot::outline] = [this](const Inputs &, Context &) { return make<Markloom::OutlinePlugin>(m_settings.store()); };
     m_factories[TabPluginSlot::selection] = [](const Inputs &, Context &) { return make<Markloom::SelectionPlugin>(); };
     m_factories[TabPluginSlot::table] = [](const Inputs &, Context &) { return make<Markloom::TablePlugin>(); };
     m_factories[TabPluginSlot::formatting] = [](const Inputs &, Context &) {
@@ -147,6 +146,11 @@ WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
                 self->applyFileMove(event.oldPath, event.newPath, event.isDir());
         });
     }
+}
+
+Platform::UserDefaults &WorkspaceState::defaults() const
+{
+    return m_settings.store();
 }
 
 WorkspaceState::~WorkspaceState()
@@ -236,7 +240,7 @@ TabPluginInputs WorkspaceState::makeInputs(const QString &key, const std::shared
     TabPluginInputs inputs;
     inputs.key = key;
     inputs.documentManager = manager;
-    inputs.prewarm = WindowDefaults::webviewPrewarm(m_defaults);
+    inputs.prewarm = m_settings.webviewPrewarm();
     inputs.currentDocumentFile = [weakManager]() -> std::optional<QUrl> {
         const auto strong = weakManager.lock();
         return strong ? strong->fileURL() : std::nullopt;
@@ -283,7 +287,7 @@ void WorkspaceState::openInApp(const QUrl &url)
 {
     if (!m_tabManager)
         return;
-    if (!WindowDefaults::openLinksInNewTab(m_defaults))
+    if (!m_settings.openLinksInNewTab())
         m_tabManager->openFileInFocusedTab(url);
     else
         m_tabManager->openInNewTab(url);
@@ -390,7 +394,7 @@ bool WorkspaceState::isModified() const
     if (!key)
         return false;
     const auto manager = documentManager(*key);
-    return manager && manager->isModified() && !manager->isReadOnly() && !DocumentDefaults::autoSaveEnabled(m_defaults);
+    return manager && manager->isModified() && !manager->isReadOnly() && !m_settings.autoSaveEnabled();
 }
 
 QSet<QUrl> WorkspaceState::sidebarSelection() const

@@ -30,6 +30,7 @@ class UserDefaults;
 
 namespace Tessaryn {
 
+class AppSettings;
 class TabManager;
 class ThemeManager;
 class WorkspaceState;
@@ -105,7 +106,7 @@ public:
     using PluginFactory = std::function<std::shared_ptr<Markloom::BridgePlugin>(const TabPluginInputs &,
                                                                                 Markloom::WebViewContext &)>;
     struct Dependencies {
-        Platform::UserDefaults *defaults = nullptr; // the standard store when absent
+        AppSettings *settings = nullptr;             // the application's settings when absent
         DocumentManager::Dependencies documents;     // handed to every tab's document
         bool subscribeToFileIndex = true;
         // The application's theme store; while it is gone, tabs get no theme plugin.
@@ -121,7 +122,8 @@ public:
     void setPluginFactory(TabPluginSlot slot, PluginFactory factory);
 
     ToastCenter &toasts() { return m_toasts; }
-    Platform::UserDefaults &defaults() const { return m_defaults; }
+    AppSettings &settings() const { return m_settings; }
+    Platform::UserDefaults &defaults() const; // the settings' store
 
     WindowWorkspaces *workspaces() const { return m_workspaces; }
     void setWorkspaces(WindowWorkspaces *workspaces) { m_workspaces = workspaces; }
@@ -177,7 +179,7 @@ private:
     static void stopAndSave(DocumentManager &manager, std::function<void()> released);
 
     Dependencies m_dependencies;
-    Platform::UserDefaults &m_defaults;
+    AppSettings &m_settings;
     ToastCenter m_toasts;
     QPointer<WindowWorkspaces> m_workspaces;
     QPointer<Zorvel::WorkspaceStore> m_workspaceStore;

@@ -1,8 +1,6 @@
 #include "Features/Settings/GeneralSettingsModel.h"
 
-#include "Core/Editor/Document/DocumentDefaults.h"
-#include "Core/Models/EditorFileType.h"
-#include "Core/Workspace/WindowDefaults.h"
+#include "Core/Settings/AppSettings.h"
 #include "Markloom/Settings/SettingsStore.h"
 #include "Markloom/SpellChecking/SpellCheckingPlugin.h"
 #include "Platform/UserDefaults.h"
@@ -12,15 +10,21 @@ namespace Tessaryn {
 namespace {
 const QString appleLanguagesKey = QStringLiteral("AppleLanguages");
 
+// The pane's two toggles kept as settings, under the application's keys and fallbacks.
+Markloom::Setting<bool> settingStoredAs(const QString &key)
+{
+    return Markloom::Setting<bool>(key, AppSettings::fallbacks().value(key).toBool());
+}
+
 const Markloom::Setting<bool> &workspaceNamesOnHover()
 {
-    static const Markloom::Setting<bool> setting(WindowDefaults::workspaceNamesOnHoverKey, true);
+    static const Markloom::Setting<bool> setting = settingStoredAs(AppSettings::workspaceNamesOnHoverKey);
     return setting;
 }
 
 const Markloom::Setting<bool> &hideMarkdownExtensions()
 {
-    static const Markloom::Setting<bool> setting(EditorFileType::hideMarkdownExtensionsKey, false);
+    static const Markloom::Setting<bool> setting = settingStoredAs(AppSettings::hideMarkdownExtensionsKey);
     return setting;
 }
 
@@ -39,10 +43,33 @@ const Markloom::Setting<bool> *settingFor(GeneralSettingsModel::Toggle toggle)
     }
 }
 
-QString textOr(const Platform::UserDefaults &defaults, const QString &key, const QString &fallbackText)
+// A toggle the pane reads and writes as a plain user default.
+struct PlainToggle {
+    QString key;
+    bool (AppSettings::*read)() const;
+    void (AppSettings::*write)(bool);
+};
+
+std::optional<PlainToggle> plainToggle(GeneralSettingsModel::Toggle toggle)
 {
-    const QString text = defaults.string(key);
-    return text.isNull() ? fallbackText : text;
+    using Toggle = GeneralSettingsModel::Toggle;
+    using S = AppSettings;
+    switch (toggle) {
+    case Toggle::autoSaveEnabled:
+        return PlainToggle{S::autoSaveEnabledKey, &S::autoSaveEnabled, &S::setAutoSaveEnabled};
+    case Toggle::keepVersionHistory:
+        return PlainToggle{S::keepVersionHistoryKey, &S::keepVersionHistory, &S::setKeepVersionHistory};
+    case Toggle::openLinksInNewTab:
+        return PlainToggle{S::openLinksInNewTabKey, &S::openLinksInNewTab, &S::setOpenLinksInNewTab};
+    case Toggle::outlineFollowsCursor:
+        return PlainToggle{S::outlineFollowsCursorKey, &S::outlineFollowsCursor, &S::setOutlineFollowsCursor};
+    case Toggle::blockTypePicker:
+        return PlainToggle{S::blockTypePickerKey, &S::blockTypePicker, &S::setBlockTypePicker};
+    case Toggle::prefillHeading:
+        return PlainToggle{S::prefillHeadingKey, &S::prefillHeading, &S::setPrefillHeading};
+    default:
+        return std::nullopt;
+    }
 }
 } // namespace
 
@@ -85,45 +112,30 @@ QLocale AppLanguage::interfaceLocale(const Platform::UserDefaults &defaults, con
     return QLocale(QString(code).replace(u'-', u'_'));
 }
 
-GeneralSettingsModel::GeneralSettingsModel(Platform::UserDefaults &defaults, Markloom::SettingsStore &settings,
-                                           QObject *parent)
+GeneralSettingsModel::GeneralSettingsModel(AppSettings &appSettings, Markloom::SettingsStore &settings, QObject *parent)
     : QObject(parent)
-    , m_defaults(defaults)
+    , m_appSettings(appSettings)
     , m_settings(settings)
-    , m_selectedLanguage(AppLanguage::selectedCode(defaults))
+    , m_selectedLanguage(AppLanguage::selectedCode(appSettings.store()))
 {
     // Settings-store writes land in the same defaults file, so one signal covers both.
-    connect(&defaults, &Platform::UserDefaults::changed, this, &GeneralSettingsModel::changed);
+    connect(&appSettings.store(), &Platform::UserDefaults::changed, this, &GeneralSettingsModel::changed);
 }
 
 QString GeneralSettingsModel::key(Toggle toggle)
 {
     if (const auto *setting = settingFor(toggle))
         return setting->key();
-    switch (toggle) {
-    case Toggle::autoSaveEnabled:
-        return DocumentDefaults::autoSaveEnabledKey;
-    case Toggle::keepVersionHistory:
-        return DocumentDefaults::keepVersionHistoryKey;
-    case Toggle::openLinksInNewTab:
-        return WindowDefaults::openLinksInNewTabKey;
-    case Toggle::outlineFollowsCursor:
-        return QStringLiteral("outlineFollowsCursor");
-    case Toggle::blockTypePicker:
-        return QStringLiteral("statusBar.blockTypePicker");
-    case Toggle::prefillHeading:
-        return DocumentDefaults::prefillHeadingKey;
-    default:
-        return {};
-    }
+    const std::optional<PlainToggle> plain = plainToggle(toggle);
+    return plain ? plain->key : QString();
 }
 
 bool GeneralSettingsModel::value(Toggle toggle) const
 {
     if (const auto *setting = settingFor(toggle))
         return m_settings.read(*setting);
-    const QVariant stored = m_defaults.object(key(toggle));
-    return stored.isValid() ? stored.toBool() : true; // every plain toggle of the pane falls back to on
+    const std::optional<PlainToggle> plain = plainToggle(toggle);
+    return plain && (m_appSettings.*plain->read)();
 }
 
 void GeneralSettingsModel::setValue(Toggle toggle, bool on)
@@ -132,38 +144,39 @@ void GeneralSettingsModel::setValue(Toggle toggle, bool on)
         m_settings.write(on, *setting);
         return;
     }
-    m_defaults.set(key(toggle), on);
+    if (const std::optional<PlainToggle> plain = plainToggle(toggle))
+        (m_appSettings.*plain->write)(on);
 }
 
 qint64 GeneralSettingsModel::versionRetentionDays() const
 {
-    return DocumentDefaults::versionRetentionDays(m_defaults);
+    return m_appSettings.versionRetentionDays();
 }
 
 void GeneralSettingsModel::setVersionRetentionDays(qint64 days)
 {
     // "Manually" is stored as 0, never as a missing value.
-    m_defaults.set(DocumentDefaults::versionRetentionDaysKey, days);
+    m_appSettings.setVersionRetentionDays(days);
 }
 
 QString GeneralSettingsModel::externalChangePolicy() const
 {
-    return DocumentDefaults::externalChangePolicy(m_defaults);
+    return m_appSettings.externalChangePolicy();
 }
 
 void GeneralSettingsModel::setExternalChangePolicy(const QString &policy)
 {
-    m_defaults.set(DocumentDefaults::externalChangePolicyKey, policy);
+    m_appSettings.setExternalChangePolicy(policy);
 }
 
 QString GeneralSettingsModel::titleBinding() const
 {
-    return textOr(m_defaults, QStringLiteral("titleBinding"), QStringLiteral("onCreation"));
+    return m_appSettings.titleBinding();
 }
 
 void GeneralSettingsModel::setTitleBinding(const QString &binding)
 {
-    m_defaults.set(QStringLiteral("titleBinding"), binding);
+    m_appSettings.setTitleBinding(binding);
 }
 
 void GeneralSettingsModel::selectLanguage(const QString &code)
@@ -172,9 +185,9 @@ void GeneralSettingsModel::selectLanguage(const QString &code)
         return;
     m_selectedLanguage = code;
     if (code == AppLanguage::systemCode())
-        m_defaults.remove(appleLanguagesKey);
+        m_appSettings.store().remove(appleLanguagesKey);
     else
-        m_defaults.set(appleLanguagesKey, QStringList{code});
+        m_appSettings.store().set(appleLanguagesKey, QStringList{code});
     emit restartAlertRequested();
 }
 

@@ -14,6 +14,8 @@ class UserDefaults;
 
 namespace Tessaryn {
 
+class AppSettings;
+
 // An interface language the application offers: its code and its own name.
 struct AppLanguage {
     QString code;
@@ -30,7 +32,7 @@ struct AppLanguage {
     static QLocale interfaceLocale(const Platform::UserDefaults &defaults, const QLocale &system = QLocale::system());
 };
 
-// The general pane's fields over the user-defaults store (some through the settings
+// The general pane's fields over the application's settings (some through the settings
 // store), each read with the fallback start-up registers; the language picker with
 // its write of "AppleLanguages". Every change is stored at once.
 class GeneralSettingsModel : public QObject {
@@ -48,7 +50,7 @@ public:
         hideMarkdownExtensions, // setting "hideMarkdownExtensions"
     };
 
-    GeneralSettingsModel(Platform::UserDefaults &defaults, Markloom::SettingsStore &settings, QObject *parent = nullptr);
+    GeneralSettingsModel(AppSettings &appSettings, Markloom::SettingsStore &settings, QObject *parent = nullptr);
 
     static QString key(Toggle toggle);
 
@@ -73,7 +75,7 @@ signals:
     void restartAlertRequested();
 
 private:
-    Platform::UserDefaults &m_defaults;
+    AppSettings &m_appSettings;
     Markloom::SettingsStore &m_settings;
     QString m_selectedLanguage;
 };

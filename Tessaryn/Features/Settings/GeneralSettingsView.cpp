@@ -12,10 +12,10 @@
 
 namespace Tessaryn {
 
-GeneralSettingsView::GeneralSettingsView(Platform::UserDefaults &defaults, Markloom::SettingsStore &settings,
+GeneralSettingsView::GeneralSettingsView(AppSettings &appSettings, Markloom::SettingsStore &settings,
                                          std::function<void()> restartApp, QWidget *parent)
     : QWidget(parent)
-    , m_model(new GeneralSettingsModel(defaults, settings, this))
+    , m_model(new GeneralSettingsModel(appSettings, settings, this))
     , m_restartApp(std::move(restartApp))
 {
     auto *outer = new QHBoxLayout(this);

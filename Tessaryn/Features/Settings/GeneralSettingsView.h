@@ -9,12 +9,9 @@
 namespace Markloom {
 class SettingsStore;
 }
-namespace Platform {
-class UserDefaults;
-}
-
 namespace Tessaryn {
 
+class AppSettings;
 class GeneralSettingsModel;
 
 // The settings window's general pane: language, editing, external changes, sidebar
@@ -23,7 +20,7 @@ class GeneralSettingsModel;
 class GeneralSettingsView : public QWidget {
     Q_OBJECT
 public:
-    GeneralSettingsView(Platform::UserDefaults &defaults, Markloom::SettingsStore &settings,
+    GeneralSettingsView(AppSettings &appSettings, Markloom::SettingsStore &settings,
                         std::function<void()> restartApp, QWidget *parent = nullptr);
 
     GeneralSettingsModel &model() const { return *m_model; }

@@ -1,10 +1,10 @@
 #include "Features/Settings/SettingsWindow.h"
 
+#include "Core/Settings/AppSettings.h"
 #include "Features/Settings/GeneralSettingsView.h"
 #include "Features/Settings/ThemeSettingsView.h"
 #include "Markloom/Settings/SettingsStore.h"
 #include "Platform/SymbolIcons.h"
-#include "Platform/UserDefaults.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -28,7 +28,7 @@ SettingsWindow::SettingsWindow(const Services &services, QWidget *parent)
 {
     setWindowTitle(tr("Settings"));
     setAttribute(Qt::WA_DeleteOnClose);
-    Platform::UserDefaults &defaults = services.defaults ? *services.defaults : Platform::UserDefaults::standard();
+    AppSettings &appSettings = services.appSettings ? *services.appSettings : AppSettings::standard();
     Markloom::SettingsStore &settings = services.settings ? *services.settings : Markloom::SettingsStore::shared();
 
     auto *layout = new QVBoxLayout(this);
@@ -36,7 +36,7 @@ SettingsWindow::SettingsWindow(const Services &services, QWidget *parent)
     auto *generalScroll = new QScrollArea(m_tabs);
     generalScroll->setWidgetResizable(true);
     generalScroll->setFrameShape(QFrame::NoFrame);
-    generalScroll->setWidget(new GeneralSettingsView(defaults, settings, services.restartApp));
+    generalScroll->setWidget(new GeneralSettingsView(appSettings, settings, services.restartApp));
     m_tabs->addTab(generalScroll, Platform::SymbolIcons::icon(QStringLiteral("gearshape")), tr("General"));
     if (services.themeManager)
         m_tabs->addTab(new ThemeSettingsView(*services.themeManager, m_tabs),

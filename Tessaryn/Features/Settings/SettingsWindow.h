@@ -8,12 +8,9 @@ class QTabWidget;
 namespace Markloom {
 class SettingsStore;
 }
-namespace Platform {
-class UserDefaults;
-}
-
 namespace Tessaryn {
 
+class AppSettings;
 class ThemeManager;
 
 // The settings window: the tabs "General" and "Theme". One per process; showing it
@@ -23,7 +20,7 @@ class SettingsWindow : public QWidget {
 public:
     struct Services {
         ThemeManager *themeManager = nullptr;              // the application's theme store
-        Platform::UserDefaults *defaults = nullptr;        // the standard store when absent
+        AppSettings *appSettings = nullptr;                // the application's settings when absent
         Markloom::SettingsStore *settings = nullptr;       // the shared settings store when absent
         std::function<void()> restartApp;                  // "Restart Now" (AppRelauncher::requestRestart)
     };

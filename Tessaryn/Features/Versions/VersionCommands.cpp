@@ -1,10 +1,9 @@
 #include "Features/Versions/VersionCommands.h"
 
-#include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Editor/Document/VersionStore.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Theme/ThemeManager.h"
-#include "Platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -22,11 +21,8 @@ VersionCommands::VersionCommands(Services services, QObject *parent)
     if (m_services.versionStore)
         connect(&m_services.versionStore->newest(), &NewestVersionCache::answersChanged, this,
                 &VersionCommands::stateChanged);
-    if (m_services.defaults)
-        connect(m_services.defaults, &Platform::UserDefaults::valueChanged, this, [this](const QString &key) {
-            if (key == DocumentDefaults::keepVersionHistoryKey)
-                emit stateChanged();
-        });
+    if (m_services.settings)
+        connect(m_services.settings, &AppSettings::keepVersionHistoryChanged, this, &VersionCommands::stateChanged);
     followFocusedDocument();
 }
 
@@ -52,7 +48,7 @@ QString VersionCommands::previousSaveTitle(const std::optional<QDateTime> &date,
 
 std::optional<QString> VersionCommands::filePath() const
 {
-    if (!m_services.defaults || !DocumentDefaults::keepVersionHistory(*m_services.defaults))
+    if (!m_services.settings || !m_services.settings->keepVersionHistory())
         return std::nullopt;
     DocumentManager *document = m_services.focusedDocument ? m_services.focusedDocument() : nullptr;
     if (!document)

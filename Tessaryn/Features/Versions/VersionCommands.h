@@ -11,12 +11,9 @@
 class QMenu;
 class QWidget;
 
-namespace Platform {
-class UserDefaults;
-}
-
 namespace Tessaryn {
 
+class AppSettings;
 class DocumentManager;
 class ThemeManager;
 class VersionStore;
@@ -33,7 +30,7 @@ public:
     struct Services {
         // The key window's focused document, none without one.
         std::function<DocumentManager *()> focusedDocument;
-        Platform::UserDefaults *defaults = nullptr;
+        AppSettings *settings = nullptr;
         VersionStore *versionStore = nullptr;
         ThemeManager *themeManager = nullptr;
         // Opens the version browser (VersionBrowser::present in the application).

@@ -10,12 +10,12 @@
 #include "App/Window/WindowOverlay.h"
 #include "App/Window/WindowReveal.h"
 #include "App/Window/WorkspaceSidebar.h"
-#include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentPlugin.h"
 #include "Core/Models/EditorFileType.h"
 #include "Core/Models/TabAddress.h"
 #include "Core/Workspace/WindowDefaults.h"
 #include "Core/Overlays/OverlayState.h"
+#include "Core/Settings/AppSettings.h"
 #include "UI/TabContent/EditorPaneView.h"
 #include "UI/TabContent/FilePaneView.h"
 
@@ -604,12 +604,12 @@ void MainWindowTests::hiddenExtensionsReachOpenTabsAndTree()
     QVERIFY(QTest::qWaitFor([&] { return tabTitles(*f.window) == QStringList({"a.md", "b.txt"}); }));
     QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("a.md"))) == "a.md"; }));
 
-    f.documents.defaults.set(EditorFileType::hideMarkdownExtensionsKey, true);
+    f.documents.defaults.set(AppSettings::hideMarkdownExtensionsKey, true);
     QCOMPARE(tabTitles(*f.window), QStringList({"a", "b.txt"}));
     QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("a.md"))) == "a"; }));
     QCOMPARE(treeName(f, f.file(QStringLiteral("b.txt"))), "b.txt");
 
-    f.documents.defaults.set(EditorFileType::hideMarkdownExtensionsKey, false);
+    f.documents.defaults.set(AppSettings::hideMarkdownExtensionsKey, false);
     QCOMPARE(tabTitles(*f.window), QStringList({"a.md", "b.txt"}));
     QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("a.md"))) == "a.md"; }));
 }
@@ -617,7 +617,7 @@ void MainWindowTests::hiddenExtensionsReachOpenTabsAndTree()
 void MainWindowTests::autoSaveSettingReachesTheUnsavedMark()
 {
     WindowFixture f;
-    f.documents.defaults.set(DocumentDefaults::autoSaveEnabledKey, false);
+    f.documents.defaults.set(AppSettings::autoSaveEnabledKey, false);
     f.documents.write(QStringLiteral("notes.md"), "old");
     f.show();
     f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("notes.md")));
@@ -628,8 +628,8 @@ void MainWindowTests::autoSaveSettingReachesTheUnsavedMark()
     QVERIFY(QTest::qWaitFor([&] { return f.window->isWindowModified(); }));
 
     // With auto-save on, the window never shows unsaved changes.
-    f.documents.defaults.set(DocumentDefaults::autoSaveEnabledKey, true);
+    f.documents.defaults.set(AppSettings::autoSaveEnabledKey, true);
     QVERIFY(!f.window->isWindowModified());
-    f.documents.defaults.set(DocumentDefaults::autoSaveEnabledKey, false);
+    f.documents.defaults.set(AppSettings::autoSaveEnabledKey, false);
     QCOMPARE(f.window->isWindowModified(), document.isModified());
 }

@@ -36,8 +36,8 @@ WindowFixture::WindowFixture()
     environment.fileOpenRouter = &router;
     environment.coordinator = coordinator;
     environment.openWindow = [this] { ++openWindowRequests; };
-    environment.stateDependencies.defaults = &documents.defaults;
-    environment.stateDependencies.documents.defaults = &documents.defaults;
+    environment.stateDependencies.settings = &documents.settings;
+    environment.stateDependencies.documents.settings = &documents.settings;
     environment.stateDependencies.documents.versions = &documents.versions;
     environment.stateDependencies.documents.prompter = &documents.prompter;
     environment.stateDependencies.documents.timings = documents.timings;

@@ -10,6 +10,7 @@
 #include "App/Window/WorkspaceTreeWiring.h"
 #include "Core/Overlays/OverlayState.h"
 #include "Core/Overlays/ToastCenter.h"
+#include "Core/Settings/AppSettings.h"
 #include "UI/Overlays/ToastRow.h"
 #include "UI/Sidebar/DocumentOpenPlugin.h"
 #include "Core/Theme/WindowLooks.h"
@@ -355,12 +356,12 @@ void WindowPartsTests::toolbarOptionsFollowTheFocusedFile()
 
 void WindowPartsTests::prefilledHeading()
 {
-    Platform::UserDefaults &defaults = Platform::UserDefaults::standard();
-    defaults.remove(QStringLiteral("prefillHeading"));
-    QCOMPARE(WorkspaceTreeWiring::newFileTemplate(QStringLiteral("Notes")), std::optional<QByteArray>("# Notes\n\n"));
+    QTemporaryDir dir;
+    Platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    AppSettings settings(defaults);
+    QCOMPARE(WorkspaceTreeWiring::newFileTemplate(settings, QStringLiteral("Notes")), std::optional<QByteArray>("# Notes\n\n"));
     defaults.set(QStringLiteral("prefillHeading"), false);
-    QCOMPARE(WorkspaceTreeWiring::newFileTemplate(QStringLiteral("Notes")), std::optional<QByteArray>());
-    defaults.remove(QStringLiteral("prefillHeading"));
+    QCOMPARE(WorkspaceTreeWiring::newFileTemplate(settings, QStringLiteral("Notes")), std::optional<QByteArray>());
 }
 
 void WindowPartsTests::windowBackgroundFollowsTheTheme_data()

@@ -76,7 +76,7 @@ DocumentPrompter::ExternalChangeAnswer FakePrompter::askAboutExternalChange(cons
 
 DocumentFixture::DocumentFixture()
     : defaults(m_dir.filePath(QStringLiteral("defaults.json")))
-    , versions(Platform::FileVersionStore(m_dir.filePath(QStringLiteral("Versions")), [this] { return now; }), defaults,
+    , versions(Platform::FileVersionStore(m_dir.filePath(QStringLiteral("Versions")), [this] { return now; }), settings,
                VersionStore::Clock{[this] { return monotonicMs; }, [this] { return now; }})
 {
     timings.autoSaveMs = 40;
@@ -109,7 +109,7 @@ quint64 DocumentFixture::inode(const QString &filePath)
 std::unique_ptr<DocumentManager> DocumentFixture::makeManager(FakePage &page)
 {
     DocumentManager::Dependencies dependencies;
-    dependencies.defaults = &defaults;
+    dependencies.settings = &settings;
     dependencies.versions = &versions;
     dependencies.prompter = &prompter;
     dependencies.services = services;

@@ -3,6 +3,7 @@
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Editor/Document/DocumentPrompter.h"
 #include "Core/Editor/Document/VersionStore.h"
+#include "Core/Settings/AppSettings.h"
 #include "Platform/UserDefaults.h"
 
 #include <QByteArray>
@@ -73,6 +74,7 @@ public:
 
     QTemporaryDir m_dir;
     Platform::UserDefaults defaults;
+    AppSettings settings{defaults};
     qint64 monotonicMs = 1'000'000;
     QDateTime now = QDateTime::currentDateTimeUtc();
     VersionStore versions;

@@ -3,6 +3,7 @@
 #include "Core/Editor/Document/DocumentFileTypes.h"
 #include "Core/Models/DraftAddress.h"
 #include "Core/Models/EditorFileType.h"
+#include "Core/Settings/AppSettings.h"
 #include "Platform/UserDefaults.h"
 
 #include <QTemporaryDir>
@@ -67,7 +68,8 @@ void FileTypesTests::editorExtensionsLeaveOutMdx()
     QCOMPARE(EditorFileType::extensions().size(), 4);
     QTemporaryDir dir;
     Platform::UserDefaults defaults(dir.filePath(QStringLiteral("d.json")));
-    QVERIFY(EditorFileType::hiddenExtensions(defaults).isEmpty());
+    AppSettings settings(defaults);
+    QVERIFY(EditorFileType::hiddenExtensions(settings).isEmpty());
     defaults.set(QStringLiteral("hideMarkdownExtensions"), true);
-    QCOMPARE(EditorFileType::hiddenExtensions(defaults), EditorFileType::markdownExtensions());
+    QCOMPARE(EditorFileType::hiddenExtensions(settings), EditorFileType::markdownExtensions());
 }

@@ -160,6 +160,6 @@ void TitleBindingTests::settingReadsItsValue()
     QFETCH(int, expected);
     DocumentFixture fixture;
     if (stored.isValid())
-        fixture.defaults.set(TitleBindings::key, stored.toString());
-    QCOMPARE(int(TitleBindings::current(&fixture.defaults)), expected);
+        fixture.defaults.set(AppSettings::titleBindingKey, stored.toString());
+    QCOMPARE(int(TitleBindings::current(fixture.settings)), expected);
 }

@@ -3,6 +3,7 @@
 #include "Core/Editor/Media/MediaResolverPlugin.h"
 #include "Core/Editor/Media/MediaSettings.h"
 #include "Core/Editor/Media/MediaURL.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Markloom/ScriptHost.h"
 #include "Markloom/WebViewContext.h"
@@ -213,9 +214,9 @@ void MediaResolverPluginTests::windowStateInstallsTheLinkAndDropPlugins()
 
     QTemporaryDir dir;
     Platform::UserDefaults defaults(dir.filePath(u"defaults.json"_s));
+    Tessaryn::AppSettings settings(defaults);
     Tessaryn::WorkspaceState::Dependencies dependencies;
-    dependencies.defaults = &defaults;
-    dependencies.documents.defaults = &defaults;
+    dependencies.settings = &settings;
     dependencies.subscribeToFileIndex = false;
     Tessaryn::WorkspaceState state(dependencies);
     state.setPluginFactory(Tessaryn::TabPluginSlot::spellChecking, {});

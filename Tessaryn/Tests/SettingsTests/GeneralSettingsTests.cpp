@@ -1,5 +1,6 @@
 #include "SettingsTests.h"
 
+#include "Core/Settings/AppSettings.h"
 #include "Features/Settings/AppRelauncher.h"
 #include "Features/Settings/GeneralSettingsModel.h"
 #include "Features/Settings/GeneralSettingsView.h"
@@ -31,6 +32,7 @@ namespace {
 struct DefaultsRig {
     QTemporaryDir dir;
     Platform::UserDefaults defaults{dir.filePath("defaults.json")};
+    AppSettings appSettings{defaults};
     Markloom::SettingsStore settings{defaults};
     // A second store on the same file: what the readers elsewhere see.
     Platform::UserDefaults reader{dir.filePath("defaults.json")};
@@ -73,7 +75,7 @@ void GeneralSettingsTests::togglesRoundTrip()
     QFETCH(QString, key);
     QFETCH(bool, fallback);
     DefaultsRig rig;
-    GeneralSettingsModel model(rig.defaults, rig.settings);
+    GeneralSettingsModel model(rig.appSettings, rig.settings);
     QCOMPARE(GeneralSettingsModel::key(toggle), key);
     QCOMPARE(model.value(toggle), fallback);
     QSignalSpy changes(&model, &GeneralSettingsModel::changed);
@@ -86,7 +88,7 @@ void GeneralSettingsTests::togglesRoundTrip()
     QCOMPARE(model.value(toggle), fallback);
 
     // The pane's check box writes only when clicked.
-    GeneralSettingsView view(rig.defaults, rig.settings, {});
+    GeneralSettingsView view(rig.appSettings, rig.settings, {});
     auto *box = view.findChild<QCheckBox *>(key);
     QVERIFY(box);
     QCOMPARE(box->isChecked(), fallback);
@@ -97,7 +99,7 @@ void GeneralSettingsTests::togglesRoundTrip()
 void GeneralSettingsTests::pickersRoundTrip()
 {
     DefaultsRig rig;
-    GeneralSettingsView view(rig.defaults, rig.settings, {});
+    GeneralSettingsView view(rig.appSettings, rig.settings, {});
     auto *retention = view.findChild<QComboBox *>("versionRetentionDays");
     auto *policy = view.findChild<QComboBox *>("externalChangePolicy");
     auto *binding = view.findChild<QComboBox *>("titleBinding");
@@ -139,7 +141,7 @@ void GeneralSettingsTests::languageChoice()
     QCOMPARE(AppLanguage::interfaceLocale(rig.defaults), QLocale::system());
 
     int restarts = 0;
-    GeneralSettingsView view(rig.defaults, rig.settings, [&] { ++restarts; });
+    GeneralSettingsView view(rig.appSettings, rig.settings, [&] { ++restarts; });
     auto *picker = view.findChild<QComboBox *>("AppleLanguages");
     QCOMPARE(picker->currentText(), "System Default");
     QCOMPARE(picker->count(), 19);
@@ -237,7 +239,7 @@ void GeneralSettingsTests::settingsWindowTabs()
 {
     DefaultsRig rig;
     SettingsWindow::Services services;
-    services.defaults = &rig.defaults;
+    services.appSettings = &rig.appSettings;
     services.settings = &rig.settings;
     SettingsWindow *window = SettingsWindow::show(services);
     QCOMPARE(SettingsWindow::show(services), window);
@@ -291,7 +293,7 @@ void GeneralSettingsTests::updateItemFollowsTheUpdater()
 void GeneralSettingsTests::textsNameNoOtherPlatform()
 {
     DefaultsRig rig;
-    GeneralSettingsView view(rig.defaults, rig.settings, {});
+    GeneralSettingsView view(rig.appSettings, rig.settings, {});
     QStringList texts;
     for (QWidget *widget : view.findChildren<QWidget *>()) {
         texts << widget->toolTip() << widget->accessibleName() << widget->accessibleDescription();

@@ -1,5 +1,6 @@
 #include "SidebarTests.h"
 
+#include "Core/Settings/AppSettings.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "UI/Workspace/WorkspaceListAdapter.h"
 
@@ -128,8 +129,8 @@ void WorkspaceListAdapterTests::goesWithItsList()
     WorkspaceState::Dependencies dependencies;
     dependencies.subscribeToFileIndex = false;
     Platform::UserDefaults defaults(f.top.filePath(QStringLiteral("defaults.json")));
-    dependencies.defaults = &defaults;
-    dependencies.documents.defaults = &defaults;
+    AppSettings settings(defaults);
+    dependencies.settings = &settings;
     WorkspaceState state(dependencies);
     state.setWorkspaces(new WorkspaceListAdapter(*f.list));
     state.setSidebarSelection({f.url("a/x.md")});

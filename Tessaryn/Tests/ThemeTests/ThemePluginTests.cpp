@@ -1,6 +1,7 @@
 #include "ThemeTests.h"
 #include "ThemeTestSupport.h"
 
+#include "Core/Settings/AppSettings.h"
 #include "Core/Theme/ThemePlugin.h"
 #include "Core/Workspace/WorkspaceState.h"
 
@@ -110,9 +111,9 @@ void ThemePluginTests::windowStateInstallsItWhileTheStoreLives()
 {
     ThemeStoreFixture f;
     f.start();
+    AppSettings appSettings(f.defaults);
     WorkspaceState::Dependencies dependencies;
-    dependencies.defaults = &f.defaults;
-    dependencies.documents.defaults = &f.defaults;
+    dependencies.settings = &appSettings;
     dependencies.subscribeToFileIndex = false;
     dependencies.themeManager = f.manager.get();
     WorkspaceState state(dependencies);

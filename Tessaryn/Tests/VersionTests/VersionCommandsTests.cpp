@@ -2,7 +2,7 @@
 
 #include "DocumentTestSupport.h"
 
-#include "Core/Editor/Document/DocumentDefaults.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Theme/ThemeManager.h"
 #include "Features/Versions/VersionCommands.h"
 #include "Markloom/Settings/SettingsStore.h"
@@ -33,7 +33,7 @@ struct CommandsRig {
     {
         VersionCommands::Services services;
         services.focusedDocument = [this] { return focused; };
-        services.defaults = &fixture.defaults;
+        services.settings = &fixture.settings;
         services.versionStore = &fixture.versions;
         services.browse = [this](DocumentManager &document, std::optional<QMap<QString, QString>> theme) {
             browsed << document.documentName();
@@ -52,7 +52,7 @@ struct CommandsRig {
         themeManager = theme;
         VersionCommands::Services services;
         services.focusedDocument = [this] { return focused; };
-        services.defaults = &fixture.defaults;
+        services.settings = &fixture.settings;
         services.versionStore = &fixture.versions;
         services.themeManager = theme;
         services.browse = [this](DocumentManager &document, std::optional<QMap<QString, QString>> t) {
@@ -126,7 +126,7 @@ void VersionCommandsTests::menuFollowsTheDocument()
         if (situation == "none")
             rig.focused = nullptr;
         if (situation == "off")
-            rig.fixture.defaults.set(DocumentDefaults::keepVersionHistoryKey, false);
+            rig.fixture.defaults.set(AppSettings::keepVersionHistoryKey, false);
         if (situation == "empty")
             rig.fixture.versions.deleteHistory(path);
         rig.fixture.versions.waitForBackgroundWork();

@@ -36,8 +36,8 @@ WorkspaceFixture::WorkspaceFixture()
     workspaces.active = spaceA;
 
     WorkspaceState::Dependencies dependencies;
-    dependencies.defaults = &documents.defaults;
-    dependencies.documents.defaults = &documents.defaults;
+    dependencies.settings = &documents.settings;
+    dependencies.documents.settings = &documents.settings;
     dependencies.documents.versions = &documents.versions;
     dependencies.documents.prompter = &documents.prompter;
     dependencies.documents.timings = documents.timings;

@@ -20,6 +20,7 @@
 #include "Core/Editor/Media/MediaResolverPlugin.h"
 #include "Core/Editor/Navigation/NavigationPlugin.h"
 #include "Core/Editor/Title/TitleBindingPlugin.h"
+#include "Core/Settings/AppSettings.h"
 #include "Markloom/AutoFocus/AutoFocusPlugin.h"
 #include "Markloom/BridgeTransport.h"
 #include "Markloom/DocStats/DocStatsPlugin.h"
@@ -104,7 +105,8 @@ struct Editor {
     QString notes = folder.filePath(QStringLiteral("notes"));
     QString documentPath = notes + QStringLiteral("/untitled.md");
     Platform::UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
-    VersionStore versions{Platform::FileVersionStore(folder.filePath(QStringLiteral("Versions"))), defaults};
+    AppSettings settings{defaults};
+    VersionStore versions{Platform::FileVersionStore(folder.filePath(QStringLiteral("Versions"))), settings};
     AnsweringPage page;
     Markloom::BridgeTransport transport;
     Markloom::WebViewBridge bridge{QString::fromLatin1(Markloom::BridgeTransport::channelName),
@@ -122,7 +124,7 @@ struct Editor {
             file.write("# Title\n\nSome [link](other.md) and ![](pic.png).\n");
         file.close();
         DocumentManager::Dependencies dependencies;
-        dependencies.defaults = &defaults;
+        dependencies.settings = &settings;
         dependencies.versions = &versions;
         dependencies.timings.autoSaveMs = 0; // a reported edit is saved within the same input
         documents = std::make_shared<DocumentManager>(dependencies);

@@ -10,6 +10,7 @@
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Editor/Document/VersionStore.h"
 #include "Core/Editor/Media/MediaDropPlugin.h"
+#include "Core/Settings/AppSettings.h"
 #include "Markloom/ScriptHost.h"
 #include "Markloom/WebViewBridge.h"
 #include "Panorel/Internal/Models/TabTransferData.h"
@@ -62,7 +63,8 @@ struct Workspace {
     QString outside = folder.filePath(QStringLiteral("outside"));
     QString media = root + QStringLiteral("/media");
     Platform::UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
-    VersionStore versions{Platform::FileVersionStore(folder.filePath(QStringLiteral("Versions"))), defaults};
+    AppSettings settings{defaults};
+    VersionStore versions{Platform::FileVersionStore(folder.filePath(QStringLiteral("Versions"))), settings};
     std::shared_ptr<DocumentManager> documents;
     SilentPage page;
     Markloom::WebViewBridge bridge{QStringLiteral("tessaryn"), QStringLiteral("tessaryn")};
@@ -81,7 +83,7 @@ struct Workspace {
         Fuzz::writeFile(outside + QStringLiteral("/large.png"), png(64));
         Fuzz::writeFile(outside + QStringLiteral("/clip.mp4"), "not really a video");
         DocumentManager::Dependencies dependencies;
-        dependencies.defaults = &defaults;
+        dependencies.settings = &settings;
         dependencies.versions = &versions;
         documents = std::make_shared<DocumentManager>(dependencies);
         bool opened = false;

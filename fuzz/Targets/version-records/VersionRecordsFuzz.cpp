@@ -9,6 +9,7 @@
 #include "FuzzTarget.h"
 
 #include "Core/Editor/Document/VersionStore.h"
+#include "Core/Settings/AppSettings.h"
 #include "Platform/FileVersionStore.h"
 #include "Platform/UserDefaults.h"
 
@@ -27,7 +28,8 @@ struct History {
     QString root = folder.filePath(QStringLiteral("Versions"));
     QString document = folder.filePath(QStringLiteral("note.md"));
     Platform::UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
-    Tessaryn::VersionStore store{Platform::FileVersionStore(root), defaults};
+    Tessaryn::AppSettings settings{defaults};
+    Tessaryn::VersionStore store{Platform::FileVersionStore(root), settings};
 
     History() { Fuzz::writeFile(document, "# Note\n"); }
 };

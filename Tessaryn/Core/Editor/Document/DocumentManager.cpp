@@ -1,11 +1,10 @@
 #include "Core/Editor/Document/DocumentManager_p.h"
 
-#include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentServices.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Editor/Document/VersionStore.h"
 #include "Platform/AtomicFileWriter.h"
 #include "Platform/FileSourceWatch.h"
-#include "Platform/UserDefaults.h"
 #include "ZorvelFiles/PathUtils.h"
 
 #include <QCoreApplication>
@@ -55,7 +54,7 @@ DocumentManager::DocumentManager(Dependencies dependencies, QObject *parent)
 }
 
 DocumentManagerPrivate::DocumentManagerPrivate(const DocumentManager::Dependencies &dependencies)
-    : m_defaults(dependencies.defaults ? *dependencies.defaults : Platform::UserDefaults::standard())
+    : m_settings(dependencies.settings ? *dependencies.settings : AppSettings::standard())
     , m_versions(dependencies.versions ? *dependencies.versions : VersionStore::shared())
     , m_prompter(dependencies.prompter)
     , m_services(dependencies.services ? *dependencies.services : DocumentServices::none())
@@ -260,7 +259,7 @@ void DocumentManager::newDocument(const QUrl &url)
 {
     stopWatchingFile();
     stopAccess();
-    const QString initial = DocumentDefaults::prefillHeading(d->m_defaults) ? QStringLiteral("# \n") : QString();
+    const QString initial = d->m_settings.prefillHeading() ? QStringLiteral("# \n") : QString();
     setCurrentDocument(MarkdownDocument{initial});
     d->m_lastSavedText.reset();
     setDocumentURL(url);
@@ -299,7 +298,7 @@ void DocumentManager::setReadOnly(bool readOnly)
 
 void DocumentManager::updateDraftTitle(const QList<std::pair<int, QString>> &headings)
 {
-    if (!d->m_hasDocument || fileURL() || !DocumentDefaults::prefillHeading(d->m_defaults))
+    if (!d->m_hasDocument || fileURL() || !d->m_settings.prefillHeading())
         return;
     for (const auto &[level, text] : headings) {
         if (level == 1 && !text.isEmpty()) {

@@ -19,11 +19,11 @@
 
 namespace Platform {
 class FileSourceWatch;
-class UserDefaults;
 }
 
 namespace Tessaryn {
 
+class AppSettings;
 class DocumentManagerPrivate;
 class DocumentServices;
 class VersionStore;
@@ -59,7 +59,7 @@ public:
         int missingFileRecheckMs = 600;
     };
     struct Dependencies {
-        Platform::UserDefaults *defaults = nullptr; // the standard store when absent
+        AppSettings *settings = nullptr;            // the application's settings when absent
         VersionStore *versions = nullptr;           // the shared store when absent
         DocumentPrompter *prompter = nullptr;       // the application's prompter when absent
         DocumentServices *services = nullptr;       // no bookmarks, no file index when absent

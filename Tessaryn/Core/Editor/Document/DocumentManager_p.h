@@ -13,7 +13,7 @@ class DocumentManagerPrivate {
 public:
     DocumentManagerPrivate(const DocumentManager::Dependencies &dependencies);
 
-    Platform::UserDefaults &m_defaults;
+    AppSettings &m_settings;
     VersionStore &m_versions;
     DocumentPrompter *m_prompter;
     DocumentServices &m_services;

@@ -2,9 +2,9 @@
 // it, the save question, Save / Save As, the write broadcast and version restore.
 #include "Core/Editor/Document/DocumentManager_p.h"
 
-#include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentServices.h"
 #include "Core/Editor/Document/VersionStore.h"
+#include "Core/Settings/AppSettings.h"
 #include "Platform/AtomicFileWriter.h"
 
 #include <QCoreApplication>
@@ -44,14 +44,14 @@ void DocumentManager::markModified()
 void DocumentManager::scheduleAutoSave()
 {
     d->m_autoSaveTimer.stop();
-    if (!DocumentDefaults::autoSaveEnabled(d->m_defaults) || !fileURL())
+    if (!d->m_settings.autoSaveEnabled() || !fileURL())
         return;
     d->m_autoSaveTimer.start(d->m_timings.autoSaveMs);
 }
 
 bool DocumentManager::autoSaveIfNeeded(std::function<void()> done)
 {
-    if (!DocumentDefaults::autoSaveEnabled(d->m_defaults) || !d->m_isModified || d->m_isReadOnly || !fileURL())
+    if (!d->m_settings.autoSaveEnabled() || !d->m_isModified || d->m_isReadOnly || !fileURL())
         return false;
     pullAndSave(std::move(done), SaveReason::autosave);
     return true;
@@ -184,7 +184,7 @@ void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
         done(true);
         return;
     }
-    if (DocumentDefaults::autoSaveEnabled(d->m_defaults) && fileURL()) {
+    if (d->m_settings.autoSaveEnabled() && fileURL()) {
         QPointer<DocumentManager> self(this);
         pullAndSave([self, done] {
             if (!self) {

@@ -2,11 +2,10 @@
 // change made by another program, reloads, and following a moved file.
 #include "Core/Editor/Document/DocumentManager_p.h"
 
-#include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentServices.h"
 #include "Core/Editor/Document/VersionStore.h"
+#include "Core/Settings/AppSettings.h"
 #include "Platform/FileSourceWatch.h"
-#include "Platform/UserDefaults.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -100,7 +99,7 @@ void DocumentManager::checkForExternalChange(const QString &path)
     d->m_versions.snapshot(path, true);
     // The policy holds for documents without changes too: only "reload" replaces the
     // page's text unasked.
-    const QString policy = DocumentDefaults::externalChangePolicy(d->m_defaults);
+    const QString policy = d->m_settings.externalChangePolicy();
     if (policy == QLatin1String("reload")) {
         discardLocalChangesAndReload(path);
     } else if (policy == QLatin1String("keepLocal")) {
@@ -145,7 +144,7 @@ void DocumentManager::reloadFromDisk(const QString &path)
 void DocumentManager::reloadExternalChange(bool remember)
 {
     if (remember)
-        d->m_defaults.set(DocumentDefaults::externalChangePolicyKey, QStringLiteral("reload"));
+        d->m_settings.setExternalChangePolicy(QStringLiteral("reload"));
     if (const std::optional<QUrl> file = fileURL())
         discardLocalChangesAndReload(file->toLocalFile());
 }

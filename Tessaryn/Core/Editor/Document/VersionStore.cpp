@@ -1,8 +1,7 @@
 #include "Core/Editor/Document/VersionStore.h"
 
-#include "Core/Editor/Document/DocumentDefaults.h"
 #include "Core/Editor/Document/DocumentText.h"
-#include "Platform/UserDefaults.h"
+#include "Core/Settings/AppSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,10 +26,10 @@ qint64 continuousMs()
 
 // --- VersionStore ------------------------------------------------------------
 
-VersionStore::VersionStore(Platform::FileVersionStore files, Platform::UserDefaults &defaults, Clock clock, QObject *parent)
+VersionStore::VersionStore(Platform::FileVersionStore files, AppSettings &settings, Clock clock, QObject *parent)
     : QObject(parent)
     , m_files(std::move(files))
-    , m_defaults(defaults)
+    , m_settings(settings)
     , m_clock(std::move(clock))
     , m_newest(new NewestVersionCache(*this, this))
 {
@@ -47,7 +46,7 @@ VersionStore::~VersionStore()
 
 VersionStore &VersionStore::shared()
 {
-    static VersionStore *store = new VersionStore(Platform::FileVersionStore::shared(), Platform::UserDefaults::standard(), {},
+    static VersionStore *store = new VersionStore(Platform::FileVersionStore::shared(), AppSettings::standard(), {},
                                                   QCoreApplication::instance());
     return *store;
 }
@@ -72,9 +71,9 @@ std::optional<VersionStore::CapturedState> VersionStore::capturedState(const QSt
 
 std::optional<QDateTime> VersionStore::retentionCutoff() const
 {
-    if (!DocumentDefaults::keepVersionHistory(m_defaults))
+    if (!m_settings.keepVersionHistory())
         return std::nullopt;
-    const qint64 days = DocumentDefaults::versionRetentionDays(m_defaults);
+    const qint64 days = m_settings.versionRetentionDays();
     if (days <= 0)
         return std::nullopt;
     return m_clock.now().addSecs(-days * 86400);
@@ -169,7 +168,7 @@ bool VersionStore::isAlreadyHeld(const QString &path, const QDateTime &modified)
 
 void VersionStore::snapshot(const QString &path, bool bypassingThrottle)
 {
-    if (!DocumentDefaults::keepVersionHistory(m_defaults))
+    if (!m_settings.keepVersionHistory())
         return;
     const qint64 now = m_clock.monotonicMs();
     if (!bypassingThrottle) {
@@ -236,7 +235,7 @@ void VersionStore::deleteHistory(const QString &path)
 
 void VersionStore::preserveText(const QString &path, const QString &text)
 {
-    if (!DocumentDefaults::keepVersionHistory(m_defaults))
+    if (!m_settings.keepVersionHistory())
         return;
     const std::optional<QByteArray> bytes = DocumentText::encode(text);
     if (!bytes)

@@ -12,12 +12,9 @@
 #include <functional>
 #include <optional>
 
-namespace Platform {
-class UserDefaults;
-}
-
 namespace Tessaryn {
 
+class AppSettings;
 class VersionStore;
 
 // The date of each file's newest surviving version, for menus that render often.
@@ -66,7 +63,7 @@ public:
     };
     static constexpr qint64 throttleMs = 300'000;
 
-    VersionStore(Platform::FileVersionStore files, Platform::UserDefaults &defaults, Clock clock = {},
+    VersionStore(Platform::FileVersionStore files, AppSettings &settings, Clock clock = {},
                  QObject *parent = nullptr);
     ~VersionStore() override;
 
@@ -115,7 +112,7 @@ private:
                                                     const QList<Platform::FileVersion> &versions, const QDateTime &cutoff);
 
     Platform::FileVersionStore m_files;
-    Platform::UserDefaults &m_defaults;
+    AppSettings &m_settings;
     Clock m_clock;
     QHash<QString, qint64> m_lastSnapshot;
     QHash<QString, CapturedState> m_capturedFrom;

@@ -1,12 +1,12 @@
 #include "Core/Editor/Title/TitleBinding.h"
 
-#include "Platform/UserDefaults.h"
+#include "Core/Settings/AppSettings.h"
 
 namespace Tessaryn::TitleBindings {
 
-TitleBinding current(const Platform::UserDefaults *defaults)
+TitleBinding current(const AppSettings &settings)
 {
-    const QString value = (defaults ? *defaults : Platform::UserDefaults::standard()).string(key);
+    const QString value = settings.titleBinding();
     for (const TitleBinding binding : {TitleBinding::never, TitleBinding::onCreation, TitleBinding::always}) {
         if (value == rawValue(binding))
             return binding;

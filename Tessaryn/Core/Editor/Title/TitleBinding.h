@@ -2,11 +2,9 @@
 
 #include <QString>
 
-namespace Platform {
-class UserDefaults;
-}
-
 namespace Tessaryn {
+
+class AppSettings;
 
 // Whether new files take their name from the title typed into them: the user
 // default "titleBinding". Anything other than "never" turns the naming on.
@@ -14,11 +12,8 @@ enum class TitleBinding { never, onCreation, always };
 
 namespace TitleBindings {
 
-inline const QString key = QStringLiteral("titleBinding");
-
-// The stored value; "onCreation" when absent or unknown. Reads the standard store
-// when none is given.
-TitleBinding current(const Platform::UserDefaults *defaults = nullptr);
+// The stored value; "onCreation" when absent or unknown.
+TitleBinding current(const AppSettings &settings);
 QString rawValue(TitleBinding binding);
 
 } // namespace TitleBindings
