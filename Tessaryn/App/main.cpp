@@ -196,14 +196,14 @@ int main(int argc, char **argv)
     Tessaryn::AutomationServer::startIfRequested(&app);
 #endif
 
-    // Files from a later launch; a launch without files brings the key window forward.
+    // Files from a later launch; a launch without files brings the active window forward.
     QObject::connect(&instance, &Tessaryn::SingleInstance::filesReceived, &delegate, [&](const QList<QUrl> &received) {
         if (!received.isEmpty()) {
             delegate.open(received);
             return;
         }
         const QList<QWidget *> open = delegate.windowList();
-        if (QWidget *window = focusedValues.keyWindow() ? focusedValues.keyWindow() : open.isEmpty() ? nullptr : open.last()) {
+        if (QWidget *window = focusedValues.activeEditorWindow() ? focusedValues.activeEditorWindow() : open.isEmpty() ? nullptr : open.last()) {
             window->raise();
             window->activateWindow();
         } else {

@@ -1,6 +1,6 @@
 #include "Shell/AppDelegate.h"
 
-#include "Shell/WindowCloseGuard.h"
+#include "Shell/WindowCloseProxy.h"
 #include "Shell/WindowDocuments.h"
 
 #include "Platform/NotificationCenter.h"
@@ -38,7 +38,7 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     connect(app, &QGuiApplication::focusWindowChanged, this, [this] {
         if (QWidget *window = QApplication::activeWindow())
-            installCloseGuard(window);
+            installCloseProxy(window);
     });
     // Closing the last window quits through the same routine as the Quit command.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -65,10 +65,10 @@ void AppDelegate::open(const QList<QUrl> &urls)
     m_fileOpenRouter.open(urls);
 }
 
-void AppDelegate::installCloseGuard(QWidget *window)
+void AppDelegate::installCloseProxy(QWidget *window)
 {
     if (window && window->isWindow())
-        WindowCloseGuard::install(window);
+        WindowCloseProxy::install(window);
 }
 
 QList<WindowDocuments *> AppDelegate::windowDocuments() const

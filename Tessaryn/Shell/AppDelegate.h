@@ -16,7 +16,7 @@ namespace Tessaryn {
 class WindowDocuments;
 
 // The application's delegate: receives the files the desktop asks the program to
-// open, puts the close guard in front of every window that becomes active, and runs
+// open, puts the close proxy in front of every window that becomes active, and runs
 // the one quit routine behind every way of quitting (the Quit command, closing the
 // last window, the end of the desktop session). GUI thread only; one per process.
 class AppDelegate : public QObject {
@@ -36,7 +36,7 @@ public:
 
     FileOpenRouter &fileOpenRouter() { return m_fileOpenRouter; }
 
-    // Hooks the delegate into the running application: close guards on windows that
+    // Hooks the delegate into the running application: close proxies on windows that
     // become active, quitting on the last window closed, at session end and on the
     // application's quit event.
     void applicationDidFinishLaunching();
@@ -68,7 +68,7 @@ public:
     void commitData(QSessionManager &manager);
     void sessionWillEnd(const std::function<bool()> &allowsInteraction, const std::function<void()> &holdBack);
 
-    void installCloseGuard(QWidget *window);
+    void installCloseProxy(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -6,7 +6,7 @@
 
 namespace Tessaryn {
 
-// The File menu's commands over the key window's focused values: new draft and new
+// The File menu's commands over the active window's focused values: new draft and new
 // tab, open and quick open, close tab, save and save as. A missing value makes a
 // command do nothing; the enabled states are the menu's.
 class FileCommands {

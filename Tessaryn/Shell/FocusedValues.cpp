@@ -71,7 +71,7 @@ FocusedValues FocusedValuesRegistry::current() const
     return m_active && found != m_records.constEnd() ? (*found)() : FocusedValues();
 }
 
-QWidget *FocusedValuesRegistry::keyWindow() const
+QWidget *FocusedValuesRegistry::activeEditorWindow() const
 {
     return isPublished(m_active) ? m_active.data() : nullptr;
 }

@@ -33,7 +33,7 @@ struct FocusedValues {
     std::function<void(const QString &panel)> showTrailingPanel;
 };
 
-// The focused values of the key window. Each editor window publishes its record (or
+// The focused values of the active editor window. Each editor window publishes its record (or
 // a function that reads it from the window's present state) and announces when its
 // focused tab changes; the record of the active window is the current one, swapped
 // as a whole when another window becomes active and empty while no editor window is
@@ -52,22 +52,22 @@ public:
     // is destroyed.
     void publish(QWidget *window, FocusedValues values);
     void publish(QWidget *window, Provider provider);
-    // The window's values changed (another focused tab): announced when it is key.
+    // The window's values changed (another focused tab): announced when it is active.
     void announce(QWidget *window);
     void unpublish(QWidget *window);
     bool isPublished(const QWidget *window) const;
     QList<QWidget *> windows() const;
 
-    // The key window's record, or an empty one.
+    // The active editor window's record, or an empty one.
     FocusedValues current() const;
     // The active editor window, or none.
-    QWidget *keyWindow() const;
+    QWidget *activeEditorWindow() const;
     QWidget *activeWindow() const { return m_active; }
     void setActiveWindow(QWidget *window);
 
 signals:
-    // The current record changed: another window became key, or the key window
-    // published a new record.
+    // The current record changed: another window became active, or the active editor
+    // window published a new record.
     void currentChanged();
 
 private:

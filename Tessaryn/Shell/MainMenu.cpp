@@ -107,7 +107,7 @@ QAction *MainMenu::addItem(QMenu *menu, const QString &id, const QString &title,
     m_items.insert(action, item);
     connect(action, &QObject::destroyed, this, [this, action] { m_items.remove(action); });
     connect(action, &QAction::triggered, this, [this, item] {
-        // The key window's values at the moment of the choice; the state may have
+        // The active window's values at the moment of the choice; the state may have
         // changed since the item was last enabled.
         const FocusedValues values = m_registry.current();
         if (!item->enabled || item->enabled(values))
@@ -142,9 +142,9 @@ void MainMenu::refresh(QAction *action, const FocusedValues &values)
     }
 }
 
-bool MainMenu::hasKeyWindow() const
+bool MainMenu::hasActiveWindow() const
 {
-    return m_hooks.hasKeyWindow ? m_hooks.hasKeyWindow() : QApplication::activeWindow() != nullptr;
+    return m_hooks.hasActiveWindow ? m_hooks.hasActiveWindow() : QApplication::activeWindow() != nullptr;
 }
 
 void MainMenu::openURL(const QUrl &url) const
@@ -186,12 +186,12 @@ void MainMenu::buildFileMenu(QMenuBar *bar)
     addItem(
         menu, QStringLiteral("file.closeWindow"), tr("Close Window"), keys('w', commandShift),
         [this](const FocusedValues &) {
-            if (m_hooks.closeKeyWindow)
-                m_hooks.closeKeyWindow();
+            if (m_hooks.closeActiveWindow)
+                m_hooks.closeActiveWindow();
             else if (QWidget *window = QApplication::activeWindow())
                 window->close();
         },
-        [this](const FocusedValues &) { return hasKeyWindow(); });
+        [this](const FocusedValues &) { return hasActiveWindow(); });
     addItem(menu, QStringLiteral("file.closeTab"), tr("Close Tab"), keys('w', command), &FileCommands::closeTab,
             &FileCommands::canCloseTab);
     menu->addSeparator();
@@ -339,7 +339,7 @@ void MainMenu::buildWindowMenu(QMenuBar *bar)
 
 void MainMenu::fillWindowList(QMenu *menu, QAction *listStart)
 {
-    // The open editor windows, the key one checked; choosing one brings it forward.
+    // The open editor windows, the active one checked; choosing one brings it forward.
     const QList<QAction *> actions = menu->actions();
     for (qsizetype i = actions.indexOf(listStart) + 1; i < actions.size(); ++i)
         delete actions[i];
@@ -351,7 +351,7 @@ void MainMenu::fillWindowList(QMenu *menu, QAction *listStart)
         QAction *entry = menu->addAction(title.isEmpty() ? QApplication::applicationDisplayName() : title);
         entry->setObjectName(QStringLiteral("window.list"));
         entry->setCheckable(true);
-        entry->setChecked(window == m_registry.keyWindow());
+        entry->setChecked(window == m_registry.activeEditorWindow());
         const QPointer<QWidget> target(window);
         connect(entry, &QAction::triggered, this, [target] {
             if (!target)

@@ -20,9 +20,9 @@ namespace Tessaryn {
 
 // The menus of every editor window: File, Edit, View, Format, Insert, Window and
 // Help, with the standard items beside the application's commands. The menus hold
-// no state: each item acts on the key window's focused values at the moment it is
+// no state: each item acts on the active window's focused values at the moment it is
 // chosen, and the enabled and checked states are computed again whenever a menu is
-// about to show, the key window changes, or a shortcut is about to be matched.
+// about to show, the active window changes, or a shortcut is about to be matched.
 // Key equivalents go through the shared shortcut table. GUI thread only.
 class MainMenu : public QObject {
     Q_OBJECT
@@ -34,8 +34,8 @@ public:
         std::function<void()> showSettings; // the Settings item is disabled without it
         std::function<void()> showAbout;    // a plain About box when unset
         std::function<void(const QUrl &)> openURL; // the desktop's browser when unset
-        std::function<void()> closeKeyWindow; // closes the application's active window when unset
-        std::function<bool()> hasKeyWindow;   // an active window exists, when unset
+        std::function<void()> closeActiveWindow; // closes the application's active window when unset
+        std::function<bool()> hasActiveWindow;   // an active window exists, when unset
         // The "Revert To" submenu, placed after the save items; none when unset.
         std::function<QMenu *(QWidget *parent)> makeRevertToMenu;
         // "Check for Updates…", placed after the About item; none when unset.
@@ -69,7 +69,7 @@ private:
     void buildWindowMenu(QMenuBar *bar);
     void buildHelpMenu(QMenuBar *bar);
     void fillWindowList(QMenu *menu, QAction *listStart);
-    bool hasKeyWindow() const;
+    bool hasActiveWindow() const;
     void openURL(const QUrl &url) const;
     void refresh(QAction *action, const FocusedValues &values);
 

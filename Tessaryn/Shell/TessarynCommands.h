@@ -14,7 +14,7 @@ class PanorelController;
 
 namespace Tessaryn {
 
-// The main menu's commands beyond the File menu, over the key window's focused
+// The main menu's commands beyond the File menu, over the active window's focused
 // values: find, the sidebar, the editor modes, formatting and inserts, history,
 // tabs and splits, help. A missing value makes a command do nothing.
 class TessarynCommands {
@@ -43,7 +43,7 @@ public:
     enum class WindowCommand {
         back, forward, nextTab, previousTab, splitRight, splitDown, focusNextSplit, focusPreviousSplit,
     };
-    // The controller of the key window's active workspace (built on first use).
+    // The controller of the active window's active workspace (built on first use).
     static Panorel::PanorelController *controller(const FocusedValues &values);
     static void perform(const FocusedValues &values, WindowCommand command);
     static void selectTab(const FocusedValues &values, int digit);

@@ -21,7 +21,7 @@
 #include "UI/Workspace/WorkspaceListAdapter.h"
 #include "Shell/MainMenu.h"
 #include "Shell/TessarynApp.h"
-#include "Shell/WindowCloseGuard.h"
+#include "Shell/WindowCloseProxy.h"
 #include "Shell/WindowDocuments.h"
 #include "UI/Editor/ContextMenu/ContextMenuPlugin.h"
 #include "UI/Editor/EditorOverlays.h"
@@ -95,7 +95,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
     updateTitle();
     // Closing the window asks about its unsaved documents first; quitting asks the same.
     WindowDocuments::attach(this, std::make_shared<WorkspaceStateDocuments>(m_workspaceState.get()));
-    WindowCloseGuard::install(this);
+    WindowCloseProxy::install(this);
     if (m_environment.menus)
         m_environment.menus->populate(menuBar());
     if (m_environment.focusedValues) {

@@ -56,7 +56,7 @@ struct MainWindowEnvironment {
     QPointer<FileOpenRouter> fileOpenRouter;
     std::shared_ptr<Zorvel::OwnedRestorationCoordinator> coordinator;
     std::function<void()> openWindow;
-    // The application's menus and the key window's values they read; a window
+    // The application's menus and the active window's values they read; a window
     // without them has no menu bar.
     QPointer<FocusedValuesRegistry> focusedValues;
     QPointer<MainMenu> menus;

@@ -110,7 +110,7 @@ void WorkspaceTreeWiring::showMediaSettings(const QUrl &root) const
 {
     QWidget *window = QApplication::activeWindow();
     if (!window && m_workspaceState) {
-        // No key window: the window this state belongs to.
+        // No active window: the window this state belongs to.
         for (QWidget *candidate : QApplication::topLevelWidgets()) {
             if (WindowBackgroundSetter::workspaceState(candidate) == m_workspaceState)
                 window = candidate;

@@ -27,7 +27,7 @@ public:
     // Opening paths shared with the tree's callbacks.
     void openInNewTab(const QUrl &url) const;
     void openFiles(const QList<QUrl> &urls) const;
-    // The media settings sheet of a root folder over the key window (else this window).
+    // The media settings sheet of a root folder over the active window (else this window).
     void showMediaSettings(const QUrl &root) const;
     // The new file's first bytes: a level-one heading when "prefillHeading" is on.
     static std::optional<QByteArray> newFileTemplate(const AppSettings &settings, const QString &baseName);

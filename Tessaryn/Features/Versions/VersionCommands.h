@@ -28,7 +28,7 @@ class VersionCommands : public QObject {
 public:
     using Theme = QMap<QString, QString>;
     struct Services {
-        // The key window's focused document, none without one.
+        // The active window's focused document, none without one.
         std::function<DocumentManager *()> focusedDocument;
         AppSettings *settings = nullptr;
         VersionStore *versionStore = nullptr;
@@ -68,7 +68,7 @@ public:
     QMenu *makeRevertToMenu(QWidget *parent = nullptr);
     // Fills a menu with the items for the current state (exposed for tests).
     void populate(QMenu &menu);
-    // Another window became key or another tab took the focus: the menus follow the
+    // Another window became active or another tab took the focus: the menus follow the
     // focused document from now on, and its file as it gets or changes one.
     void followFocusedDocument();
 

@@ -7,7 +7,7 @@
 
 using namespace Tessaryn;
 
-void FocusedValuesTests::recordFollowsTheKeyWindow()
+void FocusedValuesTests::recordFollowsTheActiveWindow()
 {
     FocusedValuesRegistry registry(false);
     QWidget first, second, settings;
@@ -22,15 +22,15 @@ void FocusedValuesTests::recordFollowsTheKeyWindow()
     registry.setActiveWindow(&first);
     registry.current().sidebarToggle();
     QCOMPARE(toggled, (QStringList{"second", "first"}));
-    QCOMPARE(registry.keyWindow(), &first);
+    QCOMPARE(registry.activeEditorWindow(), &first);
 
     // A window that publishes nothing (the settings window): every value is absent.
     registry.setActiveWindow(&settings);
     QVERIFY(!registry.current().sidebarToggle);
-    QVERIFY(!registry.keyWindow());
+    QVERIFY(!registry.activeEditorWindow());
     QCOMPARE(changes.size(), 3);
 
-    // The key window republishes when its focused tab changes; the record is swapped whole.
+    // The active window republishes when its focused tab changes; the record is swapped whole.
     registry.setActiveWindow(&first);
     registry.publish(&first, {.revealInSidebar = [] {}});
     QVERIFY(!registry.current().sidebarToggle);

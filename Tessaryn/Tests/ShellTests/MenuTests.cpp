@@ -117,7 +117,7 @@ void MenuTests::enabledStatesWithoutWindow()
 {
     FocusedValuesRegistry registry(false);
     int windows = 0;
-    MainMenu menus(registry, {.newWindow = [&] { ++windows; }, .hasKeyWindow = [] { return false; }});
+    MainMenu menus(registry, {.newWindow = [&] { ++windows; }, .hasActiveWindow = [] { return false; }});
     QMenuBar bar;
     menus.populate(&bar);
     emit menu(bar, "menu.file")->aboutToShow();
@@ -137,7 +137,7 @@ void MenuTests::enabledStatesWithoutWindow()
     QCOMPARE(windows, 1);
 }
 
-void MenuTests::enabledStatesFollowTheKeyWindow()
+void MenuTests::enabledStatesFollowTheActiveWindow()
 {
     Testing::WorkspaceFixture fixture;
     const QString first = fixture.documents.write(QStringLiteral("first.md"), "# First\n");
@@ -181,14 +181,14 @@ void MenuTests::enabledStatesFollowTheKeyWindow()
     QVERIFY(!item(bar, "window.back")->isEnabled());
     QVERIFY(item(bar, "window.forward")->isEnabled());
 
-    // Another window (the settings window) becomes key: everything is absent.
+    // Another window (the settings window) becomes active: everything is absent.
     QWidget settings;
     registry.setActiveWindow(&settings);
     QVERIFY(!item(bar, "file.closeTab")->isEnabled());
     QVERIFY(!item(bar, "edit.find")->isEnabled());
 }
 
-void MenuTests::commandsActOnTheKeyWindow()
+void MenuTests::commandsActOnTheActiveWindow()
 {
     Testing::WorkspaceFixture one;
     Testing::WorkspaceFixture two;

@@ -2,7 +2,7 @@
 
 #include "Shell/AppDelegate.h"
 #include "Shell/TerminationSignals.h"
-#include "Shell/WindowCloseGuard.h"
+#include "Shell/WindowCloseProxy.h"
 #include "Shell/WindowDocuments.h"
 
 #include "Core/Models/DraftAddress.h"
@@ -241,7 +241,7 @@ void QuitTests::quitRequestsDoNotOverlap()
     QVERIFY(!delegate.isQuitPending());
 }
 
-void QuitTests::closeGuard_data()
+void QuitTests::closeProxy_data()
 {
     QTest::addColumn<bool>("modified");
     QTest::addColumn<bool>("answer");
@@ -253,7 +253,7 @@ void QuitTests::closeGuard_data()
     QTest::newRow("modified, Save or Don't Save") << true << true << false << true;
 }
 
-void QuitTests::closeGuard()
+void QuitTests::closeProxy()
 {
     QFETCH(bool, modified);
     QFETCH(bool, answer);
@@ -267,9 +267,9 @@ void QuitTests::closeGuard()
     documents->answer = answer;
     WindowDocuments::attach(&window, documents);
     AppDelegate delegate;
-    delegate.installCloseGuard(&window);
-    delegate.installCloseGuard(&window);
-    QCOMPARE(window.findChildren<WindowCloseGuard *>().size(), 1);
+    delegate.installCloseProxy(&window);
+    delegate.installCloseProxy(&window);
+    QCOMPARE(window.findChildren<WindowCloseProxy *>().size(), 1);
     window.show();
     window.close();
     QTest::qWait(20);
@@ -284,7 +284,7 @@ void QuitTests::closeDuringQuitIsNotAskedAgain()
     auto documents = std::make_shared<ScriptedDocuments>(QStringLiteral("A"), asked);
     WindowDocuments::attach(&window, documents);
     AppDelegate delegate;
-    delegate.installCloseGuard(&window);
+    delegate.installCloseProxy(&window);
     delegate.windowList = [&] { return QList<QWidget *>{&window}; };
     delegate.terminate = [&] { window.close(); };
     window.show();
@@ -312,7 +312,7 @@ void QuitTests::sessionEndLeavesNothingQuitting()
     documents->answer = false;
     WindowDocuments::attach(&window, documents);
     AppDelegate delegate;
-    delegate.installCloseGuard(&window);
+    delegate.installCloseProxy(&window);
     delegate.windowList = [&] { return QList<QWidget *>{&window}; };
     WillSaveAllCounter saves;
     bool heldBack = false;

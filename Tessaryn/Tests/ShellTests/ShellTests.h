@@ -25,8 +25,8 @@ private slots:
     void modifiedDraftAnswers();
     void readOnlyDocumentNeverAsks();
     void quitRequestsDoNotOverlap();
-    void closeGuard_data();
-    void closeGuard();
+    void closeProxy_data();
+    void closeProxy();
     void closeDuringQuitIsNotAskedAgain();
     void sessionEndLeavesNothingQuitting_data();
     void sessionEndLeavesNothingQuitting();
@@ -38,7 +38,7 @@ private slots:
 class FocusedValuesTests : public QObject {
     Q_OBJECT
 private slots:
-    void recordFollowsTheKeyWindow();
+    void recordFollowsTheActiveWindow();
     void destroyedWindowDropsItsRecord();
 };
 
@@ -48,8 +48,8 @@ private slots:
     void menusAndShortcuts();
     void formatAndInsertMenus();
     void enabledStatesWithoutWindow();
-    void enabledStatesFollowTheKeyWindow();
-    void commandsActOnTheKeyWindow();
+    void enabledStatesFollowTheActiveWindow();
+    void commandsActOnTheActiveWindow();
     void editorModesAreSharedSettings();
     void reportIssueAddress();
 };

@@ -1,4 +1,4 @@
-#include "Shell/WindowCloseGuard.h"
+#include "Shell/WindowCloseProxy.h"
 
 #include "Shell/AppDelegate.h"
 #include "Shell/WindowDocuments.h"
@@ -7,28 +7,28 @@
 
 namespace Tessaryn {
 
-WindowCloseGuard *WindowCloseGuard::install(QWidget *window)
+WindowCloseProxy *WindowCloseProxy::install(QWidget *window)
 {
     if (!window)
         return nullptr;
-    if (WindowCloseGuard *existing = of(window))
+    if (WindowCloseProxy *existing = of(window))
         return existing;
-    return new WindowCloseGuard(window);
+    return new WindowCloseProxy(window);
 }
 
-WindowCloseGuard *WindowCloseGuard::of(const QWidget *window)
+WindowCloseProxy *WindowCloseProxy::of(const QWidget *window)
 {
-    return window ? window->findChild<WindowCloseGuard *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return window ? window->findChild<WindowCloseProxy *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-WindowCloseGuard::WindowCloseGuard(QWidget *window)
+WindowCloseProxy::WindowCloseProxy(QWidget *window)
     : QObject(window)
     , m_window(window)
 {
     window->installEventFilter(this);
 }
 
-bool WindowCloseGuard::eventFilter(QObject *watched, QEvent *event)
+bool WindowCloseProxy::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_window || event->type() != QEvent::Close)
         return false;
@@ -43,7 +43,7 @@ bool WindowCloseGuard::eventFilter(QObject *watched, QEvent *event)
     if (m_prompting)
         return true; // one pass of questions at a time
     m_prompting = true;
-    documents->promptSaveAll([guard = QPointer<WindowCloseGuard>(this)](bool goOn) {
+    documents->promptSaveAll([guard = QPointer<WindowCloseProxy>(this)](bool goOn) {
         // The answers may come while this close is still being handled, when a
         // nested close would do nothing: close on the next turn of the event loop.
         if (guard)
@@ -52,14 +52,14 @@ bool WindowCloseGuard::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void WindowCloseGuard::closeAfterPrompt(bool goOn)
+void WindowCloseProxy::closeAfterPrompt(bool goOn)
 {
     m_prompting = false;
     if (!goOn || !m_window)
         return;
     m_closingAfterPrompt = true;
-    const QPointer<WindowCloseGuard> self(this);
-    m_window->close(); // a window deleted on close takes this guard with it
+    const QPointer<WindowCloseProxy> self(this);
+    m_window->close(); // a window deleted on close takes this proxy with it
     if (self)
         m_closingAfterPrompt = false;
 }

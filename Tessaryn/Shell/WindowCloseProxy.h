@@ -11,12 +11,12 @@ namespace Tessaryn {
 // in turn; Save or Don't Save then closes the window without asking again, Cancel
 // leaves it open. Every other close goes on to the window's own handling. Lives as a
 // child of its window; at most one per window.
-class WindowCloseGuard : public QObject {
+class WindowCloseProxy : public QObject {
     Q_OBJECT
 public:
     // Installs the guard on the window unless it has one; returns the window's guard.
-    static WindowCloseGuard *install(QWidget *window);
-    static WindowCloseGuard *of(const QWidget *window);
+    static WindowCloseProxy *install(QWidget *window);
+    static WindowCloseProxy *of(const QWidget *window);
 
     bool isPrompting() const { return m_prompting; }
 
@@ -24,7 +24,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    explicit WindowCloseGuard(QWidget *window);
+    explicit WindowCloseProxy(QWidget *window);
     void closeAfterPrompt(bool goOn);
 
     QPointer<QWidget> m_window;
