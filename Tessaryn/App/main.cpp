@@ -31,7 +31,6 @@
 #include "Platform/AppIdentity.h"
 #include "Platform/LaunchTrace.h"
 #include "Platform/Updater.h"
-#include "Platform/UserDefaults.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
 
 #include <QCommandLineParser>
@@ -94,8 +93,9 @@ int main(int argc, char **argv)
         break;
     }
 
+    Tessaryn::LiveStartupEnvironment startup;
     // The interface language chosen in Settings, before any text or window is made.
-    Tessaryn::InterfaceLanguage::applyAtStartup(app, Platform::UserDefaults::standard());
+    Tessaryn::InterfaceLanguage::applyAtStartup(app, startup.settings().store());
     Markloom::WebViewRendering::chooseForDisplay();
     // A broken installation stops here with a clear message, not with a blank editor.
     Markloom::EditorAssets::bundleFolder();
@@ -104,7 +104,6 @@ int main(int argc, char **argv)
     Tessaryn::DocumentPrompter::setApplicationPrompter(&prompter);
 
     // The process-wide services, in their fixed order.
-    Tessaryn::LiveStartupEnvironment startup;
     Tessaryn::TessarynApp shell(startup);
     Platform::LaunchTrace::mark("services");
     Tessaryn::AppDelegate &delegate = *shell.appDelegate();

@@ -17,7 +17,6 @@
 #include "Core/Theme/ActiveTheme.h"
 #include "Core/Theme/ThemeManager.h"
 #include "Core/Workspace/FileOpenRouter.h"
-#include "Core/Workspace/WindowDefaults.h"
 #include "UI/Workspace/WorkspaceListAdapter.h"
 #include "Shell/MainMenu.h"
 #include "Shell/TessarynApp.h"
@@ -348,7 +347,7 @@ void MainWindow::makeWorkspaces()
     m_actions->setWorkspaces(m_workspaces.get());
     m_tabManager->selectSpace(m_workspaces->activeID());
     m_tabManager->controller(m_tabManager->activeSpaceID());
-    if (WindowDefaults::webviewPrewarm(m_workspaceState->defaults()))
+    if (m_workspaceState->settings().webviewPrewarm())
         m_warmer->scheduleEnsureSpare(2.0);
     // Once per process: one more window for every stored record nobody has claimed.
     m_restoration->openSiblingWindows([open = m_environment.openWindow] {
@@ -361,7 +360,7 @@ void MainWindow::makeWorkspaces()
 
 void MainWindow::buildContent()
 {
-    auto *sidebar = new WorkspaceSidebar(*m_environment.store, *m_workspaces, m_workspaceState->defaults(), m_sidebarColumn);
+    auto *sidebar = new WorkspaceSidebar(*m_environment.store, *m_workspaces, m_workspaceState->settings(), m_sidebarColumn);
     m_sidebarColumn->layout()->addWidget(sidebar);
 
     const QPointer<WorkspaceState> state(m_workspaceState.get());

@@ -1,12 +1,11 @@
 #include "App/Window/WindowBackgroundSetter.h"
 
 #include "Core/Models/HexColor.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Theme/ActiveTheme.h"
 #include "Core/Theme/WindowLooks.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Shell/GlassBackdrop.h"
-
-#include "Platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -104,7 +103,8 @@ void WindowBackgroundSetter::apply()
         m_window->setPalette(palette);
 
     if (auto *mainWindow = qobject_cast<QMainWindow *>(m_window.data())) {
-        const QString style = Platform::UserDefaults::standard().string(QStringLiteral("toolbarStyle"));
+        const AppSettings &settings = m_workspaceState ? m_workspaceState->settings() : AppSettings::standard();
+        const QString style = settings.toolbarStyle();
         const std::optional<int> side = toolbarIconSize(style);
         for (QToolBar *toolBar : mainWindow->findChildren<QToolBar *>(Qt::FindDirectChildrenOnly)) {
             if (side && toolBar->iconSize() != QSize(*side, *side))

@@ -1,7 +1,6 @@
 #include "App/Window/WorkspaceSidebar.h"
 
-#include "Core/Workspace/WindowDefaults.h"
-#include "Platform/UserDefaults.h"
+#include "Core/Settings/AppSettings.h"
 
 #include "ZorvelWorkspaceViews/Plugins/FileMoveDropHandler.h"
 #include "ZorvelWorkspaceViews/Switcher/WorkspaceFilmstrip.h"
@@ -30,7 +29,7 @@ Zorvel::FileMoveDropHandler *moveHandler(Zorvel::WorkspaceTree *tree)
 } // namespace
 
 WorkspaceSidebar::WorkspaceSidebar(Zorvel::WorkspaceStore &store, Zorvel::WorkspaceList &list,
-                                   Platform::UserDefaults &defaults, QWidget *parent)
+                                   AppSettings &settings, QWidget *parent)
     : QWidget(parent)
     , m_store(&store)
     , m_list(&list)
@@ -40,12 +39,9 @@ WorkspaceSidebar::WorkspaceSidebar(Zorvel::WorkspaceStore &store, Zorvel::Worksp
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new Zorvel::WorkspaceFilmstrip(store, list, this), 1);
-    auto *switcher = new Zorvel::WorkspaceSwitcher(store, list, WindowDefaults::workspaceNamesOnHover(defaults), this);
+    auto *switcher = new Zorvel::WorkspaceSwitcher(store, list, settings.workspaceNamesOnHover(), this);
     layout->addWidget(switcher);
-    connect(&defaults, &Platform::UserDefaults::valueChanged, switcher, [switcher, &defaults](const QString &key) {
-        if (key == WindowDefaults::workspaceNamesOnHoverKey)
-            switcher->setShowsNamesOnHover(WindowDefaults::workspaceNamesOnHover(defaults));
-    });
+    connect(&settings, &AppSettings::workspaceNamesOnHoverChanged, switcher, &Zorvel::WorkspaceSwitcher::setShowsNamesOnHover);
     connect(&list, &Zorvel::WorkspaceList::activeIDChanged, this, &WorkspaceSidebar::followActiveTree);
     connect(&list, &Zorvel::WorkspaceList::treesChanged, this, &WorkspaceSidebar::followActiveTree);
     followActiveTree();

@@ -5,9 +5,6 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace Platform {
-class UserDefaults;
-}
 namespace Zorvel {
 class WorkspaceList;
 class WorkspaceStore;
@@ -15,15 +12,17 @@ class WorkspaceStore;
 
 namespace Tessaryn {
 
+class AppSettings;
+
 // The window's sidebar column: the workspace filmstrip (the active workspace's file
 // tree) above the workspace switcher, whose names on hover follow the setting
-// "workspaceNamesOnHover" in `defaults` as it changes, and the "File Already Exists"
+// "workspaceNamesOnHover" in `settings` as it changes, and the "File Already Exists"
 // alert while the active tree reports a drop conflict; dismissing the alert clears
 // the conflict.
 class WorkspaceSidebar : public QWidget {
     Q_OBJECT
 public:
-    WorkspaceSidebar(Zorvel::WorkspaceStore &store, Zorvel::WorkspaceList &list, Platform::UserDefaults &defaults,
+    WorkspaceSidebar(Zorvel::WorkspaceStore &store, Zorvel::WorkspaceList &list, AppSettings &settings,
                      QWidget *parent = nullptr);
 
     // The alert while it is up.

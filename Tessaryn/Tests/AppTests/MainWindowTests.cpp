@@ -13,7 +13,6 @@
 #include "Core/Editor/Document/DocumentPlugin.h"
 #include "Core/Models/EditorFileType.h"
 #include "Core/Models/TabAddress.h"
-#include "Core/Workspace/WindowDefaults.h"
 #include "Core/Overlays/OverlayState.h"
 #include "Core/Settings/AppSettings.h"
 #include "UI/TabContent/EditorPaneView.h"
@@ -586,9 +585,9 @@ void MainWindowTests::workspaceNamesOnHoverReachTheOpenWindow()
     f.show();
     auto *switcher = f.window->findChild<Zorvel::WorkspaceSwitcher *>();
     QVERIFY(switcher->showsNamesOnHover());
-    f.documents.defaults.set(WindowDefaults::workspaceNamesOnHoverKey, false);
+    f.documents.defaults.set(AppSettings::workspaceNamesOnHoverKey, false);
     QVERIFY(!switcher->showsNamesOnHover());
-    f.documents.defaults.remove(WindowDefaults::workspaceNamesOnHoverKey);
+    f.documents.defaults.remove(AppSettings::workspaceNamesOnHoverKey);
     QVERIFY(switcher->showsNamesOnHover());
 }
 

@@ -1,6 +1,7 @@
 #include "EditorUITests.h"
 
 #include "Core/Editor/LinkPopover/LinkPopoverModel.h"
+#include "Core/Settings/AppSettings.h"
 #include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Editor/Links/LinkAutocompleteView.h"
@@ -181,7 +182,8 @@ void MediaLinkWidgetTests::popoverViewShowsTheModesOffered()
     callbacks.onUnlink = [&log] { log << "unlink"; };
     auto model = std::make_unique<LinkPopoverModel>(LinkInfo{"https://x.org", "X", 1, 4, {0, 0, 50, 14}, {}}, LinkType::url,
                                                     callbacks, LinkTargetPicker::Files{}, std::nullopt, std::nullopt);
-    LinkPopoverView view(std::move(model), &defaults);
+    AppSettings settings(defaults);
+    LinkPopoverView view(std::move(model), &settings);
     QCOMPARE(view.segment(FieldMode::display)->text(), "Display");
     QCOMPARE(view.segment(FieldMode::url)->text(), "Link");
     QVERIFY(!view.segment(FieldMode::size));
@@ -198,7 +200,7 @@ void MediaLinkWidgetTests::popoverViewShowsTheModesOffered()
     QCOMPARE(log, QStringList{"raw https://x.org X"});
 
     // Turning the bar off shows the leading icon instead, in place.
-    defaults.set(LinkPopoverView::modeBarKey, false);
+    defaults.set(AppSettings::linkPopoverModeBarKey, false);
     QVERIFY(!view.modeBar()->isVisibleTo(&view));
     QVERIFY(view.leadingIcon()->isVisibleTo(&view));
     view.unlinkButton()->click();

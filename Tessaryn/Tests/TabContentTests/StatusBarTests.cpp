@@ -2,6 +2,7 @@
 
 #include "TabContentTestSupport.h"
 
+#include "Core/Settings/AppSettings.h"
 #include "UI/StatusBar/BlockTypePicker.h"
 #include "UI/StatusBar/StatusBar.h"
 
@@ -25,12 +26,13 @@ using I = StatusBarItem;
 struct Bar {
     Bar()
         : defaults(dir.filePath(QStringLiteral("defaults.json")))
+        , appSettings(defaults)
         , settings(defaults)
     {
     }
     StatusBar &make(std::optional<QColor> text = std::nullopt)
     {
-        bar = std::make_unique<StatusBar>(&editor.context, text, std::nullopt, defaults, &settings);
+        bar = std::make_unique<StatusBar>(&editor.context, text, std::nullopt, appSettings, &settings);
         return *bar;
     }
     QStringList texts() const
@@ -43,6 +45,7 @@ struct Bar {
 
     QTemporaryDir dir;
     Platform::UserDefaults defaults;
+    AppSettings appSettings;
     Markloom::SettingsStore settings;
     TestEditor editor;
     std::unique_ptr<StatusBar> bar;
@@ -83,10 +86,10 @@ void StatusBarTests::pickerSwitchRemovesPickerAndBullet()
     Bar bar;
     bar.editor.install<Markloom::DocStatsPlugin>();
     StatusBar &status = bar.make();
-    bar.defaults.set(StatusBar::blockTypePickerKey(), false);
+    bar.defaults.set(AppSettings::blockTypePickerKey, false);
     QCOMPARE(status.items().first(), I::words);
     QVERIFY(!status.picker());
-    bar.defaults.set(StatusBar::blockTypePickerKey(), true);
+    bar.defaults.set(AppSettings::blockTypePickerKey, true);
     QCOMPARE(status.items().first(), I::blockTypePicker);
 }
 
@@ -99,7 +102,7 @@ void StatusBarTests::taskButtonTogglesTheSharedSetting()
     // A second editor's bar over the same store.
     TestEditor other;
     other.install<Markloom::DocStatsPlugin>()->setTasks(5, 0);
-    StatusBar second(&other.context, std::nullopt, std::nullopt, bar.defaults, &bar.settings);
+    StatusBar second(&other.context, std::nullopt, std::nullopt, bar.appSettings, &bar.settings);
 
     QVERIFY(first.taskButton() && second.taskButton());
     QCOMPARE(first.taskButton()->toolTip(), u"Hide completed tasks");
@@ -113,7 +116,7 @@ void StatusBarTests::taskButtonTogglesTheSharedSetting()
     // The setting lives in memory only: a new store (a relaunch) starts with it off.
     Markloom::SettingsStore relaunched(bar.defaults);
     QTest::mouseClick(first.taskButton(), Qt::LeftButton);
-    StatusBar afterRelaunch(&bar.editor.context, std::nullopt, std::nullopt, bar.defaults, &relaunched);
+    StatusBar afterRelaunch(&bar.editor.context, std::nullopt, std::nullopt, bar.appSettings, &relaunched);
     QCOMPARE(afterRelaunch.taskButton()->toolTip(), u"Hide completed tasks");
 }
 

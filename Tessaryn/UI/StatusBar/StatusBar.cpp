@@ -1,5 +1,6 @@
 #include "UI/StatusBar/StatusBar.h"
 
+#include "Core/Settings/AppSettings.h"
 #include "UI/StatusBar/BlockTypePicker.h"
 
 #include "Markloom/DocStats/DocStatsPlugin.h"
@@ -7,7 +8,6 @@
 #include "Markloom/WebViewContext.h"
 #include "Platform/SemanticColors.h"
 #include "Platform/SymbolIcons.h"
-#include "Platform/UserDefaults.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,17 +35,11 @@ QFont captionFont(const QFont &base)
 
 } // namespace
 
-const QString &StatusBar::blockTypePickerKey()
-{
-    static const QString key = QStringLiteral("statusBar.blockTypePicker");
-    return key;
-}
-
 StatusBar::StatusBar(Markloom::WebViewContext *context, std::optional<QColor> textColor, std::optional<QColor> backgroundColor,
-                     Platform::UserDefaults &defaults, Markloom::SettingsStore *settings, QWidget *parent)
+                     AppSettings &appSettings, Markloom::SettingsStore *settings, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_defaults(defaults)
+    , m_appSettings(appSettings)
     , m_settings(settings ? *settings : Markloom::SettingsStore::shared())
     , m_layout(new QHBoxLayout(this))
 {
@@ -63,10 +57,7 @@ StatusBar::StatusBar(Markloom::WebViewContext *context, std::optional<QColor> te
                 connect(stats.get(), signal, this, &StatusBar::refresh);
         }
     }
-    connect(&defaults, &Platform::UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == blockTypePickerKey())
-            refresh();
-    });
+    connect(&appSettings, &AppSettings::blockTypePickerChanged, this, &StatusBar::refresh);
     connect(m_settings.observedSetting(hideCompletedTasksSetting()), &Markloom::ObservedSettingNotifier::valueChanged, this,
             &StatusBar::refresh);
     setColors(textColor, backgroundColor);
@@ -100,8 +91,7 @@ std::optional<StatusBarCounts> StatusBar::counts() const
 
 bool StatusBar::showsPicker() const
 {
-    const QVariant value = m_defaults.object(blockTypePickerKey());
-    return value.isValid() ? value.toBool() : true;
+    return m_appSettings.blockTypePicker();
 }
 
 bool StatusBar::hidesCompletedTasks() const

@@ -17,12 +17,9 @@ namespace Markloom {
 class SettingsStore;
 class WebViewContext;
 }
-namespace Platform {
-class UserDefaults;
-}
-
 namespace Tessaryn {
 
+class AppSettings;
 class BlockTypePicker;
 
 // The one-line strip under an editor: the block type picker (while
@@ -36,7 +33,7 @@ public:
     // No text colour: the secondary text colour; no background: the window's.
     // `settings`: the store of the in-memory setting (none: the shared store).
     StatusBar(Markloom::WebViewContext *context, std::optional<QColor> textColor, std::optional<QColor> backgroundColor,
-              Platform::UserDefaults &defaults, Markloom::SettingsStore *settings = nullptr, QWidget *parent = nullptr);
+              AppSettings &appSettings, Markloom::SettingsStore *settings = nullptr, QWidget *parent = nullptr);
 
     void setColors(std::optional<QColor> textColor, std::optional<QColor> backgroundColor);
 
@@ -45,8 +42,6 @@ public:
     QString itemText(int index) const;
     BlockTypePicker *picker() const { return m_picker; }
     QToolButton *taskButton() const { return m_taskButton; }
-
-    static const QString &blockTypePickerKey();
 
 private:
     std::optional<StatusBarCounts> counts() const;
@@ -58,7 +53,7 @@ private:
     QColor textColor() const;
 
     QPointer<Markloom::WebViewContext> m_context;
-    Platform::UserDefaults &m_defaults;
+    AppSettings &m_appSettings;
     Markloom::SettingsStore &m_settings;
     std::optional<QColor> m_textColor;
     std::optional<QColor> m_backgroundColor;

@@ -3,6 +3,7 @@
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Editor/Document/DocumentPlugin.h"
 #include "Core/Models/NotificationNames.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/TabContent/PaneColors.h"
 #include "Core/Theme/ThemeManager.h"
 #include "Core/Workspace/WorkspaceState.h"
@@ -16,7 +17,6 @@
 #include "MarkloomViews/PageLaunchTrace.h"
 #include "Platform/LaunchTrace.h"
 #include "Platform/NotificationCenter.h"
-#include "Platform/UserDefaults.h"
 
 #include <QVBoxLayout>
 
@@ -84,8 +84,8 @@ void EditorPaneView::documentPresenceChanged()
 {
     const bool hasDocument = m_documentManager && m_documentManager->hasDocument();
     if (hasDocument && !m_wrapper) {
-        Platform::UserDefaults &defaults = m_workspaceState ? m_workspaceState->defaults() : Platform::UserDefaults::standard();
-        m_wrapper = new EditorViewWrapper(m_context, m_tabKey, m_leafCache, m_documentManager, defaults, this);
+        AppSettings &settings = m_workspaceState ? m_workspaceState->settings() : AppSettings::standard();
+        m_wrapper = new EditorViewWrapper(m_context, m_tabKey, m_leafCache, m_documentManager, settings, this);
         layout()->addWidget(m_wrapper);
         // A page kept from an earlier build of the tab has its document already.
         const auto plugin = m_context ? m_context->plugin<DocumentPlugin>() : nullptr;

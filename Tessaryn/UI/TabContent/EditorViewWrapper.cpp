@@ -15,7 +15,7 @@ namespace Tessaryn {
 
 EditorViewWrapper::EditorViewWrapper(Markloom::WebViewContext *context, const QString &tabKey,
                                      Panorel::PanorelLeafCacheHandle *leafCache,
-                                     std::shared_ptr<DocumentManager> documentManager, Platform::UserDefaults &defaults,
+                                     std::shared_ptr<DocumentManager> documentManager, AppSettings &settings,
                                      QWidget *parent)
     : QWidget(parent)
     , m_context(context)
@@ -23,7 +23,7 @@ EditorViewWrapper::EditorViewWrapper(Markloom::WebViewContext *context, const QS
     , m_leafCache(leafCache)
     , m_documentManager(documentManager)
     , m_webView(MarkdownWebView(context, tabKey, leafCache).makeWidget())
-    , m_statusBar(new StatusBar(context, std::nullopt, std::nullopt, defaults, nullptr, this))
+    , m_statusBar(new StatusBar(context, std::nullopt, std::nullopt, settings, nullptr, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

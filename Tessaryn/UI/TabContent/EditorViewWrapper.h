@@ -14,12 +14,9 @@ class WebViewContext;
 namespace Panorel {
 class PanorelLeafCacheHandle;
 }
-namespace Platform {
-class UserDefaults;
-}
-
 namespace Tessaryn {
 
+class AppSettings;
 class DocumentManager;
 class StatusBar;
 
@@ -30,7 +27,7 @@ class EditorViewWrapper : public QWidget {
     Q_OBJECT
 public:
     EditorViewWrapper(Markloom::WebViewContext *context, const QString &tabKey, Panorel::PanorelLeafCacheHandle *leafCache,
-                      std::shared_ptr<DocumentManager> documentManager, Platform::UserDefaults &defaults,
+                      std::shared_ptr<DocumentManager> documentManager, AppSettings &settings,
                       QWidget *parent = nullptr);
     // A web view the tab area keeps is handed back to it, not deleted.
     ~EditorViewWrapper() override;

@@ -1,8 +1,8 @@
 #include "UI/Editor/Links/LinkPopoverView.h"
 
+#include "Core/Settings/AppSettings.h"
 #include "Platform/SemanticColors.h"
 #include "Platform/SymbolIcons.h"
-#include "Platform/UserDefaults.h"
 #include "UI/Editor/Links/LinkTargetField.h"
 #include "UI/Editor/Links/LinkTargetPanel.h"
 #include "UI/Editor/Links/PopoverTextField.h"
@@ -68,9 +68,8 @@ QPixmap unlinkPixmap(const QPalette &palette, qreal ratio)
 
 } // namespace
 
-LinkPopoverView::LinkPopoverView(std::unique_ptr<LinkPopoverModel> model, Platform::UserDefaults *defaults,
-                                 QWidget *parent)
-    : QWidget(parent), m_model(std::move(model)), m_defaults(defaults ? *defaults : Platform::UserDefaults::standard())
+LinkPopoverView::LinkPopoverView(std::unique_ptr<LinkPopoverModel> model, AppSettings *settings, QWidget *parent)
+    : QWidget(parent), m_model(std::move(model)), m_settings(settings ? *settings : AppSettings::standard())
 {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -133,9 +132,7 @@ LinkPopoverView::LinkPopoverView(std::unique_ptr<LinkPopoverModel> model, Platfo
     connect(m_model.get(), &LinkPopoverModel::textsChanged, this, &LinkPopoverView::refresh);
     connect(&m_model->picker(), &LinkTargetPicker::isOpenChanged, this, &LinkPopoverView::refresh);
     connect(&m_model->picker(), &LinkTargetPicker::resultsChanged, this, &LinkPopoverView::refresh);
-    connect(&m_defaults, &Platform::UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key != modeBarKey)
-            return;
+    connect(&m_settings, &AppSettings::linkPopoverModeBarChanged, this, [this] {
         rebuildField(); // the field's alignment follows the bar
         refresh();
     });
@@ -150,8 +147,7 @@ LinkPopoverView::~LinkPopoverView()
 
 bool LinkPopoverView::modeBarEnabled() const
 {
-    const QVariant value = m_defaults.object(modeBarKey);
-    return value.isValid() ? value.toBool() : true;
+    return m_settings.linkPopoverModeBar();
 }
 
 QAbstractButton *LinkPopoverView::segment(FieldMode mode) const

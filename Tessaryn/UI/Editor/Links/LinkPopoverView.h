@@ -13,12 +13,9 @@ class QLabel;
 class QToolButton;
 class QVBoxLayout;
 
-namespace Platform {
-class UserDefaults;
-}
-
 namespace Tessaryn {
 
+class AppSettings;
 class LinkTargetField;
 class LinkTargetPanel;
 class PopoverTextField;
@@ -31,10 +28,8 @@ class SizeField;
 class LinkPopoverView : public QWidget {
     Q_OBJECT
 public:
-    static inline const QString modeBarKey = QStringLiteral("labs.linkPopoverModeBar");
-
-    // Takes the model. `defaults` holds the mode-bar setting (the standard store when absent).
-    explicit LinkPopoverView(std::unique_ptr<LinkPopoverModel> model, Platform::UserDefaults *defaults = nullptr,
+    // Takes the model. `settings` holds the mode-bar setting (the application's when absent).
+    explicit LinkPopoverView(std::unique_ptr<LinkPopoverModel> model, AppSettings *settings = nullptr,
                              QWidget *parent = nullptr);
     ~LinkPopoverView() override;
 
@@ -60,7 +55,7 @@ private:
     void refresh();
 
     std::unique_ptr<LinkPopoverModel> m_model;
-    Platform::UserDefaults &m_defaults;
+    AppSettings &m_settings;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_modeBar = nullptr;
     QFrame *m_modeBarDivider = nullptr;
