@@ -6,7 +6,7 @@ namespace Tessaryn {
 
 const QSet<QString> &EditorFileType::extensions()
 {
-    static const QSet<QString> set{QStringLiteral("md"), QStringLiteral("markdown"), QStringLiteral("txt"), QStringLiteral("text")};
+    static const QSet<QString> set(wikiExtensions().cbegin(), wikiExtensions().cend());
     return set;
 }
 

@@ -430,7 +430,7 @@ QString TabManager::iconForURL(const QUrl &url)
     if (isInternalAddress(url))
         return QStringLiteral("doc");
     const QString extension = QFileInfo(url.path()).suffix().toLower();
-    if (extension == QLatin1String("md") || extension == QLatin1String("markdown"))
+    if (EditorFileType::markdownExtensions().contains(extension))
         return QStringLiteral("doc.richtext");
     if (extension == QLatin1String("yml") || extension == QLatin1String("yaml") || extension == QLatin1String("json"))
         return QStringLiteral("gearshape");
