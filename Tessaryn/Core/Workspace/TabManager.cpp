@@ -93,13 +93,8 @@ void TabManager::setRecentFiles(Zorvel::RecentFilesManager *recentFiles)
 
 Panorel::PanorelConfiguration TabManager::makeConfiguration() const
 {
-    Panorel::PanorelConfiguration configuration;
-    configuration.allowSplits = true;
-    configuration.allowCloseTabs = true;
-    configuration.allowCloseLastPane = false;
-    configuration.allowTabReordering = true;
-    configuration.allowCrossPaneTabMove = true;
-    configuration.autoCloseEmptyPanes = true;
+    // The engine's defaults, except where a window of documents needs otherwise.
+    Panorel::PanorelConfiguration configuration = Panorel::PanorelConfiguration::defaultConfiguration();
     configuration.placeholderTab = [] {
         Tab tab;
         tab.title = tr("New Tab");
@@ -108,37 +103,14 @@ Panorel::PanorelConfiguration TabManager::makeConfiguration() const
         return tab;
     };
     configuration.contentViewLifecycle = Panorel::ContentViewLifecycle::KeepAllAlive;
-    configuration.inactiveTabHiding = Panorel::InactiveTabHiding::Offscreen;
     configuration.lazyTabMounting = true;
-    configuration.newTabPosition = Panorel::NewTabPosition::Current;
-    configuration.historyEligible = [](const QUrl &) { return true; };
     configuration.hiddenTitleExtensions = [settings = &m_workspaceState->settings()] {
         return EditorFileType::hiddenExtensions(*settings);
     };
-    configuration.persistsHistory = true;
     configuration.initialTab = {};
-
-    auto &appearance = configuration.appearance;
-    appearance.tabBarHeight = 34;
-    appearance.tabMinWidth = 140;
-    appearance.tabMaxWidth = 220;
-    appearance.tabSpacing = 4;
-    appearance.minimumPaneWidth = 100;
-    appearance.minimumPaneHeight = 100;
-    appearance.autoHideTabBar = true;
-    appearance.showTabBarOverride = std::nullopt;
-    appearance.showSplitButtons = true;
-    appearance.animationDuration = 0.15;
-    appearance.tabAnimationResponse = 0.2;
-    appearance.enableAnimations = true;
-    appearance.tabsExpandToFill = true;
-    appearance.tabTitleAlignment = Panorel::TabTitleAlignment::Center;
-    appearance.showTabIcon = false;
-    appearance.forceClassicStyle = false;
-    appearance.showScrollFadeOverlay = false;
-    appearance.addMenuShortcuts = Panorel::AddMenuShortcuts::defaultShortcuts();
-    appearance.tabShortcutHintVisibility = Panorel::TabShortcutHintVisibility::Hidden;
-    appearance.chromeColors = m_chromeColors;
+    configuration.appearance.autoHideTabBar = true;
+    configuration.appearance.showTabIcon = false;
+    configuration.appearance.chromeColors = m_chromeColors;
     return configuration;
 }
 

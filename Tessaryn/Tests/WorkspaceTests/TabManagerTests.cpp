@@ -226,6 +226,47 @@ void TabManagerTests::workspacesKeepTheirControllers()
     QVERIFY(!f.state->documentManager(tabKey(tab)));
 }
 
+void TabManagerTests::configurationDiffersFromTheDefaultsOnlyWhereTheWindowNeeds()
+{
+    using Configuration = Panorel::PanorelConfiguration;
+    WorkspaceFixture f;
+    Configuration::Appearance::ChromeColors colours;
+    colours.backgroundHex = QStringLiteral("#102030");
+    f.manager->setChromeColors(colours);
+    const Configuration configuration = f.active().configuration();
+    const Configuration engine = Configuration::defaultConfiguration();
+
+    // What the window sets: empty panes get a "New Tab", every tab stays alive and mounts
+    // on first show, titles follow the setting, the first pane starts empty.
+    const Panorel::Tab placeholder = configuration.placeholderTab();
+    QCOMPARE(placeholder.title, QStringLiteral("New Tab"));
+    QCOMPARE(placeholder.icon, QStringLiteral("doc"));
+    QCOMPARE(placeholder.url, std::optional<QUrl>(emptyTabURL()));
+    QCOMPARE(configuration.contentViewLifecycle, Panorel::ContentViewLifecycle::KeepAllAlive);
+    QVERIFY(configuration.lazyTabMounting);
+    QVERIFY(configuration.hiddenTitleExtensions().isEmpty());
+    f.documents.defaults.set(QStringLiteral("hideMarkdownExtensions"), true);
+    QCOMPARE(configuration.hiddenTitleExtensions(), (QSet<QString>{QStringLiteral("md"), QStringLiteral("markdown")}));
+    QVERIFY(!configuration.initialTab);
+    Configuration::Appearance appearance = Configuration::Appearance::defaultAppearance();
+    appearance.autoHideTabBar = true;
+    appearance.showTabIcon = false;
+    appearance.chromeColors = colours;
+    QVERIFY(configuration.appearance == appearance);
+
+    // Everything else is the engine's.
+    QCOMPARE(configuration.allowSplits, engine.allowSplits);
+    QCOMPARE(configuration.allowCloseTabs, engine.allowCloseTabs);
+    QCOMPARE(configuration.allowCloseLastPane, engine.allowCloseLastPane);
+    QCOMPARE(configuration.allowTabReordering, engine.allowTabReordering);
+    QCOMPARE(configuration.allowCrossPaneTabMove, engine.allowCrossPaneTabMove);
+    QCOMPARE(configuration.autoCloseEmptyPanes, engine.autoCloseEmptyPanes);
+    QCOMPARE(configuration.inactiveTabHiding, engine.inactiveTabHiding);
+    QCOMPARE(configuration.newTabPosition, engine.newTabPosition);
+    QCOMPARE(configuration.persistsHistory, engine.persistsHistory);
+    QVERIFY(configuration.historyEligible(emptyTabURL()));
+}
+
 void TabManagerTests::titlesAndIcons_data()
 {
     QTest::addColumn<QUrl>("url");

@@ -38,6 +38,7 @@ private slots:
     void closeWaitsForTheUsersAnswer();
     void closeTimeSaveFinishesBeforeTheContextIsReleased();
     void workspacesKeepTheirControllers();
+    void configurationDiffersFromTheDefaultsOnlyWhereTheWindowNeeds();
     void titlesAndIcons_data();
     void titlesAndIcons();
     void followedLinkOpensPerSetting_data();
