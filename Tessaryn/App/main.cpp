@@ -167,6 +167,7 @@ int main(int argc, char **argv)
     };
     Tessaryn::MainMenu menus(focusedValues, hooks);
 
+    environment.settings = &shell.settings();
     environment.themeManager = themes;
     environment.store = shell.store();
     environment.recentFiles = shell.recentFiles();

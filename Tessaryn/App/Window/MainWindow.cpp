@@ -35,7 +35,6 @@
 #include "PanorelViews/Public/PanorelView.h"
 #include "Platform/LaunchTrace.h"
 #include "Platform/SymbolIcons.h"
-#include "Platform/UserDefaults.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
 #include "ZorvelLayoutViews/WidgetWindowRestoration.h"
 #include "ZorvelWorkspace/RecentFilesManager.h"
@@ -53,13 +52,14 @@ namespace Tessaryn {
 
 namespace {
 
-const QString sidebarVisibleKey = QStringLiteral("sidebarVisible");
 constexpr int sidebarWidths[] = {180, 220, 350};
 constexpr int trailingWidths[] = {220, 280, 450};
 
 WorkspaceState::Dependencies stateDependencies(const MainWindowEnvironment &environment)
 {
     WorkspaceState::Dependencies dependencies = environment.stateDependencies;
+    if (!dependencies.settings)
+        dependencies.settings = environment.settings;
     if (!dependencies.themeManager)
         dependencies.themeManager = environment.themeManager;
     // The link popover, link completion list and media settings sheet of every tab.
@@ -87,10 +87,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
     m_persistence = new OwnedWindowPersistence(this);
     connect(m_theme, &ActiveTheme::changed, this, [this] { m_actions->syncTabBarTheme(m_theme->theme()); });
     // With auto-save on the title never marks unsaved changes: the mark follows the setting.
-    connect(&m_workspaceState->defaults(), &Platform::UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == AppSettings::autoSaveEnabledKey)
-            updateTitle();
-    });
+    connect(&m_workspaceState->settings(), &AppSettings::autoSaveEnabledChanged, this, &MainWindow::updateTitle);
     updateTitle();
     // Closing the window asks about its unsaved documents first; quitting asks the same.
     WindowDocuments::attach(this, std::make_shared<WorkspaceStateDocuments>(m_workspaceState.get()));
@@ -227,10 +224,7 @@ void MainWindow::buildChrome()
     m_toolBar->addWidget(m_appToolbar);
     placeNavigationButtons();
     m_sidebarColumn->setVisible(m_sidebarVisible);
-    connect(&Platform::UserDefaults::standard(), &Platform::UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == NavButtonPlacements::key)
-            placeNavigationButtons();
-    });
+    connect(&m_workspaceState->settings(), &AppSettings::navButtonPlacementChanged, this, &MainWindow::placeNavigationButtons);
 }
 
 void MainWindow::drawColumnSeparators()
@@ -245,8 +239,7 @@ void MainWindow::drawColumnSeparators()
 
 void MainWindow::placeNavigationButtons()
 {
-    const NavButtonPlacement placement =
-        NavButtonPlacements::stored(Platform::UserDefaults::standard().string(NavButtonPlacements::key));
+    const NavButtonPlacement placement = NavButtonPlacements::stored(m_workspaceState->settings().navButtonPlacement());
     // In the sidebar the buttons go with its column (hidden with it); else before the title.
     QAction *toolbarSlot = nullptr;
     for (QAction *action : m_toolBar->actions()) {
@@ -302,7 +295,7 @@ void MainWindow::appear()
         m_routerWindowID = m_environment.fileOpenRouter->registerWindow(m_tabManager.get());
         m_environment.fileOpenRouter->setActiveWindowID(m_routerWindowID);
     }
-    setSidebarVisible(Platform::UserDefaults::standard().boolValue(sidebarVisibleKey));
+    setSidebarVisible(m_workspaceState->settings().sidebarVisible());
     m_workspaceState->onShowOpenPanel = [this] { showOpenPanel(); };
     m_persistence->update(m_tabManager.get(), m_workspaces.get(), m_restoration);
 }
@@ -514,7 +507,7 @@ void MainWindow::setSidebarVisible(bool visible)
     if (m_sidebarVisible == visible)
         return;
     m_sidebarVisible = visible;
-    Platform::UserDefaults::standard().set(sidebarVisibleKey, visible);
+    m_workspaceState->settings().setSidebarVisible(visible);
     emit columnsChanged();
 }
 

@@ -34,6 +34,7 @@ class WorkspaceStore;
 namespace Tessaryn {
 
 class ActiveTheme;
+class AppSettings;
 class AppToolbar;
 class DocumentManager;
 class MainMenu;
@@ -50,6 +51,7 @@ class WindowOverlay;
 // What every main window is given by the application: the process-wide stores and
 // the action that opens one more main window.
 struct MainWindowEnvironment {
+    AppSettings *settings = nullptr; // the application's settings when absent
     QPointer<ThemeManager> themeManager;
     QPointer<Zorvel::WorkspaceStore> store;
     QPointer<Zorvel::RecentFilesManager> recentFiles;

@@ -11,7 +11,6 @@ namespace Tessaryn {
 enum class NavButtonPlacement { inSidebar, beforeTitle };
 
 namespace NavButtonPlacements {
-inline const QString key = QStringLiteral("labs.navButtonPlacement");
 std::optional<NavButtonPlacement> fromRawValue(const QString &text);
 QString rawValue(NavButtonPlacement placement);
 // The stored placement; any other text counts as inSidebar.

@@ -46,6 +46,7 @@ private slots:
     void windowAppearsWithItsFirstDocument_data();
     void windowAppearsWithItsFirstDocument();
     void workspaceNamesOnHoverReachTheOpenWindow();
+    void navButtonPlacementReachesTheOpenWindow();
     void hiddenExtensionsReachOpenTabsAndTree();
     void autoSaveSettingReachesTheUnsavedMark();
 };

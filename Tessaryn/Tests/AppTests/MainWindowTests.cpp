@@ -37,6 +37,7 @@
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
 
@@ -447,7 +448,7 @@ void MainWindowTests::revealShowsTheSidebarAndSelectsTheFile()
 {
     WindowFixture f;
     f.documents.write(QStringLiteral("deep.md"), "d");
-    Platform::UserDefaults::standard().set(QStringLiteral("sidebarVisible"), false);
+    f.documents.settings.setSidebarVisible(false);
     f.show();
     // Nothing focused: the sidebar shows, nothing is selected.
     f.window->revealInSidebar();
@@ -469,12 +470,12 @@ void MainWindowTests::revealShowsTheSidebarAndSelectsTheFile()
 void MainWindowTests::sidebarAndTrailingPanelToggle()
 {
     WindowFixture f;
-    Platform::UserDefaults::standard().set(QStringLiteral("sidebarVisible"), false);
+    f.documents.settings.setSidebarVisible(false);
     f.show();
     QVERIFY(!f.window->sidebarColumn()->isVisible());
     f.window->toggleSidebar();
     QVERIFY(f.window->sidebarColumn()->isVisible());
-    QCOMPARE(Platform::UserDefaults::standard().boolValue(QStringLiteral("sidebarVisible")), true);
+    QVERIFY(f.documents.settings.sidebarVisible());
 
     QToolButton *toggle = f.window->appToolbar()->panelToggle();
     QCOMPARE(toggle->toolTip(), QStringLiteral("Show Sidebar"));
@@ -496,7 +497,7 @@ void MainWindowTests::openPanelAddsFoldersAndOpensFiles()
     f.documents.write(QStringLiteral("picked.md"), "p");
     QTemporaryDir folder;
     f.show();
-    Platform::UserDefaults::standard().set(QStringLiteral("sidebarVisible"), false);
+    f.documents.settings.setSidebarVisible(false);
     f.window->setSidebarVisible(false);
     QUrl answer = QUrl::fromLocalFile(folder.path());
     f.window->actions().chooseFileOrFolder = [&](QWidget *, const QStringList &filters) -> std::optional<QUrl> {
@@ -589,6 +590,18 @@ void MainWindowTests::workspaceNamesOnHoverReachTheOpenWindow()
     QVERIFY(!switcher->showsNamesOnHover());
     f.documents.defaults.remove(AppSettings::workspaceNamesOnHoverKey);
     QVERIFY(switcher->showsNamesOnHover());
+}
+
+void MainWindowTests::navButtonPlacementReachesTheOpenWindow()
+{
+    WindowFixture f;
+    f.show();
+    auto *buttons = f.window->findChild<NavigationButtons *>();
+    QVERIFY(f.window->sidebarColumn()->isAncestorOf(buttons));
+    f.documents.defaults.set(AppSettings::navButtonPlacementKey, QStringLiteral("beforeTitle"));
+    QVERIFY(qobject_cast<QToolBar *>(buttons->parentWidget()));
+    f.documents.defaults.remove(AppSettings::navButtonPlacementKey);
+    QVERIFY(f.window->sidebarColumn()->isAncestorOf(buttons));
 }
 
 void MainWindowTests::hiddenExtensionsReachOpenTabsAndTree()

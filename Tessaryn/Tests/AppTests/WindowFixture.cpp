@@ -36,8 +36,7 @@ WindowFixture::WindowFixture()
     environment.fileOpenRouter = &router;
     environment.coordinator = coordinator;
     environment.openWindow = [this] { ++openWindowRequests; };
-    environment.stateDependencies.settings = &documents.settings;
-    environment.stateDependencies.documents.settings = &documents.settings;
+    environment.settings = &documents.settings;
     environment.stateDependencies.documents.versions = &documents.versions;
     environment.stateDependencies.documents.prompter = &documents.prompter;
     environment.stateDependencies.documents.timings = documents.timings;
