@@ -1,6 +1,7 @@
 #include "Shell/SingleInstance.h"
 
 #include "Platform/AppIdentity.h"
+#include "Platform/FileURLs.h"
 #include "Platform/LocalSocketPath.h"
 #include "Platform/Log.h"
 #include "Platform/StandardFolders.h"
@@ -77,10 +78,9 @@ QList<QUrl> SingleInstance::localFiles(const QStringList &arguments, const QStri
         if (argument.isEmpty())
             continue;
         if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-            const QUrl url(argument);
-            const bool onThisMachine = url.host().isEmpty() || url.host() == QLatin1String("localhost");
-            if (url.isLocalFile() && onThisMachine && !url.path().isEmpty())
-                files << QUrl::fromLocalFile(QDir::cleanPath(url.path()));
+            const std::optional<QString> path = Platform::FileURLs::localPath(QUrl(argument));
+            if (path && !path->isEmpty())
+                files << QUrl::fromLocalFile(QDir::cleanPath(*path));
             continue;
         }
         if (argument.contains(QLatin1String("://")))

@@ -22,4 +22,14 @@ QString pathOf(const QUrl &url)
     return path;
 }
 
+std::optional<QString> localPath(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(u"localhost", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return url.path(QUrl::FullyDecoded);
+}
+
 } // namespace Platform::FileURLs

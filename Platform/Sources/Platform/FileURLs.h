@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 // File URLs and the paths they name, for every layer that names files. A file URL
 // marks a directory by a trailing "/" in its path. Zorvel::PathUtils offers them
 // with the rest of the system's path rules.
@@ -14,5 +16,8 @@ QUrl fileURL(const QString &path, bool isDirectory);
 bool isDirectoryURL(const QUrl &url);
 // The path of a file URL without the folder mark ("/" stays "/").
 QString pathOf(const QUrl &url);
+// The path a file URL names on this machine: its path when it has no host or the host
+// "localhost"; none for a file URL naming another host, and for any other scheme.
+std::optional<QString> localPath(const QUrl &url);
 
 } // namespace Platform::FileURLs

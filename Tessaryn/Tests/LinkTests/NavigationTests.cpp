@@ -189,6 +189,12 @@ void NavigationTests::externalOpenerRefusesWhatRuns_data()
     QTest::newRow("shell script without the executable bit") << "file://%DIR%/run.sh" << reveal;
     QTest::newRow("launcher") << "file://%DIR%/app.desktop" << reveal;
     QTest::newRow("missing launcher") << "file://%DIR%/gone.desktop" << ignore;
+    // The host "localhost" names this machine: the same files, the same checks.
+    QTest::newRow("executable file on localhost") << "file://localhost%DIR%/tool" << reveal;
+    QTest::newRow("launcher on LOCALHOST") << "file://LOCALHOST%DIR%/app.desktop" << reveal;
+    QTest::newRow("document on localhost") << "file://localhost%DIR%/note.txt" << open;
+    QTest::newRow("file on another host") << "file://fileserver%DIR%/note.txt" << ignore;
+    QTest::newRow("executable on another host") << "file://fileserver%DIR%/tool" << ignore;
 }
 
 void NavigationTests::externalOpenerRefusesWhatRuns()

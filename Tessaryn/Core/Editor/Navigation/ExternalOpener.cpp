@@ -1,6 +1,7 @@
 #include "Core/Editor/Navigation/ExternalOpener.h"
 
 #include "Platform/FileManager.h"
+#include "Platform/FileURLs.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -49,7 +50,12 @@ ExternalOpener::Decision ExternalOpener::decide(const QUrl &url)
         return Decision::ignore;
     if (!url.isLocalFile())
         return Decision::open;
-    const QFileInfo info(url.toLocalFile());
+    // "file://localhost/…" names the same local file as "file:///…" and gets the same
+    // check; a file URL naming another machine is not handed on.
+    const std::optional<QString> path = Platform::FileURLs::localPath(url);
+    if (!path)
+        return Decision::ignore;
+    const QFileInfo info(*path);
     if (!runsWhenOpened(info))
         return Decision::open;
     return info.exists() ? Decision::reveal : Decision::ignore;
@@ -59,10 +65,10 @@ void ExternalOpener::open(const QUrl &url)
 {
     switch (decide(url)) {
     case Decision::open:
-        QDesktopServices::openUrl(url);
+        QDesktopServices::openUrl(url.isLocalFile() ? url.adjusted(QUrl::RemoveAuthority) : url);
         break;
     case Decision::reveal:
-        Platform::FileManager::revealItems({QUrl::fromLocalFile(url.toLocalFile())});
+        Platform::FileManager::revealItems({QUrl::fromLocalFile(*Platform::FileURLs::localPath(url))});
         break;
     case Decision::ignore:
         break;

@@ -5,8 +5,9 @@
 namespace Tessaryn {
 
 // Hands followed addresses and files to the desktop, refusing what would run code:
-// script and data schemes, addresses without a scheme, and local programs, scripts
-// and launchers (those are shown in their folder instead).
+// script and data schemes, addresses without a scheme, file addresses naming another
+// machine, and local programs, scripts and launchers (those are shown in their folder
+// instead).
 class ExternalOpener {
 public:
     enum class Decision { open, reveal, ignore };
