@@ -3,6 +3,7 @@
 #include "Platform/AppIdentity.h"
 #include "Platform/AtomicFileWriter.h"
 #include "Platform/JsonNumbers.h"
+#include "Platform/RegularFile.h"
 #include "Platform/StandardFolders.h"
 
 #include <QCryptographicHash>
@@ -148,13 +149,13 @@ QList<FileVersion> FileVersionStore::otherVersions(const QString &filePath) cons
 
 std::optional<FileVersion> FileVersionStore::addVersion(const QString &filePath, QString *error) const
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const RegularFile::Opened opened = RegularFile::open(filePath);
+    if (!opened.file) {
         if (error)
-            *error = file.errorString();
+            *error = opened.errorString();
         return std::nullopt;
     }
-    const QByteArray contents = file.readAll();
+    const QByteArray contents = opened.file->readAll();
     const QDateTime modified = QFileInfo(filePath).lastModified().toUTC();
     return addVersion(filePath, contents, modified, error);
 }

@@ -76,3 +76,10 @@ class LaunchTraceTests : public QObject {
 private slots:
     void marksLandOnTheMonotonicClock();
 };
+
+class RegularFileTests : public QObject {
+    Q_OBJECT
+private slots:
+    void opensOnlyRegularFiles_data();
+    void opensOnlyRegularFiles();
+};

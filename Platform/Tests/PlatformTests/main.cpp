@@ -21,5 +21,6 @@ int main(int argc, char **argv)
         FileVersionStoreTests,
         SymbolIconsTests,
         FileManagerTests,
-        LaunchTraceTests>(argc, argv);
+        LaunchTraceTests,
+        RegularFileTests>(argc, argv);
 }

@@ -212,6 +212,11 @@ QJsonObject windowState(MainWindow *window)
     state[QStringLiteral("modified")] = window->isWindowModified();
     const std::optional<QUrl> focused = window->workspaceState().focusedFileURL();
     state[QStringLiteral("focusedFile")] = focused ? focused->toLocalFile() : QString();
+    // The toasts shown now, each as its message and detail.
+    QJsonArray toasts;
+    for (const ToastCenter::Entry &toast : window->workspaceState().toasts().entries())
+        toasts << QJsonObject{{QStringLiteral("message"), toast.message}, {QStringLiteral("detail"), toast.detail.value_or(QString())}};
+    state[QStringLiteral("toasts")] = toasts;
     QWidget *focus = QApplication::focusWidget();
     state[QStringLiteral("focusWidget")] = focus ? QString::fromLatin1(focus->metaObject()->className()) : QString();
     bool dialog = false;

@@ -8,7 +8,6 @@
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebView.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -22,13 +21,10 @@
 namespace Tessaryn {
 
 namespace {
+// A file that cannot be read, or whose bytes are not UTF-8, shows as an empty text.
 QString readText(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    // Bytes that are not UTF-8 show as an empty text.
-    return DocumentText::decode(file.readAll()).value_or(QString());
+    return DocumentText::readText(path).value_or(QString());
 }
 
 QWidget *titled(const QString &title, QLabel **label, QWidget *content, QWidget *parent)

@@ -3,7 +3,9 @@
 #include "DocumentTestSupport.h"
 
 #include "Core/Models/DraftAddress.h"
+#include "TestSupport/Pipe.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -101,6 +103,43 @@ void DocumentLoadingTests::invalidUtf8IsRefusedWithoutTouchingTheFile()
     QVERIFY(DocumentFixture::autosave(*manager));
     QCOMPARE(DocumentFixture::read(good), QByteArray("kept+"));
     QCOMPARE(DocumentFixture::read(bad), binary);
+}
+
+void DocumentLoadingTests::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("link to /dev/zero") << "device";
+    QTest::newRow("folder") << "folder";
+}
+
+void DocumentLoadingTests::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, kind);
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString good = fixture.write(QStringLiteral("good.md"), "kept");
+    QVERIFY(fixture.open(*manager, good));
+    const QString odd = fixture.path(QStringLiteral("odd.md"));
+    std::unique_ptr<TestSupport::Pipe> pipe;
+    if (kind == QLatin1String("pipe"))
+        pipe = std::make_unique<TestSupport::Pipe>(odd);
+    else if (kind == QLatin1String("device"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), odd));
+    else
+        QVERIFY(QDir().mkdir(odd));
+
+    std::optional<DocumentError> error;
+    bool done = false;
+    manager->openDocument(QUrl::fromLocalFile(odd), [&](std::optional<DocumentError> e) { error = e; done = true; });
+    QTRY_VERIFY(done);
+    QVERIFY(error);
+    QCOMPARE(fixture.toasts, QStringList{QStringLiteral("Can’t open “odd.md”|This isn’t a regular file.")});
+    QCOMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(good)));
+    QCOMPARE(page.text, QStringLiteral("kept"));
+    if (pipe)
+        QVERIFY2(!pipe->heldAReader(), "the pipe was opened for reading");
 }
 
 void DocumentLoadingTests::addressWithoutFileFails()

@@ -33,6 +33,8 @@ private slots:
     void bytesSurviveALoadAndSaveRoundTrip_data();
     void bytesSurviveALoadAndSaveRoundTrip();
     void invalidUtf8IsRefusedWithoutTouchingTheFile();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
     void addressWithoutFileFails();
     void laterOpenWins();
     void missingFileIsReportedOnlyWhenItStaysMissing();

@@ -24,6 +24,15 @@
 namespace {
 
 
+// Runs a shell command line, as a user at a terminal does, with the arguments as $1, $2...
+void shell(const QString &script, const QStringList &arguments = {})
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), QStringList{QStringLiteral("-c"), script, QStringLiteral("sh")} + arguments);
+    QVERIFY(shell.waitForFinished(30000));
+    QCOMPARE(shell.exitCode(), 0);
+}
+
 enum class Write { inPlace, atomically };
 
 // Another program writes the file: in place (truncated and written, as a shell
@@ -32,10 +41,7 @@ void anotherProgramWrites(const QString &path, const QByteArray &text, Write how
 {
     const QString script = how == Write::inPlace ? QStringLiteral("printf '%s' \"$1\" > \"$2\"")
                                                  : QStringLiteral("printf '%s' \"$1\" > \"$2.new\" && mv \"$2.new\" \"$2\"");
-    QProcess shell;
-    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), QString::fromUtf8(text), path});
-    QVERIFY(shell.waitForFinished(30000));
-    QCOMPARE(shell.exitCode(), 0);
+    shell(script, {QString::fromUtf8(text), path});
 }
 
 QRect rectOf(const QJsonObject &object)
@@ -199,6 +205,20 @@ QString pdfText(const QString &path)
     if (!extract.waitForFinished(60000))
         return {};
     return QString::fromUtf8(extract.readAllStandardOutput()).simplified();
+}
+
+// Waits for a toast with this message (and detail, when one is given) in the window.
+bool waitForToast(AppSession &app, const QString &message, const QString &detail = {})
+{
+    return app.waitForState([&](const QJsonObject &s) {
+        for (const QJsonValue &value : s.value(QStringLiteral("toasts")).toArray()) {
+            const QJsonObject toast = value.toObject();
+            if (toast.value(QStringLiteral("message")).toString() == message
+                && (detail.isEmpty() || toast.value(QStringLiteral("detail")).toString() == detail))
+                return true;
+        }
+        return false;
+    });
 }
 
 // Another program holds an image on the system clipboard until it ends (xclip serves it).
@@ -566,4 +586,33 @@ void OutsideWorldJourneys::recentPinnedNoteMovedWhileClosedIsFollowed()
     const QString shown = app.lastState();
     app.screenshot(QStringLiteral("9-moved-while-closed"));
     QVERIFY2(followed, qPrintable(shown));
+}
+
+void OutsideWorldJourneys::fileThatIsNotRegularIsRefusedAndQuitEnds()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Opening from the tree needs xdotool and an X display.");
+    // A named pipe nobody writes, and a note that is a link to a device without end.
+    const QString pipe = notesFolder() + QStringLiteral("/pipe.md");
+    const QString zero = notesFolder() + QStringLiteral("/zero.md");
+    shell(QStringLiteral("mkfifo \"$1\" && ln -s /dev/zero \"$2\""), {pipe, zero});
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("pipe.md"), QStringLiteral("zero.md")});
+    if (QTest::currentTestFailed())
+        return;
+
+    // Each is refused at once with the reason; neither is read.
+    for (const QString &name : {QStringLiteral("pipe.md"), QStringLiteral("zero.md")}) {
+        QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), name).center(), 2));
+        QVERIFY2(waitForToast(app, QStringLiteral("Can’t open “%1”").arg(name), QStringLiteral("This isn’t a regular file.")),
+                 qPrintable(app.lastState()));
+    }
+    app.screenshot(QStringLiteral("9-not-regular-refused"));
+    // The other notes still open, and Quit ends the application: no read is left waiting.
+    openFromTree(app, QStringLiteral("alpha.md"), notesFolder() + QStringLiteral("/alpha.md"), QStringLiteral("Second paragraph of alpha."));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForExit(), "the application did not end after Quit");
 }

@@ -5,9 +5,10 @@
 
 // Journeys where the application meets the world around it: another program
 // rewriting an open file or moving a note while the application is closed, an image
-// on the system clipboard, a PDF written to disk and opened again, the real pointer
-// dragging a tab between panes, and damaged files of its own. Each leaves a
-// screenshot of its last step under the build folder's journeys/.
+// on the system clipboard, a PDF written to disk and opened again, pipes and devices
+// with a note's name, the real pointer dragging a tab between panes, and damaged
+// files of its own. Each leaves a screenshot of its last step under the build
+// folder's journeys/.
 class OutsideWorldJourneys : public QObject {
     Q_OBJECT
 private slots:
@@ -19,6 +20,7 @@ private slots:
     void terminateSignalQuitsAsQuitDoes();
     void damagedDatabaseAndSettingsAreKeptAsideAndToldOnce();
     void recentPinnedNoteMovedWhileClosedIsFollowed();
+    void fileThatIsNotRegularIsRefusedAndQuitEnds();
 
 private:
     QString notesFolder() const;

@@ -30,6 +30,8 @@ private slots:
     void animatedImagePlays();
     void moviePausesWhenDeselectedAndNeverResumes();
     void previewShowsFactsAndText();
+    void viewersNeverWaitOnAPipe_data();
+    void viewersNeverWaitOnAPipe();
     void viewersRefuseDrops();
 };
 

@@ -10,6 +10,7 @@
 #include "UI/TabContent/PreviewPane.h"
 
 #include "PanorelViews/Public/PanorelContent.h"
+#include "TestSupport/Pipe.h"
 
 #include <QDir>
 #include <QFile>
@@ -332,6 +333,39 @@ void ViewerPaneTests::previewShowsFactsAndText()
     QVERIFY(!buttons.first()->isEnabled());
 
     QCOMPARE(PreviewFacts::sizeText(1500), QLocale().formattedDataSize(1500, 1, QLocale::DataSizeSIFormat));
+}
+
+void ViewerPaneTests::viewersNeverWaitOnAPipe_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("image") << "picture.png";
+    QTest::newRow("pdf") << "paper.pdf";
+    QTest::newRow("movie") << "clip.mp4";
+    QTest::newRow("preview") << "notes.txt";
+}
+
+void ViewerPaneTests::viewersNeverWaitOnAPipe()
+{
+    QFETCH(QString, name);
+    Files files;
+    TestSupport::Pipe pipe(files.dir.filePath(name));
+    FilePaneView pane(QUrl::fromLocalFile(files.dir.filePath(name)), nullptr, nullptr, fakePlayer);
+    if (auto *image = qobject_cast<ImagePane *>(pane.viewer())) {
+        QSignalSpy shown(image, &ImagePane::imageShown);
+        QVERIFY(shown.wait());
+        QVERIFY(image->scrollView()->imageSize().isEmpty());
+    } else if (auto *pdf = qobject_cast<PdfPane *>(pane.viewer())) {
+        QCOMPARE(pdf->document()->pageCount(), 0);
+    } else if (auto *movie = qobject_cast<MoviePane *>(pane.viewer())) {
+        QVERIFY(movie->player()->source().isEmpty());
+    } else {
+        auto *preview = qobject_cast<PreviewPane *>(pane.viewer());
+        QVERIFY(preview);
+        QSignalSpy shown(preview, &PreviewPane::previewShown);
+        QVERIFY(shown.wait());
+        QVERIFY(preview->textView()->toPlainText().isEmpty());
+    }
+    QVERIFY2(!pipe.heldAReader(), "the viewer opened the pipe for reading");
 }
 
 void ViewerPaneTests::viewersRefuseDrops()

@@ -2,6 +2,7 @@
 
 #include "UI/TabContent/MoviePlayer.h"
 
+#include "Platform/RegularFile.h"
 #include "Platform/SymbolIcons.h"
 
 #include <QHBoxLayout>
@@ -80,7 +81,11 @@ void MoviePane::deactivate()
 void MoviePane::load(const QUrl &url)
 {
     m_player->pause();
-    m_player->setSource(url);
+    // The player reads only a regular file: a pipe or a device with a movie's name
+    // would hold its reading thread, and the quit waiting for it.
+    const bool playable = !url.isLocalFile()
+        || Platform::RegularFile::open(url.toLocalFile()).state == Platform::RegularFile::State::regular;
+    m_player->setSource(playable ? url : QUrl());
     updateControls();
 }
 

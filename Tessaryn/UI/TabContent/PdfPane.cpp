@@ -1,5 +1,7 @@
 #include "UI/TabContent/PdfPane.h"
 
+#include "Platform/RegularFile.h"
+
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QVBoxLayout>
@@ -46,8 +48,14 @@ QWidget *PdfPane::focusTarget() const
 void PdfPane::load(const QUrl &url)
 {
     m_document->close();
-    if (url.isLocalFile())
-        m_document->load(url.toLocalFile());
+    m_file.reset();
+    if (!url.isLocalFile())
+        return;
+    // Read from the checked file itself: a pipe or a device given a PDF's name would
+    // hold the GUI thread.
+    m_file = std::move(Platform::RegularFile::open(url.toLocalFile()).file);
+    if (m_file)
+        m_document->load(m_file.get());
 }
 
 } // namespace Tessaryn

@@ -4,6 +4,9 @@
 
 #include <QColor>
 
+#include <memory>
+
+class QFile;
 class QPdfDocument;
 class QPdfView;
 
@@ -28,6 +31,7 @@ protected:
 private:
     QPdfDocument *m_document;
     QPdfView *m_view;
+    std::unique_ptr<QFile> m_file; // the document reads from it while it is shown
 };
 
 } // namespace Tessaryn

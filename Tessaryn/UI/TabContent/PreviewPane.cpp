@@ -3,11 +3,11 @@
 #include "UI/TabContent/ContentActivityWatcher.h"
 
 #include "Platform/FileTypeIcons.h"
+#include "Platform/RegularFile.h"
 #include "Platform/SemanticColors.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFutureWatcher>
@@ -37,9 +37,9 @@ PreviewRead readPreview(const QString &path)
         read.iconNames = Platform::FileTypeIcons::iconNamesForFile(path);
     if (!read.facts.isText)
         return read;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        read.text = QString::fromUtf8(file.read(PreviewPane::textLimit));
+    // Only a regular file is read: a pipe put in its place would hold the reading thread.
+    if (const Platform::RegularFile::Opened opened = Platform::RegularFile::open(path); opened.file)
+        read.text = QString::fromUtf8(opened.file->read(PreviewPane::textLimit));
     return read;
 }
 

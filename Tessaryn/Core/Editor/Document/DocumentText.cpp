@@ -1,13 +1,9 @@
 #include "Core/Editor/Document/DocumentText.h"
 
-#include <QFile>
+#include "Platform/RegularFile.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Tessaryn::DocumentText {
 
@@ -32,26 +28,21 @@ std::optional<QByteArray> encode(const QString &text)
 ReadResult readFile(const QString &path)
 {
     ReadResult result;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        result.error = DocumentError::fromReadErrno(errno);
+    const Platform::RegularFile::Opened opened = Platform::RegularFile::open(path);
+    switch (opened.state) {
+    case Platform::RegularFile::State::regular:
+        break;
+    case Platform::RegularFile::State::notRegular:
+        result.error = DocumentError::make(DocumentError::Code::fileReadUnknown, opened.errorString());
+        return result;
+    case Platform::RegularFile::State::missing:
+    case Platform::RegularFile::State::unreadable:
+        result.error = DocumentError::fromReadErrno(opened.errorNumber);
         return result;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        result.error = DocumentError::fromReadErrno(EISDIR);
-        return result;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        result.error = DocumentError::make(DocumentError::Code::fileReadUnknown, file.errorString());
-        return result;
-    }
-    result.data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = DocumentError::make(DocumentError::Code::fileReadUnknown, file.errorString());
+    result.data = opened.file->readAll();
+    if (opened.file->error() != QFileDevice::NoError) {
+        result.error = DocumentError::make(DocumentError::Code::fileReadUnknown, opened.file->errorString());
         result.data.clear();
     }
     return result;

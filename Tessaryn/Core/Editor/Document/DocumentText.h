@@ -22,7 +22,8 @@ struct ReadResult {
     QByteArray data;
     std::optional<DocumentError> error;
 };
-// Reads a whole file; safe on any thread.
+// Reads a whole file; safe on any thread. Anything but a regular file is refused
+// without being read.
 ReadResult readFile(const QString &path);
 // The whole file as text; none when it cannot be read or is not UTF-8.
 std::optional<QString> readText(const QString &path);

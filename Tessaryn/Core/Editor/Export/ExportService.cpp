@@ -2,7 +2,7 @@
 
 #include "Core/Editor/Export/PdfRenderJob.h"
 #include "Core/Editor/Media/MediaURL.h"
-#include "Core/Editor/Media/RegularFile.h"
+#include "Platform/RegularFile.h"
 #include "Markloom/EditorStylesheet.h"
 
 #include <QMimeDatabase>
@@ -39,7 +39,7 @@ std::optional<QString> inlinedValue(const QString &reference)
     const QUrl file = QUrl::fromLocalFile(path);
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     if (!type.isDefault() && type.name().startsWith(QLatin1String("image/"))) {
-        if (const std::optional<QByteArray> bytes = RegularFile::read(path))
+        if (const std::optional<QByteArray> bytes = Platform::RegularFile::read(path))
             return QStringLiteral("data:") + type.name() + QStringLiteral(";base64,") + QString::fromLatin1(bytes->toBase64());
     }
     return file.toString(QUrl::FullyEncoded);

@@ -10,8 +10,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 
-#include <unistd.h>
-
 namespace Tessaryn {
 namespace {
 
@@ -206,15 +204,12 @@ void TessarynMediaSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         return;
     }
 
-    const RegularFile::Opened opened = RegularFile::open(path);
-    const int fd = opened.fd;
+    Platform::RegularFile::Opened opened = Platform::RegularFile::open(path);
     const FileFacts facts{opened.state, opened.size};
     const QMap<QByteArray, QByteArray> headers = job->requestHeaders();
     const auto rangeHeader = headers.find(QByteArrayLiteral("Range"));
     const ReplyPlan plan = replyPlan(path, facts, rangeHeader == headers.end() ? std::nullopt : std::optional<QByteArray>(*rangeHeader));
     if (plan.kind == ReplyPlan::Kind::fail) {
-        if (fd >= 0)
-            ::close(fd);
         if (!plan.logMessage.isEmpty())
             schemeLog().error(plan.logMessage.arg(path));
         switch (plan.failure) {
@@ -234,16 +229,13 @@ void TessarynMediaSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
     // The engine streams from the device and, for a ranged request, sends the status
     // and Content-Range itself; it does not seek for a suffix range, so the file is
     // handed over at the plan's first byte.
-    auto *file = new QFile(job); // the job owns the device it streams from
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        file = nullptr;
-    }
-    if (!file || !file->seek(plan.offset)) {
+    if (!opened.file || !opened.file->seek(plan.offset)) {
         schemeLog().error(QStringLiteral("Failed to read file: %1").arg(path));
         job->fail(QWebEngineUrlRequestJob::RequestFailed);
         return;
     }
+    QFile *file = opened.file.release();
+    file->setParent(job); // the job owns the device it streams from
     job->reply(plan.mimeType, file);
 }
 

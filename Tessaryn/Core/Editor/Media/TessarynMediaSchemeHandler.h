@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Editor/Media/RegularFile.h"
+#include "Platform/RegularFile.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -47,7 +47,7 @@ public:
 
     // What opening the requested path found.
     struct FileFacts {
-        using State = RegularFile::State;
+        using State = Platform::RegularFile::State;
         State state = State::missing;
         qint64 size = 0;
     };

@@ -1,0 +1,74 @@
+#include "Platform/RegularFile.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform::RegularFile {
+
+QString Opened::errorString() const
+{
+    switch (state) {
+    case State::regular:
+        return {};
+    case State::notRegular:
+        return QCoreApplication::translate("Platform::RegularFile", "This isn’t a regular file.");
+    case State::missing:
+    case State::unreadable:
+        break;
+    }
+    return QString::fromLocal8Bit(std::strerror(errorNumber ? errorNumber : EIO));
+}
+
+Opened open(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    Opened opened;
+    // What the name shows is not opened at all when it is something else than a file:
+    // opening a device can do things of its own.
+    struct stat info {};
+    if (::stat(encoded.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        opened.state = State::notRegular;
+        return opened;
+    }
+    // Non-blocking, so that a pipe put in the file's place meanwhile does not wait for a writer.
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        opened.errorNumber = errno;
+        opened.state = opened.errorNumber == ENOENT || opened.errorNumber == ENOTDIR ? State::missing : State::unreadable;
+        return opened;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        opened.state = State::notRegular;
+        return opened;
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        opened.errorNumber = EIO;
+        opened.state = State::unreadable;
+        return opened;
+    }
+    opened.state = State::regular;
+    opened.size = qint64(info.st_size);
+    opened.file = std::move(file);
+    return opened;
+}
+
+std::optional<QByteArray> read(const QString &path)
+{
+    const Opened opened = open(path);
+    if (!opened.file)
+        return std::nullopt;
+    QByteArray bytes = opened.file->readAll();
+    if (opened.file->error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace Platform::RegularFile

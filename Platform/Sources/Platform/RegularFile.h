@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace Platform {
+
+// Files are read only when they are regular files. A folder, a device or a pipe that
+// carries a document's or a picture's name is never read: a pipe holds its reader until
+// a writer comes, and a device such as /dev/zero never ends. The path is opened without
+// blocking and checked again on the opened descriptor, so the file read is the file
+// checked. Safe on any thread.
+namespace RegularFile {
+
+enum class State { missing, unreadable, notRegular, regular };
+
+struct Opened {
+    State state = State::missing;
+    int errorNumber = 0; // why a missing or unreadable file could not be opened
+    qint64 size = 0;
+    std::unique_ptr<QFile> file; // open for reading exactly when the state is regular
+
+    // Why the file cannot be read, for the user; empty for a regular file.
+    QString errorString() const;
+};
+
+Opened open(const QString &path);
+
+// The whole file; none unless it is a regular file that could be read.
+std::optional<QByteArray> read(const QString &path);
+
+} // namespace RegularFile
+} // namespace Platform
