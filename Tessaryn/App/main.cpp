@@ -4,6 +4,7 @@
 #ifdef TESSARYN_AUTOMATION_HOOK
 #include "App/Automation/AutomationServer.h"
 #endif
+#include "Core/Editor/Document/IndexedDocumentServices.h"
 #include "Core/Editor/Document/VersionStore.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Editor/EditorSchemes.h"
@@ -175,6 +176,9 @@ int main(int argc, char **argv)
     environment.coordinator = coordinator;
     environment.focusedValues = &focusedValues;
     environment.menus = &menus;
+    // Documents renew their files' bookmarks and tell the file index of files they find
+    // deleted or moved, so that tabs, recent files and bookmarks follow.
+    environment.stateDependencies.documents.services = &Tessaryn::IndexedDocumentServices::shared();
     // A closed window stays until the application ends: its documents save after the
     // close, from pages that must still exist then.
     std::vector<std::unique_ptr<Tessaryn::MainWindow>> windows;

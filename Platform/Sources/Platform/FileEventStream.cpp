@@ -38,7 +38,7 @@ FileEventStream::FileEventStream(const QString &rootPath, std::chrono::milliseco
     m_latencyTimer.setSingleShot(true);
     m_latencyTimer.setInterval(m_latency);
     connect(&m_latencyTimer, &QTimer::timeout, this, &FileEventStream::latencyElapsed);
-    m_queue.setEventHandler([this](int wd, quint32 mask, QByteArrayView name) {
+    m_queue.setEventHandler([this](int wd, quint32 mask, quint32, QByteArrayView name) {
         handleEvent(wd, mask, name.isEmpty() ? QString() : QFile::decodeName(name.toByteArray()));
     });
     m_queue.setWakeUpHandler([this] { finishWakeUp(); });

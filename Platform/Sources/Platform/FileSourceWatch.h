@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Platform {
 
@@ -13,12 +14,15 @@ namespace Platform {
 //
 // A delete or rename is reported only when the path no longer names the watched
 // file: a rename of the file back into place, or an attribute change, is not one.
-// Writes are reported when a writer closes the file, or after a short quiet spell
-// for writers that keep it open.
+// A rename within the file's folder, or into the folder of another watched file, is
+// reported with the file's new path, as the folders report the move. Writes are
+// reported when a writer closes the file, or after a short quiet spell for writers
+// that keep it open.
 class FileSourceWatch {
 public:
     enum Event { write = 1, remove = 2, rename = 4 };
-    using Handler = std::function<void(int events)>;
+    // `movedTo`: where a renamed file went, when the watch saw it; none otherwise.
+    using Handler = std::function<void(int events, const std::optional<QString> &movedTo)>;
 
     // None when the file cannot be watched (missing, unreadable, no watches left).
     static std::unique_ptr<FileSourceWatch> start(const QString &path, Handler handler);

@@ -80,7 +80,7 @@ void InotifyQueue::readEvents()
             // The name is padded with NULs up to `len`.
             const QByteArrayView name = event->len > 0 ? QByteArrayView(event->name, qstrnlen(event->name, event->len)) : QByteArrayView();
             if (m_onEvent)
-                m_onEvent(event->wd, event->mask, name);
+                m_onEvent(event->wd, event->mask, event->cookie, name);
             cursor += sizeof(inotify_event) + event->len;
         }
     }

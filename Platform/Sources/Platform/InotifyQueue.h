@@ -18,7 +18,8 @@ namespace Platform {
 class InotifyQueue : public QObject {
     Q_OBJECT
 public:
-    using EventHandler = std::function<void(int wd, quint32 mask, QByteArrayView name)>;
+    // `cookie` ties the two halves of a rename (IN_MOVED_FROM, IN_MOVED_TO); 0 otherwise.
+    using EventHandler = std::function<void(int wd, quint32 mask, quint32 cookie, QByteArrayView name)>;
     using WakeUpHandler = std::function<void()>;
 
     explicit InotifyQueue(QObject *parent = nullptr);

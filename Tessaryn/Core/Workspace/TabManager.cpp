@@ -489,8 +489,18 @@ void TabManager::applyFileDelete(const Zorvel::FileDeleteEvent &event)
 {
     const Panorel::ResourceScope scope = event.isDir() ? Panorel::ResourceScope::subtree(event.path)
                                                        : Panorel::ResourceScope::exact(event.path);
-    for (const auto &[space, controller] : m_controllers)
-        controller->handleTabResourceDeleted(scope);
+    for (const auto &[space, controller] : m_controllers) {
+        // A tab never closes over text its file lacks, nor over a file that is there
+        // again (its document saved it since): its document tells the user instead.
+        const auto keeps = [this, shown = controller.get()](const TabID &id) {
+            const auto manager = m_workspaceState->documentManager(tabKey(id));
+            if (manager && manager->hasUnsavedChanges())
+                return true;
+            const std::optional<QUrl> url = shown->url(id);
+            return url && url->isLocalFile() && QFileInfo::exists(url->toLocalFile());
+        };
+        controller->handleTabResourceDeleted(scope, keeps);
+    }
 }
 
 } // namespace Tessaryn

@@ -92,7 +92,8 @@ public:
     void openExternalFile(const QUrl &url);
     void revealWindow();
 
-    // The tabs of every workspace follow a move, and close on a deletion.
+    // The tabs of every workspace follow a move, and leave a deleted file unless their
+    // document holds unsaved edits or the file is back.
     void applyFileMove(const Zorvel::FileMoveEvent &event);
     void applyFileDelete(const Zorvel::FileDeleteEvent &event);
 

@@ -21,7 +21,7 @@ using Panorel::TabID;
 bool TabManager::splitTabBarShouldUnmountTab(PanorelController *, const PaneID &, const Tab &tab)
 {
     const auto manager = m_workspaceState->documentManager(tabKey(tab.id));
-    return !manager || !manager->isModified() || manager->isReadOnly();
+    return !manager || !manager->hasUnsavedChanges();
 }
 
 void TabManager::splitTabBarSettleTab(PanorelController *, const Tab &tab, std::function<void(bool)> completion)
@@ -37,7 +37,7 @@ void TabManager::splitTabBarSettleTab(PanorelController *, const Tab &tab, std::
 void TabManager::splitTabBarWillUnmountTab(PanorelController *, const PaneID &, const Tab &tab)
 {
     const auto manager = m_workspaceState->documentManager(tabKey(tab.id));
-    if (manager && (!manager->isModified() || manager->isReadOnly()))
+    if (manager && !manager->hasUnsavedChanges())
         manager->setReadOnly(true);
 }
 

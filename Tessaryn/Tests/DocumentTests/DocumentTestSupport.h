@@ -2,6 +2,7 @@
 
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Editor/Document/DocumentPrompter.h"
+#include "Core/Editor/Document/DocumentServices.h"
 #include "Core/Editor/Document/VersionStore.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/UserDefaults.h"
@@ -50,6 +51,14 @@ public:
     std::optional<QString> chooseSaveLocation(const QString &proposedName, const QString &folder) override;
     void showSaveFailed(const QString &documentName, const DocumentError &error) override;
     ExternalChangeAnswer askAboutExternalChange(const QString &documentName) override;
+};
+
+// Records what the document reports to the file index.
+class FakeServices : public DocumentServices {
+public:
+    QStringList moves; // "from -> to"
+
+    void fileDidMove(const QString &from, const QString &to) override { moves << from + QStringLiteral(" -> ") + to; }
 };
 
 // A folder of real files, a defaults file, a version store with a fake clock and

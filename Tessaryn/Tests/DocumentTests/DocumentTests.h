@@ -65,6 +65,8 @@ private slots:
     void writerThatKeepsTheFileOpenIsNoticed();
     void keepMineWritesTheLocalTextBack();
     void renameOrMoveWhileDirtyFollowsTheFile();
+    void renameByAnotherProgram_data();
+    void renameByAnotherProgram();
     void deleteWhileDirtyKeepsTheTextUntilTheUserSaves();
 };
 

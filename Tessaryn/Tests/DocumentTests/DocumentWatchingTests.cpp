@@ -212,9 +212,65 @@ void DocumentWatchingTests::renameOrMoveWhileDirtyFollowsTheFile()
     QVERIFY(!manager->isFileMissing());
 }
 
+void DocumentWatchingTests::renameByAnotherProgram_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("shown"); // the file the document shows afterwards
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("renamed in its folder") << "rename" << "b.md" << false;
+    QTest::newRow("set aside for a new file in its place") << "aside" << "a.md" << false;
+    QTest::newRow("moved where no watch sees it") << "away" << "a.md" << true;
+}
+
+void DocumentWatchingTests::renameByAnotherProgram()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, shown);
+    QFETCH(bool, missing);
+    DocumentFixture fixture;
+    FakeServices fileIndex;
+    fixture.services = &fileIndex;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "text");
+    QVERIFY(QDir(fixture.path(QString())).mkdir(QStringLiteral("elsewhere")));
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("text, edited"));
+    if (how == QLatin1String("rename")) {
+        QVERIFY(QFile::rename(path, fixture.path(QStringLiteral("b.md"))));
+    } else if (how == QLatin1String("aside")) {
+        QVERIFY(QFile::rename(path, fixture.path(QStringLiteral("a.md~"))));
+        fixture.write(QStringLiteral("a.md"), "theirs");
+    } else {
+        QVERIFY(QFile::rename(path, fixture.path(QStringLiteral("elsewhere/a.md"))));
+    }
+
+    // The document follows the rename, asks about the new file in its place, or finds its file gone.
+    const QString expected = fixture.path(shown);
+    if (how == QLatin1String("rename"))
+        QTRY_COMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(expected)));
+    else if (how == QLatin1String("aside"))
+        QTRY_VERIFY(manager->showExternalChangeAlert());
+    else
+        QTRY_VERIFY(manager->isFileMissing());
+    QCOMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(expected)));
+    QCOMPARE(manager->isFileMissing(), missing);
+    QCOMPARE(page.text, QStringLiteral("text, edited"));
+    QCOMPARE(fixture.toasts.size(), missing ? 1 : 0);
+    if (how == QLatin1String("rename")) {
+        // The file index hears of it, and the edits are saved into the renamed file.
+        QCOMPARE(fileIndex.moves, QStringList{path + QStringLiteral(" -> ") + expected});
+        QTRY_COMPARE(DocumentFixture::read(expected), QByteArray("text, edited"));
+        QVERIFY(!QFile::exists(path));
+    } else {
+        QVERIFY(fileIndex.moves.isEmpty());
+    }
+}
+
 void DocumentWatchingTests::deleteWhileDirtyKeepsTheTextUntilTheUserSaves()
 {
     DocumentFixture fixture;
+    fixture.timings.replaceRetryMs = 100; // a wait long enough to type in
     FakePage page;
     auto manager = fixture.makeManager(page);
     const QString path = fixture.write(QStringLiteral("a.md"), "text");
@@ -222,10 +278,17 @@ void DocumentWatchingTests::deleteWhileDirtyKeepsTheTextUntilTheUserSaves()
     page.type(*manager, QStringLiteral("text, edited"));
     QVERIFY(QFile::remove(path));
 
+    // While the watch waits for the file to come back, an autosave does not put it back.
+    QTRY_VERIFY(!manager->isWatching());
+    page.type(*manager, QStringLiteral("text, edited in the wait"));
+    DocumentFixture::autosave(*manager);
+    QVERIFY(!QFile::exists(path));
+
+    // Gone for good: the user is told, and the text stays.
     QTRY_VERIFY(manager->isFileMissing());
-    QVERIFY(!manager->isWatching());
     QVERIFY(manager->isModified());
-    QCOMPARE(page.text, QStringLiteral("text, edited"));
+    QCOMPARE(fixture.toasts, QStringList{QStringLiteral("“a.md” no longer exists|Its text stays open here; saving writes the file again.")});
+    QCOMPARE(page.text, QStringLiteral("text, edited in the wait"));
 
     // Autosave triggers (tab switch, typing) leave the file deleted.
     page.type(*manager, QStringLiteral("text, edited more"));

@@ -616,3 +616,87 @@ void OutsideWorldJourneys::fileThatIsNotRegularIsRefusedAndQuitEnds()
     QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
     QVERIFY2(app.waitForExit(), "the application did not end after Quit");
 }
+
+void OutsideWorldJourneys::fileDeletedWhileTypingKeepsEveryTypedCharacter()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    AppSession app;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+
+    // The user types steadily; a shell removes the file a second into it.
+    QProcess remover;
+    remover.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 1 && rm \"$1\""), QStringLiteral("sh"), alpha});
+    const QString typed = QStringLiteral(" Typed on while another program deleted the file, every word of it kept.");
+    QVERIFY(app.typeText(typed));
+    QVERIFY(remover.waitForFinished(30000));
+    QCOMPARE(remover.exitCode(), 0);
+
+    // The user is told; the tab stays with all that was typed, and nothing wrote the file back.
+    QVERIFY2(waitForToast(app, QStringLiteral("“alpha.md” no longer exists")), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("10-deleted-while-typing"));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha.") + typed), qPrintable(app.editorText()));
+    QCOMPARE(app.state().value(QStringLiteral("focusedFile")).toString(), alpha);
+    QVERIFY(!QFileInfo::exists(alpha));
+
+    // Saving writes it again, whole.
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    QVERIFY2(waitUntil([&] { return readFile(alpha).contains(("alpha." + typed).toUtf8()); }, 60000), readFile(alpha).constData());
+}
+
+void OutsideWorldJourneys::fileOutsideTheFoldersRenamedThenDeleted()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    // A note given on the command line, in a folder that is not in the workspace.
+    const QString loose = m_files.filePath(QStringLiteral("Loose"));
+    const QString doc = loose + QStringLiteral("/doc.md");
+    const QString renamed = loose + QStringLiteral("/renamed.md");
+    writeFile(doc, "# Doc\n\nLoose note.\n");
+    AppSession app;
+    QVERIFY2(app.launch({doc}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == doc; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Loose note.")), qPrintable(app.lastState()));
+    // Into the text with a click, as a user starts in a window that opened with the note;
+    // clicked again until the text has the keyboard focus, for a window still coming up.
+    QVERIFY2(waitUntil([&] {
+        app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
+        app.click(pageElement(app, QStringLiteral("p"), QStringLiteral("Loose note.")).center());
+        return waitUntil([&] {
+            return app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool();
+        }, 3000);
+    }, 60000), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" One.")));
+    QVERIFY2(waitUntil([&] { return readFile(doc).contains("Loose note. One."); }, 60000), readFile(doc).constData());
+
+    // Renamed in its folder: the tab and the document follow, and later edits go to the new name.
+    shell(QStringLiteral("mv \"$1\" \"$2\""), {doc, renamed});
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == renamed; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Two.")));
+    QVERIFY2(waitUntil([&] { return readFile(renamed).contains("Loose note. One. Two."); }, 60000), readFile(renamed).constData());
+    QVERIFY(!QFileInfo::exists(doc));
+
+    // Deleted: the user is told, the text stays, and Quit offers to save it.
+    shell(QStringLiteral("rm \"$1\""), {renamed});
+    QVERIFY2(waitForToast(app, QStringLiteral("“renamed.md” no longer exists")), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("10-loose-note-deleted"));
+    QVERIFY(app.editorText().contains(QStringLiteral("Loose note. One. Two.")));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
+    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("renamed"));
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY2(pressButton(app, question, QStringLiteral("Save")), QJsonDocument(question).toJson().constData());
+    QVERIFY2(app.waitForExit(), "the application did not end after the note was saved");
+    QVERIFY2(readFile(renamed).contains("Loose note. One. Two."), readFile(renamed).constData());
+    QVERIFY(!QFileInfo::exists(doc));
+}

@@ -4,11 +4,11 @@
 #include <QTemporaryDir>
 
 // Journeys where the application meets the world around it: another program
-// rewriting an open file or moving a note while the application is closed, an image
-// on the system clipboard, a PDF written to disk and opened again, pipes and devices
-// with a note's name, the real pointer dragging a tab between panes, and damaged
-// files of its own. Each leaves a screenshot of its last step under the build
-// folder's journeys/.
+// rewriting, renaming or deleting an open file or moving a note while the
+// application is closed, an image on the system clipboard, a PDF written to disk and
+// opened again, pipes and devices with a note's name, the real pointer dragging a tab
+// between panes, and damaged files of its own. Each leaves a screenshot of its last
+// step under the build folder's journeys/.
 class OutsideWorldJourneys : public QObject {
     Q_OBJECT
 private slots:
@@ -21,6 +21,8 @@ private slots:
     void damagedDatabaseAndSettingsAreKeptAsideAndToldOnce();
     void recentPinnedNoteMovedWhileClosedIsFollowed();
     void fileThatIsNotRegularIsRefusedAndQuitEnds();
+    void fileDeletedWhileTypingKeepsEveryTypedCharacter();
+    void fileOutsideTheFoldersRenamedThenDeleted();
 
 private:
     QString notesFolder() const;

@@ -11,7 +11,9 @@
 #include "ZorvelFiles/FileWatcher/FileWatcher.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,6 +136,32 @@ void TabManagerTests::movesRewriteAndDeletionsCloseTabs()
     QVERIFY(!f.manager->controller(f.spaceB).contains(elsewhere));
     QVERIFY(f.manager->controller(f.spaceA).contains(other));
     QVERIFY(!f.state->documentManager(tabKey(inside)));
+}
+
+void TabManagerTests::deletionNeverClosesATabOverTextItsFileLacks()
+{
+    WorkspaceFixture f;
+    f.documents.defaults.set(QStringLiteral("autoSaveEnabled"), true);
+    QMap<QString, Panorel::TabID> tabs;
+    for (const QString &name : {QStringLiteral("edited.md"), QStringLiteral("clean.md"), QStringLiteral("back.md")}) {
+        const QString path = f.documents.write(name, "old");
+        tabs.insert(name, f.addTab(fileURL(path)));
+        QVERIFY(f.documents.open(f.document(tabs.value(name)), path));
+    }
+    f.page(tabs.value("edited.md")).type(f.document(tabs.value("edited.md")), QStringLiteral("unsaved"));
+    // All three are deleted; back.md is saved again before the file index reports it.
+    for (const QString &name : tabs.keys())
+        QVERIFY(QFile::remove(f.documents.path(name)));
+    f.documents.write(QStringLiteral("back.md"), "saved since");
+
+    for (const QString &name : tabs.keys())
+        f.manager->applyFileDelete(Zorvel::FileDeleteEvent::deleted(f.documents.path(name)));
+    QTest::qWait(100); // a tab with unsaved changes would be settled (saved) first, then closed
+    QCOMPARE(f.active().url(tabs.value("edited.md")), fileURL(f.documents.path(QStringLiteral("edited.md"))));
+    QCOMPARE(f.active().url(tabs.value("back.md")), fileURL(f.documents.path(QStringLiteral("back.md"))));
+    QVERIFY(!f.active().contains(tabs.value("clean.md")));
+    QCOMPARE(f.page(tabs.value("edited.md")).text, QStringLiteral("unsaved"));
+    QVERIFY(!QFile::exists(f.documents.path(QStringLiteral("edited.md")))); // nothing was saved in passing
 }
 
 void TabManagerTests::closeWaitsForTheUsersAnswer()

@@ -35,6 +35,7 @@ private slots:
     void fileDropsPerZone_data();
     void fileDropsPerZone();
     void movesRewriteAndDeletionsCloseTabs();
+    void deletionNeverClosesATabOverTextItsFileLacks();
     void closeWaitsForTheUsersAnswer();
     void closeTimeSaveFinishesBeforeTheContextIsReleased();
     void workspacesKeepTheirControllers();

@@ -244,15 +244,20 @@ void DocumentManager::reportFailedRead(const QString &path, const DocumentError 
     const qint64 generation = d->m_documentGeneration;
     QPointer<DocumentManager> self(this);
     DocumentServices *services = &d->m_services;
-    QTimer::singleShot(d->m_timings.missingFileRecheckMs, QCoreApplication::instance(), [self, services, path, name, generation] {
+    QTimer::singleShot(d->m_timings.missingFileRecheckMs, QCoreApplication::instance(), [self, services, path, generation] {
         if (QFileInfo::exists(path))
             return;
         if (self && self->d->m_documentGeneration == generation)
-            self->showToast(tr("“%1” no longer exists").arg(name));
+            self->reportMissingFile(path);
         const std::optional<QString> bookmarked = services->resolvedBookmarkPath(path);
         if (!bookmarked || *bookmarked == path)
             services->fileDidDelete(path);
     });
+}
+
+void DocumentManager::reportMissingFile(const QString &path, const std::optional<QString> &detail)
+{
+    showToast(tr("“%1” no longer exists").arg(QFileInfo(path).fileName()), detail);
 }
 
 void DocumentManager::newDocument(const QUrl &url)
@@ -386,6 +391,11 @@ bool DocumentManager::isWatching() const
 bool DocumentManager::isFileMissing() const
 {
     return d->m_fileMissing;
+}
+
+bool DocumentManager::hasUnsavedChanges() const
+{
+    return d->m_isModified && !d->m_isReadOnly;
 }
 
 bool DocumentManager::isAutoSavePending() const

@@ -105,6 +105,8 @@ public:
     // The file vanished and did not come back; autosave leaves it gone until the
     // user saves.
     bool isFileMissing() const;
+    // Modified and writable: closing or leaving the document would drop text.
+    bool hasUnsavedChanges() const;
     bool isAutoSavePending() const;
 
     std::optional<QUrl> fileURL() const;
@@ -163,6 +165,7 @@ private:
     void startAccess(const QString &path);
     void stopAccess();
     void reportFailedRead(const QString &path, const DocumentError &error);
+    void reportMissingFile(const QString &path, const std::optional<QString> &detail = std::nullopt);
     void showToast(const QString &title, const std::optional<QString> &detail = std::nullopt);
     DocumentPrompter &prompter();
 
@@ -173,8 +176,10 @@ private:
     void startWatchingFile(const QString &path);
     void watchWithoutStoppingAutosave(const QString &path);
     void followOwnReplacement(const QString &path);
-    void handleFileSystemEvent(int events);
-    void handleAtomicReplace(const QString &path, int attempt);
+    void handleFileSystemEvent(int events, const std::optional<QString> &movedTo);
+    // `movedTo`: where the file was seen going, followed when nothing comes back in its place.
+    void handleAtomicReplace(const QString &path, int attempt, const std::optional<QString> &movedTo);
+    void followMove(const QString &from, const QString &to);
     void checkForExternalChange(const QString &path);
     void discardLocalChangesAndReload(const QString &path);
 

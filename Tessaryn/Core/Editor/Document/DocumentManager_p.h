@@ -37,6 +37,9 @@ public:
     // latest edit does not mark the document saved.
     quint64 m_editCount = 0;
     quint64 m_editsInCurrentDocument = 0;
+    // The watch saw the file go and waits a moment for it to come back: autosave
+    // does not put it back meanwhile.
+    bool m_awaitingFile = false;
     bool m_fileMissing = false;
     bool m_writeFailureShown = false;
 };

@@ -74,9 +74,11 @@ void DocumentManager::pullAndSave(std::function<void()> done, SaveReason reason)
             return;
         }
         const std::optional<QUrl> file = self->fileURL();
-        // A file that vanished comes back only through a save the user asks for, and
-        // while the user is asked about another program's change nothing decides for them.
-        if (!file || (reason == SaveReason::autosave && (self->d->m_fileMissing || self->d->m_showExternalChangeAlert))) {
+        // A file that vanished comes back only through a save the user asks for (also
+        // while the watch still waits for it), and while the user is asked about another
+        // program's change nothing decides for them.
+        const bool held = self->d->m_fileMissing || self->d->m_awaitingFile || self->d->m_showExternalChangeAlert;
+        if (!file || (reason == SaveReason::autosave && held)) {
             done();
             return;
         }

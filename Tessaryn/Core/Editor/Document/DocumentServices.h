@@ -7,7 +7,7 @@
 namespace Tessaryn {
 
 // What the document model asks of the file system model: bookmarks of files it
-// opens and the file index's deletion report. The window installs one over the
+// opens and the file index's reports of deletions and moves. The window installs one over the
 // shared bookmark store and file index; the default does nothing, so a document
 // works (without bookmarks) wherever those services are not set up, as in tests.
 class DocumentServices {
@@ -21,6 +21,8 @@ public:
     virtual void refreshBookmark(const QString &path) { Q_UNUSED(path); }
     // Tells the file index that the file is gone.
     virtual void fileDidDelete(const QString &path) { Q_UNUSED(path); }
+    // Tells the file index that another program moved the file.
+    virtual void fileDidMove(const QString &from, const QString &to) { Q_UNUSED(from); Q_UNUSED(to); }
 
     static DocumentServices &none()
     {

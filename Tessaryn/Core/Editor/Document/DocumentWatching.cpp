@@ -22,9 +22,9 @@ void DocumentManager::watchWithoutStoppingAutosave(const QString &path)
 {
     d->m_watch.reset();
     QPointer<DocumentManager> self(this);
-    d->m_watch = Platform::FileSourceWatch::start(path, [self](int events) {
+    d->m_watch = Platform::FileSourceWatch::start(path, [self](int events, const std::optional<QString> &movedTo) {
         if (self)
-            self->handleFileSystemEvent(events);
+            self->handleFileSystemEvent(events, movedTo);
     });
 }
 
@@ -44,23 +44,28 @@ void DocumentManager::stopWatchingFile()
 {
     d->m_autoSaveTimer.stop();
     d->m_watch.reset();
+    d->m_awaitingFile = false;
 }
 
-void DocumentManager::handleFileSystemEvent(int events)
+void DocumentManager::handleFileSystemEvent(int events, const std::optional<QString> &movedTo)
 {
     const std::optional<QUrl> file = fileURL();
     if (!file)
         return;
     if (events & (Platform::FileSourceWatch::remove | Platform::FileSourceWatch::rename))
-        handleAtomicReplace(file->toLocalFile(), 0);
+        handleAtomicReplace(file->toLocalFile(), 0, movedTo);
     else if (events & Platform::FileSourceWatch::write)
         checkForExternalChange(file->toLocalFile());
 }
 
-void DocumentManager::handleAtomicReplace(const QString &path, int attempt)
+void DocumentManager::handleAtomicReplace(const QString &path, int attempt, const std::optional<QString> &movedTo)
 {
-    if (attempt == 0)
+    if (attempt == 0) {
         stopWatchingFile();
+        d->m_awaitingFile = true;
+    } else if (!d->m_awaitingFile) {
+        return; // the owner stopped watching the file
+    }
     if (QFileInfo::exists(path)) {
         d->m_fileMissing = false;
         startWatchingFile(path);
@@ -69,19 +74,35 @@ void DocumentManager::handleAtomicReplace(const QString &path, int attempt)
         return;
     }
     if (attempt >= d->m_timings.replaceRetries) {
+        d->m_awaitingFile = false;
+        // A rename is followed only now: programs that save by renaming the old file
+        // aside put a new one in its place, and the document stays with that.
+        if (movedTo && QFileInfo::exists(*movedTo)) {
+            followMove(path, *movedTo);
+            return;
+        }
         // Gone for good: the text stays in the tab and counts as unsaved.
         d->m_fileMissing = true;
         setModified(true);
+        reportMissingFile(path, tr("Its text stays open here; saving writes the file again."));
         return;
     }
     QPointer<DocumentManager> self(this);
-    QTimer::singleShot(d->m_timings.replaceRetryMs, this, [self, path, attempt] {
+    QTimer::singleShot(d->m_timings.replaceRetryMs, this, [self, path, attempt, movedTo] {
         if (!self)
             return;
         const std::optional<QUrl> file = self->fileURL();
         if (file && file->toLocalFile() == path)
-            self->handleAtomicReplace(path, attempt + 1);
+            self->handleAtomicReplace(path, attempt + 1, movedTo);
     });
+}
+
+void DocumentManager::followMove(const QString &from, const QString &to)
+{
+    // The file index hears of the move too, so that the tab, the recent files and the
+    // bookmarks follow it as they follow a move inside a workspace folder.
+    handleFileRenamed(QUrl::fromLocalFile(to));
+    d->m_services.fileDidMove(from, to);
 }
 
 void DocumentManager::checkForExternalChange(const QString &path)

@@ -42,4 +42,9 @@ void IndexedDocumentServices::fileDidDelete(const QString &path)
     m_index.handleDidDelete(path, false);
 }
 
+void IndexedDocumentServices::fileDidMove(const QString &from, const QString &to)
+{
+    m_index.handleDidMove(from, to, false);
+}
+
 } // namespace Tessaryn

@@ -23,6 +23,7 @@ public:
     void refreshBookmarkIfStale(const QString &path) override;
     void refreshBookmark(const QString &path) override;
     void fileDidDelete(const QString &path) override;
+    void fileDidMove(const QString &from, const QString &to) override;
 
 private:
     Zorvel::BookmarkStore &m_bookmarks;

@@ -201,7 +201,9 @@ public:
     bool canGoForwardInFocusedTab() const;
     bool handleTabResourceMoved(const ResourceScope &scope, const QString &to,
                                 const std::function<std::optional<QString>(const QUrl &)> &title);
-    bool handleTabResourceDeleted(const ResourceScope &scope);
+    // Tabs inside the scope leave it by their history rule, except those `keeps`
+    // answers true for: they go on showing their address.
+    bool handleTabResourceDeleted(const ResourceScope &scope, const std::function<bool(const TabID &)> &keeps = {});
 
 Q_SIGNALS:
     void delegateChanged();

@@ -157,14 +157,14 @@ bool PanorelController::canGoForwardInFocusedTab() const
     return id && forwardEntry(*id).has_value();
 }
 
-bool PanorelController::handleTabResourceDeleted(const ResourceScope &scope)
+bool PanorelController::handleTabResourceDeleted(const ResourceScope &scope, const std::function<bool(const TabID &)> &keeps)
 {
     bool changed = !d->tabStore->purge(scope).isEmpty();
     const auto covers = scope.matcher();
     QList<TabID> affected;
     for (const auto &pane : d->internalController->rootNode().allPanes()) {
         for (const TabItem &tab : pane->tabs()) {
-            if (tab.url && covers(*tab.url))
+            if (tab.url && covers(*tab.url) && !(keeps && keeps(tab.tabId())))
                 affected.append(tab.tabId());
         }
     }
