@@ -1,5 +1,6 @@
 #include "ZorvelFiles/FileTree/DiskOperations.h"
 
+#include "Platform/RegularFile.h"
 #include "ZorvelFiles/PathUtils.h"
 
 #include <QDir>
@@ -31,10 +32,13 @@ bool linkStatus(const QString &path, struct stat &info)
 
 bool copyFile(const QString &from, const QString &to, mode_t mode)
 {
-    QFile source(from);
+    // Read only as the regular file it was seen to be: something else put in its place
+    // meanwhile is not read.
+    const Platform::RegularFile::Opened opened = Platform::RegularFile::open(from);
     QFile target(to);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!opened.file || !target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
+    QFile &source = *opened.file;
     bool ok = true;
     while (ok && !source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
