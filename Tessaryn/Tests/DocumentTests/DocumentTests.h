@@ -98,3 +98,10 @@ private slots:
     void settingReadsItsValue_data();
     void settingReadsItsValue();
 };
+
+class LatestResultTests : public QObject {
+    Q_OBJECT
+private slots:
+    void onlyTheLatestRunIsDelivered();
+    void aGoneReceiverIsNeverCalled();
+};

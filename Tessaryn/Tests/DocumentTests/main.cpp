@@ -14,5 +14,6 @@ int main(int argc, char **argv)
         DocumentWatchingTests,
         DocumentPluginTests,
         DocumentServicesTests,
-        TitleBindingTests>(argc, argv);
+        TitleBindingTests,
+        LatestResultTests>(argc, argv);
 }

@@ -6,12 +6,9 @@
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QImageReader>
 #include <QMovie>
-#include <QPointer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace Tessaryn {
 
@@ -56,32 +53,24 @@ QWidget *ImagePane::focusTarget() const
 
 void ImagePane::load(const QUrl &url)
 {
-    const quint64 generation = ++m_generation;
     m_scrollView->setImage(QImage());
     delete m_movie;
     m_movie = nullptr;
     const QString path = url.toLocalFile();
-    QPointer<ImagePane> self(this);
-    auto *watcher = new QFutureWatcher<ReadImage>(this);
-    connect(watcher, &QFutureWatcher<ReadImage>::finished, this, [self, watcher, generation] {
-        watcher->deleteLater();
-        // A newer load has started since: its result is the one to show.
-        if (!self || generation != self->m_generation)
-            return;
-        const ReadImage read = watcher->result();
+    // A newer load started meanwhile has the result to show.
+    m_read.start(this, [path] { return readImage(path); }, [this](const ReadImage &read) {
         if (!read.animation.isEmpty()) {
-            self->m_movie = new QMovie(self);
-            auto *frames = new QBuffer(self->m_movie); // the movie reads its frames from it
+            m_movie = new QMovie(this);
+            auto *frames = new QBuffer(m_movie); // the movie reads its frames from it
             frames->setData(read.animation);
-            self->m_movie->setDevice(frames);
-            self->m_scrollView->setMovie(self->m_movie);
-            self->m_movie->start();
+            m_movie->setDevice(frames);
+            m_scrollView->setMovie(m_movie);
+            m_movie->start();
         } else {
-            self->m_scrollView->setImage(read.image);
+            m_scrollView->setImage(read.image);
         }
-        emit self->imageShown();
+        emit imageShown();
     });
-    watcher->setFuture(QtConcurrent::run(readImage, path));
 }
 
 } // namespace Tessaryn

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Concurrency/LatestResult.h"
 #include "UI/TabContent/ViewerPane.h"
 
 class QMovie;
@@ -29,7 +30,7 @@ protected:
 private:
     ImageScrollView *m_scrollView;
     QMovie *m_movie = nullptr;
-    quint64 m_generation = 0;
+    LatestResult m_read;
 };
 
 } // namespace Tessaryn

@@ -10,15 +10,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QFutureWatcher>
 #include <QLabel>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace Tessaryn {
 
@@ -117,18 +114,9 @@ QWidget *PreviewPane::focusTarget() const
 
 void PreviewPane::load(const QUrl &url)
 {
-    const quint64 generation = ++m_generation;
     const QString path = url.toLocalFile();
-    QPointer<PreviewPane> self(this);
-    auto *watcher = new QFutureWatcher<PreviewRead>(this);
-    connect(watcher, &QFutureWatcher<PreviewRead>::finished, this, [self, watcher, generation] {
-        watcher->deleteLater();
-        if (!self || generation != self->m_generation)
-            return;
-        const PreviewRead read = watcher->result();
-        self->show(read.facts, read.iconNames, read.text);
-    });
-    watcher->setFuture(QtConcurrent::run(readPreview, path));
+    m_read.start(this, [path] { return readPreview(path); },
+                 [this](const PreviewRead &read) { show(read.facts, read.iconNames, read.text); });
 }
 
 void PreviewPane::show(const PreviewFacts &facts, const QStringList &iconNames, const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Concurrency/LatestResult.h"
 #include "UI/TabContent/ViewerPane.h"
 
 #include <QDateTime>
@@ -59,7 +60,7 @@ private:
     QLabel *m_details;
     QPushButton *m_open;
     QPlainTextEdit *m_text;
-    quint64 m_generation = 0;
+    LatestResult m_read;
 };
 
 } // namespace Tessaryn
