@@ -16,11 +16,15 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace Tessaryn {
 
 namespace {
+struct Listing {
+    QList<Platform::FileVersion> versions; // newest first
+    QString currentText;
+};
+
 // A file that cannot be read, or whose bytes are not UTF-8, shows as an empty text.
 QString readText(const QString &path)
 {
@@ -99,38 +103,30 @@ VersionBrowserWindow::~VersionBrowserWindow() = default;
 
 void VersionBrowserWindow::reload()
 {
-    const int generation = ++m_readGeneration;
-    QPointer<VersionBrowserWindow> self(this);
     const QString path = m_filePath;
     VersionStore *store = &m_store;
     // The listing and the reads run off the GUI thread; a window closed meanwhile
     // drops the answer.
-    (void)QtConcurrent::run([self, generation, path, store] {
-        QList<Platform::FileVersion> versions = store->versions(path);
-        std::sort(versions.begin(), versions.end(), [](const auto &a, const auto &b) {
+    m_listing.start(this, [path, store] {
+        Listing listing{store->versions(path), readText(path)};
+        std::sort(listing.versions.begin(), listing.versions.end(), [](const auto &a, const auto &b) {
             return a.modificationDate > b.modificationDate;
         });
-        QString current = readText(path);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, generation, versions, current] {
-                if (!self || generation != self->m_readGeneration)
-                    return;
-                self->m_currentText = current;
-                self->m_versions = versions;
-                self->m_currentPane->setContent(current, std::nullopt);
-                const QLocale locale;
-                self->m_list->clear();
-                for (const auto &version : versions)
-                    self->m_list->addItem(locale.toString(version.modificationDate.toLocalTime(), QLocale::ShortFormat));
-                self->m_loaded = true;
-                if (!versions.isEmpty())
-                    self->m_list->setCurrentRow(0);
-                else
-                    self->showVersion(-1);
-                emit self->loaded();
-            },
-            Qt::QueuedConnection);
+        return listing;
+    }, [this](const Listing &listing) {
+        m_currentText = listing.currentText;
+        m_versions = listing.versions;
+        m_currentPane->setContent(m_currentText, std::nullopt);
+        const QLocale locale;
+        m_list->clear();
+        for (const auto &version : m_versions)
+            m_list->addItem(locale.toString(version.modificationDate.toLocalTime(), QLocale::ShortFormat));
+        m_loaded = true;
+        if (!m_versions.isEmpty())
+            m_list->setCurrentRow(0);
+        else
+            showVersion(-1);
+        emit loaded();
     });
 }
 
@@ -149,25 +145,17 @@ void VersionBrowserWindow::showVersion(int row)
 {
     m_restore->setEnabled(row >= 0 && row < m_versions.size());
     if (row < 0 || row >= m_versions.size()) {
+        m_versionRead.invalidate();
         m_versionTitle->setText(tr("No Earlier Versions"));
         m_versionPane->setContent(QString(), std::nullopt);
         return;
     }
     const Platform::FileVersion version = m_versions.at(row);
     m_versionTitle->setText(m_list->item(row)->text());
-    QPointer<VersionBrowserWindow> self(this);
     const QString stored = version.storedPath;
-    (void)QtConcurrent::run([self, stored, row] {
-        const QString text = readText(stored);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, text, row] {
-                // Only the row still chosen is shown.
-                if (self && self->m_list->currentRow() == row)
-                    self->m_versionPane->setContent(text, self->m_currentText);
-            },
-            Qt::QueuedConnection);
-    });
+    // Only the version chosen last is shown.
+    m_versionRead.start(this, [stored] { return readText(stored); },
+                        [this](const QString &text) { m_versionPane->setContent(text, m_currentText); });
 }
 
 void VersionBrowserWindow::restoreSelected()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Concurrency/LatestResult.h"
 #include "Platform/FileVersionStore.h"
 
 #include <QMap>
@@ -67,7 +68,8 @@ private:
     VersionPaneEditor *m_currentPane;
     VersionPaneEditor *m_versionPane;
     bool m_loaded = false;
-    int m_readGeneration = 0;
+    LatestResult m_listing;     // the file and its versions
+    LatestResult m_versionRead; // the chosen version's text
 };
 
 } // namespace Tessaryn
