@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Core/Editor/LinkPopover/LinkTargetPicker.h"
+#include "UI/Editor/Links/ClickToEditLabel.h"
 
 #include <QWidget>
 
 class QPushButton;
-class QStackedLayout;
 
 namespace Markloom {
 class AutoFocusTextField;
@@ -33,8 +33,8 @@ public:
     QString text() const { return m_text; }
     void setText(const QString &text);
     LinkTargetFieldModel &model() { return m_model; }
-    QPushButton *label() const { return m_label; }
-    Markloom::AutoFocusTextField *field() const { return m_field; }
+    QPushButton *label() const { return m_look.label(); }
+    Markloom::AutoFocusTextField *field() const { return m_look.field(); }
 
 signals:
     void textEdited(const QString &text);
@@ -44,11 +44,8 @@ private:
     void updateLabel();
 
     QString m_text;
-    bool m_centered;
     LinkTargetFieldModel m_model;
-    QStackedLayout *m_stack = nullptr;
-    QPushButton *m_label = nullptr;
-    Markloom::AutoFocusTextField *m_field = nullptr;
+    ClickToEditLabel m_look;
 };
 
 } // namespace Tessaryn

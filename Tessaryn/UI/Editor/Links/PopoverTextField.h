@@ -1,10 +1,11 @@
 #pragma once
 
+#include "UI/Editor/Links/ClickToEditLabel.h"
+
 #include <QWidget>
 
 #include <functional>
 
-class QStackedLayout;
 class QPushButton;
 
 namespace Markloom {
@@ -35,14 +36,8 @@ public:
     // The two-way binding: the owner's value, pushed in when it differs.
     void setText(const QString &text);
     bool isEditing() const { return m_isEditing; }
-    QPushButton *label() const { return m_label; }
-    Markloom::AutoFocusTextField *field() const { return m_field; }
-
-    // Puts `text` on a click-to-edit label as written (never read as a mnemonic),
-    // elided in the middle to `width`.
-    static void showOnLabel(QPushButton *label, const QString &text, int width);
-    // The 12-pixel font of the label and the field, the system's fixed-width one when `monospaced`.
-    static QFont fieldFont(bool monospaced);
+    QPushButton *label() const { return m_look.label(); }
+    Markloom::AutoFocusTextField *field() const { return m_look.field(); }
 
 signals:
     void textEdited(const QString &text);
@@ -57,9 +52,7 @@ private:
     Options m_options;
     QString m_text;
     bool m_isEditing = false;
-    QStackedLayout *m_stack = nullptr;
-    QPushButton *m_label = nullptr;
-    Markloom::AutoFocusTextField *m_field = nullptr;
+    ClickToEditLabel m_look;
 };
 
 } // namespace Tessaryn
