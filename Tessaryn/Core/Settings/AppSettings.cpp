@@ -5,6 +5,8 @@
 #include "Markloom/Outline/OutlinePlugin.h"
 #include "Platform/UserDefaults.h"
 
+#include <QMetaProperty>
+
 namespace Tessaryn {
 
 const QString AppSettings::outlineFollowsCursorKey = QLatin1String(Markloom::OutlinePlugin::followsCursorKey);
@@ -14,7 +16,7 @@ AppSettings::AppSettings(Platform::UserDefaults &store, QObject *parent)
     , m_store(store)
 {
     // Remember every value as it is now; later signals then carry only real changes.
-    for (const QString &key : announcers().keys())
+    for (const QString &key : propertyIndexes().keys())
         announce(key);
     connect(&m_store, &Platform::UserDefaults::valueChanged, this, &AppSettings::announce);
 }
@@ -107,86 +109,55 @@ void AppSettings::setToolbarStyle(const QString &style) { m_store.set(toolbarSty
 QVariantMap AppSettings::userKeyEquivalents() const { return m_store.map(userKeyEquivalentsKey); }
 void AppSettings::setUserKeyEquivalents(const QVariantMap &equivalents) { m_store.set(userKeyEquivalentsKey, equivalents); }
 
-template <typename Value, typename Argument>
-void AppSettings::announceIfChanged(const QString &key, const Value &value, void (AppSettings::*signal)(Argument))
+const QHash<QString, int> &AppSettings::propertyIndexes()
 {
-    const QVariant now = QVariant::fromValue(value);
+    static const QHash<QString, int> indexes = [] {
+        const std::pair<QString, const char *> properties[] = {
+            {autoSaveEnabledKey, "autoSaveEnabled"},
+            {externalChangePolicyKey, "externalChangePolicy"},
+            {openLinksInNewTabKey, "openLinksInNewTab"},
+            {virtualCursorKey, "virtualCursor"},
+            {linkPopoverModeBarKey, "linkPopoverModeBar"},
+            {webviewPrewarmKey, "webviewPrewarm"},
+            {prefillHeadingKey, "prefillHeading"},
+            {hideMarkdownExtensionsKey, "hideMarkdownExtensions"},
+            {titleBindingKey, "titleBinding"},
+            {sidebarVisibleKey, "sidebarVisible"},
+            {workspaceNamesOnHoverKey, "workspaceNamesOnHover"},
+            {navButtonPlacementKey, "navButtonPlacement"},
+            {outlineFollowsCursorKey, "outlineFollowsCursor"},
+            {blockTypePickerKey, "blockTypePicker"},
+            {keepVersionHistoryKey, "keepVersionHistory"},
+            {versionRetentionDaysKey, "versionRetentionDays"},
+            {toolbarStyleKey, "toolbarStyle"},
+            {userKeyEquivalentsKey, "userKeyEquivalents"},
+        };
+        QHash<QString, int> table;
+        for (const auto &[key, name] : properties) {
+            const int index = staticMetaObject.indexOfProperty(name);
+            Q_ASSERT(index >= 0 && staticMetaObject.property(index).hasNotifySignal());
+            table.insert(key, index);
+        }
+        return table;
+    }();
+    return indexes;
+}
+
+void AppSettings::announce(const QString &key)
+{
+    const auto index = propertyIndexes().constFind(key);
+    if (index == propertyIndexes().constEnd())
+        return;
+    const QMetaProperty property = staticMetaObject.property(*index);
+    const QVariant now = property.read(this);
     const auto last = m_lastSeen.constFind(key);
     if (last != m_lastSeen.constEnd() && *last == now)
         return;
     const bool firstLook = last == m_lastSeen.constEnd();
     m_lastSeen.insert(key, now);
+    // The signal's one argument has the property's type.
     if (!firstLook)
-        emit(this->*signal)(value);
-}
-
-void AppSettings::announce(const QString &key)
-{
-    if (const Announcer announcer = announcers().value(key))
-        announcer(*this, key);
-}
-
-const QHash<QString, AppSettings::Announcer> &AppSettings::announcers()
-{
-    static const QHash<QString, Announcer> table{
-        {autoSaveEnabledKey,
-         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.autoSaveEnabled(), &AppSettings::autoSaveEnabledChanged); }},
-        {externalChangePolicyKey,
-         [](AppSettings &s, const QString &k) {
-             s.announceIfChanged(k, s.externalChangePolicy(), &AppSettings::externalChangePolicyChanged);
-         }},
-        {openLinksInNewTabKey,
-         [](AppSettings &s, const QString &k) {
-             s.announceIfChanged(k, s.openLinksInNewTab(), &AppSettings::openLinksInNewTabChanged);
-         }},
-        {virtualCursorKey,
-         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.virtualCursor(), &AppSettings::virtualCursorChanged); }},
-        {linkPopoverModeBarKey,
-         [](AppSettings &s, const QString &k) {
-             s.announceIfChanged(k, s.linkPopoverModeBar(), &AppSettings::linkPopoverModeBarChanged);
-         }},
-        {webviewPrewarmKey,
-         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.webviewPrewarm(), &AppSettings::webviewPrewarmChanged); }},
-        {prefillHeadingKey,
-         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.prefillHeading(), &AppSettings::prefillHeadingChanged); }},
-        {hideMarkdownExtensionsKey,
-         [](AppSettings &s, const QString &k) {
-             s.announceIfChanged(k, s.hideMarkdownExtensions(), &AppSettings::hideMarkdownExtensionsChanged);
-         }},
-        {titleBindingKey,
-         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.titleBinding(), &AppSettings::titleBindingChanged); }},
-        {sidebarVisibleKey,
-         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.sidebarVisible(), &AppSettings::sidebarVisibleChanged); }},
-        {workspaceNamesOnHoverKey,
-         [](AppSettings &s, const QString &k) {
-             s.announceIfChanged(k, s.workspaceNamesOnHover(), &AppSettings::workspaceNamesOnHoverChanged);
-         }},
-        {navButtonPlacementKey,
-         [](AppSettings &s, const QString &k) {
-             s.announceIfChanged(k, s.navButtonPlacement(), &AppSettings::navButtonPlacementChanged);
-         }},
-        {outlineFollowsCursorKey,
-         [](AppSettings &s, const QString &k) {
-             s.announceIfChanged(k, s.outlineFollowsCursor(), &AppSettings::outlineFollowsCursorChanged);
-         }},
-        {blockTypePickerKey,
-         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.blockTypePicker(), &AppSettings::blockTypePickerChanged); }},
-        {keepVersionHistoryKey,
-         [](AppSettings &s, const QString &k) {
-             s.announceIfChanged(k, s.keepVersionHistory(), &AppSettings::keepVersionHistoryChanged);
-         }},
-        {versionRetentionDaysKey,
-         [](AppSettings &s, const QString &k) {
-             s.announceIfChanged(k, s.versionRetentionDays(), &AppSettings::versionRetentionDaysChanged);
-         }},
-        {toolbarStyleKey,
-         [](AppSettings &s, const QString &k) { s.announceIfChanged(k, s.toolbarStyle(), &AppSettings::toolbarStyleChanged); }},
-        {userKeyEquivalentsKey,
-         [](AppSettings &s, const QString &k) {
-             s.announceIfChanged(k, s.userKeyEquivalents(), &AppSettings::userKeyEquivalentsChanged);
-         }},
-    };
-    return table;
+        property.notifySignal().invoke(this, Qt::DirectConnection, QGenericArgument(now.typeName(), now.constData()));
 }
 
 } // namespace Tessaryn

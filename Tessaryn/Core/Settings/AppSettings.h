@@ -144,12 +144,10 @@ private:
     bool flag(const QString &key) const;
     QString text(const QString &key) const;
     qint64 number(const QString &key) const;
-    // Emits the key's signal when its value differs from the one last seen.
+    // Emits the key's change signal when its value differs from the one last seen.
     void announce(const QString &key);
-    using Announcer = void (*)(AppSettings &, const QString &key);
-    static const QHash<QString, Announcer> &announcers(); // one per key with a signal
-    template <typename Value, typename Argument>
-    void announceIfChanged(const QString &key, const Value &value, void (AppSettings::*signal)(Argument));
+    // The property of each key: its getter and its change signal.
+    static const QHash<QString, int> &propertyIndexes();
 
     Platform::UserDefaults &m_store;
     QHash<QString, QVariant> m_lastSeen;

@@ -105,7 +105,7 @@ void AppSettingsTests::registrationMatchesTheGetters()
         QCOMPARE(rig.store.object(it.key()), it.value());
     }
     // The file-type switches come in their own registration, after the table.
-    for (const QString &key : {"labs.appAllowsImages", "labs.appAllowsVideo", "labs.appAllowsPDFs"})
+    for (const QString &key : QStringList{"labs.appAllowsImages", "labs.appAllowsVideo", "labs.appAllowsPDFs"})
         QCOMPARE(rig.store.object(key), QVariant(true));
     // Registering writes nothing to the file.
     QVERIFY(rig.elsewhere.storedKeys().isEmpty());
