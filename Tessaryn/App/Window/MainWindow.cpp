@@ -128,25 +128,26 @@ std::optional<QUuid> MainWindow::windowID() const
 
 void MainWindow::installTabPlugins()
 {
+    using Slot = TabPluginCatalogue::Slot;
+    using Plugin = std::shared_ptr<Markloom::BridgePlugin>;
     // The editor plugins that live with the widgets: those that show over the editor, the
     // context menu and the web view's maker.
-    installEditorViewPlugins(*m_workspaceState);
-    m_workspaceState->setPluginFactory(TabPluginSlot::contextMenu, [](const TabPluginInputs &, Markloom::WebViewContext &) {
+    TabPluginCatalogue &plugins = m_workspaceState->plugins();
+    installEditorViewPlugins(plugins);
+    plugins.setFactory(Slot::contextMenu, [](const TabPluginInputs &, Markloom::WebViewContext &) -> Plugin {
         return std::make_shared<ContextMenuPlugin>();
     });
     // With spare web views on, editors take the window's ready spare when there is one.
     const QPointer<MainWindow> self(this);
     m_warmer = new Markloom::MarkloomWebViewPrewarmer(&EditorWebViewWarmerProviderPlugin::makeSpareWebView,
                                                       [self]() -> QWidget * { return self; }, this);
-    m_workspaceState->setPluginFactory(TabPluginSlot::webViewProvider,
-                                       [warmer = QPointer<Markloom::MarkloomWebViewPrewarmer>(m_warmer)](
-                                           const TabPluginInputs &inputs, Markloom::WebViewContext &)
-                                           -> std::shared_ptr<Markloom::BridgePlugin> {
-                                           auto base = std::make_shared<EditorWebViewProviderPlugin>();
-                                           if (!inputs.prewarm || !warmer)
-                                               return base;
-                                           return std::make_shared<EditorWebViewWarmerProviderPlugin>(base, warmer);
-                                       });
+    plugins.setFactory(Slot::webViewProvider, [warmer = QPointer<Markloom::MarkloomWebViewPrewarmer>(m_warmer)](
+                                                  const TabPluginInputs &inputs, Markloom::WebViewContext &) -> Plugin {
+        auto base = std::make_shared<EditorWebViewProviderPlugin>();
+        if (!inputs.prewarm || !warmer)
+            return base;
+        return std::make_shared<EditorWebViewWarmerProviderPlugin>(base, warmer);
+    });
 }
 
 void MainWindow::buildChrome()

@@ -1,143 +1,31 @@
 #include "Core/Workspace/WorkspaceState.h"
 
 #include "Core/Editor/Document/DocumentPlugin.h"
-#include "Core/Editor/Export/ExportPlugin.h"
-#include "Core/Editor/Media/MediaResolverPlugin.h"
-#include "Core/Editor/Navigation/NavigationPlugin.h"
-#include "Core/Editor/Title/TitleBindingPlugin.h"
-#include "Core/Models/EditorFileType.h"
 #include "Core/Models/TabAddress.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Theme/ThemeManager.h"
-#include "Core/Theme/ThemePlugin.h"
 #include "Core/Workspace/TabManager.h"
 
-#include "Markloom/AutoFocus/AutoFocusPlugin.h"
-#include "Markloom/DocStats/DocStatsPlugin.h"
-#include "Markloom/EditorModes/EditorModesPlugin.h"
-#include "Markloom/Find/FindPlugin.h"
-#include "Markloom/Formatting/FormattingPlugin.h"
-#include "Markloom/Lifecycle/LifecyclePlugin.h"
-#include "Markloom/Outline/OutlinePlugin.h"
-#include "Markloom/Selection/SelectionPlugin.h"
-#include "Markloom/Settings/SettingsSyncPlugin.h"
-#include "Markloom/SpellChecking/SpellCheckingPlugin.h"
-#include "Markloom/Table/TablePlugin.h"
-#include "Markloom/VirtualCursor/VirtualCursorPlugin.h"
 #include "Markloom/WebViewContext.h"
-
 #include "Platform/UserDefaults.h"
 #include "ZorvelFiles/FileIndex/FileEvents.h"
 #include "ZorvelFiles/FileIndex/FileIndex.h"
-#include "ZorvelFiles/FileIndex/WikiTargetIndex.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
 
 #include <QCoreApplication>
 
 namespace Tessaryn {
 
-namespace {
-
-using Inputs = TabPluginInputs;
-using Context = Markloom::WebViewContext;
-
-template <typename P, typename... Args>
-std::shared_ptr<Markloom::BridgePlugin> make(Args &&...args)
-{
-    return std::make_shared<P>(std::forward<Args>(args)...);
-}
-
-} // namespace
-
 WorkspaceState::WorkspaceState(QObject *parent) : WorkspaceState(Dependencies{}, parent) {}
 
 WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
     : QObject(parent),
       m_dependencies(std::move(dependencies)),
-      m_settings(m_dependencies.settings ? *m_dependencies.settings : AppSettings::standard())
+      m_settings(m_dependencies.settings ? *m_dependencies.settings : AppSettings::standard()),
+      m_plugins(TabPluginCatalogue::withCoreFactories(m_dependencies.overlays, m_dependencies.themeManager, m_settings))
 {
     if (!m_dependencies.documents.settings)
         m_dependencies.documents.settings = &m_settings;
-
-    // The plugins the core builds itself; the other slots are filled by their owners.
-    m_factories[TabPluginSlot::settingsSync] = [](const Inputs &, Context &) { return make<Markloom::SettingsSyncPlugin>(); };
-    m_factories[TabPluginSlot::lifecycle] = [](const Inputs &, Context &) { return make<Markloom::LifecyclePlugin>(); };
-    m_factories[TabPluginSlot::document] = [](const Inputs &inputs, Context &) {
-        return make<DocumentPlugin>(inputs.documentManager);
-    };
-    m_factories[TabPluginSlot::autoFocus] = [this](const Inputs &inputs, Context &) {
-        // Asked at every "ready": the tab may have been switched to or away from meanwhile.
-        return make<Markloom::AutoFocusPlugin>([self = QPointer<WorkspaceState>(this), key = inputs.key] {
-            return self && self->m_tabManager && self->m_tabManager->isActiveTab(key);
-        });
-    };
-    m_factories[TabPluginSlot::spellChecking] = [](const Inputs &, Context &) { return make<Markloom::SpellCheckingPlugin>(); };
-    m_factories[TabPluginSlot::find] = [](const Inputs &inputs, Context &) {
-        const std::weak_ptr<DocumentManager> manager = inputs.documentManager;
-        return make<Markloom::FindPlugin>([manager] {
-            const auto strong = manager.lock();
-            return strong && strong->hasDocument();
-        });
-    };
-    m_factories[TabPluginSlot::docStats] = [](const Inputs &, Context &) { return make<Markloom::DocStatsPlugin>(); };
-    m_factories[TabPluginSlot::outline] = [this](const Inputs &, Context &) { return make<Markloom::OutlinePlugin>(m_settings.store()); };
-    m_factories[TabPluginSlot::selection] = [](const Inputs &, Context &) { return make<Markloom::SelectionPlugin>(); };
-    m_factories[TabPluginSlot::table] = [](const Inputs &, Context &) { return make<Markloom::TablePlugin>(); };
-    m_factories[TabPluginSlot::formatting] = [](const Inputs &, Context &) {
-        return make<Markloom::FormattingPlugin>();
-    };
-    m_factories[TabPluginSlot::virtualCursor] = [](const Inputs &, Context &) { return make<Markloom::VirtualCursorPlugin>(); };
-    m_factories[TabPluginSlot::editorModes] = [](const Inputs &, Context &) { return make<Markloom::EditorModesPlugin>(); };
-    m_factories[TabPluginSlot::theme] = [this](const Inputs &, Context &) -> std::shared_ptr<Markloom::BridgePlugin> {
-        if (!m_dependencies.themeManager)
-            return nullptr;
-        return make<ThemePlugin>(*m_dependencies.themeManager);
-    };
-    m_factories[TabPluginSlot::exportDocument] = [](const Inputs &inputs, Context &) {
-        return make<ExportPlugin>(inputs.currentDocumentFile);
-    };
-    m_factories[TabPluginSlot::navigation] = [](const Inputs &inputs, Context &) {
-        const auto lookup = [document = inputs.currentDocumentFile,
-                             roots = inputs.rootPaths](const QString &name) -> std::optional<QUrl> {
-            const std::optional<QUrl> file = document();
-            const std::optional<QString> found = Zorvel::WikiTargetIndex::shared().lookupWikiTarget(
-                name, roots(), file ? file->toLocalFile() : QString(), EditorFileType::wikiExtensions());
-            return found ? std::optional<QUrl>(QUrl::fromLocalFile(*found)) : std::nullopt;
-        };
-        return make<NavigationPlugin>(inputs.currentDocumentFile, lookup, inputs.openInApp);
-    };
-    m_factories[TabPluginSlot::linkPopover] = [this](const Inputs &inputs, Context &context) {
-        return make<LinkPopoverPlugin>(context.plugin<NavigationPlugin>(), inputs.files, inputs.rootURL,
-                                       inputs.currentDocumentFile, m_dependencies.overlays.showLinkPopover);
-    };
-    m_factories[TabPluginSlot::linkAutocomplete] = [this](const Inputs &inputs, Context &) {
-        const auto generate = [roots = inputs.rootPaths](const QUrl &file) -> std::optional<QString> {
-            const QString target = Zorvel::WikiTargetIndex::shared().generateWikiTarget(
-                file.toLocalFile(), roots(), EditorFileType::wikiExtensions());
-            return target.isEmpty() ? std::nullopt : std::optional<QString>(target);
-        };
-        return make<LinkAutocompletePlugin>([files = inputs.files] { return std::optional<QList<QUrl>>(files()); },
-                                            inputs.rootURL, inputs.currentDocumentFile, generate,
-                                            m_dependencies.overlays.showLinkList);
-    };
-    m_factories[TabPluginSlot::mediaDrop] = [this](const Inputs &inputs, Context &) {
-        return make<MediaDropPlugin>(inputs.documentManager, inputs.workspaceRoots, inputs.notify,
-                                     m_dependencies.overlays.presentMediaSettings);
-    };
-    m_factories[TabPluginSlot::mediaResolver] = [](const Inputs &inputs, Context &) {
-        const auto lookup = [document = inputs.currentDocumentFile, roots = inputs.rootPaths](const QStringList &targets) {
-            const std::optional<QUrl> file = document();
-            QList<std::optional<QUrl>> found;
-            for (const std::optional<QString> &path : Zorvel::WikiTargetIndex::shared().lookupWikiTargets(
-                     targets, roots(), file ? file->toLocalFile() : QString(), EditorFileType::wikiExtensions()))
-                found.append(path ? std::optional<QUrl>(QUrl::fromLocalFile(*path)) : std::nullopt);
-            return found;
-        };
-        return make<MediaResolverPlugin>(inputs.currentDocumentFile, inputs.workspaceRoots, lookup);
-    };
-    m_factories[TabPluginSlot::titleBinding] = [](const Inputs &inputs, Context &) {
-        return make<TitleBindingPlugin>(inputs.documentManager, inputs.renameInTree);
-    };
 
     if (m_dependencies.subscribeToFileIndex) {
         const QPointer<WorkspaceState> self(this);
@@ -157,25 +45,6 @@ WorkspaceState::~WorkspaceState()
 {
     for (const auto &cancel : std::as_const(m_unsubscribeFileEvents))
         cancel();
-}
-
-const QList<TabPluginSlot> &WorkspaceState::tabPluginOrder()
-{
-    using S = TabPluginSlot;
-    static const QList<TabPluginSlot> order{
-        S::settingsSync,  S::lifecycle,      S::document,     S::autoFocus,     S::reveal,
-        S::contextMenu,   S::spellChecking,  S::find,         S::findBar,       S::docStats,
-        S::outline,       S::selection,      S::table,        S::tablePalette,  S::formatting,
-        S::formattingMenu, S::virtualCursor, S::editorModes,  S::theme,         S::exportDocument,
-        S::navigation,    S::linkPopover,    S::linkAutocomplete, S::mediaDrop, S::mediaResolver,
-        S::titleBinding,  S::webViewProvider,
-    };
-    return order;
-}
-
-void WorkspaceState::setPluginFactory(TabPluginSlot slot, PluginFactory factory)
-{
-    m_factories[slot] = std::move(factory);
 }
 
 void WorkspaceState::setWorkspaceStore(Zorvel::WorkspaceStore *store)
@@ -222,14 +91,7 @@ void WorkspaceState::makeWebViewContext(const QString &key, const std::optional<
     };
 
     auto context = std::make_shared<Markloom::WebViewContext>();
-    const TabPluginInputs inputs = makeInputs(key, manager);
-    for (const TabPluginSlot slot : tabPluginOrder()) {
-        const auto factory = m_factories.find(slot);
-        if (factory == m_factories.end() || !factory->second)
-            continue;
-        if (auto plugin = factory->second(inputs, *context))
-            context->install(plugin);
-    }
+    m_plugins.install(makeInputs(key, manager), *context);
     m_contexts.insert(key, context);
 }
 
@@ -241,6 +103,7 @@ TabPluginInputs WorkspaceState::makeInputs(const QString &key, const std::shared
     inputs.key = key;
     inputs.documentManager = manager;
     inputs.prewarm = m_settings.webviewPrewarm();
+    inputs.isActiveTab = [self, key] { return self && self->m_tabManager && self->m_tabManager->isActiveTab(key); };
     inputs.currentDocumentFile = [weakManager]() -> std::optional<QUrl> {
         const auto strong = weakManager.lock();
         return strong ? strong->fileURL() : std::nullopt;

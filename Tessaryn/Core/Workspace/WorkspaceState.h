@@ -1,10 +1,8 @@
 #pragma once
 
 #include "Core/Editor/Document/DocumentManager.h"
-#include "Core/Editor/LinkAutocomplete/LinkAutocompletePlugin.h"
-#include "Core/Editor/LinkPopover/LinkPopoverPlugin.h"
-#include "Core/Editor/Media/MediaDropPlugin.h"
 #include "Core/Overlays/ToastCenter.h"
+#include "Core/Workspace/TabPluginCatalogue.h"
 #include "Core/Workspace/WindowWorkspaces.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
 
@@ -16,7 +14,6 @@
 #include <QUrl>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -35,67 +32,6 @@ class TabManager;
 class ThemeManager;
 class WorkspaceState;
 
-// The editor plugins of a tab, in the order every tab's editor context installs them.
-// Plugins that live with the widgets (the reveal cover, the context menu, the find bar,
-// the table palette, the formatting menu and the web-view provider) and those of
-// subsystems built later get their factory through setPluginFactory; a slot without a
-// factory installs nothing.
-enum class TabPluginSlot {
-    settingsSync,
-    lifecycle,
-    document,
-    autoFocus,
-    reveal,
-    contextMenu,
-    spellChecking,
-    find,
-    findBar,
-    docStats,
-    outline,
-    selection,
-    table,
-    tablePalette,
-    formatting,
-    formattingMenu,
-    virtualCursor,
-    editorModes,
-    theme,
-    exportDocument,
-    navigation,
-    linkPopover,
-    linkAutocomplete,
-    mediaDrop,
-    mediaResolver,
-    titleBinding,
-    webViewProvider,
-};
-
-// The widgets the link and media plugins show over a tab's editor: the link
-// completion list, the link popover and the media settings sheet. The widget layer
-// supplies them; without one a plugin shows nothing (completion stays idle, a link
-// focus is let go, a first media drop is not stored).
-struct TabOverlays {
-    LinkAutocompletePlugin::ShowList showLinkList;
-    LinkPopoverPlugin::ShowPopover showLinkPopover;
-    MediaDropPlugin::PresentSettingsSheet presentMediaSettings;
-};
-
-// What a plugin factory is given for one tab. The actions hold the window state and
-// the document weakly and answer empty once they are gone.
-struct TabPluginInputs {
-    QString key;
-    std::shared_ptr<DocumentManager> documentManager;
-    bool prewarm = false; // "labs.webviewPrewarm", read once per context
-    std::function<std::optional<QUrl>()> currentDocumentFile;
-    std::function<QStringList()> rootPaths;
-    std::function<QList<QUrl>()> workspaceRoots;
-    std::function<std::optional<QUrl>()> rootURL;
-    std::function<QList<QUrl>()> files;
-    std::function<void(const QString &message)> notify;
-    std::function<std::optional<QUrl>(const QUrl &, const QString &)> renameInTree;
-    std::function<void(const QUrl &)> openInApp;
-};
-
 // The per-window hub: owns the editor context of every tab of the window (and through
 // it the tab's document), answers the window-wide questions (focused tab and file,
 // title, unsaved state, sidebar selection) and runs the window-wide document
@@ -103,8 +39,6 @@ struct TabPluginInputs {
 class WorkspaceState : public QObject {
     Q_OBJECT
 public:
-    using PluginFactory = std::function<std::shared_ptr<Markloom::BridgePlugin>(const TabPluginInputs &,
-                                                                                Markloom::WebViewContext &)>;
     struct Dependencies {
         AppSettings *settings = nullptr;             // the application's settings when absent
         DocumentManager::Dependencies documents;     // handed to every tab's document
@@ -118,8 +52,8 @@ public:
     explicit WorkspaceState(Dependencies dependencies, QObject *parent = nullptr);
     ~WorkspaceState() override;
 
-    static const QList<TabPluginSlot> &tabPluginOrder();
-    void setPluginFactory(TabPluginSlot slot, PluginFactory factory);
+    // The plugins every tab's context installs; the widget layer fills its slots here.
+    TabPluginCatalogue &plugins() { return m_plugins; }
 
     ToastCenter &toasts() { return m_toasts; }
     AppSettings &settings() const { return m_settings; }
@@ -184,7 +118,7 @@ private:
     QPointer<WindowWorkspaces> m_workspaces;
     QPointer<Zorvel::WorkspaceStore> m_workspaceStore;
     QPointer<TabManager> m_tabManager;
-    std::map<TabPluginSlot, PluginFactory> m_factories;
+    TabPluginCatalogue m_plugins;
     QHash<QString, std::shared_ptr<Markloom::WebViewContext>> m_contexts;
     QHash<quint64, std::shared_ptr<Markloom::WebViewContext>> m_retiring;
     quint64 m_nextRetiring = 0;

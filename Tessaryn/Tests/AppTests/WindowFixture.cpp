@@ -46,8 +46,8 @@ WindowFixture::WindowFixture()
     environment.treeServices = {&watcher, nullptr, db, bookmarks.get()};
     window = std::make_unique<MainWindow>(environment);
     // No web engine here: the spell checker lives in its profile, and pages are fakes.
-    window->workspaceState().setPluginFactory(TabPluginSlot::spellChecking, {});
-    window->workspaceState().setPluginFactory(TabPluginSlot::webViewProvider, {});
+    window->workspaceState().plugins().setFactory(TabPluginCatalogue::Slot::spellChecking, {});
+    window->workspaceState().plugins().setFactory(TabPluginCatalogue::Slot::webViewProvider, {});
     window->resize(1100, 700);
 }
 

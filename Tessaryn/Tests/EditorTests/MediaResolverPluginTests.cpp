@@ -205,8 +205,8 @@ void MediaResolverPluginTests::configurationWritesRefreshDocumentsBelow()
 
 void MediaResolverPluginTests::windowStateInstallsTheLinkAndDropPlugins()
 {
-    using Slot = Tessaryn::TabPluginSlot;
-    const QList<Slot> order = Tessaryn::WorkspaceState::tabPluginOrder();
+    using Slot = Tessaryn::TabPluginCatalogue::Slot;
+    const QList<Slot> order = Tessaryn::TabPluginCatalogue::order();
     const QList<Slot> expected{Slot::navigation, Slot::linkPopover, Slot::linkAutocomplete, Slot::mediaDrop,
                                Slot::mediaResolver};
     for (qsizetype i = 1; i < expected.size(); ++i)
@@ -219,7 +219,7 @@ void MediaResolverPluginTests::windowStateInstallsTheLinkAndDropPlugins()
     dependencies.settings = &settings;
     dependencies.subscribeToFileIndex = false;
     Tessaryn::WorkspaceState state(dependencies);
-    state.setPluginFactory(Tessaryn::TabPluginSlot::spellChecking, {});
+    state.plugins().setFactory(Tessaryn::TabPluginCatalogue::Slot::spellChecking, {});
     state.makeWebViewContext(u"A"_s);
     const Markloom::WebViewContext *context = state.webViewContext(u"A"_s);
     QVERIFY(context->plugin<Tessaryn::LinkPopoverPlugin>());

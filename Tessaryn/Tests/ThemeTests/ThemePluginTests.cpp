@@ -118,7 +118,7 @@ void ThemePluginTests::windowStateInstallsItWhileTheStoreLives()
     dependencies.themeManager = f.manager.get();
     WorkspaceState state(dependencies);
     // The spell checker lives in the web engine's profile, which these tests do not start.
-    state.setPluginFactory(TabPluginSlot::spellChecking, {});
+    state.plugins().setFactory(TabPluginCatalogue::Slot::spellChecking, {});
     state.makeWebViewContext("A");
     QVERIFY(state.webViewContext("A")->plugin<ThemePlugin>());
     f.manager.reset();

@@ -333,7 +333,7 @@ void TabManagerTests::followedLinkOpensPerSetting()
     WorkspaceFixture f;
     f.documents.defaults.set(QStringLiteral("openLinksInNewTab"), stored);
     std::function<void(const QUrl &)> openInApp;
-    f.state->setPluginFactory(TabPluginSlot::contextMenu, [&](const TabPluginInputs &inputs, Markloom::WebViewContext &) {
+    f.state->plugins().setFactory(TabPluginCatalogue::Slot::contextMenu, [&](const TabPluginInputs &inputs, Markloom::WebViewContext &) {
         openInApp = inputs.openInApp;
         return std::shared_ptr<Markloom::BridgePlugin>();
     });

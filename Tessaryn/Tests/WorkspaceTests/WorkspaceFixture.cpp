@@ -45,7 +45,7 @@ WorkspaceFixture::WorkspaceFixture()
     state = std::make_shared<WorkspaceState>(dependencies);
     state->setWorkspaces(&workspaces);
     // The spell checker lives in the web engine's profile, which these tests do not start.
-    state->setPluginFactory(TabPluginSlot::spellChecking, {});
+    state->plugins().setFactory(TabPluginCatalogue::Slot::spellChecking, {});
 
     TabManager::Dependencies tabDependencies;
     tabDependencies.registerBookmark = [this](const QUrl &url) { bookmarked << url; };

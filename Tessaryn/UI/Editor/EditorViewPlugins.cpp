@@ -1,6 +1,6 @@
 #include "UI/Editor/EditorViewPlugins.h"
 
-#include "Core/Workspace/WorkspaceState.h"
+#include "Core/Workspace/TabPluginCatalogue.h"
 #include "Markloom/Find/FindPlugin.h"
 #include "Markloom/Formatting/FormattingPlugin.h"
 #include "Markloom/Selection/SelectionPlugin.h"
@@ -13,24 +13,25 @@
 
 namespace Tessaryn {
 
-void installEditorViewPlugins(WorkspaceState &state)
+void installEditorViewPlugins(TabPluginCatalogue &plugins)
 {
     using Context = Markloom::WebViewContext;
     using Plugin = std::shared_ptr<Markloom::BridgePlugin>;
-    state.setPluginFactory(TabPluginSlot::reveal, [](const TabPluginInputs &inputs, Context &) -> Plugin {
+    using Slot = TabPluginCatalogue::Slot;
+    plugins.setFactory(Slot::reveal, [](const TabPluginInputs &inputs, Context &) -> Plugin {
         if (inputs.prewarm)
             return nullptr;
         return std::make_shared<Markloom::RevealPlugin>();
     });
-    state.setPluginFactory(TabPluginSlot::findBar, [](const TabPluginInputs &, Context &context) -> Plugin {
+    plugins.setFactory(Slot::findBar, [](const TabPluginInputs &, Context &context) -> Plugin {
         auto find = context.plugin<Markloom::FindPlugin>();
         return find ? std::make_shared<Markloom::FindBarPlugin>(find) : nullptr;
     });
-    state.setPluginFactory(TabPluginSlot::tablePalette, [](const TabPluginInputs &, Context &context) -> Plugin {
+    plugins.setFactory(Slot::tablePalette, [](const TabPluginInputs &, Context &context) -> Plugin {
         auto table = context.plugin<Markloom::TablePlugin>();
         return table ? std::make_shared<Markloom::TablePalettePlugin>(table) : nullptr;
     });
-    state.setPluginFactory(TabPluginSlot::formattingMenu, [](const TabPluginInputs &, Context &context) -> Plugin {
+    plugins.setFactory(Slot::formattingMenu, [](const TabPluginInputs &, Context &context) -> Plugin {
         auto formatting = context.plugin<Markloom::FormattingPlugin>();
         if (!formatting)
             return nullptr;
