@@ -1,16 +1,12 @@
 #include "Features/Settings/SettingsWindow.h"
 
 #include "Core/Settings/AppSettings.h"
-#include "Features/Settings/GeneralSettingsView.h"
-#include "Features/Settings/ThemeSettingsView.h"
+#include "Features/Settings/SettingsView.h"
 #include "Markloom/Settings/SettingsStore.h"
-#include "Platform/SymbolIcons.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QScrollArea>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace Tessaryn {
@@ -32,15 +28,7 @@ SettingsWindow::SettingsWindow(const Services &services, QWidget *parent)
     Markloom::SettingsStore &settings = services.settings ? *services.settings : Markloom::SettingsStore::shared();
 
     auto *layout = new QVBoxLayout(this);
-    m_tabs = new QTabWidget(this);
-    auto *generalScroll = new QScrollArea(m_tabs);
-    generalScroll->setWidgetResizable(true);
-    generalScroll->setFrameShape(QFrame::NoFrame);
-    generalScroll->setWidget(new GeneralSettingsView(appSettings, settings, services.restartApp));
-    m_tabs->addTab(generalScroll, Platform::SymbolIcons::icon(QStringLiteral("gearshape")), tr("General"));
-    if (services.themeManager)
-        m_tabs->addTab(new ThemeSettingsView(*services.themeManager, m_tabs),
-                       Platform::SymbolIcons::icon(QStringLiteral("paintpalette")), tr("Theme"));
+    m_tabs = new SettingsView(appSettings, settings, services.themeManager, services.restartApp, this);
     layout->addWidget(m_tabs);
     setMinimumSize(700, 560);
     resize(780, 720);

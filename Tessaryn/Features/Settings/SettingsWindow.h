@@ -3,18 +3,17 @@
 #include <QWidget>
 #include <functional>
 
-class QTabWidget;
-
 namespace Markloom {
 class SettingsStore;
 }
 namespace Tessaryn {
 
 class AppSettings;
+class SettingsView;
 class ThemeManager;
 
-// The settings window: the tabs "General" and "Theme". One per process; showing it
-// again brings it forward, and each opening builds its panes afresh.
+// The settings window around its tabs. One per process; showing it again brings it
+// forward, and each opening builds its panes afresh.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
@@ -32,10 +31,10 @@ public:
     using QWidget::show;
     static SettingsWindow *current();
 
-    QTabWidget *tabs() const { return m_tabs; }
+    SettingsView *tabs() const { return m_tabs; }
 
 private:
-    QTabWidget *m_tabs;
+    SettingsView *m_tabs;
 };
 
 } // namespace Tessaryn

@@ -5,6 +5,7 @@
 #include "Features/Settings/GeneralSettingsModel.h"
 #include "Features/Settings/GeneralSettingsView.h"
 #include "Features/Settings/InterfaceLanguage.h"
+#include "Features/Settings/SettingsView.h"
 #include "Features/Settings/SettingsWindow.h"
 #include "Features/Updates/CheckForUpdatesViewModel.h"
 #include "Markloom/Settings/SettingsStore.h"

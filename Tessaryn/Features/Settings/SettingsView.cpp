@@ -1,0 +1,25 @@
+#include "Features/Settings/SettingsView.h"
+
+#include "Features/Settings/GeneralSettingsView.h"
+#include "Features/Settings/ThemeSettingsView.h"
+#include "Platform/SymbolIcons.h"
+
+#include <QScrollArea>
+
+namespace Tessaryn {
+
+SettingsView::SettingsView(AppSettings &appSettings, Markloom::SettingsStore &settings, ThemeManager *themeManager,
+                           std::function<void()> restartApp, QWidget *parent)
+    : QTabWidget(parent)
+{
+    auto *generalScroll = new QScrollArea(this);
+    generalScroll->setWidgetResizable(true);
+    generalScroll->setFrameShape(QFrame::NoFrame);
+    generalScroll->setWidget(new GeneralSettingsView(appSettings, settings, std::move(restartApp)));
+    addTab(generalScroll, Platform::SymbolIcons::icon(QStringLiteral("gearshape")), tr("General"));
+    if (themeManager)
+        addTab(new ThemeSettingsView(*themeManager, this), Platform::SymbolIcons::icon(QStringLiteral("paintpalette")),
+               tr("Theme"));
+}
+
+} // namespace Tessaryn
