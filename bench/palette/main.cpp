@@ -7,7 +7,7 @@
 #include "Core/Overlays/QuickOpenModel.h"
 #include "UI/FilePicker/ResultListView.h"
 #include "UI/Overlays/QuickOpenOverlay.h"
-#include "UI/Overlays/SearchPalettePanel.h"
+#include "UI/Overlays/QuickOpenView.h"
 
 #include "MarkloomViews/UI/AutoFocusTextField.h"
 
@@ -42,8 +42,8 @@ public:
     {
         overlay->content()->list()->viewport()->installEventFilter(this);
         overlay->content()->message()->installEventFilter(this);
-        connect(overlay->model(), &QuickOpenModel::resultsChanged, this, [this] {
-            m_delivered = m_overlay->model()->query() == m_expected;
+        connect(overlay->content()->model(), &QuickOpenModel::resultsChanged, this, [this] {
+            m_delivered = m_overlay->content()->model()->query() == m_expected;
             if (m_delivered)
                 m_deliveredMs = double(m_clock.nsecsElapsed()) / 1e6;
         });
@@ -97,7 +97,7 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     auto *overlay = new QuickOpenOverlay(QStringList{"/bench"}, {}, &window, index);
-    Bench::waitFor([&] { return overlay->model()->rowCount() > 0; }, kTimeoutMs);
+    Bench::waitFor([&] { return overlay->content()->model()->rowCount() > 0; }, kTimeoutMs);
     Bench::printValue("palette.open", double(timer.nsecsElapsed()) / 1e6, "ms");
 
     Markloom::AutoFocusTextField *field = overlay->content()->field();

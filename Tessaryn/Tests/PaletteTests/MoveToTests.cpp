@@ -4,7 +4,7 @@
 #include "UI/Sidebar/MoveToPlugin.h"
 #include "UI/FilePicker/ResultListView.h"
 #include "UI/Overlays/MoveToOverlay.h"
-#include "UI/Overlays/SearchPalettePanel.h"
+#include "UI/Overlays/MoveToView.h"
 
 #include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Platform/UserDefaults.h"
@@ -120,14 +120,14 @@ void MoveToTests::slashFavoursRootsAndRowsMarkTheName()
 
     // A root marks the characters of its name behind "/ ("; other rows their name's.
     const auto root = *MoveToCandidates::score(candidates, "r", notCancelled);
-    const ResultRowContent rootRow = MoveToOverlay::rowContent(root.first(), false);
+    const ResultRowContent rootRow = MoveToView::rowContent(root.first(), false);
     QCOMPARE(rootRow.name, QStringLiteral("r"));
     QCOMPARE(rootRow.nameRuns, (QList<Plinthos::HighlightRun>{{0, 1, true}}));
     const ScoredFolder folder{"2024", QUrl(), 0.5, {0, 1, 6}, "notes/2024", false};
-    QCOMPARE(MoveToOverlay::rowContent(folder, false).nameRuns,
+    QCOMPARE(MoveToView::rowContent(folder, false).nameRuns,
              (QList<Plinthos::HighlightRun>{{0, 2, true}, {2, 2, false}}));
-    QVERIFY(MoveToOverlay::rowContent(folder, true).nameRuns.isEmpty());
-    QCOMPARE(MoveToOverlay::rowContent(folder, true).secondLine, QStringLiteral("notes/2024"));
+    QVERIFY(MoveToView::rowContent(folder, true).nameRuns.isEmpty());
+    QCOMPARE(MoveToView::rowContent(folder, true).secondLine, QStringLiteral("notes/2024"));
 }
 
 void MoveToTests::placeholder_data()
@@ -198,15 +198,15 @@ void MoveToTests::conflictKeepsThePaletteOpen()
     host.show();
     auto *overlay = new MoveToOverlay(workspace.tree.get(), workspace.urls({"r/a.md", "r/b.md"}), &host);
     QSignalSpy dismissed(overlay, &MoveToOverlay::dismissRequested);
-    QCOMPARE(overlay->model()->rowCount(), 1); // the root holds the items: only dest
+    QCOMPARE(overlay->content()->model()->rowCount(), 1); // the root holds the items: only dest
     QTest::keyClick(overlay->content()->field(), Qt::Key_Return);
 
     QVERIFY(QFile::exists(workspace.path("r/dest/b.md")));
     QVERIFY(QFile::exists(workspace.path("r/a.md")));
-    QTRY_VERIFY(overlay->alert());
-    QCOMPARE(overlay->alert()->windowTitle(), QStringLiteral("File Already Exists"));
-    QCOMPARE(overlay->alert()->text(), QStringLiteral("One or more items already exist in “dest”."));
-    overlay->alert()->reject();
+    QTRY_VERIFY(overlay->content()->alert());
+    QCOMPARE(overlay->content()->alert()->windowTitle(), QStringLiteral("File Already Exists"));
+    QCOMPARE(overlay->content()->alert()->text(), QStringLiteral("One or more items already exist in “dest”."));
+    overlay->content()->alert()->reject();
     QCOMPARE(dismissed.count(), 0);
     QVERIFY(overlay->isVisible());
 }
@@ -265,19 +265,19 @@ void MoveToTests::keysAndEmptyResults()
     host.show();
     auto *overlay = new MoveToOverlay(workspace.tree.get(), workspace.urls({"r/x.md"}), &host);
     auto *field = overlay->content()->field();
-    QCOMPARE(overlay->model()->rowCount(), 50);
-    QCOMPARE(overlay->model()->folders().size(), 55);
+    QCOMPARE(overlay->content()->model()->rowCount(), 50);
+    QCOMPARE(overlay->content()->model()->folders().size(), 55);
     for (int i = 0; i < 60; ++i)
         QTest::keyClick(field, Qt::Key_Down);
-    QCOMPARE(overlay->model()->selectedIndex(), 49);
+    QCOMPARE(overlay->content()->model()->selectedIndex(), 49);
     const QListView *list = overlay->content()->list();
-    QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(overlay->model()->index(49))));
+    QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(overlay->content()->model()->index(49))));
     QTest::keyClick(field, Qt::Key_Up);
-    QCOMPARE(overlay->model()->selectedIndex(), 48);
+    QCOMPARE(overlay->content()->model()->selectedIndex(), 48);
 
     QSignalSpy dismissed(overlay, &MoveToOverlay::dismissRequested);
     QTest::keyClicks(field, "zzqq");
-    QCOMPARE(overlay->model()->selectedIndex(), 0);
+    QCOMPARE(overlay->content()->model()->selectedIndex(), 0);
     QTRY_VERIFY(overlay->content()->message()->isVisibleTo(overlay));
     QCOMPARE(overlay->content()->message()->text(), QStringLiteral("No matching folders"));
     QTest::keyClick(field, Qt::Key_Return);

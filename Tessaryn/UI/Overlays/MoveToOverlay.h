@@ -1,51 +1,34 @@
 #pragma once
 
-#include "Core/Overlays/MoveToModel.h"
-#include "UI/FilePicker/ResultRowPainter.h"
 #include "UI/Overlays/PaletteOverlay.h"
 
-#include <QPointer>
-
-#include <QMessageBox>
+#include <QList>
+#include <QUrl>
 
 namespace Zorvel {
+class FileTree;
 class WorkspaceTree;
 }
 
 namespace Tessaryn {
 
-class SearchPalettePanel;
+class MoveToView;
 
-// The move-to palette over a window: a field "Move "name" to…" and up to 50 folders of
-// the workspace ranked as the user types. Return or a click moves the items into the
-// chosen folder; a name conflict or a failed move is shown in an alert naming it.
-// Escape or a click beside the panel closes it. The host removes the layer on
-// dismissRequested().
+// The move-to palette over a window: the move-to panel over a backdrop, where a click
+// closes the palette as Escape does. The host removes the layer on dismissRequested().
 class MoveToOverlay : public PaletteOverlay {
     Q_OBJECT
 public:
     MoveToOverlay(const Zorvel::WorkspaceTree *workspaceTree, const QList<QUrl> &movingURLs, QWidget *host);
     MoveToOverlay(Zorvel::FileTree *fileTree, const QList<QUrl> &movingURLs, QWidget *host);
 
-    MoveToModel *model() const { return m_model; }
-    SearchPalettePanel *content() const { return m_content; }
-    // The alert on screen, if any.
-    QMessageBox *alert() const { return m_alert; }
-
-    // What a folder row shows: bold matched characters of its name while a query is
-    // typed, its place in the workspace below.
-    static ResultRowContent rowContent(const ScoredFolder &folder, bool queryIsEmpty);
-    static QString noMatchesMessage();
+    MoveToView *content() const { return m_content; }
 
 signals:
     void dismissRequested();
 
 private:
-    void showAlert(const MoveAlert &alert);
-
-    MoveToModel *m_model;
-    SearchPalettePanel *m_content;
-    QPointer<QMessageBox> m_alert;
+    MoveToView *m_content;
 };
 
 } // namespace Tessaryn

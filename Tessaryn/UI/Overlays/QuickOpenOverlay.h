@@ -13,13 +13,10 @@ class WorkspaceTree;
 
 namespace Tessaryn {
 
-class QuickOpenModel;
-class SearchPalettePanel;
+class QuickOpenView;
 
-// The quick-open palette over a window: a field "Go to file…" and up to 50 files of the
-// workspace ranked as the user types (its recent files first while the field is empty).
-// Up and Down move the highlighted row, Return or a click chooses it, Escape or a click
-// beside the panel closes the palette. It opens nothing itself: the host removes the
+// The quick-open palette over a window: the quick-open panel over a backdrop, where a
+// click closes the palette as Escape does. It opens nothing itself: the host removes the
 // layer on dismissRequested() (for a chosen file that comes first) and opens the file
 // named by fileChosen().
 class QuickOpenOverlay : public PaletteOverlay {
@@ -33,19 +30,14 @@ public:
     QuickOpenOverlay(const QStringList &rootPaths, const QList<QUrl> &recentURLs, QWidget *host,
                      const FileSource &source = sharedFileIndexSource());
 
-    QuickOpenModel *model() const { return m_model; }
-    SearchPalettePanel *content() const { return m_content; }
-
-    static QString placeholder();
-    static QString noMatchesMessage();
+    QuickOpenView *content() const { return m_content; }
 
 signals:
     void dismissRequested();
     void fileChosen(const QUrl &url);
 
 private:
-    QuickOpenModel *m_model;
-    SearchPalettePanel *m_content;
+    QuickOpenView *m_content;
 };
 
 } // namespace Tessaryn
