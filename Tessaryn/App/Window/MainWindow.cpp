@@ -372,7 +372,7 @@ void MainWindow::buildContent()
     m_detailColumn->layout()->addWidget(m_tabContainer);
 
     const QPointer<TabManager> manager(m_tabManager.get());
-    m_windowOverlay = new WindowOverlay(this, *m_overlayState, windowPalettes(*m_workspaces, m_environment.recentFiles),
+    m_windowOverlay = new WindowOverlay(this, *m_overlayState, windowPalettes(*m_workspaces, m_environment.recentFiles, m_workspaceState->settings()),
                                         [manager](const QUrl &url) {
                                             if (manager)
                                                 manager->openFileInFocusedTab(url);

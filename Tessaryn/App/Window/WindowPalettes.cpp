@@ -8,15 +8,16 @@
 
 namespace Tessaryn {
 
-PaletteFactory windowPalettes(Zorvel::WorkspaceList &workspaces, Zorvel::RecentFilesManager *recentFiles)
+PaletteFactory windowPalettes(Zorvel::WorkspaceList &workspaces, Zorvel::RecentFilesManager *recentFiles,
+                              const AppSettings &settings)
 {
     const QPointer<Zorvel::WorkspaceList> list(&workspaces);
     const QPointer<Zorvel::RecentFilesManager> recents(recentFiles);
-    return [list, recents](const OverlayMode &mode, QWidget *host, std::function<void()> dismiss,
+    return [list, recents, &settings](const OverlayMode &mode, QWidget *host, std::function<void()> dismiss,
                            std::function<void(const QUrl &)> select) -> QWidget * {
         const Zorvel::WorkspaceTree *tree = list ? list->activeTree() : nullptr;
         if (mode.kind == OverlayMode::Kind::moveTo) {
-            auto *palette = new MoveToOverlay(tree, QList<QUrl>(mode.items.cbegin(), mode.items.cend()), host);
+            auto *palette = new MoveToOverlay(tree, QList<QUrl>(mode.items.cbegin(), mode.items.cend()), settings, host);
             QObject::connect(palette, &MoveToOverlay::dismissRequested, palette, dismiss);
             return palette;
         }

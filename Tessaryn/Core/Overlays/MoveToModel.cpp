@@ -21,10 +21,12 @@ QString displayNameOf(const QUrl &url, const QSet<QString> &hiddenExtensions)
 
 } // namespace
 
-MoveToModel::MoveToModel(Zorvel::FileTree *fileTree, const QList<QUrl> &movingURLs, QObject *parent)
+MoveToModel::MoveToModel(Zorvel::FileTree *fileTree, const QList<QUrl> &movingURLs, const AppSettings &settings,
+                         QObject *parent)
     : SelectableResultList(parent)
     , m_fileTree(fileTree)
     , m_movingURLs(movingURLs)
+    , m_settings(settings)
     , m_movingDirectoryPaths(MoveToCandidates::movingDirectoryPaths(movingURLs))
 {
     recompute();
@@ -46,7 +48,7 @@ QString MoveToModel::placeholderText(const QList<QUrl> &movingURLs, const QSet<Q
 
 QString MoveToModel::placeholderText() const
 {
-    return placeholderText(m_movingURLs, EditorFileType::hiddenExtensions());
+    return placeholderText(m_movingURLs, EditorFileType::hiddenExtensions(m_settings));
 }
 
 void MoveToModel::recompute()
@@ -102,7 +104,7 @@ void MoveToModel::moveToFolder(const QString &name, const QUrl &url)
     const QList<Zorvel::FileTree::MoveResult> results =
         m_fileTree->move(m_movingURLs, MoveToCandidates::pathOf(url));
     const std::optional<MoveAlert> alert =
-        alertFor(results, name, m_movingURLs, EditorFileType::hiddenExtensions());
+        alertFor(results, name, m_movingURLs, EditorFileType::hiddenExtensions(m_settings));
     if (!alert) {
         emit dismissRequested();
         return;

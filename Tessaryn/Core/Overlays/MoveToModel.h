@@ -10,6 +10,8 @@
 
 namespace Tessaryn {
 
+class AppSettings;
+
 // What the move-to palette tells the user after a move: a name conflict (the palette
 // stays open) or items that could not be moved (the palette closes once it is read).
 struct MoveAlert {
@@ -30,8 +32,10 @@ class MoveToModel : public SelectableResultList {
 public:
     enum Role { FolderRole = Qt::UserRole + 1 };
 
-    // Holds the file tree weakly; `movingURLs` are the items to move.
-    MoveToModel(Zorvel::FileTree *fileTree, const QList<QUrl> &movingURLs, QObject *parent = nullptr);
+    // Holds the file tree weakly; `movingURLs` are the items to move. Names follow
+    // "hideMarkdownExtensions" in `settings`.
+    MoveToModel(Zorvel::FileTree *fileTree, const QList<QUrl> &movingURLs, const AppSettings &settings,
+                QObject *parent = nullptr);
     ~MoveToModel() override;
 
     QString placeholderText() const;
@@ -64,6 +68,7 @@ private:
 
     QPointer<Zorvel::FileTree> m_fileTree;
     QList<QUrl> m_movingURLs;
+    const AppSettings &m_settings;
     QSet<QString> m_movingDirectoryPaths;
     QList<ScoredFolder> m_folders;
     std::optional<FileSearchTask> m_scoreTask;

@@ -1,6 +1,7 @@
 #include "PaletteTests.h"
 
 #include "Core/Overlays/MoveToModel.h"
+#include "Core/Settings/AppSettings.h"
 #include "UI/Sidebar/MoveToPlugin.h"
 #include "UI/FilePicker/ResultListView.h"
 #include "UI/Overlays/MoveToOverlay.h"
@@ -65,6 +66,8 @@ struct Workspace {
     }
 
     QTemporaryDir folder;
+    Platform::UserDefaults defaults{folder.filePath("defaults.json")};
+    AppSettings settings{defaults};
     Zorvel::FileScanner scanner;
     std::unique_ptr<FileTree> tree;
 };
@@ -196,7 +199,7 @@ void MoveToTests::conflictKeepsThePaletteOpen()
     QWidget host;
     host.resize(800, 600);
     host.show();
-    auto *overlay = new MoveToOverlay(workspace.tree.get(), workspace.urls({"r/a.md", "r/b.md"}), &host);
+    auto *overlay = new MoveToOverlay(workspace.tree.get(), workspace.urls({"r/a.md", "r/b.md"}), workspace.settings, &host);
     QSignalSpy dismissed(overlay, &MoveToOverlay::dismissRequested);
     QCOMPARE(overlay->content()->model()->rowCount(), 1); // the root holds the items: only dest
     QTest::keyClick(overlay->content()->field(), Qt::Key_Return);
@@ -213,12 +216,11 @@ void MoveToTests::conflictKeepsThePaletteOpen()
 
 void MoveToTests::singleConflictNamesTheShownName()
 {
-    Platform::UserDefaults::standard().set(QStringLiteral("hideMarkdownExtensions"), true);
     Workspace workspace({"r/plan.md", "r/dest/plan.md"}, {"r"});
-    MoveToModel model(workspace.tree.get(), workspace.urls({"r/plan.md"}));
+    workspace.settings.setHideMarkdownExtensions(true);
+    MoveToModel model(workspace.tree.get(), workspace.urls({"r/plan.md"}), workspace.settings);
     QSignalSpy alerts(&model, &MoveToModel::alertRequested);
     model.moveToSelected();
-    Platform::UserDefaults::standard().set(QStringLiteral("hideMarkdownExtensions"), false);
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(alerts.first().first().value<MoveAlert>().message,
              QStringLiteral("A file named “plan” already exists in “dest”."));
@@ -227,7 +229,7 @@ void MoveToTests::singleConflictNamesTheShownName()
 void MoveToTests::movesAndCloses()
 {
     Workspace workspace({"r/a.md", "r/one/", "r/two/"}, {"r"});
-    MoveToModel model(workspace.tree.get(), workspace.urls({"r/a.md"}));
+    MoveToModel model(workspace.tree.get(), workspace.urls({"r/a.md"}), workspace.settings);
     QSignalSpy dismissed(&model, &MoveToModel::dismissRequested);
     model.setQuery("two");
     QTRY_COMPARE(model.rowCount(), 1);
@@ -239,7 +241,7 @@ void MoveToTests::movesAndCloses()
 void MoveToTests::failedMoveIsReported()
 {
     Workspace workspace({"r/a.md", "r/gone/"}, {"r"});
-    MoveToModel model(workspace.tree.get(), workspace.urls({"r/a.md"}));
+    MoveToModel model(workspace.tree.get(), workspace.urls({"r/a.md"}), workspace.settings);
     QSignalSpy dismissed(&model, &MoveToModel::dismissRequested);
     QSignalSpy alerts(&model, &MoveToModel::alertRequested);
     QCOMPARE(model.rowCount(), 1);
@@ -263,7 +265,7 @@ void MoveToTests::keysAndEmptyResults()
     QWidget host;
     host.resize(800, 600);
     host.show();
-    auto *overlay = new MoveToOverlay(workspace.tree.get(), workspace.urls({"r/x.md"}), &host);
+    auto *overlay = new MoveToOverlay(workspace.tree.get(), workspace.urls({"r/x.md"}), workspace.settings, &host);
     auto *field = overlay->content()->field();
     QCOMPARE(overlay->content()->model()->rowCount(), 50);
     QCOMPARE(overlay->content()->model()->folders().size(), 55);

@@ -8,14 +8,15 @@
 namespace Tessaryn {
 
 MoveToOverlay::MoveToOverlay(const Zorvel::WorkspaceTree *workspaceTree, const QList<QUrl> &movingURLs,
-                             QWidget *host)
-    : MoveToOverlay(workspaceTree ? &workspaceTree->fileTree() : nullptr, movingURLs, host)
+                             const AppSettings &settings, QWidget *host)
+    : MoveToOverlay(workspaceTree ? &workspaceTree->fileTree() : nullptr, movingURLs, settings, host)
 {
 }
 
-MoveToOverlay::MoveToOverlay(Zorvel::FileTree *fileTree, const QList<QUrl> &movingURLs, QWidget *host)
+MoveToOverlay::MoveToOverlay(Zorvel::FileTree *fileTree, const QList<QUrl> &movingURLs, const AppSettings &settings,
+                             QWidget *host)
     : PaletteOverlay(host)
-    , m_content(new MoveToView(fileTree, movingURLs, this))
+    , m_content(new MoveToView(fileTree, movingURLs, settings, this))
 {
     setPanelContent(m_content);
     MoveToModel *model = m_content->model();

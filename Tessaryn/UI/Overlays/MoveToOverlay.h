@@ -12,6 +12,7 @@ class WorkspaceTree;
 
 namespace Tessaryn {
 
+class AppSettings;
 class MoveToView;
 
 // The move-to palette over a window: the move-to panel over a backdrop, where a click
@@ -19,8 +20,9 @@ class MoveToView;
 class MoveToOverlay : public PaletteOverlay {
     Q_OBJECT
 public:
-    MoveToOverlay(const Zorvel::WorkspaceTree *workspaceTree, const QList<QUrl> &movingURLs, QWidget *host);
-    MoveToOverlay(Zorvel::FileTree *fileTree, const QList<QUrl> &movingURLs, QWidget *host);
+    MoveToOverlay(const Zorvel::WorkspaceTree *workspaceTree, const QList<QUrl> &movingURLs, const AppSettings &settings,
+                  QWidget *host);
+    MoveToOverlay(Zorvel::FileTree *fileTree, const QList<QUrl> &movingURLs, const AppSettings &settings, QWidget *host);
 
     MoveToView *content() const { return m_content; }
 

@@ -42,8 +42,9 @@ private:
 
 } // namespace
 
-MoveToView::MoveToView(Zorvel::FileTree *fileTree, const QList<QUrl> &movingURLs, QWidget *parent)
-    : MoveToView(new MoveToModel(fileTree, movingURLs), parent)
+MoveToView::MoveToView(Zorvel::FileTree *fileTree, const QList<QUrl> &movingURLs, const AppSettings &settings,
+                       QWidget *parent)
+    : MoveToView(new MoveToModel(fileTree, movingURLs, settings), parent)
 {
 }
 

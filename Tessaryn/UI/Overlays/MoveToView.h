@@ -17,7 +17,8 @@ namespace Tessaryn {
 class MoveToView : public SearchPalettePanel {
     Q_OBJECT
 public:
-    MoveToView(Zorvel::FileTree *fileTree, const QList<QUrl> &movingURLs, QWidget *parent = nullptr);
+    MoveToView(Zorvel::FileTree *fileTree, const QList<QUrl> &movingURLs, const AppSettings &settings,
+               QWidget *parent = nullptr);
 
     MoveToModel *model() const { return m_model; }
     // The alert on screen, if any.
