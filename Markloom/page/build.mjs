@@ -148,13 +148,27 @@ function patchPackages() {
   };
 }
 
+// The files of the shared chunks an entry imports statically, which the page
+// would otherwise ask for only once the entry's script is compiled.
+function staticImports(metafile, out) {
+  const [, entry] = Object.entries(metafile.outputs).find(([file]) => path.basename(file) === `${out}.js`);
+  return entry.imports.filter((imported) => imported.kind === 'import-statement').map((imported) => path.basename(imported.path));
+}
+
+// index.html asking for the shared chunks together with the page's script.
+export function withModulePreloads(html, files) {
+  const links = files.map((file) => `<link rel="modulepreload" href="./${file}">\n`).join('');
+  return html.replace(/<\/head>/, `${links}$&`);
+}
+
 // `split: false` makes every script one classic script, with what the page
 // loads later inside it, for a DOM without modules (the page's tests in jsdom).
 export async function buildPage(outdir, { minify = true, split = true } = {}) {
   await mkdir(outdir, { recursive: true });
+  const preloads = [];
   for (const { entry, out, conditions, leftOut, split: splits } of BUNDLES) {
     const modules = Boolean(splits && split);
-    await esbuild({
+    const { metafile } = await esbuild({
       absWorkingDir: here,
       entryPoints: { [out]: path.join(here, 'src', entry) },
       bundle: true,
@@ -170,10 +184,12 @@ export async function buildPage(outdir, { minify = true, split = true } = {}) {
       plugins: [patchPackages(), ...(leftOut.length ? [leaveOut(leftOut)] : [])],
       define: { 'process.env.NODE_ENV': '"production"' },
       logLevel: 'warning',
+      metafile: modules,
     });
+    if (modules) preloads.push(...staticImports(metafile, out));
   }
   await writeFile(path.join(outdir, 'editor.css'), await stylesheet());
-  await copyFile(path.join(here, 'static', 'index.html'), path.join(outdir, 'index.html'));
+  await writeFile(path.join(outdir, 'index.html'), withModulePreloads(await readFile(path.join(here, 'static', 'index.html'), 'utf8'), preloads));
   for (const font of await fontFiles()) await copyFile(font.from, path.join(outdir, font.name));
   return outdir;
 }

@@ -5,7 +5,10 @@ import { mediaURL } from '../src/media.js';
 import { slugify } from '../src/outline.js';
 import { ThemeApplier, webFontFamilies } from '../src/theme.js';
 import { Settings } from '../src/settings.js';
-import { rewriteKatexCss } from '../build.mjs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { buildPage, rewriteKatexCss } from '../build.mjs';
 import { alignText } from '../src/markdown/inline-source.js';
 import { continuationPrefix, indentLines } from '../src/markdown/source-text.js';
 import { diffSequences } from '../src/markdown/diff.js';
@@ -130,4 +133,21 @@ test('line counts end a last line at a final line break, whatever the line endin
   const noBlocks = { forEach() {} };
   const rows = [['', 0], ['\n', 1], ['a', 1], ['a\n', 1], ['a\nb', 2], ['a\n\n', 2], ['a\r\nb\r\n', 2], ['\n\n\nx', 4]];
   for (const [text, lines] of rows) assert.equal(textStats(noBlocks, text).lineCount, lines, JSON.stringify(text));
+});
+
+test('the built page asks for the chunks its script imports along with the script, and for none it loads later', async () => {
+  const dir = await buildPage(mkdtempSync(path.join(tmpdir(), 'markloom-build-')));
+  try {
+    const script = readFileSync(path.join(dir, 'editor.js'), 'utf8');
+    const html = readFileSync(path.join(dir, 'index.html'), 'utf8');
+    const files = (pattern) => [...script.matchAll(pattern)].map((m) => m[1]);
+    const imported = files(/(?:^|[;}])import\s*(?:\{[^}]*\}\s*from\s*)?"\.\/([^"]+)"/g);
+    const later = files(/import\("\.\/([^"]+)"\)/g);
+    const preloaded = [...html.matchAll(/<link rel="modulepreload" href="\.\/([^"]+)">/g)].map((m) => m[1]);
+    assert.ok(imported.length > 0 && later.includes('katex.js'));
+    assert.deepEqual(preloaded.sort(), [...new Set(imported)].sort());
+    assert.ok(html.indexOf('modulepreload') < html.indexOf('<script type="module" src="./editor.js">'));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
