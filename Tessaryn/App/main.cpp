@@ -26,8 +26,11 @@
 #include "Shell/TessarynApp.h"
 #include "Shell/TessarynApplication.h"
 #include "UI/Editor/Document/MessageBoxPrompter.h"
+#include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
 
 #include "Markloom/EditorAssets.h"
+#include "Markloom/EditorProfile.h"
+#include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "MarkloomViews/WebViewRendering.h"
 #include "Platform/AppIdentity.h"
 #include "Platform/LaunchTrace.h"
@@ -37,12 +40,18 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// How long the launch waits at most for the page it started to have its script,
+// and how long that page is kept for an editor to take.
+constexpr int launchPageLongestWaitMs = 400;
+constexpr int launchPageKeptMs = 10000;
 
 // A later launch found the running instance unresponsive: it says so and ends.
 void reportInstanceNotResponding()
@@ -100,6 +109,17 @@ int main(int argc, char **argv)
     Markloom::WebViewRendering::chooseForDisplay();
     // A broken installation stops here with a clear message, not with a blank editor.
     Markloom::EditorAssets::bundleFolder();
+    // A launch that opens files starts the first editor's page before anything else,
+    // and builds the services and the window while the page compiles and runs its
+    // script; the first editor made takes it. The page's loading needs this thread
+    // until its script is in.
+    Markloom::MarkloomWebViewPrewarmer launchPage(&Tessaryn::EditorWebViewWarmerProviderPlugin::makeSpareWebView, {});
+    if (!files.isEmpty()) {
+        launchPage.ensureSpare();
+        if (launchPage.spare())
+            Markloom::EditorProfile::waitUntilScriptSent(launchPageLongestWaitMs);
+        QTimer::singleShot(launchPageKeptMs, &launchPage, &Markloom::MarkloomWebViewPrewarmer::retire);
+    }
     // Documents put their questions to the user in application-modal dialogs.
     Tessaryn::MessageBoxPrompter prompter;
     Tessaryn::DocumentPrompter::setApplicationPrompter(&prompter);
@@ -176,6 +196,7 @@ int main(int argc, char **argv)
     environment.coordinator = coordinator;
     environment.focusedValues = &focusedValues;
     environment.menus = &menus;
+    environment.launchPage = &launchPage;
     // Documents renew their files' bookmarks and tell the file index of files they find
     // deleted or moved, so that tabs, recent files and bookmarks follow.
     environment.stateDependencies.documents.services = &Tessaryn::IndexedDocumentServices::shared();

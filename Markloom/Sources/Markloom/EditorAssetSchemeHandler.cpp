@@ -76,6 +76,11 @@ void EditorAssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         job->fail(QWebEngineUrlRequestJob::RequestFailed);
         return;
     }
+    ++m_filesInFlight;
+    connect(file, &QIODevice::aboutToClose, this, [this, sent = job->requestUrl().path().mid(1)] {
+        --m_filesInFlight;
+        emit fileSent(sent);
+    });
     job->reply(mimeType(*path), file);
 }
 

@@ -27,8 +27,16 @@ public:
     // The MIME type the page's files are served with, by extension.
     static QByteArray mimeType(const QString &filePath);
 
+    // Files being sent to pages now.
+    int filesInFlight() const { return m_filesInFlight; }
+
+signals:
+    // A page has read the file at `path` (relative to the folder) whole.
+    void fileSent(const QString &path);
+
 private:
     QString m_root;
+    int m_filesInFlight = 0;
 };
 
 } // namespace Markloom

@@ -22,6 +22,8 @@ public:
 
     // The page's entry address on the app scheme.
     static QString entryUrl() { return QStringLiteral("markloom://editor/index.html"); }
+    // The script the entry page loads first, relative to the folder.
+    static QString scriptPath() { return QStringLiteral("editor.js"); }
 
     // The editor stylesheet's text ("editor.css"); empty when it cannot be read.
     static QString stylesheet();

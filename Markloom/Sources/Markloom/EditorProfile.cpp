@@ -7,6 +7,8 @@
 #include "Platform/LaunchTrace.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -14,14 +16,19 @@
 #include <QWebEngineSettings>
 
 namespace Markloom {
+namespace {
+
+EditorAssetSchemeHandler *assetHandler = nullptr; // the shared profile's
+
+} // namespace
 
 QWebEngineProfile *EditorProfile::shared()
 {
     static QWebEngineProfile *profile = [] {
         Platform::LaunchTrace::mark("profile.start");
         auto *created = new QWebEngineProfile(QCoreApplication::instance());
-        created->installUrlSchemeHandler(EditorAssetSchemeHandler::scheme,
-                                         new EditorAssetSchemeHandler(EditorAssets::folder(), created));
+        assetHandler = new EditorAssetSchemeHandler(EditorAssets::folder(), created);
+        created->installUrlSchemeHandler(EditorAssetSchemeHandler::scheme, assetHandler);
         QWebEngineSettings *settings = created->settings();
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -37,6 +44,21 @@ void EditorProfile::preparePage(QWebEnginePage *page, BridgeTransport *transport
     channel->registerObject(QLatin1String(BridgeTransport::channelName), transport);
     page->setWebChannel(channel, QWebEngineScript::MainWorld);
     page->scripts().insert(PageScripts::transportScripts());
+}
+
+void EditorProfile::waitUntilScriptSent(int longestMs)
+{
+    shared();
+    QEventLoop loop;
+    QTimer::singleShot(longestMs, &loop, &QEventLoop::quit);
+    bool scriptSent = false;
+    QObject::connect(assetHandler, &EditorAssetSchemeHandler::fileSent, &loop, [&loop, &scriptSent](const QString &path) {
+        scriptSent = scriptSent || path == EditorAssets::scriptPath();
+        if (scriptSent && assetHandler->filesInFlight() == 0)
+            loop.quit();
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    Platform::LaunchTrace::mark("page.script.sent");
 }
 
 } // namespace Markloom

@@ -141,9 +141,10 @@ void MainWindow::installTabPlugins()
     const QPointer<MainWindow> self(this);
     m_warmer = new Markloom::MarkloomWebViewPrewarmer(&EditorWebViewWarmerProviderPlugin::makeSpareWebView,
                                                       [self]() -> QWidget * { return self; }, this);
-    plugins.setFactory(Slot::webViewProvider, [warmer = QPointer<Markloom::MarkloomWebViewPrewarmer>(m_warmer)](
+    plugins.setFactory(Slot::webViewProvider, [warmer = QPointer<Markloom::MarkloomWebViewPrewarmer>(m_warmer),
+                                               launchPage = m_environment.launchPage](
                                                   const TabPluginInputs &inputs, Markloom::WebViewContext &) -> Plugin {
-        auto base = std::make_shared<EditorWebViewProviderPlugin>();
+        auto base = std::make_shared<EditorWebViewProviderPlugin>(launchPage);
         if (!inputs.prewarm || !warmer)
             return base;
         return std::make_shared<EditorWebViewWarmerProviderPlugin>(base, warmer);

@@ -62,6 +62,8 @@ struct MainWindowEnvironment {
     // without them has no menu bar.
     QPointer<FocusedValuesRegistry> focusedValues;
     QPointer<MainMenu> menus;
+    // The editor page started at launch, which the first editor takes.
+    QPointer<Markloom::MarkloomWebViewPrewarmer> launchPage;
     // For tests: the window state's and tab manager's services, the trees' services.
     WorkspaceState::Dependencies stateDependencies;
     TabManager::Dependencies tabDependencies;

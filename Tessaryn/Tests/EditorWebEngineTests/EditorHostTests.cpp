@@ -4,6 +4,8 @@
 #include "Core/Models/DraftAddress.h"
 #include "Core/Models/NotificationNames.h"
 #include "Markloom/BasePlugin.h"
+#include "Markloom/EditorModes/EditorModesPlugin.h"
+#include "Markloom/EditorProfile.h"
 #include "Markloom/Settings/SettingsSyncPlugin.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomTestSupport/PageWaits.h"
@@ -17,6 +19,7 @@
 #include "UI/TabContent/EditorPaneView.h"
 #include "UI/TabContent/EditorViewWrapper.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QTest>
@@ -239,4 +242,42 @@ void EditorHostTests::warmProvisionAdoptsOnlyAReadySpare()
     second.context.bridge()->call(QStringLiteral("setMarkdown"), {QStringLiteral("# Adopted\n")});
     QTRY_COMPARE_WITH_TIMEOUT(await(second.context.bridge(), QStringLiteral("getMarkdown")).toString(), QStringLiteral("# Adopted\n"),
                               pageTimeout);
+}
+
+void EditorHostTests::firstEditorTakesTheLaunchPageWhileItLoads()
+{
+    // Without a page on its way, the launch waits no longer than it said.
+    QElapsedTimer waited;
+    waited.start();
+    Markloom::EditorProfile::waitUntilScriptSent(50);
+    QVERIFY(waited.elapsed() >= 45 && waited.elapsed() < pageTimeout);
+
+    Markloom::MarkloomWebViewPrewarmer launch(&EditorWebViewWarmerProviderPlugin::makeSpareWebView, {});
+    launch.ensureSpare();
+    const QPointer<MarkloomWebView> started = launch.spare();
+    QVERIFY(started);
+    Markloom::EditorProfile::waitUntilScriptSent(pageTimeout);
+    QVERIFY(!launch.spareIsReady()); // the script is in the page, which runs it on its own
+
+    // The first editor takes the page still loading; its plugins hear the page's own "ready".
+    Editor first(std::make_shared<EditorWebViewProviderPlugin>(&launch));
+    first.context.install(std::make_shared<Markloom::EditorModesPlugin>());
+    std::unique_ptr<MarkloomWebView> view(first.context.webViewProvider()->makeWebView(first.context));
+    QCOMPARE(view.get(), started.data());
+    QVERIFY(!launch.spare());
+    QCOMPARE(view->webViewContext(), &first.context);
+    QCOMPARE(first.context.bridge()->webView(), view.get());
+    QTRY_COMPARE_WITH_TIMEOUT(first.watcher->ready, 1, pageTimeout);
+    QTest::qWait(100);
+    QCOMPARE(first.watcher->ready, 1);
+    // The page started with no configuration: the editor's settings were sent to it.
+    QCOMPARE(evaluate(view->page(), QStringLiteral("Markloom.controller.settings.has('editor.typewriterMode')")).toBool(), true);
+    first.context.bridge()->call(QStringLiteral("setMarkdown"), {QStringLiteral("# Launched\n")});
+    QTRY_COMPARE_WITH_TIMEOUT(await(first.context.bridge(), QStringLiteral("getMarkdown")).toString(), QStringLiteral("# Launched\n"),
+                              pageTimeout);
+
+    // Later editors make pages of their own.
+    Editor second(std::make_shared<EditorWebViewProviderPlugin>(&launch));
+    std::unique_ptr<MarkloomWebView> own(second.context.webViewProvider()->makeWebView(second.context));
+    QVERIFY(own && own.get() != view.get());
 }

@@ -25,6 +25,7 @@ private slots:
     void overlaysCloseWhenAWindowOverlayShows();
     void endedPageProcessReloadsWithTheCurrentConfiguration();
     void warmProvisionAdoptsOnlyAReadySpare();
+    void firstEditorTakesTheLaunchPageWhileItLoads();
 };
 
 class ExportEngineTests : public QObject {

@@ -5,11 +5,18 @@
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebPage.h"
 #include "MarkloomViews/MarkloomWebView.h"
+#include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "MarkloomViews/WebEngineScriptHost.h"
 
 #include <QPointer>
 
 namespace Tessaryn {
+
+EditorWebViewProviderPlugin::EditorWebViewProviderPlugin(Markloom::MarkloomWebViewPrewarmer *launchPage, QObject *parent)
+    : BasePlugin(parent)
+    , m_launchPage(launchPage)
+{
+}
 
 Markloom::MarkloomWebViewConfiguration::Configuration EditorWebViewProviderPlugin::configuration(const QVariantMap &jsConfig,
                                                                                                  Markloom::WebViewBridge *bridge)
@@ -31,6 +38,11 @@ QString EditorWebViewProviderPlugin::fallbackPageHTML()
 
 Markloom::MarkloomWebView *EditorWebViewProviderPlugin::makeWebView(Markloom::WebViewContext &context)
 {
+    bool ready = false;
+    if (Markloom::MarkloomWebView *view = m_launchPage ? m_launchPage->take(ready) : nullptr) {
+        Markloom::MarkloomWebViewPrewarmer::adopt(view, context, nullptr, ready);
+        return view;
+    }
     Markloom::WebViewBridge *bridge = context.bridge();
     auto *view = new Markloom::MarkloomWebView(configuration(context.webViewJSConfig(), bridge));
     bridge->setScriptHost(Markloom::WebEngineScriptHost::of(view));

@@ -1,6 +1,7 @@
 #include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 
 #include "Markloom/BridgeMessage.h"
+#include "Markloom/BridgeTransport.h"
 #include "Markloom/Settings/SettingsSyncPlugin.h"
 #include "Markloom/WebViewBridge.h"
 #include "Markloom/WebViewContext.h"
@@ -100,6 +101,13 @@ MarkloomWebView *MarkloomWebViewPrewarmer::dequeue()
 {
     if (!m_spare || !m_spareIsReady)
         return nullptr;
+    bool ready = false;
+    return take(ready);
+}
+
+MarkloomWebView *MarkloomWebViewPrewarmer::take(bool &ready)
+{
+    ready = m_spareIsReady;
     MarkloomWebView *view = m_spare;
     m_spare = nullptr;
     m_spareIsReady = false;
@@ -140,10 +148,23 @@ void MarkloomWebViewPrewarmer::webViewContentProcessDidTerminate(MarkloomWebView
         dropSpare();
 }
 
-void MarkloomWebViewPrewarmer::adopt(MarkloomWebView *view, WebViewContext &context, QWidget *newParent)
+void MarkloomWebViewPrewarmer::adopt(MarkloomWebView *view, WebViewContext &context, QWidget *newParent, bool pageReady)
 {
     MarkloomWebPage *page = view->editorPage();
     page->removeAllScriptMessageHandlers();
+    if (!pageReady) {
+        // Connected before the bridge, so the settings go out before the plugins
+        // answer the page's "ready" (with its document, say).
+        auto once = std::make_shared<QMetaObject::Connection>();
+        QPointer<WebViewContext> target(&context);
+        *once = connect(view->transport(), &BridgeTransport::messageReceived, &context, [once, target](const QVariantMap &message) {
+            if (message.value(QStringLiteral("type")).toString() != QLatin1String(EditorReady::type))
+                return;
+            QObject::disconnect(*once);
+            if (const auto sync = target ? target->plugin<SettingsSyncPlugin>() : nullptr)
+                sync->resync();
+        });
+    }
     context.bridge()->configureController(view->transport());
     context.bridge()->setScriptHost(WebEngineScriptHost::of(view));
     if (newParent)
@@ -153,6 +174,8 @@ void MarkloomWebViewPrewarmer::adopt(MarkloomWebView *view, WebViewContext &cont
     page->scripts().clear();
     MarkloomWebViewConfiguration::installUserScripts(page->scripts(), QString::fromLatin1(WebViewContext::messageHandlerName),
                                                      context.webViewJSConfig());
+    if (!pageReady)
+        return;
     if (auto sync = context.plugin<SettingsSyncPlugin>())
         sync->resync();
     // The page said "ready" to the spare's own bridge long ago; the new plugins hear it

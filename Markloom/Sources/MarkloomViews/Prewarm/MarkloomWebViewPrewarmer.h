@@ -47,6 +47,10 @@ public:
     // The ready spare, handed over to the caller (who then owns it); nothing while
     // the spare is still loading.
     MarkloomWebView *dequeue();
+    // The spare whether its page is ready or still loading (`ready` tells which),
+    // handed over to the caller: for an editor that would otherwise start a page of
+    // its own, a page already on its way is sooner.
+    MarkloomWebView *take(bool &ready);
     // Drops the spare and cancels a pending build.
     void retire();
 
@@ -57,8 +61,10 @@ public:
     // Takes over a handed-out spare for an editor: the transport re-pointed to the
     // context's bridge, the context bound, the user scripts replaced with the
     // context's configuration, the settings sent again, and the page's "ready"
-    // replayed to the new plugins on the next turn of the event loop.
-    static void adopt(MarkloomWebView *view, WebViewContext &context, QWidget *newParent = nullptr);
+    // replayed to the new plugins on the next turn of the event loop. A page still
+    // loading (`pageReady` false) is sent the settings when it says "ready", before
+    // the plugins hear it.
+    static void adopt(MarkloomWebView *view, WebViewContext &context, QWidget *newParent = nullptr, bool pageReady = true);
 
     // The spare's frame while parked: at least 600 × 400, far left of the parking view.
     static QRect parkedFrame(const QSize &parkingSize);
