@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mediaURL } from '../src/media.js';
 import { slugify } from '../src/outline.js';
-import { ThemeApplier, webFontFamilies } from '../src/theme.js';
+import { ThemeApplier, webFontFamilies, withoutAppleSystemFonts } from '../src/theme.js';
 import { Settings } from '../src/settings.js';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -50,6 +50,21 @@ test('theme variables are set with setProperty and stale ones removed', () => {
     ['remove', '--bg-color'],
   ]);
   assert.deepEqual(webFontFamilies({ '--google-fonts': 'Fraunces,Crimson Pro,JetBrains Mono' }), ['Fraunces', 'Crimson Pro', 'JetBrains Mono']);
+});
+
+test("font stacks are set without Apple's system font names, everything else as given", () => {
+  const rows = [
+    ['-apple-system, BlinkMacSystemFont, sans-serif', 'sans-serif'],
+    ['"-apple-system",\'BlinkMacSystemFont\' , "Noto Sans", serif', '"Noto Sans", serif'],
+    ['"SF Mono", Menlo, Monaco, monospace', '"SF Mono", Menlo, Monaco, monospace'],
+    ['"Lora",Georgia,serif', '"Lora",Georgia,serif'],
+    ['-apple-system', '-apple-system'], // nothing would be left
+  ];
+  for (const [stack, expected] of rows) assert.equal(withoutAppleSystemFonts(stack), expected, stack);
+  const calls = [];
+  const theme = new ThemeApplier({ style: { setProperty: (k, v) => calls.push([k, v]), removeProperty() {} } });
+  theme.apply({ '--font-body': '-apple-system, sans-serif', '--heading-note': '-apple-system, x', '--font-size': '16px' });
+  assert.deepEqual(calls, [['--font-body', 'sans-serif'], ['--heading-note', '-apple-system, x'], ['--font-size', '16px']]);
 });
 
 test('settings take the configuration, updates and deactivations', () => {
