@@ -60,6 +60,13 @@ struct Rect {
     friend bool operator==(const Rect &, const Rect &) = default;
 };
 
+// The page takes calls; its editor is still being built, and calls that need it
+// wait for it (a document given now is shown once it is built).
+struct EditorListening {
+    static constexpr char type[] = "listening";
+    static EditorListening decode(const Decoder &) { return {}; }
+};
+
 // The page has started.
 struct EditorReady {
     static constexpr char type[] = "ready";

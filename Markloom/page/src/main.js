@@ -18,6 +18,8 @@ async function start() {
   // Calls that arrive while the editor is being built are answered from the
   // controller's pending state and applied once the editor exists.
   controller.registerMethods();
+  // Native code may send the document now: it arrives while the editor is built.
+  bridge.post('listening', {});
   const root = document.getElementById('editor');
   try {
     const doc = await createEditor(root, {

@@ -22,6 +22,30 @@ test('page posts ready and round-trips the smoke fixture byte for byte', async (
   page.close();
 });
 
+test('a document given while the page builds its editor is the one it shows when it says ready', async () => {
+  let readyHadIt = null;
+  const page = await openPage({
+    setup: (win) => {
+      const handler = win.webkit.messageHandlers.tessaryn;
+      const post = handler.postMessage;
+      handler.postMessage = (message) => {
+        post(message);
+        if (message.type === 'listening') {
+          win.Markloom._bridge.dispatch({ method: 'setReadOnly', args: [true] });
+          win.Markloom._bridge.dispatch({ method: 'setMarkdown', args: ['# Early\n\nText.\n', '/tmp/early.md', 'top'] });
+        }
+        if (message.type === 'ready') readyHadIt = win.document.querySelector('#editor h1')?.textContent ?? null;
+      };
+    },
+  });
+  assert.deepEqual(page.messages.map((m) => m.type).filter((type) => type === 'listening' || type === 'ready'), ['listening', 'ready']);
+  assert.equal(readyHadIt, 'Early');
+  assert.equal(page.call('getMarkdown'), '# Early\n\nText.\n');
+  assert.ok(page.win.document.body.classList.contains('read-only'));
+  assert.equal(page.events('headingsChange').at(-1).headings[0].text, 'Early');
+  page.close();
+});
+
 test('a new page warms up unseen: empty, with nothing to undo, no change reported and no error', async () => {
   const page = await openPage();
   const { view } = page.win.Markloom.controller.doc;

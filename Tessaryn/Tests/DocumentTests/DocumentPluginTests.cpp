@@ -101,6 +101,47 @@ void DocumentPluginTests::fileOpenedBeforeReadyReachesThePageAtReady()
     QVERIFY(rig.manager->isModified());
 }
 
+void DocumentPluginTests::documentGoesToAPageStillBeingBuilt()
+{
+    PluginRig rig;
+    const QString a = rig.fixture.write(QStringLiteral("a.md"), "# A\n");
+    const QString b = rig.fixture.write(QStringLiteral("b.md"), "# B\n");
+    int shown = 0;
+    QObject::connect(rig.plugin.get(), &DocumentPlugin::documentSent, [&] { ++shown; });
+    const QStringList sendA{QStringLiteral("setReadOnly [false]"), QStringLiteral("setMarkdown [\"# A\\n\",%1,\"top\"]").arg(jsonText(a))};
+
+    // No document yet: nothing goes early, and "ready" gives what there is then.
+    rig.post(QStringLiteral("listening"));
+    QVERIFY(rig.page->calls.isEmpty());
+    QVERIFY(rig.fixture.open(*rig.manager, a));
+    QVERIFY(rig.page->calls.isEmpty());
+    rig.post(QStringLiteral("ready"));
+    QCOMPARE(rig.page->calls, sendA);
+    QCOMPARE(shown, 1);
+
+    // The page loads again: the document goes at "listening", and "ready" only shows it.
+    rig.page->calls.clear();
+    rig.page->focused = true;
+    rig.post(QStringLiteral("listening"));
+    QCOMPARE(rig.page->calls, sendA);
+    QCOMPARE(shown, 1);
+    rig.post(QStringLiteral("ready"));
+    QCOMPARE(rig.page->calls, sendA + QStringList{QStringLiteral("focusEditor []")});
+    QCOMPARE(shown, 2);
+    QCOMPARE(rig.plugin->currentFilePath(), a);
+
+    // Another document came between the two: "ready" sends it.
+    PluginRig fresh;
+    QVERIFY(fresh.fixture.open(*fresh.manager, a));
+    fresh.post(QStringLiteral("listening"));
+    QVERIFY(fresh.fixture.open(*fresh.manager, b));
+    fresh.page->calls.clear();
+    fresh.post(QStringLiteral("ready"));
+    QCOMPARE(fresh.page->calls, (QStringList{QStringLiteral("setReadOnly [false]"),
+                                             QStringLiteral("setMarkdown [\"# B\\n\",%1,\"top\"]").arg(jsonText(b))}));
+    QCOMPARE(fresh.plugin->currentFilePath(), b);
+}
+
 void DocumentPluginTests::draftsAndReadyWithoutDocument()
 {
     PluginRig rig;

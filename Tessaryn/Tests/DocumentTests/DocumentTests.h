@@ -74,6 +74,7 @@ class DocumentPluginTests : public QObject {
     Q_OBJECT
 private slots:
     void fileOpenedBeforeReadyReachesThePageAtReady();
+    void documentGoesToAPageStillBeingBuilt();
     void draftsAndReadyWithoutDocument();
     void pullsThroughGetMarkdown();
     void reloadedPageGetsTheTextLastSaved();

@@ -154,11 +154,12 @@ void MarkloomWebViewPrewarmer::adopt(MarkloomWebView *view, WebViewContext &cont
     page->removeAllScriptMessageHandlers();
     if (!pageReady) {
         // Connected before the bridge, so the settings go out before the plugins
-        // answer the page's "ready" (with its document, say).
+        // answer the page's first word ("listening" or "ready", with its document, say).
         auto once = std::make_shared<QMetaObject::Connection>();
         QPointer<WebViewContext> target(&context);
         *once = connect(view->transport(), &BridgeTransport::messageReceived, &context, [once, target](const QVariantMap &message) {
-            if (message.value(QStringLiteral("type")).toString() != QLatin1String(EditorReady::type))
+            const QString type = message.value(QStringLiteral("type")).toString();
+            if (type != QLatin1String(EditorListening::type) && type != QLatin1String(EditorReady::type))
                 return;
             QObject::disconnect(*once);
             if (const auto sync = target ? target->plugin<SettingsSyncPlugin>() : nullptr)

@@ -62,8 +62,8 @@ public:
     // context's bridge, the context bound, the user scripts replaced with the
     // context's configuration, the settings sent again, and the page's "ready"
     // replayed to the new plugins on the next turn of the event loop. A page still
-    // loading (`pageReady` false) is sent the settings when it says "ready", before
-    // the plugins hear it.
+    // loading (`pageReady` false) is sent the settings when it first speaks
+    // ("listening" or "ready"), before the plugins hear it.
     static void adopt(MarkloomWebView *view, WebViewContext &context, QWidget *newParent = nullptr, bool pageReady = true);
 
     // The spare's frame while parked: at least 600 × 400, far left of the parking view.

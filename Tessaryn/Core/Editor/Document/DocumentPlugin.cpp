@@ -63,6 +63,7 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *)
 
 void DocumentPlugin::registerJSEventSubscriptions()
 {
+    onJSEvent<Markloom::EditorListening>([this](const Markloom::EditorListening &) { handleListening(); });
     onJSEvent<Markloom::EditorReady>([this](const Markloom::EditorReady &) { handleReady(); });
     onJSEvent<DocChanged>([this](const DocChanged &change) { handleDocChanged(change); });
 }
@@ -82,35 +83,78 @@ void DocumentPlugin::getMarkdown(std::function<void(std::optional<QString>)> com
     });
 }
 
+void DocumentPlugin::sendMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor)
+{
+    if (Markloom::WebViewBridge *bridge = this->bridge()) {
+        bridge->call(QStringLiteral("setMarkdown"), {markdown, filePath, anchor ? QVariant(*anchor) : QVariant::fromValue(nullptr)});
+        Platform::LaunchTrace::mark("document.sent");
+    }
+}
+
 void DocumentPlugin::setMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor)
 {
-    Markloom::WebViewBridge *bridge = this->bridge();
-    if (!bridge)
+    if (!bridge())
         return;
-    bridge->call(QStringLiteral("setMarkdown"), {markdown, filePath, anchor ? QVariant(*anchor) : QVariant::fromValue(nullptr)});
-    Platform::LaunchTrace::mark("document.sent");
+    sendMarkdown(markdown, filePath, anchor);
+    documentGiven();
+}
+
+void DocumentPlugin::documentGiven()
+{
     emit documentSent();
-    if (bridge->isWebViewFirstResponder())
+    if (Markloom::WebViewBridge *bridge = this->bridge(); bridge && bridge->isWebViewFirstResponder())
         bridge->call(QStringLiteral("focusEditor"), {});
+}
+
+std::optional<DocumentPlugin::Handoff> DocumentPlugin::handoff() const
+{
+    const DocumentManager &manager = *m_documentManager;
+    if (!manager.currentDocument())
+        return std::nullopt;
+    Handoff handoff;
+    // The current document is the text as last loaded, pulled for a save or
+    // reloaded, so a page that started again never gets older text than was saved.
+    handoff.text = manager.currentDocument()->text;
+    const std::optional<QUrl> file = manager.fileURL();
+    handoff.filePath = file ? file->toLocalFile() : QString();
+    handoff.anchor = QStringLiteral("top");
+    if (manager.documentURL() && manager.documentURL()->hasFragment())
+        handoff.anchor = manager.documentURL()->fragment(QUrl::FullyDecoded);
+    handoff.readOnly = manager.isReadOnly();
+    return handoff;
+}
+
+void DocumentPlugin::give(const Handoff &handoff)
+{
+    m_currentFilePath = handoff.filePath;
+    if (Markloom::WebViewBridge *bridge = this->bridge())
+        bridge->call(QStringLiteral("setReadOnly"), {handoff.readOnly});
+    sendMarkdown(handoff.text, handoff.filePath, handoff.anchor);
+}
+
+void DocumentPlugin::handleListening()
+{
+    // The text goes while the page builds its editor, instead of once it is built.
+    m_sentWhileListening = handoff();
+    if (m_sentWhileListening)
+        give(*m_sentWhileListening);
 }
 
 void DocumentPlugin::handleReady()
 {
     Platform::LaunchTrace::mark("page.ready");
     m_isReady = true;
-    DocumentManager &manager = *m_documentManager;
-    if (Markloom::WebViewBridge *bridge = this->bridge())
-        bridge->call(QStringLiteral("setReadOnly"), {manager.isReadOnly()});
-    if (!manager.currentDocument())
+    const std::optional<Handoff> current = handoff();
+    const std::optional<Handoff> sent = std::exchange(m_sentWhileListening, std::nullopt);
+    if (!current) {
+        if (Markloom::WebViewBridge *bridge = this->bridge())
+            bridge->call(QStringLiteral("setReadOnly"), {m_documentManager->isReadOnly()});
         return;
-    const std::optional<QUrl> file = manager.fileURL();
-    m_currentFilePath = file ? file->toLocalFile() : QString();
-    QString anchor = QStringLiteral("top");
-    if (manager.documentURL() && manager.documentURL()->hasFragment())
-        anchor = manager.documentURL()->fragment(QUrl::FullyDecoded);
-    // The current document is the text as last loaded, pulled for a save or
-    // reloaded, so a page that started again never gets older text than was saved.
-    setMarkdown(manager.currentDocument()->text, m_currentFilePath, anchor);
+    }
+    // A page that built its editor with the document only shows it now.
+    if (sent != current)
+        give(*current);
+    documentGiven();
 }
 
 void DocumentPlugin::handleDocChanged(const DocChanged &change)

@@ -25,7 +25,8 @@ struct DocChanged {
 // manager's page callbacks into bridge calls, hands the page the document on every
 // "ready" (first load and every page reload), and marks the document modified on
 // the page's "docChanged". Calls before the page is ready are dropped, not queued:
-// "ready" sends what the page needs.
+// "ready" sends what the page needs. A page that says "listening" while its editor
+// is built is sent the document then, and again at "ready" only when it changed.
 class DocumentPlugin : public Markloom::BasePlugin {
     Q_OBJECT
 public:
@@ -39,7 +40,8 @@ public:
     void getMarkdown(std::function<void(std::optional<QString>)> completion);
 
 signals:
-    // A whole document went to the page (on "ready" or a new text from the manager).
+    // The page has a whole document: sent on "ready" (or before it, while the page
+    // was built, and the page is ready now) or a new text from the manager.
     void documentSent();
 
 protected:
@@ -47,13 +49,31 @@ protected:
     void registerJSEventSubscriptions() override;
 
 private:
+    // What a page that starts is given: the document as last loaded, where to show it,
+    // and whether it may be edited.
+    struct Handoff {
+        QString text;
+        QString filePath;
+        QString anchor;
+        bool readOnly = false;
+        friend bool operator==(const Handoff &, const Handoff &) = default;
+    };
+    std::optional<Handoff> handoff() const;
+    void give(const Handoff &handoff);
+
+    void sendMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor);
     void setMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor);
+    // The page has the document: it is told so, and focused when its view has the keyboard.
+    void documentGiven();
+    void handleListening();
     void handleReady();
     void handleDocChanged(const DocChanged &change);
 
     std::shared_ptr<DocumentManager> m_documentManager;
     bool m_isReady = false;
     QString m_currentFilePath;
+    // What went to the page while it was being built, until it is ready.
+    std::optional<Handoff> m_sentWhileListening;
 };
 
 } // namespace Tessaryn
