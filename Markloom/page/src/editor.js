@@ -12,7 +12,7 @@ import { imageView } from './media-view.js';
 import { findPlugin } from './find.js';
 import { focusBlockPlugin } from './modes.js';
 import { typingPlugin } from './typing.js';
-import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, screenHeight, WINDOWED_BLOCKS } from './viewport.js';
+import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, screenHeight, jumpTo, WINDOWED_BLOCKS } from './viewport.js';
 import { linkKeysPlugin } from './links/link-keys.js';
 import { linkRetypingPlugin } from './links/link-retyping.js';
 import { mediaPastePlugin } from './media-paste.js';
@@ -119,6 +119,9 @@ export class MarkdownDocument {
     this.lastAppend = 0;
     this.appendGap = APPEND_GAP_MS;
     this.loadGeneration = 0;
+    // The selection Ctrl+End made while the document was still being read
+    // (see endKey), with whether it extends the selection.
+    this.endOnceRead = null;
     // Called with each part of a long document read (its own doc) before it
     // is appended, after each part is appended, and once the last one is in.
     this.onPartRead = null;
@@ -174,6 +177,7 @@ export class MarkdownDocument {
     clearTimeout(this.moreTimer);
     const times = new LoadTimes();
     this.loadTimes = times;
+    this.endOnceRead = null;
     this.pieces = [];
     this.queued = [];
     const { doc, sources, rest } = this.readFirstScreen(String(markdown ?? ''));
@@ -373,13 +377,32 @@ export class MarkdownDocument {
     this.onAppended?.();
     if (this.pending) return;
     times.done = times.since();
+    this.goToEndOnceRead();
     this.onLoaded?.();
+  }
+
+  // Ctrl+End (Shift+Ctrl+End) while the rest of the document is still being
+  // read goes to the end read so far at once, and on to the real end once the
+  // last piece is in.
+  endKey(event) {
+    if (event.key !== 'End' || !(event.ctrlKey || event.metaKey) || event.altKey || !this.loading) return false;
+    jumpTo(this.view, true, event.shiftKey);
+    this.endOnceRead = { selection: this.view.state.selection, extend: event.shiftKey };
+    return true;
+  }
+
+  // Unless the selection was moved meanwhile (appended pieces do not move it).
+  goToEndOnceRead() {
+    const wanted = this.endOnceRead;
+    this.endOnceRead = null;
+    if (wanted && this.view.state.selection.eq(wanted.selection)) jumpTo(this.view, true, wanted.extend);
   }
 
   // Replaces the content as one undoable change, keeping the selection where
   // it can (an external change to the open file).
   replace(markdown) {
     this.loadGeneration++;
+    this.endOnceRead = null;
     this.pool?.cancel();
     clearTimeout(this.moreTimer);
     this.pieces = [];
@@ -495,6 +518,10 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
   skipWhileTablesAlone(keepTableAlignPlugin.plugin());
   skipWhileTablesAlone(tableEditingPlugin.plugin());
   const view = editor.ctx.get(editorViewCtx);
-  view.setProps({ nodeViews: withStandIns(view.props.nodeViews ?? {}, editor.ctx.get(schemaCtx)) });
-  return new MarkdownDocument(editor, pool);
+  const doc = new MarkdownDocument(editor, pool);
+  view.setProps({
+    nodeViews: withStandIns(view.props.nodeViews ?? {}, editor.ctx.get(schemaCtx)),
+    handleKeyDown: (_view, event) => doc.endKey(event),
+  });
+  return doc;
 }

@@ -267,14 +267,11 @@ export function revealPosition(view, pos) {
 
 // Whole-document moves of the caret go through the document, not through
 // the browser, which only knows the blocks shown.
-function jumpTo(view, end, extend) {
-  const state = viewportKey.getState(view.state);
-  if (!state?.windowed) return false;
+export function jumpTo(view, end, extend) {
   const { doc, selection } = view.state;
   const target = end ? Selection.atEnd(doc) : Selection.atStart(doc);
   const next = extend ? TextSelection.between(selection.$anchor, target.$head) : target;
   view.dispatch(view.state.tr.setSelection(next).scrollIntoView());
-  return true;
 }
 
 // The web engine's spell checker goes over the editable text again after an
@@ -311,8 +308,9 @@ export const viewportPlugin = $prose(() => new Plugin({
     attributes: (state) => (viewportKey.getState(state).windowed ? { class: 'windowed' } : null),
     handleKeyDown(view, event) {
       if (event.key !== 'Home' && event.key !== 'End') return false;
-      if (!(event.ctrlKey || event.metaKey) || event.altKey) return false;
-      return jumpTo(view, event.key === 'End', event.shiftKey);
+      if (!(event.ctrlKey || event.metaKey) || event.altKey || !viewportKey.getState(view.state)?.windowed) return false;
+      jumpTo(view, event.key === 'End', event.shiftKey);
+      return true;
     },
   },
   view(editorView) {

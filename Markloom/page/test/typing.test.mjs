@@ -232,6 +232,38 @@ test('long documents show only the blocks near the visible part and the selectio
   assert.equal(view().dom.querySelectorAll('.window-spacer').length, 0);
 });
 
+test('Ctrl+End while a long document is still being read goes on to its real end once the last piece is in', async () => {
+  const { WINDOWED_BLOCKS } = await import('../src/viewport.js');
+  const doc = page.win.Markloom.controller.doc;
+  const markdown = longDocument(WINDOWED_BLOCKS);
+  const readToTheEnd = () => {
+    while (doc.loading) doc.loadMore(doc.loadGeneration);
+  };
+  for (const [name, keys, moveMeanwhile] of [
+    ['Ctrl+End', {}, false],
+    ['Shift+Ctrl+End', { shiftKey: true }, false],
+    ['Ctrl+End, then a click elsewhere', {}, true],
+  ]) {
+    page.call('setMarkdown', markdown, '/t/long.md', 'top');
+    assert.ok(doc.loading, name);
+    const anchor = view().state.selection.anchor;
+    keydown('End', { ctrlKey: true, ...keys });
+    const end = view().state.doc.content.size - 1;
+    assert.equal(view().state.selection.head, end, `${name}: at the end read so far at once`);
+    if (moveMeanwhile) doc.selectRange(3);
+    readToTheEnd();
+    const { doc: whole, selection } = view().state;
+    if (moveMeanwhile) {
+      assert.equal(selection.head, 3, `${name}: the caret stays where it was put`);
+      continue;
+    }
+    assert.ok(whole.content.size - 1 > end, name);
+    assert.equal(selection.head, whole.content.size - 1, `${name}: at the real end`);
+    assert.equal(selection.anchor, keys.shiftKey ? anchor : selection.head, name);
+    assert.ok(view().dom.lastElementChild.classList.contains('in-window'), `${name}: the end is shown`);
+  }
+});
+
 test('spell checking is off while a long document is shown in part, and on otherwise', async () => {
   const { WINDOWED_BLOCKS } = await import('../src/viewport.js');
   const rows = [
