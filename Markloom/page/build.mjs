@@ -128,6 +128,8 @@ ${(await exportedNames(args.path)).map((name) => `export const ${name} = missing
 const PATCHES = [
   { file: 'prosemirror-view/dist/index.js', patch: 'patches/prosemirror-view.patch' },
   { file: 'mdast-util-from-markdown/lib/index.js', patch: 'patches/mdast-util-from-markdown.patch' },
+  { file: 'micromark-core-commonmark/lib/attention.js', patch: 'patches/micromark-core-commonmark.patch' },
+  { file: 'micromark/lib/initialize/text.js', patch: 'patches/micromark.patch' },
 ];
 
 const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');

@@ -64,7 +64,69 @@
     report('typing_latency_p95', percentile(times, 0.95).toFixed(2), 'ms');
     report('round_trip_identical', same ? 1 : 0, 'bool');
     report('edited_length_delta', edited.length - markdown.length, 'bytes');
-    if (done) done();
+    shapes(markdown, report, done);
     });
   };
+
+  // Calls `then` once the document being loaded is in whole.
+  function whenLoaded(then) {
+    var controller = window.Markloom.controller;
+    (function wait() {
+      if (controller.doc.loading) setTimeout(wait, 1);
+      else then();
+    })();
+  }
+
+  // Documents of other shapes: one paragraph of about 1 MB on a single line,
+  // edited in its middle and written back; 30 MB, up to its first screen and
+  // its first counts; 1 MB with a link reference definition at its end, up to
+  // its first screen.
+  function shapes(markdown, report, done) {
+    var bridge = window.Markloom._bridge;
+    var controller = window.Markloom.controller;
+    var sentences = markdown.split('\n').filter(function (line) { return line.indexOf('Paragraph ') === 0; });
+    var line = '';
+    for (var i = 0; line.length < markdown.length; i++) line += (line ? ' ' : '') + sentences[i % sentences.length];
+    line += '\n';
+    var t0 = performance.now();
+    bridge.dispatch({ method: 'setMarkdown', args: [line, '/bench/line.md', 'top'] });
+    whenLoaded(function () {
+      report('setMarkdown_fully_loaded_1MB_one_paragraph', (performance.now() - t0).toFixed(1), 'ms');
+      var view = controller.doc.view;
+      controller.doc.selectRange(Math.floor(view.state.doc.content.size / 2));
+      view.dispatch(view.state.tr.insertText('x'));
+      var t1 = performance.now();
+      var edited = bridge.dispatch({ method: 'getMarkdown', args: [] });
+      report('getMarkdown_after_edit_1MB_one_paragraph', (performance.now() - t1).toFixed(1), 'ms');
+      report('one_paragraph_edited_length_delta', edited.length - line.length, 'bytes');
+
+      var large = new Array(31).join(markdown);
+      // The counts go to native code through the page's own bridge.
+      var pageBridge = controller.bridge;
+      var firstCounts = null;
+      var post = pageBridge.post;
+      pageBridge.post = function (type) {
+        if (type === 'docStats' && firstCounts === null) firstCounts = performance.now();
+        return post.apply(this, arguments);
+      };
+      var t2 = performance.now();
+      bridge.dispatch({ method: 'setMarkdown', args: [large, '/bench/large.md', 'top'] });
+      document.body.offsetHeight;
+      report('setMarkdown_30MB', (performance.now() - t2).toFixed(1), 'ms');
+      (function wait() {
+        if (firstCounts === null && performance.now() - t2 < 120000) return setTimeout(wait, 1);
+        pageBridge.post = post;
+        report('first_counts_30MB', ((firstCounts ?? performance.now()) - t2).toFixed(1), 'ms');
+        var defined = markdown + '\n[reference]: https://example.com/reference\n';
+        var t3 = performance.now();
+        bridge.dispatch({ method: 'setMarkdown', args: [defined, '/bench/defined.md', 'top'] });
+        document.body.offsetHeight;
+        report('setMarkdown_1MB_with_a_definition', (performance.now() - t3).toFixed(1), 'ms');
+        whenLoaded(function () {
+          report('setMarkdown_fully_loaded_1MB_with_a_definition', (performance.now() - t3).toFixed(1), 'ms');
+          if (done) done();
+        });
+      })();
+    });
+  }
 })();

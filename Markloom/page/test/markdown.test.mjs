@@ -152,6 +152,29 @@ test('long documents parsed piece by piece give the same blocks as one parse', a
   assert.ok(doc.parse(withDefinition, { minChunk: 1 }).doc.eq(doc.parse(withDefinition, { minChunk: Infinity }).doc));
 });
 
+test('a paragraph with thousands of spans reads in time that grows with its length, not with its square', () => {
+  const doc = docOf();
+  const paragraph = (bytes) => {
+    let text = '';
+    for (let i = 0; text.length < bytes; i++) text += `word${i} *em${i}* **strong ${i}** `;
+    return `${text}\n`;
+  };
+  const time = (text) => {
+    let best = Infinity;
+    for (let run = 0; run < 3; run++) {
+      const start = performance.now();
+      doc.parse(text);
+      best = Math.min(best, performance.now() - start);
+    }
+    return best;
+  };
+  const short = time(paragraph(64 * 1024));
+  const long = time(paragraph(256 * 1024));
+  // Four times the text, about four times the time; each span spliced into
+  // the list of all the paragraph's events made it about sixteen.
+  assert.ok(long < 8 * short, `${short.toFixed(0)} ms, then ${long.toFixed(0)} ms`);
+});
+
 test('long documents load progressively and answer the whole text throughout', async () => {
   const { makeDocument } = await import('../bench/make-document.mjs');
   const text = makeDocument(200 * 1024);
