@@ -14,7 +14,7 @@
 // the launch, as medians over the runs. --launch-only measures the launch and
 // nothing after it.
 //
-//   typing [--runs N] [--keys N] [--sizes 2KB,1MB] [--app PATH] [--reference PATH|none] [--launch-only]
+//   typing [--runs N] [--keys N] [--sizes 2KB,1MB,30MB] [--app PATH] [--reference PATH|none] [--launch-only]
 
 #include "AppProcess.h"
 #include "KeyClock.h"
@@ -489,7 +489,7 @@ int main(int argc, char **argv)
         KeyClock keys(nullptr);
         char dirTemplate[] = "/tmp/tessaryn-typing-XXXXXX";
         const fs::path dir = mkdtemp(dirTemplate);
-        const std::pair<std::string, int> sizes[] = {{"2KB", 2 * 1024}, {"1MB", 1024 * 1024}};
+        const std::pair<std::string, int> sizes[] = {{"2KB", 2 * 1024}, {"1MB", 1024 * 1024}, {"30MB", 30 * 1024 * 1024}};
         // The app's launches and the stock web view's alternate, so a change in the
         // machine's load falls on all of them alike.
         std::vector<std::pair<std::string, int>> kinds;

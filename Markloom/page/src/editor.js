@@ -18,7 +18,8 @@ import { linkRetypingPlugin } from './links/link-retyping.js';
 import { mediaPastePlugin } from './media-paste.js';
 import { diffPlugin } from './diff-view.js';
 import { typeset } from './math.js';
-import { parseWithSources, sourcesFromRead, rebind, serializeWithSources, appendSources, readingContext } from './markdown/block-sources.js';
+import { parseWithSources, sourcesFromRead, rebind, serializeWithSources, appendSources, readingContext, withDocumentDefinitions } from './markdown/block-sources.js';
+import { documentDefinitions } from './markdown/reader.js';
 import { ParserPool } from './markdown/parser-pool.js';
 import { afterNextFrame } from './frames.js';
 import { chunkStarts } from './markdown/chunks.js';
@@ -110,6 +111,9 @@ export class MarkdownDocument {
     // change, so a block is rewritten once per edit, not once per call).
     this.rewritten = new WeakMap();
     this.sources = null;
+    // The link and footnote definitions of a long text being read in pieces,
+    // as Markdown lines ('' for none; undefined for a text read whole).
+    this.definitions = undefined;
     this.pending = '';
     // The part of `pending` not yet cut into `pieces`.
     this.unsplit = '';
@@ -180,10 +184,15 @@ export class MarkdownDocument {
     this.endOnceRead = null;
     this.pieces = [];
     this.queued = [];
-    const { doc, sources, rest } = this.readFirstScreen(String(markdown ?? ''));
+    const text = String(markdown ?? '');
+    // Link and footnote definitions apply to the whole text: each piece of a
+    // long one is read with them all.
+    this.definitions = text.length > WHOLE_DOCUMENT ? documentDefinitions(text, this.remark) : undefined;
+    const { doc, sources, rest } = this.readFirstScreen(text);
     const state = EditorState.create({ doc, plugins: this.view.state.plugins, schema: this.schema });
     this.view.updateState(state);
     this.sources = rebind(sources, this.view.state.doc);
+    if (this.definitions) this.sources = withDocumentDefinitions(this.sources, this.definitions);
     times.firstPart = times.since();
     this.pending = rest;
     this.unsplit = rest;
@@ -209,7 +218,7 @@ export class MarkdownDocument {
     let end = 0;
     for (let i = 0; i < pieces && (i === 0 || height < screenHeight()); i++) {
       end = i + 1 < starts.length ? starts[i + 1] : markdown.length;
-      const read = this.parse(markdown.slice(starts[i], end));
+      const read = this.parse(markdown.slice(starts[i], end), { definitions: this.definitions });
       height += estimatedHeight(read.doc);
       reads.push(read);
     }
@@ -256,7 +265,7 @@ export class MarkdownDocument {
         // each answer is also a turn for the page to read a held one.
         if (!this.queued.length || this.pieces.slice(0, this.pieces.indexOf(piece)).every((p) => p.ready)) this.scheduleMore(generation);
       };
-      this.pool.parse(piece.text).then(settle, () => settle(null));
+      this.pool.parse(piece.text, this.definitions).then(settle, () => settle(null));
     }
   }
 
@@ -313,7 +322,7 @@ export class MarkdownDocument {
       own.queued = false;
       const times = this.loadTimes;
       const start = times.now();
-      own.read = this.parse(own.text);
+      own.read = this.parse(own.text, { definitions: this.definitions });
       own.ready = true;
       this.partRead(own.read);
       times.own += times.now() - start;
@@ -358,7 +367,7 @@ export class MarkdownDocument {
     const reads = [];
     while (this.pieces.length && this.pieces[0].ready && (!reads.length || Date.now() - start < SLICE_MS)) {
       const next = this.pieces.shift();
-      reads.push({ text: next.text, ...(next.read ?? this.parse(next.text)) });
+      reads.push({ text: next.text, ...(next.read ?? this.parse(next.text, { definitions: this.definitions })) });
     }
     const untouched = this.view.state.doc === this.sources.doc;
     const { tr } = this.view.state;

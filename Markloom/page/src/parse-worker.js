@@ -7,11 +7,11 @@ import { createPieceReader } from './markdown/piece-reader.js';
 const reader = createPieceReader();
 
 self.onmessage = async (event) => {
-  const { id, text } = event.data ?? {};
+  const { id, text, definitions } = event.data ?? {};
   try {
     const read = await reader;
     const start = performance.now();
-    const result = read(text);
+    const result = read(text, definitions);
     self.postMessage({ id, ...result, ms: performance.now() - start });
   } catch (e) {
     self.postMessage({ id, error: String(e?.message ?? e) });

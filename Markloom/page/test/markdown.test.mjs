@@ -147,9 +147,24 @@ test('long documents parsed piece by piece give the same blocks as one parse', a
   // Text without headings is split between paragraphs.
   const { chunkStarts } = await import('../src/markdown/chunks.js');
   assert.ok(chunkStarts('Some words of text.\n\n'.repeat(500), 512).length > 10);
-  // A reference definition anywhere keeps the text in one piece.
-  const withDefinition = tricky.repeat(6) + '\n[ref]: /x\n';
-  assert.ok(doc.parse(withDefinition, { minChunk: 1 }).doc.eq(doc.parse(withDefinition, { minChunk: Infinity }).doc));
+  // Texts with link and footnote definitions are read in pieces too, each
+  // with the definitions of the whole text: references in early pieces
+  // resolve to definitions at the end, the first definition of a label wins,
+  // and a text that ends inside a fence keeps the fence's lines.
+  const references = 'A [link][ref], a [collapsed][], a [^note] and [not defined][nope].\n\n';
+  const definitions = '[ref]: /x "Title"\n\n[collapsed]: /c\n\n[ref]: /second\n\n[^note]: The note.\n';
+  for (const text of [
+    references + tricky.repeat(6) + definitions,
+    `---\ntitle: x\n---\n\n${references}${tricky.repeat(6)}${definitions}\n\`\`\`\nopen to the end [ref]\n`,
+  ]) {
+    const whole = doc.parse(text, { minChunk: Infinity });
+    const pieces = doc.parse(text, { minChunk: 1 });
+    assert.ok(chunkStarts(text, 1).length > 10);
+    assert.ok(pieces.doc.eq(whole.doc), text.slice(0, 40));
+    assert.deepEqual(pieces.sources.records.map((r) => r.group.text), whole.sources.records.map((r) => r.group.text));
+    const defined = ({ links, footnotes }) => [links.map((d) => [d.label, d.url, d.title]), footnotes];
+    assert.deepEqual(defined(pieces.sources.definitions), defined(whole.sources.definitions));
+  }
 });
 
 test('a paragraph with thousands of spans reads in time that grows with its length, not with its square', () => {
@@ -228,6 +243,27 @@ test('a long document shows at once just the blocks that fill the first screen; 
     else delete page.win.innerHeight;
   }
   assert.ok(shown[0] < shown[1], `${shown}`);
+});
+
+test('a long document with definitions at its end shows its first screen at once, its references resolved', async () => {
+  const { waitFor } = await import('./support/page.mjs');
+  const sections = Array.from({ length: 400 }, (_, i) => `## Part ${i}\n\nSee [the source][src] and the note[^n].\n`).join('\n');
+  const text = `${sections}\n[src]: https://example.com/source\n\n[^n]: The note.\n`;
+  page.call('setMarkdown', text, '/tmp/defined.md', null);
+  const doc = docOf();
+  assert.ok(doc.loading, 'the rest is read after the first screen');
+  let href = null;
+  doc.view.state.doc.child(1).descendants((node) => {
+    href ??= node.marks.find((mark) => mark.type.name === 'link')?.attrs.href ?? null;
+  });
+  assert.equal(href, 'https://example.com/source');
+  assert.equal(page.call('getMarkdown'), text);
+  await waitFor(() => !doc.loading, 20000);
+  assert.ok(doc.view.state.doc.eq(doc.parse(text, { minChunk: Infinity }).doc));
+  assert.equal(page.call('getMarkdown'), text);
+  // An edit is written back in place, the references around it untouched.
+  editText('Part 3', 'Part three');
+  assert.equal(page.call('getMarkdown'), text.replace('## Part 3\n', '## Part three\n'));
 });
 
 test('a long document opened at a heading past its first part shows that heading once its part is in', () => {
@@ -362,6 +398,13 @@ test('parser workers read text to the same document, groups and text as the edit
     assert.deepEqual(worked.sources.records.map((r) => [r.index, r.group.text, r.group.tail]), here.sources.records.map((r) => [r.index, r.group.text, r.group.tail]));
     assert.equal(worked.sources.prefix, here.sources.prefix);
   }
+  // A piece of a document is read with the definitions of the whole document.
+  const piece = 'A [link][ref] and a note[^n].\n';
+  const definitions = '[ref]: <https://example.com/ref>\n[^n]: -';
+  const worked = doc.fromWorker(piece, read(piece, definitions));
+  assert.ok(worked.doc.eq(doc.parse(piece, { definitions }).doc));
+  assert.ok(!worked.doc.eq(doc.parse(piece).doc), 'the references are links only with the definitions');
+  assert.deepEqual(worked.sources.definitions, { links: [], footnotes: [] }, 'the document\'s definitions are not the piece\'s own');
 });
 
 test('the bundled parser worker script reads text as the editor does', async () => {

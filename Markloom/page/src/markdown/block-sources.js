@@ -17,9 +17,10 @@ import { lineEndingOf, withLineEnding } from './source-text.js';
 
 // Parses `markdown` into a ProseMirror doc plus the source record of each group
 // of top-level children.
-export function parseWithSources(markdown, { schema, remark, minChunk }) {
-  const { doc, groups, definitions } = readMarkdown(markdown, { schema, remark, minChunk });
-  return { doc, sources: makeSources(markdown, doc, groups, definitions) };
+// `definitions` are those of the document the text is a piece of (see readMarkdown).
+export function parseWithSources(markdown, { schema, remark, minChunk, definitions }) {
+  const { doc, groups, definitions: own } = readMarkdown(markdown, { schema, remark, minChunk, definitions });
+  return { doc, sources: makeSources(markdown, doc, groups, own) };
 }
 
 // The same from `markdown` read elsewhere (a parser worker, see
@@ -71,6 +72,13 @@ function makeSources(markdown, doc, groups, definitions) {
     // different block becomes the last one.
     finalTail: /^\s*$/.test(lastTail) ? lastTail : (markdown.endsWith('\n') ? eol : ''),
   };
+}
+
+// A document read in pieces knows the definitions of its whole text from
+// its first piece on (the pieces appended keep them), for reading one block
+// on its own.
+export function withDocumentDefinitions(sources, definitions) {
+  return { ...sources, context: { eol: sources.eol, definitions, whole: true } };
 }
 
 // What reading one block on its own needs from the rest of the document.
@@ -268,5 +276,6 @@ export function appendSources(sources, pieces, doc) {
     markdown += piece.markdown;
     finalTail = piece.finalTail;
   }
-  return { markdown, doc, prefix, records, eol: sources.eol, definitions: { links, footnotes }, finalTail };
+  const context = sources.context?.whole ? sources.context : undefined;
+  return { markdown, doc, prefix, records, eol: sources.eol, definitions: { links, footnotes }, finalTail, context };
 }

@@ -6,8 +6,9 @@
 // that starts, unindented, with none of the characters that can begin a list
 // item, a block quote or a table row (it can then continue nothing: it is a
 // paragraph's first line): such a line always begins a new top-level block.
-// Link reference and footnote definitions apply to the whole document, so a
-// text that has any is never split.
+// Link reference and footnote definitions apply to the whole document: a
+// text that has any is split all the same, and each piece is read with the
+// definitions of the whole text (see reader.js).
 
 // The parser keeps everything it makes for a text until the text is done,
 // so each of the script engine's young-generation collections during a long
@@ -35,7 +36,23 @@ function rawHtmlEnd(match, line) {
 // `most` the scan stops at that many boundaries after the start (the last
 // piece found then runs on past the next boundary, not to the end).
 export function chunkStarts(markdown, minChunk = MIN_CHUNK, most = Infinity) {
-  if (markdown.length < 2 * minChunk || DEFINITION.test(markdown)) return [0];
+  if (markdown.length < 2 * minChunk) return [0];
+  return scan(markdown, minChunk, most).starts;
+}
+
+// Whether `markdown` may hold a link reference or footnote definition (a line
+// that looks like one; it may yet be in code, or continue a paragraph).
+export function mayDefine(markdown) {
+  return DEFINITION.test(markdown);
+}
+
+// Whether `markdown` ends inside a fence or a raw HTML block that is still
+// open: text after it would be taken in.
+export function endsOpen(markdown) {
+  return scan(markdown, Infinity, Infinity).open;
+}
+
+function scan(markdown, minChunk, most) {
   const starts = [0];
   let fence = null; // { char, length } of an open ``` / ~~~ / $$ fence
   let htmlEnd = null; // end marker of an open raw HTML block
@@ -55,7 +72,7 @@ export function chunkStarts(markdown, minChunk = MIN_CHUNK, most = Infinity) {
       const blank = first === next || (first === next - 1 && code === 13);
       if (!fence && previousBlank && !blank && first === offset && !CONTINUING.has(code) && offset - starts[starts.length - 1] >= minChunk) {
         starts.push(offset);
-        if (starts.length > most) return starts;
+        if (starts.length > most) return { starts };
       }
       previousBlank = blank;
       offset = next + 1;
@@ -79,11 +96,11 @@ export function chunkStarts(markdown, minChunk = MIN_CHUNK, most = Infinity) {
         if (!end.test(line.slice(html[0].length))) htmlEnd = end;
       } else if (previousBlank && /^#{1,6}(?:[ \t]|$)/.test(line) && offset - starts[starts.length - 1] >= minChunk) {
         starts.push(offset);
-        if (starts.length > most) return starts;
+        if (starts.length > most) return { starts };
       }
     }
     previousBlank = /^[ \t]*$/.test(line);
     offset = next + 1;
   }
-  return starts;
+  return { starts, open: Boolean(fence || htmlEnd) };
 }

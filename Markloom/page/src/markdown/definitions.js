@@ -5,10 +5,12 @@
 // walked.
 const CONTAINERS = new Set(['root', 'blockquote', 'list', 'listItem', 'footnoteDefinition']);
 
-export function collectDefinitions(node, out) {
+// `within` (a node test), when given, leaves out the definitions it refuses.
+export function collectDefinitions(node, out, within = null) {
   for (const child of node.children ?? []) {
+    if (within && !within(child)) continue;
     if (child.type === 'definition') out.links.push(child);
     else if (child.type === 'footnoteDefinition') out.footnotes.push(child.label ?? child.identifier);
-    if (CONTAINERS.has(child.type)) collectDefinitions(child, out);
+    if (CONTAINERS.has(child.type)) collectDefinitions(child, out, within);
   }
 }

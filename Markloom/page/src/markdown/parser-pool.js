@@ -37,16 +37,17 @@ export class ParserPool {
     return new ParserPool({ create: () => new win.Worker(WORKER_SCRIPT), size: Math.max(1, Math.min(MAX_WORKERS, cores - 1)) });
   }
 
-  // Resolves with { doc, groups, definitions, ms } for `text` (see
-  // piece-reader.js; `ms` is how long the worker took).
-  parse(text) {
+  // Resolves with { doc, groups, definitions, ms } for `text`, read with the
+  // `definitions` of its document (see piece-reader.js; `ms` is how long the
+  // worker took).
+  parse(text, definitions = '') {
     const worker = this.broken ? null : this.idlest();
     if (!worker) return Promise.reject(new Error('no parser worker'));
     const id = this.nextId++;
     return new Promise((resolve, reject) => {
       this.jobs.set(id, { resolve, reject, worker });
       worker.load++;
-      worker.handle.postMessage({ id, text });
+      worker.handle.postMessage({ id, text, definitions });
     });
   }
 

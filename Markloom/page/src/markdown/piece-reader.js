@@ -34,14 +34,15 @@ async function readingEditor() {
   return { schema: editor.ctx.get(schemaCtx), remark: editor.ctx.get(remarkCtx) };
 }
 
-// Resolves with `read(text)`, which answers { doc, groups, definitions }:
-// `doc` the JSON text of the document node, `groups` and `definitions` as
-// readMarkdown gives them (offsets into `text`).
+// Resolves with `read(text, definitions)`, which answers { doc, groups,
+// definitions }: `doc` the JSON text of the document node, `groups` and
+// `definitions` as readMarkdown gives them (offsets into `text`), the text
+// read with the `definitions` of its document.
 export async function createPieceReader() {
   const { schema, remark } = await readingEditor();
-  return (text) => {
-    const { doc, groups, definitions } = readMarkdown(String(text), { schema, remark });
-    return { doc: JSON.stringify(doc.toJSON()), groups, definitions: { links: definitions.links.map(plainDefinition), footnotes: definitions.footnotes } };
+  return (text, definitions = '') => {
+    const { doc, groups, definitions: own } = readMarkdown(String(text), { schema, remark, definitions: String(definitions ?? '') });
+    return { doc: JSON.stringify(doc.toJSON()), groups, definitions: { links: own.links.map(plainDefinition), footnotes: own.footnotes } };
   };
 }
 

@@ -7,7 +7,7 @@
 // and on request the reader records the mdast node each block node was made
 // from, which is what lets an edited block be written back into its source.
 import { ParserState } from '@milkdown/kit/transformer';
-import { chunkStarts } from './chunks.js';
+import { chunkStarts, mayDefine, endsOpen } from './chunks.js';
 import { collectDefinitions } from './definitions.js';
 
 function createState(schema, origins) {
@@ -76,23 +76,62 @@ export function definitionsText(definitions) {
 // that produced editor nodes, the index of its first node, their count and
 // its source range. With `origins` (a Map), block nodes are mapped to the
 // mdast nodes they came from (offsets relative to their piece: pass
-// `minChunk: Infinity` to get offsets into `markdown`).
-export function readMarkdown(markdown, { schema, remark, minChunk, origins = null }) {
+// `minChunk: Infinity` to get offsets into `markdown`). `definitions` are
+// those of the whole document `markdown` is a piece of, as Markdown lines
+// (see documentDefinitions); without them, the text's own apply. The
+// definitions returned are the text's own.
+export function readMarkdown(markdown, { schema, remark, minChunk, origins = null, definitions: around }) {
   const state = createState(schema, origins);
   state.openNode(schema.topNodeType);
   const top = state.top();
   const groups = [];
   const definitions = { links: [], footnotes: [] };
   const starts = chunkStarts(markdown, minChunk);
-  for (let c = 0; c < starts.length; c++) {
-    const base = starts[c];
-    const piece = markdown.slice(base, c + 1 < starts.length ? starts[c + 1] : markdown.length);
-    const tree = remark.parse(piece);
-    collectDefinitions(tree, definitions);
-    remark.runSync(tree, piece);
-    for (const child of tree.children ?? []) addChild(state, top, groups, child, base);
+  const pieces = starts.map((start, c) => markdown.slice(start, c + 1 < starts.length ? starts[c + 1] : markdown.length));
+  // Pieces read apart each need every definition of the whole text.
+  const context = around ?? (pieces.length > 1 ? definitionsOfPieces(pieces, remark) : '');
+  for (let c = 0; c < pieces.length; c++) {
+    const { text, shift } = withDefinitions(pieces[c], context);
+    const own = (node) => {
+      const offset = node.position?.start?.offset;
+      return offset === undefined || (offset >= shift && offset < shift + pieces[c].length);
+    };
+    const tree = remark.parse(text);
+    collectDefinitions(tree, definitions, own);
+    remark.runSync(tree, text);
+    for (const child of tree.children ?? []) if (own(child)) addChild(state, top, groups, child, starts[c] - shift);
   }
   return { doc: state.build(), groups, definitions };
+}
+
+// A piece with the definitions of its document, a blank line apart so that
+// neither runs into the other: after the piece, unless it ends inside a
+// block that would take them in; then before it (such a piece is the
+// document's last, and only the first can start with front matter).
+function withDefinitions(piece, context) {
+  if (!context) return { text: piece, shift: 0 };
+  if (!endsOpen(piece) || FRONT_MATTER_START.test(piece)) return { text: `${piece}\n\n${context}\n`, shift: 0 };
+  const before = `${context}\n\n`;
+  return { text: before + piece, shift: before.length };
+}
+
+const FRONT_MATTER_START = /^---[ \t]*\r?\n/;
+
+// The definitions of a document read in pieces, as Markdown lines: those of
+// every piece that may hold one.
+function definitionsOfPieces(pieces, remark) {
+  const found = { links: [], footnotes: [] };
+  for (const piece of pieces) if (mayDefine(piece)) collectDefinitions(remark.parse(piece), found);
+  return definitionsText(found);
+}
+
+// The definitions of a document that is read in pieces of at least
+// `minChunk`, to read each of its pieces with (see readMarkdown); '' when it
+// has none.
+export function documentDefinitions(markdown, remark, minChunk) {
+  if (!mayDefine(markdown)) return '';
+  const starts = chunkStarts(markdown, minChunk);
+  return definitionsOfPieces(starts.map((start, c) => markdown.slice(start, c + 1 < starts.length ? starts[c + 1] : markdown.length)), remark);
 }
 
 function addChild(state, top, groups, child, base) {
