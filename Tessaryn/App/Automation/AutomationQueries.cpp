@@ -158,8 +158,7 @@ QWebEngineView *shownEditor(MainWindow *window)
 {
     if (!window || !window->tabContainer())
         return nullptr;
-    const std::optional<QString> key = window->workspaceState().focusedTabKey();
-    Markloom::WebViewContext *context = key ? window->workspaceState().webViewContext(*key) : nullptr;
+    Markloom::WebViewContext *context = window->workspaceState().focusedWebViewContext();
     QWebEngineView *focused = context && context->bridge() ? context->bridge()->webView() : nullptr;
     if (focused && onScreen(focused))
         return focused;

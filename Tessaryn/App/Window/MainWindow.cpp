@@ -446,27 +446,15 @@ void MainWindow::changeEvent(QEvent *event)
 
 // --- Window values and actions ---------------------------------------------------------------
 
-std::shared_ptr<DocumentManager> MainWindow::focusedDocumentManager() const
-{
-    const std::optional<QString> key = m_workspaceState->focusedTabKey();
-    return key ? m_workspaceState->documentManager(*key) : nullptr;
-}
-
-Markloom::WebViewContext *MainWindow::focusedWebViewContext() const
-{
-    const std::optional<QString> key = m_workspaceState->focusedTabKey();
-    return key ? m_workspaceState->webViewContext(*key) : nullptr;
-}
-
 FocusedValues MainWindow::focusedValues() const
 {
     FocusedValues values;
-    values.documentManager = focusedDocumentManager().get();
+    values.documentManager = m_workspaceState->focusedDocumentManager().get();
     const QPointer<MainWindow> self(const_cast<MainWindow *>(this));
     values.openHandler = [self] { if (self) self->showOpenPanel(); };
     values.overlayState = m_overlayState.get();
     values.tabManager = m_tabManager.get();
-    values.webViewContext = focusedWebViewContext();
+    values.webViewContext = m_workspaceState->focusedWebViewContext();
     values.sidebarToggle = [self] { if (self) self->toggleSidebar(); };
     values.revealInSidebar = [self] { if (self) self->revealInSidebar(); };
     values.showTrailingPanel = [self](const QString &panel) {
@@ -542,7 +530,7 @@ void MainWindow::followFocusedDocument()
 {
     for (QMetaObject::Connection &connection : m_documentConnections)
         disconnect(connection);
-    if (const std::shared_ptr<DocumentManager> document = focusedDocumentManager()) {
+    if (const std::shared_ptr<DocumentManager> document = m_workspaceState->focusedDocumentManager()) {
         m_documentConnections[0] = connect(document.get(), &DocumentManager::isModifiedChanged, this, &MainWindow::updateTitle);
         m_documentConnections[1] = connect(document.get(), &DocumentManager::documentURLChanged, this, &MainWindow::updateTitle);
         m_documentConnections[2] = connect(document.get(), &DocumentManager::draftTitleChanged, this, &MainWindow::updateTitle);

@@ -90,9 +90,6 @@ public:
     Markloom::MarkloomWebViewPrewarmer *editorWarmer() const { return m_warmer; }
     std::optional<QUuid> windowID() const;
 
-    // The window's values for the application's menus.
-    std::shared_ptr<DocumentManager> focusedDocumentManager() const;
-    Markloom::WebViewContext *focusedWebViewContext() const;
     // Everything the application's menus act on in this window.
     FocusedValues focusedValues() const;
     void showOpenPanel();

@@ -41,7 +41,7 @@ QString typeName(const Markloom::WebViewAccessoryProvider &provider)
 QList<Panorel::TabAccessory> tabAccessories(const Tab &tab, Panorel::TabAccessoryPlacement placement,
                                             const WorkspaceState &workspaceState)
 {
-    Markloom::WebViewContext *context = workspaceState.webViewContext(tabKey(tab.id));
+    Markloom::WebViewContext *context = workspaceState.webViewContext(tab.id);
     if (!context)
         return {};
     QList<Panorel::TabAccessory> accessories;
@@ -185,7 +185,7 @@ SpaceEngineView::SpaceEngineView(PanorelController &engine, TabManager &tabManag
 
 void SpaceEngineView::watchAccessoryProviders(const Tab &tab)
 {
-    Markloom::WebViewContext *context = m_workspaceState->webViewContext(tabKey(tab.id));
+    Markloom::WebViewContext *context = m_workspaceState->webViewContext(tab.id);
     if (!context)
         return;
     const QMetaMethod refresh = metaObject()->method(metaObject()->indexOfSlot("refreshAccessories()"));

@@ -74,15 +74,14 @@ QWidget *TabContentRendererView::build(const TabContent &content)
                            : nullptr;
     }
     case TabContentKind::editor: {
-        const QString key = tabKey(m_tab);
         // The pane may be built before the tab's mount made its context (a window's first tab).
         if (m_workspaceState)
-            m_workspaceState->makeWebViewContext(key, content.url);
-        Markloom::WebViewContext *context = m_workspaceState ? m_workspaceState->webViewContext(key) : nullptr;
-        std::shared_ptr<DocumentManager> document = m_workspaceState ? m_workspaceState->documentManager(key) : nullptr;
+            m_workspaceState->makeWebViewContext(m_tab, content.url);
+        Markloom::WebViewContext *context = m_workspaceState ? m_workspaceState->webViewContext(m_tab) : nullptr;
+        std::shared_ptr<DocumentManager> document = m_workspaceState ? m_workspaceState->documentManager(m_tab) : nullptr;
         if (!context || !document)
             return new QWidget;
-        return new EditorPaneView(key, m_workspaceState, context, std::move(document), m_themes, m_leafCache);
+        return new EditorPaneView(tabKey(m_tab), m_workspaceState, context, std::move(document), m_themes, m_leafCache);
     }
     default:
         return new FilePaneView(content.url, m_themes);

@@ -35,11 +35,7 @@ TrailingPanelView::TrailingPanelView(TrailingPanel, ActiveTheme &theme, Workspac
 
 void TrailingPanelView::refresh()
 {
-    Markloom::WebViewContext *context = nullptr;
-    if (m_workspaceState) {
-        if (const std::optional<QString> key = m_workspaceState->focusedTabKey())
-            context = m_workspaceState->webViewContext(*key);
-    }
+    Markloom::WebViewContext *context = m_workspaceState ? m_workspaceState->focusedWebViewContext() : nullptr;
     if (m_outline->context() != context)
         m_outline->setContext(context);
     if (m_theme) {

@@ -169,8 +169,7 @@ ExportPlugin *WindowActions::exportPlugin() const
 {
     if (!m_workspaceState)
         return nullptr;
-    const std::optional<QString> key = m_workspaceState->focusedTabKey();
-    Markloom::WebViewContext *context = key ? m_workspaceState->webViewContext(*key) : nullptr;
+    Markloom::WebViewContext *context = m_workspaceState->focusedWebViewContext();
     return context ? context->plugin<ExportPlugin>().get() : nullptr;
 }
 

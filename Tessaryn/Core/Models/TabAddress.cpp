@@ -34,12 +34,4 @@ QString tabKey(const Panorel::TabID &id)
     return Panorel::uuidText(id.uuid());
 }
 
-std::optional<Panorel::TabID> tabIDForKey(const QString &key)
-{
-    const std::optional<QUuid> uuid = Panorel::parseUUIDText(key);
-    if (!uuid)
-        return std::nullopt;
-    return Panorel::TabID(*uuid);
-}
-
 } // namespace Tessaryn

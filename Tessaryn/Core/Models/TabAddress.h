@@ -7,8 +7,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <optional>
-
 namespace Tessaryn {
 
 // The internal tab address of an empty tab, which shows the start page.
@@ -21,10 +19,8 @@ bool isInternalAddress(const QUrl &url);
 // its document is the file itself.
 QUrl withoutFragment(const QUrl &url);
 
-// The key under which a tab's editor context and document are kept: its id's UUID
-// in the standard upper-case text.
+// A tab's key, the text form of its id that the editor's page and pane know it by: the
+// id's UUID in the standard upper-case text.
 QString tabKey(const Panorel::TabID &id);
-// The tab id a key names; none for text that is not a UUID in that form.
-std::optional<Panorel::TabID> tabIDForKey(const QString &key);
 
 } // namespace Tessaryn

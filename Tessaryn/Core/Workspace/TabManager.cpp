@@ -187,11 +187,10 @@ Markloom::WebViewContext *TabManager::dropProvider(const PaneID &pane) const
     const std::optional<Tab> tab = active->selectedTab(pane);
     if (!tab || !tab->url || !DocumentFileTypes::isEditable(*tab->url))
         return nullptr;
-    const QString key = tabKey(tab->id);
-    const auto manager = m_workspaceState->documentManager(key);
+    const auto manager = m_workspaceState->documentManager(tab->id);
     if (!manager || !manager->hasDocument())
         return nullptr;
-    return m_workspaceState->webViewContext(key);
+    return m_workspaceState->webViewContext(tab->id);
 }
 
 // --- Opening -----------------------------------------------------------------------------
@@ -252,7 +251,7 @@ void TabManager::focusActiveTab()
     const std::optional<TabID> id = controller(m_activeSpaceID).focusedTabID();
     if (!id)
         return;
-    if (Markloom::WebViewContext *context = m_workspaceState->webViewContext(tabKey(*id)))
+    if (Markloom::WebViewContext *context = m_workspaceState->webViewContext(*id))
         context->makeWebViewFirstResponder();
 }
 
@@ -298,7 +297,7 @@ void TabManager::dropSpace(const QUuid &space)
     std::unique_ptr<PanorelController> removed = std::move(found->second);
     m_controllers.erase(found);
     for (const TabID &id : removed->allTabIds())
-        m_workspaceState->removeContext(tabKey(id), true);
+        m_workspaceState->removeContext(id, true);
 }
 
 void TabManager::setChromeColors(const Panorel::PanorelConfiguration::Appearance::ChromeColors &colors)
@@ -311,33 +310,27 @@ void TabManager::setChromeColors(const Panorel::PanorelConfiguration::Appearance
     }
 }
 
-void TabManager::pushHistoryURL(const QString &key, const QUrl &url)
+void TabManager::pushHistoryURL(const TabID &tab, const QUrl &url)
 {
-    const std::optional<TabID> id = tabIDForKey(key);
-    if (!id)
-        return;
     for (const auto &[space, controller] : m_controllers) {
-        if (controller->contains(*id)) {
-            controller->pushHistoryURL(*id, url);
+        if (controller->contains(tab)) {
+            controller->pushHistoryURL(tab, url);
             return;
         }
     }
 }
 
-void TabManager::updateTab(const QString &key, const QUrl &url)
+void TabManager::updateTab(const TabID &tab, const QUrl &url)
 {
-    const std::optional<TabID> id = tabIDForKey(key);
-    if (!id)
-        return;
     for (const auto &[space, controller] : m_controllers) {
-        if (!controller->contains(*id))
+        if (!controller->contains(tab))
             continue;
-        const std::optional<QUrl> previous = controller->url(*id);
+        const std::optional<QUrl> previous = controller->url(tab);
         PanorelController::TabUpdate update;
         update.title = title(url);
         update.icon = std::optional<QString>(iconForURL(url));
         update.url = std::optional<QUrl>(url);
-        controller->updateTab(*id, update);
+        controller->updateTab(tab, update);
         if (isActive(controller.get()))
             syncSidebarSelection();
         if (!previous || *previous != url)
@@ -364,13 +357,10 @@ std::optional<QString> TabManager::focusedTabTitle() const
     return tab->title;
 }
 
-std::optional<QString> TabManager::activeFocusedTabKey() const
+std::optional<TabID> TabManager::activeFocusedTabID() const
 {
     PanorelController *active = existingController(m_activeSpaceID);
-    if (!active)
-        return std::nullopt;
-    const std::optional<TabID> id = active->focusedTabID();
-    return id ? std::optional<QString>(tabKey(*id)) : std::nullopt;
+    return active ? active->focusedTabID() : std::nullopt;
 }
 
 std::optional<QUrl> TabManager::activeFocusedTabURL() const
@@ -382,10 +372,9 @@ std::optional<QUrl> TabManager::activeFocusedTabURL() const
     return tab ? tab->url : std::nullopt;
 }
 
-bool TabManager::isActiveTab(const QString &key)
+bool TabManager::isActiveTab(const TabID &tab)
 {
-    const std::optional<Tab> tab = controller(m_activeSpaceID).focusedTab();
-    return tab && tabKey(tab->id) == key;
+    return controller(m_activeSpaceID).focusedTabID() == tab;
 }
 
 std::optional<QString> TabManager::title(const QUrl &url)
@@ -493,7 +482,7 @@ void TabManager::applyFileDelete(const Zorvel::FileDeleteEvent &event)
         // A tab never closes over text its file lacks, nor over a file that is there
         // again (its document saved it since): its document tells the user instead.
         const auto keeps = [this, shown = controller.get()](const TabID &id) {
-            const auto manager = m_workspaceState->documentManager(tabKey(id));
+            const auto manager = m_workspaceState->documentManager(id);
             if (manager && manager->hasUnsavedChanges())
                 return true;
             const std::optional<QUrl> url = shown->url(id);

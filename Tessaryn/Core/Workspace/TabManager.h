@@ -78,14 +78,14 @@ public:
     void selectSpace(const QUuid &space);
     void dropSpace(const QUuid &space);
     void setChromeColors(const Panorel::PanorelConfiguration::Appearance::ChromeColors &colors);
-    void pushHistoryURL(const QString &key, const QUrl &url);
-    void updateTab(const QString &key, const QUrl &url);
+    void pushHistoryURL(const Panorel::TabID &tab, const QUrl &url);
+    void updateTab(const Panorel::TabID &tab, const QUrl &url);
 
     // Look-ups on the active workspace's controller; none when it has none yet.
     std::optional<QString> focusedTabTitle() const;
-    std::optional<QString> activeFocusedTabKey() const;
+    std::optional<Panorel::TabID> activeFocusedTabID() const;
     std::optional<QUrl> activeFocusedTabURL() const;
-    bool isActiveTab(const QString &key);
+    bool isActiveTab(const Panorel::TabID &tab);
 
     // Files that arrive from the system: selects the tab already showing the file in
     // the active workspace, else reuses an unpinned empty tab, else opens a new one.

@@ -20,13 +20,13 @@ using Panorel::TabID;
 
 bool TabManager::splitTabBarShouldUnmountTab(PanorelController *, const PaneID &, const Tab &tab)
 {
-    const auto manager = m_workspaceState->documentManager(tabKey(tab.id));
+    const auto manager = m_workspaceState->documentManager(tab.id);
     return !manager || !manager->hasUnsavedChanges();
 }
 
 void TabManager::splitTabBarSettleTab(PanorelController *, const Tab &tab, std::function<void(bool)> completion)
 {
-    const auto manager = m_workspaceState->documentManager(tabKey(tab.id));
+    const auto manager = m_workspaceState->documentManager(tab.id);
     if (!manager) {
         completion(true);
         return;
@@ -36,7 +36,7 @@ void TabManager::splitTabBarSettleTab(PanorelController *, const Tab &tab, std::
 
 void TabManager::splitTabBarWillUnmountTab(PanorelController *, const PaneID &, const Tab &tab)
 {
-    const auto manager = m_workspaceState->documentManager(tabKey(tab.id));
+    const auto manager = m_workspaceState->documentManager(tab.id);
     if (manager && !manager->hasUnsavedChanges())
         manager->setReadOnly(true);
 }
@@ -53,8 +53,8 @@ void TabManager::splitTabBarWillMountTab(PanorelController *controller, const Pa
 
     // A tab the engine made before this manager heard of it (a window's first tab) gets
     // its editor context here, where its address is first loaded.
-    m_workspaceState->makeWebViewContext(tabKey(tab.id), tab.url);
-    const auto manager = m_workspaceState->documentManager(tabKey(tab.id));
+    m_workspaceState->makeWebViewContext(tab.id, tab.url);
+    const auto manager = m_workspaceState->documentManager(tab.id);
     if (!manager)
         return;
     // The load runs after the callback and only while the tab still shows what it showed here.
@@ -79,8 +79,8 @@ void TabManager::splitTabBarDidNavigateWithinDocument(PanorelController *control
 {
     if (!tab.url || !DocumentFileTypes::isEditable(*tab.url))
         return;
-    m_workspaceState->makeWebViewContext(tabKey(tab.id), tab.url);
-    const auto manager = m_workspaceState->documentManager(tabKey(tab.id));
+    m_workspaceState->makeWebViewContext(tab.id, tab.url);
+    const auto manager = m_workspaceState->documentManager(tab.id);
     if (!manager)
         return;
     const QPointer<PanorelController> guard(controller);
@@ -92,13 +92,13 @@ void TabManager::splitTabBarDidNavigateWithinDocument(PanorelController *control
 
 void TabManager::splitTabBarDidCreateTab(PanorelController *, const Tab &tab, const PaneID &)
 {
-    m_workspaceState->makeWebViewContext(tabKey(tab.id), tab.url);
+    m_workspaceState->makeWebViewContext(tab.id, tab.url);
 }
 
 void TabManager::splitTabBarDidCloseTab(PanorelController *controller, const TabID &id, const PaneID &)
 {
     // The context stays alive (out of the window's list) until the close-time save is over.
-    m_workspaceState->removeContext(tabKey(id), true);
+    m_workspaceState->removeContext(id, true);
     if (isActive(controller)) {
         const std::optional<PaneID> pane = controller->focusedPaneId();
         if (pane && !controller->selectedTab(*pane))
@@ -108,7 +108,7 @@ void TabManager::splitTabBarDidCloseTab(PanorelController *controller, const Tab
 
 void TabManager::splitTabBarWillDeselectTab(PanorelController *, const Tab &tab, const PaneID &)
 {
-    if (const auto manager = m_workspaceState->documentManager(tabKey(tab.id)))
+    if (const auto manager = m_workspaceState->documentManager(tab.id))
         manager->autoSaveIfNeeded();
 }
 
@@ -120,7 +120,7 @@ void TabManager::splitTabBarDidSelectTab(PanorelController *controller, const Ta
 
 void TabManager::splitTabBarWillMoveTab(PanorelController *, const Tab &tab, const PaneID &, const PaneID &)
 {
-    if (const auto manager = m_workspaceState->documentManager(tabKey(tab.id)))
+    if (const auto manager = m_workspaceState->documentManager(tab.id))
         manager->autoSaveIfNeeded();
 }
 

@@ -38,7 +38,6 @@ struct TabOverlays {
 // What a plugin factory is given for one tab. The actions hold the window state and
 // the document weakly and answer empty once they are gone.
 struct TabPluginInputs {
-    QString key;
     std::shared_ptr<DocumentManager> documentManager;
     bool prewarm = false; // "labs.webviewPrewarm", read once per context
     // Whether the tab is the focused tab of the window's active workspace, asked anew each time.

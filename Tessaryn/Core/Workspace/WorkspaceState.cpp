@@ -67,9 +67,9 @@ void WorkspaceState::setTabManager(TabManager *tabManager)
 
 // --- Editor contexts -------------------------------------------------------------
 
-void WorkspaceState::makeWebViewContext(const QString &key, const std::optional<QUrl> &)
+void WorkspaceState::makeWebViewContext(const Panorel::TabID &tab, const std::optional<QUrl> &)
 {
-    if (m_contexts.contains(key))
+    if (m_contexts.contains(tab))
         return;
 
     auto manager = std::make_shared<DocumentManager>(m_dependencies.documents);
@@ -83,27 +83,26 @@ void WorkspaceState::makeWebViewContext(const QString &key, const std::optional<
         if (self)
             self->m_toasts.show(title, detail);
     };
-    manager->onSavedToNewURL = [self, key](const QUrl &url) {
+    manager->onSavedToNewURL = [self, tab](const QUrl &url) {
         if (!self || !self->m_tabManager)
             return;
-        self->m_tabManager->updateTab(key, url);
-        self->m_tabManager->pushHistoryURL(key, url);
+        self->m_tabManager->updateTab(tab, url);
+        self->m_tabManager->pushHistoryURL(tab, url);
     };
 
     auto context = std::make_shared<Markloom::WebViewContext>();
-    m_plugins.install(makeInputs(key, manager), *context);
-    m_contexts.insert(key, context);
+    m_plugins.install(makeInputs(tab, manager), *context);
+    m_contexts.insert(tab, context);
 }
 
-TabPluginInputs WorkspaceState::makeInputs(const QString &key, const std::shared_ptr<DocumentManager> &manager) const
+TabPluginInputs WorkspaceState::makeInputs(const Panorel::TabID &tab, const std::shared_ptr<DocumentManager> &manager) const
 {
     const QPointer<const WorkspaceState> self(this);
     const std::weak_ptr<DocumentManager> weakManager = manager;
     TabPluginInputs inputs;
-    inputs.key = key;
     inputs.documentManager = manager;
     inputs.prewarm = m_settings.webviewPrewarm();
-    inputs.isActiveTab = [self, key] { return self && self->m_tabManager && self->m_tabManager->isActiveTab(key); };
+    inputs.isActiveTab = [self, tab] { return self && self->m_tabManager && self->m_tabManager->isActiveTab(tab); };
     inputs.currentDocumentFile = [weakManager]() -> std::optional<QUrl> {
         const auto strong = weakManager.lock();
         return strong ? strong->fileURL() : std::nullopt;
@@ -156,19 +155,14 @@ void WorkspaceState::openInApp(const QUrl &url)
         m_tabManager->openInNewTab(url);
 }
 
-Markloom::WebViewContext *WorkspaceState::webViewContext(const QString &key) const
+Markloom::WebViewContext *WorkspaceState::webViewContext(const Panorel::TabID &tab) const
 {
-    return m_contexts.value(key).get();
+    return m_contexts.value(tab).get();
 }
 
-QStringList WorkspaceState::contextKeys() const
+std::shared_ptr<DocumentManager> WorkspaceState::documentManager(const Panorel::TabID &tab) const
 {
-    return m_contexts.keys();
-}
-
-std::shared_ptr<DocumentManager> WorkspaceState::documentManager(const QString &key) const
-{
-    const auto context = m_contexts.value(key);
+    const auto context = m_contexts.value(tab);
     if (!context)
         return nullptr;
     const auto plugin = context->plugin<DocumentPlugin>();
@@ -196,36 +190,54 @@ void WorkspaceState::stopAndSave(DocumentManager &manager, std::function<void()>
         released();
 }
 
-void WorkspaceState::removeContext(const QString &key, bool stopAndSaveFirst)
+void WorkspaceState::removeContext(const Panorel::TabID &tab, bool stopAndSaveFirst)
 {
-    const auto context = m_contexts.take(key);
+    const auto context = m_contexts.take(tab);
     if (!context)
         return;
     const auto plugin = stopAndSaveFirst ? context->plugin<DocumentPlugin>() : nullptr;
     if (!plugin) {
-        emit contextReleased(key);
+        emit contextReleased(tab);
         return;
     }
-    // The key is gone from the window at once; the context and its page stay until the
+    // The tab is gone from the window at once; the context and its page stay until the
     // close-time save has pulled the text and written it.
     const quint64 id = m_nextRetiring++;
     m_retiring.insert(id, context);
     const QPointer<WorkspaceState> self(this);
-    stopAndSave(plugin->documentManager(), [self, id, key] {
+    stopAndSave(plugin->documentManager(), [self, id, tab] {
         if (!self)
             return;
         self->m_retiring.remove(id);
-        emit self->contextReleased(key);
+        emit self->contextReleased(tab);
     });
 }
 
 // --- Window-wide questions ----------------------------------------------------------
 
-std::optional<QString> WorkspaceState::focusedTabKey() const
+std::optional<Panorel::TabID> WorkspaceState::focusedTabID() const
 {
     if (!m_tabManager)
         return std::nullopt;
-    return m_tabManager->activeFocusedTabKey();
+    return m_tabManager->activeFocusedTabID();
+}
+
+std::optional<QString> WorkspaceState::focusedTabKey() const
+{
+    const std::optional<Panorel::TabID> tab = focusedTabID();
+    return tab ? std::optional<QString>(tabKey(*tab)) : std::nullopt;
+}
+
+Markloom::WebViewContext *WorkspaceState::focusedWebViewContext() const
+{
+    const std::optional<Panorel::TabID> tab = focusedTabID();
+    return tab ? webViewContext(*tab) : nullptr;
+}
+
+std::shared_ptr<DocumentManager> WorkspaceState::focusedDocumentManager() const
+{
+    const std::optional<Panorel::TabID> tab = focusedTabID();
+    return tab ? documentManager(*tab) : nullptr;
 }
 
 std::optional<QUrl> WorkspaceState::focusedFileURL() const
@@ -240,10 +252,8 @@ std::optional<QUrl> WorkspaceState::focusedFileURL() const
 
 QString WorkspaceState::windowTitle() const
 {
-    if (const auto key = focusedTabKey()) {
-        if (const auto manager = documentManager(*key); manager && manager->hasDocument())
-            return manager->documentName();
-    }
+    if (const auto manager = focusedDocumentManager(); manager && manager->hasDocument())
+        return manager->documentName();
     if (m_tabManager) {
         if (const auto title = m_tabManager->focusedTabTitle())
             return *title;
@@ -253,10 +263,7 @@ QString WorkspaceState::windowTitle() const
 
 bool WorkspaceState::isModified() const
 {
-    const auto key = focusedTabKey();
-    if (!key)
-        return false;
-    const auto manager = documentManager(*key);
+    const auto manager = focusedDocumentManager();
     return manager && manager->isModified() && !manager->isReadOnly() && !m_settings.autoSaveEnabled();
 }
 

@@ -4,6 +4,7 @@
 #include "Core/Overlays/ToastCenter.h"
 #include "Core/Workspace/TabPluginCatalogue.h"
 #include "Core/Workspace/WindowWorkspaces.h"
+#include "Panorel/Public/Types/TabID.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
 
 #include <QHash>
@@ -68,23 +69,26 @@ public:
 
     std::function<void()> onShowOpenPanel;
 
-    // --- Editor contexts --------------------------------------------------------
+    // --- Editor contexts, one per tab, by the tab's id ------------------------------
     // Creates the tab's editor context with its document and plugins; nothing when the
-    // key has one. The address is loaded later, when the tab is mounted.
-    void makeWebViewContext(const QString &key, const std::optional<QUrl> &url = std::nullopt);
-    Markloom::WebViewContext *webViewContext(const QString &key) const;
-    QStringList contextKeys() const;
-    std::shared_ptr<DocumentManager> documentManager(const QString &key) const;
+    // tab has one. The address is loaded later, when the tab is mounted.
+    void makeWebViewContext(const Panorel::TabID &tab, const std::optional<QUrl> &url = std::nullopt);
+    Markloom::WebViewContext *webViewContext(const Panorel::TabID &tab) const;
+    std::shared_ptr<DocumentManager> documentManager(const Panorel::TabID &tab) const;
     QList<std::shared_ptr<DocumentManager>> allDocumentManagers() const;
     // Takes the tab's context out of the window. When `stopAndSave`, its document stops
     // watching and saves what needs saving first; the context (and with it the page the
     // text is pulled from) is released only once that save has finished.
-    void removeContext(const QString &key, bool stopAndSave);
+    void removeContext(const Panorel::TabID &tab, bool stopAndSave);
     // Contexts taken out of the window whose close-time save is still running.
     int retiringContextCount() const { return int(m_retiring.size()); }
 
     // --- Window-wide questions ----------------------------------------------------
-    std::optional<QString> focusedTabKey() const;
+    // The active workspace's focused tab; none while the tab manager or its controller is missing.
+    std::optional<Panorel::TabID> focusedTabID() const;
+    std::optional<QString> focusedTabKey() const; // the id's text
+    Markloom::WebViewContext *focusedWebViewContext() const;
+    std::shared_ptr<DocumentManager> focusedDocumentManager() const;
     std::optional<QUrl> focusedFileURL() const;
     QString windowTitle() const;
     bool isModified() const;
@@ -103,10 +107,10 @@ public:
 signals:
     void tabManagerChanged();
     // A tab's context was released for good (its page may go now).
-    void contextReleased(const QString &key);
+    void contextReleased(const Panorel::TabID &tab);
 
 private:
-    TabPluginInputs makeInputs(const QString &key, const std::shared_ptr<DocumentManager> &manager) const;
+    TabPluginInputs makeInputs(const Panorel::TabID &tab, const std::shared_ptr<DocumentManager> &manager) const;
     void openInApp(const QUrl &url);
     // Stops a document's timers and watch and saves it when due; `released` runs once
     // the save is over (at once when none was started).
@@ -119,7 +123,7 @@ private:
     QPointer<Zorvel::WorkspaceStore> m_workspaceStore;
     QPointer<TabManager> m_tabManager;
     TabPluginCatalogue m_plugins;
-    QHash<QString, std::shared_ptr<Markloom::WebViewContext>> m_contexts;
+    QHash<Panorel::TabID, std::shared_ptr<Markloom::WebViewContext>> m_contexts;
     QHash<quint64, std::shared_ptr<Markloom::WebViewContext>> m_retiring;
     quint64 m_nextRetiring = 0;
     QList<std::function<void()>> m_unsubscribeFileEvents;

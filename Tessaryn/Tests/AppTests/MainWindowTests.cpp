@@ -562,12 +562,12 @@ void MainWindowTests::windowAppearsWithItsFirstDocument()
         QVERIFY(clock.elapsed() < WindowReveal::longestWaitMs);
     } else {
         f.window->tabManager()->openFileInFocusedTab(f.file(file));
-        const QString key = tabKey(f.active().focusedTab()->id);
+        const Panorel::TabID tab = f.active().focusedTab()->id;
         QVERIFY(QTest::qWaitFor([&] { return f.document(f.active().focusedTab()->id).hasDocument(); }));
         QTest::qWait(100);
         QVERIFY(WindowReveal::isHeldBack(f.window.get()));
         if (pagePaints) {
-            emit f.window->workspaceState().webViewContext(key)->plugin<DocumentPlugin>()->documentSent();
+            emit f.window->workspaceState().webViewContext(tab)->plugin<DocumentPlugin>()->documentSent();
             QTRY_VERIFY(!WindowReveal::isHeldBack(f.window.get()));
             QVERIFY(clock.elapsed() < WindowReveal::longestWaitMs);
         } else {

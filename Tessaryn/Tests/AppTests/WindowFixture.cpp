@@ -89,7 +89,7 @@ FakePage &WindowFixture::page(const Panorel::TabID &id)
     auto &slot = pages[tabKey(id)];
     if (!slot) {
         slot = std::make_unique<FakePage>();
-        slot->attach(*window->workspaceState().documentManager(tabKey(id)));
+        slot->attach(*window->workspaceState().documentManager(id));
     }
     return *slot;
 }
@@ -97,7 +97,7 @@ FakePage &WindowFixture::page(const Panorel::TabID &id)
 DocumentManager &WindowFixture::document(const Panorel::TabID &id)
 {
     page(id);
-    return *window->workspaceState().documentManager(tabKey(id));
+    return *window->workspaceState().documentManager(id);
 }
 
 bool WindowFixture::selectInTree(const QUrl &url)

@@ -220,8 +220,9 @@ void MediaResolverPluginTests::windowStateInstallsTheLinkAndDropPlugins()
     dependencies.subscribeToFileIndex = false;
     Tessaryn::WorkspaceState state(dependencies);
     state.plugins().setFactory(Tessaryn::TabPluginCatalogue::Slot::spellChecking, {});
-    state.makeWebViewContext(u"A"_s);
-    const Markloom::WebViewContext *context = state.webViewContext(u"A"_s);
+    const Panorel::TabID tab;
+    state.makeWebViewContext(tab);
+    const Markloom::WebViewContext *context = state.webViewContext(tab);
     QVERIFY(context->plugin<Tessaryn::LinkPopoverPlugin>());
     QVERIFY(context->plugin<Tessaryn::LinkAutocompletePlugin>());
     QVERIFY(context->plugin<Tessaryn::MediaDropPlugin>());

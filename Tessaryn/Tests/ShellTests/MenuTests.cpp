@@ -39,10 +39,8 @@ FocusedValues valuesOf(Testing::WorkspaceFixture &fixture)
 {
     FocusedValues values;
     values.tabManager = fixture.manager.get();
-    if (const std::optional<QString> key = fixture.manager->activeFocusedTabKey()) {
-        values.documentManager = fixture.state->documentManager(*key).get();
-        values.webViewContext = fixture.state->webViewContext(*key);
-    }
+    values.documentManager = fixture.state->focusedDocumentManager().get();
+    values.webViewContext = fixture.state->focusedWebViewContext();
     return values;
 }
 

@@ -119,9 +119,11 @@ void ThemePluginTests::windowStateInstallsItWhileTheStoreLives()
     WorkspaceState state(dependencies);
     // The spell checker lives in the web engine's profile, which these tests do not start.
     state.plugins().setFactory(TabPluginCatalogue::Slot::spellChecking, {});
-    state.makeWebViewContext("A");
-    QVERIFY(state.webViewContext("A")->plugin<ThemePlugin>());
+    const Panorel::TabID first;
+    state.makeWebViewContext(first);
+    QVERIFY(state.webViewContext(first)->plugin<ThemePlugin>());
     f.manager.reset();
-    state.makeWebViewContext("B");
-    QVERIFY(!state.webViewContext("B")->plugin<ThemePlugin>());
+    const Panorel::TabID second;
+    state.makeWebViewContext(second);
+    QVERIFY(!state.webViewContext(second)->plugin<ThemePlugin>());
 }

@@ -28,15 +28,13 @@ void TabAddressTests::withoutFragment()
     QVERIFY(!Tessaryn::withoutFragment(url).hasFragment());
 }
 
-void TabAddressTests::tabKeysRoundTrip()
+void TabAddressTests::tabKeyIsTheUpperCaseUUID()
 {
     const Panorel::TabID id;
     const QString key = tabKey(id);
     QCOMPARE(key, key.toUpper());
     QCOMPARE(key.size(), 36);
-    QCOMPARE(tabIDForKey(key), std::optional<Panorel::TabID>(id));
-    QVERIFY(!tabIDForKey(QStringLiteral("not a key")));
-    QVERIFY(!tabIDForKey(QLatin1Char('{') + key + QLatin1Char('}')));
+    QCOMPARE(QUuid::fromString(key), id.uuid());
 }
 
 void TabAddressTests::userKeyEquivalents_data()

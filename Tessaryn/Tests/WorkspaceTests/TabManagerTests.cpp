@@ -67,7 +67,7 @@ void TabManagerTests::openFileNavigatesOrOpensBesideAPinnedTab()
     QCOMPARE(f.bookmarked, (QList<QUrl>{fileURL("/w/a.md"), fileURL("/w/b.md")}));
     // Every tab got its editor context and document.
     for (const auto &tab : f.active().allTabs())
-        QVERIFY(f.state->documentManager(tabKey(tab.id)));
+        QVERIFY(f.state->documentManager(tab.id));
 }
 
 void TabManagerTests::fileDropsPerZone_data()
@@ -135,7 +135,7 @@ void TabManagerTests::movesRewriteAndDeletionsCloseTabs()
     QVERIFY(!f.manager->controller(f.spaceA).contains(inside));
     QVERIFY(!f.manager->controller(f.spaceB).contains(elsewhere));
     QVERIFY(f.manager->controller(f.spaceA).contains(other));
-    QVERIFY(!f.state->documentManager(tabKey(inside)));
+    QVERIFY(!f.state->documentManager(inside));
 }
 
 void TabManagerTests::deletionNeverClosesATabOverTextItsFileLacks()
@@ -217,14 +217,14 @@ void TabManagerTests::closeTimeSaveFinishesBeforeTheContextIsReleased()
     QSignalSpy released(f.state.get(), &WorkspaceState::contextReleased);
     f.manager->selectSpace(f.spaceB);
     f.manager->dropSpace(f.spaceA);
-    QVERIFY(!f.state->documentManager(tabKey(id)));
+    QVERIFY(!f.state->documentManager(id));
     QCOMPARE(f.state->retiringContextCount(), 1);
     QCOMPARE(released.count(), 1); // the other tab had nothing to save
     released.clear();
 
     page.answerPendingPulls();
     QVERIFY(QTest::qWaitFor([&] { return released.count() == 1; }));
-    QCOMPARE(released.first().first().toString(), tabKey(id));
+    QCOMPARE(released.first().first().value<Panorel::TabID>(), id);
     QCOMPARE(f.state->retiringContextCount(), 0);
     QCOMPARE(DocumentFixture::read(path), QByteArray("unsaved words"));
 }
@@ -247,11 +247,11 @@ void TabManagerTests::workspacesKeepTheirControllers()
     reopened.manager = std::make_unique<TabManager>(reopened.state, f.spaceA, f.sessions, f.window,
                                                     TabManager::Dependencies{{}, false});
     QVERIFY(reopened.manager->controller(f.spaceA).contains(tab));
-    QVERIFY(reopened.state->documentManager(tabKey(tab)));
+    QVERIFY(reopened.state->documentManager(tab));
 
     f.manager->dropSpace(f.spaceA);
     QCOMPARE(f.manager->residentSpaceIDs(), QList<QUuid>{f.spaceB});
-    QVERIFY(!f.state->documentManager(tabKey(tab)));
+    QVERIFY(!f.state->documentManager(tab));
 }
 
 void TabManagerTests::configurationDiffersFromTheDefaultsOnlyWhereTheWindowNeeds()
@@ -352,8 +352,8 @@ void TabManagerTests::onlyTheActiveTabTakesFocusWhenItsPageIsReady()
     const auto second = f.addTab(fileURL("/w/b.md"));
     EditorPage firstPage;
     EditorPage secondPage;
-    Markloom::WebViewContext &firstEditor = *f.state->webViewContext(tabKey(first));
-    Markloom::WebViewContext &secondEditor = *f.state->webViewContext(tabKey(second));
+    Markloom::WebViewContext &firstEditor = *f.state->webViewContext(first);
+    Markloom::WebViewContext &secondEditor = *f.state->webViewContext(second);
     firstEditor.bridge()->setScriptHost(&firstPage);
     secondEditor.bridge()->setScriptHost(&secondPage);
 
@@ -391,7 +391,7 @@ void TabManagerTests::wikiEmbedsPickTheFileLinksPick()
     f.workspaces.roots = {fileURL(root)};
     const auto tab = f.addTab(fileURL(root + QStringLiteral("/doc.md")));
     QTRY_COMPARE(f.document(tab).fileURL(), std::optional(fileURL(root + QStringLiteral("/doc.md"))));
-    Markloom::WebViewContext &editor = *f.state->webViewContext(tabKey(tab));
+    Markloom::WebViewContext &editor = *f.state->webViewContext(tab);
     EditorPage page;
     editor.bridge()->setScriptHost(&page);
     const QVariantMap request{{QStringLiteral("src"), QStringLiteral("docs/plan")}, {QStringLiteral("wiki"), true}};

@@ -80,7 +80,7 @@ FakePage &WorkspaceFixture::page(const Panorel::TabID &id)
     auto &slot = pages[tabKey(id)];
     if (!slot) {
         slot = std::make_unique<FakePage>();
-        slot->attach(*state->documentManager(tabKey(id)));
+        slot->attach(*state->documentManager(id));
     }
     return *slot;
 }
@@ -88,7 +88,7 @@ FakePage &WorkspaceFixture::page(const Panorel::TabID &id)
 DocumentManager &WorkspaceFixture::document(const Panorel::TabID &id)
 {
     page(id);
-    return *state->documentManager(tabKey(id));
+    return *state->documentManager(id);
 }
 
 } // namespace Tessaryn::Testing

@@ -7,7 +7,7 @@ class TabAddressTests : public QObject {
 private slots:
     void withoutFragment_data();
     void withoutFragment();
-    void tabKeysRoundTrip();
+    void tabKeyIsTheUpperCaseUUID();
     void userKeyEquivalents_data();
     void userKeyEquivalents();
     void effectiveShortcutHonoursUserEntry();
