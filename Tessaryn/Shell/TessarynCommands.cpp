@@ -84,7 +84,7 @@ void TessarynCommands::performEditorAction(const FocusedValues &values, const Ma
 Panorel::PanorelController *TessarynCommands::controller(const FocusedValues &values)
 {
     TabManager *tabManager = values.tabManager;
-    return tabManager ? &tabManager->controller(tabManager->activeSpaceID()) : nullptr;
+    return tabManager ? tabManager->existingController(tabManager->activeSpaceID()) : nullptr;
 }
 
 void TessarynCommands::perform(const FocusedValues &values, WindowCommand command)

@@ -298,7 +298,6 @@ void MainWindow::appear()
         m_environment.fileOpenRouter->setActiveWindowID(m_routerWindowID);
     }
     setSidebarVisible(m_workspaceState->settings().sidebarVisible());
-    m_workspaceState->onShowOpenPanel = [this] { showOpenPanel(); };
     m_persistence->update(m_tabManager.get(), m_workspaces.get(), m_restoration);
 }
 
@@ -314,14 +313,12 @@ void MainWindow::firstAppearance()
                                                 m_restoration->windowID(), m_environment.tabDependencies);
     m_workspaceState->setWorkspaceStore(m_environment.store);
     m_tabManager->setRecentFiles(m_environment.recentFiles);
-    m_tabManager->onRevealWindow = [self = QPointer<MainWindow>(this)] {
-        if (!self)
-            return;
-        if (self->isMinimized())
-            self->showNormal();
-        self->raise();
-        self->activateWindow();
-    };
+    connect(m_tabManager.get(), &TabManager::revealRequested, this, [this] {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+    });
     m_actions->setTabManager(m_tabManager.get());
     m_actions->syncTabBarTheme(m_theme->theme());
     m_navigation->setTabManager(m_tabManager.get());

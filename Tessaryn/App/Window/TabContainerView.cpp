@@ -128,7 +128,8 @@ QList<AddMenuEntry> SpaceMenus::tabContextMenu(PanorelController &engine, const 
                                                    return;
                                                PanorelController::TabUpdate update;
                                                update.isPinned = !pinned;
-                                               manager->controller(manager->activeSpaceID()).updateTab(id, update);
+                                               if (PanorelController *active = manager->existingController(manager->activeSpaceID()))
+                                                   active->updateTab(id, update);
                                            });
     closeOthers.isEnabled = tabs.size() >= 2;
     closeRight.isEnabled = position >= 0 && position < tabs.size() - 1;

@@ -41,11 +41,13 @@ NavigationButtons::NavigationButtons(QWidget *parent) : QWidget(parent)
     m_forward = make(QStringLiteral("chevron.forward"), tr("Forward"));
     connect(m_back, &QToolButton::clicked, this, [this] {
         if (m_tabManager)
-            m_tabManager->controller(m_tabManager->activeSpaceID()).goBackInFocusedTab();
+            if (Panorel::PanorelController *active = m_tabManager->existingController(m_tabManager->activeSpaceID()))
+                active->goBackInFocusedTab();
     });
     connect(m_forward, &QToolButton::clicked, this, [this] {
         if (m_tabManager)
-            m_tabManager->controller(m_tabManager->activeSpaceID()).goForwardInFocusedTab();
+            if (Panorel::PanorelController *active = m_tabManager->existingController(m_tabManager->activeSpaceID()))
+                active->goForwardInFocusedTab();
     });
     refresh();
 }
@@ -60,7 +62,7 @@ void NavigationButtons::setTabManager(TabManager *tabManager)
 
 void NavigationButtons::refresh()
 {
-    Panorel::PanorelController *controller = m_tabManager ? &m_tabManager->controller(m_tabManager->activeSpaceID()) : nullptr;
+    Panorel::PanorelController *controller = m_tabManager ? m_tabManager->existingController(m_tabManager->activeSpaceID()) : nullptr;
     m_back->setEnabled(controller && controller->canGoBackInFocusedTab());
     m_forward->setEnabled(controller && controller->canGoForwardInFocusedTab());
 }

@@ -248,7 +248,7 @@ void TabManager::openInNewTab(const QUrl &url, const std::optional<PaneID> &pane
 
 void TabManager::focusActiveTab()
 {
-    const std::optional<TabID> id = controller(m_activeSpaceID).focusedTabID();
+    const std::optional<TabID> id = activeFocusedTabID();
     if (!id)
         return;
     if (Markloom::WebViewContext *context = m_workspaceState->webViewContext(*id))
@@ -372,9 +372,9 @@ std::optional<QUrl> TabManager::activeFocusedTabURL() const
     return tab ? tab->url : std::nullopt;
 }
 
-bool TabManager::isActiveTab(const TabID &tab)
+bool TabManager::isActiveTab(const TabID &tab) const
 {
-    return controller(m_activeSpaceID).focusedTabID() == tab;
+    return activeFocusedTabID() == tab;
 }
 
 std::optional<QString> TabManager::title(const QUrl &url)
@@ -403,7 +403,8 @@ QString TabManager::iconForURL(const QUrl &url)
 void TabManager::syncSidebarSelection()
 {
     emit focusedTabChanged();
-    const std::optional<Tab> tab = controller(m_activeSpaceID).focusedTab();
+    const PanorelController *active = existingController(m_activeSpaceID);
+    const std::optional<Tab> tab = active ? active->focusedTab() : std::nullopt;
     if (!tab || !tab->url || isInternalAddress(*tab->url)) {
         m_workspaceState->setSidebarSelection({});
         return;
@@ -458,8 +459,7 @@ void TabManager::openExternalFile(const QUrl &url)
 
 void TabManager::revealWindow()
 {
-    if (onRevealWindow)
-        onRevealWindow();
+    emit revealRequested();
 }
 
 // --- File moves and deletions ----------------------------------------------------------------------

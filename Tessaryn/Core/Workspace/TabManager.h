@@ -60,9 +60,6 @@ public:
     Zorvel::RecentFilesManager *recentFiles() const { return m_recentFiles; }
     void setRecentFiles(Zorvel::RecentFilesManager *recentFiles);
 
-    // Shows the window; set by the window that owns this tab manager.
-    std::function<void()> onRevealWindow;
-
     // The workspace's controller, built (and restored from the store) on first use.
     Panorel::PanorelController &controller(const QUuid &space);
     // Look-up only: none when the workspace has no controller yet.
@@ -85,11 +82,12 @@ public:
     std::optional<QString> focusedTabTitle() const;
     std::optional<Panorel::TabID> activeFocusedTabID() const;
     std::optional<QUrl> activeFocusedTabURL() const;
-    bool isActiveTab(const Panorel::TabID &tab);
+    bool isActiveTab(const Panorel::TabID &tab) const;
 
     // Files that arrive from the system: selects the tab already showing the file in
     // the active workspace, else reuses an unpinned empty tab, else opens a new one.
     void openExternalFile(const QUrl &url);
+    // Asks the window that owns this tab manager to come forward (revealRequested()).
     void revealWindow();
 
     // The tabs of every workspace follow a move, and leave a deleted file unless their
@@ -121,6 +119,7 @@ signals:
     void residentSpaceIDsChanged();
     // The active workspace's focused tab, or what it shows, may have changed.
     void focusedTabChanged();
+    void revealRequested();
 
 private:
     Panorel::PanorelConfiguration makeConfiguration() const;

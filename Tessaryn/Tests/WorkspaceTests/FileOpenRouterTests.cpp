@@ -22,7 +22,7 @@ QUrl file(const QString &path)
 struct Window {
     Window()
     {
-        fixture.manager->onRevealWindow = [this] { ++reveals; };
+        QObject::connect(fixture.manager.get(), &TabManager::revealRequested, [this] { ++reveals; });
     }
     QList<QUrl> openFiles() { return fixture.urls(*fixture.active().focusedPaneId()); }
 

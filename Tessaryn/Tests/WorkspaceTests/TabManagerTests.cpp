@@ -295,6 +295,22 @@ void TabManagerTests::configurationDiffersFromTheDefaultsOnlyWhereTheWindowNeeds
     QVERIFY(configuration.historyEligible(emptyTabURL()));
 }
 
+void TabManagerTests::lookupsDoNotBuildControllers()
+{
+    WorkspaceFixture f;
+    // Questions about a workspace the window has not shown yet answer "none" and leave
+    // it without a controller, a stored layout or a place among the resident ones.
+    QVERIFY(!f.manager->isActiveTab(Panorel::TabID()));
+    QVERIFY(!f.manager->focusedTabTitle());
+    QVERIFY(!f.manager->activeFocusedTabURL());
+    QVERIFY(!f.state->focusedTabKey());
+    QCOMPARE(f.state->windowTitle(), QStringLiteral("Tessaryn"));
+    f.manager->focusActiveTab();
+    QVERIFY(!f.manager->existingController(f.spaceA));
+    QVERIFY(f.manager->residentSpaceIDs().isEmpty());
+    QVERIFY(!f.sessions->layout(f.window, f.spaceA));
+}
+
 void TabManagerTests::titlesAndIcons_data()
 {
     QTest::addColumn<QUrl>("url");

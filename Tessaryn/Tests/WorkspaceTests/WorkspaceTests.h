@@ -40,6 +40,7 @@ private slots:
     void closeTimeSaveFinishesBeforeTheContextIsReleased();
     void workspacesKeepTheirControllers();
     void configurationDiffersFromTheDefaultsOnlyWhereTheWindowNeeds();
+    void lookupsDoNotBuildControllers();
     void titlesAndIcons_data();
     void titlesAndIcons();
     void followedLinkOpensPerSetting_data();
