@@ -67,8 +67,7 @@ MainWindow *frontWindow()
 // The active workspace's file tree: its model and the view that shows it.
 Platform::OutlineModel *activeTreeModel(MainWindow *window)
 {
-    Zorvel::WorkspaceList *workspaces = window ? window->workspaces() : nullptr;
-    Zorvel::WorkspaceTree *tree = workspaces ? workspaces->activeTree() : nullptr;
+    Zorvel::WorkspaceTree *tree = window ? window->workspaces().activeTree() : nullptr;
     Platform::OutlineModel *model = tree ? tree->treeContext().engine().outlineView() : nullptr;
     return model && model->view() && model->view()->isVisible() ? model : nullptr;
 }
@@ -96,7 +95,7 @@ void collectRows(Platform::OutlineModel *model, const QModelIndex &parent, QJson
 QJsonArray pinnedRows(MainWindow *window)
 {
     QJsonArray rows;
-    Zorvel::WorkspaceTree *tree = window->workspaces() ? window->workspaces()->activeTree() : nullptr;
+    Zorvel::WorkspaceTree *tree = window->workspaces().activeTree();
     if (!tree || !tree->treeContext().renderedSnapshot())
         return rows;
     const auto &rendered = tree->treeContext().renderedSnapshot();
@@ -113,9 +112,9 @@ QJsonArray pinnedRows(MainWindow *window)
 QJsonArray recentFiles(MainWindow *window)
 {
     QJsonArray files;
-    TabManager *tabs = window->tabManager();
-    if (Zorvel::RecentFilesManager *recents = tabs ? tabs->recentFiles() : nullptr) {
-        for (const QUrl &url : recents->recents(tabs->activeSpaceID()))
+    const TabManager &tabs = window->tabManager();
+    if (Zorvel::RecentFilesManager *recents = tabs.recentFiles()) {
+        for (const QUrl &url : recents->recents(tabs.activeSpaceID()))
             files << url.toLocalFile();
     }
     return files;
@@ -170,8 +169,8 @@ QString shownURL(const std::optional<QUrl> &url)
 QJsonArray layoutOf(MainWindow *window)
 {
     QJsonArray panes;
-    TabManager *tabs = window->tabManager();
-    Panorel::PanorelController *controller = tabs ? tabs->existingController(tabs->activeSpaceID()) : nullptr;
+    const TabManager &tabs = window->tabManager();
+    Panorel::PanorelController *controller = tabs.existingController(tabs.activeSpaceID());
     if (!controller)
         return panes;
     for (const Panorel::PaneID &pane : controller->allPaneIds()) {

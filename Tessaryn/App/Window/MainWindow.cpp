@@ -88,6 +88,9 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
     connect(m_theme, &ActiveTheme::changed, this, [this] { m_actions->syncTabBarTheme(m_theme->theme()); });
     // With auto-save on the title never marks unsaved changes: the mark follows the setting.
     connect(&m_workspaceState->settings(), &AppSettings::autoSaveEnabledChanged, this, &MainWindow::updateTitle);
+    buildTabManager();
+    buildWorkspaces();
+    buildContent();
     updateTitle();
     // Closing the window asks about its unsaved documents first; quitting asks the same.
     WindowDocuments::attach(this, std::make_shared<WorkspaceStateDocuments>(m_workspaceState.get()));
@@ -119,9 +122,9 @@ MainWindow::~MainWindow()
     m_workspaces.reset();
 }
 
-std::optional<QUuid> MainWindow::windowID() const
+QUuid MainWindow::windowID() const
 {
-    return m_restoration ? std::optional<QUuid>(m_restoration->windowID()) : std::nullopt;
+    return m_restoration->windowID();
 }
 
 // --- Building ------------------------------------------------------------------------------------
@@ -279,11 +282,17 @@ void MainWindow::appear()
         m_pendingClose->deleteLater();
         m_pendingClose = nullptr;
     }
-    if (!m_tabManager)
-        firstAppearance();
-    if (!m_workspaces && m_tabManager && m_restoration)
-        makeWorkspaces();
-    if (!m_unsubscribeSpaceChanges && m_tabManager && m_environment.store) {
+    if (!m_appeared) {
+        m_appeared = true;
+        if (m_workspaceState->settings().webviewPrewarm())
+            m_warmer->scheduleEnsureSpare(2.0);
+        // Once per process: one more window for every stored record nobody has claimed.
+        m_restoration->openSiblingWindows([open = m_environment.openWindow] {
+            if (open)
+                open();
+        });
+    }
+    if (!m_unsubscribeSpaceChanges) {
         // Made after the list's own subscription, so the list has chosen its new
         // active workspace by the time this handler runs.
         const QPointer<MainWindow> self(this);
@@ -292,7 +301,7 @@ void MainWindow::appear()
                 self->spaceChanged(change);
         });
     }
-    if (m_tabManager && !m_routerWindowID && m_environment.fileOpenRouter) {
+    if (!m_routerWindowID && m_environment.fileOpenRouter) {
         m_environment.fileOpenRouter->openWindow = m_environment.openWindow;
         m_routerWindowID = m_environment.fileOpenRouter->registerWindow(m_tabManager.get());
         m_environment.fileOpenRouter->setActiveWindowID(m_routerWindowID);
@@ -301,13 +310,13 @@ void MainWindow::appear()
     m_persistence->update(m_tabManager.get(), m_workspaces.get(), m_restoration);
 }
 
-void MainWindow::firstAppearance()
+void MainWindow::buildTabManager()
 {
     // Claims the window's stored record (or a new one) and hands the window to the
-    // coordinator, which records its frame and reports its close.
+    // coordinator, which records its frame (once shown) and reports its close.
     m_restoration = new Zorvel::WidgetWindowRestoration(this, m_environment.coordinator);
     if (!m_environment.store || m_environment.store->spaces().isEmpty())
-        qFatal("A main window was shown without a workspace store holding a workspace");
+        qFatal("A main window was built without a workspace store holding a workspace");
     const QUuid initialSpace = m_environment.store->spaces().first().id;
     m_tabManager = std::make_unique<TabManager>(m_workspaceState, initialSpace, m_restoration->store(),
                                                 m_restoration->windowID(), m_environment.tabDependencies);
@@ -325,10 +334,9 @@ void MainWindow::firstAppearance()
     connect(m_tabManager.get(), &TabManager::focusedTabChanged, this, &MainWindow::followFocusedDocument);
     connect(m_tabManager.get(), &TabManager::focusedTabChanged, m_appToolbar, &AppToolbar::refresh);
     connect(m_tabManager.get(), &TabManager::focusedTabChanged, this, &MainWindow::focusedTabChanged);
-    emit focusedTabChanged();
 }
 
-void MainWindow::makeWorkspaces()
+void MainWindow::buildWorkspaces()
 {
     Platform::LaunchTrace::mark("window.layout");
     const WorkspaceTreeWiring wiring(m_tabManager.get(), m_workspaceState.get(), m_overlayState.get());
@@ -339,15 +347,6 @@ void MainWindow::makeWorkspaces()
     m_actions->setWorkspaces(m_workspaces.get());
     m_tabManager->selectSpace(m_workspaces->activeID());
     m_tabManager->controller(m_tabManager->activeSpaceID());
-    if (m_workspaceState->settings().webviewPrewarm())
-        m_warmer->scheduleEnsureSpare(2.0);
-    // Once per process: one more window for every stored record nobody has claimed.
-    m_restoration->openSiblingWindows([open = m_environment.openWindow] {
-        if (open)
-            open();
-    });
-    buildContent();
-    Platform::LaunchTrace::mark("window.content");
 }
 
 void MainWindow::buildContent()
@@ -384,14 +383,15 @@ void MainWindow::buildContent()
     };
     connect(m_theme, &ActiveTheme::changed, m_sidebarColumn, paintSidebar);
     paintSidebar();
+    Platform::LaunchTrace::mark("window.content");
 }
 
 void MainWindow::spaceChanged(const Zorvel::SpaceChange &change)
 {
-    if (change.kind != Zorvel::SpaceChange::Kind::removed || !m_tabManager)
+    if (change.kind != Zorvel::SpaceChange::Kind::removed)
         return;
     m_tabManager->dropSpace(change.id);
-    if (m_tabManager->activeSpaceID() == change.id && m_workspaces)
+    if (m_tabManager->activeSpaceID() == change.id)
         m_tabManager->selectSpace(m_workspaces->activeID());
 }
 
@@ -421,8 +421,7 @@ void MainWindow::disappear()
             return;
         m_pendingClose = nullptr;
         m_workspaceState->cleanupAll();
-        if (m_workspaces)
-            m_workspaces->teardownAll();
+        m_workspaces->teardownAll();
     });
     m_pendingClose = pending;
     pending->start(0);

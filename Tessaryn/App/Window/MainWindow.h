@@ -72,9 +72,10 @@ struct MainWindowEnvironment {
 
 // A main window: the sidebar column (the workspace trees and switcher), the tab and
 // split area of the active workspace, the toolbar, the trailing outline panel, toasts
-// and palette overlays. It owns the window's state; its tab manager and workspace list
-// are made when it is first shown, when it also claims a stored window record and
-// registers with the file-open router. It only wires the pieces together.
+// and palette overlays. It owns the window's state, and builds its tab manager and
+// workspace list with it, claiming a stored window record; when first shown it opens
+// the windows of the other stored records, and while shown it is registered with the
+// file-open router. It only wires the pieces together.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -82,13 +83,14 @@ public:
     ~MainWindow() override;
 
     WorkspaceState &workspaceState() const { return *m_workspaceState; }
-    TabManager *tabManager() const { return m_tabManager.get(); }
-    Zorvel::WorkspaceList *workspaces() const { return m_workspaces.get(); }
+    TabManager &tabManager() const { return *m_tabManager; }
+    Zorvel::WorkspaceList &workspaces() const { return *m_workspaces; }
     OverlayState &overlayState() const { return *m_overlayState; }
     WindowActions &actions() const { return *m_actions; }
     // Keeps a spare editor web view ready while "labs.webviewPrewarm" is on.
     Markloom::MarkloomWebViewPrewarmer *editorWarmer() const { return m_warmer; }
-    std::optional<QUuid> windowID() const;
+    // The window's stored record.
+    QUuid windowID() const;
 
     // Everything the application's menus act on in this window.
     FocusedValues focusedValues() const;
@@ -115,7 +117,7 @@ signals:
     // The sidebar column or the trailing panel was shown or hidden.
     void columnsChanged();
     // The focused tab, or what it shows, may have changed (the focused document and
-    // editor context with it); also once the window's tab manager exists.
+    // editor context with it).
     void focusedTabChanged();
 
 protected:
@@ -126,10 +128,10 @@ protected:
 private:
     void installTabPlugins();
     void buildChrome();
-    void appear();
-    void firstAppearance();
-    void makeWorkspaces();
+    void buildTabManager();
+    void buildWorkspaces();
     void buildContent();
+    void appear();
     void disappear();
     void spaceChanged(const Zorvel::SpaceChange &change);
     void updateTitle();
@@ -168,6 +170,7 @@ private:
     bool m_sidebarVisible = false;
     bool m_trailingPanelOpen = false;
     QString m_trailingPanelRaw = QStringLiteral("outline");
+    bool m_appeared = false;
     bool m_wasActive = false;
 };
 

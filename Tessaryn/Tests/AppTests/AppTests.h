@@ -28,7 +28,7 @@ private slots:
 class MainWindowTests : public QObject {
     Q_OBJECT
 private slots:
-    void firstShowBuildsTheWindowAndClaimsARecord();
+    void windowIsWholeOnceBuiltAndTakesFilesOnceShown();
     void selectingAFileInTheTreeOpensItInATab();
     void splitRightThenOpenASecondFile();
     void closingAModifiedTabAsksFirst();

@@ -61,7 +61,7 @@ bool choose(const QList<AddMenuEntry> &entries, const QString &title)
 
 QList<AddMenuEntry> tabMenu(WindowFixture &f, const Panorel::Tab &tab, const Panorel::PaneID &pane)
 {
-    return SpaceMenus(*f.window->tabManager()).tabContextMenu(f.active(), tab, pane);
+    return SpaceMenus(f.window->tabManager()).tabContextMenu(f.active(), tab, pane);
 }
 
 // The titles the window's tab strips show, as screen readers read them.
@@ -127,7 +127,7 @@ private:
 // The name the sidebar tree paints for a file's row.
 QString treeName(WindowFixture &f, const QUrl &url)
 {
-    Zorvel::WorkspaceTree *tree = f.window->workspaces()->activeTree();
+    Zorvel::WorkspaceTree *tree = f.window->workspaces().activeTree();
     auto *view = f.window->sidebarColumn()->findChild<Zorvel::ZorvelOutlineView *>();
     const std::optional<Zorvel::FileRowID> row = tree->rowID(url);
     auto *node = row ? tree->treeContext().engine().node(*row) : nullptr;
@@ -145,19 +145,23 @@ QString treeName(WindowFixture &f, const QUrl &url)
 
 } // namespace
 
-void MainWindowTests::firstShowBuildsTheWindowAndClaimsARecord()
+void MainWindowTests::windowIsWholeOnceBuiltAndTakesFilesOnceShown()
 {
     WindowFixture f;
-    QVERIFY(!f.window->tabManager());
+    // Built, not shown: a claimed record, the tab manager on the first workspace with its
+    // tab area, the workspace list; the router does not send files here yet.
+    QVERIFY(f.coordinator->store()->window(f.window->windowID()));
+    const QUuid first = f.store->spaces().first().id;
+    QCOMPARE(f.window->tabManager().activeSpaceID(), first);
+    QVERIFY(f.window->tabManager().existingController(first));
+    QCOMPARE(f.window->workspaces().activeID(), first);
+    QVERIFY(f.window->tabContainer());
+    QVERIFY(!f.router.target());
     f.show();
-    QVERIFY(f.window->tabManager());
-    QVERIFY(f.window->workspaces());
-    QVERIFY(f.window->windowID());
-    QVERIFY(f.coordinator->store()->window(*f.window->windowID()));
-    QCOMPARE(f.window->tabManager()->activeSpaceID(), f.store->spaces().first().id);
+    QCOMPARE(f.window->tabManager().residentSpaceIDs(), QList<QUuid>{first});
     // The window's state is found from the window itself, and the router sends files here.
     QCOMPARE(WindowBackgroundSetter::workspaceState(f.window.get()), &f.window->workspaceState());
-    QCOMPARE(f.router.target(), f.window->tabManager());
+    QCOMPARE(f.router.target(), &f.window->tabManager());
     QVERIFY(f.window->windowTitle().endsWith(QStringLiteral("[*]")));
     // Spare editor web views only when the switch is on.
     QVERIFY(!f.window->editorWarmer()->isEnsureScheduled());
@@ -185,13 +189,13 @@ void MainWindowTests::splitRightThenOpenASecondFile()
     f.documents.write(QStringLiteral("a.md"), "a");
     f.documents.write(QStringLiteral("b.md"), "b");
     f.show();
-    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("a.md")));
+    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("a.md")));
     const Panorel::PaneID first = *f.active().focusedPaneId();
-    QVERIFY(choose(SpaceMenus(*f.window->tabManager()).addMenu(first), QStringLiteral("Split Right")));
+    QVERIFY(choose(SpaceMenus(f.window->tabManager()).addMenu(first), QStringLiteral("Split Right")));
     QCOMPARE(f.active().allPaneIds().size(), 2);
     const Panorel::PaneID second = *f.active().focusedPaneId();
     QVERIFY(second != first);
-    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("b.md")));
+    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("b.md")));
     QVERIFY(f.urls(first).contains(f.file(QStringLiteral("a.md"))));
     QVERIFY(f.urls(second).contains(f.file(QStringLiteral("b.md"))));
     QVERIFY(!f.urls(second).contains(f.file(QStringLiteral("a.md"))));
@@ -203,7 +207,7 @@ void MainWindowTests::closingAModifiedTabAsksFirst()
     f.documents.defaults.set(QStringLiteral("autoSaveEnabled"), false);
     const QString path = f.documents.write(QStringLiteral("draft.md"), "old");
     f.show();
-    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("draft.md")));
+    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("draft.md")));
     const Panorel::Tab tab = *f.active().focusedTab();
     const Panorel::PaneID pane = *f.active().focusedPaneId();
     DocumentManager &document = f.document(tab.id);
@@ -229,7 +233,7 @@ void MainWindowTests::closingTheWindowAsksAboutUnsavedDocuments()
     f.documents.defaults.set(QStringLiteral("autoSaveEnabled"), false);
     const QString path = f.documents.write(QStringLiteral("draft.md"), "old");
     f.show();
-    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("draft.md")));
+    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("draft.md")));
     const Panorel::Tab tab = *f.active().focusedTab();
     DocumentManager &document = f.document(tab.id);
     QVERIFY(QTest::qWaitFor([&] { return document.hasDocument(); }));
@@ -266,19 +270,19 @@ void MainWindowTests::switchingWorkspacesKeepsEachOnesTabs()
     const QUuid second = QUuid::createUuid();
     f.store->addSpace(second, QStringLiteral("Other"), QStringLiteral("star"), {QUrl::fromLocalFile(other.path())});
     f.show();
-    const QUuid first = f.window->tabManager()->activeSpaceID();
-    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("one.md")));
+    const QUuid first = f.window->tabManager().activeSpaceID();
+    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("one.md")));
 
-    f.window->workspaces()->select(second);
-    QCOMPARE(f.window->tabManager()->activeSpaceID(), second);
+    f.window->workspaces().select(second);
+    QCOMPARE(f.window->tabManager().activeSpaceID(), second);
     QCOMPARE(f.window->tabContainer()->currentWidget(), f.window->tabContainer()->spaceView(second));
     QVERIFY(!f.allURLs().contains(f.file(QStringLiteral("one.md"))));
-    f.window->tabManager()->openFileInFocusedTab(QUrl::fromLocalFile(other.filePath(QStringLiteral("two.md"))));
+    f.window->tabManager().openFileInFocusedTab(QUrl::fromLocalFile(other.filePath(QStringLiteral("two.md"))));
     // The switch is recorded for this window's record.
-    QCOMPARE(f.coordinator->store()->window(*f.window->windowID())->activeSpaceID, std::optional<QUuid>(second));
+    QCOMPARE(f.coordinator->store()->window(f.window->windowID())->activeSpaceID, std::optional<QUuid>(second));
 
-    f.window->workspaces()->select(first);
-    QCOMPARE(f.window->tabManager()->activeSpaceID(), first);
+    f.window->workspaces().select(first);
+    QCOMPARE(f.window->tabManager().activeSpaceID(), first);
     QVERIFY(f.allURLs().contains(f.file(QStringLiteral("one.md"))));
     QVERIFY(!f.allURLs().contains(QUrl::fromLocalFile(other.filePath(QStringLiteral("two.md")))));
     // Both spaces stay resident, each with its own view; only the active one shows.
@@ -292,7 +296,7 @@ void MainWindowTests::droppingATreeFileOnAPaneEdgeSplits()
     f.documents.write(QStringLiteral("left.md"), "l");
     f.documents.write(QStringLiteral("right.md"), "r");
     f.show();
-    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("left.md")));
+    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("left.md")));
     QCOMPARE(f.active().allPaneIds().size(), 1);
     Panorel::PanorelView *view = f.window->tabContainer()->activeSpaceView()->panorelView();
     // What lies at the area's right edge, below the tab strip: the tab's content.
@@ -330,17 +334,17 @@ void MainWindowTests::tabContentFollowsItsAddress()
         return nullptr;
     };
     // An empty tab shows the start page, in a renderer that stays the tab's.
-    QVERIFY(choose(SpaceMenus(*f.window->tabManager()).addMenu(*f.active().focusedPaneId()), QStringLiteral("New Tab")));
+    QVERIFY(choose(SpaceMenus(f.window->tabManager()).addMenu(*f.active().focusedPaneId()), QStringLiteral("New Tab")));
     QVERIFY(QTest::qWaitFor([&] { return renderer() != nullptr; }));
     TabContentRendererView *content = renderer();
     QCOMPARE(content->shown()->kind, TabContentKind::startPage);
 
-    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("text.md")));
+    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("text.md")));
     QVERIFY(QTest::qWaitFor([&] { return content->shown()->kind == TabContentKind::editor; }));
     QCOMPARE(renderer(), content);
     QVERIFY(qobject_cast<EditorPaneView *>(content->pane()));
 
-    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("picture.png")));
+    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("picture.png")));
     QVERIFY(QTest::qWaitFor([&] { return content->shown()->kind == TabContentKind::image; }));
     auto *viewer = qobject_cast<FilePaneView *>(content->pane());
     QVERIFY(viewer);
@@ -353,7 +357,7 @@ void MainWindowTests::tabMenusActOnTheirPane()
     f.show();
     Panorel::PanorelController &engine = f.active();
     const Panorel::PaneID pane = *engine.focusedPaneId();
-    SpaceMenus menus(*f.window->tabManager());
+    SpaceMenus menus(f.window->tabManager());
     QVERIFY(choose(menus.addMenu(pane), QStringLiteral("New Draft")));
     QCOMPARE(engine.focusedTab()->title, QStringLiteral("Untitled"));
     QVERIFY(choose(menus.addMenu(pane), QStringLiteral("New Tab")));
@@ -391,7 +395,7 @@ void MainWindowTests::treeMenusReachTheWindow()
     WindowFixture f;
     f.documents.write(QStringLiteral("a.md"), "a");
     f.show();
-    Zorvel::WorkspaceTree *tree = f.window->workspaces()->activeTree();
+    Zorvel::WorkspaceTree *tree = f.window->workspaces().activeTree();
     QVERIFY(QTest::qWaitFor([&] { return tree->rowID(f.file(QStringLiteral("a.md"))).has_value(); }));
     const Zorvel::FileRow row{*tree->rowID(f.file(QStringLiteral("a.md"))), QStringLiteral("a.md"), false, {}, {}, {}};
     const auto menu = tree->treeContext().buildMenu(Zorvel::MenuTarget<Zorvel::FileRow>::item(row));
@@ -415,7 +419,7 @@ void MainWindowTests::treeMenusReachTheWindow()
     QVERIFY(!f.window->windowOverlay()->container());
 
     // "Open in New Tab" opens beside what the focused pane shows.
-    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("a.md")));
+    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("a.md")));
     const qsizetype before = f.active().allTabs().size();
     action(QStringLiteral("Open in New Tab"))->trigger();
     QCOMPARE(f.active().allTabs().size(), before + 1);
@@ -428,7 +432,7 @@ void MainWindowTests::dropConflictAlertClearsTheConflict()
     auto *sidebar = f.window->findChild<WorkspaceSidebar *>();
     QVERIFY(sidebar);
     QVERIFY(!sidebar->conflictAlert());
-    Zorvel::WorkspaceTree *tree = f.window->workspaces()->activeTree();
+    Zorvel::WorkspaceTree *tree = f.window->workspaces().activeTree();
     tree->setDropConflict(Zorvel::DropConflict{{QStringLiteral("a.md")}, QStringLiteral("notes")});
     QVERIFY(sidebar->conflictAlert());
     QCOMPARE(sidebar->conflictAlert()->windowTitle(), QStringLiteral("File Already Exists"));
@@ -456,11 +460,11 @@ void MainWindowTests::revealShowsTheSidebarAndSelectsTheFile()
     QVERIFY(f.window->workspaceState().sidebarSelection().isEmpty());
 
     f.window->setSidebarVisible(false);
-    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("deep.md")));
+    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("deep.md")));
     f.window->revealInSidebar();
     QVERIFY(f.window->isSidebarVisible());
     QCOMPARE(f.window->workspaceState().sidebarSelection(), QSet<QUrl>{f.file(QStringLiteral("deep.md"))});
-    Zorvel::WorkspaceTree *tree = f.window->workspaces()->activeTree();
+    Zorvel::WorkspaceTree *tree = f.window->workspaces().activeTree();
     QVERIFY(QTest::qWaitFor([&] {
         const auto row = tree->rowID(f.file(QStringLiteral("deep.md")));
         return row && tree->treeContext().state().selection().contains(*row);
@@ -525,11 +529,11 @@ void MainWindowTests::removingTheActiveWorkspaceMovesTheWindow()
     const QUuid second = QUuid::createUuid();
     f.store->addSpace(second, QStringLiteral("Other"), QStringLiteral("star"), {});
     f.show();
-    f.window->workspaces()->select(second);
-    QCOMPARE(f.window->tabManager()->activeSpaceID(), second);
+    f.window->workspaces().select(second);
+    QCOMPARE(f.window->tabManager().activeSpaceID(), second);
     f.store->removeSpace(second);
-    QVERIFY(f.window->tabManager()->activeSpaceID() != second);
-    QVERIFY(!f.window->tabManager()->residentSpaceIDs().contains(second));
+    QVERIFY(f.window->tabManager().activeSpaceID() != second);
+    QVERIFY(!f.window->tabManager().residentSpaceIDs().contains(second));
     QVERIFY(QTest::qWaitFor([&] { return !f.window->tabContainer()->spaceView(second); }));
 }
 
@@ -554,14 +558,13 @@ void MainWindowTests::windowAppearsWithItsFirstDocument()
     WindowReveal::show(f.window.get());
     // Shown to Qt at once (the launch opens its files now), not on the screen yet.
     QVERIFY(f.window->isVisible());
-    QVERIFY(f.window->tabManager());
     QVERIFY(WindowReveal::isHeldBack(f.window.get()));
     QVERIFY(!f.window->windowHandle()->isVisible());
     if (file.isEmpty()) {
         QTRY_VERIFY(!WindowReveal::isHeldBack(f.window.get()));
         QVERIFY(clock.elapsed() < WindowReveal::longestWaitMs);
     } else {
-        f.window->tabManager()->openFileInFocusedTab(f.file(file));
+        f.window->tabManager().openFileInFocusedTab(f.file(file));
         const Panorel::TabID tab = f.active().focusedTab()->id;
         QVERIFY(QTest::qWaitFor([&] { return f.document(f.active().focusedTab()->id).hasDocument(); }));
         QTest::qWait(100);
@@ -611,8 +614,8 @@ void MainWindowTests::hiddenExtensionsReachOpenTabsAndTree()
     f.documents.write(QStringLiteral("b.txt"), "b");
     f.show();
     f.window->setSidebarVisible(true);
-    f.window->tabManager()->openInNewTab(f.file(QStringLiteral("a.md")));
-    f.window->tabManager()->openInNewTab(f.file(QStringLiteral("b.txt")));
+    f.window->tabManager().openInNewTab(f.file(QStringLiteral("a.md")));
+    f.window->tabManager().openInNewTab(f.file(QStringLiteral("b.txt")));
     QVERIFY(QTest::qWaitFor([&] { return tabTitles(*f.window) == QStringList({"a.md", "b.txt"}); }));
     QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("a.md"))) == "a.md"; }));
 
@@ -632,7 +635,7 @@ void MainWindowTests::autoSaveSettingReachesTheUnsavedMark()
     f.documents.defaults.set(AppSettings::autoSaveEnabledKey, false);
     f.documents.write(QStringLiteral("notes.md"), "old");
     f.show();
-    f.window->tabManager()->openFileInFocusedTab(f.file(QStringLiteral("notes.md")));
+    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("notes.md")));
     const Panorel::Tab tab = *f.active().focusedTab();
     DocumentManager &document = f.document(tab.id);
     QVERIFY(QTest::qWaitFor([&] { return document.hasDocument(); }));

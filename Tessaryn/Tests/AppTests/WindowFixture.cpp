@@ -60,12 +60,11 @@ void WindowFixture::show()
 {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QVERIFY(window->tabContainer());
 }
 
 Panorel::PanorelController &WindowFixture::active() const
 {
-    return window->tabManager()->controller(window->tabManager()->activeSpaceID());
+    return window->tabManager().controller(window->tabManager().activeSpaceID());
 }
 
 QList<QUrl> WindowFixture::urls(const Panorel::PaneID &pane) const
@@ -102,7 +101,7 @@ DocumentManager &WindowFixture::document(const Panorel::TabID &id)
 
 bool WindowFixture::selectInTree(const QUrl &url)
 {
-    Zorvel::WorkspaceTree *tree = window->workspaces()->activeTree();
+    Zorvel::WorkspaceTree *tree = window->workspaces().activeTree();
     auto *view = window->sidebarColumn()->findChild<Zorvel::ZorvelOutlineView *>();
     if (!tree || !view)
         return false;

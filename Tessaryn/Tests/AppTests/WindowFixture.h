@@ -28,7 +28,7 @@ public:
     WindowFixture();
     ~WindowFixture();
 
-    // Shows the window and waits until its workspace list and tab area exist.
+    // Shows the window and waits until it is on the screen.
     void show();
     Panorel::PanorelController &active() const;
     QList<QUrl> urls(const Panorel::PaneID &pane) const;
