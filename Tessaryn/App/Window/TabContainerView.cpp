@@ -2,6 +2,7 @@
 
 #include "Core/Models/TabAddress.h"
 #include "Core/Workspace/TabManager.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Workspace/TabMenuCommand.h"
 #include "Core/Workspace/WorkspaceState.h"
 
@@ -64,9 +65,9 @@ QList<AddMenuEntry> SpaceMenus::addMenu(const PaneID &pane) const
 {
     if (!m_tabManager)
         return {};
-    const Platform::UserDefaults &defaults = m_tabManager->workspaceState().defaults();
+    const QVariantMap equivalents = m_tabManager->workspaceState().settings().userKeyEquivalents();
     const auto shortcut = [&](TabMenuCommand command) {
-        return std::optional<QKeySequence>(TabMenuCommands::effectiveShortcut(command, defaults).keySequence());
+        return std::optional<QKeySequence>(TabMenuCommands::effectiveShortcut(command, equivalents).keySequence());
     };
     const SpaceMenus menus = *this;
     return {

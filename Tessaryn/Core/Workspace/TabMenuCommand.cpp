@@ -1,7 +1,5 @@
 #include "Core/Workspace/TabMenuCommand.h"
 
-#include "Platform/UserDefaults.h"
-
 #include <QCoreApplication>
 #include <QTextBoundaryFinder>
 
@@ -73,9 +71,9 @@ KeyboardShortcut TabMenuCommands::defaultShortcut(TabMenuCommand command)
     return {};
 }
 
-KeyboardShortcut TabMenuCommands::effectiveShortcut(TabMenuCommand command, const Platform::UserDefaults &defaults)
+KeyboardShortcut TabMenuCommands::effectiveShortcut(TabMenuCommand command, const QVariantMap &userKeyEquivalents)
 {
-    const QVariant entry = defaults.map(QStringLiteral("NSUserKeyEquivalents")).value(title(command));
+    const QVariant entry = userKeyEquivalents.value(title(command));
     if (entry.typeId() == QMetaType::QString) {
         if (const auto parsed = KeyboardShortcut::fromUserKeyEquivalent(entry.toString()))
             return *parsed;

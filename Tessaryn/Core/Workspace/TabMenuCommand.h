@@ -4,12 +4,9 @@
 
 #include <QKeySequence>
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
-
-namespace Platform {
-class UserDefaults;
-}
 
 namespace Tessaryn {
 
@@ -35,9 +32,10 @@ class TabMenuCommands {
 public:
     static QString title(TabMenuCommand command);
     static KeyboardShortcut defaultShortcut(TabMenuCommand command);
-    // The user's key equivalent stored for the command's title under
-    // "NSUserKeyEquivalents" when it parses, else the default.
-    static KeyboardShortcut effectiveShortcut(TabMenuCommand command, const Platform::UserDefaults &defaults);
+    // The user's key equivalent for the command's title among the user's key
+    // equivalents (title → text, as stored under "NSUserKeyEquivalents") when it
+    // parses, else the default.
+    static KeyboardShortcut effectiveShortcut(TabMenuCommand command, const QVariantMap &userKeyEquivalents);
 };
 
 } // namespace Tessaryn

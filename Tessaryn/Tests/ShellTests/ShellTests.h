@@ -54,6 +54,16 @@ private slots:
     void reportIssueAddress();
 };
 
+class WindowCommandsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void statesWithoutValues();
+    void statesFollowTheWindow();
+    void commandsActOnTheirWindow();
+    void editorModesAreSharedSettings();
+    void tabCommandsTakeTheUserKeyEquivalents();
+};
+
 class ExceptionReporterTests : public QObject {
     Q_OBJECT
 private slots:

@@ -176,7 +176,8 @@ void StartPageModelTests::shortcutLabelsUseLinuxKeyNames()
     WorkspaceFixture fixture;
     Platform::UserDefaults &defaults = fixture.documents.defaults;
     const auto newDraft = [&] {
-        return StartPageContent::shortcutLabel(TabMenuCommands::effectiveShortcut(TabMenuCommand::newDraft, defaults));
+        return StartPageContent::shortcutLabel(
+            TabMenuCommands::effectiveShortcut(TabMenuCommand::newDraft, fixture.documents.settings.userKeyEquivalents()));
     };
     QCOMPARE(newDraft(), "Ctrl+N");
     defaults.set("NSUserKeyEquivalents", QVariantMap{{"New Draft", "@$d"}});

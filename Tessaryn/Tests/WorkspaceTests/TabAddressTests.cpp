@@ -2,9 +2,7 @@
 
 #include "Core/Models/TabAddress.h"
 #include "Core/Workspace/TabMenuCommand.h"
-#include "Platform/UserDefaults.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Tessaryn;
@@ -72,14 +70,11 @@ void TabAddressTests::userKeyEquivalents()
 
 void TabAddressTests::effectiveShortcutHonoursUserEntry()
 {
-    QTemporaryDir dir;
-    Platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    defaults.set(QStringLiteral("NSUserKeyEquivalents"),
-                 QVariantMap{{QStringLiteral("New Draft"), QStringLiteral("@$n")},
-                             {QStringLiteral("New Tab"), QStringLiteral("@tt")},
-                             {QStringLiteral("Split Down"), 5}});
-    const KeyboardShortcut draft = TabMenuCommands::effectiveShortcut(TabMenuCommand::newDraft, defaults);
+    const QVariantMap equivalents{{QStringLiteral("New Draft"), QStringLiteral("@$n")},
+                                  {QStringLiteral("New Tab"), QStringLiteral("@tt")},
+                                  {QStringLiteral("Split Down"), 5}};
+    const KeyboardShortcut draft = TabMenuCommands::effectiveShortcut(TabMenuCommand::newDraft, equivalents);
     QCOMPARE(draft, (KeyboardShortcut{QStringLiteral("n"), ShortcutModifier::Shift | ShortcutModifier::Command}));
     for (const TabMenuCommand other : {TabMenuCommand::newTab, TabMenuCommand::splitRight, TabMenuCommand::splitDown})
-        QCOMPARE(TabMenuCommands::effectiveShortcut(other, defaults), TabMenuCommands::defaultShortcut(other));
+        QCOMPARE(TabMenuCommands::effectiveShortcut(other, equivalents), TabMenuCommands::defaultShortcut(other));
 }

@@ -3,6 +3,7 @@
 #include "FuzzCheck.h"
 #include "FuzzTarget.h"
 
+#include "Core/Settings/AppSettings.h"
 #include "Core/Workspace/TabMenuCommand.h"
 #include "Platform/UserDefaults.h"
 
@@ -32,9 +33,10 @@ FUZZ_TARGET("user-defaults")
         }
         // The user's key equivalents for the tab commands: one key, or the default's.
         using Tessaryn::TabMenuCommand;
+        const QVariantMap equivalents = defaults.map(Tessaryn::AppSettings::userKeyEquivalentsKey);
         for (const TabMenuCommand command : {TabMenuCommand::newTab, TabMenuCommand::newDraft,
                                              TabMenuCommand::splitRight, TabMenuCommand::splitDown}) {
-            const Tessaryn::KeyboardShortcut shortcut = Tessaryn::TabMenuCommands::effectiveShortcut(command, defaults);
+            const Tessaryn::KeyboardShortcut shortcut = Tessaryn::TabMenuCommands::effectiveShortcut(command, equivalents);
             FUZZ_CHECK(!shortcut.key.isEmpty());
             (void)shortcut.keySequence();
         }

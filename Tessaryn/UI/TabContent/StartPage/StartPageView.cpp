@@ -4,6 +4,7 @@
 #include "Core/TabContent/StartPage/StartPageRows.h"
 #include "Core/Workspace/StartPageModel.h"
 #include "Core/Workspace/TabManager.h"
+#include "Core/Settings/AppSettings.h"
 #include "Core/Workspace/TabMenuCommand.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "UI/FilePicker/FileResultDelegate.h"
@@ -225,7 +226,7 @@ void StartPageView::refreshShortcuts()
 {
     if (m_workspaceState)
         m_newDraftRow->setShortcutLabel(StartPageContent::shortcutLabel(
-            TabMenuCommands::effectiveShortcut(TabMenuCommand::newDraft, m_workspaceState->defaults())));
+            TabMenuCommands::effectiveShortcut(TabMenuCommand::newDraft, m_workspaceState->settings().userKeyEquivalents())));
     m_openRow->setShortcutLabel(StartPageContent::shortcutLabel({QStringLiteral("o"), Platform::ShortcutModifier::Command}));
 }
 

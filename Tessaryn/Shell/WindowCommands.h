@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Shell/FocusedValues.h"
+
+#include "Core/Workspace/TabMenuCommand.h"
+
+#include "Markloom/EditorAction.h"
+#include "Markloom/EventBroadcaster.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace Tessaryn {
+
+class AppSettings;
+
+// One editor window's commands, one QAction each: its title, its shortcut (the tab
+// commands' from the shortcut table with the user's key equivalents), what it does and
+// when it is enabled or checked. The window's menu bar, its tab areas' add menus, its
+// toolbar buttons and its start pages show these actions, so a command has one shortcut
+// and one state wherever it appears, and its shortcut works with no menu open. Each
+// action acts on the window's focused values at the moment it runs; the states follow
+// the window's focused tab and document, the shared editor modes and the active window.
+// GUI thread only.
+class WindowCommands : public QObject {
+    Q_OBJECT
+public:
+    // What the commands ask of the application itself.
+    struct Hooks {
+        std::function<void()> newWindow;
+        std::function<void()> quit;
+        std::function<void()> showSettings; // the Settings command is disabled without it
+        std::function<void()> showAbout;    // a plain About box when unset
+        std::function<void(const QUrl &)> openURL; // the desktop's browser when unset
+        std::function<void()> closeActiveWindow;   // closes the application's active window when unset
+        std::function<bool()> hasActiveWindow;     // an active window exists, when unset
+        // The "Revert To" submenu of the File menu; none when unset.
+        std::function<QMenu *(QWidget *parent)> makeRevertToMenu;
+        // "Check for Updates…" of the Help menu; none when unset.
+        std::function<QAction *(QObject *parent)> makeCheckForUpdatesAction;
+    };
+    using ValuesProvider = std::function<FocusedValues()>;
+
+    WindowCommands(ValuesProvider values, AppSettings &settings, Hooks hooks, QObject *parent = nullptr);
+    ~WindowCommands() override;
+
+    // A command by its id, as the menus name it ("file.save", "window.splitRight"), or none.
+    QAction *action(const QString &id) const;
+    QAction *action(TabMenuCommand command) const;
+    // The window's "Revert To" submenu, or none.
+    QMenu *makeRevertToMenu(QWidget *parent) const;
+    // The Format menu's sections, in order: inline marks, headings, lists, blocks.
+    static QList<QList<Markloom::EditorAction>> formatSections();
+
+public slots:
+    // The window's focused tab, or what it shows, may have changed: follows the focused
+    // document's state from now on and updates the states.
+    void focusedValuesChanged();
+    // Computes every enabled and checked state again from the present values.
+    void updateStates();
+
+private:
+    struct Command;
+    QAction *add(const QString &id, const QString &title, const QKeySequence &shortcut,
+                 std::function<void(const FocusedValues &)> run, std::function<bool(const FocusedValues &)> enabled = {},
+                 std::function<bool()> checked = {});
+    QAction *add(TabMenuCommand command, std::function<void(const FocusedValues &)> run);
+    void addFileCommands();
+    void addEditCommands();
+    void addViewCommands();
+    void addEditorActions();
+    void addWindowCommands();
+    void addHelpCommands();
+    void applyUserKeyEquivalents();
+    bool hasActiveWindow() const;
+    void openURL(const QUrl &url) const;
+
+    ValuesProvider m_values;
+    AppSettings &m_settings;
+    Hooks m_hooks;
+    QList<std::shared_ptr<Command>> m_commands;
+    QList<QMetaObject::Connection> m_documentConnections;
+    QList<Markloom::EventSubscription> m_settingSubscriptions;
+};
+
+} // namespace Tessaryn
