@@ -19,7 +19,6 @@
 #include "Shell/AppDelegate.h"
 #include "Shell/AppState.h"
 #include "Shell/FocusedValues.h"
-#include "Shell/MainMenu.h"
 #include "Shell/QuietStart.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/TerminationSignals.h"
@@ -172,7 +171,7 @@ int main(int argc, char **argv)
                      &Tessaryn::VersionCommands::followFocusedDocument);
 
     Tessaryn::MainWindowEnvironment environment;
-    Tessaryn::MainMenu::Hooks hooks;
+    Tessaryn::WindowCommands::Hooks &hooks = environment.commands;
     hooks.newWindow = [&environment] { environment.openWindow(); };
     hooks.quit = [&delegate] { delegate.requestQuit(); };
     hooks.showSettings = [themes, &shell, &relauncher] {
@@ -186,7 +185,6 @@ int main(int argc, char **argv)
     hooks.makeCheckForUpdatesAction = [&updater](QObject *parent) {
         return new Tessaryn::CheckForUpdatesAction(updater, parent);
     };
-    Tessaryn::MainMenu menus(focusedValues, hooks);
 
     environment.settings = &shell.settings();
     environment.themeManager = themes;
@@ -195,7 +193,6 @@ int main(int argc, char **argv)
     environment.fileOpenRouter = &delegate.fileOpenRouter();
     environment.coordinator = coordinator;
     environment.focusedValues = &focusedValues;
-    environment.menus = &menus;
     environment.launchPage = &launchPage;
     // Documents renew their files' bookmarks and tell the file index of files they find
     // deleted or moved, so that tabs, recent files and bookmarks follow.

@@ -81,6 +81,11 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
     installTabPlugins();
     m_theme = new ActiveTheme(m_environment.themeManager, this);
     m_actions = new WindowActions(this, *m_workspaceState, [this] { setSidebarVisible(true); });
+    const FocusedValuesRegistry::Provider values = [self = QPointer<MainWindow>(this)] {
+        return self ? self->focusedValues() : FocusedValues();
+    };
+    m_commands = new WindowCommands(values, m_workspaceState->settings(), m_environment.commands, this);
+    connect(this, &MainWindow::focusedTabChanged, m_commands, &WindowCommands::focusedValuesChanged);
     m_workspaceState->onShowOpenPanel = [this] { showOpenPanel(); };
     buildChrome();
     m_background = new WindowBackgroundSetter(this, *m_theme, m_workspaceState.get());
@@ -95,12 +100,9 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
     // Closing the window asks about its unsaved documents first; quitting asks the same.
     WindowDocuments::attach(this, std::make_shared<WorkspaceStateDocuments>(m_workspaceState.get()));
     WindowCloseProxy::install(this);
-    if (m_environment.menus)
-        m_environment.menus->populate(menuBar());
+    MainMenu::populate(menuBar(), *m_commands, m_environment.focusedValues);
     if (m_environment.focusedValues) {
-        m_environment.focusedValues->publish(this, [self = QPointer<MainWindow>(this)] {
-            return self ? self->focusedValues() : FocusedValues();
-        });
+        m_environment.focusedValues->publish(this, values);
         connect(this, &MainWindow::focusedTabChanged, this, [this] {
             if (m_environment.focusedValues)
                 m_environment.focusedValues->announce(this);

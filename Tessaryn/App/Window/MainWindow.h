@@ -4,6 +4,7 @@
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Shell/FocusedValues.h"
+#include "Shell/WindowCommands.h"
 
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
 
@@ -37,7 +38,6 @@ class ActiveTheme;
 class AppSettings;
 class AppToolbar;
 class DocumentManager;
-class MainMenu;
 class FileOpenRouter;
 class NavigationButtons;
 class OverlayState;
@@ -58,10 +58,11 @@ struct MainWindowEnvironment {
     QPointer<FileOpenRouter> fileOpenRouter;
     std::shared_ptr<Zorvel::OwnedRestorationCoordinator> coordinator;
     std::function<void()> openWindow;
-    // The application's menus and the active window's values they read; a window
-    // without them has no menu bar.
+    // What the window's commands ask of the application.
+    WindowCommands::Hooks commands;
+    // The open editor windows and the active one's values, for the application's
+    // services that act on the active window; the window's menu bar lists them.
     QPointer<FocusedValuesRegistry> focusedValues;
-    QPointer<MainMenu> menus;
     // The editor page started at launch, which the first editor takes.
     QPointer<Markloom::MarkloomWebViewPrewarmer> launchPage;
     // For tests: the window state's and tab manager's services, the trees' services.
@@ -87,6 +88,7 @@ public:
     Zorvel::WorkspaceList &workspaces() const { return *m_workspaces; }
     OverlayState &overlayState() const { return *m_overlayState; }
     WindowActions &actions() const { return *m_actions; }
+    WindowCommands &commands() const { return *m_commands; }
     // Keeps a spare editor web view ready while "labs.webviewPrewarm" is on.
     Markloom::MarkloomWebViewPrewarmer *editorWarmer() const { return m_warmer; }
     // The window's stored record.
@@ -152,6 +154,7 @@ private:
     ActiveTheme *m_theme = nullptr;
     Markloom::MarkloomWebViewPrewarmer *m_warmer = nullptr;
     WindowActions *m_actions = nullptr;
+    WindowCommands *m_commands = nullptr;
     WindowBackgroundSetter *m_background = nullptr;
     OwnedWindowPersistence *m_persistence = nullptr;
     WindowOverlay *m_windowOverlay = nullptr;

@@ -37,6 +37,8 @@ private slots:
     void droppingATreeFileOnAPaneEdgeSplits();
     void tabContentFollowsItsAddress();
     void tabMenusActOnTheirPane();
+    void userShortcutRunsTheTabCommand_data();
+    void userShortcutRunsTheTabCommand();
     void treeMenusReachTheWindow();
     void dropConflictAlertClearsTheConflict();
     void revealShowsTheSidebarAndSelectsTheFile();

@@ -13,6 +13,7 @@
 #include "Core/Editor/Document/DocumentPlugin.h"
 #include "Core/Models/EditorFileType.h"
 #include "Core/Models/TabAddress.h"
+#include "Core/Workspace/TabMenuCommand.h"
 #include "Core/Overlays/OverlayState.h"
 #include "Core/Settings/AppSettings.h"
 #include "UI/TabContent/EditorPaneView.h"
@@ -388,6 +389,62 @@ void MainWindowTests::tabMenusActOnTheirPane()
     QVERIFY(QTest::qWaitFor([&] { return engine.tabs(pane).size() == 1; }));
     QVERIFY(!enabled(engine.tabs(pane).first(), QStringLiteral("Close Other Tabs")));
     QVERIFY(!enabled(engine.tabs(pane).first(), QStringLiteral("Close Tabs to the Right")));
+}
+
+namespace {
+
+// A key press as the window system delivers it to the window, shortcuts first.
+void press(QWidget *window, const QKeySequence &keys)
+{
+    QTest::keyClick(window, keys[0].key(), keys[0].keyboardModifiers());
+}
+
+} // namespace
+
+void MainWindowTests::userShortcutRunsTheTabCommand_data()
+{
+    QTest::addColumn<QVariantMap>("equivalents"); // "NSUserKeyEquivalents"
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QKeySequence>("replacedDefault"); // no longer runs the command
+    QTest::addColumn<bool>("splits");                  // else: opens a draft
+
+    const QKeySequence splitRight = TabMenuCommands::defaultShortcut(TabMenuCommand::splitRight).keySequence();
+    const QKeySequence newDraft = TabMenuCommands::defaultShortcut(TabMenuCommand::newDraft).keySequence();
+    const QKeySequence free(QStringLiteral("Ctrl+Alt+E")); // "@~e"; no menu binds it
+    QTest::newRow("Split Right, user entry") << QVariantMap{{"Split Right", "@~e"}} << free << splitRight << true;
+    QTest::newRow("Split Right, no entry") << QVariantMap() << splitRight << QKeySequence() << true;
+    QTest::newRow("Split Right, unparseable entry") << QVariantMap{{"Split Right", "@ee"}} << splitRight << QKeySequence()
+                                                    << true;
+    QTest::newRow("New Draft, user entry") << QVariantMap{{"New Draft", "@~e"}} << free << newDraft << false;
+}
+
+// The user's key equivalent for a tab command works from the keyboard with no menu
+// open, in place of the default, as the add menus show it.
+void MainWindowTests::userShortcutRunsTheTabCommand()
+{
+    QFETCH(QVariantMap, equivalents);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QKeySequence, replacedDefault);
+    QFETCH(bool, splits);
+    WindowFixture f;
+    f.documents.settings.setUserKeyEquivalents(equivalents);
+    f.show();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    const auto drafts = [&] { return f.allURLs().count(draftTabURL()); };
+    const qsizetype panes = f.active().allPaneIds().size();
+    const qsizetype draftsBefore = drafts();
+    const qsizetype expectedPanes = splits ? panes + 1 : panes;
+    const qsizetype expectedDrafts = splits ? draftsBefore : draftsBefore + 1;
+
+    press(f.window.get(), keys);
+    QCOMPARE(f.active().allPaneIds().size(), expectedPanes);
+    QCOMPARE(drafts(), expectedDrafts);
+    if (!replacedDefault.isEmpty()) {
+        press(f.window.get(), replacedDefault);
+        QCOMPARE(f.active().allPaneIds().size(), expectedPanes);
+        QCOMPARE(drafts(), expectedDrafts);
+    }
 }
 
 void MainWindowTests::treeMenusReachTheWindow()

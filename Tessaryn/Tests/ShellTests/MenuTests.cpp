@@ -1,14 +1,10 @@
 #include "ShellTests.h"
 
-#include "Shell/FocusedValues.h"
 #include "Shell/MainMenu.h"
 #include "Shell/TessarynCommands.h"
+#include "Shell/WindowCommands.h"
 
-#include "Core/Models/TabAddress.h"
-#include "Markloom/WebViewContext.h"
-#include "Platform/UserDefaults.h"
-
-#include "WorkspaceFixture.h"
+#include "DocumentTestSupport.h"
 
 #include <QAction>
 #include <QMenu>
@@ -33,28 +29,41 @@ QMenu *menu(const QMenuBar &bar, const char *id)
     return bar.findChild<QMenu *>(QLatin1String(id));
 }
 
-// One editor window: a fixture's tab manager and the focused tab's document and
-// editor context, as the window publishes them.
-FocusedValues valuesOf(Testing::WorkspaceFixture &fixture)
+// A window's menu bar over commands with no window values.
+struct MenuBar {
+    explicit MenuBar(WindowCommands::Hooks hooks = {})
+        : commands([] { return FocusedValues(); }, documents.settings, std::move(hooks))
+    {
+        MainMenu::populate(&bar, commands);
+    }
+
+    Testing::DocumentFixture documents;
+    WindowCommands commands;
+    QMenuBar bar;
+};
+
+// Every item of the bar's menus and submenus.
+QList<QAction *> allItems(const QMenuBar &bar)
 {
-    FocusedValues values;
-    values.tabManager = fixture.manager.get();
-    values.documentManager = fixture.state->focusedDocumentManager().get();
-    values.webViewContext = fixture.state->focusedWebViewContext();
-    return values;
+    QList<QAction *> items;
+    for (const QMenu *menu : bar.findChildren<QMenu *>()) {
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator() && !action->menu())
+                items << action;
+        }
+    }
+    return items;
 }
 
 } // namespace
 
 void MenuTests::menusAndShortcuts()
 {
-    FocusedValuesRegistry registry(false);
-    MainMenu::Hooks hooks;
+    WindowCommands::Hooks hooks;
     hooks.makeRevertToMenu = [](QWidget *parent) { return new QMenu(QStringLiteral("Revert To"), parent); };
     hooks.makeCheckForUpdatesAction = [](QObject *parent) { return new QAction(QStringLiteral("Check for Updates…"), parent); };
-    MainMenu menus(registry, hooks);
-    QMenuBar bar;
-    menus.populate(&bar);
+    const MenuBar menus(hooks);
+    const QMenuBar &bar = menus.bar;
     // The version submenu follows the save items; the update item follows About.
     const QList<QAction *> file = menu(bar, "menu.file")->actions();
     QCOMPARE(file.at(file.indexOf(item(bar, "file.saveAs")) + 1), item(bar, "file.revertTo"));
@@ -64,9 +73,19 @@ void MenuTests::menusAndShortcuts()
         titles << action->text().remove(QLatin1Char('&'));
     QCOMPARE(titles, (QStringList{"File", "Edit", "View", "Format", "Insert", "Window", "Help"}));
 
+    // Every command of the window is in the bar, once.
+    QStringList placed, commands;
+    for (const QAction *action : allItems(bar))
+        placed << action->objectName();
+    for (const QAction *action : menus.commands.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
+        commands << action->objectName();
+    placed.sort();
+    commands.sort();
+    QCOMPARE(placed, commands);
+
     // No two items share a key equivalent.
     QHash<QKeySequence, QString> owners;
-    for (QAction *action : bar.findChildren<QAction *>()) {
+    for (QAction *action : allItems(bar)) {
         if (action->shortcut().isEmpty())
             continue;
         const QString owner = owners.value(action->shortcut());
@@ -87,10 +106,8 @@ void MenuTests::menusAndShortcuts()
 
 void MenuTests::formatAndInsertMenus()
 {
-    FocusedValuesRegistry registry(false);
-    MainMenu menus(registry, {});
-    QMenuBar bar;
-    menus.populate(&bar);
+    const MenuBar menus;
+    const QMenuBar &bar = menus.bar;
     // Four sections of the formatting tables, separated only between sections.
     QList<int> sections{0};
     for (QAction *action : menu(bar, "menu.format")->actions()) {
@@ -109,135 +126,6 @@ void MenuTests::formatAndInsertMenus()
     QCOMPARE(item(bar, "insert.insertWikiLink")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+Shift+K")));
     QCOMPARE(item(bar, "format.blockquote")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+B")));
     QCOMPARE(menu(bar, "menu.insert")->actions().size(), 6);
-}
-
-void MenuTests::enabledStatesWithoutWindow()
-{
-    FocusedValuesRegistry registry(false);
-    int windows = 0;
-    MainMenu menus(registry, {.newWindow = [&] { ++windows; }, .hasActiveWindow = [] { return false; }});
-    QMenuBar bar;
-    menus.populate(&bar);
-    emit menu(bar, "menu.file")->aboutToShow();
-    for (const char *disabled : {"file.closeWindow", "file.closeTab", "file.save", "file.saveAs", "edit.find",
-                                 "edit.findNext", "edit.findPrevious", "edit.useSelectionForFind", "window.back",
-                                 "window.forward", "edit.settings"})
-        QVERIFY2(!item(bar, disabled)->isEnabled(), disabled);
-    for (const char *enabled : {"file.newDraft", "file.newTab", "file.newWindow", "file.open", "file.quickOpen",
-                                "view.toggleSidebar", "view.revealInSidebar", "view.focusMode", "format.heading1",
-                                "window.nextTab", "window.selectTab1", "window.splitRight"})
-        QVERIFY2(item(bar, enabled)->isEnabled(), enabled);
-    // Without a window these do nothing, and say nothing.
-    for (const char *inert : {"file.newDraft", "file.newTab", "file.open", "file.quickOpen", "view.toggleSidebar",
-                              "format.heading1", "window.nextTab", "window.splitDown"})
-        item(bar, inert)->trigger();
-    item(bar, "file.newWindow")->trigger();
-    QCOMPARE(windows, 1);
-}
-
-void MenuTests::enabledStatesFollowTheActiveWindow()
-{
-    Testing::WorkspaceFixture fixture;
-    const QString first = fixture.documents.write(QStringLiteral("first.md"), "# First\n");
-    const QString second = fixture.documents.write(QStringLiteral("second.md"), "# Second\n");
-    FocusedValuesRegistry registry(false);
-    MainMenu menus(registry, {.showSettings = [] {}});
-    QMenuBar bar;
-    menus.populate(&bar);
-    QWidget window;
-    registry.publish(&window, valuesOf(fixture));
-    registry.setActiveWindow(&window);
-    QVERIFY(!item(bar, "file.closeTab")->isEnabled()); // no tab yet
-    QVERIFY(item(bar, "edit.settings")->isEnabled());
-
-    const Panorel::TabID tab = fixture.addTab(QUrl::fromLocalFile(first));
-    DocumentManager &document = fixture.document(tab);
-    registry.publish(&window, valuesOf(fixture));
-    QVERIFY(item(bar, "file.closeTab")->isEnabled());
-    QVERIFY(!item(bar, "edit.find")->isEnabled()); // the document is still loading
-    QVERIFY(!item(bar, "file.save")->isEnabled());
-    QTRY_VERIFY(document.hasDocument());
-    menus.refresh();
-    QVERIFY(item(bar, "edit.find")->isEnabled());
-    QVERIFY(item(bar, "file.save")->isEnabled());
-    QVERIFY(item(bar, "file.saveAs")->isEnabled());
-    QVERIFY(!item(bar, "window.back")->isEnabled());
-
-    document.setReadOnly(true);
-    emit menu(bar, "menu.file")->aboutToShow();
-    QVERIFY(!item(bar, "file.save")->isEnabled());
-    QVERIFY(!item(bar, "file.saveAs")->isEnabled());
-    document.setReadOnly(false);
-
-    // Following a file in the same tab gives it a history.
-    fixture.manager->openFileInFocusedTab(QUrl::fromLocalFile(second));
-    registry.publish(&window, valuesOf(fixture));
-    QVERIFY(item(bar, "window.back")->isEnabled());
-    QVERIFY(!item(bar, "window.forward")->isEnabled());
-    item(bar, "window.back")->trigger();
-    menus.refresh();
-    QVERIFY(!item(bar, "window.back")->isEnabled());
-    QVERIFY(item(bar, "window.forward")->isEnabled());
-
-    // Another window (the settings window) becomes active: everything is absent.
-    QWidget settings;
-    registry.setActiveWindow(&settings);
-    QVERIFY(!item(bar, "file.closeTab")->isEnabled());
-    QVERIFY(!item(bar, "edit.find")->isEnabled());
-}
-
-void MenuTests::commandsActOnTheActiveWindow()
-{
-    Testing::WorkspaceFixture one;
-    Testing::WorkspaceFixture two;
-    FocusedValuesRegistry registry(false);
-    MainMenu menus(registry, {});
-    QMenuBar bar;
-    menus.populate(&bar);
-    QWidget first, second;
-    registry.publish(&first, valuesOf(one));
-    registry.publish(&second, valuesOf(two));
-    registry.setActiveWindow(&second);
-
-    item(bar, "file.newDraft")->trigger();
-    item(bar, "file.newDraft")->trigger();
-    item(bar, "file.newTab")->trigger();
-    QVERIFY(one.active().allTabs().isEmpty());
-    QStringList titles;
-    for (const Panorel::Tab &tab : two.active().allTabs())
-        titles << tab.title;
-    QCOMPARE(titles, (QStringList{"Untitled", "Untitled", "New Tab"}));
-    QCOMPARE(two.active().focusedTab()->url, std::optional<QUrl>(emptyTabURL()));
-
-    registry.publish(&second, valuesOf(two));
-    item(bar, "file.closeTab")->trigger();
-    QCOMPARE(two.active().allTabs().size(), 2);
-    item(bar, "window.splitRight")->trigger();
-    QCOMPARE(two.active().allPaneIds().size(), 2);
-    QCOMPARE(one.active().allPaneIds().size(), 1);
-}
-
-void MenuTests::editorModesAreSharedSettings()
-{
-    FocusedValuesRegistry registry(false);
-    MainMenu menus(registry, {});
-    QMenuBar first, second;
-    menus.populate(&first);
-    menus.populate(&second);
-    QVERIFY(!TessarynCommands::focusMode());
-    item(first, "view.focusMode")->trigger();
-    QVERIFY(TessarynCommands::focusMode());
-    QVERIFY(item(first, "view.focusMode")->isChecked());
-    QVERIFY(item(second, "view.focusMode")->isChecked());
-    item(second, "view.typewriterMode")->trigger();
-    QVERIFY(TessarynCommands::typewriterMode());
-    // Held in memory only: nothing is written to the user defaults.
-    QVERIFY(!Platform::UserDefaults::standard().hasStoredValue(QStringLiteral("editor.focusMode")));
-    item(second, "view.focusMode")->trigger();
-    item(first, "view.typewriterMode")->trigger();
-    QVERIFY(!TessarynCommands::focusMode());
-    QVERIFY(!TessarynCommands::typewriterMode());
-    QVERIFY(!item(first, "view.focusMode")->isChecked());
 }
 
 void MenuTests::reportIssueAddress()

@@ -47,10 +47,6 @@ class MenuTests : public QObject {
 private slots:
     void menusAndShortcuts();
     void formatAndInsertMenus();
-    void enabledStatesWithoutWindow();
-    void enabledStatesFollowTheActiveWindow();
-    void commandsActOnTheActiveWindow();
-    void editorModesAreSharedSettings();
     void reportIssueAddress();
 };
 
