@@ -2,9 +2,9 @@
 
 #include "Core/Theme/ThemeManager.h"
 
-#include "Markloom/Settings/Setting.h"
 #include "Platform/SymbolIcons.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -17,20 +17,6 @@
 namespace Tessaryn {
 
 namespace {
-
-const Markloom::Setting<bool> &focusMode()
-{
-    static const Markloom::Setting<bool> setting(QStringLiteral("editor.focusMode"), false, std::nullopt, {},
-                                                 Markloom::SettingStorage::Ephemeral);
-    return setting;
-}
-
-const Markloom::Setting<bool> &typewriterMode()
-{
-    static const Markloom::Setting<bool> setting(QStringLiteral("editor.typewriterMode"), false, std::nullopt, {},
-                                                 Markloom::SettingStorage::Ephemeral);
-    return setting;
-}
 
 // A tool button drawn without the arrow that marks a menu. (A style sheet hiding the
 // arrow would pin the button to the palette it was polished with, so a theme
@@ -138,14 +124,10 @@ void AppToolbar::refresh()
 
 void AppToolbar::buildOptionsMenu(QMenu &menu) const
 {
-    QAction *focus = menu.addAction(tr("Focus Mode"));
-    focus->setCheckable(true);
-    focus->setChecked(focusMode().value());
-    connect(focus, &QAction::toggled, focus, [](bool on) { focusMode().setValue(on); });
-    QAction *typewriter = menu.addAction(tr("Typewriter Mode"));
-    typewriter->setCheckable(true);
-    typewriter->setChecked(typewriterMode().value());
-    connect(typewriter, &QAction::toggled, typewriter, [](bool on) { typewriterMode().setValue(on); });
+    for (QAction *mode : {m_inputs.focusMode.data(), m_inputs.typewriterMode.data()}) {
+        if (mode)
+            menu.addAction(mode);
+    }
     menu.addSeparator();
 
     QMenu *themes = menu.addMenu(tr("Theme"));

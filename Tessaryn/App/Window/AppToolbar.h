@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAction;
 class QMenu;
 class QToolButton;
 
@@ -16,12 +17,16 @@ class ThemeManager;
 // The window toolbar's trailing items: the options menu (focus and typewriter modes,
 // the theme, and the focused file's actions), the export menu, the outline selector
 // while the trailing panel is open, and the trailing panel's toggle. It keeps no state:
-// it reads the settings, the theme store and the window's values through its inputs
-// each time it is refreshed or a menu opens.
+// the editor modes are the window's own toggles of the two settings, and it reads the
+// theme store and the window's values through its inputs each time it is refreshed or
+// a menu opens.
 class AppToolbar : public QWidget {
     Q_OBJECT
 public:
     struct Inputs {
+        // The window's checkable Focus Mode and Typewriter Mode commands.
+        QPointer<QAction> focusMode;
+        QPointer<QAction> typewriterMode;
         QPointer<ThemeManager> themeManager;
         // The focused tab's file path; empty when it shows no file.
         std::function<QString()> documentPath;

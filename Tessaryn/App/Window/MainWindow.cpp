@@ -34,12 +34,12 @@
 #include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "PanorelViews/Public/PanorelView.h"
 #include "Platform/LaunchTrace.h"
-#include "Platform/SymbolIcons.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
 #include "ZorvelLayoutViews/WidgetWindowRestoration.h"
 #include "ZorvelWorkspace/RecentFilesManager.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -169,16 +169,18 @@ void MainWindow::buildChrome()
     // The split view's own control for its sidebar column.
     m_sidebarToggle = new QToolButton(m_toolBar);
     m_sidebarToggle->setObjectName(QStringLiteral("SidebarToggle"));
-    m_sidebarToggle->setIcon(Platform::SymbolIcons::icon(QStringLiteral("sidebar.leading")));
+    m_sidebarToggle->setDefaultAction(m_commands->action(QStringLiteral("view.toggleSidebar")));
     m_sidebarToggle->setAutoRaise(true);
-    connect(m_sidebarToggle, &QToolButton::clicked, this, &MainWindow::toggleSidebar);
     m_toolBar->addWidget(m_sidebarToggle);
 
-    m_navigation = new NavigationButtons(this);
+    m_navigation = new NavigationButtons(m_commands->action(QStringLiteral("window.back")),
+                                         m_commands->action(QStringLiteral("window.forward")), this);
     auto *spacer = new QWidget(m_toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     AppToolbar::Inputs inputs;
+    inputs.focusMode = m_commands->action(QStringLiteral("view.focusMode"));
+    inputs.typewriterMode = m_commands->action(QStringLiteral("view.typewriterMode"));
     inputs.themeManager = m_environment.themeManager;
     inputs.documentPath = [this] {
         const std::optional<QUrl> file = m_workspaceState->focusedFileURL();
@@ -332,7 +334,6 @@ void MainWindow::buildTabManager()
     });
     m_actions->setTabManager(m_tabManager.get());
     m_actions->syncTabBarTheme(m_theme->theme());
-    m_navigation->setTabManager(m_tabManager.get());
     connect(m_tabManager.get(), &TabManager::focusedTabChanged, this, &MainWindow::followFocusedDocument);
     connect(m_tabManager.get(), &TabManager::focusedTabChanged, m_appToolbar, &AppToolbar::refresh);
     connect(m_tabManager.get(), &TabManager::focusedTabChanged, this, &MainWindow::focusedTabChanged);
@@ -357,8 +358,9 @@ void MainWindow::buildContent()
     m_sidebarColumn->layout()->addWidget(sidebar);
 
     const QPointer<WorkspaceState> state(m_workspaceState.get());
-    const EmptyPaneFactory startPage = [state](std::function<void(const QUrl &)> open) -> QWidget * {
-        return state ? new StartPageView(state, std::move(open)) : new QWidget;
+    const QPointer<QAction> newDraft = m_commands->action(TabMenuCommand::newDraft);
+    const EmptyPaneFactory startPage = [state, newDraft](std::function<void(const QUrl &)> open) -> QWidget * {
+        return state ? new StartPageView(state, std::move(open), newDraft) : new QWidget;
     };
     const QPointer<MainWindow> self(this);
     const TabContentFactory content = [self, startPage](const Panorel::Tab &tab, const QUrl &, Panorel::PanorelView &view) -> QWidget * {
@@ -367,7 +369,7 @@ void MainWindow::buildContent()
         return new TabContentRendererView(tab.id, *view.controller(), *self->m_workspaceState, self->m_environment.themeManager,
                                           view.leafCache(), startPage);
     };
-    m_tabContainer = new TabContainerView(*m_tabManager, *m_workspaceState, content, startPage, m_detailColumn);
+    m_tabContainer = new TabContainerView(*m_tabManager, *m_commands, *m_workspaceState, content, startPage, m_detailColumn);
     m_detailColumn->layout()->addWidget(m_tabContainer);
 
     const QPointer<TabManager> manager(m_tabManager.get());
@@ -491,7 +493,7 @@ void MainWindow::revealInSidebar()
 void MainWindow::setSidebarVisible(bool visible)
 {
     m_sidebarColumn->setVisible(visible);
-    m_sidebarToggle->setToolTip(visible ? tr("Hide Sidebar") : tr("Show Sidebar"));
+    m_commands->action(QStringLiteral("view.toggleSidebar"))->setToolTip(visible ? tr("Hide Sidebar") : tr("Show Sidebar"));
     if (m_sidebarVisible == visible)
         return;
     m_sidebarVisible = visible;

@@ -2,15 +2,16 @@
 
 #include "Core/Models/TabAddress.h"
 #include "Core/Workspace/TabManager.h"
-#include "Core/Settings/AppSettings.h"
 #include "Core/Workspace/TabMenuCommand.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Shell/WindowCommands.h"
 
 #include "Markloom/WebViewContext.h"
 #include "Markloom/WebViewProviders.h"
 #include "Panorel/Public/PanorelController.h"
 #include "PanorelViews/Public/PanorelView.h"
 
+#include <QAction>
 #include <QMetaMethod>
 #include <QVBoxLayout>
 
@@ -59,27 +60,29 @@ QList<Panorel::TabAccessory> tabAccessories(const Tab &tab, Panorel::TabAccessor
 
 // --- Menus ---------------------------------------------------------------------------------------
 
-SpaceMenus::SpaceMenus(TabManager &tabManager) : m_tabManager(&tabManager) {}
+SpaceMenus::SpaceMenus(TabManager &tabManager, const WindowCommands &commands)
+    : m_tabManager(&tabManager)
+    , m_commands(&commands)
+{
+}
 
 QList<AddMenuEntry> SpaceMenus::addMenu(const PaneID &pane) const
 {
-    if (!m_tabManager)
+    if (!m_tabManager || !m_commands)
         return {};
-    const QVariantMap equivalents = m_tabManager->workspaceState().settings().userKeyEquivalents();
-    const auto shortcut = [&](TabMenuCommand command) {
-        return std::optional<QKeySequence>(TabMenuCommands::effectiveShortcut(command, equivalents).keySequence());
+    // The window's command shows its title and shortcut; the entry acts on this pane.
+    const auto entry = [this](TabMenuCommand command, std::function<void()> run) {
+        const QAction *action = m_commands->action(command);
+        return AddMenuEntry::entry(action->text(), std::nullopt, std::optional<QKeySequence>(action->shortcut()),
+                                   std::move(run));
     };
     const SpaceMenus menus = *this;
     return {
-        AddMenuEntry::entry(TabContainerView::tr("New Tab"), std::nullopt, shortcut(TabMenuCommand::newTab),
-                            [menus, pane] { menus.openInPane(emptyTabURL(), pane); }),
-        AddMenuEntry::entry(TabContainerView::tr("New Draft"), std::nullopt, shortcut(TabMenuCommand::newDraft),
-                            [menus, pane] { menus.openInPane(draftTabURL(), pane); }),
+        entry(TabMenuCommand::newTab, [menus, pane] { menus.openInPane(emptyTabURL(), pane); }),
+        entry(TabMenuCommand::newDraft, [menus, pane] { menus.openInPane(draftTabURL(), pane); }),
         AddMenuEntry::divider(),
-        AddMenuEntry::entry(TabContainerView::tr("Split Right"), std::nullopt, shortcut(TabMenuCommand::splitRight),
-                            [menus, pane] { menus.split(Panorel::SplitOrientation::Horizontal, pane); }),
-        AddMenuEntry::entry(TabContainerView::tr("Split Down"), std::nullopt, shortcut(TabMenuCommand::splitDown),
-                            [menus, pane] { menus.split(Panorel::SplitOrientation::Vertical, pane); }),
+        entry(TabMenuCommand::splitRight, [menus, pane] { menus.split(Panorel::SplitOrientation::Horizontal, pane); }),
+        entry(TabMenuCommand::splitDown, [menus, pane] { menus.split(Panorel::SplitOrientation::Vertical, pane); }),
     };
 }
 
@@ -152,11 +155,10 @@ void SpaceMenus::split(Panorel::SplitOrientation orientation, const PaneID &pane
 
 // --- Views ---------------------------------------------------------------------------------------
 
-SpaceEngineView::SpaceEngineView(PanorelController &engine, TabManager &tabManager, WorkspaceState &workspaceState,
+SpaceEngineView::SpaceEngineView(PanorelController &engine, const SpaceMenus &menus, WorkspaceState &workspaceState,
                                  TabContentFactory content, EmptyPaneFactory emptyPane, QWidget *parent)
     : QWidget(parent)
 {
-    const SpaceMenus menus(tabManager);
     const QPointer<PanorelController> guard(&engine);
     // Contents are built once the area is shown, after the view exists.
     auto contentBuilder = [this, content](const Tab &tab, const PaneID &) -> QWidget * {
@@ -209,10 +211,11 @@ void SpaceEngineView::refreshAccessories()
     m_view->refreshTabAccessories();
 }
 
-TabContainerView::TabContainerView(TabManager &tabManager, WorkspaceState &workspaceState, TabContentFactory content,
-                                   EmptyPaneFactory emptyPane, QWidget *parent)
+TabContainerView::TabContainerView(TabManager &tabManager, const WindowCommands &commands, WorkspaceState &workspaceState,
+                                   TabContentFactory content, EmptyPaneFactory emptyPane, QWidget *parent)
     : QStackedWidget(parent)
     , m_tabManager(&tabManager)
+    , m_menus(tabManager, commands)
     , m_workspaceState(workspaceState)
     , m_content(std::move(content))
     , m_emptyPane(std::move(emptyPane))
@@ -247,7 +250,7 @@ void TabContainerView::syncResidentSpaces()
     for (const QUuid &space : resident) {
         if (m_spaces.value(space))
             continue;
-        auto *view = new SpaceEngineView(m_tabManager->controller(space), *m_tabManager, m_workspaceState, m_content,
+        auto *view = new SpaceEngineView(m_tabManager->controller(space), m_menus, m_workspaceState, m_content,
                                          m_emptyPane, this);
         m_spaces.insert(space, view);
         addWidget(view);

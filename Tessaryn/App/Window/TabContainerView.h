@@ -23,6 +23,7 @@ class PanorelView;
 namespace Tessaryn {
 
 class TabManager;
+class WindowCommands;
 class WorkspaceState;
 
 // What a tab's content area shows: given the tab, its address (the empty-tab address
@@ -41,9 +42,10 @@ QList<Panorel::TabAccessory> tabAccessories(const Panorel::Tab &tab, Panorel::Ta
 // moment they run.
 class SpaceMenus {
 public:
-    explicit SpaceMenus(TabManager &tabManager);
+    SpaceMenus(TabManager &tabManager, const WindowCommands &commands);
 
-    // New Tab, New Draft, a divider, Split Right, Split Down.
+    // New Tab, New Draft, a divider, Split Right, Split Down, titled and with the
+    // shortcuts of the window's commands, acting on the pane.
     QList<Panorel::AddMenuEntry> addMenu(const Panorel::PaneID &pane) const;
     // Close Tab, Close Other Tabs, Close Tabs to the Right, a divider, Pin/Unpin Tab;
     // the close items act on `engine`, the pane's own controller.
@@ -55,6 +57,7 @@ public:
 
 private:
     QPointer<TabManager> m_tabManager;
+    QPointer<const WindowCommands> m_commands;
 };
 
 // One space's tab and split area: the controller's root view with the window's tab
@@ -62,7 +65,7 @@ private:
 class SpaceEngineView : public QWidget {
     Q_OBJECT
 public:
-    SpaceEngineView(Panorel::PanorelController &engine, TabManager &tabManager, WorkspaceState &workspaceState,
+    SpaceEngineView(Panorel::PanorelController &engine, const SpaceMenus &menus, WorkspaceState &workspaceState,
                     TabContentFactory content, EmptyPaneFactory emptyPane, QWidget *parent = nullptr);
 
     Panorel::PanorelView *panorelView() const { return m_view; }
@@ -85,8 +88,8 @@ private:
 class TabContainerView : public QStackedWidget {
     Q_OBJECT
 public:
-    TabContainerView(TabManager &tabManager, WorkspaceState &workspaceState, TabContentFactory content,
-                     EmptyPaneFactory emptyPane, QWidget *parent = nullptr);
+    TabContainerView(TabManager &tabManager, const WindowCommands &commands, WorkspaceState &workspaceState,
+                     TabContentFactory content, EmptyPaneFactory emptyPane, QWidget *parent = nullptr);
 
     SpaceEngineView *spaceView(const QUuid &space) const { return m_spaces.value(space); }
     SpaceEngineView *activeSpaceView() const;
@@ -96,6 +99,7 @@ private:
     void syncActiveSpace();
 
     QPointer<TabManager> m_tabManager;
+    SpaceMenus m_menus;
     WorkspaceState &m_workspaceState;
     TabContentFactory m_content;
     EmptyPaneFactory m_emptyPane;

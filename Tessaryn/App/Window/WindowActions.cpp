@@ -8,7 +8,6 @@
 #include "UI/Editor/Export/ExportActions.h"
 
 #include "Markloom/WebViewContext.h"
-#include "Platform/SymbolIcons.h"
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
 
 #include <QFileDialog>
@@ -22,49 +21,22 @@ namespace Tessaryn {
 
 // --- Navigation buttons ----------------------------------------------------------------------------
 
-NavigationButtons::NavigationButtons(QWidget *parent) : QWidget(parent)
+NavigationButtons::NavigationButtons(QAction *back, QAction *forward, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("NavigationButtons"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const auto make = [this, layout](const QString &symbol, const QString &tooltip) {
+    const auto make = [this, layout](QAction *action) {
         auto *button = new QToolButton(this);
-        button->setIcon(Platform::SymbolIcons::icon(symbol));
-        button->setToolTip(tooltip);
+        button->setDefaultAction(action);
         button->setAutoRaise(true);
         button->setFixedSize(28, 24);
         layout->addWidget(button);
         return button;
     };
-    m_back = make(QStringLiteral("chevron.backward"), tr("Back"));
-    m_forward = make(QStringLiteral("chevron.forward"), tr("Forward"));
-    connect(m_back, &QToolButton::clicked, this, [this] {
-        if (m_tabManager)
-            if (Panorel::PanorelController *active = m_tabManager->existingController(m_tabManager->activeSpaceID()))
-                active->goBackInFocusedTab();
-    });
-    connect(m_forward, &QToolButton::clicked, this, [this] {
-        if (m_tabManager)
-            if (Panorel::PanorelController *active = m_tabManager->existingController(m_tabManager->activeSpaceID()))
-                active->goForwardInFocusedTab();
-    });
-    refresh();
-}
-
-void NavigationButtons::setTabManager(TabManager *tabManager)
-{
-    m_tabManager = tabManager;
-    if (tabManager)
-        connect(tabManager, &TabManager::focusedTabChanged, this, &NavigationButtons::refresh, Qt::UniqueConnection);
-    refresh();
-}
-
-void NavigationButtons::refresh()
-{
-    Panorel::PanorelController *controller = m_tabManager ? m_tabManager->existingController(m_tabManager->activeSpaceID()) : nullptr;
-    m_back->setEnabled(controller && controller->canGoBackInFocusedTab());
-    m_forward->setEnabled(controller && controller->canGoForwardInFocusedTab());
+    m_back = make(back);
+    m_forward = make(forward);
 }
 
 // --- Open panel ----------------------------------------------------------------------------------

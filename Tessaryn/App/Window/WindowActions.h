@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QToolButton;
 
 namespace Zorvel {
@@ -22,22 +23,17 @@ class ExportPlugin;
 class TabManager;
 class WorkspaceState;
 
-// The back and forward buttons of the focused tab's history; disabled (not hidden)
-// while the window has no tab manager.
+// The back and forward buttons of the focused tab's history: the window's Back and
+// Forward commands, enabled as those are (disabled, not hidden, without a history).
 class NavigationButtons : public QWidget {
     Q_OBJECT
 public:
-    explicit NavigationButtons(QWidget *parent = nullptr);
-
-    void setTabManager(TabManager *tabManager);
-    // Reads the enabled states again.
-    void refresh();
+    NavigationButtons(QAction *back, QAction *forward, QWidget *parent = nullptr);
 
     QToolButton *back() const { return m_back; }
     QToolButton *forward() const { return m_forward; }
 
 private:
-    QPointer<TabManager> m_tabManager;
     QToolButton *m_back = nullptr;
     QToolButton *m_forward = nullptr;
 };

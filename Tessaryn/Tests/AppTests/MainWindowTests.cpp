@@ -13,9 +13,10 @@
 #include "Core/Editor/Document/DocumentPlugin.h"
 #include "Core/Models/EditorFileType.h"
 #include "Core/Models/TabAddress.h"
-#include "Core/Workspace/TabMenuCommand.h"
 #include "Core/Overlays/OverlayState.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Workspace/TabMenuCommand.h"
+#include "Shell/MainMenu.h"
 #include "UI/TabContent/EditorPaneView.h"
 #include "UI/TabContent/FilePaneView.h"
 
@@ -62,7 +63,7 @@ bool choose(const QList<AddMenuEntry> &entries, const QString &title)
 
 QList<AddMenuEntry> tabMenu(WindowFixture &f, const Panorel::Tab &tab, const Panorel::PaneID &pane)
 {
-    return SpaceMenus(f.window->tabManager()).tabContextMenu(f.active(), tab, pane);
+    return SpaceMenus(f.window->tabManager(), f.window->commands()).tabContextMenu(f.active(), tab, pane);
 }
 
 // The titles the window's tab strips show, as screen readers read them.
@@ -192,7 +193,7 @@ void MainWindowTests::splitRightThenOpenASecondFile()
     f.show();
     f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("a.md")));
     const Panorel::PaneID first = *f.active().focusedPaneId();
-    QVERIFY(choose(SpaceMenus(f.window->tabManager()).addMenu(first), QStringLiteral("Split Right")));
+    QVERIFY(choose(SpaceMenus(f.window->tabManager(), f.window->commands()).addMenu(first), QStringLiteral("Split Right")));
     QCOMPARE(f.active().allPaneIds().size(), 2);
     const Panorel::PaneID second = *f.active().focusedPaneId();
     QVERIFY(second != first);
@@ -335,7 +336,8 @@ void MainWindowTests::tabContentFollowsItsAddress()
         return nullptr;
     };
     // An empty tab shows the start page, in a renderer that stays the tab's.
-    QVERIFY(choose(SpaceMenus(f.window->tabManager()).addMenu(*f.active().focusedPaneId()), QStringLiteral("New Tab")));
+    QVERIFY(choose(SpaceMenus(f.window->tabManager(), f.window->commands()).addMenu(*f.active().focusedPaneId()),
+                   QStringLiteral("New Tab")));
     QVERIFY(QTest::qWaitFor([&] { return renderer() != nullptr; }));
     TabContentRendererView *content = renderer();
     QCOMPARE(content->shown()->kind, TabContentKind::startPage);
@@ -358,7 +360,21 @@ void MainWindowTests::tabMenusActOnTheirPane()
     f.show();
     Panorel::PanorelController &engine = f.active();
     const Panorel::PaneID pane = *engine.focusedPaneId();
-    SpaceMenus menus(f.window->tabManager());
+    f.documents.settings.setUserKeyEquivalents({{"Split Down", "@~e"}});
+    SpaceMenus menus(f.window->tabManager(), f.window->commands());
+    // The add menu shows the shortcuts of the menu bar's commands, the user's included.
+    const QList<AddMenuEntry> addMenu = menus.addMenu(pane);
+    for (const TabMenuCommand command :
+         {TabMenuCommand::newTab, TabMenuCommand::newDraft, TabMenuCommand::splitRight, TabMenuCommand::splitDown}) {
+        const QAction *shown = MainMenu::action(f.window->menuBar(), f.window->commands().action(command)->objectName());
+        QVERIFY(shown);
+        const auto entry = std::find_if(addMenu.cbegin(), addMenu.cend(), [&](const AddMenuEntry &entry) {
+            return entry.title == TabMenuCommands::title(command);
+        });
+        QVERIFY(entry != addMenu.cend());
+        QCOMPARE(entry->shortcut, std::optional<QKeySequence>(shown->shortcut()));
+    }
+    QCOMPARE(addMenu.last().shortcut, std::optional<QKeySequence>(QKeySequence(QStringLiteral("Ctrl+Alt+E"))));
     QVERIFY(choose(menus.addMenu(pane), QStringLiteral("New Draft")));
     QCOMPARE(engine.focusedTab()->title, QStringLiteral("Untitled"));
     QVERIFY(choose(menus.addMenu(pane), QStringLiteral("New Tab")));

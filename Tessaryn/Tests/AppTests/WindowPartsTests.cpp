@@ -19,6 +19,7 @@
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -336,7 +337,10 @@ void WindowPartsTests::toolbarMenuButtonsFollowThePalette()
 void WindowPartsTests::toolbarOptionsFollowTheFocusedFile()
 {
     QString path;
+    QAction focusMode(QStringLiteral("Focus Mode")), typewriterMode(QStringLiteral("Typewriter Mode"));
     AppToolbar::Inputs inputs;
+    inputs.focusMode = &focusMode;
+    inputs.typewriterMode = &typewriterMode;
     inputs.documentPath = [&] { return path; };
     inputs.trailingPanelOpen = [] { return false; };
     AppToolbar toolbar(inputs);

@@ -16,6 +16,7 @@
 #include "ZorvelWorkspace/RecentFilesManager.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -29,7 +30,7 @@ using namespace Tessaryn::Testing;
 namespace {
 
 // A start page in a window whose active workspace has one root folder and a list of
-// recent files.
+// recent files, with the window's New Draft command.
 struct Page {
     Page()
     {
@@ -43,7 +44,8 @@ struct Page {
         fixture.workspaces.active = store->spaces().front().id;
         fixture.workspaces.roots = {QUrl::fromLocalFile(root)};
         fixture.manager->setRecentFiles(recents.get());
-        view = std::make_unique<StartPageView>(fixture.state.get(), [this](const QUrl &url) { opened << url; });
+        newDraft.setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+        view = std::make_unique<StartPageView>(fixture.state.get(), [this](const QUrl &url) { opened << url; }, &newDraft);
         view->resize(700, 600);
     }
     QUrl file(const QString &name) const
@@ -63,6 +65,7 @@ struct Page {
     std::unique_ptr<Zorvel::WorkspaceStore> store;
     std::unique_ptr<Zorvel::RecentFilesManager> recents;
     QList<QUrl> opened;
+    QAction newDraft{QStringLiteral("New Draft")};
     std::unique_ptr<StartPageView> view;
 };
 
@@ -160,7 +163,8 @@ void StartPageViewTests::actionRowsShowLinuxShortcutsAndAct()
     QCOMPARE(page.view->newDraftRow()->shortcutLabel(), u"Ctrl+N");
     QCOMPARE(page.view->openRow()->text(), QString::fromUtf8("Open File or Folder…"));
     QCOMPARE(page.view->openRow()->shortcutLabel(), u"Ctrl+O");
-    page.fixture.documents.defaults.set("NSUserKeyEquivalents", QVariantMap{{"New Draft", "@$d"}});
+    // The row follows the command, whose shortcut follows the user's key equivalents.
+    page.newDraft.setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+D")));
     QCOMPARE(page.view->newDraftRow()->shortcutLabel(), u"Ctrl+Shift+D");
 
     int panels = 0;

@@ -21,7 +21,12 @@ QString StartPageContent::createTitle(const QString &query)
 
 QString StartPageContent::shortcutLabel(const KeyboardShortcut &shortcut)
 {
-    return shortcut.keySequence().toString(QKeySequence::NativeText);
+    return shortcutLabel(shortcut.keySequence());
+}
+
+QString StartPageContent::shortcutLabel(const QKeySequence &keys)
+{
+    return keys.toString(QKeySequence::NativeText);
 }
 
 void StartPageContent::handleKey(StartPageModel &model, StartPageKey key)

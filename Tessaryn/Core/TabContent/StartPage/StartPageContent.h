@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QString>
 
 namespace Tessaryn {
@@ -21,6 +22,7 @@ public:
     static QString createTitle(const QString &query);
     // A shortcut as the labels beside commands show it (Linux key names, "Ctrl+O").
     static QString shortcutLabel(const KeyboardShortcut &shortcut);
+    static QString shortcutLabel(const QKeySequence &keys);
 
     // Return opens the highlighted row (or creates the query's file), Escape empties a
     // non-empty query, the arrows and Tab move the highlight.

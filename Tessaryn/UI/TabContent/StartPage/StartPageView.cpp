@@ -4,7 +4,6 @@
 #include "Core/TabContent/StartPage/StartPageRows.h"
 #include "Core/Workspace/StartPageModel.h"
 #include "Core/Workspace/TabManager.h"
-#include "Core/Settings/AppSettings.h"
 #include "Core/Workspace/TabMenuCommand.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "UI/FilePicker/FileResultDelegate.h"
@@ -15,9 +14,9 @@
 
 #include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Platform/SemanticColors.h"
-#include "Platform/UserDefaults.h"
 #include "ZorvelWorkspace/RecentFilesManager.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -44,9 +43,11 @@ protected:
 
 } // namespace
 
-StartPageView::StartPageView(WorkspaceState *workspaceState, std::function<void(const QUrl &)> onOpen, QWidget *parent)
+StartPageView::StartPageView(WorkspaceState *workspaceState, std::function<void(const QUrl &)> onOpen, QAction *newDraft,
+                             QWidget *parent)
     : QWidget(parent)
     , m_workspaceState(workspaceState)
+    , m_newDraft(newDraft)
     , m_onOpen(onOpen)
     , m_model(new StartPageModel(workspaceState, std::move(onOpen), this))
     , m_rows(new StartPageRows(m_model, this))
@@ -80,13 +81,10 @@ StartPageView::StartPageView(WorkspaceState *workspaceState, std::function<void(
 
     bindModel();
     connect(m_activity, &ContentActivityWatcher::activated, this, [this] { m_model->setFieldFocused(true); });
-    if (workspaceState) {
-        connect(&workspaceState->defaults(), &Platform::UserDefaults::valueChanged, this, [this](const QString &key) {
-            if (key == QLatin1String("NSUserKeyEquivalents"))
-                refreshShortcuts();
-        });
+    if (newDraft)
+        connect(newDraft, &QAction::changed, this, &StartPageView::refreshShortcuts);
+    if (workspaceState)
         connect(workspaceState, &WorkspaceState::tabManagerChanged, this, &StartPageView::followRecents);
-    }
     refreshShortcuts();
     refreshResultArea();
     followRecents();
@@ -224,9 +222,10 @@ void StartPageView::refreshResultArea()
 
 void StartPageView::refreshShortcuts()
 {
-    if (m_workspaceState)
-        m_newDraftRow->setShortcutLabel(StartPageContent::shortcutLabel(
-            TabMenuCommands::effectiveShortcut(TabMenuCommand::newDraft, m_workspaceState->settings().userKeyEquivalents())));
+    if (m_newDraft) {
+        m_newDraftRow->setText(m_newDraft->text());
+        m_newDraftRow->setShortcutLabel(StartPageContent::shortcutLabel(m_newDraft->shortcut()));
+    }
     m_openRow->setShortcutLabel(StartPageContent::shortcutLabel({QStringLiteral("o"), Platform::ShortcutModifier::Command}));
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
 
 namespace Markloom {
@@ -38,8 +39,10 @@ public:
     // The result area keeps this height, so the action rows stay put.
     static constexpr int resultAreaHeight = 250;
 
-    // `onOpen` opens a chosen or created file where the host decides.
-    StartPageView(WorkspaceState *workspaceState, std::function<void(const QUrl &)> onOpen, QWidget *parent = nullptr);
+    // `onOpen` opens a chosen or created file where the host decides; the "New Draft"
+    // row shows the title and shortcut of the window's `newDraft` command.
+    StartPageView(WorkspaceState *workspaceState, std::function<void(const QUrl &)> onOpen, QAction *newDraft,
+                  QWidget *parent = nullptr);
     ~StartPageView() override;
 
     StartPageModel &model() const { return *m_model; }
@@ -66,6 +69,7 @@ private:
     void followRecents();
 
     QPointer<WorkspaceState> m_workspaceState;
+    QPointer<QAction> m_newDraft;
     std::function<void(const QUrl &)> m_onOpen;
     StartPageModel *m_model;
     StartPageRows *m_rows;
