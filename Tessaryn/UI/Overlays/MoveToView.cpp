@@ -2,7 +2,6 @@
 
 #include "Core/FilePicker/FileResultRoles.h"
 #include "UI/FilePicker/FileResultRow.h"
-#include "UI/FilePicker/ResultListView.h"
 
 #include "MarkloomViews/UI/AutoFocusTextField.h"
 
@@ -53,24 +52,9 @@ MoveToView::MoveToView(MoveToModel *model, QWidget *parent)
     , m_model(model)
 {
     m_model->setParent(this);
-    setModel(m_model, new FolderResultDelegate(m_model, this));
-
-    auto *input = field();
-    input->onSubmit = [this] { m_model->moveToSelected(); };
-    input->onEscape = [this] { m_model->dismiss(); };
-    input->onArrowUp = [this] { m_model->moveUp(); };
-    input->onArrowDown = [this] { m_model->moveDown(); };
-    connect(input, &Markloom::AutoFocusTextField::boundTextChanged, m_model, &MoveToModel::setQuery);
-
-    connect(m_model, &MoveToModel::resultsChanged, this, [this] {
-        refresh(m_model->showsNoMatches());
-        scrollToRow(m_model->selectedIndex());
-    });
-    connect(m_model, &MoveToModel::selectedIndexChanged, this, &SearchPalettePanel::scrollToRow);
-    connect(list(), &ResultListView::rowClicked, m_model, &MoveToModel::activateRow);
+    showResults(m_model, new FolderResultDelegate(m_model, this), [this] { m_model->moveToSelected(); },
+                [this](int row) { m_model->activateRow(row); });
     connect(m_model, &MoveToModel::alertRequested, this, &MoveToView::showAlert);
-
-    refresh(m_model->showsNoMatches());
 }
 
 QMessageBox *MoveToView::alert() const

@@ -1,5 +1,6 @@
 #include "UI/Overlays/SearchPalettePanel.h"
 
+#include "Core/Overlays/SelectableResultList.h"
 #include "UI/FilePicker/ResultListView.h"
 
 #include "MarkloomViews/UI/AutoFocusTextField.h"
@@ -96,10 +97,25 @@ SearchPalettePanel::SearchPalettePanel(const QString &symbol, const QString &pla
     refresh(false);
 }
 
-void SearchPalettePanel::setModel(QAbstractItemModel *model, QAbstractItemDelegate *delegate)
+void SearchPalettePanel::showResults(SelectableResultList *results, QAbstractItemDelegate *delegate,
+                                     std::function<void()> choose, std::function<void(int row)> chooseRow)
 {
-    m_list->setModel(model);
+    m_list->setModel(results);
     m_list->setItemDelegate(delegate);
+
+    m_field->onSubmit = std::move(choose);
+    m_field->onEscape = [results] { results->dismiss(); };
+    m_field->onArrowUp = [results] { results->moveUp(); };
+    m_field->onArrowDown = [results] { results->moveDown(); };
+    connect(m_field, &Markloom::AutoFocusTextField::boundTextChanged, results, &SelectableResultList::setQuery);
+
+    connect(results, &SelectableResultList::resultsChanged, this, [this, results] {
+        refresh(results->showsNoMatches());
+        scrollToRow(results->selectedIndex());
+    });
+    connect(results, &SelectableResultList::selectedIndexChanged, this, &SearchPalettePanel::scrollToRow);
+    connect(m_list, &ResultListView::rowClicked, results, std::move(chooseRow));
+    refresh(results->showsNoMatches());
 }
 
 void SearchPalettePanel::refresh(bool showsMessage)

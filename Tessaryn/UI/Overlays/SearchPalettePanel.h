@@ -2,8 +2,9 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractItemDelegate;
-class QAbstractItemModel;
 class QLabel;
 class QPropertyAnimation;
 
@@ -14,6 +15,7 @@ class AutoFocusTextField;
 namespace Tessaryn {
 
 class ResultListView;
+class SelectableResultList;
 
 // The content of a search palette, top to bottom: a symbol and the search field (which
 // takes the focus when shown), then either a divider and the result list (at most 400
@@ -30,7 +32,11 @@ public:
     ResultListView *list() const { return m_list; }
     QLabel *message() const { return m_message; }
 
-    void setModel(QAbstractItemModel *model, QAbstractItemDelegate *delegate);
+    // Shows `results` with rows painted by `delegate`: the field's text is the query, Up
+    // and Down move the highlighted row (kept in view), Escape asks to close, Return runs
+    // `choose` and a click on a row `chooseRow`.
+    void showResults(SelectableResultList *results, QAbstractItemDelegate *delegate, std::function<void()> choose,
+                     std::function<void(int row)> chooseRow);
     // Shows the list when it has rows, else the message when `showsMessage`, else neither.
     void refresh(bool showsMessage);
     // Brings a row into view.
