@@ -256,6 +256,7 @@ void EditorHostTests::firstEditorTakesTheLaunchPageWhileItLoads()
     launch.ensureSpare();
     const QPointer<MarkloomWebView> started = launch.spare();
     QVERIFY(started);
+    QVERIFY(started->page()->isVisible()); // in view for the engine, which runs it at full priority
     Markloom::EditorProfile::waitUntilScriptSent(pageTimeout);
     QVERIFY(!launch.spareIsReady()); // the script is in the page, which runs it on its own
 

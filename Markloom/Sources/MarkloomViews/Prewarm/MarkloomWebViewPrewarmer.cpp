@@ -95,6 +95,10 @@ void MarkloomWebViewPrewarmer::ensureSpare()
     m_spareIsReady = false;
     Platform::LaunchTrace::mark("spare.requested");
     m_loadPage(view, url);
+    // A page in no shown widget is one out of sight to the engine, whose process then
+    // runs at a lower priority: its loading would lag behind the rest of the launch.
+    if (!view->isVisible())
+        view->page()->setVisible(true);
 }
 
 MarkloomWebView *MarkloomWebViewPrewarmer::dequeue()

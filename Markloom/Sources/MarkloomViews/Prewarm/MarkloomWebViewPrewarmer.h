@@ -29,7 +29,8 @@ public:
     using EditorURL = std::function<QUrl()>;
 
     // makeWebView builds a configured view without a page loaded; parkingView names
-    // the widget a spare waits in (nothing: it waits outside any widget). The last two
+    // the widget a spare waits in (nothing: it waits outside any widget, its page
+    // taken as in view all the same). The last two
     // default to the editor page's address and QWebEngineView::load (tests swap them).
     MarkloomWebViewPrewarmer(MakeWebView makeWebView, ParkingView parkingView, QObject *parent = nullptr,
                              EditorURL editorURL = {}, LoadPage loadPage = {});
