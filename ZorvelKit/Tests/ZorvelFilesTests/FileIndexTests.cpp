@@ -153,6 +153,22 @@ void FileIndexTests::buildsFromAListing()
     cancel();
 }
 
+void FileIndexTests::buildsRootsWatchedBeforeItWasMade()
+{
+    QTemporaryDir dir;
+    const QString root = realTemp(dir);
+    touch(root + "/a.md");
+    FileWatcher watcher;
+    FileScanner scanner;
+    const FileWatcher::Watch watch = watcher.startWatching(root, [](const FSChange &) {});
+    // The watcher reports the root while the index is still being made.
+    FileIndex index(watcher, &scanner);
+    QTRY_VERIFY(FileIndexPrivate::get(index)->isBuilt(root));
+    QCOMPARE(index.files({root}, true), QStringList{root + "/a.md"});
+    watcher.stopWatching(watch);
+    QVERIFY(!FileIndexPrivate::get(index)->isBuilt(root));
+}
+
 void FileIndexTests::ownMovesKeepIdentityAndBroadcast()
 {
     FileWatcher watcher;

@@ -11,6 +11,7 @@ class FileIndexTests : public QObject {
     Q_OBJECT
 private slots:
     void buildsFromAListing();
+    void buildsRootsWatchedBeforeItWasMade();
     void ownMovesKeepIdentityAndBroadcast();
     void ownMovesAcrossAndWithinNestedRoots();
     void rescanPairsARenameIntoAMove();

@@ -125,11 +125,10 @@ FileIndexPrivate::FileIndexPrivate(FileIndex *q, FileWatcher &watcher, FileScann
                                                        : FileDeleteEvent::deleted(item.path));
     };
     // observeAll reports the roots already watched at once, so an index made
-    // after roots are watched still builds them.
-    m_sub.emplace(watcher.observeAll([guard = QPointer<FileIndex>(q)](const FileWatcher::Event &event) {
-        if (guard)
-            guard->d->handleWatcherEvent(event);
-    }));
+    // after roots are watched still builds them. Those reports come while the
+    // index is still being made, before it holds this object: the handler calls
+    // this object itself, which ends the subscription when it goes.
+    m_sub.emplace(watcher.observeAll([this](const FileWatcher::Event &event) { handleWatcherEvent(event); }));
 }
 
 FileIndex::FileIndex(FileWatcher &watcher, FileScanner *scanner, std::chrono::milliseconds bridgeWindow,
