@@ -56,6 +56,7 @@ Opened open(const QString &path)
     }
     opened.state = State::regular;
     opened.size = qint64(info.st_size);
+    opened.permissionBits = info.st_mode & 07777;
     opened.file = std::move(file);
     return opened;
 }
@@ -69,6 +70,33 @@ std::optional<QByteArray> read(const QString &path)
     if (opened.file->error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
+}
+
+QString copy(const Opened &source, const QString &to)
+{
+    if (!source.file)
+        return source.errorString();
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return target.errorString();
+    QString error;
+    while (error.isEmpty() && !source.file->atEnd()) {
+        const QByteArray chunk = source.file->read(1 << 20);
+        if (chunk.isEmpty() && source.file->error() != QFileDevice::NoError)
+            error = source.file->errorString();
+        else if (target.write(chunk) != chunk.size())
+            error = target.errorString();
+    }
+    if (error.isEmpty() && !target.flush())
+        error = target.errorString();
+    if (error.isEmpty()) {
+        // As far as the target's file system keeps permissions: some never do.
+        ::fchmod(target.handle(), source.permissionBits);
+        return {};
+    }
+    target.close();
+    target.remove();
+    return error;
 }
 
 } // namespace Platform::RegularFile

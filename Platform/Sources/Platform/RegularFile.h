@@ -22,6 +22,7 @@ struct Opened {
     State state = State::missing;
     int errorNumber = 0; // why a missing or unreadable file could not be opened
     qint64 size = 0;
+    unsigned permissionBits = 0; // mode & 07777, for a copy of the file
     std::unique_ptr<QFile> file; // open for reading exactly when the state is regular
 
     // Why the file cannot be read, for the user; empty for a regular file.
@@ -32,6 +33,11 @@ Opened open(const QString &path);
 
 // The whole file; none unless it is a regular file that could be read.
 std::optional<QByteArray> read(const QString &path);
+
+// Copies an opened regular file into a new file at `to`, where nothing may exist yet,
+// with the same permissions. Empty when done; otherwise why it failed, for the user,
+// and nothing is left at `to`.
+QString copy(const Opened &source, const QString &to);
 
 } // namespace RegularFile
 } // namespace Platform

@@ -82,4 +82,5 @@ class RegularFileTests : public QObject {
 private slots:
     void opensOnlyRegularFiles_data();
     void opensOnlyRegularFiles();
+    void copiesIntoANewFileOnly();
 };

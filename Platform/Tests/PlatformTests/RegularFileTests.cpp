@@ -4,6 +4,7 @@
 #include "TestSupport/Pipe.h"
 #include "TestSupport/TestFiles.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,4 +51,30 @@ void RegularFileTests::opensOnlyRegularFiles()
     QCOMPARE(bytes, state == int(State::regular) ? std::optional<QByteArray>("text") : std::nullopt);
     if (pipe)
         QVERIFY(!pipe->heldAReader());
+}
+
+void RegularFileTests::copiesIntoANewFileOnly()
+{
+    namespace RegularFile = Platform::RegularFile;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("pic.png"));
+    const QString copy = dir.filePath(QStringLiteral("copy.png"));
+    TestSupport::writeFile(source, QByteArray(3 << 20, 'p')); // more than one chunk
+    const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(source, permissions));
+
+    QCOMPARE(RegularFile::copy(RegularFile::open(source), copy), QString());
+    QCOMPARE(TestSupport::readFile(copy), TestSupport::readFile(source));
+    QCOMPARE(QFile::permissions(copy) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             permissions);
+
+    // Never over an existing file, and nothing made for what is not a regular file.
+    TestSupport::writeFile(copy, "older");
+    QVERIFY(!RegularFile::copy(RegularFile::open(source), copy).isEmpty());
+    QCOMPARE(TestSupport::readFile(copy), QByteArray("older"));
+    const QString device = dir.filePath(QStringLiteral("zero.png"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), device));
+    const QString fromDevice = dir.filePath(QStringLiteral("from-device.png"));
+    QCOMPARE(RegularFile::copy(RegularFile::open(device), fromDevice), QStringLiteral("This isn’t a regular file."));
+    QVERIFY(!QFileInfo::exists(fromDevice));
 }

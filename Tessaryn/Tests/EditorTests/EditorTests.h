@@ -26,6 +26,7 @@ private slots:
     void failedWriteIsReportedAndNotAnnounced();
     void mediaRoot_data();
     void mediaRoot();
+    void pipeInPlaceOfAConfigurationIsNotRead();
 };
 
 class MediaResolverTests : public QObject {
@@ -108,6 +109,8 @@ private slots:
     void dropRouting_data();
     void dropRouting();
     void dropAcceptsOnlyMedia();
+    void dropOfAPipeOrDeviceIsRefused_data();
+    void dropOfAPipeOrDeviceIsRefused();
     void firstUseAsksOnceForTheWholeDrop();
     void pasteRouting();
     void pastesWaitingTogetherNeverShareAFile();

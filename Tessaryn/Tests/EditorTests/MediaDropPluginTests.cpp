@@ -5,6 +5,7 @@
 #include "Core/Editor/Media/MediaSettings.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomTestSupport/RecordingScriptHost.h"
+#include "TestSupport/Pipe.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace Tessaryn;
@@ -144,6 +147,37 @@ void MediaDropPluginTests::dropAcceptsOnlyMedia()
     QCOMPARE(plain.calls(), QStringList{"insertImageAtCursor|../media/small.png|small"});
     QCOMPARE(plain.toasts.size(), 1);
     QVERIFY(plain.toasts.first().startsWith(u"Couldn’t save gone.png: "_s));
+}
+
+void MediaDropPluginTests::dropOfAPipeOrDeviceIsRefused_data()
+{
+    QTest::addColumn<bool>("pipe"); // else a link to /dev/zero
+    QTest::addColumn<bool>("embedded");
+    QTest::newRow("pipe copied") << true << false;
+    QTest::newRow("pipe embedded") << true << true;
+    QTest::newRow("link to /dev/zero copied") << false << false;
+    QTest::newRow("link to /dev/zero embedded") << false << true;
+}
+
+void MediaDropPluginTests::dropOfAPipeOrDeviceIsRefused()
+{
+    QFETCH(bool, pipe);
+    QFETCH(bool, embedded);
+    // Both have size 0, below the threshold: embedding reads them, copying copies them.
+    DropRig rig(embedded ? std::optional<qint64>(100) : std::nullopt);
+    const QString dropped = rig.path(u"out/pic.png"_s);
+    std::unique_ptr<TestSupport::Pipe> fifo;
+    if (pipe)
+        fifo = std::make_unique<TestSupport::Pipe>(dropped);
+    else
+        QVERIFY(QFile::link(u"/dev/zero"_s, dropped));
+
+    rig.plugin->handle({QUrl::fromLocalFile(dropped)});
+    QVERIFY(rig.calls().isEmpty());
+    QCOMPARE(rig.toasts, QStringList{u"Couldn’t save pic.png: This isn’t a regular file."_s});
+    QVERIFY(!QFileInfo::exists(rig.path(u"r/media"_s)));
+    if (fifo)
+        QVERIFY(!fifo->heldAReader());
 }
 
 void MediaDropPluginTests::firstUseAsksOnceForTheWholeDrop()

@@ -2,6 +2,7 @@
 #include "MediaSettingsMetaTypes.h"
 
 #include "Core/Editor/Media/MediaSettings.h"
+#include "TestSupport/Pipe.h"
 #include "TestSupport/TestFiles.h"
 
 #include <QDir>
@@ -239,4 +240,24 @@ void MediaSettingsTests::mediaRoot()
     QCOMPARE(resolved.settings.has_value(), hasSettings);
     if (hasSettings)
         QCOMPARE(*resolved.settings, settings(expectedRoot));
+}
+
+void MediaSettingsTests::pipeInPlaceOfAConfigurationIsNotRead()
+{
+    QTemporaryDir tmp;
+    const QString base = QFileInfo(tmp.path()).canonicalFilePath();
+    writeFile(MediaSettings::configFilePath(base), QJsonDocument(settings(u"media"_s).toJson()).toJson());
+    writeFile(base + u"/notes/d.md"_s, "# doc\n");
+    QVERIFY(QDir().mkpath(base + u"/notes/.tessaryn"_s));
+    const QString config = MediaSettings::configFilePath(base + u"/notes"_s);
+    TestSupport::Pipe pipe(config);
+
+    // Passed over like an unusable file: the configuration above applies.
+    const MediaRoot::Resolved resolved = MediaRoot::resolve(QUrl::fromLocalFile(base + u"/notes/d.md"_s), {});
+    QCOMPARE(resolved.url.toLocalFile(), base + u'/');
+    QCOMPARE(resolved.settings, std::optional(settings(u"media"_s)));
+    // Settings chosen there are not merged into it, nor written over it.
+    QVERIFY(!settings(u"img"_s).write(QUrl::fromLocalFile(base + u"/notes"_s)));
+    QVERIFY(QFileInfo(config).exists() && !QFileInfo(config).isFile());
+    QVERIFY(!pipe.heldAReader());
 }

@@ -6,10 +6,10 @@
 #include "Platform/AppIdentity.h"
 #include "Platform/FolderCreation.h"
 #include "Platform/Log.h"
+#include "Platform/RegularFile.h"
 #include "ZorvelFiles/PathUtils.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
@@ -155,12 +155,16 @@ MediaStoreResult RelativeDirectoryResolver::store(const QUrl &fileURL, const QUr
     if (p.startsWith(PathUtils::canonicalPath(rootC) + u'/') || p.startsWith(PathUtils::canonicalPath(destination) + u'/'))
         return MediaStoreResult::success(link(filePath, documentFolder, rootC));
 
+    // Only a regular file is copied, and before anything is made for it: a pipe or a
+    // device with a picture's name would hold the window or never end.
+    const Platform::RegularFile::Opened source = Platform::RegularFile::open(filePath);
+    if (!source.file)
+        return MediaStoreResult::failure(source.errorString());
     if (const auto created = Platform::FolderCreation::create(destination); !created)
         return MediaStoreResult::failure(created.errorString);
     const QString copyPath = appended(destination, availableName(fileURL, QUrl::fromLocalFile(destination)));
-    QFile source(filePath);
-    if (!source.copy(copyPath))
-        return MediaStoreResult::failure(source.errorString());
+    if (const QString error = Platform::RegularFile::copy(source, copyPath); !error.isEmpty())
+        return MediaStoreResult::failure(error);
     resolverLog().info(u"Copied media to %1"_s.arg(copyPath));
     return MediaStoreResult::success(link(copyPath, documentFolder, rootC));
 }
@@ -363,12 +367,12 @@ QList<std::optional<QUrl>> RelativeDirectoryResolver::resolveWikiForDisplay(cons
 MediaStoreResult Base64MediaResolver::store(const QUrl &fileURL, const QUrl &) const
 {
     const QString path = fileURL.toLocalFile();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return MediaStoreResult::failure(file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return MediaStoreResult::failure(file.errorString());
+    const Platform::RegularFile::Opened opened = Platform::RegularFile::open(path);
+    if (!opened.file)
+        return MediaStoreResult::failure(opened.errorString());
+    const QByteArray bytes = opened.file->readAll();
+    if (opened.file->error() != QFileDevice::NoError)
+        return MediaStoreResult::failure(opened.file->errorString());
     const QByteArray mime = MediaExtensions::isImage(path) ? TessarynMediaSchemeHandler::mimeType(path)
                                                            : QByteArrayLiteral("application/octet-stream");
     return MediaStoreResult::success(u"data:"_s + QString::fromLatin1(mime) + u";base64,"_s

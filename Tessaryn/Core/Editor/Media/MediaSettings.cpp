@@ -2,10 +2,10 @@
 
 #include "Markloom/DictionaryDecoder.h"
 #include "Platform/FolderCreation.h"
+#include "Platform/RegularFile.h"
 #include "ZorvelFiles/PathUtils.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -114,8 +114,8 @@ Platform::AtomicFileWriter::Result MediaSettings::write(const QUrl &root) const
 
     const QString path = configFilePath(rootPath);
     QJsonObject existing;
-    if (QFile file(path); file.open(QIODevice::ReadOnly)) {
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (const std::optional<QByteArray> bytes = Platform::RegularFile::read(path)) {
+        const QJsonDocument document = QJsonDocument::fromJson(*bytes);
         if (document.isObject())
             existing = document.object();
     }
@@ -144,10 +144,12 @@ namespace MediaRoot {
 std::optional<Resolved> configurationAtOrAbove(const QString &canonicalFolder)
 {
     for (std::optional<QString> folder = canonicalFolder; folder; folder = parentFolder(*folder)) {
-        QFile file(MediaSettings::configFilePath(*folder));
-        if (!file.open(QIODevice::ReadOnly))
+        // Every folder up to "/" is asked, also shared ones such as /tmp: only a regular
+        // file is read there, never a pipe or a device somebody put in its place.
+        const std::optional<QByteArray> bytes = Platform::RegularFile::read(MediaSettings::configFilePath(*folder));
+        if (!bytes)
             continue;
-        if (auto settings = MediaSettings::fromJson(file.readAll()))
+        if (auto settings = MediaSettings::fromJson(*bytes))
             return Resolved{Zorvel::PathUtils::fileURL(*folder, true), std::move(settings)};
     }
     return std::nullopt;

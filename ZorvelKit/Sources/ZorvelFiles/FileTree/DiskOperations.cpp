@@ -30,28 +30,11 @@ bool linkStatus(const QString &path, struct stat &info)
     return ::lstat(encoded(path).constData(), &info) == 0;
 }
 
-bool copyFile(const QString &from, const QString &to, mode_t mode)
+bool copyFile(const QString &from, const QString &to)
 {
     // Read only as the regular file it was seen to be: something else put in its place
     // meanwhile is not read.
-    const Platform::RegularFile::Opened opened = Platform::RegularFile::open(from);
-    QFile target(to);
-    if (!opened.file || !target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    QFile &source = *opened.file;
-    bool ok = true;
-    while (ok && !source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        ok = !(chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            && target.write(chunk) == chunk.size();
-    }
-    ok = ok && target.flush();
-    target.close();
-    if (ok)
-        ::chmod(encoded(to).constData(), mode & 07777);
-    else
-        target.remove();
-    return ok;
+    return Platform::RegularFile::copy(Platform::RegularFile::open(from), to).isEmpty();
 }
 
 bool copyLink(const QString &from, const QString &to)
@@ -73,7 +56,7 @@ bool copyTree(const QString &from, const QString &to)
         return copyLink(from, to);
     // Pipes, sockets and devices are not copied: opening a pipe would block.
     if (S_ISREG(info.st_mode))
-        return copyFile(from, to, info.st_mode);
+        return copyFile(from, to);
     if (!S_ISDIR(info.st_mode))
         return false;
     if (::mkdir(encoded(to).constData(), info.st_mode & 07777) != 0)
