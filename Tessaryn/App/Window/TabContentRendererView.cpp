@@ -10,7 +10,6 @@
 #include "Panorel/Public/PanorelController.h"
 #include "PanorelViews/Public/PanorelContent.h"
 
-#include <QDynamicPropertyChangeEvent>
 #include <QVBoxLayout>
 
 namespace Tessaryn {
@@ -33,6 +32,8 @@ TabContentRendererView::TabContentRendererView(const Panorel::TabID &tab, Panore
     // A tab's address changes through its tab manager, which then reports the focused tab.
     if (TabManager *manager = workspaceState.tabManager())
         connect(manager, &TabManager::focusedTabChanged, this, &TabContentRendererView::refresh);
+    connect(Panorel::ContentActivity::of(this), &Panorel::ContentActivity::activeChanged, this,
+            &TabContentRendererView::passActivityOn);
     refresh();
 }
 
@@ -58,7 +59,7 @@ void TabContentRendererView::show(const TabContent &content)
     m_pane = build(content);
     if (!m_pane)
         return;
-    m_pane->setProperty(Panorel::panorelContentIsActiveProperty, property(Panorel::panorelContentIsActiveProperty));
+    passActivityOn();
     layout()->addWidget(m_pane);
 }
 
@@ -88,12 +89,11 @@ QWidget *TabContentRendererView::build(const TabContent &content)
     }
 }
 
-bool TabContentRendererView::event(QEvent *event)
+void TabContentRendererView::passActivityOn()
 {
-    if (event->type() == QEvent::DynamicPropertyChange && m_pane
-        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == Panorel::panorelContentIsActiveProperty)
-        m_pane->setProperty(Panorel::panorelContentIsActiveProperty, property(Panorel::panorelContentIsActiveProperty));
-    return QWidget::event(event);
+    const Panorel::ContentActivity *activity = Panorel::ContentActivity::find(this);
+    if (m_pane && activity && activity->isKnown())
+        Panorel::ContentActivity::of(m_pane)->setActive(activity->isActive());
 }
 
 } // namespace Tessaryn

@@ -44,11 +44,10 @@ public:
     // Reads the tab's address again.
     void refresh();
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void show(const TabContent &content);
+    // The pane shown learns this content's activity.
+    void passActivityOn();
     QWidget *build(const TabContent &content);
 
     Panorel::TabID m_tab;

@@ -34,7 +34,7 @@ struct Pane {
         view = std::make_unique<EditorPaneView>(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), nullptr,
                                                 &editor.context, document, themes, nullptr);
     }
-    void setActive(bool active) { view->setProperty(Panorel::panorelContentIsActiveProperty, active); }
+    void setActive(bool active) { Panorel::ContentActivity::of(view.get())->setActive(active); }
 
     DocumentFixture documents;
     FakePage page;

@@ -176,10 +176,10 @@ void StartPageViewTests::actionRowsShowLinuxShortcutsAndAct()
 void StartPageViewTests::selectedPageTakesTheFocus()
 {
     Page page;
-    page.view->setProperty(Panorel::panorelContentIsActiveProperty, false);
+    Panorel::ContentActivity::of(page.view.get())->setActive(false);
     page.view->show();
     QVERIFY(!page.view->model().fieldFocused());
-    page.view->setProperty(Panorel::panorelContentIsActiveProperty, true);
+    Panorel::ContentActivity::of(page.view.get())->setActive(true);
     QVERIFY(page.view->model().fieldFocused());
     // A click on the page's background gives the field the focus back.
     page.view->model().setFieldFocused(false);

@@ -104,7 +104,7 @@ struct Files {
 
 void setActive(QWidget *content, bool active)
 {
-    content->setProperty(Panorel::panorelContentIsActiveProperty, active);
+    Panorel::ContentActivity::of(content)->setActive(active);
 }
 
 bool refusesDrops(const QWidget *root)

@@ -2,23 +2,21 @@
 
 #include "PanorelViews/Public/PanorelContent.h"
 
-#include <QDynamicPropertyChangeEvent>
 #include <QWidget>
 
 namespace Tessaryn {
 
-ContentActivityWatcher::ContentActivityWatcher(QWidget *content)
-    : QObject(content)
-    , m_content(content)
+ContentActivityWatcher::ContentActivityWatcher(QWidget *content) : QObject(content)
 {
-    content->installEventFilter(this);
-    if (content->property(Panorel::panorelContentIsActiveProperty).isValid())
-        read();
+    const Panorel::ContentActivity *activity = Panorel::ContentActivity::of(content);
+    connect(activity, &Panorel::ContentActivity::activeChanged, this, &ContentActivityWatcher::follow);
+    if (activity->isKnown())
+        follow(activity->isActive());
 }
 
-void ContentActivityWatcher::read()
+void ContentActivityWatcher::follow(bool active)
 {
-    switch (m_activation.update(Panorel::panorelContentIsActive(m_content))) {
+    switch (m_activation.update(active)) {
     case ContentActivation::Change::activated:
         emit activated();
         break;
@@ -28,14 +26,6 @@ void ContentActivityWatcher::read()
     case ContentActivation::Change::none:
         break;
     }
-}
-
-bool ContentActivityWatcher::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_content && event->type() == QEvent::DynamicPropertyChange
-        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == Panorel::panorelContentIsActiveProperty)
-        read();
-    return QObject::eventFilter(watched, event);
 }
 
 void refuseDropsInSubtree(QWidget *root)

@@ -3,14 +3,13 @@
 #include "Core/TabContent/ContentActivation.h"
 
 #include <QObject>
-#include <QPointer>
 
 class QWidget;
 
 namespace Tessaryn {
 
 // Follows whether a tab content widget is the selected content of its pane (the
-// property the tab area keeps on it) and reports each change after the first value.
+// activity the tab area keeps on it) and reports each change after the first value.
 class ContentActivityWatcher : public QObject {
     Q_OBJECT
 public:
@@ -22,13 +21,9 @@ signals:
     void activated();
     void deactivated();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void read();
+    void follow(bool active);
 
-    QPointer<QWidget> m_content;
     ContentActivation m_activation;
 };
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
+#include <QSignalSpy>
 
 using namespace Panorel;
 using namespace PanorelTesting;
@@ -117,11 +118,14 @@ void PaneTests::contentIsActiveOnlyWhereLive()
     QVERIFY(panorelContentIsActive(area.content(c)));
     QVERIFY(!panorelContentIsActive(area.content(b))); // selected, but its pane is not focused
     QVERIFY(!panorelContentIsActive(area.content(a)));
+    // A content hears each change of its own once.
+    QSignalSpy changes(ContentActivity::of(area.content(b)), &ContentActivity::activeChanged);
     area.controller.focusPane(area.firstPane());
     QVERIFY(panorelContentIsActive(area.content(b)));
     QVERIFY(!panorelContentIsActive(area.content(c)));
     area.controller.setIsInteractive(false);
     QVERIFY(!panorelContentIsActive(area.content(b)));
+    QCOMPARE(changes, (QList<QVariantList>{{true}, {false}}));
     QWidget outside;
     QVERIFY(!panorelContentIsActive(&outside));
 }

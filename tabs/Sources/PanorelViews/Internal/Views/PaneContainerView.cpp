@@ -7,7 +7,6 @@
 #include "PanorelViews/Internal/Views/TabBarView.h"
 #include "PanorelViews/Public/PanorelContent.h"
 
-#include <QVariant>
 
 namespace Panorel {
 
@@ -258,8 +257,7 @@ void PaneContainerView::releaseEmptyPaneView()
 
 void PaneContainerView::setContentActive(QWidget *content, bool active)
 {
-    if (content->property(panorelContentIsActiveProperty) != QVariant(active))
-        content->setProperty(panorelContentIsActiveProperty, active);
+    ContentActivity::of(content)->setActive(active);
 }
 
 void PaneContainerView::resizeEvent(QResizeEvent *)
