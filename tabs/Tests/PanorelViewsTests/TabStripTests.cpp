@@ -105,6 +105,38 @@ void TabStripTests::clicksSelectAndClose()
     QCOMPARE(titlesIn(area, area.firstPane()), QStringList{"C"});
 }
 
+// An item's handlers act on the tab it shows when they run, whatever the strip's syncs
+// changed since the item was made.
+void TabStripTests::itemHandlersFollowTheShownTab()
+{
+    ViewArea area;
+    const TabID a = area.open("A"), b = area.open("B"), c = area.open("C");
+    area.controller.updateTab(a, PanorelController::TabUpdate{.title = QStringLiteral("A2")});
+    QVERIFY(area.controller.reorderTab(c, 0));
+    area.controller.updateTab(b, PanorelController::TabUpdate{.isPinned = true});
+    QCOMPARE(titlesIn(area, area.firstPane()), (QStringList{"B", "C", "A2"})); // pinned tabs lead
+
+    area.log.calls.clear();
+    QTest::mouseClick(itemOf(area, a), Qt::LeftButton);
+    QCOMPARE(area.controller.focusedTabID(), std::optional<TabID>(a));
+    QCOMPARE(area.log.matching("didSelectTab").size(), 1);
+
+    // The strip's own Close Tab: nothing for a tab pinned since its item was made.
+    const auto closeFromMenu = [&](const TabID &tab) {
+        TabItemView *item = itemOf(area, tab);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), item->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(item, &request);
+        QMenu *menu = item->findChildren<QMenu *>().last();
+        menu->actions().first()->trigger();
+        menu->close();
+    };
+    closeFromMenu(b);
+    QCOMPARE(titlesIn(area, area.firstPane()).size(), 3);
+    area.controller.updateTab(b, PanorelController::TabUpdate{.isPinned = false});
+    closeFromMenu(b);
+    QCOMPARE(titlesIn(area, area.firstPane()), (QStringList{"C", "A2"}));
+}
+
 void TabStripTests::contextMenuClosesOrIsTheApplications()
 {
     ViewArea area;

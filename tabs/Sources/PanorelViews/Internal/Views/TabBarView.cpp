@@ -371,32 +371,6 @@ void TabBarView::syncItems()
         inputs.showsControlShortcutHint = m_isFocused && m_controlKeyMonitor->isShortcutHintVisible();
         inputs.shortcutModifierSymbol = m_controlKeyMonitor->shortcutModifierSymbol();
         item->setInputs(inputs);
-
-        // The tab as this item was built: a pinned tab's close does nothing.
-        const TabID id(tab.id);
-        const bool pinned = tab.isPinned;
-        QPointer<PanorelController> weak = m_environment->panorelController;
-        const PaneID paneId = m_pane->id();
-        item->onSelect = [this, weak, id] {
-            if (!weak)
-                return;
-            m_selectingByClick = true;
-            weak->selectTab(id);
-            m_selectingByClick = false;
-        };
-        item->onClose = [weak, id, pinned, paneId] {
-            if (!pinned && weak)
-                weak->closeTab(id, paneId);
-        };
-        item->onZoomToggle = [model = m_environment->controller, paneId] {
-            if (model)
-                model->togglePaneZoom(paneId);
-        };
-        item->onDragChanged = [this, tab](const QPointF &travel, const QPoint &globalPos) {
-            handleReorderChanged(tab, travel, globalPos);
-        };
-        item->onDragEnded = [this, tab] { handleReorderEnded(tab); };
-        item->onDragCancelled = [this, tab] { handleReorderCancelled(tab); };
     }
     for (const QUuid &id : m_items.keys()) {
         if (!present.contains(id))
@@ -415,9 +389,63 @@ TabItemView *TabBarView::makeItem(const QUuid &tabId)
 {
     auto *item = new TabItemView(m_environment->tabContextMenuBuilder, m_viewport);
     m_items.insert(tabId, item);
+    installItemHandlers(item);
     item->show();
     m_fade->raise();
     return item;
+}
+
+void TabBarView::installItemHandlers(TabItemView *item)
+{
+    // Each handler acts on the tab and pane the item shows when it runs, copied first since
+    // the action may sync the item; an item removed from the strip acts no more.
+    const auto shown = [this, item]() -> const TabItemView::Inputs * {
+        return m_items.value(item->inputs().tab.id) == item ? &item->inputs() : nullptr;
+    };
+    item->onSelect = [this, shown] {
+        const TabItemView::Inputs *inputs = shown();
+        const QPointer<PanorelController> controller = m_environment->panorelController;
+        if (!inputs || !controller)
+            return;
+        const TabID id(inputs->tab.id);
+        m_selectingByClick = true;
+        controller->selectTab(id);
+        m_selectingByClick = false;
+    };
+    item->onClose = [this, shown] {
+        const TabItemView::Inputs *inputs = shown();
+        // A pinned tab's close does nothing.
+        if (!inputs || inputs->tab.isPinned || !m_environment->panorelController)
+            return;
+        const TabID id(inputs->tab.id);
+        const PaneID pane = inputs->paneId;
+        m_environment->panorelController->closeTab(id, pane);
+    };
+    item->onZoomToggle = [this, shown] {
+        const TabItemView::Inputs *inputs = shown();
+        if (!inputs || !m_environment->controller)
+            return;
+        const PaneID pane = inputs->paneId;
+        m_environment->controller->togglePaneZoom(pane);
+    };
+    connect(item, &TabItemView::dragChanged, this, [this, shown](const QPointF &travel, const QPoint &globalPos) {
+        if (const TabItemView::Inputs *inputs = shown()) {
+            const TabItem tab = inputs->tab;
+            handleReorderChanged(tab, travel, globalPos);
+        }
+    });
+    connect(item, &TabItemView::dragEnded, this, [this, shown] {
+        if (const TabItemView::Inputs *inputs = shown()) {
+            const TabItem tab = inputs->tab;
+            handleReorderEnded(tab);
+        }
+    });
+    connect(item, &TabItemView::dragCancelled, this, [this, shown] {
+        if (const TabItemView::Inputs *inputs = shown()) {
+            const TabItem tab = inputs->tab;
+            handleReorderCancelled(tab);
+        }
+    });
 }
 
 void TabBarView::removeItem(const QUuid &tabId)
@@ -425,12 +453,6 @@ void TabBarView::removeItem(const QUuid &tabId)
     TabItemView *item = m_items.take(tabId);
     if (!item)
         return;
-    item->onSelect = nullptr;
-    item->onClose = nullptr;
-    item->onZoomToggle = nullptr;
-    item->onDragChanged = nullptr;
-    item->onDragEnded = nullptr;
-    item->onDragCancelled = nullptr;
     item->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (!appearance().enableAnimations || !isVisible() || !item->isVisible()) {
         disposeItem(item);

@@ -95,6 +95,7 @@ private:
     void onConfigurationChanged();
     void syncItems();
     TabItemView *makeItem(const QUuid &tabId);
+    void installItemHandlers(TabItemView *item);
     void removeItem(const QUuid &tabId);
     void disposeItem(TabItemView *item);
     void layoutBar();

@@ -24,18 +24,6 @@ namespace Panorel {
 
 namespace {
 
-// Runs a callback through a copy: the strip re-installs every item's callbacks when
-// the selection changes, which a callback itself may cause, and the closure must
-// outlive its own call.
-template <typename Signature, typename... Arguments>
-void invokeCallback(const std::function<Signature> &callback, Arguments &&...arguments)
-{
-    if (!callback)
-        return;
-    const std::function<Signature> running = callback;
-    running(std::forward<Arguments>(arguments)...);
-}
-
 constexpr qreal horizontalPadding = 8;
 constexpr qreal slotSize = 16;
 constexpr qreal spacing = 4;
@@ -162,7 +150,7 @@ void TabItemButton::setHovered(bool hovered)
         return;
     m_hovered = hovered;
     update();
-    invokeCallback(onHoverChanged, hovered);
+    emit hoveredChanged(hovered);
 }
 
 TabItemView::TabItemView(std::optional<TabContextMenuBuilder> contextMenuBuilder, QWidget *parent)
@@ -176,14 +164,16 @@ TabItemView::TabItemView(std::optional<TabContextMenuBuilder> contextMenuBuilder
 
     m_closeButton = new TabItemButton(QStringLiteral("xmark"), tr("Close Tab"), this);
     connect(m_closeButton, &QAbstractButton::clicked, this, [this] {
-        invokeCallback(onClose);
+        if (onClose)
+            onClose();
     });
-    m_closeButton->onHoverChanged = [this](bool) { refreshButtons(); };
+    connect(m_closeButton, &TabItemButton::hoveredChanged, this, &TabItemView::refreshButtons);
     m_zoomButton = new TabItemButton(QStringLiteral("arrow.up.left.and.arrow.down.right"), tr("Exit zoom"), this);
     connect(m_zoomButton, &QAbstractButton::clicked, this, [this] {
-        invokeCallback(onZoomToggle);
+        if (onZoomToggle)
+            onZoomToggle();
     });
-    m_zoomButton->onHoverChanged = [this](bool) { refreshButtons(); };
+    connect(m_zoomButton, &TabItemButton::hoveredChanged, this, &TabItemView::refreshButtons);
     m_closeButton->hide();
     m_zoomButton->hide();
 
@@ -559,7 +549,7 @@ void TabItemView::mouseMoveEvent(QMouseEvent *event)
         qApp->installEventFilter(this);
     }
     // Last: the strip may hand the drag over to a drag between strips, which runs its own loop.
-    invokeCallback(onDragChanged, travel, event->globalPosition().toPoint());
+    emit dragChanged(travel, event->globalPosition().toPoint());
 }
 
 void TabItemView::mouseReleaseEvent(QMouseEvent *event)
@@ -569,7 +559,8 @@ void TabItemView::mouseReleaseEvent(QMouseEvent *event)
             event->ignore(); // a pinned tab lets the middle button pass
             return;
         }
-        invokeCallback(onClose);
+        if (onClose)
+            onClose();
         return;
     }
     if (event->button() != Qt::LeftButton)
@@ -577,9 +568,9 @@ void TabItemView::mouseReleaseEvent(QMouseEvent *event)
     const Gesture gesture = m_gesture;
     endGesture();
     if (gesture == Gesture::Dragging) {
-        invokeCallback(onDragEnded);
-    } else if (gesture == Gesture::Pressed && rect().contains(event->position().toPoint())) {
-        invokeCallback(onSelect);
+        emit dragEnded();
+    } else if (gesture == Gesture::Pressed && rect().contains(event->position().toPoint()) && onSelect) {
+        onSelect();
     }
 }
 
@@ -595,7 +586,7 @@ void TabItemView::cancelGesture()
     const bool dragging = m_gesture == Gesture::Dragging;
     endGesture();
     if (dragging)
-        invokeCallback(onDragCancelled);
+        emit dragCancelled();
 }
 
 bool TabItemView::eventFilter(QObject *watched, QEvent *event)
@@ -631,8 +622,8 @@ void TabItemView::contextMenuEvent(QContextMenuEvent *event)
         entries = m_contextMenuBuilder->build(m_inputs.tab, m_inputs.paneId);
     } else {
         entries.append(AddMenuEntry::entry(tr("Close Tab"), std::nullopt, std::nullopt, [self = QPointer(this)] {
-            if (self)
-                invokeCallback(self->onClose);
+            if (self && self->onClose)
+                self->onClose();
         }));
     }
     if (!entries.isEmpty())

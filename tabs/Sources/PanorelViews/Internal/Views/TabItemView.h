@@ -29,9 +29,11 @@ public:
 
     bool isHovered() const { return m_hovered; }
     void setColours(const QColor &glyph, const QColor &hoveredGlyph, const QColor &hoverCircle);
-    std::function<void(bool)> onHoverChanged;
 
     QSize sizeHint() const override { return {16, 16}; }
+
+signals:
+    void hoveredChanged(bool hovered);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -79,13 +81,10 @@ public:
     const Inputs &inputs() const { return m_inputs; }
     void setInputs(const Inputs &inputs);
 
+    // Set once by the strip that makes the item.
     std::function<void()> onSelect;
     std::function<void()> onClose;
     std::function<void()> onZoomToggle;
-    // The drag gesture: its travel since the press and the pointer on the screen.
-    std::function<void(const QPointF &travel, const QPoint &globalPos)> onDragChanged;
-    std::function<void()> onDragEnded;     // the button went up
-    std::function<void()> onDragCancelled; // the gesture ended without a release
     // Forgets a running gesture without reporting it (the drag left the strip).
     void endGesture();
     bool isDragging() const { return m_gesture == Gesture::Dragging; }
@@ -104,6 +103,12 @@ public:
     bool showsGlobeFallback() const { return m_showGlobeFallback; }
 
     QSize sizeHint() const override { return {120, itemHeight}; }
+
+signals:
+    // The drag gesture: its travel since the press and the pointer on the screen.
+    void dragChanged(const QPointF &travel, const QPoint &globalPos);
+    void dragEnded();     // the button went up
+    void dragCancelled(); // the gesture ended without a release
 
 protected:
     void paintEvent(QPaintEvent *event) override;

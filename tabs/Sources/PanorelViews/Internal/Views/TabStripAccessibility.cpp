@@ -46,11 +46,8 @@ public:
     void doAction(const QString &name) override
     {
         auto *item = static_cast<TabItemView *>(widget());
-        if (name == pressAction() && item->onSelect) {
-            // A copy: selecting re-installs the item's callbacks while this one runs.
-            const std::function<void()> select = item->onSelect;
-            select();
-        }
+        if (name == pressAction() && item->onSelect)
+            item->onSelect();
     }
 };
 
