@@ -142,9 +142,9 @@ QJsonObject screenRect(const QWidget *widget, const QRect &local)
 QList<QWidget *> shownPanes(MainWindow *window)
 {
     QList<QWidget *> panes;
-    if (!window || !window->tabContainer())
+    if (!window || !window->content().tabContainer())
         return panes;
-    for (Panorel::PaneHost *pane : window->tabContainer()->findChildren<Panorel::PaneHost *>())
+    for (Panorel::PaneHost *pane : window->content().tabContainer()->findChildren<Panorel::PaneHost *>())
         if (onScreen(pane) && pane->width() > 50) // a pane a user can see, not one collapsed to its edge
             panes << pane;
     std::sort(panes.begin(), panes.end(), [](const QWidget *a, const QWidget *b) {
@@ -156,13 +156,13 @@ QList<QWidget *> shownPanes(MainWindow *window)
 
 QWebEngineView *shownEditor(MainWindow *window)
 {
-    if (!window || !window->tabContainer())
+    if (!window || !window->content().tabContainer())
         return nullptr;
-    Markloom::WebViewContext *context = window->workspaceState().focusedWebViewContext();
+    Markloom::WebViewContext *context = window->content().workspaceState().focusedWebViewContext();
     QWebEngineView *focused = context && context->bridge() ? context->bridge()->webView() : nullptr;
     if (focused && onScreen(focused))
         return focused;
-    for (QWebEngineView *view : window->tabContainer()->findChildren<QWebEngineView *>())
+    for (QWebEngineView *view : window->content().tabContainer()->findChildren<QWebEngineView *>())
         if (onScreen(view))
             return view;
     return nullptr;

@@ -67,7 +67,7 @@ MainWindow *frontWindow()
 // The active workspace's file tree: its model and the view that shows it.
 Platform::OutlineModel *activeTreeModel(MainWindow *window)
 {
-    Zorvel::WorkspaceTree *tree = window ? window->workspaces().activeTree() : nullptr;
+    Zorvel::WorkspaceTree *tree = window ? window->content().workspaces().activeTree() : nullptr;
     Platform::OutlineModel *model = tree ? tree->treeContext().engine().outlineView() : nullptr;
     return model && model->view() && model->view()->isVisible() ? model : nullptr;
 }
@@ -95,7 +95,7 @@ void collectRows(Platform::OutlineModel *model, const QModelIndex &parent, QJson
 QJsonArray pinnedRows(MainWindow *window)
 {
     QJsonArray rows;
-    Zorvel::WorkspaceTree *tree = window->workspaces().activeTree();
+    Zorvel::WorkspaceTree *tree = window->content().workspaces().activeTree();
     if (!tree || !tree->treeContext().renderedSnapshot())
         return rows;
     const auto &rendered = tree->treeContext().renderedSnapshot();
@@ -112,7 +112,7 @@ QJsonArray pinnedRows(MainWindow *window)
 QJsonArray recentFiles(MainWindow *window)
 {
     QJsonArray files;
-    const TabManager &tabs = window->tabManager();
+    const TabManager &tabs = window->content().tabManager();
     if (Zorvel::RecentFilesManager *recents = tabs.recentFiles()) {
         for (const QUrl &url : recents->recents(tabs.activeSpaceID()))
             files << url.toLocalFile();
@@ -169,7 +169,7 @@ QString shownURL(const std::optional<QUrl> &url)
 QJsonArray layoutOf(MainWindow *window)
 {
     QJsonArray panes;
-    const TabManager &tabs = window->tabManager();
+    const TabManager &tabs = window->content().tabManager();
     Panorel::PanorelController *controller = tabs.existingController(tabs.activeSpaceID());
     if (!controller)
         return panes;
@@ -191,7 +191,7 @@ QJsonObject windowState(MainWindow *window)
     QJsonObject state{{QStringLiteral("ok"), true}, {QStringLiteral("windows"), int(mainWindows().size())}};
     QJsonArray windowFiles; // each window's focused file, in the order the windows were made
     for (MainWindow *each : mainWindows()) {
-        const std::optional<QUrl> file = each->workspaceState().focusedFileURL();
+        const std::optional<QUrl> file = each->content().workspaceState().focusedFileURL();
         windowFiles << (file ? file->toLocalFile() : QString());
     }
     state[QStringLiteral("windowFiles")] = windowFiles;
@@ -209,11 +209,11 @@ QJsonObject windowState(MainWindow *window)
     state[QStringLiteral("startPageVisible")] = startPage;
     state[QStringLiteral("title")] = window->windowTitle().remove(QStringLiteral("[*]"));
     state[QStringLiteral("modified")] = window->isWindowModified();
-    const std::optional<QUrl> focused = window->workspaceState().focusedFileURL();
+    const std::optional<QUrl> focused = window->content().workspaceState().focusedFileURL();
     state[QStringLiteral("focusedFile")] = focused ? focused->toLocalFile() : QString();
     // The toasts shown now, each as its message and detail.
     QJsonArray toasts;
-    for (const ToastCenter::Entry &toast : window->workspaceState().toasts().entries())
+    for (const ToastCenter::Entry &toast : window->content().workspaceState().toasts().entries())
         toasts << QJsonObject{{QStringLiteral("message"), toast.message}, {QStringLiteral("detail"), toast.detail.value_or(QString())}};
     state[QStringLiteral("toasts")] = toasts;
     QWidget *focus = QApplication::focusWidget();
@@ -403,7 +403,7 @@ QJsonObject AutomationServer::run(const QJsonObject &request)
         return failure(QStringLiteral("no main window"));
     if (command == QLatin1String("openPanel")) {
         // The panel runs its own event loop: the answer goes out before it opens.
-        QTimer::singleShot(0, window, [window] { window->showOpenPanel(); });
+        QTimer::singleShot(0, window, [window] { window->content().showOpenPanel(); });
         return {{QStringLiteral("ok"), true}};
     }
     if (command == QLatin1String("activate")) {

@@ -2,253 +2,124 @@
 
 #include "App/Window/AppToolbar.h"
 #include "App/Window/NavButtonPlacement.h"
-#include "App/Window/OwnedWindowPersistence.h"
-#include "App/Window/TabContainerView.h"
-#include "App/Window/TabContentRendererView.h"
-#include "App/Window/ToastHost.h"
 #include "App/Window/WindowActions.h"
-#include "App/Window/WindowBackgroundSetter.h"
-#include "App/Window/WindowOverlay.h"
-#include "App/Window/WindowPalettes.h"
-#include "App/Window/WorkspaceSidebar.h"
-#include "App/Window/WorkspaceTreeWiring.h"
-#include "Core/Overlays/OverlayState.h"
 #include "Core/Settings/AppSettings.h"
-#include "Core/Theme/ActiveTheme.h"
 #include "Core/Theme/ThemeManager.h"
-#include "Core/Workspace/FileOpenRouter.h"
-#include "UI/Workspace/WorkspaceListAdapter.h"
 #include "Shell/MainMenu.h"
 #include "Shell/TessarynApp.h"
 #include "Shell/WindowCloseProxy.h"
 #include "Shell/WindowDocuments.h"
-#include "UI/Editor/ContextMenu/ContextMenuPlugin.h"
-#include "UI/Editor/EditorOverlays.h"
-#include "UI/Editor/EditorViewPlugins.h"
-#include "UI/Editor/EditorWebViewProviderPlugin.h"
-#include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
-#include "UI/TabContent/StartPage/StartPageView.h"
-
-#include "Markloom/WebViewContext.h"
-#include "MarkloomViews/MarkloomWebView.h"
-#include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
-#include "PanorelViews/Public/PanorelView.h"
-#include "Platform/LaunchTrace.h"
-#include "ZorvelLayout/OwnedRestorationCoordinator.h"
-#include "ZorvelLayoutViews/WidgetWindowRestoration.h"
-#include "ZorvelWorkspace/RecentFilesManager.h"
-#include "ZorvelWorkspace/WorkspaceStore.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QSplitter>
-#include <QTimer>
+#include <QHideEvent>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace Tessaryn {
 
-namespace {
-
-constexpr int sidebarWidths[] = {180, 220, 350};
-constexpr int trailingWidths[] = {220, 280, 450};
-
-WorkspaceState::Dependencies stateDependencies(const MainWindowEnvironment &environment)
-{
-    WorkspaceState::Dependencies dependencies = environment.stateDependencies;
-    if (!dependencies.settings)
-        dependencies.settings = environment.settings;
-    if (!dependencies.themeManager)
-        dependencies.themeManager = environment.themeManager;
-    // The link popover, link completion list and media settings sheet of every tab.
-    if (!dependencies.overlays.showLinkPopover)
-        dependencies.overlays = editorOverlays();
-    return dependencies;
-}
-
-} // namespace
-
 MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
     : QMainWindow(parent)
-    , m_environment(std::move(environment))
-    , m_workspaceState(std::make_shared<WorkspaceState>(stateDependencies(m_environment)))
-    , m_overlayState(std::make_unique<OverlayState>())
+    , m_focusedValues(environment.focusedValues)
 {
     setObjectName(QStringLiteral("MainWindow"));
     resize(TessarynApp::defaultWindowWidth, TessarynApp::defaultWindowHeight);
-    installTabPlugins();
-    m_theme = new ActiveTheme(m_environment.themeManager, this);
-    m_actions = new WindowActions(this, *m_workspaceState, [this] { setSidebarVisible(true); });
-    const FocusedValuesRegistry::Provider values = [self = QPointer<MainWindow>(this)] {
-        return self ? self->focusedValues() : FocusedValues();
-    };
-    m_commands = new WindowCommands(values, m_workspaceState->settings(), m_environment.commands, this);
-    connect(this, &MainWindow::focusedTabChanged, m_commands, &WindowCommands::focusedValuesChanged);
-    m_workspaceState->onShowOpenPanel = [this] { showOpenPanel(); };
-    buildChrome();
-    m_background = new WindowBackgroundSetter(this, *m_theme, m_workspaceState.get());
-    m_persistence = new OwnedWindowPersistence(this);
-    connect(m_theme, &ActiveTheme::changed, this, [this] { m_actions->syncTabBarTheme(m_theme->theme()); });
+    // The toolbar is there before the content, whose background sets its icon size.
+    m_toolBar = makeToolBar();
+    const QPointer<ThemeManager> themeManager = environment.themeManager;
+    m_content = new ContentView(std::move(environment), this);
+    setCentralWidget(m_content);
+    fillToolBar(themeManager);
+
+    WorkspaceState &state = m_content->workspaceState();
     // With auto-save on the title never marks unsaved changes: the mark follows the setting.
-    connect(&m_workspaceState->settings(), &AppSettings::autoSaveEnabledChanged, this, &MainWindow::updateTitle);
-    buildTabManager();
-    buildWorkspaces();
-    buildContent();
-    updateTitle();
+    connect(&state.settings(), &AppSettings::autoSaveEnabledChanged, this, &MainWindow::updateTitle);
+    connect(m_content, &ContentView::focusedTabChanged, this, &MainWindow::followFocusedDocument);
+    connect(m_content, &ContentView::focusedTabChanged, m_appToolbar, &AppToolbar::refresh);
+    connect(m_content, &ContentView::columnsChanged, m_appToolbar, &AppToolbar::refresh);
+    followFocusedDocument();
     // Closing the window asks about its unsaved documents first; quitting asks the same.
-    WindowDocuments::attach(this, std::make_shared<WorkspaceStateDocuments>(m_workspaceState.get()));
+    WindowDocuments::attach(this, std::make_shared<WorkspaceStateDocuments>(&state));
     WindowCloseProxy::install(this);
-    MainMenu::populate(menuBar(), *m_commands, m_environment.focusedValues);
-    if (m_environment.focusedValues) {
-        m_environment.focusedValues->publish(this, values);
-        connect(this, &MainWindow::focusedTabChanged, this, [this] {
-            if (m_environment.focusedValues)
-                m_environment.focusedValues->announce(this);
+    MainMenu::populate(menuBar(), m_content->commands(), m_focusedValues);
+    if (m_focusedValues) {
+        m_focusedValues->publish(this, [content = QPointer<ContentView>(m_content)] {
+            return content ? content->focusedValues() : FocusedValues();
+        });
+        connect(m_content, &ContentView::focusedTabChanged, this, [this] {
+            if (m_focusedValues)
+                m_focusedValues->announce(this);
         });
     }
 }
 
 MainWindow::~MainWindow()
 {
-    if (m_unsubscribeSpaceChanges)
-        m_unsubscribeSpaceChanges();
-    if (m_routerWindowID && m_environment.fileOpenRouter)
-        m_environment.fileOpenRouter->unregisterWindow(*m_routerWindowID);
-    // The views go before the models they show.
-    delete m_columns;
-    m_columns = nullptr;
-    m_tabManager.reset();
-    m_workspaceState->setWorkspaces(nullptr);
-    m_workspaces.reset();
+    // The content goes first, while the window it belongs to is whole.
+    delete m_content;
+    m_content = nullptr;
 }
 
-QUuid MainWindow::windowID() const
+// --- Toolbar ---------------------------------------------------------------------------------------
+
+QToolBar *MainWindow::makeToolBar()
 {
-    return m_restoration->windowID();
+    auto *toolBar = new QToolBar(tr("Toolbar"), this);
+    toolBar->setObjectName(QStringLiteral("WindowToolbar"));
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    toolBar->toggleViewAction()->setEnabled(false);
+    toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, toolBar);
+    return toolBar;
 }
 
-// --- Building ------------------------------------------------------------------------------------
-
-void MainWindow::installTabPlugins()
+void MainWindow::fillToolBar(const QPointer<ThemeManager> &themeManager)
 {
-    using Slot = TabPluginCatalogue::Slot;
-    using Plugin = std::shared_ptr<Markloom::BridgePlugin>;
-    // The editor plugins that live with the widgets: those that show over the editor, the
-    // context menu and the web view's maker.
-    TabPluginCatalogue &plugins = m_workspaceState->plugins();
-    installEditorViewPlugins(plugins);
-    plugins.setFactory(Slot::contextMenu, [](const TabPluginInputs &, Markloom::WebViewContext &) -> Plugin {
-        return std::make_shared<ContextMenuPlugin>();
-    });
-    // With spare web views on, editors take the window's ready spare when there is one.
-    const QPointer<MainWindow> self(this);
-    m_warmer = new Markloom::MarkloomWebViewPrewarmer(&EditorWebViewWarmerProviderPlugin::makeSpareWebView,
-                                                      [self]() -> QWidget * { return self; }, this);
-    plugins.setFactory(Slot::webViewProvider, [warmer = QPointer<Markloom::MarkloomWebViewPrewarmer>(m_warmer),
-                                               launchPage = m_environment.launchPage](
-                                                  const TabPluginInputs &inputs, Markloom::WebViewContext &) -> Plugin {
-        auto base = std::make_shared<EditorWebViewProviderPlugin>(launchPage);
-        if (!inputs.prewarm || !warmer)
-            return base;
-        return std::make_shared<EditorWebViewWarmerProviderPlugin>(base, warmer);
-    });
-}
-
-void MainWindow::buildChrome()
-{
-    m_toolBar = new QToolBar(tr("Toolbar"), this);
-    m_toolBar->setObjectName(QStringLiteral("WindowToolbar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setFloatable(false);
-    m_toolBar->toggleViewAction()->setEnabled(false);
-    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
-    addToolBar(Qt::TopToolBarArea, m_toolBar);
-
+    WindowCommands &commands = m_content->commands();
     // The split view's own control for its sidebar column.
     m_sidebarToggle = new QToolButton(m_toolBar);
     m_sidebarToggle->setObjectName(QStringLiteral("SidebarToggle"));
-    m_sidebarToggle->setDefaultAction(m_commands->action(QStringLiteral("view.toggleSidebar")));
+    m_sidebarToggle->setDefaultAction(commands.action(QStringLiteral("view.toggleSidebar")));
     m_sidebarToggle->setAutoRaise(true);
     m_toolBar->addWidget(m_sidebarToggle);
 
-    m_navigation = new NavigationButtons(m_commands->action(QStringLiteral("window.back")),
-                                         m_commands->action(QStringLiteral("window.forward")), this);
+    m_navigation = new NavigationButtons(commands.action(QStringLiteral("window.back")),
+                                         commands.action(QStringLiteral("window.forward")), this);
     auto *spacer = new QWidget(m_toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
+    ContentView *content = m_content;
     AppToolbar::Inputs inputs;
-    inputs.focusMode = m_commands->action(QStringLiteral("view.focusMode"));
-    inputs.typewriterMode = m_commands->action(QStringLiteral("view.typewriterMode"));
-    inputs.themeManager = m_environment.themeManager;
-    inputs.documentPath = [this] {
-        const std::optional<QUrl> file = m_workspaceState->focusedFileURL();
+    inputs.focusMode = commands.action(QStringLiteral("view.focusMode"));
+    inputs.typewriterMode = commands.action(QStringLiteral("view.typewriterMode"));
+    inputs.themeManager = themeManager;
+    inputs.documentPath = [content] {
+        const std::optional<QUrl> file = content->workspaceState().focusedFileURL();
         return file ? file->toLocalFile() : QString();
     };
-    inputs.trailingPanelOpen = [this] { return m_trailingPanelOpen; };
-    inputs.setTrailingPanelOpen = [this](bool open) { setTrailingPanelOpen(open); };
-    inputs.setTrailingPanelRaw = [this](const QString &raw) { m_trailingPanelRaw = raw; };
-    inputs.onExportHTML = [this] { m_actions->exportHTML(); };
-    inputs.onExportPDF = [this] { m_actions->exportPDF(); };
-    inputs.onCopyRichText = [this] { m_actions->copyAsRichText(); };
-    inputs.onRevealInSidebar = [this] { revealInSidebar(); };
+    inputs.trailingPanelOpen = [content] { return content->isTrailingPanelOpen(); };
+    inputs.setTrailingPanelOpen = [content](bool open) { content->setTrailingPanelOpen(open); };
+    inputs.setTrailingPanelRaw = [content](const QString &raw) { content->setTrailingPanelRaw(raw); };
+    inputs.onExportHTML = [content] { content->actions().exportHTML(); };
+    inputs.onExportPDF = [content] { content->actions().exportPDF(); };
+    inputs.onCopyRichText = [content] { content->actions().copyAsRichText(); };
+    inputs.onRevealInSidebar = [content] { content->revealInSidebar(); };
     m_appToolbar = new AppToolbar(std::move(inputs), m_toolBar);
-
-    m_columns = new QSplitter(Qt::Horizontal, this);
-    m_columns->setObjectName(QStringLiteral("WindowColumns"));
-    m_columns->setChildrenCollapsible(false);
-    m_columns->setHandleWidth(1);
-
-    m_sidebarColumn = new QWidget(m_columns);
-    m_sidebarColumn->setObjectName(QStringLiteral("SidebarColumn"));
-    m_sidebarColumn->setAutoFillBackground(true);
-    m_sidebarColumn->setMinimumWidth(sidebarWidths[0]);
-    m_sidebarColumn->setMaximumWidth(sidebarWidths[2]);
-    auto *sidebarLayout = new QVBoxLayout(m_sidebarColumn);
-    sidebarLayout->setContentsMargins(0, 0, 0, 0);
-    sidebarLayout->setSpacing(0);
-    m_sidebarHeader = new QWidget(m_sidebarColumn);
-    auto *headerLayout = new QHBoxLayout(m_sidebarHeader);
-    headerLayout->setContentsMargins(6, 2, 6, 2);
-    headerLayout->addStretch(1);
-    sidebarLayout->addWidget(m_sidebarHeader);
-
-    m_detailColumn = new QWidget(m_columns);
-    m_detailColumn->setObjectName(QStringLiteral("DetailColumn"));
-    auto *detailLayout = new QVBoxLayout(m_detailColumn);
-    detailLayout->setContentsMargins(0, 0, 0, 0);
-
-    m_columns->addWidget(m_sidebarColumn);
-    m_columns->addWidget(m_detailColumn);
-    m_columns->setStretchFactor(0, 0);
-    m_columns->setStretchFactor(1, 1);
-    m_columns->setSizes({sidebarWidths[1], width() - sidebarWidths[1]});
-    drawColumnSeparators();
-    setCentralWidget(m_columns);
-    new ToastHost(m_workspaceState->toasts(), m_columns);
 
     m_toolBar->addWidget(m_navigation);
     m_toolBar->addWidget(spacer);
     m_toolBar->addWidget(m_appToolbar);
     placeNavigationButtons();
-    m_sidebarColumn->setVisible(m_sidebarVisible);
-    connect(&m_workspaceState->settings(), &AppSettings::navButtonPlacementChanged, this, &MainWindow::placeNavigationButtons);
-}
-
-void MainWindow::drawColumnSeparators()
-{
-    // A hairline between the columns, as the platform's split view draws it.
-    for (int i = 1; i < m_columns->count(); ++i) {
-        QSplitterHandle *handle = m_columns->handle(i);
-        handle->setBackgroundRole(QPalette::Mid);
-        handle->setAutoFillBackground(true);
-    }
+    connect(&m_content->workspaceState().settings(), &AppSettings::navButtonPlacementChanged, this,
+            &MainWindow::placeNavigationButtons);
 }
 
 void MainWindow::placeNavigationButtons()
 {
-    const NavButtonPlacement placement = NavButtonPlacements::stored(m_workspaceState->settings().navButtonPlacement());
+    const NavButtonPlacement placement =
+        NavButtonPlacements::stored(m_content->workspaceState().settings().navButtonPlacement());
+    QWidget *sidebarHeader = m_content->sidebarHeader();
     // In the sidebar the buttons go with its column (hidden with it); else before the title.
     QAction *toolbarSlot = nullptr;
     for (QAction *action : m_toolBar->actions()) {
@@ -258,16 +129,16 @@ void MainWindow::placeNavigationButtons()
     if (placement == NavButtonPlacement::inSidebar) {
         if (toolbarSlot)
             m_toolBar->removeAction(toolbarSlot);
-        m_navigation->setParent(m_sidebarHeader);
-        static_cast<QHBoxLayout *>(m_sidebarHeader->layout())->insertWidget(0, m_navigation);
+        m_navigation->setParent(sidebarHeader);
+        static_cast<QHBoxLayout *>(sidebarHeader->layout())->insertWidget(0, m_navigation);
         m_navigation->show();
     } else if (!toolbarSlot) {
-        m_sidebarHeader->layout()->removeWidget(m_navigation);
+        sidebarHeader->layout()->removeWidget(m_navigation);
         const QList<QAction *> actions = m_toolBar->actions();
         m_toolBar->insertWidget(actions.size() > 1 ? actions[1] : nullptr, m_navigation);
         m_navigation->show();
     }
-    m_sidebarHeader->setVisible(placement == NavButtonPlacement::inSidebar);
+    sidebarHeader->setVisible(placement == NavButtonPlacement::inSidebar);
 }
 
 // --- Appearance ----------------------------------------------------------------------------------
@@ -275,128 +146,7 @@ void MainWindow::placeNavigationButtons()
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    appear();
-}
-
-void MainWindow::appear()
-{
-    // Shown again before the deferred clean-up ran: everything stays.
-    if (m_pendingClose) {
-        m_pendingClose->stop();
-        m_pendingClose->deleteLater();
-        m_pendingClose = nullptr;
-    }
-    if (!m_appeared) {
-        m_appeared = true;
-        if (m_workspaceState->settings().webviewPrewarm())
-            m_warmer->scheduleEnsureSpare(2.0);
-        // Once per process: one more window for every stored record nobody has claimed.
-        m_restoration->openSiblingWindows([open = m_environment.openWindow] {
-            if (open)
-                open();
-        });
-    }
-    if (!m_unsubscribeSpaceChanges) {
-        // Made after the list's own subscription, so the list has chosen its new
-        // active workspace by the time this handler runs.
-        const QPointer<MainWindow> self(this);
-        m_unsubscribeSpaceChanges = m_environment.store->changes().subscribe([self](const Zorvel::SpaceChange &change) {
-            if (self)
-                self->spaceChanged(change);
-        });
-    }
-    if (!m_routerWindowID && m_environment.fileOpenRouter) {
-        m_environment.fileOpenRouter->openWindow = m_environment.openWindow;
-        m_routerWindowID = m_environment.fileOpenRouter->registerWindow(m_tabManager.get());
-        m_environment.fileOpenRouter->setActiveWindowID(m_routerWindowID);
-    }
-    setSidebarVisible(m_workspaceState->settings().sidebarVisible());
-    m_persistence->update(m_tabManager.get(), m_workspaces.get(), m_restoration);
-}
-
-void MainWindow::buildTabManager()
-{
-    // Claims the window's stored record (or a new one) and hands the window to the
-    // coordinator, which records its frame (once shown) and reports its close.
-    m_restoration = new Zorvel::WidgetWindowRestoration(this, m_environment.coordinator);
-    if (!m_environment.store || m_environment.store->spaces().isEmpty())
-        qFatal("A main window was built without a workspace store holding a workspace");
-    const QUuid initialSpace = m_environment.store->spaces().first().id;
-    m_tabManager = std::make_unique<TabManager>(m_workspaceState, initialSpace, m_restoration->store(),
-                                                m_restoration->windowID(), m_environment.tabDependencies);
-    m_workspaceState->setWorkspaceStore(m_environment.store);
-    m_tabManager->setRecentFiles(m_environment.recentFiles);
-    connect(m_tabManager.get(), &TabManager::revealRequested, this, [this] {
-        if (isMinimized())
-            showNormal();
-        raise();
-        activateWindow();
-    });
-    m_actions->setTabManager(m_tabManager.get());
-    m_actions->syncTabBarTheme(m_theme->theme());
-    connect(m_tabManager.get(), &TabManager::focusedTabChanged, this, &MainWindow::followFocusedDocument);
-    connect(m_tabManager.get(), &TabManager::focusedTabChanged, m_appToolbar, &AppToolbar::refresh);
-    connect(m_tabManager.get(), &TabManager::focusedTabChanged, this, &MainWindow::focusedTabChanged);
-}
-
-void MainWindow::buildWorkspaces()
-{
-    Platform::LaunchTrace::mark("window.layout");
-    const WorkspaceTreeWiring wiring(m_tabManager.get(), m_workspaceState.get(), m_overlayState.get());
-    m_workspaces = std::make_unique<Zorvel::WorkspaceList>(*m_environment.store, m_restoration->activeSpaceID(),
-                                                           wiring.configuration(), m_environment.treeServices);
-    // The adapter lives as the list's child.
-    m_workspaceState->setWorkspaces(new WorkspaceListAdapter(*m_workspaces));
-    m_actions->setWorkspaces(m_workspaces.get());
-    m_tabManager->selectSpace(m_workspaces->activeID());
-    m_tabManager->controller(m_tabManager->activeSpaceID());
-}
-
-void MainWindow::buildContent()
-{
-    auto *sidebar = new WorkspaceSidebar(*m_environment.store, *m_workspaces, m_workspaceState->settings(), m_sidebarColumn);
-    m_sidebarColumn->layout()->addWidget(sidebar);
-
-    const QPointer<WorkspaceState> state(m_workspaceState.get());
-    const QPointer<QAction> newDraft = m_commands->action(TabMenuCommand::newDraft);
-    const EmptyPaneFactory startPage = [state, newDraft](std::function<void(const QUrl &)> open) -> QWidget * {
-        return state ? new StartPageView(state, std::move(open), newDraft) : new QWidget;
-    };
-    const QPointer<MainWindow> self(this);
-    const TabContentFactory content = [self, startPage](const Panorel::Tab &tab, const QUrl &, Panorel::PanorelView &view) -> QWidget * {
-        if (!self || !view.controller())
-            return new QWidget;
-        return new TabContentRendererView(tab.id, *view.controller(), *self->m_workspaceState, self->m_environment.themeManager,
-                                          view.leafCache(), startPage);
-    };
-    m_tabContainer = new TabContainerView(*m_tabManager, *m_commands, *m_workspaceState, content, startPage, m_detailColumn);
-    m_detailColumn->layout()->addWidget(m_tabContainer);
-
-    const QPointer<TabManager> manager(m_tabManager.get());
-    m_windowOverlay = new WindowOverlay(this, *m_overlayState, windowPalettes(*m_workspaces, m_environment.recentFiles, m_workspaceState->settings()),
-                                        [manager](const QUrl &url) {
-                                            if (manager)
-                                                manager->openFileInFocusedTab(url);
-                                        });
-    const auto paintSidebar = [this] {
-        // Only the background is the sidebar's own; every other colour follows the window.
-        QPalette palette;
-        const std::optional<QColor> colour = m_theme->theme().uiSidebarBgColor();
-        palette.setColor(QPalette::Window, colour && colour->alpha() > 0 ? *colour : this->palette().color(QPalette::Window));
-        m_sidebarColumn->setPalette(palette);
-    };
-    connect(m_theme, &ActiveTheme::changed, m_sidebarColumn, paintSidebar);
-    paintSidebar();
-    Platform::LaunchTrace::mark("window.content");
-}
-
-void MainWindow::spaceChanged(const Zorvel::SpaceChange &change)
-{
-    if (change.kind != Zorvel::SpaceChange::Kind::removed)
-        return;
-    m_tabManager->dropSpace(change.id);
-    if (m_tabManager->activeSpaceID() == change.id)
-        m_tabManager->selectSpace(m_workspaces->activeID());
+    m_content->appear();
 }
 
 void MainWindow::hideEvent(QHideEvent *event)
@@ -404,133 +154,23 @@ void MainWindow::hideEvent(QHideEvent *event)
     QMainWindow::hideEvent(event);
     // Minimising is no disappearance.
     if (!event->spontaneous())
-        disappear();
-}
-
-void MainWindow::disappear()
-{
-    if (m_routerWindowID && m_environment.fileOpenRouter)
-        m_environment.fileOpenRouter->unregisterWindow(*m_routerWindowID);
-    m_routerWindowID.reset();
-    if (m_unsubscribeSpaceChanges) {
-        m_unsubscribeSpaceChanges();
-        m_unsubscribeSpaceChanges = nullptr;
-    }
-    // One turn later, unless the window is shown again first.
-    auto *pending = new QTimer(this);
-    pending->setSingleShot(true);
-    connect(pending, &QTimer::timeout, this, [this, pending] {
-        pending->deleteLater();
-        if (m_pendingClose != pending)
-            return;
-        m_pendingClose = nullptr;
-        m_workspaceState->cleanupAll();
-        m_workspaces->teardownAll();
-    });
-    m_pendingClose = pending;
-    pending->start(0);
+        m_content->disappear();
 }
 
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    const bool active = isActiveWindow();
-    if (active && m_routerWindowID && m_environment.fileOpenRouter)
-        m_environment.fileOpenRouter->setActiveWindowID(m_routerWindowID);
-    if (m_wasActive && !active)
-        m_workspaceState->autoSaveAll();
-    m_wasActive = active;
+    if (event->type() == QEvent::ActivationChange)
+        m_content->setWindowActive(isActiveWindow());
 }
 
-// --- Window values and actions ---------------------------------------------------------------
-
-FocusedValues MainWindow::focusedValues() const
-{
-    FocusedValues values;
-    values.documentManager = m_workspaceState->focusedDocumentManager().get();
-    const QPointer<MainWindow> self(const_cast<MainWindow *>(this));
-    values.openHandler = [self] { if (self) self->showOpenPanel(); };
-    values.overlayState = m_overlayState.get();
-    values.tabManager = m_tabManager.get();
-    values.webViewContext = m_workspaceState->focusedWebViewContext();
-    values.sidebarToggle = [self] { if (self) self->toggleSidebar(); };
-    values.revealInSidebar = [self] { if (self) self->revealInSidebar(); };
-    values.showTrailingPanel = [self](const QString &panel) {
-        if (self && panel == rawValue(TrailingPanel::outline))
-            self->showTrailingPanel(TrailingPanel::outline);
-    };
-    return values;
-}
-
-void MainWindow::showOpenPanel()
-{
-    m_actions->showOpenPanel();
-}
-
-void MainWindow::showQuickOpen()
-{
-    m_overlayState->setMode(OverlayMode::quickOpen());
-}
-
-void MainWindow::showTrailingPanel(TrailingPanel panel)
-{
-    m_trailingPanelRaw = rawValue(panel);
-    setTrailingPanelOpen(true);
-}
-
-void MainWindow::toggleSidebar()
-{
-    setSidebarVisible(!m_sidebarVisible);
-}
-
-void MainWindow::revealInSidebar()
-{
-    m_actions->revealFocusedDocumentInSidebar();
-}
-
-void MainWindow::setSidebarVisible(bool visible)
-{
-    m_sidebarColumn->setVisible(visible);
-    m_commands->action(QStringLiteral("view.toggleSidebar"))->setToolTip(visible ? tr("Hide Sidebar") : tr("Show Sidebar"));
-    if (m_sidebarVisible == visible)
-        return;
-    m_sidebarVisible = visible;
-    m_workspaceState->settings().setSidebarVisible(visible);
-    emit columnsChanged();
-}
-
-void MainWindow::setTrailingPanelOpen(bool open)
-{
-    if (m_trailingPanelOpen == open)
-        return;
-    m_trailingPanelOpen = open;
-    if (open && !m_trailingPanel) {
-        m_trailingPanel = new TrailingPanelView(TrailingPanel::outline, *m_theme, *m_workspaceState, m_columns);
-        m_trailingPanel->setMinimumWidth(trailingWidths[0]);
-        m_trailingPanel->setMaximumWidth(trailingWidths[2]);
-        m_columns->addWidget(m_trailingPanel);
-        m_columns->setStretchFactor(2, 0);
-        drawColumnSeparators();
-        QList<int> sizes = m_columns->sizes();
-        if (sizes.size() == 3) {
-            sizes[1] = std::max(0, sizes[1] - trailingWidths[1]);
-            sizes[2] = trailingWidths[1];
-            m_columns->setSizes(sizes);
-        }
-    }
-    if (m_trailingPanel)
-        m_trailingPanel->setVisible(open);
-    m_appToolbar->refresh();
-    emit columnsChanged();
-}
+// --- Title ---------------------------------------------------------------------------------------
 
 void MainWindow::followFocusedDocument()
 {
     for (QMetaObject::Connection &connection : m_documentConnections)
         disconnect(connection);
-    if (const std::shared_ptr<DocumentManager> document = m_workspaceState->focusedDocumentManager()) {
+    if (const std::shared_ptr<DocumentManager> document = m_content->workspaceState().focusedDocumentManager()) {
         m_documentConnections[0] = connect(document.get(), &DocumentManager::isModifiedChanged, this, &MainWindow::updateTitle);
         m_documentConnections[1] = connect(document.get(), &DocumentManager::documentURLChanged, this, &MainWindow::updateTitle);
         m_documentConnections[2] = connect(document.get(), &DocumentManager::draftTitleChanged, this, &MainWindow::updateTitle);
@@ -540,10 +180,11 @@ void MainWindow::followFocusedDocument()
 
 void MainWindow::updateTitle()
 {
+    const WorkspaceState &state = m_content->workspaceState();
     // "[*]" is where the title shows unsaved changes.
-    setWindowTitle(m_workspaceState->windowTitle() + QStringLiteral("[*]"));
-    setWindowModified(m_workspaceState->isModified());
-    const std::optional<QUrl> file = m_workspaceState->focusedFileURL();
+    setWindowTitle(state.windowTitle() + QStringLiteral("[*]"));
+    setWindowModified(state.isModified());
+    const std::optional<QUrl> file = state.focusedFileURL();
     setWindowFilePath(file ? file->toLocalFile() : QString());
 }
 

@@ -1,126 +1,31 @@
 #pragma once
 
-#include "App/Window/TrailingPanelView.h"
-#include "Core/Workspace/TabManager.h"
-#include "Core/Workspace/WorkspaceState.h"
-#include "Shell/FocusedValues.h"
-#include "Shell/WindowCommands.h"
-
-#include "ZorvelWorkspaceViews/WorkspaceList.h"
+#include "App/Window/ContentView.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QUuid>
 
-#include <functional>
-#include <memory>
-#include <optional>
-
-class QSplitter;
-class QTimer;
 class QToolBar;
 class QToolButton;
 
-namespace Markloom {
-class MarkloomWebViewPrewarmer;
-class WebViewContext;
-}
-namespace Zorvel {
-class OwnedRestorationCoordinator;
-class RecentFilesManager;
-class WidgetWindowRestoration;
-class WorkspaceStore;
-} // namespace Zorvel
-
 namespace Tessaryn {
 
-class ActiveTheme;
-class AppSettings;
 class AppToolbar;
-class DocumentManager;
-class FileOpenRouter;
 class NavigationButtons;
-class OverlayState;
-class OwnedWindowPersistence;
-class TabContainerView;
-class ThemeManager;
-class WindowActions;
-class WindowBackgroundSetter;
-class WindowOverlay;
 
-// What every main window is given by the application: the process-wide stores and
-// the action that opens one more main window.
-struct MainWindowEnvironment {
-    AppSettings *settings = nullptr; // the application's settings when absent
-    QPointer<ThemeManager> themeManager;
-    QPointer<Zorvel::WorkspaceStore> store;
-    QPointer<Zorvel::RecentFilesManager> recentFiles;
-    QPointer<FileOpenRouter> fileOpenRouter;
-    std::shared_ptr<Zorvel::OwnedRestorationCoordinator> coordinator;
-    std::function<void()> openWindow;
-    // What the window's commands ask of the application.
-    WindowCommands::Hooks commands;
-    // The open editor windows and the active one's values, for the application's
-    // services that act on the active window; the window's menu bar lists them.
-    QPointer<FocusedValuesRegistry> focusedValues;
-    // The editor page started at launch, which the first editor takes.
-    QPointer<Markloom::MarkloomWebViewPrewarmer> launchPage;
-    // For tests: the window state's and tab manager's services, the trees' services.
-    WorkspaceState::Dependencies stateDependencies;
-    TabManager::Dependencies tabDependencies;
-    Zorvel::WorkspaceServices treeServices;
-};
-
-// A main window: the sidebar column (the workspace trees and switcher), the tab and
-// split area of the active workspace, the toolbar, the trailing outline panel, toasts
-// and palette overlays. It owns the window's state, and builds its tab manager and
-// workspace list with it, claiming a stored window record; when first shown it opens
-// the windows of the other stored records, and while shown it is registered with the
-// file-open router. It only wires the pieces together.
+// A main window: its content (ContentView) below the toolbar (the sidebar toggle, back
+// and forward, the options and export menus, the outline panel toggle) and the menu
+// bar of the window's commands. The title follows the focused document; closing asks
+// about unsaved documents first. The window tells its content when it is shown,
+// hidden and activated, and publishes the content's values for the application.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(MainWindowEnvironment environment, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    WorkspaceState &workspaceState() const { return *m_workspaceState; }
-    TabManager &tabManager() const { return *m_tabManager; }
-    Zorvel::WorkspaceList &workspaces() const { return *m_workspaces; }
-    OverlayState &overlayState() const { return *m_overlayState; }
-    WindowActions &actions() const { return *m_actions; }
-    WindowCommands &commands() const { return *m_commands; }
-    // Keeps a spare editor web view ready while "labs.webviewPrewarm" is on.
-    Markloom::MarkloomWebViewPrewarmer *editorWarmer() const { return m_warmer; }
-    // The window's stored record.
-    QUuid windowID() const;
-
-    // Everything the application's menus act on in this window.
-    FocusedValues focusedValues() const;
-    void showOpenPanel();
-    void showQuickOpen();
-    void showTrailingPanel(TrailingPanel panel);
-    void toggleSidebar();
-    void revealInSidebar();
-
-    bool isSidebarVisible() const { return m_sidebarVisible; }
-    void setSidebarVisible(bool visible);
-    bool isTrailingPanelOpen() const { return m_trailingPanelOpen; }
-    void setTrailingPanelOpen(bool open);
-
-
-    // The pieces, for tests and the application shell.
-    TabContainerView *tabContainer() const { return m_tabContainer; }
-    QWidget *sidebarColumn() const { return m_sidebarColumn; }
-    TrailingPanelView *trailingPanel() const { return m_trailingPanel; }
+    ContentView &content() const { return *m_content; }
     AppToolbar *appToolbar() const { return m_appToolbar; }
-    WindowOverlay *windowOverlay() const { return m_windowOverlay; }
-
-signals:
-    // The sidebar column or the trailing panel was shown or hidden.
-    void columnsChanged();
-    // The focused tab, or what it shows, may have changed (the focused document and
-    // editor context with it).
-    void focusedTabChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -128,53 +33,19 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void installTabPlugins();
-    void buildChrome();
-    void buildTabManager();
-    void buildWorkspaces();
-    void buildContent();
-    void appear();
-    void disappear();
-    void spaceChanged(const Zorvel::SpaceChange &change);
+    QToolBar *makeToolBar();
+    void fillToolBar(const QPointer<ThemeManager> &themeManager);
     void updateTitle();
     void followFocusedDocument();
     void placeNavigationButtons();
-    void drawColumnSeparators();
 
-    MainWindowEnvironment m_environment;
-    std::shared_ptr<WorkspaceState> m_workspaceState;
-    std::unique_ptr<OverlayState> m_overlayState;
-    std::unique_ptr<TabManager> m_tabManager;
-    std::unique_ptr<Zorvel::WorkspaceList> m_workspaces;
-    QPointer<Zorvel::WidgetWindowRestoration> m_restoration;
-    std::function<void()> m_unsubscribeSpaceChanges;
-    QPointer<QTimer> m_pendingClose;
-    std::optional<QUuid> m_routerWindowID;
-
-    ActiveTheme *m_theme = nullptr;
-    Markloom::MarkloomWebViewPrewarmer *m_warmer = nullptr;
-    WindowActions *m_actions = nullptr;
-    WindowCommands *m_commands = nullptr;
-    WindowBackgroundSetter *m_background = nullptr;
-    OwnedWindowPersistence *m_persistence = nullptr;
-    WindowOverlay *m_windowOverlay = nullptr;
-    QSplitter *m_columns = nullptr;
-    QWidget *m_sidebarColumn = nullptr;
-    QWidget *m_sidebarHeader = nullptr;
-    QWidget *m_detailColumn = nullptr;
-    TabContainerView *m_tabContainer = nullptr;
-    TrailingPanelView *m_trailingPanel = nullptr;
+    QPointer<FocusedValuesRegistry> m_focusedValues;
+    ContentView *m_content = nullptr;
     QToolBar *m_toolBar = nullptr;
     QToolButton *m_sidebarToggle = nullptr;
     NavigationButtons *m_navigation = nullptr;
     AppToolbar *m_appToolbar = nullptr;
     QMetaObject::Connection m_documentConnections[3];
-
-    bool m_sidebarVisible = false;
-    bool m_trailingPanelOpen = false;
-    QString m_trailingPanelRaw = QStringLiteral("outline");
-    bool m_appeared = false;
-    bool m_wasActive = false;
 };
 
 } // namespace Tessaryn

@@ -63,7 +63,7 @@ bool choose(const QList<AddMenuEntry> &entries, const QString &title)
 
 QList<AddMenuEntry> tabMenu(WindowFixture &f, const Panorel::Tab &tab, const Panorel::PaneID &pane)
 {
-    return SpaceMenus(f.window->tabManager(), f.window->commands()).tabContextMenu(f.active(), tab, pane);
+    return SpaceMenus(f.window->content().tabManager(), f.window->content().commands()).tabContextMenu(f.active(), tab, pane);
 }
 
 // The titles the window's tab strips show, as screen readers read them.
@@ -129,8 +129,8 @@ private:
 // The name the sidebar tree paints for a file's row.
 QString treeName(WindowFixture &f, const QUrl &url)
 {
-    Zorvel::WorkspaceTree *tree = f.window->workspaces().activeTree();
-    auto *view = f.window->sidebarColumn()->findChild<Zorvel::ZorvelOutlineView *>();
+    Zorvel::WorkspaceTree *tree = f.window->content().workspaces().activeTree();
+    auto *view = f.window->content().sidebarColumn()->findChild<Zorvel::ZorvelOutlineView *>();
     const std::optional<Zorvel::FileRowID> row = tree->rowID(url);
     auto *node = row ? tree->treeContext().engine().node(*row) : nullptr;
     const QModelIndex index = node ? view->outlineModel()->indexFor(node) : QModelIndex();
@@ -152,25 +152,25 @@ void MainWindowTests::windowIsWholeOnceBuiltAndTakesFilesOnceShown()
     WindowFixture f;
     // Built, not shown: a claimed record, the tab manager on the first workspace with its
     // tab area, the workspace list; the router does not send files here yet.
-    QVERIFY(f.coordinator->store()->window(f.window->windowID()));
+    QVERIFY(f.coordinator->store()->window(f.window->content().windowID()));
     const QUuid first = f.store->spaces().first().id;
-    QCOMPARE(f.window->tabManager().activeSpaceID(), first);
-    QVERIFY(f.window->tabManager().existingController(first));
-    QCOMPARE(f.window->workspaces().activeID(), first);
-    QVERIFY(f.window->tabContainer());
+    QCOMPARE(f.window->content().tabManager().activeSpaceID(), first);
+    QVERIFY(f.window->content().tabManager().existingController(first));
+    QCOMPARE(f.window->content().workspaces().activeID(), first);
+    QVERIFY(f.window->content().tabContainer());
     QVERIFY(!f.router.target());
     f.show();
-    QCOMPARE(f.window->tabManager().residentSpaceIDs(), QList<QUuid>{first});
+    QCOMPARE(f.window->content().tabManager().residentSpaceIDs(), QList<QUuid>{first});
     // The window's state is found from the window itself, and the router sends files here.
-    QCOMPARE(WindowBackgroundSetter::workspaceState(f.window.get()), &f.window->workspaceState());
-    QCOMPARE(f.router.target(), &f.window->tabManager());
+    QCOMPARE(WindowBackgroundSetter::workspaceState(f.window.get()), &f.window->content().workspaceState());
+    QCOMPARE(f.router.target(), &f.window->content().tabManager());
     QVERIFY(f.window->windowTitle().endsWith(QStringLiteral("[*]")));
     // Spare editor web views only when the switch is on.
-    QVERIFY(!f.window->editorWarmer()->isEnsureScheduled());
+    QVERIFY(!f.window->content().editorWarmer()->isEnsureScheduled());
     WindowFixture warm;
     warm.documents.defaults.set(QStringLiteral("labs.webviewPrewarm"), true);
     warm.show();
-    QVERIFY(warm.window->editorWarmer()->isEnsureScheduled());
+    QVERIFY(warm.window->content().editorWarmer()->isEnsureScheduled());
 }
 
 void MainWindowTests::selectingAFileInTheTreeOpensItInATab()
@@ -178,10 +178,10 @@ void MainWindowTests::selectingAFileInTheTreeOpensItInATab()
     WindowFixture f;
     f.documents.write(QStringLiteral("notes.md"), "# Notes\n");
     f.show();
-    f.window->setSidebarVisible(true);
+    f.window->content().setSidebarVisible(true);
     QVERIFY(f.selectInTree(f.file(QStringLiteral("notes.md"))));
     QVERIFY(QTest::qWaitFor([&] { return f.allURLs().contains(f.file(QStringLiteral("notes.md"))); }));
-    QCOMPARE(f.window->workspaceState().focusedFileURL(), std::optional<QUrl>(f.file(QStringLiteral("notes.md"))));
+    QCOMPARE(f.window->content().workspaceState().focusedFileURL(), std::optional<QUrl>(f.file(QStringLiteral("notes.md"))));
     QVERIFY(QTest::qWaitFor([&] { return f.window->windowTitle().startsWith(QStringLiteral("notes")); }));
 }
 
@@ -191,13 +191,13 @@ void MainWindowTests::splitRightThenOpenASecondFile()
     f.documents.write(QStringLiteral("a.md"), "a");
     f.documents.write(QStringLiteral("b.md"), "b");
     f.show();
-    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("a.md")));
+    f.window->content().tabManager().openFileInFocusedTab(f.file(QStringLiteral("a.md")));
     const Panorel::PaneID first = *f.active().focusedPaneId();
-    QVERIFY(choose(SpaceMenus(f.window->tabManager(), f.window->commands()).addMenu(first), QStringLiteral("Split Right")));
+    QVERIFY(choose(SpaceMenus(f.window->content().tabManager(), f.window->content().commands()).addMenu(first), QStringLiteral("Split Right")));
     QCOMPARE(f.active().allPaneIds().size(), 2);
     const Panorel::PaneID second = *f.active().focusedPaneId();
     QVERIFY(second != first);
-    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("b.md")));
+    f.window->content().tabManager().openFileInFocusedTab(f.file(QStringLiteral("b.md")));
     QVERIFY(f.urls(first).contains(f.file(QStringLiteral("a.md"))));
     QVERIFY(f.urls(second).contains(f.file(QStringLiteral("b.md"))));
     QVERIFY(!f.urls(second).contains(f.file(QStringLiteral("a.md"))));
@@ -209,7 +209,7 @@ void MainWindowTests::closingAModifiedTabAsksFirst()
     f.documents.defaults.set(QStringLiteral("autoSaveEnabled"), false);
     const QString path = f.documents.write(QStringLiteral("draft.md"), "old");
     f.show();
-    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("draft.md")));
+    f.window->content().tabManager().openFileInFocusedTab(f.file(QStringLiteral("draft.md")));
     const Panorel::Tab tab = *f.active().focusedTab();
     const Panorel::PaneID pane = *f.active().focusedPaneId();
     DocumentManager &document = f.document(tab.id);
@@ -235,7 +235,7 @@ void MainWindowTests::closingTheWindowAsksAboutUnsavedDocuments()
     f.documents.defaults.set(QStringLiteral("autoSaveEnabled"), false);
     const QString path = f.documents.write(QStringLiteral("draft.md"), "old");
     f.show();
-    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("draft.md")));
+    f.window->content().tabManager().openFileInFocusedTab(f.file(QStringLiteral("draft.md")));
     const Panorel::Tab tab = *f.active().focusedTab();
     DocumentManager &document = f.document(tab.id);
     QVERIFY(QTest::qWaitFor([&] { return document.hasDocument(); }));
@@ -272,24 +272,24 @@ void MainWindowTests::switchingWorkspacesKeepsEachOnesTabs()
     const QUuid second = QUuid::createUuid();
     f.store->addSpace(second, QStringLiteral("Other"), QStringLiteral("star"), {QUrl::fromLocalFile(other.path())});
     f.show();
-    const QUuid first = f.window->tabManager().activeSpaceID();
-    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("one.md")));
+    const QUuid first = f.window->content().tabManager().activeSpaceID();
+    f.window->content().tabManager().openFileInFocusedTab(f.file(QStringLiteral("one.md")));
 
-    f.window->workspaces().select(second);
-    QCOMPARE(f.window->tabManager().activeSpaceID(), second);
-    QCOMPARE(f.window->tabContainer()->currentWidget(), f.window->tabContainer()->spaceView(second));
+    f.window->content().workspaces().select(second);
+    QCOMPARE(f.window->content().tabManager().activeSpaceID(), second);
+    QCOMPARE(f.window->content().tabContainer()->currentWidget(), f.window->content().tabContainer()->spaceView(second));
     QVERIFY(!f.allURLs().contains(f.file(QStringLiteral("one.md"))));
-    f.window->tabManager().openFileInFocusedTab(QUrl::fromLocalFile(other.filePath(QStringLiteral("two.md"))));
+    f.window->content().tabManager().openFileInFocusedTab(QUrl::fromLocalFile(other.filePath(QStringLiteral("two.md"))));
     // The switch is recorded for this window's record.
-    QCOMPARE(f.coordinator->store()->window(f.window->windowID())->activeSpaceID, std::optional<QUuid>(second));
+    QCOMPARE(f.coordinator->store()->window(f.window->content().windowID())->activeSpaceID, std::optional<QUuid>(second));
 
-    f.window->workspaces().select(first);
-    QCOMPARE(f.window->tabManager().activeSpaceID(), first);
+    f.window->content().workspaces().select(first);
+    QCOMPARE(f.window->content().tabManager().activeSpaceID(), first);
     QVERIFY(f.allURLs().contains(f.file(QStringLiteral("one.md"))));
     QVERIFY(!f.allURLs().contains(QUrl::fromLocalFile(other.filePath(QStringLiteral("two.md")))));
     // Both spaces stay resident, each with its own view; only the active one shows.
-    QVERIFY(f.window->tabContainer()->spaceView(second));
-    QVERIFY(!f.window->tabContainer()->spaceView(second)->isVisible());
+    QVERIFY(f.window->content().tabContainer()->spaceView(second));
+    QVERIFY(!f.window->content().tabContainer()->spaceView(second)->isVisible());
 }
 
 void MainWindowTests::droppingATreeFileOnAPaneEdgeSplits()
@@ -298,9 +298,9 @@ void MainWindowTests::droppingATreeFileOnAPaneEdgeSplits()
     f.documents.write(QStringLiteral("left.md"), "l");
     f.documents.write(QStringLiteral("right.md"), "r");
     f.show();
-    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("left.md")));
+    f.window->content().tabManager().openFileInFocusedTab(f.file(QStringLiteral("left.md")));
     QCOMPARE(f.active().allPaneIds().size(), 1);
-    Panorel::PanorelView *view = f.window->tabContainer()->activeSpaceView()->panorelView();
+    Panorel::PanorelView *view = f.window->content().tabContainer()->activeSpaceView()->panorelView();
     // What lies at the area's right edge, below the tab strip: the tab's content.
     QWidget *content = nullptr;
     QVERIFY(QTest::qWaitFor([&] {
@@ -329,25 +329,25 @@ void MainWindowTests::tabContentFollowsItsAddress()
     f.show();
     // The renderer of the focused tab.
     const auto renderer = [&]() -> TabContentRendererView * {
-        for (auto *view : f.window->tabContainer()->findChildren<TabContentRendererView *>()) {
+        for (auto *view : f.window->content().tabContainer()->findChildren<TabContentRendererView *>()) {
             if (f.active().focusedTabID() == view->tab())
                 return view;
         }
         return nullptr;
     };
     // An empty tab shows the start page, in a renderer that stays the tab's.
-    QVERIFY(choose(SpaceMenus(f.window->tabManager(), f.window->commands()).addMenu(*f.active().focusedPaneId()),
+    QVERIFY(choose(SpaceMenus(f.window->content().tabManager(), f.window->content().commands()).addMenu(*f.active().focusedPaneId()),
                    QStringLiteral("New Tab")));
     QVERIFY(QTest::qWaitFor([&] { return renderer() != nullptr; }));
     TabContentRendererView *content = renderer();
     QCOMPARE(content->shown()->kind, TabContentKind::startPage);
 
-    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("text.md")));
+    f.window->content().tabManager().openFileInFocusedTab(f.file(QStringLiteral("text.md")));
     QVERIFY(QTest::qWaitFor([&] { return content->shown()->kind == TabContentKind::editor; }));
     QCOMPARE(renderer(), content);
     QVERIFY(qobject_cast<EditorPaneView *>(content->pane()));
 
-    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("picture.png")));
+    f.window->content().tabManager().openFileInFocusedTab(f.file(QStringLiteral("picture.png")));
     QVERIFY(QTest::qWaitFor([&] { return content->shown()->kind == TabContentKind::image; }));
     auto *viewer = qobject_cast<FilePaneView *>(content->pane());
     QVERIFY(viewer);
@@ -361,12 +361,12 @@ void MainWindowTests::tabMenusActOnTheirPane()
     Panorel::PanorelController &engine = f.active();
     const Panorel::PaneID pane = *engine.focusedPaneId();
     f.documents.settings.setUserKeyEquivalents({{"Split Down", "@~e"}});
-    SpaceMenus menus(f.window->tabManager(), f.window->commands());
+    SpaceMenus menus(f.window->content().tabManager(), f.window->content().commands());
     // The add menu shows the shortcuts of the menu bar's commands, the user's included.
     const QList<AddMenuEntry> addMenu = menus.addMenu(pane);
     for (const TabMenuCommand command :
          {TabMenuCommand::newTab, TabMenuCommand::newDraft, TabMenuCommand::splitRight, TabMenuCommand::splitDown}) {
-        const QAction *shown = MainMenu::action(f.window->menuBar(), f.window->commands().action(command)->objectName());
+        const QAction *shown = MainMenu::action(f.window->menuBar(), f.window->content().commands().action(command)->objectName());
         QVERIFY(shown);
         const auto entry = std::find_if(addMenu.cbegin(), addMenu.cend(), [&](const AddMenuEntry &entry) {
             return entry.title == TabMenuCommands::title(command);
@@ -468,7 +468,7 @@ void MainWindowTests::treeMenusReachTheWindow()
     WindowFixture f;
     f.documents.write(QStringLiteral("a.md"), "a");
     f.show();
-    Zorvel::WorkspaceTree *tree = f.window->workspaces().activeTree();
+    Zorvel::WorkspaceTree *tree = f.window->content().workspaces().activeTree();
     QVERIFY(QTest::qWaitFor([&] { return tree->rowID(f.file(QStringLiteral("a.md"))).has_value(); }));
     const Zorvel::FileRow row{*tree->rowID(f.file(QStringLiteral("a.md"))), QStringLiteral("a.md"), false, {}, {}, {}};
     const auto menu = tree->treeContext().buildMenu(Zorvel::MenuTarget<Zorvel::FileRow>::item(row));
@@ -484,15 +484,15 @@ void MainWindowTests::treeMenusReachTheWindow()
 
     // "Move To…" puts the move-to palette over the window for the row's file.
     action(QStringLiteral("Move To…"))->trigger();
-    QVERIFY(f.window->overlayState().mode());
-    QCOMPARE(f.window->overlayState().mode()->kind, OverlayMode::Kind::moveTo);
-    QCOMPARE(f.window->overlayState().mode()->items, QSet<QUrl>{f.file(QStringLiteral("a.md"))});
-    QVERIFY(QTest::qWaitFor([&] { return f.window->windowOverlay()->container() != nullptr; }));
-    f.window->overlayState().setMode(std::nullopt);
-    QVERIFY(!f.window->windowOverlay()->container());
+    QVERIFY(f.window->content().overlayState().mode());
+    QCOMPARE(f.window->content().overlayState().mode()->kind, OverlayMode::Kind::moveTo);
+    QCOMPARE(f.window->content().overlayState().mode()->items, QSet<QUrl>{f.file(QStringLiteral("a.md"))});
+    QVERIFY(QTest::qWaitFor([&] { return f.window->content().windowOverlay()->container() != nullptr; }));
+    f.window->content().overlayState().setMode(std::nullopt);
+    QVERIFY(!f.window->content().windowOverlay()->container());
 
     // "Open in New Tab" opens beside what the focused pane shows.
-    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("a.md")));
+    f.window->content().tabManager().openFileInFocusedTab(f.file(QStringLiteral("a.md")));
     const qsizetype before = f.active().allTabs().size();
     action(QStringLiteral("Open in New Tab"))->trigger();
     QCOMPARE(f.active().allTabs().size(), before + 1);
@@ -505,7 +505,7 @@ void MainWindowTests::dropConflictAlertClearsTheConflict()
     auto *sidebar = f.window->findChild<WorkspaceSidebar *>();
     QVERIFY(sidebar);
     QVERIFY(!sidebar->conflictAlert());
-    Zorvel::WorkspaceTree *tree = f.window->workspaces().activeTree();
+    Zorvel::WorkspaceTree *tree = f.window->content().workspaces().activeTree();
     tree->setDropConflict(Zorvel::DropConflict{{QStringLiteral("a.md")}, QStringLiteral("notes")});
     QVERIFY(sidebar->conflictAlert());
     QCOMPARE(sidebar->conflictAlert()->windowTitle(), QStringLiteral("File Already Exists"));
@@ -528,16 +528,16 @@ void MainWindowTests::revealShowsTheSidebarAndSelectsTheFile()
     f.documents.settings.setSidebarVisible(false);
     f.show();
     // Nothing focused: the sidebar shows, nothing is selected.
-    f.window->revealInSidebar();
-    QVERIFY(f.window->isSidebarVisible());
-    QVERIFY(f.window->workspaceState().sidebarSelection().isEmpty());
+    f.window->content().revealInSidebar();
+    QVERIFY(f.window->content().isSidebarVisible());
+    QVERIFY(f.window->content().workspaceState().sidebarSelection().isEmpty());
 
-    f.window->setSidebarVisible(false);
-    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("deep.md")));
-    f.window->revealInSidebar();
-    QVERIFY(f.window->isSidebarVisible());
-    QCOMPARE(f.window->workspaceState().sidebarSelection(), QSet<QUrl>{f.file(QStringLiteral("deep.md"))});
-    Zorvel::WorkspaceTree *tree = f.window->workspaces().activeTree();
+    f.window->content().setSidebarVisible(false);
+    f.window->content().tabManager().openFileInFocusedTab(f.file(QStringLiteral("deep.md")));
+    f.window->content().revealInSidebar();
+    QVERIFY(f.window->content().isSidebarVisible());
+    QCOMPARE(f.window->content().workspaceState().sidebarSelection(), QSet<QUrl>{f.file(QStringLiteral("deep.md"))});
+    Zorvel::WorkspaceTree *tree = f.window->content().workspaces().activeTree();
     QVERIFY(QTest::qWaitFor([&] {
         const auto row = tree->rowID(f.file(QStringLiteral("deep.md")));
         return row && tree->treeContext().state().selection().contains(*row);
@@ -549,23 +549,23 @@ void MainWindowTests::sidebarAndTrailingPanelToggle()
     WindowFixture f;
     f.documents.settings.setSidebarVisible(false);
     f.show();
-    QVERIFY(!f.window->sidebarColumn()->isVisible());
-    f.window->toggleSidebar();
-    QVERIFY(f.window->sidebarColumn()->isVisible());
+    QVERIFY(!f.window->content().sidebarColumn()->isVisible());
+    f.window->content().toggleSidebar();
+    QVERIFY(f.window->content().sidebarColumn()->isVisible());
     QVERIFY(f.documents.settings.sidebarVisible());
 
     QToolButton *toggle = f.window->appToolbar()->panelToggle();
     QCOMPARE(toggle->toolTip(), QStringLiteral("Show Sidebar"));
     QVERIFY(!f.window->appToolbar()->panelSelector()->isVisibleTo(f.window.get()));
     toggle->click();
-    QVERIFY(f.window->isTrailingPanelOpen());
-    QVERIFY(f.window->trailingPanel()->isVisible());
+    QVERIFY(f.window->content().isTrailingPanelOpen());
+    QVERIFY(f.window->content().trailingPanel()->isVisible());
     QCOMPARE(toggle->toolTip(), QStringLiteral("Hide Sidebar"));
     QVERIFY(f.window->appToolbar()->panelSelector()->isVisibleTo(f.window.get()));
     toggle->click();
-    QVERIFY(!f.window->trailingPanel()->isVisible());
-    f.window->showTrailingPanel(TrailingPanel::outline);
-    QVERIFY(f.window->trailingPanel()->isVisible());
+    QVERIFY(!f.window->content().trailingPanel()->isVisible());
+    f.window->content().showTrailingPanel(TrailingPanel::outline);
+    QVERIFY(f.window->content().trailingPanel()->isVisible());
 }
 
 void MainWindowTests::openPanelAddsFoldersAndOpensFiles()
@@ -575,24 +575,24 @@ void MainWindowTests::openPanelAddsFoldersAndOpensFiles()
     QTemporaryDir folder;
     f.show();
     f.documents.settings.setSidebarVisible(false);
-    f.window->setSidebarVisible(false);
+    f.window->content().setSidebarVisible(false);
     QUrl answer = QUrl::fromLocalFile(folder.path());
-    f.window->actions().chooseFileOrFolder = [&](QWidget *, const QStringList &filters) -> std::optional<QUrl> {
+    f.window->content().actions().chooseFileOrFolder = [&](QWidget *, const QStringList &filters) -> std::optional<QUrl> {
         if (filters.isEmpty())
             return std::nullopt;
         return answer;
     };
-    f.window->showOpenPanel();
-    f.window->showOpenPanel();
+    f.window->content().showOpenPanel();
+    f.window->content().showOpenPanel();
     const auto roots = f.store->spaces().first().roots;
     QCOMPARE(std::count_if(roots.cbegin(), roots.cend(), [&](const Zorvel::RootRef &root) {
                  return QDir(root.url.toLocalFile()).canonicalPath() == QDir(folder.path()).canonicalPath();
              }),
              1);
-    QVERIFY(f.window->isSidebarVisible());
+    QVERIFY(f.window->content().isSidebarVisible());
 
     answer = f.file(QStringLiteral("picked.md"));
-    f.window->workspaceState().onShowOpenPanel();
+    f.window->content().workspaceState().onShowOpenPanel();
     QCOMPARE(f.active().focusedTab()->url, std::optional<QUrl>(answer));
 }
 
@@ -602,12 +602,12 @@ void MainWindowTests::removingTheActiveWorkspaceMovesTheWindow()
     const QUuid second = QUuid::createUuid();
     f.store->addSpace(second, QStringLiteral("Other"), QStringLiteral("star"), {});
     f.show();
-    f.window->workspaces().select(second);
-    QCOMPARE(f.window->tabManager().activeSpaceID(), second);
+    f.window->content().workspaces().select(second);
+    QCOMPARE(f.window->content().tabManager().activeSpaceID(), second);
     f.store->removeSpace(second);
-    QVERIFY(f.window->tabManager().activeSpaceID() != second);
-    QVERIFY(!f.window->tabManager().residentSpaceIDs().contains(second));
-    QVERIFY(QTest::qWaitFor([&] { return !f.window->tabContainer()->spaceView(second); }));
+    QVERIFY(f.window->content().tabManager().activeSpaceID() != second);
+    QVERIFY(!f.window->content().tabManager().residentSpaceIDs().contains(second));
+    QVERIFY(QTest::qWaitFor([&] { return !f.window->content().tabContainer()->spaceView(second); }));
 }
 
 void MainWindowTests::windowAppearsWithItsFirstDocument_data()
@@ -637,13 +637,13 @@ void MainWindowTests::windowAppearsWithItsFirstDocument()
         QTRY_VERIFY(!WindowReveal::isHeldBack(f.window.get()));
         QVERIFY(clock.elapsed() < WindowReveal::longestWaitMs);
     } else {
-        f.window->tabManager().openFileInFocusedTab(f.file(file));
+        f.window->content().tabManager().openFileInFocusedTab(f.file(file));
         const Panorel::TabID tab = f.active().focusedTab()->id;
         QVERIFY(QTest::qWaitFor([&] { return f.document(f.active().focusedTab()->id).hasDocument(); }));
         QTest::qWait(100);
         QVERIFY(WindowReveal::isHeldBack(f.window.get()));
         if (pagePaints) {
-            emit f.window->workspaceState().webViewContext(tab)->plugin<DocumentPlugin>()->documentSent();
+            emit f.window->content().workspaceState().webViewContext(tab)->plugin<DocumentPlugin>()->documentSent();
             QTRY_VERIFY(!WindowReveal::isHeldBack(f.window.get()));
             QVERIFY(clock.elapsed() < WindowReveal::longestWaitMs);
         } else {
@@ -673,11 +673,11 @@ void MainWindowTests::navButtonPlacementReachesTheOpenWindow()
     WindowFixture f;
     f.show();
     auto *buttons = f.window->findChild<NavigationButtons *>();
-    QVERIFY(f.window->sidebarColumn()->isAncestorOf(buttons));
+    QVERIFY(f.window->content().sidebarColumn()->isAncestorOf(buttons));
     f.documents.defaults.set(AppSettings::navButtonPlacementKey, QStringLiteral("beforeTitle"));
     QVERIFY(qobject_cast<QToolBar *>(buttons->parentWidget()));
     f.documents.defaults.remove(AppSettings::navButtonPlacementKey);
-    QVERIFY(f.window->sidebarColumn()->isAncestorOf(buttons));
+    QVERIFY(f.window->content().sidebarColumn()->isAncestorOf(buttons));
 }
 
 void MainWindowTests::hiddenExtensionsReachOpenTabsAndTree()
@@ -686,9 +686,9 @@ void MainWindowTests::hiddenExtensionsReachOpenTabsAndTree()
     f.documents.write(QStringLiteral("a.md"), "a");
     f.documents.write(QStringLiteral("b.txt"), "b");
     f.show();
-    f.window->setSidebarVisible(true);
-    f.window->tabManager().openInNewTab(f.file(QStringLiteral("a.md")));
-    f.window->tabManager().openInNewTab(f.file(QStringLiteral("b.txt")));
+    f.window->content().setSidebarVisible(true);
+    f.window->content().tabManager().openInNewTab(f.file(QStringLiteral("a.md")));
+    f.window->content().tabManager().openInNewTab(f.file(QStringLiteral("b.txt")));
     QVERIFY(QTest::qWaitFor([&] { return tabTitles(*f.window) == QStringList({"a.md", "b.txt"}); }));
     QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("a.md"))) == "a.md"; }));
 
@@ -708,7 +708,7 @@ void MainWindowTests::autoSaveSettingReachesTheUnsavedMark()
     f.documents.defaults.set(AppSettings::autoSaveEnabledKey, false);
     f.documents.write(QStringLiteral("notes.md"), "old");
     f.show();
-    f.window->tabManager().openFileInFocusedTab(f.file(QStringLiteral("notes.md")));
+    f.window->content().tabManager().openFileInFocusedTab(f.file(QStringLiteral("notes.md")));
     const Panorel::Tab tab = *f.active().focusedTab();
     DocumentManager &document = f.document(tab.id);
     QVERIFY(QTest::qWaitFor([&] { return document.hasDocument(); }));

@@ -46,8 +46,8 @@ WindowFixture::WindowFixture()
     environment.treeServices = {&watcher, nullptr, db, bookmarks.get()};
     window = std::make_unique<MainWindow>(environment);
     // No web engine here: the spell checker lives in its profile, and pages are fakes.
-    window->workspaceState().plugins().setFactory(TabPluginCatalogue::Slot::spellChecking, {});
-    window->workspaceState().plugins().setFactory(TabPluginCatalogue::Slot::webViewProvider, {});
+    window->content().workspaceState().plugins().setFactory(TabPluginCatalogue::Slot::spellChecking, {});
+    window->content().workspaceState().plugins().setFactory(TabPluginCatalogue::Slot::webViewProvider, {});
     window->resize(1100, 700);
 }
 
@@ -64,7 +64,7 @@ void WindowFixture::show()
 
 Panorel::PanorelController &WindowFixture::active() const
 {
-    return window->tabManager().controller(window->tabManager().activeSpaceID());
+    return window->content().tabManager().controller(window->content().tabManager().activeSpaceID());
 }
 
 QList<QUrl> WindowFixture::urls(const Panorel::PaneID &pane) const
@@ -88,7 +88,7 @@ FakePage &WindowFixture::page(const Panorel::TabID &id)
     auto &slot = pages[tabKey(id)];
     if (!slot) {
         slot = std::make_unique<FakePage>();
-        slot->attach(*window->workspaceState().documentManager(id));
+        slot->attach(*window->content().workspaceState().documentManager(id));
     }
     return *slot;
 }
@@ -96,13 +96,13 @@ FakePage &WindowFixture::page(const Panorel::TabID &id)
 DocumentManager &WindowFixture::document(const Panorel::TabID &id)
 {
     page(id);
-    return *window->workspaceState().documentManager(id);
+    return *window->content().workspaceState().documentManager(id);
 }
 
 bool WindowFixture::selectInTree(const QUrl &url)
 {
-    Zorvel::WorkspaceTree *tree = window->workspaces().activeTree();
-    auto *view = window->sidebarColumn()->findChild<Zorvel::ZorvelOutlineView *>();
+    Zorvel::WorkspaceTree *tree = window->content().workspaces().activeTree();
+    auto *view = window->content().sidebarColumn()->findChild<Zorvel::ZorvelOutlineView *>();
     if (!tree || !view)
         return false;
     // The scan runs in the background: wait for the row.

@@ -100,7 +100,7 @@ static Zorvel::WorkspaceTree *showTwoFilesAndAFolder(WindowFixture &f)
     if (!QDir(f.documents.m_dir.path()).mkdir(QStringLiteral("folder")))
         return nullptr;
     f.show();
-    Zorvel::WorkspaceTree *tree = f.window->workspaces().activeTree();
+    Zorvel::WorkspaceTree *tree = f.window->content().workspaces().activeTree();
     const bool listed = QTest::qWaitFor([&] {
         return tree->rowID(f.file(QStringLiteral("b.md"))) && tree->rowID(f.file(QStringLiteral("folder")));
     });
