@@ -190,6 +190,65 @@ test('a paragraph with thousands of spans reads in time that grows with its leng
   assert.ok(long < 8 * short, `${short.toFixed(0)} ms, then ${long.toFixed(0)} ms`);
 });
 
+// Counts the characters the editor's Markdown reader reads while `action` runs.
+function charactersRead(action) {
+  const { remark } = docOf();
+  const parse = remark.parse;
+  let read = 0;
+  remark.parse = function (text) {
+    read += String(text).length;
+    return parse.apply(this, arguments);
+  };
+  try {
+    action();
+  } finally {
+    remark.parse = parse;
+  }
+  return read;
+}
+
+test('words typed into a long paragraph are read back on their own, not with the whole paragraph', async () => {
+  let text = '';
+  for (let i = 0; text.length < 200 * 1024; i++) text += `Sentence ${i} with *emphasis*, \`code\`, a [link](https://example.com/${i}) and plain words here. `;
+  text = `${text}end\n`;
+  page.call('setMarkdown', text, '/tmp/line.md', null);
+  await waitFor(() => !docOf().loading, 20000);
+  const middle = text.indexOf('Sentence 700 ');
+  const edit = (needle, replacement) => {
+    const view = docOf().view;
+    const at = view.state.doc.textContent.indexOf(needle, view.state.doc.textContent.indexOf('Sentence 700 ')) + 1;
+    view.dispatch(view.state.tr.insertText(replacement, at, at + needle.length));
+  };
+  edit('plain', 'simple');
+  let expected = text.slice(0, middle) + text.slice(middle).replace('plain', 'simple');
+  // Its source is read once, to find where the words are; the check that
+  // the new text reads as the edited paragraph reads the words alone.
+  let written;
+  assert.ok(charactersRead(() => (written = page.call('getMarkdown'))) < text.length * 1.1);
+  assert.equal(written, expected);
+  edit('words', 'terms');
+  expected = text.slice(0, middle) + text.slice(middle).replace('plain words', 'simple terms');
+  assert.ok(charactersRead(() => (written = page.call('getMarkdown'))) < 1000);
+  assert.equal(written, expected);
+});
+
+test('an edit that could change what the text around it means is read back with its whole paragraph', () => {
+  const rows = [
+    // [input, needle, replacement]: naively spliced, each would read differently
+    ['_ _ x _\n', 'x', ''], // a thematic break
+    ['see <a b 1 c> here\n', '1', 'x'], // an HTML tag
+    ['see [foo bar baz] here\n\n[foo qux baz]: /u\n', 'bar', 'qux'], // a reference link
+    ['one two  three\n', 'three', 'x'], // still two spaces, kept
+  ];
+  for (const [input, needle, replacement] of rows) {
+    page.call('setMarkdown', input, '/tmp/doc.md', null);
+    editText(needle, replacement);
+    const out = page.call('getMarkdown');
+    const doc = docOf();
+    assert.deepEqual(doc.parse(out).doc.toJSON(), doc.view.state.doc.toJSON(), `${JSON.stringify(input)} -> ${JSON.stringify(out)}`);
+  }
+});
+
 test('long documents load progressively and answer the whole text throughout', async () => {
   const { makeDocument } = await import('../bench/make-document.mjs');
   const text = makeDocument(200 * 1024);

@@ -9,6 +9,7 @@ import { spliceTextblock } from './inline-source.js';
 import { pairChildren } from './pairing.js';
 import { readMarkdown, definitionsText, definitionsIn } from './reader.js';
 import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn } from './source-text.js';
+import { quietStretches } from './quiet-edit.js';
 
 // Attributes the editor derives and never writes.
 const DERIVED = new Set(['label', 'id']);
@@ -221,6 +222,9 @@ export class BlockRewriter {
     this.schema = schema;
     this.remark = remark;
     this.writer = writer;
+    // Origins of each loaded block, read once: every save rewrites from the
+    // loaded source, and reading a long block costs as much as writing it.
+    this.origins = new WeakMap();
   }
 
   // Reads Markdown as the editor does, in one piece.
@@ -251,10 +255,19 @@ export class BlockRewriter {
   }
 
   // Maps the old node and its descendants to the mdast they were read from,
-  // reading its source again (nothing is kept from loading).
+  // reading its source again (nothing is kept from loading) the first time
+  // it is asked for.
   originsOf(oldNode, source, context) {
-    const origins = new Map();
     const suffix = context.definitions ? context.eol + context.eol + context.definitions : '';
+    const kept = this.origins.get(oldNode);
+    if (kept?.source === source && kept.suffix === suffix) return kept.origins;
+    const origins = this.readOrigins(oldNode, source, suffix);
+    this.origins.set(oldNode, { source, suffix, origins });
+    return origins;
+  }
+
+  readOrigins(oldNode, source, suffix) {
+    const origins = new Map();
     const { doc } = this.read(source + suffix, origins);
     const fresh = doc.firstChild;
     if (!fresh || !sameContent(fresh, oldNode)) return null;
@@ -279,8 +292,25 @@ export class BlockRewriter {
       const text = rewrite.node(oldNode, newNode, null) ? rewrite.result() : null;
       if (text === null || tried.has(text)) continue;
       tried.add(text);
-      if (this.readsAs(text, newNode, context)) return text;
+      if (this.readsBackQuietly(oldNode, newNode, source, origins, rewrite.splices) || this.readsAs(text, newNode, context)) return text;
     }
     return null;
+  }
+
+  // Whether a quiet edit (see quiet-edit.js) reads back as `newNode`, from
+  // the words around each splice alone; false when the edit is not quiet.
+  readsBackQuietly(oldNode, newNode, source, origins, splices) {
+    const stretches = quietStretches(source, origins.get(oldNode), splices);
+    if (!stretches) return false;
+    return stretches.every((stretch) => {
+      const words = this.read(stretch.text).doc.firstChild;
+      const written = newNode.content.cut(stretch.from, stretch.to);
+      if (words?.type.name !== 'paragraph' || words.childCount !== 1 || words.firstChild.marks.length) return false;
+      if (written.childCount === 0) return false;
+      const marks = written.firstChild.marks;
+      let same = true;
+      written.forEach((child) => { same &&= child.isText && Mark.sameSet(child.marks, marks); });
+      return same && words.textContent === written.textBetween(0, written.size);
+    });
   }
 }

@@ -366,5 +366,7 @@ function spliceRun(oldNode, newNode, mdast, source, runs, change, { strict, inTa
     return { splice: { from, to, text: inserted.text }, reference: run.reference };
   }
   const text = escapeText(inserted.text, source.slice(to, to + 40), { strict, inTable });
-  return { splice: { from, to, text }, reference: run?.reference };
+  // Where the typed text stands in the new block, for checking it on its own.
+  const typed = { from: change.newFrom, to: change.newTo };
+  return { splice: { from, to, text, typed }, reference: run?.reference };
 }
