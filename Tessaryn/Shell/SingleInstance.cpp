@@ -7,6 +7,7 @@
 #include "Platform/StandardFolders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -49,11 +50,21 @@ bool nobodyListens(const QLocalSocket &socket)
     return socket.error() == QLocalSocket::ServerNotFoundError || socket.error() == QLocalSocket::ConnectionRefusedError;
 }
 
+// The hand-over keeps the folder mark that the launching process put on a folder.
 std::optional<QUrl> absoluteLocalFile(const QString &path)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path) || path.contains(QChar(0)))
         return std::nullopt;
-    return QUrl::fromLocalFile(QDir::cleanPath(path));
+    return Platform::FileURLs::fileURL(QDir::cleanPath(path), path.endsWith(u'/'));
+}
+
+// A file named on the command line, marked as a folder when the disk holds one there,
+// as the desktop hands folders over: a folder's tab then shows the folder instead of
+// trying to edit it.
+QUrl commandLineFile(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    return Platform::FileURLs::fileURL(clean, QFileInfo(clean).isDir());
 }
 
 } // namespace
@@ -80,12 +91,12 @@ QList<QUrl> SingleInstance::localFiles(const QStringList &arguments, const QStri
         if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
             const std::optional<QString> path = Platform::FileURLs::localPath(QUrl(argument));
             if (path && !path->isEmpty())
-                files << QUrl::fromLocalFile(QDir::cleanPath(*path));
+                files << commandLineFile(*path);
             continue;
         }
         if (argument.contains(QLatin1String("://")))
             continue; // another scheme: not a file on this machine
-        files << QUrl::fromLocalFile(QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(argument)));
+        files << commandLineFile(QDir(workingDirectory).absoluteFilePath(argument));
     }
     return files;
 }

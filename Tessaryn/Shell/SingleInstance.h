@@ -50,6 +50,7 @@ public:
 
     // The files named on a command line: paths (relative to the working directory)
     // and file URLs; anything else (another scheme, an empty argument) is left out.
+    // A folder on disk comes with the folder mark (a trailing "/").
     static QList<QUrl> localFiles(const QStringList &arguments, const QString &workingDirectory);
 
     // The message form of a hand-over, and its strict reading: a list of absolute

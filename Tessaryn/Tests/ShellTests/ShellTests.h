@@ -82,6 +82,7 @@ class SingleInstanceTests : public QObject {
 private slots:
     void commandLineFiles_data();
     void commandLineFiles();
+    void commandLineFoldersAreMarked();
     void messageReading_data();
     void messageReading();
     void secondLaunchHandsOverItsFiles();

@@ -2,6 +2,8 @@
 
 #include "Shell/SingleInstance.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -57,6 +59,23 @@ void SingleInstanceTests::commandLineFiles()
     QCOMPARE(SingleInstance::localFiles(arguments, QStringLiteral("/work/dir")), files(expected));
 }
 
+// A folder named on the command line arrives as a folder URL, as the desktop hands
+// folders over, so its tab shows the folder instead of trying to edit it.
+void SingleInstanceTests::commandLineFoldersAreMarked()
+{
+    QTemporaryDir work;
+    QVERIFY(QDir(work.path()).mkdir(QStringLiteral("folder")));
+    QFile note(work.filePath(QStringLiteral("a.md")));
+    QVERIFY(note.open(QIODevice::WriteOnly));
+    note.close();
+    const QString folder = work.filePath(QStringLiteral("folder"));
+    const QStringList arguments{QStringLiteral("folder"), folder + QStringLiteral("/"),
+                                QUrl::fromLocalFile(folder).toString(), QStringLiteral("a.md"), QStringLiteral("missing")};
+    QCOMPARE(SingleInstance::localFiles(arguments, work.path()),
+             files({folder + "/", folder + "/", folder + "/", work.filePath(QStringLiteral("a.md")),
+                    work.filePath(QStringLiteral("missing"))}));
+}
+
 void SingleInstanceTests::messageReading_data()
 {
     QTest::addColumn<QByteArray>("message");
@@ -65,6 +84,8 @@ void SingleInstanceTests::messageReading_data()
     QTest::newRow("round trip") << SingleInstance::encode(files({"/a/b.md", "/c d.md"})) << true
                                 << QStringList{"/a/b.md", "/c d.md"};
     QTest::newRow("no files") << SingleInstance::encode({}) << true << QStringList{};
+    QTest::newRow("folder mark kept") << SingleInstance::encode(files({"/a/folder/", "/"})) << true
+                                      << QStringList{"/a/folder/", "/"};
     QTest::newRow("relative and odd entries are dropped")
         << framed(R"(["rel.md", "/ok.md", 3, "", "/x/../y.md"])") << true << QStringList{"/ok.md", "/y.md"};
     QTest::newRow("not a list") << framed(R"({"path": "/a.md"})") << false << QStringList{};
