@@ -350,7 +350,7 @@ std::optional<QString> TabManager::focusedTabTitle() const
     if (!tab)
         return tr("New Tab");
     if (tab->url && tab->url->isLocalFile() && !tab->hasCustomTitle) {
-        const QString name = tab->url->fileName();
+        const QString name = *title(*tab->url);
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         return dot > 0 ? name.left(dot) : name;
     }
@@ -383,7 +383,8 @@ std::optional<QString> TabManager::title(const QUrl &url)
         return tr("New Tab");
     if (url == draftTabURL())
         return std::nullopt;
-    return url.fileName();
+    // The last path component, also of a folder's address, whose path ends in "/".
+    return Zorvel::PathUtils::lastPathComponent(url.path()).toString();
 }
 
 QString TabManager::iconForURL(const QUrl &url)
@@ -469,9 +470,7 @@ void TabManager::applyFileMove(const Zorvel::FileMoveEvent &event)
     const Panorel::ResourceScope scope = event.isDir() ? Panorel::ResourceScope::subtree(event.oldPath)
                                                        : Panorel::ResourceScope::exact(event.oldPath);
     for (const auto &[space, controller] : m_controllers)
-        controller->handleTabResourceMoved(scope, event.newPath, [](const QUrl &url) -> std::optional<QString> {
-            return url.fileName();
-        });
+        controller->handleTabResourceMoved(scope, event.newPath, [](const QUrl &url) { return title(url); });
 }
 
 void TabManager::applyFileDelete(const Zorvel::FileDeleteEvent &event)

@@ -159,7 +159,7 @@ void TabManager::splitTabBarDidDropFileURLs(PanorelController *controller, const
     const bool insertFirst = zone == DropZone::Left || zone == DropZone::Top;
     const QUrl first = urls.first();
     Tab tab;
-    tab.title = first.fileName();
+    tab.title = title(first).value_or(QString());
     tab.icon = iconForURL(first);
     tab.url = first;
     const std::optional<PaneID> newPane = controller->splitPane(pane, orientation, std::optional<Tab>(tab), insertFirst);

@@ -322,6 +322,7 @@ void TabManagerTests::titlesAndIcons_data()
     QTest::newRow("yaml") << fileURL("/w/c.yaml") << "c.yaml" << "gearshape";
     QTest::newRow("text") << fileURL("/w/t.txt") << "t.txt" << "doc.text";
     QTest::newRow("mdx") << fileURL("/w/t.mdx") << "t.mdx" << "doc.text";
+    QTest::newRow("folder") << fileURL("/w/folder/") << "folder" << "doc.text";
 }
 
 void TabManagerTests::titlesAndIcons()
@@ -331,6 +332,14 @@ void TabManagerTests::titlesAndIcons()
     QFETCH(QString, icon);
     QCOMPARE(TabManager::title(url).value_or(QString()), title);
     QCOMPARE(TabManager::iconForURL(url), icon);
+}
+
+void TabManagerTests::folderTabIsNamedByTheFolder()
+{
+    WorkspaceFixture f;
+    f.manager->openFileInFocusedTab(fileURL("/w/folder/"));
+    QCOMPARE(f.active().focusedTab()->title, QStringLiteral("folder"));
+    QCOMPARE(f.manager->focusedTabTitle(), QStringLiteral("folder"));
 }
 
 void TabManagerTests::followedLinkOpensPerSetting_data()

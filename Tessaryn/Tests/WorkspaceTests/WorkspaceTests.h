@@ -43,6 +43,7 @@ private slots:
     void lookupsDoNotBuildControllers();
     void titlesAndIcons_data();
     void titlesAndIcons();
+    void folderTabIsNamedByTheFolder();
     void followedLinkOpensPerSetting_data();
     void followedLinkOpensPerSetting();
     void onlyTheActiveTabTakesFocusWhenItsPageIsReady();
