@@ -63,12 +63,17 @@ QSize Cartouche::sizeHint() const
     return labelSize(QSize(metrics.horizontalAdvance(m_text), metrics.height()), physicalTail(m_tail, layoutDirection()));
 }
 
+QPainterPath Cartouche::outline() const
+{
+    return CartoucheShape::path(QRectF(rect()), physicalTail(m_tail, layoutDirection()));
+}
+
 void Cartouche::paintEvent(QPaintEvent *)
 {
     const std::optional<CartoucheEdge> tail = physicalTail(m_tail, layoutDirection());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath outline = CartoucheShape::path(QRectF(rect()), tail);
+    const QPainterPath outline = this->outline();
     // An ultra-thin material: the window colour, mostly opaque.
     QColor fill = palette().color(QPalette::Window);
     fill.setAlphaF(0.92f);

@@ -33,6 +33,8 @@ public:
     static QSize labelSize(const QSize &textSize, std::optional<CartoucheEdge> physicalTail);
 
     QSize sizeHint() const override;
+    // The capsule and its tail as drawn, in the label's coordinates.
+    QPainterPath outline() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,6 +2,8 @@
 
 #include "PlinthosViews/Cartouche.h"
 
+#include "Platform/WindowTranslucency.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -39,6 +41,7 @@ CartouchePanel::CartouchePanel()
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
     , m_label(new Cartouche(QString(), std::nullopt, QFont(), std::nullopt, this))
     , m_fade(new QPropertyAnimation(this, "windowOpacity", this))
+    , m_canBeTranslucent(Platform::canShowTranslucentWindows)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -122,6 +125,10 @@ void CartouchePanel::show(const QString &text, std::optional<CartoucheEdge> tail
     setGeometry(origin.x() - margin, origin.y() - margin, labelSize.width() + 2 * margin,
                 labelSize.height() + 2 * margin);
 
+    if (!m_isShowing)
+        m_translucent = m_canBeTranslucent(); // a compositor may have started or stopped since
+    applyTranslucency();
+
     if (m_isShowing) {
         update(); // moved and updated without another fade
         return;
@@ -156,6 +163,21 @@ void CartouchePanel::hide(const void *owner)
 QRect CartouchePanel::labelGeometry() const
 {
     return QRect(mapToGlobal(m_label->pos()), m_label->size());
+}
+
+void CartouchePanel::applyTranslucency()
+{
+    // Without translucency the window's clear pixels would show as a black box: the
+    // window is cut to the label's outline, and the shadow goes.
+    if (m_translucent) {
+        clearMask();
+        return;
+    }
+    const QPainterPath outline = m_label->outline().translated(m_label->pos());
+    QRegion shape;
+    for (const QPolygonF &polygon : outline.toFillPolygons())
+        shape += QRegion(polygon.toPolygon(), Qt::WindingFill);
+    setMask(shape);
 }
 
 void CartouchePanel::fadeTo(qreal opacity, std::function<void()> finished)
@@ -203,7 +225,8 @@ void CartouchePanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintShadow(&painter, QRectF(m_label->geometry()));
+    if (m_translucent)
+        paintShadow(&painter, QRectF(m_label->geometry()));
 }
 
 } // namespace Plinthos

@@ -46,6 +46,10 @@ public:
     static QPoint labelOrigin(const QSize &labelSize, const QRect &beside, CartoucheEdge side, qreal gap,
                               const std::optional<QRect> &visibleArea);
 
+    // Asked each time the panel appears: can the display show translucent windows? By
+    // default the platform's answer; tests give their own.
+    void setTranslucencyCheck(std::function<bool()> check) { m_canBeTranslucent = std::move(check); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +57,7 @@ protected:
 private:
     CartouchePanel();
     void fadeTo(qreal opacity, std::function<void()> finished);
+    void applyTranslucency();
 
     Cartouche *m_label;
     const void *m_owner = nullptr;
@@ -62,6 +67,8 @@ private:
     std::function<void()> m_onDismiss;
     QPointer<QWidget> m_window;
     QPropertyAnimation *m_fade;
+    std::function<bool()> m_canBeTranslucent;
+    bool m_translucent = true;
 };
 
 } // namespace Plinthos

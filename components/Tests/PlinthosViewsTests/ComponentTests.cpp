@@ -26,6 +26,8 @@ private slots:
     void labelPlacement();
     void hoverRules();
     void sharedPanel();
+    void panelWithoutTranslucency_data();
+    void panelWithoutTranslucency();
     void segmentLabels_data();
     void segmentLabels();
     void segmentTaps();
@@ -162,6 +164,43 @@ void ComponentTests::sharedPanel()
     QVERIFY(panel->isVisible());
     QCoreApplication::sendEvent(second, &leave);
     QTRY_VERIFY(!panel->isVisible());
+}
+
+void ComponentTests::panelWithoutTranslucency_data()
+{
+    QTest::addColumn<bool>("translucent");
+    QTest::addColumn<std::optional<Edge>>("tail");
+    QTest::newRow("translucent: shadow, no mask") << true << std::optional<Edge>(Edge::bottom);
+    QTest::newRow("opaque: the capsule alone") << false << std::optional<Edge>();
+    QTest::newRow("opaque: the capsule and its tail") << false << std::optional<Edge>(Edge::bottom);
+}
+
+void ComponentTests::panelWithoutTranslucency()
+{
+    QFETCH(bool, translucent);
+    QFETCH(std::optional<Edge>, tail);
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    CartouchePanel *panel = CartouchePanel::panel(&window);
+    panel->setTranslucencyCheck([translucent] { return translucent; });
+    const int owner = 0;
+    panel->show(QStringLiteral("Workspace"), tail, Edge::top, 8, QRect(100, 100, 20, 20), &owner, &window, {});
+
+    const QRegion mask = panel->mask();
+    if (translucent) {
+        QVERIFY(mask.isEmpty());
+        return;
+    }
+    const QRect label(panel->mapFromGlobal(panel->labelGeometry().topLeft()), panel->labelGeometry().size());
+    QVERIFY(mask.contains(label.center()));
+    QVERIFY(!mask.contains(QPoint(0, 0)));    // the shadow's margin
+    QVERIFY(!mask.contains(label.topLeft())); // outside the capsule's rounded end
+    const QPoint underCentre(label.center().x(), label.bottom() - 2);
+    const QPoint underSide(label.left() + label.width() / 4, label.bottom() - 2);
+    QVERIFY(mask.contains(underCentre));                      // the tail near its tip, or the body
+    QCOMPARE(mask.contains(underSide), !tail.has_value());    // beside a tail the body ends above
 }
 
 void ComponentTests::segmentLabels_data()
