@@ -7,7 +7,6 @@
 #include "Platform/StandardFolders.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -63,8 +62,7 @@ std::optional<QUrl> absoluteLocalFile(const QString &path)
 // trying to edit it.
 QUrl commandLineFile(const QString &path)
 {
-    const QString clean = QDir::cleanPath(path);
-    return Platform::FileURLs::fileURL(clean, QFileInfo(clean).isDir());
+    return Platform::FileURLs::fileURLOnDisk(QDir::cleanPath(path));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Platform/FileURLs.h"
 
+#include <QFileInfo>
+
 namespace Platform::FileURLs {
 
 QUrl fileURL(const QString &path, bool isDirectory)
@@ -7,6 +9,11 @@ QUrl fileURL(const QString &path, bool isDirectory)
     if (isDirectory && !path.endsWith(u'/'))
         return QUrl::fromLocalFile(path + u'/');
     return QUrl::fromLocalFile(path);
+}
+
+QUrl fileURLOnDisk(const QString &path)
+{
+    return fileURL(path, QFileInfo(path).isDir());
 }
 
 bool isDirectoryURL(const QUrl &url)

@@ -12,6 +12,10 @@ namespace Platform::FileURLs {
 
 // The file URL of an absolute path, with the folder mark when `isDirectory`.
 QUrl fileURL(const QString &path, bool isDirectory);
+// The file URL of an absolute path, with the folder mark when the disk holds a folder
+// there: for paths handed in from outside (the command line, a drop), which name a
+// folder without the mark.
+QUrl fileURLOnDisk(const QString &path);
 // Whether the URL carries the folder mark.
 bool isDirectoryURL(const QUrl &url);
 // The path of a file URL without the folder mark ("/" stays "/").

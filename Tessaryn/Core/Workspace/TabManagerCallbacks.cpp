@@ -5,6 +5,7 @@
 #include "Core/Editor/Document/DocumentFileTypes.h"
 #include "Core/Models/TabAddress.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Platform/FileURLs.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -17,6 +18,24 @@ using Panorel::PaneID;
 using Panorel::PanorelController;
 using Panorel::Tab;
 using Panorel::TabID;
+
+namespace {
+
+// A file manager hands a dropped folder over without the folder mark; one look at the
+// disk puts it on, so the folder's tab shows the folder instead of trying to edit it.
+QList<QUrl> markingFolders(const QList<QUrl> &urls)
+{
+    QList<QUrl> marked;
+    marked.reserve(urls.size());
+    for (const QUrl &url : urls) {
+        const std::optional<QString> path = Platform::FileURLs::localPath(url);
+        const bool needsLook = path && !path->isEmpty() && !Platform::FileURLs::isDirectoryURL(url);
+        marked << (needsLook ? Platform::FileURLs::fileURLOnDisk(*path) : url);
+    }
+    return marked;
+}
+
+} // namespace
 
 bool TabManager::splitTabBarShouldUnmountTab(PanorelController *, const PaneID &, const Tab &tab)
 {
@@ -141,11 +160,12 @@ void TabManager::splitTabBarDidRequestNewTab(PanorelController *controller, cons
         recordOpen(emptyTabURL(), *controller);
 }
 
-void TabManager::splitTabBarDidDropFileURLs(PanorelController *controller, const QList<QUrl> &urls, const PaneID &pane,
-                                            DropZone zone, qint64 atIndex)
+void TabManager::splitTabBarDidDropFileURLs(PanorelController *controller, const QList<QUrl> &droppedURLs,
+                                            const PaneID &pane, DropZone zone, qint64 atIndex)
 {
-    if (urls.isEmpty())
+    if (droppedURLs.isEmpty())
         return;
+    const QList<QUrl> urls = markingFolders(droppedURLs);
     if (zone == DropZone::Center) {
         for (qsizetype i = 0; i < urls.size(); ++i) {
             const std::optional<qsizetype> index =

@@ -4,6 +4,7 @@
 
 #include "Core/Editor/Media/MediaURL.h"
 #include "Core/Models/TabAddress.h"
+#include "Core/Workspace/TabContent.h"
 #include "Markloom/ScriptHost.h"
 #include "Markloom/WebViewContext.h"
 #include "ZorvelFiles/FileIndex/FileEvents.h"
@@ -112,6 +113,36 @@ void TabManagerTests::fileDropsPerZone()
     QCOMPARE(f.bookmarked.size(), 3);
     f.manager->splitTabBarDidDropFileURLs(&f.active(), {}, pane, DropZone(zone), index);
     QCOMPARE(f.active().allTabs().size(), 5);
+}
+
+void TabManagerTests::droppedFolderOpensInTheViewer_data()
+{
+    QTest::addColumn<int>("zone");
+    QTest::newRow("centre") << int(DropZone::Center);
+    QTest::newRow("right edge") << int(DropZone::Right);
+}
+
+// A file manager hands a dropped folder over without the trailing "/": the folder's tab
+// still shows the folder, and a dropped file beside it still opens in an editor.
+void TabManagerTests::droppedFolderOpensInTheViewer()
+{
+    QFETCH(int, zone);
+    QTemporaryDir disk;
+    QVERIFY(QDir(disk.path()).mkdir(QStringLiteral("folder")));
+    const QString folder = disk.filePath(QStringLiteral("folder"));
+    const QString file = disk.filePath(QStringLiteral("note.md"));
+    WorkspaceFixture f;
+    f.addTab(fileURL("/w/one.md"));
+    const auto pane = *f.active().focusedPaneId();
+    f.manager->splitTabBarDidDropFileURLs(&f.active(), {fileURL(folder), fileURL(file)}, pane, DropZone(zone),
+                                          PanorelDelegate::noDropIndex);
+
+    QMap<QUrl, TabContentKind> shown;
+    for (const auto &tab : f.active().allTabs())
+        shown.insert(*tab.url, tabContentFor(*tab.url).kind);
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.value(fileURL(folder + u'/'), TabContentKind::editor), TabContentKind::preview);
+    QCOMPARE(shown.value(fileURL(file), TabContentKind::preview), TabContentKind::editor);
 }
 
 void TabManagerTests::movesRewriteAndDeletionsCloseTabs()

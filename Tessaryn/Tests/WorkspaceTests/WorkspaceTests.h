@@ -34,6 +34,8 @@ private slots:
     void openFileNavigatesOrOpensBesideAPinnedTab();
     void fileDropsPerZone_data();
     void fileDropsPerZone();
+    void droppedFolderOpensInTheViewer_data();
+    void droppedFolderOpensInTheViewer();
     void movesRewriteAndDeletionsCloseTabs();
     void deletionNeverClosesATabOverTextItsFileLacks();
     void closeWaitsForTheUsersAnswer();
