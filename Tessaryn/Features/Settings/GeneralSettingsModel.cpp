@@ -10,40 +10,15 @@ namespace Tessaryn {
 namespace {
 const QString appleLanguagesKey = QStringLiteral("AppleLanguages");
 
-// The pane's two toggles kept as settings, under the application's keys and fallbacks.
-Markloom::Setting<bool> settingStoredAs(const QString &key)
-{
-    return Markloom::Setting<bool>(key, AppSettings::fallbacks().value(key).toBool());
-}
-
-const Markloom::Setting<bool> &workspaceNamesOnHover()
-{
-    static const Markloom::Setting<bool> setting = settingStoredAs(AppSettings::workspaceNamesOnHoverKey);
-    return setting;
-}
-
-const Markloom::Setting<bool> &hideMarkdownExtensions()
-{
-    static const Markloom::Setting<bool> setting = settingStoredAs(AppSettings::hideMarkdownExtensionsKey);
-    return setting;
-}
-
+// Spelling is the editor's own setting, kept by the settings store.
 const Markloom::Setting<bool> *settingFor(GeneralSettingsModel::Toggle toggle)
 {
-    using Toggle = GeneralSettingsModel::Toggle;
-    switch (toggle) {
-    case Toggle::checkSpellingWhileTyping:
-        return &Markloom::SpellCheckingPlugin::checkSpellingWhileTyping();
-    case Toggle::showsWorkspaceNamesOnHover:
-        return &workspaceNamesOnHover();
-    case Toggle::hideMarkdownExtensions:
-        return &hideMarkdownExtensions();
-    default:
-        return nullptr;
-    }
+    return toggle == GeneralSettingsModel::Toggle::checkSpellingWhileTyping
+        ? &Markloom::SpellCheckingPlugin::checkSpellingWhileTyping()
+        : nullptr;
 }
 
-// A toggle the pane reads and writes as a plain user default.
+// A toggle the pane reads and writes through the application's settings.
 struct PlainToggle {
     QString key;
     bool (AppSettings::*read)() const;
@@ -67,6 +42,10 @@ std::optional<PlainToggle> plainToggle(GeneralSettingsModel::Toggle toggle)
         return PlainToggle{S::blockTypePickerKey, &S::blockTypePicker, &S::setBlockTypePicker};
     case Toggle::prefillHeading:
         return PlainToggle{S::prefillHeadingKey, &S::prefillHeading, &S::setPrefillHeading};
+    case Toggle::showsWorkspaceNamesOnHover:
+        return PlainToggle{S::workspaceNamesOnHoverKey, &S::workspaceNamesOnHover, &S::setWorkspaceNamesOnHover};
+    case Toggle::hideMarkdownExtensions:
+        return PlainToggle{S::hideMarkdownExtensionsKey, &S::hideMarkdownExtensions, &S::setHideMarkdownExtensions};
     default:
         return std::nullopt;
     }

@@ -32,7 +32,7 @@ struct AppLanguage {
     static QLocale interfaceLocale(const Platform::UserDefaults &defaults, const QLocale &system = QLocale::system());
 };
 
-// The general pane's fields over the application's settings (some through the settings
+// The general pane's fields over the application's settings (spelling through the settings
 // store), each read with the fallback start-up registers; the language picker with
 // its write of "AppleLanguages". Every change is stored at once.
 class GeneralSettingsModel : public QObject {
@@ -44,10 +44,10 @@ public:
         checkSpellingWhileTyping, // setting "editor.checkSpellingWhileTyping"
         openLinksInNewTab,
         outlineFollowsCursor,
-        showsWorkspaceNamesOnHover, // setting "workspaceNamesOnHover"
+        showsWorkspaceNamesOnHover,
         blockTypePicker,
         prefillHeading,
-        hideMarkdownExtensions, // setting "hideMarkdownExtensions"
+        hideMarkdownExtensions,
     };
 
     GeneralSettingsModel(AppSettings &appSettings, Markloom::SettingsStore &settings, QObject *parent = nullptr);
