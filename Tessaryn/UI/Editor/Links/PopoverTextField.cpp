@@ -29,9 +29,8 @@ void PopoverTextField::setText(const QString &text)
 
 void PopoverTextField::startEditing()
 {
-    if (m_isEditing)
+    if (isEditing())
         return;
-    m_isEditing = true;
     Markloom::AutoFocusTextField *field = m_look.showField(m_text);
     field->onSubmit = [this] {
         if (m_options.onSubmit)

@@ -35,7 +35,7 @@ public:
     QString text() const { return m_text; }
     // The two-way binding: the owner's value, pushed in when it differs.
     void setText(const QString &text);
-    bool isEditing() const { return m_isEditing; }
+    bool isEditing() const { return field() != nullptr; }
     QPushButton *label() const { return m_look.label(); }
     Markloom::AutoFocusTextField *field() const { return m_look.field(); }
 
@@ -51,7 +51,6 @@ private:
 
     Options m_options;
     QString m_text;
-    bool m_isEditing = false;
     ClickToEditLabel m_look;
 };
 
