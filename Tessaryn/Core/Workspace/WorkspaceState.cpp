@@ -222,12 +222,6 @@ std::optional<Panorel::TabID> WorkspaceState::focusedTabID() const
     return m_tabManager->activeFocusedTabID();
 }
 
-std::optional<QString> WorkspaceState::focusedTabKey() const
-{
-    const std::optional<Panorel::TabID> tab = focusedTabID();
-    return tab ? std::optional<QString>(tabKey(*tab)) : std::nullopt;
-}
-
 Markloom::WebViewContext *WorkspaceState::focusedWebViewContext() const
 {
     const std::optional<Panorel::TabID> tab = focusedTabID();

@@ -19,7 +19,6 @@
 #include <optional>
 
 namespace Markloom {
-class BridgePlugin;
 class WebViewContext;
 }
 namespace Platform {
@@ -86,7 +85,6 @@ public:
     // --- Window-wide questions ----------------------------------------------------
     // The active workspace's focused tab; none while the tab manager or its controller is missing.
     std::optional<Panorel::TabID> focusedTabID() const;
-    std::optional<QString> focusedTabKey() const; // the id's text
     Markloom::WebViewContext *focusedWebViewContext() const;
     std::shared_ptr<DocumentManager> focusedDocumentManager() const;
     std::optional<QUrl> focusedFileURL() const;

@@ -334,7 +334,7 @@ void TabManagerTests::lookupsDoNotBuildControllers()
     QVERIFY(!f.manager->isActiveTab(Panorel::TabID()));
     QVERIFY(!f.manager->focusedTabTitle());
     QVERIFY(!f.manager->activeFocusedTabURL());
-    QVERIFY(!f.state->focusedTabKey());
+    QVERIFY(!f.state->focusedTabID());
     QCOMPARE(f.state->windowTitle(), QStringLiteral("Tessaryn"));
     f.manager->focusActiveTab();
     QVERIFY(!f.manager->existingController(f.spaceA));
