@@ -258,7 +258,7 @@ QString WorkspaceState::windowTitle() const
 bool WorkspaceState::isModified() const
 {
     const auto manager = focusedDocumentManager();
-    return manager && manager->isModified() && !manager->isReadOnly() && !m_settings.autoSaveEnabled();
+    return manager && manager->hasUnsavedChanges() && !m_settings.autoSaveEnabled();
 }
 
 QSet<QUrl> WorkspaceState::sidebarSelection() const

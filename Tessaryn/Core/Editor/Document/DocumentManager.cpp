@@ -279,7 +279,7 @@ void DocumentManager::newDocument(const QUrl &url)
 
 void DocumentManager::closeDocument()
 {
-    if (d->m_isModified && !d->m_isReadOnly)
+    if (hasUnsavedChanges())
         return; // unsaved changes are never dropped this way
     stopWatchingFile();
     stopAccess();

@@ -51,7 +51,7 @@ void DocumentManager::scheduleAutoSave()
 
 bool DocumentManager::autoSaveIfNeeded(std::function<void()> done)
 {
-    if (!d->m_settings.autoSaveEnabled() || !d->m_isModified || d->m_isReadOnly || !fileURL())
+    if (!d->m_settings.autoSaveEnabled() || !hasUnsavedChanges() || !fileURL())
         return false;
     pullAndSave(std::move(done), SaveReason::autosave);
     return true;
@@ -169,7 +169,7 @@ void DocumentManager::handleWrite(const DocumentWrite &write)
     followOwnReplacement(file->toLocalFile());
     if (d->m_suppressReloadFromOwnSave)
         return;
-    if (d->m_isModified && !d->m_isReadOnly) {
+    if (hasUnsavedChanges()) {
         // Unsaved changes win and will be written over the other document's text:
         // keep that text as a version so it can be brought back.
         d->m_versions.snapshot(file->toLocalFile(), true);
@@ -182,7 +182,7 @@ void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
 {
     if (!d->m_hasDocument)
         setModified(false);
-    if (!d->m_isModified || d->m_isReadOnly) {
+    if (!hasUnsavedChanges()) {
         done(true);
         return;
     }
@@ -193,7 +193,7 @@ void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
                 done(false);
                 return;
             }
-            if (self->d->m_isModified && !self->d->m_isReadOnly)
+            if (self->hasUnsavedChanges())
                 self->promptToSaveIfNeeded(done);
             else
                 done(true);
@@ -205,7 +205,7 @@ void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
 
 void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
 {
-    if (!d->m_isModified || d->m_isReadOnly || !d->m_currentDocument) {
+    if (!hasUnsavedChanges() || !d->m_currentDocument) {
         done(true);
         return;
     }

@@ -202,7 +202,7 @@ void DocumentManager::handleFileRenamed(const QUrl &newURL)
     setDocumentURL(address);
     d->m_fileMissing = false;
     startWatchingFile(newURL.toLocalFile());
-    if (d->m_isModified && !d->m_isReadOnly)
+    if (hasUnsavedChanges())
         scheduleAutoSave();
 }
 
