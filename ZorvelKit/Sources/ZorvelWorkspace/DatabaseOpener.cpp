@@ -89,14 +89,20 @@ void tellDamagedDatabaseKept(const QString &kept)
             .arg(kept));
 }
 
-void tellNothingIsKept(const QString &path, const QString &reason)
+// The in-memory database in place of the one at the path that could not be used,
+// said in the log and to the user.
+std::shared_ptr<DatabaseWriter> inMemoryInstead(const QString &path, const QString &reason)
 {
+    ZorvelDatabase::log().fault(QStringLiteral("Could not open the database at %1: %2. Running in memory; "
+                                               "this session's workspaces will not be kept.")
+                                    .arg(path, reason));
     Platform::UserNotices::post(
         WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Workspaces Will Not Be Kept")),
         WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace",
                                                "The database at “%1” could not be opened (%2). The folders and "
                                                "windows of this session will be gone when you quit."))
             .arg(path, reason));
+    return inMemory();
 }
 
 // The database at the path; a damaged one is kept aside (with its side files) for
@@ -110,13 +116,8 @@ std::shared_ptr<DatabaseWriter> openOnDisk(const QString &path)
         return DatabaseWriter::openFile(path, busyTimeout);
     } catch (const std::exception &error) {
         reason = QString::fromUtf8(error.what());
-        if (!isDamage(error)) {
-            ZorvelDatabase::log().fault(QStringLiteral("Could not open the database at %1: %2. Running in memory; "
-                                                       "this session's workspaces will not be kept.")
-                                            .arg(path, reason));
-            tellNothingIsKept(path, reason);
-            return inMemory();
-        }
+        if (!isDamage(error))
+            return inMemoryInstead(path, reason);
     }
     QString moveError;
     const std::optional<QString> kept =
@@ -136,11 +137,7 @@ std::shared_ptr<DatabaseWriter> openOnDisk(const QString &path)
     } else {
         reason = QStringLiteral("%1; it could not be moved aside: %2").arg(reason, moveError);
     }
-    ZorvelDatabase::log().fault(QStringLiteral("Could not open the database at %1: %2. Running in memory; "
-                                               "this session's workspaces will not be kept.")
-                                    .arg(path, reason));
-    tellNothingIsKept(path, reason);
-    return inMemory();
+    return inMemoryInstead(path, reason);
 }
 
 } // namespace
