@@ -222,6 +222,8 @@ private:
             return;
         const QByteArray path = joined(folder->path, name);
         if (mask & IN_MOVED_FROM) {
+            if (m_renamedFrom.size() >= keptRenames)
+                m_renamedFrom.clear(); // halves whose other half went to a folder nobody watches
             m_renamedFrom.insert(cookie, path);
             return;
         }
@@ -231,8 +233,6 @@ private:
         m_renames.append({from, path});
         if (m_renames.size() > keptRenames)
             m_renames.removeFirst();
-        if (m_renamedFrom.size() > keptRenames)
-            m_renamedFrom.clear(); // halves whose other half went to a folder nobody watches
     }
 
     // The path the subscriber's file was renamed to, when a watched folder saw it and
