@@ -49,19 +49,21 @@ std::optional<QString> keepAside(const QString &path, const QStringList &sideSuf
     const QString kept = freeName(path, sideSuffixes);
     // Side files first: a side file left behind would otherwise meet the new file.
     QStringList moved;
+    const auto putBack = [&] {
+        for (const QString &back : std::as_const(moved))
+            move(kept + back, path + back, nullptr);
+    };
     for (const QString &suffix : sideSuffixes) {
         if (!taken(path + suffix))
             continue;
         if (!move(path + suffix, kept + suffix, error)) {
-            for (const QString &back : std::as_const(moved))
-                move(kept + back, path + back, nullptr);
+            putBack();
             return std::nullopt;
         }
         moved << suffix;
     }
     if (!move(path, kept, error)) {
-        for (const QString &back : std::as_const(moved))
-            move(kept + back, path + back, nullptr);
+        putBack();
         return std::nullopt;
     }
     return kept;
