@@ -194,14 +194,6 @@ bool WindowCommands::hasActiveWindow() const
     return m_hooks.hasActiveWindow ? m_hooks.hasActiveWindow() : QApplication::activeWindow() != nullptr;
 }
 
-void WindowCommands::openURL(const QUrl &url) const
-{
-    if (m_hooks.openURL)
-        m_hooks.openURL(url);
-    else
-        QDesktopServices::openUrl(url);
-}
-
 void WindowCommands::addFileCommands()
 {
     add(TabMenuCommand::newDraft, &FileCommands::newDraft);
@@ -214,10 +206,8 @@ void WindowCommands::addFileCommands()
     add(QStringLiteral("file.quickOpen"), tr("Quick Open..."), keys('p', command), &FileCommands::quickOpen);
     add(
         QStringLiteral("file.closeWindow"), tr("Close Window"), keys('w', commandShift),
-        [this](const FocusedValues &) {
-            if (m_hooks.closeActiveWindow)
-                m_hooks.closeActiveWindow();
-            else if (QWidget *window = QApplication::activeWindow())
+        [](const FocusedValues &) {
+            if (QWidget *window = QApplication::activeWindow())
                 window->close();
         },
         [this](const FocusedValues &) { return hasActiveWindow(); });
@@ -326,14 +316,10 @@ void WindowCommands::addWindowCommands()
 void WindowCommands::addHelpCommands()
 {
     add(QStringLiteral("help.help"), tr("Tessaryn Help"), {},
-        [this](const FocusedValues &) { openURL(TessarynCommands::helpURL()); });
+        [](const FocusedValues &) { QDesktopServices::openUrl(TessarynCommands::helpURL()); });
     add(QStringLiteral("help.reportIssue"), tr("Report an Issue…"), {},
-        [this](const FocusedValues &) { openURL(TessarynCommands::reportIssueURL()); });
-    add(QStringLiteral("help.about"), tr("About Tessaryn"), {}, [this](const FocusedValues &) {
-        if (m_hooks.showAbout) {
-            m_hooks.showAbout();
-            return;
-        }
+        [](const FocusedValues &) { QDesktopServices::openUrl(TessarynCommands::reportIssueURL()); });
+    add(QStringLiteral("help.about"), tr("About Tessaryn"), {}, [](const FocusedValues &) {
         QMessageBox::about(QApplication::activeWindow(), tr("About Tessaryn"),
                            tr("Tessaryn %1\nA Markdown editor.").arg(QApplication::applicationVersion()));
     });

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
-#include <QUrl>
 
 #include <functional>
 
@@ -36,11 +35,8 @@ public:
     struct Hooks {
         std::function<void()> newWindow;
         std::function<void()> quit;
-        std::function<void()> showSettings; // the Settings command is disabled without it
-        std::function<void()> showAbout;    // a plain About box when unset
-        std::function<void(const QUrl &)> openURL; // the desktop's browser when unset
-        std::function<void()> closeActiveWindow;   // closes the application's active window when unset
-        std::function<bool()> hasActiveWindow;     // an active window exists, when unset
+        std::function<void()> showSettings;    // the Settings command is disabled without it
+        std::function<bool()> hasActiveWindow; // an active window exists, when unset
         // The "Revert To" submenu of the File menu; none when unset.
         std::function<QMenu *(QWidget *parent)> makeRevertToMenu;
         // "Check for Updates…" of the Help menu; none when unset.
@@ -80,7 +76,6 @@ private:
     void addHelpCommands();
     void applyUserKeyEquivalents();
     bool hasActiveWindow() const;
-    void openURL(const QUrl &url) const;
 
     ValuesProvider m_values;
     AppSettings &m_settings;
