@@ -43,7 +43,8 @@ public:
     enum class WindowCommand {
         back, forward, nextTab, previousTab, splitRight, splitDown, focusNextSplit, focusPreviousSplit,
     };
-    // The controller of the active window's active workspace (built on first use).
+    // The controller of the active window's active workspace; none while its tab area
+    // is not built (asking never builds it).
     static Panorel::PanorelController *controller(const FocusedValues &values);
     static void perform(const FocusedValues &values, WindowCommand command);
     static void selectTab(const FocusedValues &values, int digit);
