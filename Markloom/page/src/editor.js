@@ -22,7 +22,7 @@ import { parseWithSources, sourcesFromRead, rebind, serializeWithSources, append
 import { documentDefinitions } from './markdown/reader.js';
 import { ParserPool } from './markdown/parser-pool.js';
 import { afterNextFrame } from './frames.js';
-import { chunkStarts } from './markdown/chunks.js';
+import { chunkStarts, splitAt } from './markdown/chunks.js';
 import { readingPlugins } from './markdown/reading-plugins.js';
 import { MarkdownWriter } from './markdown/writer.js';
 import { BlockRewriter } from './markdown/block-rewriter.js';
@@ -56,12 +56,6 @@ const IDLE_WORKERS_MS = 10000;
 // (see warmUpUnlessLoaded). A page opened for a document is asked for it as
 // soon as it reports "ready", well within this.
 const WARM_UP_DELAY_MS = 250;
-
-// `markdown` cut at every safe piece boundary about `size` apart.
-function splitAll(markdown, size) {
-  const starts = chunkStarts(markdown, size);
-  return starts.map((start, i) => markdown.slice(start, i + 1 < starts.length ? starts[i + 1] : markdown.length));
-}
 
 // A little of each kind of block and span the editor draws, read and drawn
 // while a new page waits for its first document (see warmUp).
@@ -232,7 +226,7 @@ export class MarkdownDocument {
   // workers; the page appends them as they come.
   splitRest(generation) {
     if (generation !== this.loadGeneration || !this.unsplit) return;
-    this.pieces = splitAll(this.unsplit, LATER_PART).map((text) => ({ text, read: null, ready: false, queued: true }));
+    this.pieces = splitAt(this.unsplit, chunkStarts(this.unsplit, LATER_PART)).map((text) => ({ text, read: null, ready: false, queued: true }));
     this.queued = this.pieces.slice();
     this.unsplit = '';
     this.loadTimes.pieces = this.pieces.length;

@@ -40,6 +40,11 @@ export function chunkStarts(markdown, minChunk = MIN_CHUNK, most = Infinity) {
   return scan(markdown, minChunk, most).starts;
 }
 
+// `markdown` cut at `starts` (as chunkStarts gives them) into its pieces.
+export function splitAt(markdown, starts) {
+  return starts.map((start, i) => markdown.slice(start, i + 1 < starts.length ? starts[i + 1] : markdown.length));
+}
+
 // Whether `markdown` may hold a link reference or footnote definition (a line
 // that looks like one; it may yet be in code, or continue a paragraph).
 export function mayDefine(markdown) {

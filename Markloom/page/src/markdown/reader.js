@@ -7,7 +7,7 @@
 // and on request the reader records the mdast node each block node was made
 // from, which is what lets an edited block be written back into its source.
 import { ParserState } from '@milkdown/kit/transformer';
-import { chunkStarts, mayDefine, endsOpen } from './chunks.js';
+import { chunkStarts, splitAt, mayDefine, endsOpen } from './chunks.js';
 import { collectDefinitions } from './definitions.js';
 
 function createState(schema, origins) {
@@ -87,7 +87,7 @@ export function readMarkdown(markdown, { schema, remark, minChunk, origins = nul
   const groups = [];
   const definitions = { links: [], footnotes: [] };
   const starts = chunkStarts(markdown, minChunk);
-  const pieces = starts.map((start, c) => markdown.slice(start, c + 1 < starts.length ? starts[c + 1] : markdown.length));
+  const pieces = splitAt(markdown, starts);
   // Pieces read apart each need every definition of the whole text.
   const context = around ?? (pieces.length > 1 ? definitionsOfPieces(pieces, remark) : '');
   for (let c = 0; c < pieces.length; c++) {
@@ -130,8 +130,7 @@ function definitionsOfPieces(pieces, remark) {
 // has none.
 export function documentDefinitions(markdown, remark, minChunk) {
   if (!mayDefine(markdown)) return '';
-  const starts = chunkStarts(markdown, minChunk);
-  return definitionsOfPieces(starts.map((start, c) => markdown.slice(start, c + 1 < starts.length ? starts[c + 1] : markdown.length)), remark);
+  return definitionsOfPieces(splitAt(markdown, chunkStarts(markdown, minChunk)), remark);
 }
 
 function addChild(state, top, groups, child, base) {
