@@ -111,3 +111,5 @@ const reference = performance.now() - t;
 console.log(`commonmark_js_render_1MB: ${reference.toFixed(1)} ms`);
 console.log(`setMarkdown_vs_commonmark_js_ratio: ${(results.get('setMarkdown_1MB') / reference).toFixed(2)} x`);
 console.log(`fully_loaded_vs_commonmark_js_ratio: ${(results.get('setMarkdown_fully_loaded_1MB') / reference).toFixed(2)} x`);
+// The same text with one link reference definition more, which commonmark.js reads alike.
+console.log(`fully_loaded_with_a_definition_vs_commonmark_js_ratio: ${(results.get('setMarkdown_fully_loaded_1MB_with_a_definition') / reference).toFixed(2)} x`);
