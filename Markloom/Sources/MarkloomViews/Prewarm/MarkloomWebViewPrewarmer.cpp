@@ -160,13 +160,13 @@ void MarkloomWebViewPrewarmer::adopt(MarkloomWebView *view, WebViewContext &cont
         // Connected before the bridge, so the settings go out before the plugins
         // answer the page's first word ("listening" or "ready", with its document, say).
         auto once = std::make_shared<QMetaObject::Connection>();
-        QPointer<WebViewContext> target(&context);
-        *once = connect(view->transport(), &BridgeTransport::messageReceived, &context, [once, target](const QVariantMap &message) {
+        // The context is the connection's receiver: the call never outlives it.
+        *once = connect(view->transport(), &BridgeTransport::messageReceived, &context, [once, &context](const QVariantMap &message) {
             const QString type = message.value(QStringLiteral("type")).toString();
             if (type != QLatin1String(EditorListening::type) && type != QLatin1String(EditorReady::type))
                 return;
             QObject::disconnect(*once);
-            if (const auto sync = target ? target->plugin<SettingsSyncPlugin>() : nullptr)
+            if (auto sync = context.plugin<SettingsSyncPlugin>())
                 sync->resync();
         });
     }
