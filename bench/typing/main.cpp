@@ -345,12 +345,13 @@ RunResult measureRun(Display *display, KeyClock &keys, const std::vector<std::st
     return result;
 }
 
-double medianIdleCpu(const std::vector<RunResult> &runs)
+// The median over the runs of one figure of each run.
+double median(const std::vector<RunResult> &runs, double RunResult::*figure)
 {
-    std::vector<double> idle;
+    std::vector<double> values;
     for (const RunResult &r : runs)
-        idle.push_back(r.idleCpuPercent);
-    return percentile(idle, 0.5);
+        values.push_back(r.*figure);
+    return percentile(values, 0.5);
 }
 
 // The CPU time of each frame the blinking caret draws, and the threads it goes
@@ -398,32 +399,23 @@ void reportLaunch(const std::string &size, const std::vector<RunResult> &runs)
 void report(const std::string &size, const std::vector<RunResult> &runs, bool launchOnly)
 {
     reportLaunch(size, runs);
-    std::vector<double> firstText, blank;
-    for (const RunResult &r : runs) {
-        firstText.push_back(r.firstTextMs);
-        blank.push_back(r.blankMs);
-    }
-    print("first_text_after_launch_" + size, percentile(firstText, 0.5), "ms");
-    print("blank_page_" + size, percentile(blank, 0.5), "ms");
+    print("first_text_after_launch_" + size, median(runs, &RunResult::firstTextMs), "ms");
+    print("blank_page_" + size, median(runs, &RunResult::blankMs), "ms");
     if (launchOnly)
         return;
-    std::vector<double> keyMs, burstFirst, burstLast, burstPaints, idle, rendererAfterEdit;
+    std::vector<double> keyMs, burstPaints;
     for (const RunResult &r : runs) {
         keyMs.insert(keyMs.end(), r.keyMs.begin(), r.keyMs.end());
-        burstFirst.push_back(r.burstFirstMs);
-        burstLast.push_back(r.burstLastAfterLastKeyMs);
         burstPaints.push_back(r.burstPaints);
-        idle.push_back(r.idleCpuPercent);
-        rendererAfterEdit.push_back(r.rendererAfterEditPercent);
     }
     print("key_to_paint_median_" + size, percentile(keyMs, 0.5), "ms");
     print("key_to_paint_p95_" + size, percentile(keyMs, 0.95), "ms");
-    print("burst_first_paint_" + size, percentile(burstFirst, 0.5), "ms");
-    print("burst_last_paint_after_last_key_" + size, percentile(burstLast, 0.5), "ms");
+    print("burst_first_paint_" + size, median(runs, &RunResult::burstFirstMs), "ms");
+    print("burst_last_paint_after_last_key_" + size, median(runs, &RunResult::burstLastAfterLastKeyMs), "ms");
     print("burst_paints_" + size, percentile(burstPaints, 0.5), "frames");
-    print("idle_cpu_blinking_caret_" + size, percentile(idle, 0.5), "%_of_a_core");
+    print("idle_cpu_blinking_caret_" + size, median(runs, &RunResult::idleCpuPercent), "%_of_a_core");
     reportIdleFrames(size, runs);
-    print("renderer_cpu_after_edit_" + size, percentile(rendererAfterEdit, 0.5), "%_of_a_core");
+    print("renderer_cpu_after_edit_" + size, median(runs, &RunResult::rendererAfterEditPercent), "%_of_a_core");
 }
 
 Options parse(int argc, char **argv)
@@ -517,12 +509,8 @@ int main(int argc, char **argv)
         for (const auto &[kind, bytes] : kinds)
             report(kind, runs[kind], options.launchOnly);
         std::map<std::string, double> firstText;
-        for (const auto &[kind, kindRuns] : runs) {
-            std::vector<double> all;
-            for (const RunResult &r : kindRuns)
-                all.push_back(r.firstTextMs);
-            firstText[kind] = percentile(all, 0.5);
-        }
+        for (const auto &[kind, kindRuns] : runs)
+            firstText[kind] = median(kindRuns, &RunResult::firstTextMs);
         if (runs.count("2KB") && runs.count("1MB"))
             print("first_text_1MB_minus_2KB", firstText["1MB"] - firstText["2KB"], "ms");
         if (withReference) {
@@ -544,10 +532,10 @@ int main(int argc, char **argv)
             if (medians.size() == 2)
                 print("key_to_paint_1MB_vs_2KB_ratio", medians[1] / medians[0], "x");
             if (withReference) {
-                const double bare = medianIdleCpu(runs[bareWebView]);
+                const double bare = median(runs[bareWebView], &RunResult::idleCpuPercent);
                 for (const auto &[size, bytes] : sizes) {
                     if (runs.count(size))
-                        print("idle_cpu_blinking_caret_" + size + "_vs_bare_webview_ratio", medianIdleCpu(runs[size]) / bare, "x");
+                        print("idle_cpu_blinking_caret_" + size + "_vs_bare_webview_ratio", median(runs[size], &RunResult::idleCpuPercent) / bare, "x");
                 }
             }
         }
