@@ -57,7 +57,7 @@ bool WorkspaceStateDocuments::needsSavePrompt() const
     if (!state)
         return false;
     for (const std::shared_ptr<DocumentManager> &document : state->allDocumentManagers()) {
-        if (document && document->isModified() && !document->isReadOnly())
+        if (document && document->hasUnsavedChanges())
             return true;
     }
     return false;

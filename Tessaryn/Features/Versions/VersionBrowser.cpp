@@ -63,7 +63,7 @@ QWidget *VersionBrowser::window(const QString &filePath) const
 void VersionBrowser::present(DocumentManager &document, const std::optional<Theme> &theme, std::function<void()> done)
 {
     m_paneTheme = theme;
-    if (document.isModified() && !document.isReadOnly()) {
+    if (document.hasUnsavedChanges()) {
         QPointer<DocumentManager> guard(&document);
         QPointer<VersionBrowser> self(this);
         document.pullAndSave(
