@@ -353,6 +353,9 @@ test('text typed at either end of a link is plain text; text typed inside it sta
     ['start of the line', '[site](https://e.org)\n', 0, 'XY[site](https://e.org)\n'],
     ['start after text', 'see [site](https://e.org)\n', 0, 'see XY[site](https://e.org)\n'],
     ['inside', '[site](https://e.org)\n', 2, '[siXYte](https://e.org)\n'],
+    // The link's first text is emphasised: typed text is neither emphasised nor splits the link.
+    ['start, link opening with emphasis', '[*site* bar](/url "title")\n', 0, 'XY[*site* bar](/url "title")\n'],
+    ['start, reference link', '[*site* bar][ref]\n\n[ref]: /url "title"\n', 0, 'XY[*site* bar][ref]\n\n[ref]: /url "title"\n'],
   ];
   for (const [name, markdown, offset, saved] of rows) {
     load(markdown);

@@ -42,9 +42,22 @@ function replacedWithinLinks(transactions, type) {
   return ranges;
 }
 
+// A caret at the start of a block that starts with a link would type with
+// the marks of the link's first text (its emphasis, say): text typed there
+// is before the link, and as plain as text typed before it anywhere else.
+function plainBeforeLink(transactions, state) {
+  const { selection, storedMarks } = state;
+  if (!selection.empty || storedMarks || transactions.some((tr) => tr.storedMarksSet)) return null;
+  const $caret = selection.$head;
+  if ($caret.parentOffset !== 0 || !$caret.parent.inlineContent) return null;
+  const first = $caret.nodeAfter;
+  if (!first?.marks.length || !state.schema.marks.link.isInSet(first.marks)) return null;
+  return state.tr.setStoredMarks([]);
+}
+
 export const linkRetypingPlugin = $prose(() => new Plugin({
   appendTransaction(transactions, oldState, state) {
-    if (!transactions.some((tr) => tr.docChanged)) return null;
+    if (!transactions.some((tr) => tr.docChanged)) return plainBeforeLink(transactions, state);
     const type = state.schema.marks.link;
     const { doc, selection } = state;
     let tr = null;
@@ -64,6 +77,6 @@ export const linkRetypingPlugin = $prose(() => new Plugin({
       tr ??= state.tr;
       tr.setStoredMarks(before.marks);
     }
-    return tr;
+    return tr ?? plainBeforeLink(transactions, state);
   },
 }));
