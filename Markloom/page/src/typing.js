@@ -50,8 +50,10 @@ function queue(view, text) {
 
 export function typeCharacter(view, event) {
   if (!view.editable || view.composing || event.isComposing || event.keyCode === 229) return false;
-  if (!event.charCode || (event.ctrlKey && !event.altKey) || event.metaKey) return false;
-  const text = String.fromCharCode(event.charCode);
+  if (!event.charCode || event.charCode > 0x10ffff || (event.ctrlKey && !event.altKey) || event.metaKey) return false;
+  // A key's character can lie above U+FFFF (emoji): charCode holds its whole
+  // code point, which fromCharCode would cut to 16 bits.
+  const text = String.fromCodePoint(event.charCode);
   if (/[\r\n]/.test(text)) return false;
   const { selection } = view.state;
   if (!(selection instanceof TextSelection) || !selection.$from.parent.inlineContent) return false;

@@ -45,6 +45,14 @@ test('typed characters go into the document; input rules still apply; compositio
   for (const [name, init] of rows) assert.equal(press('x', init), 0, name);
   assert.equal(page.call('getMarkdown'), '# Title\n');
 
+  // A key's character beyond U+FFFF comes as one code point (emoji).
+  page.call('setMarkdown', 'at\n', '/t/a.md', 'top');
+  page.win.Markloom.controller.doc.selectRange(3);
+  for (const code of [0x1f469, 0x1f3fe, 0x200d, 0x1f4bb]) {
+    view().dom.dispatchEvent(new page.win.KeyboardEvent('keypress', { charCode: code, bubbles: true, cancelable: true }));
+  }
+  assert.equal(page.call('getMarkdown'), 'at\u{1f469}\u{1f3fe}\u200d\u{1f4bb}\n');
+
   page.call('setReadOnly', true);
   assert.equal(press('x'), 0, 'read-only');
   page.call('setReadOnly', false);
@@ -279,3 +287,4 @@ test('spell checking is off while a long document is shown in part, and on other
     assert.ok(view().dom.classList.contains('markloom-editor'), name);
   }
 });
+
