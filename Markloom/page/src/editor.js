@@ -12,6 +12,7 @@ import { imageView } from './media-view.js';
 import { findPlugin } from './find.js';
 import { focusBlockPlugin } from './modes.js';
 import { typingPlugin } from './typing.js';
+import { taskItemKeys } from './task-items.js';
 import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, screenHeight, jumpTo, WINDOWED_BLOCKS } from './viewport.js';
 import { linkKeysPlugin } from './links/link-keys.js';
 import { linkRetypingPlugin } from './links/link-retyping.js';
@@ -514,6 +515,7 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     .use([linkKeysPlugin, linkRetypingPlugin, mediaPastePlugin, diffPlugin])
     .use(focusBlockPlugin)
     .use(typingPlugin)
+    .use(taskItemKeys)
     .use(viewportPlugin)
     .use(history)
     .use(clipboard);

@@ -288,3 +288,36 @@ test('spell checking is off while a long document is shown in part, and on other
   }
 });
 
+// The caret just after the first occurrence of `text`.
+function caretAfter(text) {
+  let at = -1;
+  view().state.doc.descendants((node, pos) => {
+    if (at < 0 && node.isText && node.text.includes(text)) at = pos + node.text.indexOf(text) + text.length;
+    return at < 0;
+  });
+  assert.ok(at >= 0, text);
+  page.win.Markloom.controller.doc.selectRange(at);
+}
+
+test('Return in a task item starts an open task, whatever the tick of the item it leaves', () => {
+  const rows = [
+    // name, Markdown, caret after, saved after Return and "new"
+    ['end of a ticked task', '- [x] done\n', 'done', '- [x] done\n- [ ] new\n'],
+    ['middle of a ticked task', '- [x] done\n', 'do', '- [x] do\n- [ ] newne\n'],
+    ['end of an open task', '- [ ] open\n- [x] done\n', 'open', '- [ ] open\n- [ ] new\n- [x] done\n'],
+  ];
+  for (const [name, markdown, after, saved] of rows) {
+    page.call('setMarkdown', markdown, '/t/tasks.md', 'top');
+    caretAfter(after);
+    keydown('Enter');
+    press('new');
+    assert.equal(page.call('getMarkdown'), saved, name);
+  }
+  // At the start of a ticked task the item opened is the empty one before it.
+  page.call('setMarkdown', '- [x] done\n', '/t/tasks.md', 'top');
+  page.win.Markloom.controller.doc.selectRange(3);
+  keydown('Enter');
+  const items = [];
+  view().state.doc.descendants((node) => { if (node.type.name === 'list_item') items.push([node.textContent, node.attrs.checked]); });
+  assert.deepEqual(items, [['', false], ['done', true]]);
+});
