@@ -299,6 +299,29 @@ function caretAfter(text) {
   page.win.Markloom.controller.doc.selectRange(at);
 }
 
+test('Tab and Shift+Tab keep a tight list tight and keep its marker', () => {
+  const rows = [
+    // name, Markdown, caret after, typed after Return first (if any), saved after Tab, after Shift+Tab
+    ['dashes', '- one\n- two\n- three\n', 'two', '', '- one\n  - two\n- three\n', '- one\n- two\n- three\n'],
+    ['pluses', '+ one\n+ two\n', 'two', '', '+ one\n  + two\n', '+ one\n+ two\n'],
+    ['parenthesis numbers', '1) one\n2) two\n', 'two', '', '1) one\n   1) two\n', '1) one\n2) two\n'],
+    ['item made in the editor', '- one\n', 'one', 'two', '- one\n  - two\n', '- one\n- two\n'],
+    ['loose list', '- one\n\n- two\n\n- three\n', 'three', '', '- one\n\n- two\n  - three\n', '- one\n\n- two\n\n- three\n'],
+  ];
+  for (const [name, markdown, after, typed, indented, outdented] of rows) {
+    page.call('setMarkdown', markdown, '/t/list.md', 'top');
+    caretAfter(after);
+    if (typed) {
+      keydown('Enter');
+      press(typed);
+    }
+    keydown('Tab');
+    assert.equal(page.call('getMarkdown'), indented, `${name}: Tab`);
+    keydown('Tab', { shiftKey: true });
+    assert.equal(page.call('getMarkdown'), outdented, `${name}: Shift+Tab`);
+  }
+});
+
 test('Return in a task item starts an open task, whatever the tick of the item it leaves', () => {
   const rows = [
     // name, Markdown, caret after, saved after Return and "new"

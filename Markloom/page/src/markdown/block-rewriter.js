@@ -112,7 +112,8 @@ class Rewrite {
     for (let j = 1; j < ranges.length && blank === null; j++) {
       if (ranges[j - 1] && ranges[j]) blank = isBlankLineIn(this.source.slice(ranges[j - 1].end, ranges[j].start));
     }
-    if (blank === null) blank = isList(o) ? o.attrs.spread : true;
+    // A list item holds its blocks apart by blank lines only when it is loose.
+    if (blank === null) blank = isList(o) || o.type.name === 'list_item' ? o.attrs.spread : true;
 
     // Removed children, in runs between kept ones: from the end of the kept
     // one before, else up to the start of the kept one after.
@@ -145,7 +146,7 @@ class Rewrite {
       for (let k = i + 1; k < newKids.length && after < 0; k++) if (pair[k] >= 0 && ranges[pair[k]]) after = pair[k];
       const anchor = before >= 0 ? ranges[before] : after >= 0 ? ranges[after] : null;
       if (!anchor) return false;
-      const text = this.write(n, newKids[i], before >= 0 ? oldKids[before] : null, before >= 0 ? ranges[before] : null, after >= 0 && before < 0);
+      const text = this.write(n, newKids[i], before >= 0 ? oldKids[before] : null, before >= 0 ? ranges[before] : null, after >= 0 && before < 0, false, rangeOf(m));
       if (text === null) return false;
       const prefix = continuationPrefix(this.source, anchor.start);
       const gap = this.eol + (blank ? blankPrefix(prefix) + this.eol : '');
@@ -184,10 +185,13 @@ class Rewrite {
   // Markdown for a child of `parent`. A list item is written as a one-item
   // list with the marker of its neighbour `near` (its own old version when
   // `same`): the next number after it, or the list's start when it goes first.
-  write(parent, child, near, nearRange, goesFirst, same = false) {
+  // A list put into a list item (an indented item) takes the item's own
+  // marker, so the list keeps one bullet (or delimiter) throughout.
+  write(parent, child, near, nearRange, goesFirst, same = false, parentRange = null) {
     if (child.type.name !== 'list_item') {
       const group = child.type.spec.group ?? '';
-      return group.split(' ').includes('block') ? this.writer.write(child) : null;
+      if (!group.split(' ').includes('block')) return null;
+      return this.writer.write(child, parent.type.name === 'list_item' && parentRange ? this.markerOptions(child, parentRange) : {});
     }
     const marker = nearRange ? this.source.slice(nearRange.start, nearRange.start + 12) : '';
     if (parent.type.name === 'ordered_list') {
@@ -197,8 +201,18 @@ class Rewrite {
       const list = parent.type.create({ ...parent.attrs, order: number }, child);
       return this.writer.write(list, m ? { bulletOrdered: m[2] } : {});
     }
-    const bullet = /^[-*+]/.exec(marker)?.[0];
-    return this.writer.write(parent.type.create(parent.attrs, child), bullet ? { bullet } : {});
+    return this.writer.write(parent.type.create(parent.attrs, child), nearRange ? this.markerOptions(parent, nearRange) : {});
+  }
+
+  // The writer's options that give `list` the marker the source at `range` starts with.
+  markerOptions(list, range) {
+    const marker = this.source.slice(range.start, range.start + 12);
+    if (list.type.name === 'bullet_list') {
+      const bullet = /^[-*+]/.exec(marker)?.[0];
+      return bullet ? { bullet } : {};
+    }
+    const delimiter = list.type.name === 'ordered_list' ? ORDERED_MARKER.exec(marker)?.[2] : undefined;
+    return delimiter ? { bulletOrdered: delimiter } : {};
   }
 
   result() {

@@ -35,6 +35,8 @@ function keepLineBreakCharacters(block, schema) {
   return changed ? block.copy(Fragment.fromArray(children)) : block;
 }
 
+const isTightList = (node) => (node.type.name === 'bullet_list' || node.type.name === 'ordered_list') && !node.attrs.spread;
+
 // Copies `node` with the fixes above applied throughout.
 export function prepareForWriting(node, schema) {
   if (node.isTextblock) return node.type.spec.code ? node : keepLineBreakCharacters(node, schema);
@@ -49,7 +51,12 @@ export function prepareForWriting(node, schema) {
       changed = true;
       return;
     }
-    const prepared = prepareForWriting(child, schema);
+    let prepared = prepareForWriting(child, schema);
+    // Items made in the editor are loose by default; in a tight list that
+    // would write blank lines between an item's blocks and loosen the list.
+    if (isTightList(node) && prepared.type.name === 'list_item' && prepared.attrs.spread) {
+      prepared = prepared.type.create({ ...prepared.attrs, spread: false }, prepared.content, prepared.marks);
+    }
     if (prepared !== child) changed = true;
     children.push(prepared);
   });
