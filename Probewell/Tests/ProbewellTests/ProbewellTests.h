@@ -76,6 +76,7 @@ private slots:
     void peerOwnerComesFromTheKernelsTable_data();
     void peerOwnerComesFromTheKernelsTable();
     void peerOwnerIsTheFarEndsRow();
+    void anotherUsersFloodCostsTheOwnerNothing();
     void stopClosesEveryConnection();
     void secondStartChangesNothing();
     void listensOnLoopbackOnly();

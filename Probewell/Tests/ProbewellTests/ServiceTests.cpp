@@ -7,15 +7,20 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QNetworkInterface>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -269,6 +274,11 @@ void ServiceTests::peerOwnerComesFromTheKernelsTable()
     QVERIFY(listener.waitForNewConnection(5000));
     const std::unique_ptr<QTcpSocket> accepted(listener.nextPendingConnection());
     QCOMPARE(LoopbackPeer::ownerOf(*accepted), std::optional<uint>(::getuid()));
+    // Once the client has closed its end, no process holds it: the kernel lists it
+    // under user 0 while it waits out its last packets, and it has no owner.
+    client.close();
+    QCOMPARE(client.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(LoopbackPeer::ownerOf(*accepted), std::nullopt);
 }
 
 void ServiceTests::peerOwnerIsTheFarEndsRow()
@@ -281,10 +291,56 @@ void ServiceTests::peerOwnerIsTheFarEndsRow()
         "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
         "   0: 0100007F:CEE3 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 1 1 0 100 0 0 10 0\n"
         "   1: 0100007F:CEE3 0100007F:9C40 01 00000000:00000000 00:00000000 00000000  1000        0 2 1 0 20 4 30 10 -1\n"
-        "   2: 0100007F:9C40 0100007F:CEE3 01 00000000:00000000 00:00000000 00000000 65534        0 3 1 0 20 4 30 10 -1\n";
+        "   2: 0100007F:9C40 0100007F:CEE3 01 00000000:00000000 00:00000000 00000000 65534        0 3 1 0 20 4 30 10 -1\n"
+        "   3: 0100007F:9C42 0100007F:CEE3 06 00000000:00000000 03:00001770 00000000     0        0 0 3 0\n";
     const QHostAddress loopback(QHostAddress::LocalHost);
     QCOMPARE(LoopbackPeer::ownerIn(table, loopback, 40000, loopback, 52963), std::optional<uint>(65534));
     QCOMPARE(LoopbackPeer::ownerIn(table, loopback, 40001, loopback, 52963), std::nullopt);
+    // A far end its process closed (listed under user 0, with no inode) has no owner.
+    QCOMPARE(LoopbackPeer::ownerIn(table, loopback, 40002, loopback, 52963), std::nullopt);
+}
+
+void ServiceTests::anotherUsersFloodCostsTheOwnerNothing()
+{
+    if (::getuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("Needs root and setpriv to connect as another user.");
+    // Another user connects in a loop from many threads, on loopback only.
+    QProcess flood;
+    flood.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                            QStringLiteral("--clear-groups"), QStringLiteral(CONNECTION_FLOOD),
+                                            QString::number(server().port()), QStringLiteral("60"), QStringLiteral("100000")});
+    QVERIFY(flood.waitForStarted());
+    QVERIFY(flood.waitForReadyRead(10000));
+    const auto endFlood = qScopeGuard([&] {
+        flood.closeWriteChannel();
+        if (!flood.waitForFinished(10000))
+            flood.kill();
+    });
+
+    // The owner's pings, from a thread of their own while this one serves them.
+    constexpr int pings = 100;
+    QStringList failures; // written by the pinging thread only until it is done
+    std::atomic<bool> done{false};
+    std::thread owner([&, port = server().port()] {
+        for (int i = 0; i < pings; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            if (!socket.waitForConnected(10000) || socket.write("ping\n") != 5) {
+                failures << QStringLiteral("ping %1 not connected: %2").arg(i).arg(socket.errorString());
+                continue;
+            }
+            QByteArray reply;
+            while (reply.size() < 5 && socket.waitForReadyRead(10000))
+                reply += socket.readAll();
+            if (reply != "pong\n")
+                failures << QStringLiteral("ping %1 answered '%2': %3").arg(i).arg(QString::fromLatin1(reply), socket.errorString());
+        }
+        done = true;
+    });
+    QVERIFY(QTest::qWaitFor([&] { return done.load(); }, 300000));
+    owner.join();
+    QCOMPARE(flood.state(), QProcess::Running); // the flood lasted as long as the pings
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
 }
 
 void ServiceTests::stopClosesEveryConnection()

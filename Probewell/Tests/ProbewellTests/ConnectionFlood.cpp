@@ -1,0 +1,55 @@
+// Another user's connection flood for the service tests: threads that connect to a
+// loopback port and hang up again, over and over, until standard input closes (the
+// test is done) or each has made its number of connections.
+//
+//   ProbewellConnectionFlood <port> <threads> <connections per thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    if (argc != 4)
+        return 2;
+    const int port = std::atoi(argv[1]);
+    const int threads = std::atoi(argv[2]);
+    const long connections = std::atol(argv[3]);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> flood;
+    for (int i = 0; i < threads; ++i) {
+        flood.emplace_back([&] {
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(uint16_t(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            for (long made = 0; made < connections && !stop; ++made) {
+                const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+                if (fd < 0)
+                    continue;
+                ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+                ::close(fd);
+            }
+        });
+    }
+    // The test says it is done by closing our standard input.
+    std::thread watcher([&] {
+        char byte;
+        while (::read(STDIN_FILENO, &byte, 1) > 0) {
+        }
+        stop = true;
+    });
+    std::puts("flooding");
+    std::fflush(stdout);
+    for (std::thread &thread : flood)
+        thread.join();
+    watcher.detach();
+    return 0;
+}
