@@ -18,7 +18,7 @@ import { showDiff, clearDiff } from './diff-view.js';
 import { flushTyping } from './typing.js';
 import { afterNextFrame } from './frames.js';
 import { mark } from './launch-marks.js';
-import { loadMath } from './math.js';
+import { loadMath } from './math-typeset.js';
 
 const STATS_DELAY_MS = 250;
 const SCROLL_REPORT_MS = 50;

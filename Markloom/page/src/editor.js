@@ -18,7 +18,9 @@ import { linkKeysPlugin } from './links/link-keys.js';
 import { linkRetypingPlugin } from './links/link-retyping.js';
 import { mediaPastePlugin } from './media-paste.js';
 import { diffPlugin } from './diff-view.js';
-import { typeset } from './math.js';
+import { typeset } from './math-typeset.js';
+import { mathInlineInputRule } from './math.js';
+import { mathEditingPlugin } from './math-view.js';
 import { parseWithSources, sourcesFromRead, rebind, serializeWithSources, appendSources, readingContext, withDocumentDefinitions } from './markdown/block-sources.js';
 import { documentDefinitions } from './markdown/reader.js';
 import { ParserPool } from './markdown/parser-pool.js';
@@ -516,6 +518,7 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     .use(focusBlockPlugin)
     .use(typingPlugin)
     .use(taskItemKeys)
+    .use([mathInlineInputRule, mathEditingPlugin])
     .use(viewportPlugin)
     .use(history)
     .use(clipboard);

@@ -344,3 +344,83 @@ test('Return in a task item starts an open task, whatever the tick of the item i
   view().state.doc.descendants((node) => { if (node.type.name === 'list_item') items.push([node.textContent, node.attrs.checked]); });
   assert.deepEqual(items, [['', false], ['done', true]]);
 });
+
+// The paragraph's text and formulas, in order.
+function inlines() {
+  const parts = [];
+  view().state.doc.descendants((node) => {
+    if (node.isInline) parts.push(node.isText ? node.text : `[${node.type.name} ${node.attrs.value}]`);
+  });
+  return parts.join('');
+}
+
+test('a closing dollar right after TeX types a formula; dollars of prices stay text and read back as text', () => {
+  const rows = [
+    // typed at the end of "a", saved
+    [' $x^2$ b', 'a $x^2$ b\n'],
+    [' costs $5 and $6', 'a costs \\$5 and \\$6\n'],
+    [' costs $5 and $6 ', 'a costs \\$5 and \\$6 \n'],
+    [' $ x$ and $x $', 'a \\$ x\\$ and \\$x \\$\n'],
+    [' \\$x$', 'a \\\\\\$x\\$\n'],
+  ];
+  for (const [typed, saved] of rows) {
+    page.call('setMarkdown', 'a\n', '/t/math.md', 'top');
+    caretAfter('a');
+    press(typed);
+    const markdown = page.call('getMarkdown');
+    assert.equal(markdown, saved, typed);
+    const shown = inlines();
+    page.call('setMarkdown', markdown, '/t/math.md', 'top');
+    // Reading drops a paragraph's trailing spaces.
+    assert.equal(inlines(), shown.trimEnd(), `${typed}: reads back as typed`);
+  }
+});
+
+test('a formula opens its source when selected, takes typing there, and closes on Escape, Return or the arrows; an empty one goes', async () => {
+  const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+  const field = () => page.win.document.querySelector('.math-source-field');
+  const key = (name) => field().dispatchEvent(new page.win.KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true }));
+  const typeIntoField = (text) => {
+    field().value += text;
+    field().dispatchEvent(new page.win.Event('input', { bubbles: true }));
+  };
+  page.call('setMarkdown', 'Keep $a+b$ here.\n', '/t/f.md', 'top');
+  page.win.Markloom.controller.doc.selectRange(3);
+
+  // Inserted, a block has its (empty) source open, with the keyboard's focus.
+  page.call('insertMathBlock');
+  await settle();
+  assert.equal(page.win.document.activeElement, field());
+  typeIntoField('E=mc^2');
+  assert.equal(page.call('getMarkdown'), 'Keep $a+b$ here.\n\n$$\nE=mc^2\n$$\n');
+  key('Escape');
+  await settle();
+  assert.equal(field(), null, 'closed');
+  assert.equal(view().state.selection.$from.parent.type.name, 'paragraph', 'the caret is in a paragraph after it');
+
+  // Reached with the arrow from before it, an inline formula opens with the caret at
+  // its start; typed into, it changes alone; Return puts the caret after it.
+  let inline = -1;
+  view().state.doc.descendants((node, pos) => { if (node.type.name === 'math_inline') inline = pos; });
+  page.win.Markloom.controller.doc.selectRange(inline);
+  keydown('ArrowRight', { keyCode: 39 });
+  await settle();
+  assert.deepEqual([field().value, field().selectionStart], ['a+b', 0]);
+  typeIntoField('+c');
+  key('Enter');
+  await settle();
+  assert.equal(field(), null);
+  assert.equal(view().state.selection.head, inline + 1);
+  assert.equal(page.call('getMarkdown'), 'Keep $a+b+c$ here.\n\n$$\nE=mc^2\n$$\n');
+
+  // Left empty, a formula goes, however it is left.
+  for (const leave of ['Escape', 'ArrowUp', 'ArrowLeft']) {
+    page.win.Markloom.controller.doc.selectRange(3);
+    page.call('insertMathBlock');
+    await settle();
+    key(leave);
+    await settle();
+    assert.equal(view().state.doc.child(1).type.name, 'math_block', leave);
+    assert.equal(page.call('getMarkdown'), 'Keep $a+b+c$ here.\n\n$$\nE=mc^2\n$$\n', leave);
+  }
+});

@@ -125,8 +125,11 @@ export function serializeWithSources(doc, sources, blocks) {
   const oldNodes = records.map((r) => r.node);
   const current = [];
   doc.forEach((child) => current.push(child));
-  const n = current.length;
   const match = pairChildren(oldNodes, current, { ordered: false });
+  // Empty paragraphs the editor added after the last block (to put the
+  // caret after it) are no part of the text until something is typed there.
+  let n = current.length;
+  while (n > 0 && match[n - 1] < 0 && current[n - 1].type.name === 'paragraph' && current[n - 1].content.size === 0) n--;
   const unchanged = (i) => match[i] >= 0 && (current[i] === oldNodes[match[i]] || current[i].eq(oldNodes[match[i]]));
 
   // A group is reused only when all its nodes matched, in order, side by side.

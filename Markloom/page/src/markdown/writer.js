@@ -102,12 +102,24 @@ export function joinSplitLinks(parent) {
   return parent;
 }
 
+// The editor's text handler writes text that ends in white space as it is,
+// unescaped; a dollar in it would read back as the edge of a formula. Such
+// text is escaped as any other, its trailing white space kept as it is.
+function escapingDollars(text = (node, _parent, state, info) => state.safe(node.value, info)) {
+  return (node, parent, state, info) => {
+    const trailing = /\s+$/.exec(node.value);
+    if (!trailing || !node.value.includes('$')) return text(node, parent, state, info);
+    return state.safe(node.value.slice(0, trailing.index), { ...info, after: trailing[0], encode: [] }) + trailing[0];
+  };
+}
+
 export class MarkdownWriter {
   // `options` are the editor's remark-stringify options (handlers and
   // settings); `remark` supplies the extensions of its plugins.
   constructor(schema, remark, options = {}) {
     this.schema = schema;
     this.settings = { ...(remark.data('settings') ?? {}), ...options };
+    this.settings.handlers = { ...this.settings.handlers, text: escapingDollars(this.settings.handlers?.text) };
     this.extensions = remark.data('toMarkdownExtensions') ?? [];
   }
 
