@@ -43,6 +43,10 @@ bool writeAll(int fd, const QByteArray &data)
                 continue;
             return false;
         }
+        if (written == 0) {
+            errno = ENOSPC; // a regular file that takes nothing more has no room left
+            return false;
+        }
         cursor += written;
         left -= written;
     }
@@ -56,16 +60,18 @@ bool isKeptAttribute(const char *name)
     return std::strncmp(name, "user.", 5) == 0 || std::strcmp(name, "system.posix_acl_access") == 0;
 }
 
-// Copies the kept extended attributes of the original.
-void copyUserAttributes(const QByteArray &from, int toFd)
+// Copies the kept extended attributes of the original. False (with errno) only when
+// the disk had no room for one: the replacement would lose it. Other failures (a
+// file system without attributes) leave the attribute behind, as a copy would.
+bool copyUserAttributes(const QByteArray &from, int toFd)
 {
     const ssize_t size = ::listxattr(from.constData(), nullptr, 0);
     if (size <= 0)
-        return;
+        return true;
     std::vector<char> names(size_t(size) + 1, '\0');
     const ssize_t got = ::listxattr(from.constData(), names.data(), names.size() - 1);
     if (got <= 0)
-        return;
+        return true;
     for (const char *name = names.data(); name < names.data() + got; name += std::strlen(name) + 1) {
         if (!isKeptAttribute(name))
             continue;
@@ -76,8 +82,10 @@ void copyUserAttributes(const QByteArray &from, int toFd)
         const ssize_t read = ::getxattr(from.constData(), name, value.data(), value.size());
         if (read < 0)
             continue;
-        ::fsetxattr(toFd, name, value.data(), size_t(read), 0);
+        if (::fsetxattr(toFd, name, value.data(), size_t(read), 0) != 0 && (errno == ENOSPC || errno == EDQUOT))
+            return false;
     }
+    return true;
 }
 
 constexpr char temporaryMark[] = ".tessaryn-";
@@ -162,7 +170,7 @@ AtomicFileWriter::Result AtomicFileWriter::Result::failure(int errorNumber, cons
     return result;
 }
 
-AtomicFileWriter::Result AtomicFileWriter::write(const QString &path, const QByteArray &data)
+AtomicFileWriter::Result AtomicFileWriter::write(const QString &path, const QByteArray &data, NewFileAccess access)
 {
     const QByteArray target = resolvedTarget(QFile::encodeName(path));
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
@@ -198,8 +206,9 @@ AtomicFileWriter::Result AtomicFileWriter::write(const QString &path, const QByt
             (void)::fchown(fd, uid_t(-1), original.st_gid);
         if (::fchmod(fd, original.st_mode & 07777) != 0)
             return fail(QStringLiteral("set permissions"));
-        copyUserAttributes(target, fd);
-    } else {
+        if (!copyUserAttributes(target, fd))
+            return fail(QStringLiteral("copy attributes"));
+    } else if (access == NewFileAccess::usual) {
         // mkostemp makes 0600; a new document gets the usual mode under the umask.
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -208,6 +217,14 @@ AtomicFileWriter::Result AtomicFileWriter::write(const QString &path, const QByt
     }
     if (::fsync(fd) != 0)
         return fail(QStringLiteral("flush"));
+    // The file must hold every byte before it may take the original's place.
+    struct stat written {};
+    if (::fstat(fd, &written) != 0)
+        return fail(QStringLiteral("check size"));
+    if (written.st_size != off_t(data.size())) {
+        errno = EIO;
+        return fail(QStringLiteral("check size"));
+    }
     // A second descriptor keeps the lock (it belongs to the open file, not to one
     // descriptor) through the rename, so a cleaner never takes a live save's file;
     // closing the first still reports a deferred write error before the rename.

@@ -10,8 +10,10 @@ namespace Platform {
 // sees it half written: the bytes go to a new file in the same folder, are flushed
 // to the disk, receive the original's permission bits, access ACL, owner (where
 // allowed) and "user." extended attributes, and only then are renamed over the
-// original. When the path is a symbolic link, the file it points to is replaced
-// and the link stays. A file the caller may not write is refused, although its
+// original. Nothing is renamed until every byte was written, flushed and synced
+// without an error and the new file holds exactly the bytes given: a full disk fails
+// the save instead of leaving a short or empty file. When the path is a symbolic
+// link, the file it points to is replaced and the link stays. A file the caller may not write is refused, although its
 // folder would allow the rename. On any failure the original is untouched and the
 // temporary file is removed. (A file with several hard links keeps its content
 // under the other names: the replacement is a new file.)
@@ -31,7 +33,13 @@ public:
         static Result failure(int errorNumber, const QString &step);
     };
 
-    static Result write(const QString &path, const QByteArray &data);
+    // Who may read a file the write creates; an existing file keeps its own mode.
+    enum class NewFileAccess {
+        usual,     // 0666 under the umask, as documents are made
+        ownerOnly, // 0600: the application's private copies
+    };
+
+    static Result write(const QString &path, const QByteArray &data, NewFileAccess access = NewFileAccess::usual);
 
     // Removes the temporary siblings of `path` that no running save owns (left by a
     // save that was killed): regular files of this user named ".NAME.tessaryn-XXXXXX"

@@ -13,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <sys/xattr.h>
@@ -76,22 +75,15 @@ std::optional<FileVersion> readRecord(const QString &recordPath)
     return version;
 }
 
+// Private copies are replaced whole, as documents are, so that a full disk never
+// leaves a short copy that a later restore would write over the file.
 bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(bytes);
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    const AtomicFileWriter::Result written =
+        AtomicFileWriter::write(path, bytes, AtomicFileWriter::NewFileAccess::ownerOnly);
+    if (!written && error)
+        *error = written.errorString;
+    return bool(written);
 }
 
 } // namespace
@@ -232,6 +224,13 @@ bool FileVersionStore::replaceItem(const QString &filePath, const FileVersion &v
         return false;
     }
     const QByteArray contents = copy.readAll();
+    // A copy shorter or longer than the version it records was damaged: written over
+    // the file it would cut the user's text.
+    if (copy.error() != QFileDevice::NoError || (version.size > 0 && contents.size() != version.size)) {
+        if (error)
+            *error = QStringLiteral("The stored copy of the version is damaged");
+        return false;
+    }
     const AtomicFileWriter::Result written = AtomicFileWriter::write(filePath, contents);
     if (!written) {
         if (error)

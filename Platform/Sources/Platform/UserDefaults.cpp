@@ -1,6 +1,7 @@
 #include "Platform/UserDefaults.h"
 
 #include "Platform/AppIdentity.h"
+#include "Platform/AtomicFileWriter.h"
 #include "Platform/DamagedFile.h"
 #include "Platform/JsonNumbers.h"
 #include "Platform/Log.h"
@@ -18,7 +19,6 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QPointer>
-#include <QSaveFile>
 #include <QWeakPointer>
 
 namespace Platform {
@@ -221,8 +221,10 @@ private:
         } else {
             problem = file.errorString();
         }
+        // Every save writes at least "{}": an empty file was cut short by something
+        // else, and reading it as "nothing stored" would drop every setting.
         if (problem.isEmpty() && text.trimmed().isEmpty())
-            return QVariantMap(); // nothing stored yet
+            problem = QStringLiteral("the file is empty");
         QJsonDocument document;
         if (problem.isEmpty()) {
             QJsonParseError error;
@@ -237,6 +239,7 @@ private:
             return std::nullopt;
         }
         m_writesHeld = false;
+        m_knownText = text;
         QVariantMap values;
         const QJsonObject object = document.object();
         for (auto it = object.begin(); it != object.end(); ++it) {
@@ -294,23 +297,55 @@ private:
             }
         }
         QDir().mkpath(QFileInfo(m_path).absolutePath());
-        QSaveFile file(m_path);
-        const bool ok = file.open(QIODevice::WriteOnly)
-            && file.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0
-            && file.commit();
-        if (!ok) {
-            Logger(QLatin1String(appIdentifier), QStringLiteral("defaults"))
-                .error(QStringLiteral("Could not write the defaults file %1: %2").arg(m_path, file.errorString()));
+        const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
+        const AtomicFileWriter::Result written = AtomicFileWriter::write(m_path, text);
+        if (written) {
+            m_knownText = text;
+            m_writeFailureTold = false;
+        } else {
+            reportFailedWrite(written.errorString);
         }
         if (!m_watcher.files().contains(m_path) && QFileInfo::exists(m_path))
             m_watcher.addPath(m_path);
-        return ok;
+        return bool(written);
+    }
+
+    // The file keeps the settings it had; the values in memory stay in use and go
+    // to the file with the next write that succeeds. Said once until one does.
+    void reportFailedWrite(const QString &problem)
+    {
+        Logger(QLatin1String(appIdentifier), QStringLiteral("defaults"))
+            .error(QStringLiteral("Could not write the defaults file %1: %2").arg(m_path, problem));
+        if (m_writeFailureTold)
+            return;
+        m_writeFailureTold = true;
+        UserNotices::post(QCoreApplication::translate("Platform", "Settings Could Not Be Saved"),
+                          QCoreApplication::translate("Platform",
+                                                      "The settings could not be saved in “%1” (%2). The file "
+                                                      "keeps the settings it had; settings changed now apply "
+                                                      "until you quit and are saved with the next change that "
+                                                      "can be written.")
+                              .arg(m_path, problem));
+    }
+
+    // Whether the file holds other bytes than those last read or written here: only
+    // then did another writer change it. A failed write of ours leaves it as it was.
+    bool changedByAnotherWriter() const
+    {
+        QFile file(m_path);
+        if (!file.exists())
+            return !m_knownText.isEmpty(); // removed, or never there
+        if (!file.open(QIODevice::ReadOnly))
+            return true;
+        return file.readAll() != m_knownText || file.error() != QFileDevice::NoError;
     }
 
     void reloadFromDisk()
     {
         if (QFileInfo::exists(m_path) && !m_watcher.files().contains(m_path))
             m_watcher.addPath(m_path);
+        if (!changedByAnotherWriter())
+            return;
         std::optional<QVariantMap> read = readFromDisk();
         if (!read) {
             // The settings in use take the place of the file kept aside.
@@ -353,6 +388,9 @@ private:
     QList<UserDefaults *> m_instances;
     QFileSystemWatcher m_watcher;
     bool m_writesHeld = false;
+    bool m_writeFailureTold = false;
+    // The file's content as last read or written by this process.
+    QByteArray m_knownText;
 };
 
 namespace {

@@ -1,10 +1,12 @@
 #include "AtomicFileWriterTests.h"
 
 #include "Platform/AtomicFileWriter.h"
+#include "TestSupport/FullDisk.h"
 #include "TestSupport/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -140,6 +142,40 @@ void AtomicFileWriterTests::readOnlyFileIsRefused()
     QVERIFY(!result.ok);
     QCOMPARE(result.errorNumber, EACCES);
     QCOMPARE(readFile(path), QByteArray("locked"));
+}
+
+void AtomicFileWriterTests::fullDiskKeepsTheOriginal_data()
+{
+    QTest::addColumn<QByteArray>("original"); // empty: no file yet
+    QTest::addColumn<int>("size");
+    QTest::newRow("small replacement") << QByteArray("precious bytes") << 100;
+    QTest::newRow("replacement larger than the room left") << QByteArray(20000, 'p') << 200000;
+    QTest::newRow("new file") << QByteArray() << 100;
+}
+
+void AtomicFileWriterTests::fullDiskKeepsTheOriginal()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(int, size);
+    TestSupport::FullDisk disk;
+    if (!disk.isMounted())
+        QSKIP("Mounting a small file system needs the right to mount.");
+    const QString path = disk.filePath(QStringLiteral("keep.md"));
+    if (!original.isEmpty())
+        writeFile(path, original);
+    QVERIFY(disk.fill());
+
+    const auto result = AtomicFileWriter::write(path, QByteArray(size, 'n'));
+
+    QVERIFY(!result.ok);
+    QCOMPARE(result.errorNumber, ENOSPC);
+    QCOMPARE(QFileInfo::exists(path), !original.isEmpty());
+    QCOMPARE(readFile(path), original);
+    QVERIFY(leftovers(disk.path()).isEmpty());
+    // With room again the same write goes through.
+    QVERIFY(disk.makeRoom());
+    QVERIFY(AtomicFileWriter::write(path, QByteArray(size, 'n')).ok);
+    QCOMPARE(readFile(path), QByteArray(size, 'n'));
 }
 
 void AtomicFileWriterTests::staleTemporariesAreRemoved_data()

@@ -11,6 +11,8 @@ private slots:
     void failedWriteLeavesTheOriginalUntouched_data();
     void failedWriteLeavesTheOriginalUntouched();
     void readOnlyFileIsRefused();
+    void fullDiskKeepsTheOriginal_data();
+    void fullDiskKeepsTheOriginal();
     void staleTemporariesAreRemoved_data();
     void staleTemporariesAreRemoved();
     void temporaryOfALiveSaveIsKeptUntilItsWriterDies();
@@ -24,4 +26,7 @@ private slots:
     void replaceItemRestoresBytesAndDate();
     void removeOtherVersionsForgetsTheHistory();
     void damagedRecordNumbersReadAsNone();
+    void fullDiskStoresNoVersion_data();
+    void fullDiskStoresNoVersion();
+    void damagedCopyIsNotRestored();
 };

@@ -2,8 +2,11 @@
 
 #include "Platform/AtomicFileWriter.h"
 #include "Platform/FileVersionStore.h"
+#include "TestSupport/FullDisk.h"
 #include "TestSupport/TestFiles.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -115,4 +118,67 @@ void FileVersionStoreTests::damagedRecordNumbersReadAsNone()
     QVERIFY(!listed.first().addedDate.isValid());
     QCOMPARE(listed.first().size, qint64(0));
     QCOMPARE(readFile(listed.first().storedPath), QByteArray("x"));
+}
+
+namespace {
+
+// Every file under a folder, with its size.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        files << it.fileName() + QLatin1Char(' ') + QString::number(it.fileInfo().size());
+    }
+    return files;
+}
+
+} // namespace
+
+void FileVersionStoreTests::fullDiskStoresNoVersion_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("short text") << 60;
+    QTest::newRow("long text") << 20000;
+}
+
+void FileVersionStoreTests::fullDiskStoresNoVersion()
+{
+    QFETCH(int, size);
+    TestSupport::FullDisk disk;
+    if (!disk.isMounted())
+        QSKIP("Mounting a small file system needs the right to mount.");
+    FileVersionStore store(disk.filePath(QStringLiteral("Versions")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.md"));
+    writeFile(path, QByteArray(40000, 'a'));
+    QVERIFY(store.addVersion(path));
+    const QStringList before = filesUnder(disk.filePath(QStringLiteral("Versions")));
+    QVERIFY(disk.fill());
+
+    QString error;
+    QVERIFY(!store.addVersion(path, QByteArray(size, 'b'), QDateTime::currentDateTimeUtc(), &error));
+    QVERIFY(!error.isEmpty());
+    // No copy cut short, no record of one: the history is as it was.
+    QCOMPARE(filesUnder(disk.filePath(QStringLiteral("Versions"))), before);
+    QCOMPARE(store.otherVersions(path).size(), 1);
+}
+
+void FileVersionStoreTests::damagedCopyIsNotRestored()
+{
+    QTemporaryDir dir;
+    FileVersionStore store(dir.filePath(QStringLiteral("Versions")));
+    const QString path = dir.filePath(QStringLiteral("a.md"));
+    writeFile(path, "the first text, long enough to be cut");
+    const auto version = store.addVersion(path);
+    QVERIFY(version);
+    writeFile(path, "the text now");
+    // The stored copy lost its end (a write that ran out of room).
+    writeFile(version->storedPath, "the first");
+
+    QString error;
+    QVERIFY(!store.replaceItem(path, store.otherVersions(path).value(0), &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readFile(path), QByteArray("the text now"));
 }

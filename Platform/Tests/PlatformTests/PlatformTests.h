@@ -14,6 +14,7 @@ private slots:
     void unreadableFileIsKeptAsideBeforeAnythingIsWritten_data();
     void unreadableFileIsKeptAsideBeforeAnythingIsWritten();
     void unreadableFileFromAnotherProgramIsKeptAside();
+    void fullDiskKeepsTheFileAndTheValues();
     void integersBeyondSixtyFourBitsReadAsNone_data();
     void integersBeyondSixtyFourBitsReadAsNone();
 };

@@ -2,7 +2,9 @@
 
 #include "Platform/UserDefaults.h"
 #include "Platform/UserNotices.h"
+#include "TestSupport/FullDisk.h"
 
+#include <QCoreApplication>
 #include <QDate>
 
 #include <QFile>
@@ -142,6 +144,9 @@ void UserDefaultsTests::unreadableFileIsKeptAsideBeforeAnythingIsWritten_data()
         << QByteArray("{\n  \"editor.fontSize\": {\"type\": \"integer\", \"value\": 17},\n}\n");
     QTest::newRow("cut short") << QByteArray("{\"editor.fontSize\": {\"type\": \"int");
     QTest::newRow("not an object") << QByteArray("[1, 2]");
+    // Every save writes "{}" at least: nothing in the file means it lost its settings.
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("blank") << QByteArray("\n  \n");
 }
 
 void UserDefaultsTests::unreadableFileIsKeptAsideBeforeAnythingIsWritten()
@@ -195,6 +200,43 @@ void UserDefaultsTests::unreadableFileFromAnotherProgramIsKeptAside()
     QCOMPARE(defaults.integer(QStringLiteral("kept")), 1);
     QTRY_COMPARE(QJsonDocument::fromJson(contentsOf(path)).object().keys(), QStringList{QStringLiteral("kept")});
     QCOMPARE(Platform::UserNotices::takePending().size(), 1);
+}
+
+void UserDefaultsTests::fullDiskKeepsTheFileAndTheValues()
+{
+    TestSupport::FullDisk disk;
+    if (!disk.isMounted())
+        QSKIP("Mounting a small file system needs the right to mount.");
+    const QString path = disk.filePath(QStringLiteral("Tessaryn/defaults.json"));
+    UserDefaults defaults(path);
+    for (int i = 0; i < 12; ++i)
+        QVERIFY(defaults.set(QStringLiteral("key%1").arg(i), QStringLiteral("value %1").arg(i)));
+    const QByteArray before = contentsOf(path);
+    Platform::UserNotices::takePending();
+    QVERIFY(disk.fill());
+
+    // Two changes while the disk is full: the file keeps every setting it had, the
+    // values in use stay (the new ones too), and the user hears of it once.
+    QVERIFY(!defaults.set(QStringLiteral("sidebar"), true));
+    QVERIFY(!defaults.set(QStringLiteral("key3"), QStringLiteral("changed")));
+    QCOMPARE(contentsOf(path), before);
+    QCoreApplication::processEvents(); // the folder watch saw the failed save come and go
+    QCOMPARE(defaults.storedKeys().size(), 13);
+    QCOMPARE(defaults.string(QStringLiteral("key11")), QStringLiteral("value 11"));
+    QCOMPARE(defaults.string(QStringLiteral("key3")), QStringLiteral("changed"));
+    QVERIFY(defaults.boolValue(QStringLiteral("sidebar")));
+    QCOMPARE(UserDefaults(path).storedKeys().size(), 13);
+    const QList<Platform::UserNotices::Notice> notices = Platform::UserNotices::takePending();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().message.contains(path), qPrintable(notices.first().message));
+
+    // With room again the next change stores everything.
+    QVERIFY(disk.makeRoom());
+    QVERIFY(defaults.set(QStringLiteral("key0"), QStringLiteral("again")));
+    const QJsonObject stored = QJsonDocument::fromJson(contentsOf(path)).object();
+    QCOMPARE(stored.size(), 13);
+    QVERIFY(stored.contains(QStringLiteral("sidebar")));
+    QVERIFY(Platform::UserNotices::takePending().isEmpty());
 }
 
 void UserDefaultsTests::integersBeyondSixtyFourBitsReadAsNone_data()
