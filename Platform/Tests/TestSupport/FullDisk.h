@@ -13,28 +13,30 @@
 
 namespace TestSupport {
 
-// A small file system of its own (a tmpfs mounted on a temporary folder) that a test
-// fills up, to meet a full disk for real rather than a simulated one. Mounting needs
-// the right to mount (root); isMounted() is false without it. Unmounted when it goes.
+// A small file system of its own (a tmpfs mounted on a temporary folder, or on a
+// given one) that a test fills up, to meet a full disk for real rather than a
+// simulated one. Mounting needs the right to mount (root); isMounted() is false
+// without it. Unmounted when it goes, with what was written on it.
 class FullDisk {
 public:
-    explicit FullDisk(qint64 bytes = 512 * 1024)
+    explicit FullDisk(qint64 bytes = 512 * 1024, const QString &mountOn = {})
+        : m_path(mountOn.isEmpty() ? m_dir.path() : mountOn)
     {
         const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
-        m_mounted = m_dir.isValid()
-            && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, options.constData()) == 0;
+        QDir().mkpath(m_path);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, options.constData()) == 0;
     }
     ~FullDisk()
     {
         if (m_mounted)
-            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
     }
     FullDisk(const FullDisk &) = delete;
     FullDisk &operator=(const FullDisk &) = delete;
 
     bool isMounted() const { return m_mounted; }
-    QString path() const { return m_dir.path(); }
-    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QString path() const { return m_path; }
+    QString filePath(const QString &name) const { return QDir(m_path).filePath(name); }
 
     // Takes every free block with a filler file; true once a write met "no space".
     bool fill()
@@ -60,9 +62,10 @@ public:
     bool makeRoom() { return QFile::remove(fillerPath()); }
 
 private:
-    QString fillerPath() const { return m_dir.filePath(QStringLiteral(".filler")); }
+    QString fillerPath() const { return filePath(QStringLiteral(".filler")); }
 
     QTemporaryDir m_dir;
+    QString m_path;
     bool m_mounted = false;
 };
 

@@ -1,8 +1,19 @@
 #include "ZorvelPersistence/DatabaseWriter.h"
 
+#include "Platform/AppIdentity.h"
+#include "Platform/Log.h"
+#include "Platform/UserNotices.h"
+
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +29,61 @@ void createOwnerOnly(const QString &path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd); // an empty file is an empty database
+}
+
+// Whether the user was told of a write the database lost, since the last write that
+// went through: said once per spell, as failed document saves are.
+std::atomic_bool lostWriteTold{false};
+
+// The reason a write failed when the storage under the database failed it (a full
+// disk, a read-only or damaged file): then a change the user made is not kept. None
+// for a statement's own mistake, such as a broken constraint, which callers expect.
+std::optional<QString> storageFailure(const std::exception_ptr &failure)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const SQLite::Exception &error) {
+        switch (error.getErrorCode() & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return QString::fromUtf8(error.what());
+        default:
+            return std::nullopt;
+        }
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+void tellLostWrite(const QString &path, const QString &reason)
+{
+    Platform::Logger(QLatin1String(Platform::appIdentifier), QStringLiteral("database"))
+        .error(QStringLiteral("A write to the database %1 failed: %2").arg(path, reason));
+    if (lostWriteTold.exchange(true))
+        return;
+    const auto post = [path, reason] {
+        Platform::UserNotices::post(
+            QCoreApplication::translate("ZorvelPersistence", "Changes Could Not Be Saved"),
+            QCoreApplication::translate("ZorvelPersistence",
+                                        "A change to your workspaces, folders, pins, recent files or windows could "
+                                        "not be saved in “%1” (%2). It stays in effect until you quit, but may be "
+                                        "missing at the next launch.")
+                .arg(path, reason));
+    };
+    // Notices belong to the GUI thread; a worker's write is told from there.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        QMetaObject::invokeMethod(app, post, Qt::QueuedConnection);
+    else
+        post();
 }
 
 } // namespace
@@ -58,10 +124,18 @@ void DatabaseWriter::begin()
 void DatabaseWriter::commit()
 {
     m_connection->executeScript("COMMIT");
+    lostWriteTold = false;
 }
 
 void DatabaseWriter::rollback() noexcept
 {
+    // Runs in write()'s handler: the failure that undoes the transaction is the
+    // current exception.
+    try {
+        if (const std::optional<QString> reason = storageFailure(std::current_exception()))
+            tellLostWrite(m_path, *reason);
+    } catch (...) {
+    }
     if (!m_connection->inTransaction())
         return; // SQLite already rolled back (for instance after a full disk)
     try {

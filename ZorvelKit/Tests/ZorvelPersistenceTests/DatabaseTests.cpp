@@ -5,6 +5,8 @@
 #include "ZorvelPersistence/DatabaseError.h"
 #include "ZorvelPersistence/PersistenceSchema.h"
 #include "ZorvelPersistence/ZorvelDatabase.h"
+#include "Platform/UserNotices.h"
+#include "TestSupport/FullDisk.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,6 +87,47 @@ void DatabaseTests::writeRollsBackWhenTheFunctionThrows()
     const QString hostile = QStringLiteral("x'); DROP TABLE t; --");
     writer->write([&](DatabaseConnection &db) { db.execute("INSERT INTO t (v) VALUES (?)", hostile); });
     QCOMPARE(text(*writer, "SELECT v FROM t"), hostile);
+}
+
+void DatabaseTests::writeLostToTheDiskIsToldOncePerSpell()
+{
+    TestSupport::FullDisk disk(1024 * 1024);
+    if (!disk.isMounted())
+        QSKIP("Mounting a small file system needs the right to mount.");
+    const QString path = disk.filePath(QStringLiteral("app.sqlite"));
+    auto writer = DatabaseWriter::openFile(path, std::chrono::seconds(5));
+    writer->write([](DatabaseConnection &db) { db.executeScript("CREATE TABLE t (v TEXT UNIQUE)"); });
+    const auto insert = [&](const QString &value) {
+        try {
+            writer->write([&](DatabaseConnection &db) { db.execute("INSERT INTO t (v) VALUES (?)", value); });
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
+    QVERIFY(insert(QStringLiteral("first")));
+    Platform::UserNotices::takePending();
+
+    // A statement's own mistake is the caller's to handle: nobody is told.
+    QVERIFY(!insert(QStringLiteral("first")));
+    QVERIFY(Platform::UserNotices::takePending().isEmpty());
+
+    // Writes the full disk refuses are told once, naming the database.
+    QVERIFY(disk.fill());
+    const QString large(200000, QLatin1Char('x'));
+    QVERIFY(!insert(large + QLatin1Char('1')));
+    QVERIFY(!insert(large + QLatin1Char('2')));
+    const QList<Platform::UserNotices::Notice> notices = Platform::UserNotices::takePending();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().message.contains(path), qPrintable(notices.first().message));
+    QCOMPARE(scalar(*writer, "SELECT count(*) FROM t"), 1);
+
+    // Once a write goes through again, the next lost one is told again.
+    QVERIFY(disk.makeRoom());
+    QVERIFY(insert(QStringLiteral("second")));
+    QVERIFY(disk.fill());
+    QVERIFY(!insert(large + QLatin1Char('3')));
+    QCOMPARE(Platform::UserNotices::takePending().size(), 1);
 }
 
 void DatabaseTests::migratorAppliesEachMigrationOnceInOrder()

@@ -7,6 +7,7 @@ class DatabaseTests : public QObject {
 private slots:
     void fileDatabaseUsesWalAndEnforcesForeignKeys();
     void writeRollsBackWhenTheFunctionThrows();
+    void writeLostToTheDiskIsToldOncePerSpell();
     void migratorAppliesEachMigrationOnceInOrder();
     void failingMigrationLeavesNothingBehind();
     void migrationRunsWithoutForeignKeysButIsChecked();
