@@ -3,6 +3,8 @@
 #include "DocumentTestSupport.h"
 
 #include "Core/Models/DraftAddress.h"
+#include "TestSupport/FullDisk.h"
+#include "TestSupport/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,6 +152,106 @@ void DocumentSavingTests::failedWriteIsShownAndKeepsTheDocumentModified()
     QVERIFY(DocumentFixture::autosave(*manager));
     QCOMPARE(DocumentFixture::read(path), big.toUtf8());
     QVERIFY(!manager->isModified());
+}
+
+void DocumentSavingTests::steadyTypingIsSavedWithinTheLongestWait()
+{
+    DocumentFixture fixture;
+    FakeScheduler clock;
+    fixture.scheduler = clock.scheduler();
+    fixture.timings.autoSaveMs = 500;
+    fixture.timings.autoSaveLongestWaitMs = 3000;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "start");
+    QVERIFY(fixture.open(*manager, path));
+
+    // One change alone is written half a second later.
+    page.type(*manager, QStringLiteral("one"));
+    clock.advance(499);
+    QCOMPARE(DocumentFixture::read(path), QByteArray("start"));
+    clock.advance(1);
+    QCOMPARE(DocumentFixture::read(path), QByteArray("one"));
+
+    // A key every 150 ms never leaves half a second of quiet; what was typed is
+    // written three seconds after the first key, and again three seconds later.
+    QString typed = QStringLiteral("one");
+    QByteArray savedAtThree;
+    for (int elapsed = 0; elapsed < 6000; elapsed += 150) {
+        typed += QLatin1Char('a' + (elapsed / 150) % 26);
+        page.type(*manager, typed);
+        const QByteArray before = DocumentFixture::read(path);
+        clock.advance(150);
+        if (elapsed + 150 == 3000) {
+            QCOMPARE(before, QByteArray("one"));
+            savedAtThree = typed.toUtf8();
+        } else if (elapsed + 150 == 6000) {
+            QCOMPARE(before, savedAtThree);
+        }
+        if (elapsed + 150 >= 3000)
+            QCOMPARE(DocumentFixture::read(path).size(), elapsed + 150 < 6000 ? savedAtThree.size() : typed.toUtf8().size());
+    }
+    QCOMPARE(DocumentFixture::read(path), typed.toUtf8());
+    QVERIFY(!manager->isModified());
+}
+
+void DocumentSavingTests::failedSaveIsRetriedUntilItSucceeds()
+{
+    TestSupport::FullDisk disk;
+    if (!disk.isMounted())
+        QSKIP("Mounting a small file system needs the right to mount.");
+    DocumentFixture fixture;
+    FakeScheduler clock;
+    fixture.scheduler = clock.scheduler();
+    fixture.timings.autoSaveMs = 500;
+    fixture.timings.saveRetryFirstMs = 2000;
+    fixture.timings.saveRetryLongestMs = 5000;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = disk.filePath(QStringLiteral("a.md"));
+    TestSupport::writeFile(path, "small");
+    QVERIFY(fixture.open(*manager, path));
+    int pulls = 0;
+    auto provider = manager->textProvider;
+    manager->textProvider = [&pulls, provider](DocumentManager::TextCompletion done) { ++pulls; provider(std::move(done)); };
+    QVERIFY(disk.fill());
+
+    const QString big(20000, QLatin1Char('x'));
+    page.type(*manager, big);
+    clock.advance(500);
+    QCOMPARE(pulls, 1);
+    QCOMPARE(DocumentFixture::read(path), QByteArray("small"));
+    QVERIFY(manager->isModified());
+    QCOMPARE(fixture.toasts.size(), 1);
+
+    // Tried again by itself after 2 s, then 4 s, then every 5 s; told only once.
+    clock.advance(1999);
+    QCOMPARE(pulls, 1);
+    clock.advance(1);
+    QCOMPARE(pulls, 2);
+    clock.advance(4000);
+    QCOMPARE(pulls, 3);
+    clock.advance(5000);
+    QCOMPARE(pulls, 4);
+    QCOMPARE(DocumentFixture::read(path), QByteArray("small"));
+    QCOMPARE(fixture.toasts.size(), 1);
+
+    // Quitting now still asks.
+    std::optional<bool> answer;
+    manager->saveOrPrompt([&](bool ok) { answer = ok; });
+    QTRY_VERIFY(answer);
+    QCOMPARE(*answer, false);
+    QCOMPARE(fixture.prompter.asked, QStringList{QStringLiteral("save?|a")});
+
+    // Room again: the next retry writes the text, and the retries end.
+    QVERIFY(disk.makeRoom());
+    clock.advance(5000);
+    QCOMPARE(DocumentFixture::read(path), big.toUtf8());
+    QVERIFY(!manager->isModified());
+    const int pullsWhenSaved = pulls;
+    clock.advance(60000);
+    QCOMPARE(pulls, pullsWhenSaved);
+    QCOMPARE(fixture.toasts.size(), 1);
 }
 
 void DocumentSavingTests::twoDocumentsOnOneFile()

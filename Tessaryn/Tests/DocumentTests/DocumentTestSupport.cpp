@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace Tessaryn::Testing {
@@ -41,6 +43,30 @@ void FakePage::answerPendingPulls()
     const auto pending = std::exchange(m_pending, {});
     for (const auto &[completion, snapshot] : pending)
         completion(snapshot);
+}
+
+AutoSaveTimer::Scheduler FakeScheduler::scheduler()
+{
+    return [this](int delayMs, std::function<void()> action) {
+        m_entries.push_back({m_now + delayMs, m_order++, std::move(action)});
+    };
+}
+
+void FakeScheduler::advance(int ms)
+{
+    const qint64 until = m_now + ms;
+    for (;;) {
+        const auto next = std::min_element(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
+            return a.due != b.due ? a.due < b.due : a.order < b.order;
+        });
+        if (next == m_entries.end() || next->due > until)
+            break;
+        m_now = next->due;
+        const std::function<void()> action = std::move(next->action);
+        m_entries.erase(next);
+        action();
+    }
+    m_now = until;
 }
 
 DocumentPrompter::SaveAnswer FakePrompter::askToSaveChanges(const QString &documentName)
@@ -114,6 +140,7 @@ std::unique_ptr<DocumentManager> DocumentFixture::makeManager(FakePage &page)
     dependencies.prompter = &prompter;
     dependencies.services = services;
     dependencies.timings = timings;
+    dependencies.scheduler = scheduler;
     auto manager = std::make_unique<DocumentManager>(dependencies);
     manager->toastHandler = [this](const QString &title, const std::optional<QString> &detail) {
         toasts << title + QLatin1Char('|') + detail.value_or(QString());

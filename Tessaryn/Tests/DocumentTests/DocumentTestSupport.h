@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 #include <optional>
 
 namespace Tessaryn::Testing {
@@ -35,6 +36,25 @@ public:
 
 private:
     QList<std::pair<DocumentManager::TextCompletion, QString>> m_pending;
+};
+
+// Delays that pass only when a test moves the time on: the autosave timer's
+// scheduler, without a wall clock.
+class FakeScheduler {
+public:
+    AutoSaveTimer::Scheduler scheduler();
+    // Runs, in due order, every action due within the next `ms`, and those they schedule.
+    void advance(int ms);
+
+private:
+    struct Entry {
+        qint64 due;
+        quint64 order;
+        std::function<void()> action;
+    };
+    qint64 m_now = 0;
+    quint64 m_order = 0;
+    std::vector<Entry> m_entries;
 };
 
 // Answers the document's questions from a script and records what was asked.
@@ -90,6 +110,7 @@ public:
     FakePrompter prompter;
     QStringList toasts;
     DocumentManager::Timings timings;
+    AutoSaveTimer::Scheduler scheduler; // the event loop's timers when absent
     DocumentServices *services = nullptr; // none: no bookmarks, no file index
 };
 

@@ -49,6 +49,8 @@ private slots:
     void autosaveWritesOnceAfterTypingStops();
     void saveWhileTypingKeepsNewerTextUnsaved();
     void failedWriteIsShownAndKeepsTheDocumentModified();
+    void steadyTypingIsSavedWithinTheLongestWait();
+    void failedSaveIsRetriedUntilItSucceeds();
     void twoDocumentsOnOneFile();
     void saveQuestionAnswers();
     void draftSaveUsesTheTitleAndMovesTheTab();

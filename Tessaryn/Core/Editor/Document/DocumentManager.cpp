@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 #include <QtConcurrent>
 
 namespace Tessaryn {
@@ -40,12 +41,8 @@ DocumentManager::DocumentManager(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , fileURLForAddress(defaultFileURL)
     , readFile(DocumentText::readFile)
-    , d(std::make_unique<DocumentManagerPrivate>(dependencies))
+    , d(std::make_unique<DocumentManagerPrivate>(this, dependencies))
 {
-    d->m_autoSaveTimer.setSingleShot(true);
-    d->m_autoSaveTimer.setInterval(d->m_timings.autoSaveMs);
-    connect(&d->m_autoSaveTimer, &QTimer::timeout, this, [this] { autoSaveIfNeeded(); });
-
     QPointer<DocumentManager> self(this);
     d->m_unsubscribeWrite = writes().subscribe([self](const DocumentWrite &write) {
         if (self)
@@ -53,12 +50,25 @@ DocumentManager::DocumentManager(Dependencies dependencies, QObject *parent)
     });
 }
 
-DocumentManagerPrivate::DocumentManagerPrivate(const DocumentManager::Dependencies &dependencies)
+namespace {
+
+AutoSaveTimer::Scheduler eventLoopTimers(QObject *context)
+{
+    return [context](int delayMs, std::function<void()> action) { QTimer::singleShot(delayMs, context, std::move(action)); };
+}
+
+} // namespace
+
+DocumentManagerPrivate::DocumentManagerPrivate(DocumentManager *manager, const DocumentManager::Dependencies &dependencies)
     : m_settings(dependencies.settings ? *dependencies.settings : AppSettings::standard())
     , m_versions(dependencies.versions ? *dependencies.versions : VersionStore::shared())
     , m_prompter(dependencies.prompter)
     , m_services(dependencies.services ? *dependencies.services : DocumentServices::none())
     , m_timings(dependencies.timings)
+    , m_autoSaveTimer({m_timings.autoSaveMs, m_timings.autoSaveLongestWaitMs, m_timings.saveRetryFirstMs,
+                       m_timings.saveRetryLongestMs},
+                      dependencies.scheduler ? dependencies.scheduler : eventLoopTimers(manager),
+                      [manager] { manager->autoSaveIfNeeded(); })
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Editor/Document/AutoSaveTimer.h"
 #include "Core/Editor/Document/DocumentError.h"
 #include "Core/Editor/Document/DocumentPrompter.h"
 #include "Core/Editor/Document/DocumentText.h"
@@ -53,7 +54,10 @@ class DocumentManager : public QObject {
 public:
     // Delays of the model; tests shorten them.
     struct Timings {
-        int autoSaveMs = 500;
+        int autoSaveMs = 500;            // after the last change
+        int autoSaveLongestWaitMs = 3000; // after the first change still unsaved
+        int saveRetryFirstMs = 2000;      // after a failed save, growing up to the longest
+        int saveRetryLongestMs = 5000;
         int replaceRetryMs = 50;
         int replaceRetries = 10;
         int missingFileRecheckMs = 600;
@@ -64,6 +68,7 @@ public:
         DocumentPrompter *prompter = nullptr;       // the application's prompter when absent
         DocumentServices *services = nullptr;       // no bookmarks, no file index when absent
         Timings timings;
+        AutoSaveTimer::Scheduler scheduler;         // the event loop's timers when absent
     };
     enum class SaveReason { autosave, userSave };
 

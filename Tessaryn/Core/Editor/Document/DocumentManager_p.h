@@ -5,13 +5,11 @@
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Platform/FileSourceWatch.h"
 
-#include <QTimer>
-
 namespace Tessaryn {
 
 class DocumentManagerPrivate {
 public:
-    DocumentManagerPrivate(const DocumentManager::Dependencies &dependencies);
+    DocumentManagerPrivate(DocumentManager *manager, const DocumentManager::Dependencies &dependencies);
 
     AppSettings &m_settings;
     VersionStore &m_versions;
@@ -28,7 +26,7 @@ public:
     bool m_showExternalChangeAlert = false;
     std::optional<QString> m_accessedPath;
     bool m_suppressReloadFromOwnSave = false;
-    QTimer m_autoSaveTimer;
+    AutoSaveTimer m_autoSaveTimer;
     std::unique_ptr<Platform::FileSourceWatch> m_watch;
     std::optional<QString> m_lastSavedText;
     std::function<void()> m_unsubscribeWrite;

@@ -43,10 +43,13 @@ void DocumentManager::markModified()
 
 void DocumentManager::scheduleAutoSave()
 {
-    d->m_autoSaveTimer.stop();
-    if (!d->m_settings.autoSaveEnabled() || !fileURL())
+    if (!d->m_settings.autoSaveEnabled() || !fileURL()) {
+        d->m_autoSaveTimer.stop();
         return;
-    d->m_autoSaveTimer.start(d->m_timings.autoSaveMs);
+    }
+    // Restarts the delay after the last change; the longest wait of the first change
+    // still unsaved keeps running, so steady typing is saved too.
+    d->m_autoSaveTimer.start();
 }
 
 bool DocumentManager::autoSaveIfNeeded(std::function<void()> done)
@@ -101,6 +104,7 @@ std::optional<DocumentError> DocumentManager::writeStep(const QString &path, con
     d->m_lastSavedText = text;
     followOwnReplacement(path);
     d->m_writeFailureShown = false;
+    d->m_autoSaveTimer.saved();
     writes().broadcast(DocumentWrite{QUrl::fromLocalFile(path), text});
     d->m_suppressReloadFromOwnSave = false;
     if (d->m_editCount == editsAtPull) {
@@ -113,12 +117,15 @@ std::optional<DocumentError> DocumentManager::writeStep(const QString &path, con
 
 void DocumentManager::reportWriteFailure(const DocumentError &error, SaveReason reason)
 {
+    // A full disk or a read-only mount may clear: the text is offered again by itself.
+    d->m_autoSaveTimer.retryLater();
     const QString name = documentName();
     if (reason == SaveReason::userSave) {
         prompter().showSaveFailed(name, error);
         return;
     }
-    // Autosave retries after every pause in typing: tell the user once per failure spell.
+    // Autosave tries again by itself and after every pause in typing: tell the user
+    // once per failure spell.
     if (d->m_writeFailureShown)
         return;
     d->m_writeFailureShown = true;
@@ -137,6 +144,7 @@ std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
         return error;
     d->m_lastSavedText = text;
     d->m_writeFailureShown = false;
+    d->m_autoSaveTimer.saved();
     writes().broadcast(DocumentWrite{url, text});
     const std::optional<QUrl> current = fileURL();
     const bool sameFile = current == std::optional<QUrl>(url);
