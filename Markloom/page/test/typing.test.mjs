@@ -320,6 +320,11 @@ test('Tab and Shift+Tab keep a tight list tight and keep its marker', () => {
     keydown('Tab', { shiftKey: true });
     assert.equal(page.call('getMarkdown'), outdented, `${name}: Shift+Tab`);
   }
+  // Shift+Tab on a top-level item takes it out of the list: both parts keep the marker.
+  page.call('setMarkdown', '- one\n- two\n- three\n', '/t/list.md', 'top');
+  caretAfter('two');
+  keydown('Tab', { shiftKey: true });
+  assert.equal(page.call('getMarkdown'), '- one\n\ntwo\n\n- three\n');
 });
 
 test('Return in a task item starts an open task, whatever the tick of the item it leaves', () => {

@@ -158,6 +158,11 @@ export function serializeWithSources(doc, sources, blocks) {
   };
 
   let previous = null; // { node, text } of the last block written
+  // The text of the last list of each kind written, for a new list's marker.
+  const lastLists = {};
+  const wrote = (node, text) => {
+    if (LIST_MARKERS[node.type.name]) lastLists[node.type.name] = text;
+  };
   let i = 0;
   while (i < n) {
     const isLastOut = (count) => i + count >= n;
@@ -167,12 +172,13 @@ export function serializeWithSources(doc, sources, blocks) {
       const nextKept = match[i + group.size] === match[i] + group.size;
       parts.push(unindented(group.text, current[i], previous, parts[parts.length - 1], blocks), tailFor(group.tail, group.last, isLastOut(group.size), nextKept, sources));
       previous = { node: current[i + group.size - 1], text: group.text, kept: true };
+      wrote(previous.node, group.text);
       i += group.size;
       continue;
     }
     const rec = match[i] >= 0 ? records[match[i]] : null;
     const rewritten = rec && rec.group.size === 1 ? blocks.rewrite(current[i], rec) : null;
-    const text = rewritten ?? withLineEnding(writeAnew(blocks, current, i, previous, records, match), eol);
+    const text = rewritten ?? withLineEnding(writeAnew(blocks, current, i, previous, records, match, lastLists), eol);
     let tail = eol + eol;
     if (rec && rec.index === rec.group.size - 1) {
       // A block rewritten in place ends as before: its separator stays while
@@ -187,6 +193,7 @@ export function serializeWithSources(doc, sources, blocks) {
     } else {
       parts.push(text, tail);
       previous = { node: current[i], text, kept: false };
+      wrote(current[i], text);
     }
     i++;
   }
@@ -195,13 +202,18 @@ export function serializeWithSources(doc, sources, blocks) {
 }
 
 // Writes current[i] anew. A list keeps the marker its old version was
-// written with, and next to a list of the same kind it takes a marker
-// neither neighbour uses, so the two stay apart.
-function writeAnew(blocks, current, i, previous, records, match) {
+// written with (a new list, such as the part of a list after an item taken
+// out of it, the marker of the last list of its kind before it), and next to
+// a list of the same kind it takes a marker neither neighbour uses, so the
+// two stay apart.
+function writeAnew(blocks, current, i, previous, records, match, lastLists) {
   const node = current[i];
   const markers = LIST_MARKERS[node.type.name];
   if (!markers) return blocks.write(node);
-  const own = match[i] >= 0 && records[match[i]].node.type === node.type ? listMarker(node.type.name, records[match[i]].group.text) : undefined;
+  const before = lastLists[node.type.name];
+  const own = match[i] >= 0 && records[match[i]].node.type === node.type
+    ? listMarker(node.type.name, records[match[i]].group.text)
+    : before && listMarker(node.type.name, before);
   const taken = new Set();
   if (previous?.node.type === node.type) taken.add(listMarker(node.type.name, previous.text));
   const next = current[i + 1];
