@@ -2,6 +2,7 @@
 #include "MediaSettingsMetaTypes.h"
 
 #include "Core/Editor/Media/MediaSettings.h"
+#include "TestSupport/FullDisk.h"
 #include "TestSupport/Pipe.h"
 #include "TestSupport/TestFiles.h"
 
@@ -139,19 +140,35 @@ void MediaSettingsTests::failedWriteIsReportedAndNotAnnounced_data()
 {
     QTest::addColumn<bool>("readOnlyRoot");
     QTest::addColumn<bool>("fileNamedLikeTheFolder"); // a file ".tessaryn" in the root
+    QTest::addColumn<bool>("fullDisk");               // a configuration there, and no room left
     QTest::addColumn<int>("expectedError");
-    QTest::newRow("read-only folder") << true << false << EACCES;
-    QTest::newRow("a file where the folder belongs") << false << true << EEXIST;
+    QTest::newRow("read-only folder") << true << false << false << EACCES;
+    QTest::newRow("a file where the folder belongs") << false << true << false << EEXIST;
+    QTest::newRow("full disk") << false << false << true << ENOSPC;
 }
 
 void MediaSettingsTests::failedWriteIsReportedAndNotAnnounced()
 {
     QFETCH(bool, readOnlyRoot);
     QFETCH(bool, fileNamedLikeTheFolder);
+    QFETCH(bool, fullDisk);
     QFETCH(int, expectedError);
     if (readOnlyRoot && geteuid() == 0)
         QSKIP("permissions do not bind the superuser");
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    std::optional<TestSupport::FullDisk> disk;
+    if (fullDisk) {
+        disk.emplace();
+        if (!disk->isMounted())
+            QSKIP("Mounting a small file system needs the right to mount.");
+    }
+    const QDir dir(fullDisk ? disk->path() : temporary.path());
+    const QString config = MediaSettings::configFilePath(dir.path());
+    const QByteArray kept = R"({"newMediaDestination":"kept","zeta":{"k":1}})";
+    if (fullDisk) {
+        writeFile(config, kept);
+        QVERIFY(disk->fill());
+    }
     if (fileNamedLikeTheFolder)
         writeFile(dir.filePath(u".tessaryn"_s), "not a folder");
     if (readOnlyRoot)
@@ -168,6 +185,8 @@ void MediaSettingsTests::failedWriteIsReportedAndNotAnnounced()
     QCOMPARE(result.errorNumber, expectedError);
     QVERIFY2(result.errorString.startsWith(QString::fromLocal8Bit(std::strerror(expectedError))),
              qPrintable(result.errorString));
+    if (fullDisk)
+        QCOMPARE(readFile(config), kept);
 }
 
 void MediaSettingsTests::mediaRoot_data()

@@ -1,5 +1,7 @@
 #include "ThemeTests.h"
 #include "ThemeTestSupport.h"
+#include "TestSupport/FullDisk.h"
+#include "TestSupport/TestFiles.h"
 
 #include "Core/Theme/ThemeFonts.h"
 
@@ -7,6 +9,7 @@
 #include <QTest>
 
 using namespace Tessaryn;
+using TestSupport::readFile;
 
 namespace {
 QStringList userIds(const ThemeManager &manager)
@@ -192,6 +195,26 @@ void ThemeStoreTests::failedWriteIsReportedAndChangesNothing()
     QVERIFY(!f.manager->save(EditorTheme{"../x", "Escape", false, {}}));
     QCOMPARE(failed.size(), 2);
     QVERIFY(!QFile::exists(f.dir.filePath("x.json")));
+}
+
+void ThemeStoreTests::fullDiskKeepsTheSavedTheme()
+{
+    TestSupport::FullDisk disk;
+    if (!disk.isMounted())
+        QSKIP("Mounting a small file system needs the right to mount.");
+    auto &f = *m_fixture;
+    f.themesDir = disk.filePath("Themes");
+    f.start();
+    const EditorTheme ocean{"ocean", "Ocean", false, {{"--bg-color", "#123456"}}};
+    QVERIFY(f.manager->save(ocean));
+    const QByteArray saved = readFile(f.themesDir + "/ocean.json");
+    QVERIFY(disk.fill());
+
+    QSignalSpy failed(f.manager.get(), &ThemeManager::writeFailed);
+    QVERIFY(!f.manager->save(EditorTheme{"ocean", "Deep Ocean", false, {{"--bg-color", "#000080"}}}));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(readFile(f.themesDir + "/ocean.json"), saved);
+    QCOMPARE(f.manager->resolve("ocean").name, QStringLiteral("Ocean"));
 }
 
 void ThemeStoreTests::idSafety_data()

@@ -38,6 +38,7 @@ private slots:
     void deleteActiveFallsBackToSystem();
     void renameReplacesTheEntry();
     void failedWriteIsReportedAndChangesNothing();
+    void fullDiskKeepsTheSavedTheme();
     void idSafety_data();
     void idSafety();
     void idStem_data();
