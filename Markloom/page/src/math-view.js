@@ -7,6 +7,7 @@
 import { Plugin, PluginKey, NodeSelection, TextSelection } from '@milkdown/kit/prose/state';
 import { $prose } from '@milkdown/kit/utils';
 import { typeset, lazyTypeset } from './math-typeset.js';
+import { typedText } from './typing.js';
 
 const isMath = (node) => node?.type.name === 'math_inline' || node?.type.name === 'math_block';
 const entryKey = new PluginKey('markloom-math-entry');
@@ -65,6 +66,7 @@ export class MathView {
     this.fitField(field);
     field.addEventListener('input', () => this.sourceTyped());
     field.addEventListener('keydown', (event) => this.keyDown(event));
+    field.addEventListener('keypress', (event) => this.keyPress(event));
     this.field = field;
     this.dom.classList.add('math-editing');
     this.dom.insertBefore(field, this.rendered);
@@ -121,6 +123,16 @@ export class MathView {
     if (side === null || event.shiftKey || event.altKey) return;
     event.preventDefault();
     this.leave(side);
+  }
+
+  // The field's own typing would put in a character beyond U+FFFF cut to 16
+  // bits (see typedText): such a character is put in whole here.
+  keyPress(event) {
+    const text = typedText(event);
+    if (text.length < 2 || !this.field) return;
+    event.preventDefault();
+    this.field.setRangeText(text, this.field.selectionStart, this.field.selectionEnd, 'end');
+    this.sourceTyped();
   }
 
   // Puts the caret before (side -1) or after (side 1) the formula, in a new

@@ -48,13 +48,19 @@ function queue(view, text) {
   waiting.set(view, { text, frame: win.requestAnimationFrame?.(flush), timer: win.setTimeout(flush, LATEST_MS) });
 }
 
+// The character a key press types. The engine hands a character beyond
+// U+FFFF (an emoji) in `charCode` cut to 16 bits, but whole in `key`.
+export function typedText(event) {
+  const { key, charCode } = event;
+  if (typeof key === 'string' && key.length === 2 && key.codePointAt(0) > 0xffff) return key;
+  return charCode > 0 && charCode <= 0x10ffff ? String.fromCodePoint(charCode) : '';
+}
+
 export function typeCharacter(view, event) {
   if (!view.editable || view.composing || event.isComposing || event.keyCode === 229) return false;
-  if (!event.charCode || event.charCode > 0x10ffff || (event.ctrlKey && !event.altKey) || event.metaKey) return false;
-  // A key's character can lie above U+FFFF (emoji): charCode holds its whole
-  // code point, which fromCharCode would cut to 16 bits.
-  const text = String.fromCodePoint(event.charCode);
-  if (/[\r\n]/.test(text)) return false;
+  if ((event.ctrlKey && !event.altKey) || event.metaKey) return false;
+  const text = typedText(event);
+  if (!text || /[\r\n]/.test(text)) return false;
   const { selection } = view.state;
   if (!(selection instanceof TextSelection) || !selection.$from.parent.inlineContent) return false;
   if (selection.empty && WORD_CHARACTER.test(text)) {

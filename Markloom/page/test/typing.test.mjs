@@ -45,11 +45,13 @@ test('typed characters go into the document; input rules still apply; compositio
   for (const [name, init] of rows) assert.equal(press('x', init), 0, name);
   assert.equal(page.call('getMarkdown'), '# Title\n');
 
-  // A key's character beyond U+FFFF comes as one code point (emoji).
+  // A key's character beyond U+FFFF (emoji) comes whole in `key` and, cut to
+  // 16 bits, in `charCode`, as the engine hands it.
   page.call('setMarkdown', 'at\n', '/t/a.md', 'top');
   page.win.Markloom.controller.doc.selectRange(3);
   for (const code of [0x1f469, 0x1f3fe, 0x200d, 0x1f4bb]) {
-    view().dom.dispatchEvent(new page.win.KeyboardEvent('keypress', { charCode: code, bubbles: true, cancelable: true }));
+    const init = { key: String.fromCodePoint(code), charCode: code & 0xffff, bubbles: true, cancelable: true };
+    view().dom.dispatchEvent(new page.win.KeyboardEvent('keypress', init));
   }
   assert.equal(page.call('getMarkdown'), 'at\u{1f469}\u{1f3fe}\u200d\u{1f4bb}\n');
 
