@@ -4,6 +4,7 @@
 
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -14,8 +15,56 @@
 
 namespace Platform {
 
+namespace {
+
+// Qt offers one set of actions to every destination of a drag, other programs
+// included, and a drag of rows offers them only their operations (a copy for the
+// sidebar), so that no other program takes files away. A window of this
+// application is offered the source view's local operations as well: a move
+// within the application is then the action its drop reports and the pointer
+// shows, where Qt would turn it into the offer's default, a copy. The offer of
+// the events Qt delivers is widened before any window sees them. Only where Qt's
+// drag stays within the process for this application's windows (X11, and no
+// display at all): a compositor would be told of an action the drag never
+// offered.
+class LocalDragOffer : public QObject {
+public:
+    using QObject::QObject;
+
+    static void installOnce()
+    {
+        static const bool installed = [] {
+            const QString platform = QGuiApplication::platformName();
+            if (platform == QLatin1String("xcb") || platform == QLatin1String("offscreen")
+                || platform == QLatin1String("minimal"))
+                qApp->installEventFilter(new LocalDragOffer(qApp));
+            return true;
+        }();
+        Q_UNUSED(installed);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop)
+            return false;
+        auto *drop = static_cast<QDropEvent *>(event);
+        drop->*Offer::actions = OutlineView::offerWithinApplication(drop->source(), drop->possibleActions());
+        return false;
+    }
+
+private:
+    // The event's offer, which Qt keeps to itself once the event is made.
+    struct Offer : QDropEvent {
+        static constexpr Qt::DropActions QDropEvent::*actions = &Offer::m_actions;
+    };
+};
+
+} // namespace
+
 OutlineView::OutlineView(QWidget *parent) : QTreeView(parent)
 {
+    LocalDragOffer::installOnce();
     setAnimated(true);
     setExpandsOnDoubleClick(false);
     setAutoExpandDelay(-1);
@@ -279,17 +328,32 @@ Qt::DropActions OutlineView::offeredDragActions() const
     return dropActionsFor(m_externalMask);
 }
 
-DragOperations OutlineView::incomingOperations(const QObject *dragSource, Qt::DropActions offered) const
+Qt::DropActions OutlineView::offerWithinApplication(const QObject *dragSource, Qt::DropActions offered)
 {
-    // Rows of any outline view of this application, in this window or another.
     if (const auto *sourceView = qobject_cast<const OutlineView *>(dragSource))
-        return sourceView->m_localMask;
-    return operationsFor(offered) & m_externalMask;
+        return offered | dropActionsFor(sourceView->m_localMask);
+    return offered;
+}
+
+DragOperations OutlineView::incomingOperations(const QObject *dragSource, Qt::DropActions offered,
+                                               Qt::KeyboardModifiers modifiers) const
+{
+    DragOperations allowed = DragOperation::none;
+    if (const auto *sourceView = qobject_cast<const OutlineView *>(dragSource))
+        allowed = sourceView->m_localMask; // rows of any outline view of this application
+    else if (!dragSource)
+        allowed = operationsFor(offered); // another application's drag allows what it offers
+    else
+        allowed = operationsFor(offered) & m_externalMask;
+    // Ctrl is the desktop's copy key: the drag then allows only a copy.
+    if ((modifiers & Qt::ControlModifier) && (allowed & DragOperation::copy))
+        allowed = DragOperation::copy;
+    return allowed;
 }
 
 DraggingInfo OutlineView::draggingInfo(const QDropEvent *event) const
 {
-    return {event->mimeData(), incomingOperations(event->source(), event->possibleActions())};
+    return {event->mimeData(), incomingOperations(event->source(), event->possibleActions(), event->modifiers())};
 }
 
 std::pair<OutlineBox *, int> OutlineView::proposedDrop(const QPoint &viewportPoint) const
@@ -331,12 +395,12 @@ void OutlineView::dragMoveEvent(QDragMoveEvent *event)
     const auto [item, childIndex] = proposedDrop(event->position().toPoint());
     setDropItem(item, childIndex);
     const DragOperations operation = coordinator->validateDrop(draggingInfo(event), item, childIndex, *this);
-    const Qt::DropAction action = dropActionFor(operation);
-    if (action == Qt::IgnoreAction) {
+    m_dropAction = dropActionFor(operation);
+    if (m_dropAction == Qt::IgnoreAction) {
         event->ignore();
         return;
     }
-    event->setDropAction(action);
+    event->setDropAction(m_dropAction);
     event->accept();
 }
 
@@ -355,7 +419,8 @@ void OutlineView::dropEvent(QDropEvent *event)
     cancelDragExpand();
     hideDropOverlay();
     if (accepted) {
-        event->setDropAction(dropActionFor(operationsFor(event->dropAction())));
+        // The action carried out, as validated while hovering.
+        event->setDropAction(m_dropAction);
         event->accept();
     } else {
         event->ignore();

@@ -67,11 +67,16 @@ public:
     // What a drag of rows from this view offers every destination: the
     // operations for other applications.
     Qt::DropActions offeredDragActions() const;
+    // What such a drag offers a window of this application: its local operations
+    // as well (see LocalDragOffer in the source).
+    static Qt::DropActions offerWithinApplication(const QObject *dragSource, Qt::DropActions offered);
     // What a drag arriving here allows, from its source (none: another
-    // application) and the actions it offers: the local operations of an
-    // outline view of this application, else the offer narrowed to this view's
-    // operations for other applications.
-    DragOperations incomingOperations(const QObject *dragSource, Qt::DropActions offered) const;
+    // application), the actions it offers and the keys held: the local
+    // operations of an outline view of this application; another application's
+    // offer; the offer of another widget of this application narrowed to this
+    // view's operations for other applications. Holding Ctrl asks for a copy.
+    DragOperations incomingOperations(const QObject *dragSource, Qt::DropActions offered,
+                                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
     // Where the drop being validated lands, after the coordinator retargeted it.
     void setDropItem(OutlineBox *item, int childIndex);
     OutlineBox *dropItem() const { return m_dropItem; }
@@ -123,6 +128,8 @@ private:
     DragOperations m_localMask = DragOperation::copy | DragOperation::move;
     DragOperations m_externalMask = DragOperation::copy;
     OutlineBox *m_dropItem = nullptr;
+    // The action the drop being hovered will carry out, as validated last.
+    Qt::DropAction m_dropAction = Qt::IgnoreAction;
     int m_dropChildIndex = -1;
     QTimer m_dragExpandTimer;
     QPersistentModelIndex m_dragExpandItem;

@@ -1,7 +1,9 @@
 #include "PlatformViews/OutlineView.h"
 
 #include <QApplication>
+#include <QDragMoveEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QTest>
 
 class OutlineViewTests : public QObject {
@@ -11,6 +13,8 @@ private slots:
     void dropActions();
     void rowsMoveOnlyWithinTheApplication_data();
     void rowsMoveOnlyWithinTheApplication();
+    void dropsReportTheOperationCarriedOut_data();
+    void dropsReportTheOperationCarriedOut();
 };
 
 using Platform::DragOperations;
@@ -60,30 +64,34 @@ Q_DECLARE_METATYPE(DragSource)
 void OutlineViewTests::rowsMoveOnlyWithinTheApplication_data()
 {
     QTest::addColumn<DragSource>("source");
+    QTest::addColumn<bool>("copyKeyHeld");
     QTest::addColumn<DragOperations>("allowed");
-    QTest::newRow("this tree") << DragSource::thisTree << DragOperations(DragOperation::copy | DragOperation::move);
-    QTest::newRow("a tree of another window") << DragSource::treeOfAnotherWindow
-                                              << DragOperations(DragOperation::copy | DragOperation::move);
-    QTest::newRow("another widget of this application") << DragSource::otherWidgetOfThisApplication
-                                                        << DragOperations(DragOperation::copy);
-    QTest::newRow("another application") << DragSource::otherApplication << DragOperations(DragOperation::copy);
+    const DragOperations copyMove(DragOperation::copy | DragOperation::move);
+    const DragOperations copy(DragOperation::copy);
+    QTest::newRow("this tree") << DragSource::thisTree << false << copyMove;
+    QTest::newRow("this tree, Ctrl held") << DragSource::thisTree << true << copy;
+    QTest::newRow("a tree of another window") << DragSource::treeOfAnotherWindow << false << copyMove;
+    QTest::newRow("another widget of this application") << DragSource::otherWidgetOfThisApplication << false << copy;
+    QTest::newRow("another application") << DragSource::otherApplication << false << copyMove;
+    QTest::newRow("another application, Ctrl held") << DragSource::otherApplication << true << copy;
 }
 
 void OutlineViewTests::rowsMoveOnlyWithinTheApplication()
 {
     QFETCH(DragSource, source);
+    QFETCH(bool, copyKeyHeld);
     QFETCH(DragOperations, allowed);
     OutlineView tree;
     OutlineView otherWindowTree;
     QLabel otherWidget;
     setTreeMasks(tree);
     setTreeMasks(otherWindowTree);
-    // Every destination sees what a drag offers: another program must never be
+    // What a drag of rows offers every destination: another program must never be
     // able to take the files away from the workspace.
     QCOMPARE(tree.offeredDragActions(), Qt::DropActions(Qt::CopyAction));
 
     const QObject *dragSource = nullptr;
-    Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction; // a file manager's drag
+    Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction; // a file manager's or an editor's drag
     switch (source) {
     case DragSource::thisTree:
         dragSource = &tree;
@@ -99,7 +107,75 @@ void OutlineViewTests::rowsMoveOnlyWithinTheApplication()
     case DragSource::otherApplication:
         break;
     }
-    QCOMPARE(tree.incomingOperations(dragSource, offered), allowed);
+    const Qt::KeyboardModifiers keys = copyKeyHeld ? Qt::ControlModifier : Qt::NoModifier;
+    QCOMPARE(tree.incomingOperations(dragSource, offered, keys), allowed);
+    // Windows of this application are offered the rows' local operations, so that
+    // the drop can carry out (and show) the move; anything else keeps its offer.
+    const Qt::DropActions withinApplication = OutlineView::offerWithinApplication(dragSource, offered);
+    const bool fromTree = qobject_cast<const OutlineView *>(dragSource);
+    QCOMPARE(withinApplication, fromTree ? Qt::DropActions(Qt::CopyAction | Qt::MoveAction) : offered);
+}
+
+namespace {
+
+// Validates every drop as the sidebar's move handler does: the first of move and
+// copy that the drag allows.
+class FirstAllowedOperation : public Platform::DropCoordinating {
+public:
+    Platform::PasteboardWriter pasteboardWriter(Platform::OutlineBox *) override { return nullptr; }
+    void dragWillBegin(const QList<Platform::OutlineBox *> &) override {}
+    void dragEnded() override {}
+    DragOperations validateDrop(const Platform::DraggingInfo &info, Platform::OutlineBox *, int, OutlineView &) override
+    {
+        for (const DragOperations operation : {DragOperations(DragOperation::move), DragOperations(DragOperation::copy)}) {
+            if (info.sourceOperations & operation)
+                return operation;
+        }
+        return DragOperation::none;
+    }
+    bool acceptDrop(const Platform::DraggingInfo &, Platform::OutlineBox *, int, OutlineView &) override { return true; }
+};
+
+} // namespace
+
+void OutlineViewTests::dropsReportTheOperationCarriedOut_data()
+{
+    QTest::addColumn<Qt::DropActions>("offered");
+    QTest::addColumn<Qt::KeyboardModifiers>("keys");
+    QTest::addColumn<Qt::DropAction>("action");
+    QTest::newRow("copy or move") << (Qt::CopyAction | Qt::MoveAction) << Qt::KeyboardModifiers() << Qt::MoveAction;
+    QTest::newRow("copy or move, Ctrl held") << (Qt::CopyAction | Qt::MoveAction) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                             << Qt::CopyAction;
+    QTest::newRow("copy only") << Qt::DropActions(Qt::CopyAction) << Qt::KeyboardModifiers() << Qt::CopyAction;
+}
+
+// Another program's files dragged in: the pointer (the drag-move answer) and the
+// drop's result name the operation the tree carries out.
+void OutlineViewTests::dropsReportTheOperationCarriedOut()
+{
+    QFETCH(Qt::DropActions, offered);
+    QFETCH(Qt::KeyboardModifiers, keys);
+    QFETCH(Qt::DropAction, action);
+    OutlineView tree;
+    setTreeMasks(tree);
+    FirstAllowedOperation coordinator;
+    tree.dropCoordinator = [&] { return &coordinator; };
+    tree.registerForDraggedTypes({QStringLiteral("text/uri-list")});
+    tree.resize(200, 200);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/elsewhere/a.md"))});
+    const QPointF point(50, 50);
+    QDragEnterEvent enter(point.toPoint(), offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(tree.viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(point.toPoint(), offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(tree.viewport(), &move);
+    QVERIFY(move.isAccepted());
+    QCOMPARE(move.dropAction(), action);
+    QDropEvent drop(point, offered, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(tree.viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), action);
 }
 
 int main(int argc, char **argv)

@@ -66,7 +66,9 @@ void SidebarDropTests::moveDropValidation_data()
     QTest::newRow("onto a file row") << "local" << QStringList{"ws/a.md"} << "ws/docs/y.md" << copyMove << "pass";
     QTest::newRow("onto the Pinned section") << "local" << QStringList{"ws/a.md"} << "pinned" << copyMove << "pass";
     QTest::newRow("no operation") << "local" << QStringList{"ws/a.md"} << "ws/docs" << 2u << "pass";
-    QTest::newRow("another application's files") << "foreign" << QStringList{"other/o.md"} << "ws/docs" << copyMove << copy;
+    QTest::newRow("another application's files") << "foreign" << QStringList{"other/o.md"} << "ws/docs" << copyMove << move;
+    QTest::newRow("another application allows copying only")
+        << "foreign" << QStringList{"other/o.md"} << "ws/docs" << 1u << copy;
     QTest::newRow("another application asks for a move only")
         << "foreign" << QStringList{"other/o.md"} << "ws/docs" << 16u << move;
     QTest::newRow("another tree of this application") << "here" << QStringList{"other/o.md"} << "ws/docs" << copyMove << move;
@@ -162,29 +164,33 @@ void SidebarDropTests::movedRowsKeepSelectionExpansionAndLeaveThePins()
     QVERIFY(sidebar.pins->store().pinned().isEmpty());
 }
 
-void SidebarDropTests::outsideFilesAreCopiedFilesOfThisAppMoved()
+void SidebarDropTests::outsideFilesMoveUnlessOnlyCopyingIsAllowed()
 {
-    Sidebar sidebar({"ws/a.md", "elsewhere/in.md", "elsewhere/mine.md", "elsewhere/only-move.md"}, {"ws"});
+    Sidebar sidebar({"ws/a.md", "elsewhere/in.md", "elsewhere/copied.md", "elsewhere/only-move.md", "elsewhere/mine.md"},
+                    {"ws"});
     const auto dropOnRoot = [&](const QString &relative, bool fromHere, unsigned allowed) {
         const auto data = Sidebar::outsideData({sidebar.url(relative)}, fromHere);
         return sidebar.drop({DragPayload<FileRow>::external(data.get()),
                              DropTarget<FileRow>::section(sidebar.rootSectionID(0)), {}, allowed});
     };
 
+    // Another application's drag that allows moving moves the file, as one of this
+    // application's does.
     QVERIFY(dropOnRoot("elsewhere/in.md", false, copyMove));
     QVERIFY(dropOnRoot("elsewhere/only-move.md", false, DragOperation::move));
-    for (const QString &name : QStringList{"in.md", "only-move.md"}) {
-        QVERIFY(QFileInfo::exists(sidebar.path("elsewhere/" + name)));
+    QVERIFY(dropOnRoot("elsewhere/mine.md", true, copyMove));
+    for (const QString &name : QStringList{"in.md", "only-move.md", "mine.md"}) {
+        QVERIFY(!QFileInfo::exists(sidebar.path("elsewhere/" + name)));
         QCOMPARE(sidebar.contents("ws/" + name), "elsewhere/" + name);
     }
-    QCOMPARE(sidebar.context->state().selection(), QSet<FileRowID>{sidebar.rowID("ws/only-move.md")});
-
-    QVERIFY(dropOnRoot("elsewhere/mine.md", true, copyMove));
-    QVERIFY(!QFileInfo::exists(sidebar.path("elsewhere/mine.md")));
-    QCOMPARE(sidebar.contents("ws/mine.md"), QString("elsewhere/mine.md"));
     QCOMPARE(sidebar.context->state().selection(), QSet<FileRowID>{sidebar.rowID("ws/mine.md")});
+
+    // One that allows copying only leaves the original where it is.
+    QVERIFY(dropOnRoot("elsewhere/copied.md", false, DragOperation::copy));
+    QCOMPARE(sidebar.contents("elsewhere/copied.md"), QString("elsewhere/copied.md"));
+    QCOMPARE(sidebar.contents("ws/copied.md"), QString("elsewhere/copied.md"));
     QCOMPARE(sidebar.created, (QList<QList<QUrl>>{{sidebar.url("ws/in.md")}, {sidebar.url("ws/only-move.md")},
-                                                  {sidebar.url("ws/mine.md")}}));
+                                                  {sidebar.url("ws/mine.md")}, {sidebar.url("ws/copied.md")}}));
 }
 
 void SidebarDropTests::copyOnlyDropOntoOwnFolderMakesACopy()

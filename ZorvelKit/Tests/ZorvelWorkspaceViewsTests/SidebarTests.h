@@ -50,7 +50,7 @@ private slots:
     void conflictsAreReportedAndTheRestMoves_data();
     void conflictsAreReportedAndTheRestMoves();
     void movedRowsKeepSelectionExpansionAndLeaveThePins();
-    void outsideFilesAreCopiedFilesOfThisAppMoved();
+    void outsideFilesMoveUnlessOnlyCopyingIsAllowed();
     void copyOnlyDropOntoOwnFolderMakesACopy();
     void duplicateCopiesBesideAndSelects();
     void emptyAreaDrops_data();

@@ -1,7 +1,8 @@
 #include "ZorvelWorkspaceViews/Plugins/FileMoveDropHandler.h"
 
-#include "ZorvelWorkspaceViews/Plugins/FileDragSource.h"
 #include "ZorvelWorkspace/Plugins/WorkspaceTexts.h"
+
+#include <QMimeData>
 
 #include "ZorvelFiles/PathUtils.h"
 
@@ -71,11 +72,8 @@ std::optional<FileMoveDropHandler::Plan> FileMoveDropHandler::plan(const TreeDro
     }
     if (!answer)
         return std::nullopt;
-    // Another application's files are copied in, never taken away from it; the
-    // answer is a copy whenever the drag allows one.
-    const QMimeData *data = info.payload.externalData();
-    if (data && !FileDragSource::isFromThisProcess(data))
-        return Plan{(allowed & DragOperation::copy) ? DragOperation::copy : *answer, true};
+    // Files from another application move too when its drag allows moving (a copy
+    // is what the user asks for by holding the copy key, which narrows the drag).
     return Plan{*answer, *answer == DragOperation::copy};
 }
 
