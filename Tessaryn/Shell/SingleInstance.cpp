@@ -7,15 +7,19 @@
 #include "Platform/StandardFolders.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QTimer>
 #include <QtEndian>
 
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace Tessaryn {
 namespace {
@@ -248,6 +252,19 @@ void SingleInstance::read(QLocalSocket *socket)
     socket->flush();
     socket->disconnectFromServer();
     emit filesReceived(*files);
+}
+
+void SingleInstance::reportNotResponding()
+{
+    const QString message = tr("%1 is already running but not responding.").arg(QLatin1String(Platform::appName));
+    const QString advice = tr("Wait until it responds, or quit it, then try again.");
+    std::fprintf(stderr, "%s %s\n", qUtf8Printable(message), qUtf8Printable(advice));
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return; // no display to show a message on
+    QMessageBox box(QMessageBox::Warning, QLatin1String(Platform::appName), message, QMessageBox::Ok);
+    box.setInformativeText(advice);
+    box.exec();
 }
 
 } // namespace Tessaryn

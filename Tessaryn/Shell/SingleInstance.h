@@ -44,6 +44,9 @@ public:
     // instance that later launches reach; a running instance that does not answer
     // is left alone (this process must not run beside it on the same files).
     Start start(const QList<QUrl> &files, int timeoutMs = 5000);
+    // Tells the user, on the console and in an alert where there is a display, that
+    // the running instance did not answer and what to do.
+    static void reportNotResponding();
     bool isListening() const;
     // Stops answering later launches (before this process starts its successor).
     void stopListening();

@@ -1,0 +1,214 @@
+#include "App/AppController.h"
+
+#include "App/Window/MainWindow.h"
+#include "App/Window/UserNoticeAlerts.h"
+#include "App/Window/WindowReveal.h"
+#ifdef TESSARYN_AUTOMATION_HOOK
+#include "App/Automation/AutomationServer.h"
+#endif
+#include "Core/Editor/Document/IndexedDocumentServices.h"
+#include "Core/Editor/Document/VersionStore.h"
+#include "Core/Settings/AppSettings.h"
+#include "Core/Theme/ThemeManager.h"
+#include "Features/Settings/AppRelauncher.h"
+#include "Features/Settings/InterfaceLanguage.h"
+#include "Features/Settings/SettingsWindow.h"
+#include "Features/Updates/CheckForUpdatesViewModel.h"
+#include "Features/Versions/VersionBrowser.h"
+#include "Features/Versions/VersionCommands.h"
+#include "Probewell/ViewTreeServer.h"
+#include "Shell/AppDelegate.h"
+#include "Shell/AppState.h"
+#include "Shell/FocusedValues.h"
+#include "Shell/SingleInstance.h"
+#include "Shell/TerminationSignals.h"
+#include "Shell/TessarynApp.h"
+#include "Shell/TessarynApplication.h"
+#include "UI/Editor/Document/MessageBoxPrompter.h"
+#include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
+
+#include "Markloom/EditorAssets.h"
+#include "Markloom/EditorProfile.h"
+#include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
+#include "MarkloomViews/WebViewRendering.h"
+#include "Platform/LaunchTrace.h"
+#include "Platform/Updater.h"
+#include "ZorvelLayout/OwnedRestorationCoordinator.h"
+
+#include <QTimer>
+
+namespace Tessaryn {
+
+namespace {
+
+// How long the launch waits at most for the page it started to have its script,
+// and how long that page is kept for an editor to take.
+constexpr int launchPageLongestWaitMs = 400;
+constexpr int launchPageKeptMs = 10000;
+
+} // namespace
+
+// The process-wide services, made in this order and destroyed in the reverse one.
+struct AppController::Services {
+    LiveStartupEnvironment startup;
+    std::unique_ptr<Markloom::MarkloomWebViewPrewarmer> launchPage;
+    MessageBoxPrompter prompter;
+    std::unique_ptr<TessarynApp> shell;
+    FocusedValuesRegistry focusedValues;
+    TerminationSignals terminationSignals;
+    std::shared_ptr<Zorvel::OwnedRestorationCoordinator> coordinator;
+    std::unique_ptr<AppRelauncher> relauncher;
+    Platform::UnavailableUpdater updater;
+    std::unique_ptr<VersionCommands> versionCommands;
+    MainWindowEnvironment environment;
+
+    AppDelegate &delegate() const { return *shell->appDelegate(); }
+    ThemeManager *themes() const { return shell->appState()->themeManager(); }
+};
+
+AppController::AppController(TessarynApplication &application, SingleInstance &instance, const QList<QUrl> &launchFiles)
+    : m_services(std::make_unique<Services>())
+{
+    Services &services = *m_services;
+    // The interface language chosen in Settings, before any text or window is made.
+    InterfaceLanguage::applyAtStartup(application, services.startup.settings().store());
+    Markloom::WebViewRendering::chooseForDisplay();
+    // A broken installation stops here with a clear message, not with a blank editor.
+    Markloom::EditorAssets::bundleFolder();
+    // A launch that opens files starts the first editor's page before anything else,
+    // and builds the services and the window while the page compiles and runs its
+    // script; the first editor made takes it. The page's loading needs this thread
+    // until its script is in.
+    services.launchPage = std::make_unique<Markloom::MarkloomWebViewPrewarmer>(
+        &EditorWebViewWarmerProviderPlugin::makeSpareWebView, Markloom::MarkloomWebViewPrewarmer::ParkingView{});
+    if (!launchFiles.isEmpty()) {
+        services.launchPage->ensureSpare();
+        if (services.launchPage->spare())
+            Markloom::EditorProfile::waitUntilScriptSent(launchPageLongestWaitMs);
+        QTimer::singleShot(launchPageKeptMs, services.launchPage.get(), &Markloom::MarkloomWebViewPrewarmer::retire);
+    }
+    // Documents put their questions to the user in application-modal dialogs.
+    DocumentPrompter::setApplicationPrompter(&services.prompter);
+
+    services.shell = std::make_unique<TessarynApp>(services.startup);
+    Platform::LaunchTrace::mark("services");
+    AppDelegate &delegate = services.delegate();
+    delegate.windowList = [this] { return visibleWindows(); };
+    delegate.applicationDidFinishLaunching();
+    // Another program ending the application (kill, a closed terminal, Ctrl+C) quits
+    // as the Quit command does: documents saved, drafts asked about.
+    connect(&services.terminationSignals, &TerminationSignals::received, &delegate, &AppDelegate::requestQuit);
+    services.coordinator = Zorvel::OwnedRestorationCoordinator::shared();
+    services.coordinator->setIsTerminating(&AppDelegate::isTerminating);
+
+    // A restart starts the new instance only once the quit went ahead, and after this
+    // one stopped answering later launches.
+    services.relauncher = std::make_unique<AppRelauncher>([this] { requestQuit(); });
+    connect(&delegate, &AppDelegate::quitConfirmed, &instance, &SingleInstance::stopListening);
+    connect(&delegate, &AppDelegate::quitConfirmed, services.relauncher.get(), &AppRelauncher::quitConfirmed);
+    connect(&delegate, &AppDelegate::quitCancelled, services.relauncher.get(), &AppRelauncher::quitCancelled);
+
+    VersionCommands::Services versionServices;
+    versionServices.focusedDocument = [&services]() { return services.focusedValues.current().documentManager; };
+    versionServices.settings = &services.shell->settings();
+    versionServices.versionStore = &VersionStore::shared();
+    versionServices.themeManager = services.themes();
+    versionServices.browse = [](DocumentManager &document, std::optional<VersionCommands::Theme> theme) {
+        VersionBrowser::shared().present(document, theme);
+    };
+    versionServices.confirmDelete = &VersionCommands::askBeforeDeleting;
+    services.versionCommands = std::make_unique<VersionCommands>(versionServices);
+    connect(&services.focusedValues, &FocusedValuesRegistry::currentChanged, services.versionCommands.get(),
+            &VersionCommands::followFocusedDocument);
+
+    MainWindowEnvironment &environment = services.environment;
+    WindowCommands::Hooks &hooks = environment.commands;
+    hooks.newWindow = [this] { openWindow(); };
+    hooks.quit = [this] { requestQuit(); };
+    hooks.showSettings = [this] { showSettings(); };
+    hooks.makeRevertToMenu = [&services](QWidget *parent) { return services.versionCommands->makeRevertToMenu(parent); };
+    hooks.makeCheckForUpdatesAction = [&services](QObject *parent) {
+        return new CheckForUpdatesAction(services.updater, parent);
+    };
+    environment.settings = &services.shell->settings();
+    environment.themeManager = services.themes();
+    environment.store = services.shell->store();
+    environment.recentFiles = services.shell->recentFiles();
+    environment.fileOpenRouter = &delegate.fileOpenRouter();
+    environment.coordinator = services.coordinator;
+    environment.focusedValues = &services.focusedValues;
+    environment.launchPage = services.launchPage.get();
+    // Documents renew their files' bookmarks and tell the file index of files they find
+    // deleted or moved, so that tabs, recent files and bookmarks follow.
+    environment.stateDependencies.documents.services = &IndexedDocumentServices::shared();
+    environment.openWindow = [this] { openWindow(); };
+    delegate.fileOpenRouter().openWindow = environment.openWindow;
+
+    openWindow();
+    // What start-up had to do to the user's damaged files is told over the first window.
+    UserNoticeAlerts::install(m_windows.front().get());
+    // The view inspector's service, only when the user starts the app asking for it.
+    Probewell::ViewTreeServer::startIfRequested();
+#ifdef TESSARYN_AUTOMATION_HOOK
+    AutomationServer::startIfRequested(&application);
+#endif
+    connect(&instance, &SingleInstance::filesReceived, this, &AppController::receiveFiles);
+    delegate.open(launchFiles);
+    Platform::LaunchTrace::mark("files.opened");
+}
+
+AppController::~AppController() = default;
+
+void AppController::openWindow()
+{
+    m_windows.push_back(std::make_unique<MainWindow>(m_services->environment));
+    Platform::LaunchTrace::mark("window.built");
+    // On the screen once its first document is painted, never with an empty editor.
+    WindowReveal::show(m_windows.back().get());
+    Platform::LaunchTrace::mark("window.shown");
+}
+
+void AppController::requestQuit()
+{
+    m_services->delegate().requestQuit();
+}
+
+void AppController::showSettings()
+{
+    SettingsWindow::Services services;
+    services.appSettings = &m_services->shell->settings();
+    services.themeManager = m_services->themes();
+    services.restartApp = [this] { m_services->relauncher->requestRestart(); };
+    SettingsWindow::show(services);
+}
+
+void AppController::receiveFiles(const QList<QUrl> &files)
+{
+    if (!files.isEmpty()) {
+        m_services->delegate().open(files);
+        return;
+    }
+    QWidget *window = m_services->focusedValues.activeEditorWindow();
+    if (!window) {
+        const QList<QWidget *> open = visibleWindows();
+        window = open.isEmpty() ? nullptr : open.last();
+    }
+    if (!window) {
+        openWindow();
+        return;
+    }
+    window->raise();
+    window->activateWindow();
+}
+
+QList<QWidget *> AppController::visibleWindows() const
+{
+    QList<QWidget *> open;
+    for (QWidget *window : m_services->focusedValues.windows()) {
+        if (window->isVisible())
+            open << window;
+    }
+    return open;
+}
+
+} // namespace Tessaryn
