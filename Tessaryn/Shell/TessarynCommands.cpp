@@ -2,7 +2,7 @@
 
 #include "Core/Workspace/TabManager.h"
 
-#include "Markloom/Settings/Setting.h"
+#include "Markloom/EditorModes/EditorModesPlugin.h"
 #include "Markloom/WebViewContext.h"
 
 #include <QCoreApplication>
@@ -10,23 +10,6 @@
 #include <QUrlQuery>
 
 namespace Tessaryn {
-namespace {
-
-const Markloom::Setting<bool> &focusModeSetting()
-{
-    static const Markloom::Setting<bool> setting(QStringLiteral("editor.focusMode"), false, std::nullopt, {},
-                                                 Markloom::SettingStorage::Ephemeral);
-    return setting;
-}
-
-const Markloom::Setting<bool> &typewriterModeSetting()
-{
-    static const Markloom::Setting<bool> setting(QStringLiteral("editor.typewriterMode"), false, std::nullopt, {},
-                                                 Markloom::SettingStorage::Ephemeral);
-    return setting;
-}
-
-} // namespace
 
 Markloom::FindPlugin *TessarynCommands::availableFind(const FocusedValues &values)
 {
@@ -57,22 +40,22 @@ void TessarynCommands::revealInSidebar(const FocusedValues &values)
 
 bool TessarynCommands::focusMode()
 {
-    return focusModeSetting().value();
+    return Markloom::EditorModesPlugin::focusMode().value();
 }
 
 bool TessarynCommands::typewriterMode()
 {
-    return typewriterModeSetting().value();
+    return Markloom::EditorModesPlugin::typewriterMode().value();
 }
 
 void TessarynCommands::setFocusMode(bool on)
 {
-    focusModeSetting().setValue(on);
+    Markloom::EditorModesPlugin::focusMode().setValue(on);
 }
 
 void TessarynCommands::setTypewriterMode(bool on)
 {
-    typewriterModeSetting().setValue(on);
+    Markloom::EditorModesPlugin::typewriterMode().setValue(on);
 }
 
 void TessarynCommands::performEditorAction(const FocusedValues &values, const Markloom::EditorAction &action)

@@ -6,6 +6,7 @@
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Settings/AppSettings.h"
 
+#include "Markloom/EditorModes/EditorModesPlugin.h"
 #include "Markloom/Settings/SettingsStore.h"
 #include "Platform/Shortcuts.h"
 #include "Platform/SymbolIcons.h"
@@ -92,9 +93,10 @@ WindowCommands::WindowCommands(ValuesProvider values, AppSettings &settings, Hoo
     applyUserKeyEquivalents();
     connect(&m_settings, &AppSettings::userKeyEquivalentsChanged, this, &WindowCommands::applyUserKeyEquivalents);
     // The editor modes are switched from any window's menu, toolbar or editor.
-    for (const char *key : {"editor.focusMode", "editor.typewriterMode"}) {
+    for (const Markloom::Setting<bool> *mode :
+         {&Markloom::EditorModesPlugin::focusMode(), &Markloom::EditorModesPlugin::typewriterMode()}) {
         m_settingSubscriptions << Markloom::SettingsStore::shared().observe(
-            QLatin1String(key), [guard = QPointer<WindowCommands>(this)](const QVariant &) {
+            mode->key(), [guard = QPointer<WindowCommands>(this)](const QVariant &) {
                 if (guard)
                     guard->updateStates();
             });

@@ -3,6 +3,7 @@
 #include "Core/Editor/Document/DocumentFileTypes.h"
 
 #include "Markloom/Outline/OutlinePlugin.h"
+#include "Markloom/VirtualCursor/VirtualCursorPlugin.h"
 #include "Platform/UserDefaults.h"
 
 #include <QMetaProperty>
@@ -10,6 +11,7 @@
 namespace Tessaryn {
 
 const QString AppSettings::outlineFollowsCursorKey = QLatin1String(Markloom::OutlinePlugin::followsCursorKey);
+const QString AppSettings::virtualCursorKey = Markloom::VirtualCursorPlugin::enabled().key();
 
 AppSettings::AppSettings(Platform::UserDefaults &store, QObject *parent)
     : QObject(parent)
@@ -33,7 +35,7 @@ QVariantMap AppSettings::fallbacks()
         {autoSaveEnabledKey, true},
         {externalChangePolicyKey, QStringLiteral("ask")},
         {openLinksInNewTabKey, true},
-        {virtualCursorKey, true},
+        {virtualCursorKey, Markloom::VirtualCursorPlugin::enabled().defaultValue()},
         {linkPopoverModeBarKey, true},
         {webviewPrewarmKey, true},
         {prefillHeadingKey, true},

@@ -54,7 +54,7 @@ public:
     static inline const QString autoSaveEnabledKey = QStringLiteral("autoSaveEnabled");
     static inline const QString externalChangePolicyKey = QStringLiteral("externalChangePolicy");
     static inline const QString openLinksInNewTabKey = QStringLiteral("openLinksInNewTab");
-    static inline const QString virtualCursorKey = QStringLiteral("labs.virtualCursor");
+    static const QString virtualCursorKey; // the page caret plugin's own key
     static inline const QString linkPopoverModeBarKey = QStringLiteral("labs.linkPopoverModeBar");
     static inline const QString webviewPrewarmKey = QStringLiteral("labs.webviewPrewarm");
     static inline const QString prefillHeadingKey = QStringLiteral("prefillHeading");

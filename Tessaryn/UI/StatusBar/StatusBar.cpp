@@ -18,14 +18,6 @@ namespace Tessaryn {
 
 namespace {
 
-// The same in-memory setting the statistics plugin mirrors into the page.
-const Markloom::Setting<bool> &hideCompletedTasksSetting()
-{
-    static const Markloom::Setting<bool> setting(QStringLiteral("editor.hideCompletedTasks"), false, std::nullopt, {},
-                                                 Markloom::SettingStorage::Ephemeral);
-    return setting;
-}
-
 QFont captionFont(const QFont &base)
 {
     QFont font = base;
@@ -58,7 +50,7 @@ StatusBar::StatusBar(Markloom::WebViewContext *context, std::optional<QColor> te
         }
     }
     connect(&appSettings, &AppSettings::blockTypePickerChanged, this, &StatusBar::refresh);
-    connect(m_settings.observedSetting(hideCompletedTasksSetting()), &Markloom::ObservedSettingNotifier::valueChanged, this,
+    connect(m_settings.observedSetting(Markloom::DocStatsPlugin::hideCompletedTasks()), &Markloom::ObservedSettingNotifier::valueChanged, this,
             &StatusBar::refresh);
     setColors(textColor, backgroundColor);
 }
@@ -96,12 +88,12 @@ bool StatusBar::showsPicker() const
 
 bool StatusBar::hidesCompletedTasks() const
 {
-    return m_settings.read(hideCompletedTasksSetting());
+    return m_settings.read(Markloom::DocStatsPlugin::hideCompletedTasks());
 }
 
 void StatusBar::toggleCompletedTasks()
 {
-    m_settings.write(!hidesCompletedTasks(), hideCompletedTasksSetting());
+    m_settings.write(!hidesCompletedTasks(), Markloom::DocStatsPlugin::hideCompletedTasks());
 }
 
 QString StatusBar::itemText(int index) const

@@ -42,7 +42,16 @@ public:
     // Sets the task counts as a "taskStats" report would.
     void setTasks(qint64 total, qint64 completed);
 
-    QList<const AnySetting *> bridgedSettings() const override { return {&m_hideCompletedTasks}; }
+    // Whether completed tasks are hidden, one value for every editor of the process;
+    // the status bar's task button switches it.
+    static const Setting<bool> &hideCompletedTasks()
+    {
+        static const Setting<bool> setting(QStringLiteral("editor.hideCompletedTasks"), false, std::nullopt, {},
+                                           SettingStorage::Ephemeral);
+        return setting;
+    }
+
+    QList<const AnySetting *> bridgedSettings() const override { return {&hideCompletedTasks()}; }
 
 signals:
     void wordCountChanged();
@@ -64,8 +73,6 @@ private:
     qint64 m_lineCount = 0;
     qint64 m_totalTasks = 0;
     qint64 m_completedTasks = 0;
-    Setting<bool> m_hideCompletedTasks{QStringLiteral("editor.hideCompletedTasks"), false, std::nullopt, {},
-                                       SettingStorage::Ephemeral};
 };
 
 } // namespace Markloom

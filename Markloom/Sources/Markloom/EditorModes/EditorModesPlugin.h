@@ -12,12 +12,21 @@ class EditorModesPlugin : public BasePlugin, public SettingsProvider {
 public:
     using BasePlugin::BasePlugin;
 
-    QList<const AnySetting *> bridgedSettings() const override { return {&m_focusMode, &m_typewriterMode}; }
+    // The two modes, read and switched by the application's commands too.
+    static const Setting<bool> &focusMode()
+    {
+        static const Setting<bool> setting(QStringLiteral("editor.focusMode"), false, std::nullopt, {},
+                                           SettingStorage::Ephemeral);
+        return setting;
+    }
+    static const Setting<bool> &typewriterMode()
+    {
+        static const Setting<bool> setting(QStringLiteral("editor.typewriterMode"), false, std::nullopt, {},
+                                           SettingStorage::Ephemeral);
+        return setting;
+    }
 
-private:
-    Setting<bool> m_focusMode{QStringLiteral("editor.focusMode"), false, std::nullopt, {}, SettingStorage::Ephemeral};
-    Setting<bool> m_typewriterMode{QStringLiteral("editor.typewriterMode"), false, std::nullopt, {},
-                                   SettingStorage::Ephemeral};
+    QList<const AnySetting *> bridgedSettings() const override { return {&focusMode(), &typewriterMode()}; }
 };
 
 } // namespace Markloom

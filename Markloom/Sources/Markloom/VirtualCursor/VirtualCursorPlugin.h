@@ -11,13 +11,19 @@ class VirtualCursorPlugin : public BasePlugin, public SettingsProvider {
 public:
     using BasePlugin::BasePlugin;
 
+    // Whether the page draws its own caret; a setting of the application's Labs too.
+    static const Setting<bool> &enabled()
+    {
+        static const Setting<bool> setting(QStringLiteral("labs.virtualCursor"), true);
+        return setting;
+    }
+
     QList<const AnySetting *> bridgedSettings() const override
     {
-        return {&m_enabled, &m_inlineElementCaretGuideInner, &m_inlineElementCaretGuideOuter};
+        return {&enabled(), &m_inlineElementCaretGuideInner, &m_inlineElementCaretGuideOuter};
     }
 
 private:
-    Setting<bool> m_enabled{QStringLiteral("labs.virtualCursor"), true};
     Setting<bool> m_inlineElementCaretGuideInner{QStringLiteral("labs.inlineElementCaretGuideInner"), true};
     Setting<bool> m_inlineElementCaretGuideOuter{QStringLiteral("labs.inlineElementCaretGuideOuter"), false};
 };
