@@ -134,4 +134,14 @@ const QList<EditorAction> &EditorAction::allActions()
     return table;
 }
 
+std::optional<EditorAction> EditorAction::forKey(QKeyCombination pressed)
+{
+    for (const EditorAction &action : allActions()) {
+        const QKeySequence keys = action.keySequence();
+        if (!keys.isEmpty() && keys[0] == pressed)
+            return action;
+    }
+    return std::nullopt;
+}
+
 } // namespace Markloom

@@ -55,6 +55,8 @@ struct EditorAction {
     static const QList<EditorAction> &allBlockTypes();
     // inlineMarks, allBlockTypes, inserts.
     static const QList<EditorAction> &allActions();
+    // The action whose key equivalent is this key press, if any.
+    static std::optional<EditorAction> forKey(QKeyCombination pressed);
 };
 
 } // namespace Markloom

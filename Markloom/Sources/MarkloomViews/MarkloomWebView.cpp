@@ -1,5 +1,6 @@
 #include "MarkloomViews/MarkloomWebView.h"
 
+#include "Markloom/EditorAction.h"
 #include "Markloom/EditorAssetSchemeHandler.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/ContextMenuItems.h"
@@ -13,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 #include <QWebEngineScript>
@@ -154,6 +156,13 @@ bool MarkloomWebView::event(QEvent *event)
 
 bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
 {
+    // The engine claims some editor command keys for its own editing commands (Ctrl+K
+    // deletes to the end of the line): the window's Format and Insert commands get them.
+    if (event->type() == QEvent::ShortcutOverride && watched != this
+        && EditorAction::forKey(static_cast<QKeyEvent *>(event)->keyCombination())) {
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType() && watched != this)
         didGainFocus(static_cast<QFocusEvent *>(event)->reason());
     // The engine's frames are painted by its render widget, a Qt Quick widget.
