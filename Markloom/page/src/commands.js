@@ -94,20 +94,33 @@ export function toggleBlockquote(view) {
   return run(view, wrapIn(schema.nodes.blockquote));
 }
 
-// Inserts a block after the block that holds the selection and puts the
-// caret into it (or selects it when it cannot hold a caret).
+// Inserts a block after the top-level block that holds the selection and
+// puts the caret into it (or selects it when it cannot hold a caret). On an
+// empty line the new block takes that line's place: an empty paragraph left
+// above it would show a blank line the file does not have.
 function insertBlockAfterCurrent(view, node) {
   const { state } = view;
   const $from = state.selection.$from;
-  const depth = Math.max(1, Math.min($from.depth, 1));
-  const after = $from.depth === 0 ? state.selection.to : $from.after(depth);
-  const tr = state.tr.insert(after, node);
-  const inside = after + 1;
+  const tr = state.tr;
+  let at;
+  if (isEmptyLine($from)) {
+    at = $from.before(1);
+    tr.replaceWith(at, $from.after(1), node);
+  } else {
+    at = $from.depth === 0 ? state.selection.to : $from.after(1);
+    tr.insert(at, node);
+  }
+  const inside = at + 1;
   if (node.isTextblock) tr.setSelection(TextSelection.create(tr.doc, inside));
-  else if (node.isAtom) tr.setSelection(NodeSelection.create(tr.doc, after));
+  else if (node.isAtom) tr.setSelection(NodeSelection.create(tr.doc, at));
   else tr.setSelection(TextSelection.near(tr.doc.resolve(inside)));
   view.dispatch(tr.scrollIntoView());
   return true;
+}
+
+// Whether `$pos` is in an empty top-level paragraph.
+function isEmptyLine($pos) {
+  return $pos.depth === 1 && $pos.parent.type.name === 'paragraph' && $pos.parent.content.size === 0;
 }
 
 export function insertCodeBlock(view) {
@@ -117,6 +130,13 @@ export function insertCodeBlock(view) {
 export function insertHorizontalRule(view) {
   const { schema } = view.state;
   const tr = view.state.tr.replaceSelectionWith(schema.nodes.hr.create());
+  // With no text after it the rule ends up selected, and the next key would
+  // replace it: the caret goes into a new paragraph after the rule instead.
+  if (tr.selection instanceof NodeSelection && tr.selection.node.type === schema.nodes.hr) {
+    const after = tr.selection.to;
+    tr.insert(after, schema.nodes.paragraph.create());
+    tr.setSelection(TextSelection.create(tr.doc, after + 1));
+  }
   view.dispatch(tr.scrollIntoView());
   return true;
 }
@@ -170,6 +190,20 @@ export function tableCommand(view, name) {
   const command = tableCommands[name];
   if (!command || !isInTable(view.state)) return false;
   return run(view, command);
+}
+
+// Tab in a table's last cell adds a row, as "add row after" does, and puts
+// the caret in its first cell (elsewhere in a table Tab goes to the next cell).
+export function tabInLastCell(view, event) {
+  if (event.key !== 'Tab' || event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return false;
+  if (!view.editable || !isInTable(view.state) || !(view.state.selection instanceof TextSelection)) return false;
+  const rect = selectedRect(view.state);
+  if (rect.bottom !== rect.map.height || rect.right !== rect.map.width) return false;
+  tableCommand(view, 'tableAddRowAfter');
+  const { map, tableStart } = selectedRect(view.state);
+  const firstCell = tableStart + map.map[rect.map.height * map.width];
+  view.dispatch(view.state.tr.setSelection(TextSelection.near(view.state.doc.resolve(firstCell + 1))).scrollIntoView());
+  return true;
 }
 
 // Sets the alignment of every cell in the column(s) of the selection.

@@ -13,6 +13,8 @@ import { findPlugin } from './find.js';
 import { focusBlockPlugin } from './modes.js';
 import { typingPlugin } from './typing.js';
 import { taskItemKeys } from './task-items.js';
+import { downFromLastBlock, clickBelowLastBlock } from './note-end.js';
+import { tabInLastCell } from './commands.js';
 import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, screenHeight, jumpTo, WINDOWED_BLOCKS } from './viewport.js';
 import { linkKeysPlugin } from './links/link-keys.js';
 import { linkRetypingPlugin } from './links/link-retyping.js';
@@ -529,7 +531,12 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
   const doc = new MarkdownDocument(editor, pool);
   view.setProps({
     nodeViews: withStandIns(view.props.nodeViews ?? {}, editor.ctx.get(schemaCtx)),
-    handleKeyDown: (_view, event) => doc.endKey(event),
+    handleKeyDown: (_view, event) => doc.endKey(event) || downFromLastBlock(view, event) || tabInLastCell(view, event),
   });
+  // Before the editor's own handlers, which would put the caret where the
+  // pointer is.
+  root.ownerDocument.addEventListener('mousedown', (event) => {
+    if (clickBelowLastBlock(view, event, () => doc.loading)) event.stopPropagation();
+  }, true);
   return doc;
 }
