@@ -56,19 +56,29 @@ endfunction()
 # tessaryn_add_test(NAME SOURCES ... [LIBS ...] [LABELS ...])
 # A QtTest executable registered with CTest; runs headless (offscreen platform).
 function(tessaryn_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "X11" "" "SOURCES;LIBS;LABELS" ${ARGN})
     # Headers beside the test sources are added so that automoc sees their Q_OBJECTs.
     file(GLOB test_headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     add_executable(${name} ${ARG_SOURCES} ${test_headers})
     target_compile_options(${name} PRIVATE ${TESSARYN_WARNINGS})
     target_link_libraries(${name} PRIVATE Qt6::Test TestSupport ${ARG_LIBS})
     tessaryn_precompile(${name} ${ARG_SOURCES})
-    add_test(NAME ${name} COMMAND ${name})
+    # X11: the test runs on the X11 platform under a virtual display where there is one,
+    # so that the web engine follows the desktop's key bindings (Ctrl+K deletes to the
+    # end of the line there), as it does for users.
+    find_program(XVFB_RUN xvfb-run)
+    set(platform offscreen)
+    if(ARG_X11 AND XVFB_RUN)
+        add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1400x900x24" $<TARGET_FILE:${name}>)
+        set(platform xcb)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     # Each test gets its own XDG homes, so no test reads or writes the user's settings,
     # data or state, and tests running side by side do not share files.
     set(home "${CMAKE_CURRENT_BINARY_DIR}/${name}-home")
     file(MAKE_DIRECTORY "${home}")
-    set(env "QT_QPA_PLATFORM=offscreen"
+    set(env "QT_QPA_PLATFORM=${platform}"
         "XDG_CONFIG_HOME=${home}/config" "XDG_DATA_HOME=${home}/data"
         "XDG_STATE_HOME=${home}/state" "XDG_CACHE_HOME=${home}/cache")
     if("webengine" IN_LIST ARG_LABELS)
