@@ -37,7 +37,7 @@ function html(markdown) {
 }
 
 test('documents come back byte for byte when nothing was edited', () => {
-  const cases = [corpus, smoke, '', '\n\n', 'no newline at end', '# Only\n', 'a\r\nb\r\n', '[x]: /only-a-definition\n'];
+  const cases = [corpus, smoke, '', '\n\n', 'no newline at end', '# Only\n', 'a\r\nb\r\n', '[x]: /only-a-definition\n', '\uFEFF# Only\n', '\uFEFFa\r\nb\n'];
   for (const text of cases) {
     page.call('setMarkdown', text, '/tmp/doc.md', null);
     assert.equal(page.call('getMarkdown'), text, JSON.stringify(text.slice(0, 40)));

@@ -182,3 +182,31 @@ test('an edit in any block of the corpus keeps the rest of the document and its 
   assert.ok(edits > 700, `${edits} edits`);
   assert.deepEqual(failures, []);
 });
+
+test('a byte order mark is kept and every edit after it lands where it was made', async () => {
+  const bom = '\uFEFF';
+  const rows = [
+    // [input, actions, expected]
+    [`${bom}# Bom only\n\nFirst para.\n\nEDIT HERE.\n\nTail para.\n`, [['replace', 'EDIT HERE.', 'EDIT HERE. X'], ['replace', 'Tail', 'Last']], `${bom}# Bom only\n\nFirst para.\n\nEDIT HERE. X\n\nLast para.\n`],
+    [`${bom}# Bom\r\n\r\nFirst.\r\n\r\nEDIT HERE.\r\n`, [['replace', 'EDIT', 'EDITED'], ['keyAfter', 'First.', 'Enter'], ['typeHere', 'new']], `${bom}# Bom\r\n\r\nFirst.\r\n\r\nnew\r\n\r\nEDITED HERE.\r\n`],
+    [`${bom}# Mixed\r\n\r\nOne.\n\nTwo.\r\n`, [['replace', 'Two', 'Second']], `${bom}# Mixed\r\n\r\nOne.\n\nSecond.\r\n`],
+    // The first block itself: edited, then removed.
+    [`${bom}# Title\n\nBody.\n`, [['replace', 'Title', 'Heading']], `${bom}# Heading\n\nBody.\n`],
+    [`${bom}First.\n\nSecond.\n`, [['deleteBlock', 'First']], `${bom}Second.\n`],
+    [`${bom}---\ntitle: x\n---\n\nfoo\n`, [['replace', 'foo', 'bar']], `${bom}---\ntitle: x\n---\n\nbar\n`],
+    [bom, [['typeAt', 1, 'x']], `${bom}x`],
+  ];
+  for (const [input, actions, expected] of rows) {
+    assert.equal(run(input, actions), expected, `${JSON.stringify(input)} ${JSON.stringify(actions)}`);
+  }
+  // A long document is read in pieces: only the first starts with the mark.
+  const { waitFor } = await import('./support/page.mjs');
+  const body = Array.from({ length: 400 }, (_, i) => `Paragraph ${i} of the long text.`).join('\r\n\r\n');
+  const long = `${bom}# Long\r\n\r\n${body}\r\n`;
+  page.call('setMarkdown', long, '/tmp/long.md', null);
+  await waitFor(() => !page.win.Markloom.controller.doc.loading, 20000);
+  assert.equal(page.call('getMarkdown'), long);
+  steps.replace('Paragraph 0 of', 'Paragraph zero of');
+  steps.replace('Paragraph 399 of', 'Paragraph last of');
+  assert.equal(page.call('getMarkdown'), long.replace('Paragraph 0 of', 'Paragraph zero of').replace('Paragraph 399 of', 'Paragraph last of'));
+});

@@ -91,15 +91,20 @@ export function readMarkdown(markdown, { schema, remark, minChunk, origins = nul
   // Pieces read apart each need every definition of the whole text.
   const context = around ?? (pieces.length > 1 ? definitionsOfPieces(pieces, remark) : '');
   for (let c = 0; c < pieces.length; c++) {
-    const { text, shift } = withDefinitions(pieces[c], context);
+    // The parser skips a byte order mark without counting it in its offsets:
+    // it is left out here, so the offsets stay those of the text and the
+    // mark stays in the text before the first block.
+    const mark = pieces[c].startsWith(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.length : 0;
+    const piece = mark ? pieces[c].slice(mark) : pieces[c];
+    const { text, shift } = withDefinitions(piece, context);
     const own = (node) => {
       const offset = node.position?.start?.offset;
-      return offset === undefined || (offset >= shift && offset < shift + pieces[c].length);
+      return offset === undefined || (offset >= shift && offset < shift + piece.length);
     };
     const tree = remark.parse(text);
     collectDefinitions(tree, definitions, own);
     remark.runSync(tree, text);
-    for (const child of tree.children ?? []) if (own(child)) addChild(state, top, groups, child, starts[c] - shift);
+    for (const child of tree.children ?? []) if (own(child)) addChild(state, top, groups, child, starts[c] + mark - shift);
   }
   return { doc: state.build(), groups, definitions };
 }
@@ -116,6 +121,7 @@ function withDefinitions(piece, context) {
 }
 
 const FRONT_MATTER_START = /^---[ \t]*\r?\n/;
+const BYTE_ORDER_MARK = '\uFEFF';
 
 // The definitions of a document read in pieces, as Markdown lines: those of
 // every piece that may hold one.
