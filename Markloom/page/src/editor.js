@@ -406,8 +406,10 @@ export class MarkdownDocument {
     if (wanted && this.view.state.selection.eq(wanted.selection)) jumpTo(this.view, true, wanted.extend);
   }
 
-  // Replaces the content as one undoable change, keeping the selection where
-  // it can (an external change to the open file).
+  // Replaces the content as one undoable change (an external change to the
+  // open file, or another pane's text merged in). Only the stretch that
+  // differs is replaced: the blocks around it stay the same nodes, and a caret
+  // outside it stays where it was.
   replace(markdown) {
     this.loadGeneration++;
     this.endOnceRead = null;
@@ -419,9 +421,19 @@ export class MarkdownDocument {
     this.unsplit = '';
     const { doc, sources } = this.parse(String(markdown ?? ''));
     const { state } = this.view;
-    const tr = state.tr.replaceWith(0, state.doc.content.size, doc.content);
-    tr.setMeta('markloom.fromHost', true);
-    this.view.dispatch(tr);
+    const start = state.doc.content.findDiffStart(doc.content);
+    if (start !== null) {
+      let { a: endOld, b: endNew } = state.doc.content.findDiffEnd(doc.content);
+      // Where the change repeats text beside it, the two ends can pass the start.
+      const overlap = start - Math.min(endOld, endNew);
+      if (overlap > 0) {
+        endOld += overlap;
+        endNew += overlap;
+      }
+      const tr = state.tr.replace(start, endOld, doc.slice(start, endNew));
+      tr.setMeta('markloom.fromHost', true);
+      this.view.dispatch(tr);
+    }
     this.sources = rebind(sources, this.view.state.doc);
   }
 

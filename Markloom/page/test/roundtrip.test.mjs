@@ -210,3 +210,18 @@ test('a byte order mark is kept and every edit after it lands where it was made'
   steps.replace('Paragraph 399 of', 'Paragraph last of');
   assert.equal(page.call('getMarkdown'), long.replace('Paragraph 0 of', 'Paragraph zero of').replace('Paragraph 399 of', 'Paragraph last of'));
 });
+
+test('text replaced from outside keeps the caret and the untouched blocks where they were', () => {
+  page.call('setMarkdown', '# T\n\nOne.\n\nTwo.\n\nThree.\n', '/tmp/doc.md', null);
+  page.win.Markloom.controller.doc.selectRange(find('One.').to);
+  const before = view().state.doc;
+  page.call('replaceContent', '# T\n\nOne.\n\nTwo, changed.\n\nThree.\n\nFour.\n', '/tmp/doc.md');
+  assert.equal(view().state.doc.child(1), before.child(1), 'a block before the change is the same node');
+  steps.typeHere(' more');
+  assert.equal(page.call('getMarkdown'), '# T\n\nOne. more\n\nTwo, changed.\n\nThree.\n\nFour.\n');
+  // A caret after the change moves with its text.
+  page.win.Markloom.controller.doc.selectRange(find('Three.').to);
+  page.call('replaceContent', '# Title\n\nOne. more\n\nTwo, changed.\n\nThree.\n\nFour.\n', '/tmp/doc.md');
+  steps.typeHere('!');
+  assert.equal(page.call('getMarkdown'), '# Title\n\nOne. more\n\nTwo, changed.\n\nThree.!\n\nFour.\n');
+});
