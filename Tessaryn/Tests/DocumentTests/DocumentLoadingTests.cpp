@@ -59,7 +59,10 @@ void DocumentLoadingTests::loadRemovesWhatAKilledSaveLeftBehind()
 void DocumentLoadingTests::bytesSurviveALoadAndSaveRoundTrip_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF# Title\r\n");
+    QTest::newRow("byte order mark, CRLF") << QByteArray("\xEF\xBB\xBF# Title\r\n\r\nText.\r\n");
+    QTest::newRow("byte order mark, LF") << QByteArray("\xEF\xBB\xBF# Title\n\nText.\n");
+    QTest::newRow("byte order mark, mixed endings") << QByteArray("\xEF\xBB\xBF# Title\r\n\nText.\rMore.\n");
+    QTest::newRow("byte order mark only") << QByteArray("\xEF\xBB\xBF");
     QTest::newRow("no final newline, NUL, emoji") << QByteArray("a\0b \xF0\x9F\x98\x80", 9);
     QTest::newRow("empty") << QByteArray();
 }
