@@ -290,6 +290,103 @@ void DocumentSavingTests::twoDocumentsOnOneFile()
     QVERIFY(c->isModified());
 }
 
+void DocumentSavingTests::typingInTwoDocumentsOfOneFileKeepsBoth_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("merged"); // empty: the two changes conflict
+    QTest::newRow("different lines") << "# T\n\nOne.\n\nTwo.\n" << "# T\n\nOne. LEFT-C\n\nTwo.\n" << "# T\n\nOne.\n\nTwo. RIGHT-D\n"
+                                     << "# T\n\nOne. LEFT-C\n\nTwo. RIGHT-D\n";
+    QTest::newRow("neighbouring lines") << "a\nb\n" << "a1\nb\n" << "a\nb1\n" << "a1\nb1\n";
+    QTest::newRow("lines added at either end") << "a\nb\n" << "x\na\nb\n" << "a\nb\ny\n" << "x\na\nb\ny\n";
+    QTest::newRow("CRLF, no final newline") << "a\r\nb\r\nc" << "A\r\nb\r\nc" << "a\r\nb\r\nC" << "A\r\nb\r\nC";
+    QTest::newRow("byte order mark") << "\uFEFFa\nb\nc\n" << "\uFEFFa\nB\nc\n" << "\uFEFFa\nb\nC\n" << "\uFEFFa\nB\nC\n";
+    QTest::newRow("the same change in both") << "a\nb\n" << "a\nB\n" << "a\nB\n" << "a\nB\n";
+    QTest::newRow("same line") << "a\nb\n" << "a LEFT\nb\n" << "a RIGHT\nb\n" << "";
+    QTest::newRow("lines added at one place") << "a\nb\n" << "a\nL\nb\n" << "a\nR\nb\n" << "";
+    QTest::newRow("one removes the line the other edits") << "a\nb\nc\n" << "a\nc\n" << "a\nB\nc\n" << "";
+}
+
+void DocumentSavingTests::typingInTwoDocumentsOfOneFileKeepsBoth()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(QString, merged);
+    DocumentFixture fixture;
+    FakePage leftPage;
+    FakePage rightPage;
+    auto leftDocument = fixture.makeManager(leftPage);
+    auto rightDocument = fixture.makeManager(rightPage);
+    const QString path = fixture.write(QStringLiteral("alpha.md"), base.toUtf8());
+    QVERIFY(fixture.open(*leftDocument, path));
+    QVERIFY(fixture.open(*rightDocument, path));
+
+    // Typed in both panes; the left one is saved first, while the right one still holds its change.
+    leftPage.type(*leftDocument, left);
+    rightPage.type(*rightDocument, right);
+    QVERIFY(DocumentFixture::autosave(*leftDocument));
+    QCOMPARE(DocumentFixture::read(path), left.toUtf8());
+    QCOMPARE(rightPage.text, right);
+    QVERIFY(DocumentFixture::autosave(*rightDocument));
+
+    if (!merged.isEmpty()) {
+        // Both changes are saved and shown in both panes.
+        QCOMPARE(QString::fromUtf8(DocumentFixture::read(path)), merged);
+        QCOMPARE(rightPage.text, merged);
+        QCOMPARE(leftPage.text, merged);
+        QVERIFY(!leftDocument->isModified());
+        QVERIFY(!rightDocument->isModified());
+        QVERIFY(!rightDocument->showExternalChangeAlert());
+        return;
+    }
+    // The same lines changed: nothing is written until the user answers, as for another program's change.
+    QVERIFY(rightDocument->showExternalChangeAlert());
+    QCOMPARE(DocumentFixture::read(path), left.toUtf8());
+    QCOMPARE(rightPage.text, right);
+    QVERIFY(rightDocument->isModified());
+    // Keep Mine: the right pane's text is written, and the left one's stays a version.
+    rightDocument->answerExternalChange(DocumentPrompter::ExternalChangeAnswer::keepMine);
+    QTRY_COMPARE(DocumentFixture::read(path), right.toUtf8());
+    QTRY_COMPARE(leftPage.text, right);
+    QByteArrayList kept;
+    for (const auto &version : fixture.versions.versions(path))
+        kept << DocumentFixture::read(version.storedPath);
+    QVERIFY2(kept.contains(left.toUtf8()), kept.join('|').constData());
+}
+
+void DocumentSavingTests::mergeWaitsForEditsMadeDuringThePull()
+{
+    DocumentFixture fixture;
+    FakePage leftPage;
+    FakePage rightPage;
+    auto leftDocument = fixture.makeManager(leftPage);
+    auto rightDocument = fixture.makeManager(rightPage);
+    const QString path = fixture.write(QStringLiteral("alpha.md"), "a\nb\nc\n");
+    QVERIFY(fixture.open(*leftDocument, path));
+    QVERIFY(fixture.open(*rightDocument, path));
+    leftPage.type(*leftDocument, QStringLiteral("A\nb\nc\n"));
+    rightPage.type(*rightDocument, QStringLiteral("a\nb\nC\n"));
+    QVERIFY(DocumentFixture::autosave(*leftDocument));
+
+    // The right page is typed in again while its text is on the way: the merged text
+    // would lose that keystroke, so it is neither shown nor written yet.
+    rightPage.deferPulls = true;
+    bool saved = false;
+    QVERIFY(rightDocument->autoSaveIfNeeded([&saved] { saved = true; }));
+    rightPage.type(*rightDocument, QStringLiteral("a\nb\nC!\n"));
+    rightPage.deferPulls = false;
+    rightPage.answerPendingPulls();
+    QVERIFY(saved);
+    QCOMPARE(rightPage.text, QStringLiteral("a\nb\nC!\n"));
+    QCOMPARE(DocumentFixture::read(path), QByteArray("A\nb\nc\n"));
+    // The next save merges the newer text.
+    QTRY_COMPARE(DocumentFixture::read(path), QByteArray("A\nb\nC!\n"));
+    QCOMPARE(rightPage.text, QStringLiteral("A\nb\nC!\n"));
+    QCOMPARE(leftPage.text, QStringLiteral("A\nb\nC!\n"));
+}
+
 void DocumentSavingTests::saveQuestionAnswers()
 {
     DocumentFixture fixture;

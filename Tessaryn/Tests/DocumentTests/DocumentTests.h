@@ -52,6 +52,9 @@ private slots:
     void steadyTypingIsSavedWithinTheLongestWait();
     void failedSaveIsRetriedUntilItSucceeds();
     void twoDocumentsOnOneFile();
+    void typingInTwoDocumentsOfOneFileKeepsBoth_data();
+    void typingInTwoDocumentsOfOneFileKeepsBoth();
+    void mergeWaitsForEditsMadeDuringThePull();
     void saveQuestionAnswers();
     void draftSaveUsesTheTitleAndMovesTheTab();
     void restoredVersionReloadsWithoutAsking();

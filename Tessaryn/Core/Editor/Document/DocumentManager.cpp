@@ -239,6 +239,7 @@ void DocumentManager::adoptFileText(const QString &text)
     ++d->m_documentGeneration;
     setCurrentDocument(MarkdownDocument{text});
     d->m_lastSavedText = text;
+    d->m_mergeBase.reset();
     setModified(false);
 }
 
@@ -277,6 +278,7 @@ void DocumentManager::newDocument(const QUrl &url)
     const QString initial = d->m_settings.prefillHeading() ? QStringLiteral("# \n") : QString();
     setCurrentDocument(MarkdownDocument{initial});
     d->m_lastSavedText.reset();
+    d->m_mergeBase.reset();
     setDocumentURL(url);
     setModified(false);
     setDraftTitle(std::nullopt);
@@ -296,6 +298,7 @@ void DocumentManager::closeDocument()
     ++d->m_documentGeneration;
     setCurrentDocument(std::nullopt);
     d->m_lastSavedText.reset();
+    d->m_mergeBase.reset();
     setDocumentURL(std::nullopt);
     setDraftTitle(std::nullopt);
     d->m_fileMissing = false;

@@ -175,6 +175,9 @@ private:
     DocumentPrompter &prompter();
 
     std::optional<DocumentError> writeStep(const QString &path, const QString &text, quint64 editsAtPull);
+    // The text a save writes: the page's, merged with what another document wrote to
+    // the file meanwhile. None when nothing is written now.
+    std::optional<QString> textToWrite(const QString &path, const QString &pageText, quint64 editsAtPull);
     void reportWriteFailure(const DocumentError &error, SaveReason reason);
     void handleWrite(const DocumentWrite &write);
 
@@ -186,6 +189,9 @@ private:
     void handleAtomicReplace(const QString &path, int attempt, const std::optional<QString> &movedTo);
     void followMove(const QString &from, const QString &to);
     void checkForExternalChange(const QString &path);
+    // Applies the user's policy for a file changed under unsaved or shown text; true
+    // when the local text stays to be written.
+    bool applyExternalChangePolicy(const QString &path);
     void discardLocalChangesAndReload(const QString &path);
 
     friend class DocumentManagerPrivate;

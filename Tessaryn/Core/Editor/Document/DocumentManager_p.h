@@ -40,6 +40,10 @@ public:
     bool m_awaitingFile = false;
     bool m_fileMissing = false;
     bool m_writeFailureShown = false;
+    // The last text this document shared with its file, kept when another document
+    // wrote the file while this one held unsaved changes: the next save merges both
+    // changes from it.
+    std::optional<QString> m_mergeBase;
 };
 
 } // namespace Tessaryn

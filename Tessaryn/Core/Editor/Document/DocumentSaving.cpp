@@ -3,6 +3,7 @@
 #include "Core/Editor/Document/DocumentManager_p.h"
 
 #include "Core/Editor/Document/DocumentServices.h"
+#include "Core/Editor/Document/LineMerge.h"
 #include "Core/Editor/Document/VersionStore.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/AtomicFileWriter.h"
@@ -85,9 +86,15 @@ void DocumentManager::pullAndSave(std::function<void()> done, SaveReason reason)
             done();
             return;
         }
+        const QString path = file->toLocalFile();
+        const std::optional<QString> toWrite = self->textToWrite(path, *text, edits);
+        if (!toWrite) {
+            done();
+            return;
+        }
         // What the page held at this pull is what a reloaded page gets back.
-        self->setCurrentDocument(MarkdownDocument{*text}, edits);
-        if (const std::optional<DocumentError> error = self->writeStep(file->toLocalFile(), *text, edits))
+        self->setCurrentDocument(MarkdownDocument{*toWrite}, edits);
+        if (const std::optional<DocumentError> error = self->writeStep(path, *toWrite, edits))
             self->reportWriteFailure(*error, reason);
         done();
     });
@@ -102,6 +109,7 @@ std::optional<DocumentError> DocumentManager::writeStep(const QString &path, con
         return error;
     }
     d->m_lastSavedText = text;
+    d->m_mergeBase.reset();
     followOwnReplacement(path);
     d->m_writeFailureShown = false;
     d->m_autoSaveTimer.saved();
@@ -113,6 +121,33 @@ std::optional<DocumentError> DocumentManager::writeStep(const QString &path, con
         scheduleAutoSave(); // the page changed during the save: its newer text is still due
     }
     return std::nullopt;
+}
+
+std::optional<QString> DocumentManager::textToWrite(const QString &path, const QString &pageText, quint64 editsAtPull)
+{
+    if (!d->m_mergeBase)
+        return pageText;
+    const QString written = d->m_lastSavedText.value_or(QString());
+    const std::optional<QString> merged = LineMerge::merge(*d->m_mergeBase, pageText, written);
+    if (!merged) {
+        // Both changed the same lines: the user decides, as for another program's change.
+        if (!applyExternalChangePolicy(path))
+            return std::nullopt;
+        d->m_mergeBase.reset();
+        return pageText;
+    }
+    if (*merged != pageText) {
+        // The page shows the merged text before it is written. Edits it reported after
+        // this pull would be lost by that: the merge waits for the next save.
+        if (d->m_editCount != editsAtPull) {
+            if (!d->m_autoSaveTimer.isActive())
+                scheduleAutoSave();
+            return std::nullopt;
+        }
+        if (replaceContentHandler)
+            replaceContentHandler(*merged, path);
+    }
+    return merged;
 }
 
 void DocumentManager::reportWriteFailure(const DocumentError &error, SaveReason reason)
@@ -173,13 +208,17 @@ void DocumentManager::handleWrite(const DocumentWrite &write)
     const std::optional<QUrl> file = fileURL();
     if (!file || *file != write.url)
         return;
+    const std::optional<QString> common = d->m_lastSavedText;
     d->m_lastSavedText = write.text;
     followOwnReplacement(file->toLocalFile());
     if (d->m_suppressReloadFromOwnSave)
         return;
     if (hasUnsavedChanges()) {
-        // Unsaved changes win and will be written over the other document's text:
-        // keep that text as a version so it can be brought back.
+        // Both documents changed the text: the next save here merges the two changes
+        // from the last text they shared. The other document's text is kept as a
+        // version too, for the case the user settles a conflict with their own.
+        if (!d->m_mergeBase)
+            d->m_mergeBase = common.value_or(QString());
         d->m_versions.snapshot(file->toLocalFile(), true);
         return;
     }
@@ -239,7 +278,12 @@ void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
                 done(self && self->fileURL().has_value());
                 return;
             }
-            if (const std::optional<DocumentError> error = manager.writeStep(file->toLocalFile(), text, edits)) {
+            const std::optional<QString> toWrite = manager.textToWrite(file->toLocalFile(), text, edits);
+            if (!toWrite) {
+                done(false);
+                return;
+            }
+            if (const std::optional<DocumentError> error = manager.writeStep(file->toLocalFile(), *toWrite, edits)) {
                 manager.reportWriteFailure(*error, SaveReason::userSave);
                 done(false);
                 return;

@@ -118,17 +118,23 @@ void DocumentManager::checkForExternalChange(const QString &path)
         return;
     }
     d->m_versions.snapshot(path, true);
+    applyExternalChangePolicy(path);
+}
+
+bool DocumentManager::applyExternalChangePolicy(const QString &path)
+{
     // The policy holds for documents without changes too: only "reload" replaces the
     // page's text unasked.
     const QString policy = d->m_settings.externalChangePolicy();
     if (policy == QLatin1String("reload")) {
         discardLocalChangesAndReload(path);
-    } else if (policy == QLatin1String("keepLocal")) {
-        return;
-    } else {
-        d->m_autoSaveTimer.stop();
-        setShowExternalChangeAlert(true);
+        return false;
     }
+    if (policy == QLatin1String("keepLocal"))
+        return true;
+    d->m_autoSaveTimer.stop();
+    setShowExternalChangeAlert(true);
+    return false;
 }
 
 void DocumentManager::discardLocalChangesAndReload(const QString &path)
@@ -181,6 +187,7 @@ void DocumentManager::answerExternalChange(DocumentPrompter::ExternalChangeAnswe
         reloadExternalChange(true);
         break;
     case DocumentPrompter::ExternalChangeAnswer::keepMine:
+        d->m_mergeBase.reset(); // the user's text replaces the other document's
         scheduleAutoSave();
         break;
     }
