@@ -22,6 +22,7 @@ private slots:
     void retentionExpiresOldVersions_data();
     void retentionExpiresOldVersions();
     void holdsVersionRecognisesARestoredFile();
+    void restoreNeverMakesAFileThatIsGone();
     void newestCacheLooksUpOnce();
 };
 

@@ -4,6 +4,8 @@
 
 #include "Platform/AtomicFileWriter.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace Tessaryn;
@@ -160,6 +162,28 @@ void VersionStoreTests::holdsVersionRecognisesARestoredFile()
     QVERIFY(fixture.versions.replaceItem(fixture.path(QStringLiteral("c.md")),
                                          fixture.versions.versions(fixture.path(QStringLiteral("c.md"))).first()));
     QVERIFY(fixture.versions.holdsVersion(QStringLiteral("cafe\u0301"), fixture.path(QStringLiteral("c.md"))));
+}
+
+void VersionStoreTests::restoreNeverMakesAFileThatIsGone()
+{
+    DocumentFixture fixture;
+    const QString a = fixture.write(QStringLiteral("a.md"), "old text");
+    fixture.versions.snapshot(a, true);
+    const Platform::FileVersion version = fixture.versions.versions(a).first();
+    fixture.write(QStringLiteral("a.md"), "new text");
+
+    // Renamed: the history goes with the file, and a restore under the old name makes nothing.
+    const QString c = fixture.path(QStringLiteral("c.md"));
+    QVERIFY(QFile::rename(a, c));
+    QVERIFY(!fixture.versions.restore(a, version));
+    QVERIFY(!QFileInfo::exists(a));
+    QVERIFY(fixture.versions.restore(c, version));
+    QCOMPARE(DocumentFixture::read(c), QByteArray("old text"));
+
+    // Deleted: nothing is made either.
+    QVERIFY(QFile::remove(c));
+    QVERIFY(!fixture.versions.restore(c, version));
+    QVERIFY(!QFileInfo::exists(c));
 }
 
 void VersionStoreTests::newestCacheLooksUpOnce()

@@ -157,6 +157,8 @@ signals:
     void isReadOnlyChanged();
     void draftTitleChanged();
     void showExternalChangeAlertChanged();
+    // The document followed its file to a new path (a rename or move).
+    void fileMoved(const QString &fromPath, const QString &toPath);
 
 private:
     // `editsIncluded`: the edit count the text reflects (page text pulled earlier may

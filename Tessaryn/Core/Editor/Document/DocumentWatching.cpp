@@ -202,6 +202,7 @@ void DocumentManager::presentExternalChangeQuestion()
 
 void DocumentManager::handleFileRenamed(const QUrl &newURL)
 {
+    const std::optional<QUrl> before = fileURL();
     stopWatchingFile();
     QUrl address = newURL;
     if (d->m_documentURL && d->m_documentURL->hasFragment())
@@ -211,6 +212,8 @@ void DocumentManager::handleFileRenamed(const QUrl &newURL)
     startWatchingFile(newURL.toLocalFile());
     if (hasUnsavedChanges())
         scheduleAutoSave();
+    if (before && before->toLocalFile() != newURL.toLocalFile())
+        emit fileMoved(before->toLocalFile(), newURL.toLocalFile());
 }
 
 } // namespace Tessaryn

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -252,6 +253,9 @@ bool VersionStore::replaceItem(const QString &path, const Platform::FileVersion 
 
 bool VersionStore::restore(const QString &path, const Platform::FileVersion &version)
 {
+    // A file renamed, moved or deleted since is not made again under its old name.
+    if (!QFileInfo(path).isFile())
+        return false;
     snapshot(path, true);
     return replaceItem(path, version);
 }

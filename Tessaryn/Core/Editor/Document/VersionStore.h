@@ -84,7 +84,7 @@ public:
     // Writes the version over the file and gives it the version's date.
     bool replaceItem(const QString &path, const Platform::FileVersion &version, QString *error = nullptr) const;
     // Brings a version of the file back: the file's current text is kept as a version
-    // first, then the version is written over it.
+    // first, then the version is written over it. False when no file is at the path.
     bool restore(const QString &path, const Platform::FileVersion &version);
 
     NewestVersionCache &newest() { return *m_newest; }
