@@ -55,7 +55,10 @@ void WindowReveal::check()
         // The window is looked through again once this editor shows its document, or is
         // closed before it does: editors opened meanwhile are found then.
         connect(pane, &EditorPaneView::documentShown, this, &WindowReveal::check, Qt::UniqueConnection);
-        connect(pane, &QObject::destroyed, this, &WindowReveal::check, Qt::UniqueConnection);
+        // `destroyed` comes while the pane is half torn down, still among the window's
+        // children: the window is looked through once it is gone.
+        connect(pane, &QObject::destroyed, this, &WindowReveal::check,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
         return;
     }
     reveal();
