@@ -1,4 +1,5 @@
 #include "App/AppController.h"
+#include "Shell/LaunchCommandLine.h"
 #include "Shell/QuietStart.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/TessarynApplication.h"
@@ -7,29 +8,25 @@
 #include "Platform/AppIdentity.h"
 #include "Platform/LaunchTrace.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 
 int main(int argc, char **argv)
 {
     Platform::LaunchTrace::mark("main");
-    // Only the application's own log lines on the console.
-    Tessaryn::QuietStart::install();
-    Tessaryn::registerSchemes(); // the web engine needs its schemes before the application exists
-    Tessaryn::TessarynApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(Platform::appName));
     QApplication::setOrganizationName(QLatin1String(Platform::appName));
     QApplication::setApplicationVersion(QStringLiteral(TESSARYN_VERSION));
     QApplication::setDesktopFileName(QLatin1String(Platform::appIdentifier));
+    // --help and --version answer before anything needs a display.
+    Tessaryn::LaunchCommandLine commandLine;
+    commandLine.answerInformationRequest(argc, argv);
+    // Only the application's own log lines on the console.
+    Tessaryn::QuietStart::install();
+    Tessaryn::registerSchemes(); // the web engine needs its schemes before the application exists
+    Tessaryn::TessarynApplication app(argc, argv);
     Platform::LaunchTrace::mark("application");
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A Markdown editor"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Markdown files to open."), QStringLiteral("[files…]"));
-    parser.process(app);
-    const QList<QUrl> files = Tessaryn::SingleInstance::localFiles(parser.positionalArguments(), QDir::currentPath());
+    const QList<QUrl> files = Tessaryn::SingleInstance::localFiles(commandLine.files(app), QDir::currentPath());
 
     // One running instance per user: a later launch hands its files over and ends;
     // it never runs beside an instance that does not answer.
