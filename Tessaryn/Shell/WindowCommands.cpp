@@ -246,7 +246,7 @@ void WindowCommands::addEditCommands()
             [](const FocusedValues &values) { return TessarynCommands::availableFind(values) != nullptr; });
     }
     add(
-        QStringLiteral("edit.settings"), tr("Settings…"), QKeySequence::Preferences,
+        QStringLiteral("edit.settings"), tr("Settings…"), keys(',', command), // the desktop may name no Preferences key
         [this](const FocusedValues &) {
             if (m_hooks.showSettings)
                 m_hooks.showSettings();

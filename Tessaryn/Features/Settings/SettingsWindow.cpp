@@ -4,7 +4,9 @@
 #include "Features/Settings/SettingsView.h"
 #include "Markloom/Settings/SettingsStore.h"
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -32,6 +34,23 @@ SettingsWindow::SettingsWindow(const Services &services, QWidget *parent)
     layout->addWidget(m_tabs);
     setMinimumSize(700, 560);
     resize(780, 720);
+
+    // The window has no menu bar: Quit's key works here through an action of its own.
+    if (services.quit) {
+        auto *quit = new QAction(this);
+        quit->setShortcut(QKeySequence::Quit);
+        connect(quit, &QAction::triggered, this, [quitApp = services.quit] { quitApp(); });
+        addAction(quit);
+    }
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 SettingsWindow *SettingsWindow::current()

@@ -22,6 +22,7 @@ public:
         AppSettings *appSettings = nullptr;                // the application's settings when absent
         Markloom::SettingsStore *settings = nullptr;       // the shared settings store when absent
         std::function<void()> restartApp;                  // "Restart Now" (AppRelauncher::requestRestart)
+        std::function<void()> quit;                        // the application's Quit, for its key here
     };
 
     explicit SettingsWindow(const Services &services, QWidget *parent = nullptr);
@@ -32,6 +33,10 @@ public:
     static SettingsWindow *current();
 
     SettingsView *tabs() const { return m_tabs; }
+
+protected:
+    // Escape closes the window, as it closes a dialog, once no control in it took the key.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     SettingsView *m_tabs;

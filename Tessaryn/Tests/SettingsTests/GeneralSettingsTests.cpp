@@ -12,6 +12,7 @@
 #include "Platform/Updater.h"
 #include "Platform/UserDefaults.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -248,6 +249,28 @@ void GeneralSettingsTests::settingsWindowTabs()
     QCOMPARE(window->tabs()->tabText(0), "General");
     QVERIFY(window->minimumWidth() >= 700);
     window->close();
+    QTRY_VERIFY(!SettingsWindow::current());
+}
+
+void GeneralSettingsTests::settingsWindowKeys()
+{
+    DefaultsRig rig;
+    SettingsWindow::Services services;
+    services.appSettings = &rig.appSettings;
+    services.settings = &rig.settings;
+    int quits = 0;
+    services.quit = [&quits] { ++quits; };
+    SettingsWindow *window = SettingsWindow::show(services);
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+
+    // Quit's key reaches the application from this window too; the window stays.
+    QTest::keyClick(focused, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(quits, 1);
+    QVERIFY(SettingsWindow::current());
+    // Escape closes it, from whichever control has the focus.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
     QTRY_VERIFY(!SettingsWindow::current());
 }
 

@@ -37,6 +37,7 @@ private slots:
     void startupLanguage();
     void restartWaitsForTheConfirmedQuit();
     void settingsWindowTabs();
+    void settingsWindowKeys();
     void updateItemFollowsTheUpdater();
     void textsNameNoOtherPlatform();
 };

@@ -97,6 +97,9 @@ void MenuTests::menusAndShortcuts()
     QCOMPARE(item(bar, "file.closeTab")->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
     QCOMPARE(item(bar, "file.closeWindow")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+W")));
     QCOMPARE(item(bar, "window.selectTab9")->shortcut(), QKeySequence(QStringLiteral("Ctrl+9")));
+    // Settings and Quit have keys on every desktop, also where the desktop names none for them.
+    QCOMPARE(item(bar, "edit.settings")->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
+    QCOMPARE(item(bar, "file.quit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     QCOMPARE(item(bar, "edit.find")->text(), QStringLiteral("Find…"));
     QCOMPARE(item(bar, "file.quickOpen")->text(), QStringLiteral("Quick Open..."));
     for (const char *standard : {"edit.undo", "edit.cut", "edit.copy", "edit.paste", "edit.selectAll", "edit.settings",
