@@ -14,7 +14,6 @@
 #include "UI/Editor/Media/MediaSettingsSheet.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
 
 namespace Tessaryn {
@@ -81,11 +80,7 @@ void WorkspaceTreeWiring::configure(Zorvel::WorkspaceTree &tree) const
         if (!manager)
             return;
         manager->openFileInFocusedTab(url);
-        // The editor takes the keyboard once its tab is in place.
-        QTimer::singleShot(0, manager, [manager] {
-            if (manager)
-                manager->focusActiveTab();
-        });
+        manager->focusActiveTabLater();
     });
 }
 

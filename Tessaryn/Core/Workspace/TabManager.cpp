@@ -255,6 +255,11 @@ void TabManager::focusActiveTab()
         context->makeWebViewFirstResponder();
 }
 
+void TabManager::focusActiveTabLater()
+{
+    QTimer::singleShot(0, this, &TabManager::focusActiveTab);
+}
+
 void TabManager::recordOpen(const QUrl &url, PanorelController &in)
 {
     if (!url.isLocalFile())

@@ -71,6 +71,9 @@ public:
     // pane), whatever that shows; the open is recorded when the tab was made.
     void openInNewTab(const QUrl &url, const std::optional<Panorel::PaneID> &pane = std::nullopt);
     void focusActiveTab();
+    // The same on the next turn of the event loop, once a tab just opened is in place;
+    // an editor made for it takes the focus itself when its page is ready.
+    void focusActiveTabLater();
     void recordOpen(const QUrl &url, Panorel::PanorelController &in);
     void selectSpace(const QUuid &space);
     void dropSpace(const QUuid &space);
