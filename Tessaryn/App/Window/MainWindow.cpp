@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -23,7 +25,11 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
     , m_focusedValues(environment.focusedValues)
 {
     setObjectName(QStringLiteral("MainWindow"));
-    resize(TessarynApp::defaultWindowWidth, TessarynApp::defaultWindowHeight);
+    // Never larger than the screen, whatever its scale; decorations are fitted once shown.
+    QSize size(TessarynApp::defaultWindowWidth, TessarynApp::defaultWindowHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
     // The toolbar is there before the content, whose background sets its icon size.
     m_toolBar = makeToolBar();
     const QPointer<ThemeManager> themeManager = environment.themeManager;

@@ -235,8 +235,9 @@ void OwnedRestorationCoordinator::adopt(RestorableWindow *window, const QUuid &w
 
     const std::optional<WindowSession> record = d->store->window(windowID);
     if (record && record->frame && !window->isFullScreen()) {
-        // A frame saved on a screen that is gone would open the window out of reach.
-        window->setFrame(WindowFramePlacement::onScreen(*record->frame, window->screens(), window->primaryScreen()));
+        // A frame saved on a screen that is gone, or larger than its screen is now, would
+        // open the window out of reach.
+        window->setFrame(WindowFramePlacement::onScreen(*record->frame, window->screens()));
     }
 
     // Installed after the frame is applied, so applying it writes nothing.

@@ -15,15 +15,15 @@ class RestorableWindow : public QObject {
 public:
     using QObject::QObject;
 
-    // The frame in screen coordinates, window decorations included.
+    // The frame in screen coordinates, window decorations included; a maximized window's
+    // frame is its screen's area, and a frame that covers a screen's area is shown maximized.
     virtual QRectF frame() const = 0;
     virtual void setFrame(const QRectF &frame) = 0;
     virtual bool isFullScreen() const = 0;
     virtual bool isActive() const = 0;
     virtual void toggleFullScreen() = 0;
-    // Available geometry of every attached screen, and of the primary one.
+    // Available geometry of every attached screen.
     virtual QList<QRectF> screens() const = 0;
-    virtual QRectF primaryScreen() const = 0;
 
 signals:
     void moved();

@@ -65,8 +65,10 @@ private slots:
     void rewritingATreeUpdatesInPlace();
     void assemblyEdgeCases_data();
     void assemblyEdgeCases();
-    void frameOffEveryScreenMovesToPrimary_data();
-    void frameOffEveryScreenMovesToPrimary();
+    void frameOffTheScreensMovesOntoTheNearest_data();
+    void frameOffTheScreensMovesOntoTheNearest();
+    void frameCoveringAScreenIsMaximized_data();
+    void frameCoveringAScreenIsMaximized();
 };
 
 class LegacyImportTests : public QObject {

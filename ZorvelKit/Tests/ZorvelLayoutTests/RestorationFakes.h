@@ -35,8 +35,7 @@ public:
     bool isFullScreen() const override { return fullScreen; }
     bool isActive() const override { return active; }
     void toggleFullScreen() override;
-    QList<QRectF> screens() const override { return {primaryScreen()}; }
-    QRectF primaryScreen() const override { return QRectF(0, 0, 1920, 1080); }
+    QList<QRectF> screens() const override { return {QRectF(0, 0, 1920, 1080)}; }
 
     // A user move or resize to `frame`.
     void moveTo(const QRectF &frame);

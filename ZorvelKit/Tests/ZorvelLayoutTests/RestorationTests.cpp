@@ -187,8 +187,8 @@ void RestorationTests::adoptionAppliesStoredFrame_data()
     const QRectF current(10, 10, 500, 400);
     QTest::newRow("stored frame applied") << std::optional(QRectF(100, 100, 800, 600)) << false
                                           << QRectF(100, 100, 800, 600) << std::optional(QRectF(100, 100, 800, 600));
-    QTest::newRow("frame on no screen comes back onto the primary one")
-        << std::optional(QRectF(5000, 5000, 3000, 600)) << false << QRectF(0, 240, 1920, 600)
+    QTest::newRow("frame on no screen comes back onto the nearest one, at its nearest edge")
+        << std::optional(QRectF(5000, 5000, 3000, 600)) << false << QRectF(0, 480, 1920, 600)
         << std::optional(QRectF(5000, 5000, 3000, 600));
     QTest::newRow("no stored frame: the current one is recorded")
         << std::optional<QRectF>() << false << current << std::optional(current);

@@ -201,20 +201,42 @@ void WindowSessionTests::assemblyEdgeCases()
     QCOMPARE(describe(WindowSessionStore::assemble(splits, panes, tabs)), expected);
 }
 
-void WindowSessionTests::frameOffEveryScreenMovesToPrimary_data()
+void WindowSessionTests::frameOffTheScreensMovesOntoTheNearest_data()
 {
+    // Two screens side by side; the second is shorter.
     QTest::addColumn<QRectF>("stored");
     QTest::addColumn<QRectF>("applied");
     QTest::newRow("on the primary screen") << QRectF(100, 100, 800, 600) << QRectF(100, 100, 800, 600);
-    QTest::newRow("partly on the second screen") << QRectF(1800, 50, 800, 600) << QRectF(1800, 50, 800, 600);
-    QTest::newRow("on no screen") << QRectF(5000, 0, 800, 600) << QRectF(560, 240, 800, 600);
-    QTest::newRow("on no screen and too large") << QRectF(-5000, 0, 3000, 2000) << QRectF(0, 0, 1920, 1080);
+    QTest::newRow("across both screens") << QRectF(1800, 50, 800, 600) << QRectF(1800, 50, 800, 600);
+    QTest::newRow("filling the primary screen") << QRectF(0, 0, 1920, 1080) << QRectF(0, 0, 1920, 1080);
+    QTest::newRow("right of every screen") << QRectF(5000, 0, 800, 600) << QRectF(2400, 0, 800, 600);
+    QTest::newRow("left of every screen and too large") << QRectF(-5000, 0, 3000, 2000) << QRectF(0, 0, 1920, 1080);
+    QTest::newRow("title bar above the screen") << QRectF(200, -20, 800, 600) << QRectF(200, 0, 800, 600);
+    QTest::newRow("below the shorter screen") << QRectF(2000, 900, 800, 600) << QRectF(2000, 424, 800, 600);
+    QTest::newRow("taller than its screen") << QRectF(100, 40, 1500, 1140) << QRectF(100, 0, 1500, 1080);
 }
 
-void WindowSessionTests::frameOffEveryScreenMovesToPrimary()
+void WindowSessionTests::frameOffTheScreensMovesOntoTheNearest()
 {
     QFETCH(QRectF, stored);
     QFETCH(QRectF, applied);
-    const QRectF primary(0, 0, 1920, 1080);
-    QCOMPARE(WindowFramePlacement::onScreen(stored, {primary, QRectF(1920, 0, 1280, 1024)}, primary), applied);
+    QCOMPARE(WindowFramePlacement::onScreen(stored, {QRectF(0, 0, 1920, 1080), QRectF(1920, 0, 1280, 1024)}), applied);
+}
+
+void WindowSessionTests::frameCoveringAScreenIsMaximized_data()
+{
+    QTest::addColumn<QRectF>("frame");
+    QTest::addColumn<bool>("covers");
+    QTest::newRow("the primary screen") << QRectF(0, 0, 1920, 1080) << true;
+    QTest::newRow("the second screen") << QRectF(1920, 0, 1280, 1024) << true;
+    QTest::newRow("a pixel short after rounding") << QRectF(0, 0, 1919, 1080) << true;
+    QTest::newRow("a window on it") << QRectF(0, 0, 1900, 1000) << false;
+    QTest::newRow("across both") << QRectF(0, 0, 3200, 1080) << false;
+}
+
+void WindowSessionTests::frameCoveringAScreenIsMaximized()
+{
+    QFETCH(QRectF, frame);
+    QFETCH(bool, covers);
+    QCOMPARE(WindowFramePlacement::coversScreen(frame, {QRectF(0, 0, 1920, 1080), QRectF(1920, 0, 1280, 1024)}), covers);
 }
