@@ -36,10 +36,17 @@ protected:
     }
 };
 
+// An icon-only button tells a screen reader what its tooltip tells the eye.
+void describeIconButton(QToolButton *button, const QString &tooltip)
+{
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+}
+
 void setUpIconButton(QToolButton *button, const QString &symbol, const QString &tooltip)
 {
     button->setIcon(Platform::SymbolIcons::icon(symbol));
-    button->setToolTip(tooltip);
+    describeIconButton(button, tooltip);
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
@@ -91,6 +98,8 @@ AppToolbar::AppToolbar(Inputs inputs, QWidget *parent) : QWidget(parent), m_inpu
             m_inputs.onCopyRichText();
     });
     m_export = menuButton(QStringLiteral("square.and.arrow.up"), QString(), exportMenu, this);
+    // No tooltip over the export menu, but a name for those who cannot see its symbol.
+    m_export->setAccessibleName(tr("Export"));
 
     // The outline is the only kind of trailing panel, so its selector is always the active one.
     m_panelSelector = iconButton(QStringLiteral("list.bullet.indent"), tr("Outline"), this);
@@ -119,7 +128,7 @@ void AppToolbar::refresh()
 {
     const bool open = m_inputs.trailingPanelOpen && m_inputs.trailingPanelOpen();
     m_panelSelector->setVisible(open);
-    m_toggle->setToolTip(open ? tr("Hide Sidebar") : tr("Show Sidebar"));
+    describeIconButton(m_toggle, open ? tr("Hide Sidebar") : tr("Show Sidebar"));
 }
 
 void AppToolbar::buildOptionsMenu(QMenu &menu) const

@@ -43,6 +43,7 @@ private slots:
     void dropConflictAlertClearsTheConflict();
     void revealShowsTheSidebarAndSelectsTheFile();
     void sidebarAndTrailingPanelToggle();
+    void iconButtonsHaveAccessibleNames();
     void openPanelAddsFoldersAndOpensFiles();
     void removingTheActiveWorkspaceMovesTheWindow();
     void windowAppearsWithItsFirstDocument_data();

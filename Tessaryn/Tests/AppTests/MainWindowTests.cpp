@@ -568,6 +568,32 @@ void MainWindowTests::sidebarAndTrailingPanelToggle()
     QVERIFY(f.window->content().trailingPanel()->isVisible());
 }
 
+void MainWindowTests::iconButtonsHaveAccessibleNames()
+{
+    WindowFixture f;
+    f.show();
+    const auto name = [](QWidget *widget) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    const auto check = [&] {
+        for (QToolButton *button : f.window->findChildren<QToolButton *>()) {
+            if (!button->isVisibleTo(f.window.get()) || button->toolButtonStyle() != Qt::ToolButtonIconOnly)
+                continue;
+            // A screen reader says what the tooltip shows, or at least what the button is.
+            const QString expected = button->toolTip().isEmpty() ? name(button) : button->toolTip();
+            QVERIFY2(!expected.isEmpty(), qPrintable(button->objectName() + QLatin1Char('/') + button->parentWidget()->metaObject()->className()));
+            QCOMPARE(name(button), expected);
+        }
+    };
+    check();
+    // The trailing panel's button changes its tooltip; its name follows.
+    f.window->appToolbar()->panelToggle()->click();
+    check();
+    QCOMPARE(name(f.window->appToolbar()->panelToggle()), QStringLiteral("Hide Sidebar"));
+    QCOMPARE(name(f.window->appToolbar()->exportButton()), QStringLiteral("Export"));
+}
+
 void MainWindowTests::openPanelAddsFoldersAndOpensFiles()
 {
     WindowFixture f;

@@ -1,8 +1,13 @@
 #include "ShellTests.h"
 
 #include "Shell/FocusedValues.h"
+#include "Shell/KeyboardFocusMark.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QTest>
 
 using namespace Tessaryn;
@@ -67,4 +72,39 @@ void FocusedValuesTests::destroyedWindowDropsItsRecord()
     QVERIFY(!registry.current().openHandler);
     QCOMPARE(registry.windows(), QList<QWidget *>{&other});
     QCOMPARE(changes.size(), 1);
+}
+
+void FocusedValuesTests::keyboardFocusIsRinged()
+{
+    Tessaryn::KeyboardFocusMark focusMark;
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *first = new QToolButton;
+    auto *second = new QToolButton;
+    auto *field = new QLineEdit;
+    for (QToolButton *button : {first, second}) {
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(button);
+    }
+    layout->addWidget(field);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    first->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(focusMark.markedWidget(), nullptr);
+
+    // Tab rings each control it reaches; the text field shows its caret instead.
+    QTest::keyClick(first, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), second);
+    QCOMPARE(focusMark.markedWidget(), second);
+    QTest::keyClick(second, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(focusMark.markedWidget(), nullptr);
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focusMark.markedWidget(), second);
+    // A click moves the focus without a ring.
+    QTest::mouseClick(first, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), first);
+    QCOMPARE(focusMark.markedWidget(), nullptr);
 }

@@ -40,6 +40,7 @@ class FocusedValuesTests : public QObject {
 private slots:
     void recordFollowsTheActiveWindow();
     void destroyedWindowDropsItsRecord();
+    void keyboardFocusIsRinged();
 };
 
 class MenuTests : public QObject {
