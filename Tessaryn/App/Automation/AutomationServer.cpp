@@ -41,6 +41,7 @@
 #include <QTreeView>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace Tessaryn {
 
@@ -244,6 +245,17 @@ QJsonObject windowState(MainWindow *window)
     state[QStringLiteral("active")] = window->isActiveWindow();
     // The X window that real input from the window system is aimed at.
     state[QStringLiteral("windowId")] = QString::number(window->winId());
+    // Where the window stands, its decorations included, and the area of its screen.
+    const auto rectangle = [](const QRect &r) {
+        return QJsonObject{{QStringLiteral("x"), r.x()}, {QStringLiteral("y"), r.y()},
+                           {QStringLiteral("width"), r.width()}, {QStringLiteral("height"), r.height()}};
+    };
+    state[QStringLiteral("frame")] = rectangle(window->frameGeometry());
+    state[QStringLiteral("maximized")] = window->isMaximized();
+    state[QStringLiteral("revealed")] = window->windowHandle() && window->windowHandle()->isVisible();
+    state[QStringLiteral("decorated")] = window->frameGeometry() != window->geometry();
+    if (const QScreen *screen = window->screen())
+        state[QStringLiteral("screenArea")] = rectangle(screen->availableGeometry());
     return state;
 }
 

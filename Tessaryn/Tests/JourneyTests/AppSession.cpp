@@ -24,6 +24,32 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
     return true;
 }
 
+WindowManager::WindowManager()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        return;
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    m_process.waitForStarted(30000);
+    // The manager has taken the screen once it answers for it.
+    waitUntil([] {
+        QProcess query;
+        query.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return query.waitForFinished(10000) && query.readAllStandardOutput().contains("window id");
+    }, 30000);
+}
+
+WindowManager::~WindowManager()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000))
+        m_process.kill();
+    m_process.waitForFinished(10000);
+}
+
 AppSession::AppSession()
 {
     m_socketPath = m_home.filePath(QStringLiteral("automation.sock"));
@@ -51,6 +77,7 @@ QProcessEnvironment AppSession::environment() const
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("TESSARYN_AUTOMATION_SOCKET"), m_socketPath);
+    environment.insert(m_extra);
     return environment;
 }
 

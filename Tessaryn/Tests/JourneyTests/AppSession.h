@@ -16,6 +16,8 @@ public:
     ~AppSession();
 
     bool launch(const QStringList &arguments = {});
+    // Variables added to the environment of every later launch (QT_SCALE_FACTOR…).
+    void addEnvironment(const QString &name, const QString &value) { m_extra.insert(name, value); }
     // Starts the application a second time in the same homes, with these variables
     // added to its environment; answers its exit code, or -1 when it is still running
     // after the wait. `errorOutput`, when given, receives what it wrote on stderr.
@@ -74,10 +76,23 @@ private:
     QProcessEnvironment environment() const;
     QString defaultsPath() const;
 
+    QProcessEnvironment m_extra;
     QProcess m_process;
     QLocalSocket m_socket;
     QString m_socketPath;
     QString m_lastState;
+};
+
+// A window manager (openbox) on the test's display for as long as it lives, for journeys
+// where window frames matter; `running()` is false where none is installed.
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
 };
 
 // Waits for a condition by spinning the event loop; never a fixed sleep.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
 #include <QTest>
 #include <QUrl>
 
@@ -53,6 +54,29 @@ QStringList paneFiles(const QJsonObject &state, int pane)
     for (const QJsonValue tab : state.value(QStringLiteral("layout")).toArray().at(pane).toObject().value(QStringLiteral("tabs")).toArray())
         files << tab.toObject().value(QStringLiteral("file")).toString();
     return files;
+}
+
+QRect rectangle(const QJsonValue &value)
+{
+    const QJsonObject r = value.toObject();
+    return QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                 r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt());
+}
+
+// The window on the screen, with the window manager's decorations around it.
+bool revealedWithDecorations(const QJsonObject &state)
+{
+    return state.value(QStringLiteral("revealed")).toBool() && state.value(QStringLiteral("decorated")).toBool();
+}
+
+// The frame stored for the only window, as the next launch reads it.
+QRect storedFrame(const QString &databasePath)
+{
+    SQLite::Database database(databasePath.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(database, "SELECT frame_x, frame_y, frame_width, frame_height FROM zorvel_layout_windows");
+    if (!query.executeStep() || query.getColumn(0).isNull())
+        return {};
+    return QRect(query.getColumn(0).getInt(), query.getColumn(1).getInt(), query.getColumn(2).getInt(), query.getColumn(3).getInt());
 }
 
 QString localPath(const std::string &url) { return QUrl(QString::fromStdString(url)).toLocalFile(); }
@@ -381,4 +405,183 @@ void JourneyTests::secondLaunchLeavesAnUnresponsiveInstanceAlone()
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 1; }),
              qPrintable(app.lastState()));
     QCOMPARE(app.launchAgain({}), 0);
+}
+
+void JourneyTests::missingFileOnTheCommandLineIsReportedAndTheOthersOpen_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("alone") << QStringList{QStringLiteral("nope.md")};
+    QTest::newRow("between two notes") << QStringList{QStringLiteral("alpha.md"), QStringLiteral("nope.md"), QStringLiteral("beta.md")};
+}
+
+void JourneyTests::missingFileOnTheCommandLineIsReportedAndTheOthersOpen()
+{
+    QFETCH(QStringList, names);
+    QStringList paths;
+    for (const QString &name : names)
+        paths << notesFolder() + QLatin1Char('/') + name;
+    AppSession app;
+    QVERIFY2(app.launch(paths), "the application did not open its automation socket");
+    // The missing file is told about once it stays missing; the others open beside it.
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        const QJsonArray files = s.value(QStringLiteral("windowFiles")).toArray();
+        for (const QString &path : paths) {
+            if (!path.endsWith(QLatin1String("nope.md")) && !files.contains(path))
+                return false;
+        }
+        for (const QJsonValue toast : s.value(QStringLiteral("toasts")).toArray()) {
+            if (toast.toObject().value(QStringLiteral("message")).toString() == QStringLiteral("“nope.md” no longer exists"))
+                return true;
+        }
+        return false;
+    }), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("8-missing-file"));
+    // Still running and answering once the launch has settled.
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY(!QFile::exists(notesFolder() + QStringLiteral("/nope.md")));
+    QCOMPARE(readFile(notesFolder() + QStringLiteral("/alpha.md")), alphaText);
+}
+
+void JourneyTests::helpAndVersionAnswerWithoutADisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("help") << QStringLiteral("--help") << QByteArray("Markdown files to open.");
+    QTest::newRow("version") << QStringLiteral("--version") << QByteArray("Tessaryn ");
+}
+
+void JourneyTests::helpAndVersionAnswerWithoutADisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QByteArray, expected);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TESSARYN_EXECUTABLE), {option});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray printed = process.readAllStandardOutput();
+    QVERIFY2(printed.contains(expected), printed.constData());
+}
+
+void JourneyTests::windowComesBackWithItsFrameAndMaximized()
+{
+    WindowManager manager;
+    if (!manager.running() || !AppSession::realInputAvailable())
+        QSKIP("Window frames need openbox, xdotool and an X display.");
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState(revealedWithDecorations), qPrintable(app.lastState()));
+    const QString window = app.state().value(QStringLiteral("windowId")).toString();
+
+    // Moved and sized by the user through the window manager.
+    QVERIFY(waitUntil([&] {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), window, QStringLiteral("720"), QStringLiteral("520"),
+                                                      QStringLiteral("windowmove"), window, QStringLiteral("150"), QStringLiteral("120")});
+        return app.waitForState([](const QJsonObject &s) { return rectangle(s.value(QStringLiteral("frame"))).width() < 800; }, 3000);
+    }, 30000));
+    QRect left;
+    QVERIFY2(waitUntil([&] {
+        left = rectangle(app.state().value(QStringLiteral("frame")));
+        return !left.isEmpty() && storedFrame(app.databasePath()) == left;
+    }, 30000), qPrintable(app.lastState()));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForExit(), "the application did not end");
+
+    // Back exactly where it was, decorations and all.
+    QVERIFY2(app.launch(), "the application did not open its automation socket again");
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return revealedWithDecorations(s) && rectangle(s.value(QStringLiteral("frame"))) == left;
+    }, 30000), qPrintable(QStringLiteral("left at %1,%2 %3x%4; ").arg(left.x()).arg(left.y()).arg(left.width()).arg(left.height()) + app.lastState()));
+
+    // Maximized with a double click on its title bar, it comes back maximized, its title bar on the screen.
+    const QRect frame = rectangle(app.state().value(QStringLiteral("frame")));
+    QVERIFY(app.click(QPoint(frame.center().x(), frame.top() + 8), 2));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("maximized")).toBool(); }), qPrintable(app.lastState()));
+    const QRect area = rectangle(app.state().value(QStringLiteral("screenArea")));
+    QVERIFY2(waitUntil([&] { return storedFrame(app.databasePath()) == area; }, 30000), qPrintable(app.lastState()));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForExit(), "the application did not end");
+    QVERIFY2(app.launch(), "the application did not open its automation socket a third time");
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return revealedWithDecorations(s) && s.value(QStringLiteral("maximized")).toBool()
+            && area.contains(rectangle(s.value(QStringLiteral("frame"))));
+    }, 30000), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("9-maximized-again"));
+}
+
+void JourneyTests::newWindowFitsTheScaledScreen_data()
+{
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("1.5") << QStringLiteral("1.5");
+    QTest::newRow("2") << QStringLiteral("2");
+}
+
+void JourneyTests::newWindowFitsTheScaledScreen()
+{
+    QFETCH(QString, scale);
+    WindowManager manager;
+    if (!manager.running())
+        QSKIP("Window frames need openbox and an X display.");
+    AppSession app;
+    app.addEnvironment(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    // The whole frame, title bar to status bar, on the screen's area.
+    QVERIFY2(app.waitForState([](const QJsonObject &s) {
+        return revealedWithDecorations(s) && rectangle(s.value(QStringLiteral("screenArea"))).contains(rectangle(s.value(QStringLiteral("frame"))));
+    }, 30000), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("9-scaled-") + scale);
+}
+
+void JourneyTests::quickOpenedNoteTakesTheKeyboard()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph of alpha."));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+
+    // Ctrl+P, a few letters, Return, and the typing goes on in the note it opened.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+p")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("paletteVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.typeText(QStringLiteral("bta")));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) {
+        return s.value(QStringLiteral("paletteSelection")).toString() == QLatin1String("beta.md");
+    }), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == beta; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("A alpha link.")), qPrintable(app.lastState()));
+    QVERIFY2(waitUntil([&] {
+        return app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool();
+    }, 30000), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    const QString typed = QStringLiteral(" Typed after quick open.");
+    QVERIFY(app.typeText(typed));
+    const bool saved = waitUntil([&] { return readFile(beta).contains(typed.toUtf8()); }, 60000);
+    app.screenshot(QStringLiteral("10-quick-open-caret"));
+    QVERIFY2(saved, readFile(beta).constData());
+    QCOMPARE(QString::fromUtf8(readFile(beta)), QString::fromUtf8(betaText.trimmed() + typed.toUtf8() + "\n"));
+
+    // A note opened from the tree leaves the keyboard in the tree.
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md")).center()));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == alpha; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY2(!app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool(),
+             qPrintable(app.lastState()));
+    QCOMPARE(readFile(alpha), alphaText);
 }

@@ -16,6 +16,14 @@ private slots:
     void quitAndRelaunchBringsTheWindowBack();
     void secondLaunchHandsTheFileToTheRunningInstance();
     void secondLaunchLeavesAnUnresponsiveInstanceAlone();
+    void missingFileOnTheCommandLineIsReportedAndTheOthersOpen_data();
+    void missingFileOnTheCommandLineIsReportedAndTheOthersOpen();
+    void helpAndVersionAnswerWithoutADisplay_data();
+    void helpAndVersionAnswerWithoutADisplay();
+    void windowComesBackWithItsFrameAndMaximized();
+    void quickOpenedNoteTakesTheKeyboard();
+    void newWindowFitsTheScaledScreen_data();
+    void newWindowFitsTheScaledScreen();
 
 private:
     QString notesFolder() const;
