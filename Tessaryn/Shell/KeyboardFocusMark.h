@@ -14,7 +14,6 @@ namespace Tessaryn {
 // dark themes alike. Text fields and the editor show their caret and get no ring; a
 // click elsewhere takes the ring away.
 class KeyboardFocusMark : public QObject {
-    Q_OBJECT
 public:
     // Watches the whole application for as long as it lives.
     explicit KeyboardFocusMark(QObject *parent = nullptr);

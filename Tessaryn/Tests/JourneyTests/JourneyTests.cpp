@@ -424,7 +424,7 @@ void JourneyTests::missingFileOnTheCommandLineIsReportedAndTheOthersOpen()
     QVERIFY2(app.launch(paths), "the application did not open its automation socket");
     // The missing file is told about once it stays missing; the others open beside it.
     QVERIFY2(app.waitForState([&](const QJsonObject &s) {
-        const QJsonArray files = s.value(QStringLiteral("windowFiles")).toArray();
+        const QStringList files = paneFiles(s, 0);
         for (const QString &path : paths) {
             if (!path.endsWith(QLatin1String("nope.md")) && !files.contains(path))
                 return false;

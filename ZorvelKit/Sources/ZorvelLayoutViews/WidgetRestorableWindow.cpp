@@ -42,11 +42,11 @@ void WidgetRestorableWindow::setFrame(const QRectF &frame)
         m_pendingFrame.reset();
         if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
             m_widget->move(frame.toRect().topLeft());
-        m_widget->setWindowState(m_widget->windowState() | Qt::WindowMaximized);
+        m_widget->setWindowState(m_widget->windowState().setFlag(Qt::WindowMaximized));
         return;
     }
     if (m_widget->isMaximized())
-        m_widget->setWindowState(m_widget->windowState() & ~Qt::WindowMaximized);
+        m_widget->setWindowState(m_widget->windowState().setFlag(Qt::WindowMaximized, false));
     apply(frame);
     if (!m_decorationsKnown)
         m_pendingFrame = frame;
