@@ -20,6 +20,7 @@
 #include "Shell/AppDelegate.h"
 #include "Shell/AppState.h"
 #include "Shell/FocusedValues.h"
+#include "Shell/KeyboardFocusMark.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/TerminationSignals.h"
 #include "Shell/TessarynApp.h"
@@ -50,6 +51,8 @@ constexpr int launchPageKeptMs = 10000;
 
 // The process-wide services, made in this order and destroyed in the reverse one.
 struct AppController::Services {
+    // Every window rings the control that Tab moves the focus to.
+    KeyboardFocusMark focusMark;
     LiveStartupEnvironment startup;
     std::unique_ptr<Markloom::MarkloomWebViewPrewarmer> launchPage;
     MessageBoxPrompter prompter;
@@ -179,6 +182,7 @@ void AppController::showSettings()
     services.appSettings = &m_services->shell->settings();
     services.themeManager = m_services->themes();
     services.restartApp = [this] { m_services->relauncher->requestRestart(); };
+    services.quit = [this] { requestQuit(); };
     SettingsWindow::show(services);
 }
 
