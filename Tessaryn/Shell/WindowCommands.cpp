@@ -218,7 +218,8 @@ void WindowCommands::addFileCommands()
     add(QStringLiteral("file.save"), tr("Save"), keys('s', command), &FileCommands::save, &FileCommands::canSave);
     add(QStringLiteral("file.saveAs"), tr("Save As..."), keys('s', commandShift), &FileCommands::saveAs,
         &FileCommands::canSave);
-    add(QStringLiteral("file.quit"), tr("Quit"), QKeySequence::Quit, [this](const FocusedValues &) {
+    // Some platforms name no Quit key: the shortcut table's Ctrl+Q.
+    add(QStringLiteral("file.quit"), tr("Quit"), keys('q', command), [this](const FocusedValues &) {
         if (m_hooks.quit)
             m_hooks.quit();
     });

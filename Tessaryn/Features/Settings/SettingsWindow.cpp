@@ -3,6 +3,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "Features/Settings/SettingsView.h"
 #include "Markloom/Settings/SettingsStore.h"
+#include "Platform/Shortcuts.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -38,7 +39,7 @@ SettingsWindow::SettingsWindow(const Services &services, QWidget *parent)
     // The window has no menu bar: Quit's key works here through an action of its own.
     if (services.quit) {
         auto *quit = new QAction(this);
-        quit->setShortcut(QKeySequence::Quit);
+        quit->setShortcut(Platform::Shortcuts::keySequence(QLatin1Char('q'), Platform::ShortcutModifier::Command));
         connect(quit, &QAction::triggered, this, [quitApp = services.quit] { quitApp(); });
         addAction(quit);
     }
