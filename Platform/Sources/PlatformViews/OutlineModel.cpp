@@ -420,10 +420,17 @@ void OutlineModel::select(const QList<OutlineBox *> &boxes)
         if (index.isValid())
             selection.select(index, index);
     }
-    if (selection.isEmpty())
+    if (selection.isEmpty()) {
         m_view->selectionModel()->clearSelection();
-    else
-        m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return;
+    }
+    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The arrow keys move from the current row: it follows the selection made
+    // here, without scrolling (revealing a row scrolls on its own).
+    const bool autoScroll = m_view->hasAutoScroll();
+    m_view->setAutoScroll(false);
+    m_view->selectionModel()->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
+    m_view->setAutoScroll(autoScroll);
 }
 
 void OutlineModel::scrollTo(OutlineBox *box)

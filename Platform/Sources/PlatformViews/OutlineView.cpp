@@ -2,6 +2,7 @@
 
 #include "PlatformViews/OutlineModel.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QGuiApplication>
@@ -128,7 +129,14 @@ void OutlineView::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    m_selectOnRelease = QPersistentModelIndex();
     if (!index.isValid() || !isSectionRow || !isSectionRow(index)) {
+        // A press that may become a drag waits for the release to select: a
+        // selection opens the row, and a dragged row must stay where it is.
+        if (mayDragFromPress(event, index)) {
+            m_selectOnRelease = index;
+            m_pressPoint = point;
+        }
         QTreeView::mousePressEvent(event);
         return;
     }
@@ -145,11 +153,52 @@ void OutlineView::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
+bool OutlineView::mayDragFromPress(const QMouseEvent *event, const QModelIndex &index) const
+{
+    if (event->button() != Qt::LeftButton || !index.isValid() || !dragEnabled())
+        return false;
+    // Shift and Ctrl presses extend or toggle the selection at once.
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    // A selected row is already dragged with the rest of the selection.
+    if (selectionModel() && selectionModel()->isSelected(index))
+        return false;
+    return model()->flags(index).testFlag(Qt::ItemIsDragEnabled);
+}
+
+QItemSelectionModel::SelectionFlags OutlineView::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    if (m_selectOnRelease.isValid() && event) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)
+            return QItemSelectionModel::NoUpdate;
+        if (event->type() == QEvent::MouseButtonRelease)
+            return index == m_selectOnRelease ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                              : QItemSelectionModel::NoUpdate;
+    }
+    return QTreeView::selectionCommand(index, event);
+}
+
 void OutlineView::mouseMoveEvent(QMouseEvent *event)
 {
-    const QModelIndex index = indexAt(event->position().toPoint());
+    const QPoint point = event->position().toPoint();
+    const QModelIndex index = indexAt(point);
     setHoveredSectionRow(index.isValid() && isSectionRow && isSectionRow(index) ? index : QModelIndex());
+    if (m_selectOnRelease.isValid() && (event->buttons() & Qt::LeftButton)) {
+        // Qt starts drags only of selected rows; the pressed row is not selected yet.
+        if ((point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+            startDrag(model()->supportedDragActions());
+            m_selectOnRelease = QPersistentModelIndex();
+        }
+        event->accept();
+        return;
+    }
     QTreeView::mouseMoveEvent(event);
+}
+
+void OutlineView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeView::mouseReleaseEvent(event);
+    m_selectOnRelease = QPersistentModelIndex();
 }
 
 void OutlineView::leaveEvent(QEvent *event)
@@ -276,7 +325,7 @@ void OutlineView::startDrag(Qt::DropActions)
     DropCoordinating *coordinator = dropCoordinator ? dropCoordinator() : nullptr;
     if (!coordinator)
         return;
-    QModelIndexList indexes = selectionModel()->selectedRows();
+    QModelIndexList indexes = rowsToDrag();
     std::sort(indexes.begin(), indexes.end(), [this](const QModelIndex &a, const QModelIndex &b) {
         return visualRect(a).y() < visualRect(b).y();
     });
@@ -313,6 +362,14 @@ void OutlineView::startDrag(Qt::DropActions)
         after->dragEnded();
     cancelDragExpand();
     hideDropOverlay();
+}
+
+QModelIndexList OutlineView::rowsToDrag() const
+{
+    // A drag from a row not selected drags that row alone and keeps the selection.
+    if (m_selectOnRelease.isValid())
+        return {QModelIndex(m_selectOnRelease)};
+    return selectionModel()->selectedRows();
 }
 
 bool OutlineView::acceptsDrag(const QMimeData *data) const

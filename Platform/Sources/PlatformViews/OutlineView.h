@@ -21,8 +21,9 @@ class OutlineModel;
 // A tree view that stands in for the platform outline view. Expansion
 // animates; a double click never expands; a click on a section row outside its
 // disclosure triangle toggles the section without selecting it; a right click
-// keeps the selection and asks the menu provider; section rows report the
-// pointer hovering them; during a drag a collapsed folder under the pointer
+// keeps the selection and asks the menu provider; a plain press on a row that
+// may be dragged selects it only on release, so dragging a row selects (and
+// opens) nothing; section rows report the pointer hovering them; during a drag a collapsed folder under the pointer
 // opens after a delay and the drop target's rows are outlined. Drags are
 // started and received through the drop coordinator, and the view never
 // removes rows itself.
@@ -105,6 +106,9 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
@@ -119,11 +123,16 @@ private:
     QRect disclosureRect(const QModelIndex &index) const;
     void setHoveredSectionRow(const QModelIndex &index);
     bool acceptsDrag(const QMimeData *data) const;
+    bool mayDragFromPress(const QMouseEvent *event, const QModelIndex &index) const;
+    QModelIndexList rowsToDrag() const;
     DraggingInfo draggingInfo(const QDropEvent *event) const;
 
     int m_rowHeight = 24;
     std::optional<int> m_itemRowHeight;
     QPersistentModelIndex m_hoveredSectionRow;
+    // A row pressed but not yet selected: selected on release, dragged alone on a drag.
+    QPersistentModelIndex m_selectOnRelease;
+    QPoint m_pressPoint;
     QStringList m_draggedTypes;
     DragOperations m_localMask = DragOperation::copy | DragOperation::move;
     DragOperations m_externalMask = DragOperation::copy;

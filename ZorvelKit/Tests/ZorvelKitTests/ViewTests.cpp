@@ -4,7 +4,9 @@
 
 #include "ZorvelKit/ActionRow.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 
 using namespace Zorvel;
@@ -44,6 +46,28 @@ public:
     QStringList targets;
     QList<int> activated;
 };
+
+// Records the rows a drag asks to write; writes none, so no drag runs.
+class DragRecorder : public DropCoordinating {
+public:
+    PasteboardWriter pasteboardWriter(OutlineBox *item) override
+    {
+        asked.append(item);
+        return nullptr;
+    }
+    void dragWillBegin(const QList<OutlineBox *> &) override {}
+    void dragEnded() override {}
+    DragOperations validateDrop(const DraggingInfo &, OutlineBox *, int, Platform::OutlineView &) override { return {}; }
+    bool acceptDrop(const DraggingInfo &, OutlineBox *, int, Platform::OutlineView &) override { return false; }
+
+    QList<OutlineBox *> asked;
+};
+
+void sendMouse(QWidget *to, QEvent::Type type, const QPoint &at, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, to->mapToGlobal(at), Qt::LeftButton, held, {});
+    QApplication::sendEvent(to, &event);
+}
 
 } // namespace
 
@@ -108,6 +132,59 @@ void ViewTests::rightClickAsksForTheTargetsMenu()
     QVERIFY(f.view->menuAt(f.centerOf(f.sectionIndex(QStringLiteral("s")))));
     QVERIFY(f.view->menuAt(QPoint(10, f.view->viewport()->height() - 5)));
     QCOMPARE(recorder->targets, (QStringList{"item 2", "section s", "empty"}));
+}
+
+void ViewTests::pressSelectsOnlyOnRelease_data()
+{
+    QTest::addColumn<int>("moveBy");
+    QTest::addColumn<QSet<int>>("selectedAfterRelease");
+    QTest::addColumn<bool>("dragged");
+    QTest::newRow("click") << 0 << QSet<int>{2} << false;
+    QTest::newRow("drag") << 3 * QApplication::startDragDistance() << QSet<int>{3} << true;
+}
+
+// A selection opens the row: a press that turns into a drag must leave the
+// selection alone and drag the pressed row.
+void ViewTests::pressSelectsOnlyOnRelease()
+{
+    QFETCH(int, moveBy);
+    QFETCH(QSet<int>, selectedAfterRelease);
+    QFETCH(bool, dragged);
+    ViewFixture f;
+    DragRecorder recorder;
+    f.view->dropCoordinator = [&recorder]() -> DropCoordinating * { return &recorder; };
+    f.view->outlineModel()->setRowsDraggable(true);
+    f.context->apply(viewTree().snapshot(), ApplyMode::animated);
+    f.show();
+    f.context->select({3});
+    QSignalSpy userSelections(f.context->state().notifier(), &TreeStateNotifier::selectionChanged);
+
+    QWidget *viewport = f.view->viewport();
+    const QPoint press = f.centerOf(f.indexOf(2));
+    sendMouse(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    QCOMPARE(f.context->state().selection(), QSet<int>{3});
+    const QPoint release = press + QPoint(moveBy, 0);
+    if (moveBy)
+        sendMouse(viewport, QEvent::MouseMove, release, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonRelease, release, Qt::NoButton);
+
+    QCOMPARE(f.context->state().selection(), selectedAfterRelease);
+    QCOMPARE(userSelections.isEmpty(), dragged);
+    QCOMPARE(recorder.asked, dragged ? QList<OutlineBox *>{f.context->engine().node(2)} : QList<OutlineBox *>{});
+}
+
+// Reveal, a tab that syncs the sidebar and a click all select through the
+// context: the arrows then move on from that row.
+void ViewTests::programmaticSelectionMovesTheKeyboardRow()
+{
+    ViewFixture f;
+    f.context->apply(viewTree().snapshot(), ApplyMode::animated);
+    f.show();
+    f.click(f.indexOf(3));
+    f.context->select({1});
+    QCOMPARE(f.view->currentIndex(), f.indexOf(1));
+    QTest::keyClick(f.view.get(), Qt::Key_Down);
+    QCOMPARE(f.context->state().selection(), QSet<int>{2});
 }
 
 void ViewTests::rowHeightsFollowTheStyle()

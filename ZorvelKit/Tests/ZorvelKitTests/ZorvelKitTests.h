@@ -49,6 +49,9 @@ private slots:
     void doubleClickActivatesRows();
     void sectionRowsToggleWithoutSelection();
     void rightClickAsksForTheTargetsMenu();
+    void pressSelectsOnlyOnRelease_data();
+    void pressSelectsOnlyOnRelease();
+    void programmaticSelectionMovesTheKeyboardRow();
     void rowHeightsFollowTheStyle();
     void hoverReachesSectionHeaders();
     void lastDescendantRowFollowsTheVisibleSubtree();
