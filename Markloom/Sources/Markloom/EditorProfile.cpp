@@ -46,7 +46,7 @@ void EditorProfile::preparePage(QWebEnginePage *page, BridgeTransport *transport
     page->scripts().insert(PageScripts::transportScripts());
 }
 
-void EditorProfile::waitUntilScriptSent(int longestMs)
+bool EditorProfile::waitUntilScriptSent(int longestMs)
 {
     shared();
     QEventLoop loop;
@@ -59,6 +59,7 @@ void EditorProfile::waitUntilScriptSent(int longestMs)
     });
     loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
     Platform::LaunchTrace::mark("page.script.sent");
+    return scriptSent;
 }
 
 } // namespace Markloom

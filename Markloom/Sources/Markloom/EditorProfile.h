@@ -24,7 +24,8 @@ public:
     // `longestMs` passed. The engine's browser side and the app scheme work on the
     // GUI thread, so a page that is loading waits out every long stretch of other
     // work there; once it has its script it compiles and runs it on its own.
-    static void waitUntilScriptSent(int longestMs);
+    // Answers whether the script went out (false: the time ran out).
+    static bool waitUntilScriptSent(int longestMs);
 };
 
 } // namespace Markloom

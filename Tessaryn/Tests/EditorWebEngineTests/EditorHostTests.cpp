@@ -4,6 +4,7 @@
 #include "Core/Models/DraftAddress.h"
 #include "Core/Models/NotificationNames.h"
 #include "Markloom/BasePlugin.h"
+#include "Markloom/EditorAssetSchemeHandler.h"
 #include "Markloom/EditorModes/EditorModesPlugin.h"
 #include "Markloom/EditorProfile.h"
 #include "Markloom/Settings/SettingsSyncPlugin.h"
@@ -19,7 +20,6 @@
 #include "UI/TabContent/EditorPaneView.h"
 #include "UI/TabContent/EditorViewWrapper.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QTest>
@@ -246,18 +246,23 @@ void EditorHostTests::warmProvisionAdoptsOnlyAReadySpare()
 
 void EditorHostTests::firstEditorTakesTheLaunchPageWhileItLoads()
 {
-    // Without a page on its way, the launch waits no longer than it said.
-    QElapsedTimer waited;
-    waited.start();
-    Markloom::EditorProfile::waitUntilScriptSent(50);
-    QVERIFY(waited.elapsed() >= 45 && waited.elapsed() < pageTimeout);
+    // The pages of earlier tests are gone, and so are the page files they asked for
+    // (a file of a page closed while loading counts as sent when its request ends).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *assets = qobject_cast<Markloom::EditorAssetSchemeHandler *>(const_cast<QWebEngineUrlSchemeHandler *>(
+        Markloom::EditorProfile::shared()->urlSchemeHandler(Markloom::EditorAssetSchemeHandler::scheme)));
+    QVERIFY(assets);
+    QTRY_COMPARE_WITH_TIMEOUT(assets->filesInFlight(), 0, pageTimeout);
+    // Without a page on its way, the launch's wait ends without a script.
+    QVERIFY(!Markloom::EditorProfile::waitUntilScriptSent(50));
 
     Markloom::MarkloomWebViewPrewarmer launch(&EditorWebViewWarmerProviderPlugin::makeSpareWebView, {});
     launch.ensureSpare();
     const QPointer<MarkloomWebView> started = launch.spare();
     QVERIFY(started);
     QVERIFY(started->page()->isVisible()); // in view for the engine, which runs it at full priority
-    Markloom::EditorProfile::waitUntilScriptSent(pageTimeout);
+    // With one on its way, the wait ends once the page has its script.
+    QVERIFY(Markloom::EditorProfile::waitUntilScriptSent(pageTimeout));
     QVERIFY(!launch.spareIsReady()); // the script is in the page, which runs it on its own
 
     // The first editor takes the page still loading; its plugins hear the page's own "ready".
