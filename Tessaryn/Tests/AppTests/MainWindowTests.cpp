@@ -716,12 +716,15 @@ void MainWindowTests::hiddenExtensionsReachOpenTabsAndTree()
     f.window->content().tabManager().openInNewTab(f.file(QStringLiteral("a.md")));
     f.window->content().tabManager().openInNewTab(f.file(QStringLiteral("b.txt")));
     QVERIFY(QTest::qWaitFor([&] { return tabTitles(*f.window) == QStringList({"a.md", "b.txt"}); }));
+    // Both rows are listed before the setting changes: the tree lists its files as
+    // its scan delivers them, b.txt possibly after a.md.
     QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("a.md"))) == "a.md"; }));
+    QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("b.txt"))) == "b.txt"; }));
 
     f.documents.defaults.set(AppSettings::hideMarkdownExtensionsKey, true);
     QCOMPARE(tabTitles(*f.window), QStringList({"a", "b.txt"}));
     QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("a.md"))) == "a"; }));
-    QCOMPARE(treeName(f, f.file(QStringLiteral("b.txt"))), "b.txt");
+    QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("b.txt"))) == "b.txt"; }));
 
     f.documents.defaults.set(AppSettings::hideMarkdownExtensionsKey, false);
     QCOMPARE(tabTitles(*f.window), QStringList({"a.md", "b.txt"}));
