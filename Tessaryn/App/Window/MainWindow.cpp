@@ -86,7 +86,14 @@ void MainWindow::fillToolBar(const QPointer<ThemeManager> &themeManager)
     // The split view's own control for its sidebar column.
     m_sidebarToggle = new QToolButton(m_toolBar);
     m_sidebarToggle->setObjectName(QStringLiteral("SidebarToggle"));
-    m_sidebarToggle->setDefaultAction(commands.action(QStringLiteral("view.toggleSidebar")));
+    QAction *toggleSidebar = commands.action(QStringLiteral("view.toggleSidebar"));
+    m_sidebarToggle->setDefaultAction(toggleSidebar);
+    // A screen reader says what the tooltip shows ("Show Sidebar", "Hide Sidebar"), not the menu's title.
+    const auto nameAfterTooltip = [button = m_sidebarToggle, toggleSidebar] {
+        button->setAccessibleName(toggleSidebar->toolTip());
+    };
+    nameAfterTooltip();
+    connect(toggleSidebar, &QAction::changed, m_sidebarToggle, nameAfterTooltip);
     m_sidebarToggle->setAutoRaise(true);
     m_toolBar->addWidget(m_sidebarToggle);
 
