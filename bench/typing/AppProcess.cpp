@@ -145,9 +145,17 @@ std::string processKind(pid_t pid, const ProcessTicks &info, pid_t root)
 
 AppProcess::AppProcess(const std::vector<std::string> &argv, const std::vector<std::string> &environment)
 {
+    // The given variables replace the inherited ones of the same name: the
+    // C library reads the first of two, so appending would not be enough.
+    auto nameOf = [](const std::string &entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> env;
-    for (char **e = environ; *e; ++e)
-        env.emplace_back(*e);
+    for (char **e = environ; *e; ++e) {
+        const std::string inherited(*e);
+        const bool replaced = std::any_of(environment.begin(), environment.end(),
+                                          [&](const std::string &given) { return nameOf(given) == nameOf(inherited); });
+        if (!replaced)
+            env.push_back(inherited);
+    }
     env.insert(env.end(), environment.begin(), environment.end());
     std::vector<char *> envp = pointers(env);
     m_pid = spawn(argv, envp.data(), true);
@@ -161,25 +169,32 @@ AppProcess::~AppProcess()
     for (int i = 0; i < 100 && running(); ++i)
         usleep(20000);
     kill(-m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
+    if (!m_exitCode)
+        waitpid(m_pid, nullptr, 0);
 }
 
 bool AppProcess::running()
 {
-    return waitpid(m_pid, nullptr, WNOHANG) == 0;
+    if (m_exitCode)
+        return false;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+        return true;
+    m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
 }
 
-Window AppProcess::findWindow(Display *display) const
+std::vector<Window> AppProcess::windows(Display *display) const
 {
+    std::vector<Window> found;
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     if (pidAtom == None)
-        return None;
+        return found;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    Window found = None;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return None;
-    for (unsigned i = 0; i < count && found == None; ++i) {
+        return found;
+    for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
             continue;
@@ -190,7 +205,7 @@ Window AppProcess::findWindow(Display *display) const
         if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
                                &data) == Success && data) {
             if (items == 1 && pid_t(*reinterpret_cast<unsigned long *>(data)) == m_pid)
-                found = children[i];
+                found.push_back(children[i]);
             XFree(data);
         }
     }

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -26,8 +27,10 @@ public:
 
     pid_t pid() const { return m_pid; }
     bool running();
-    // The top-level window the process put on the screen, or None.
-    Window findWindow(Display *display) const;
+    // Once it ended: its exit status, or -1 when a signal ended it.
+    std::optional<int> exitCode() const { return m_exitCode; }
+    // The top-level windows the process shows, bottom to top.
+    std::vector<Window> windows(Display *display) const;
     // CPU time used so far by the process and all its descendants, in seconds.
     double cpuSeconds() const;
     // CPU time used so far by the web engine's page processes: the ones its
@@ -39,6 +42,7 @@ public:
 
 private:
     pid_t m_pid = -1;
+    std::optional<int> m_exitCode;
 };
 
 // Runs a program to its end; its exit status, or -1 when it could not run.

@@ -12,7 +12,9 @@
 // Each launch is traced (TESSARYN_LAUNCH_TRACE): the moments the app and its
 // page mark on the way to the first text are printed on one time line from
 // the launch, as medians over the runs. --launch-only measures the launch and
-// nothing after it.
+// nothing after it, and also a launch that restores the layout left by the
+// last one (2 windows, 4 panes, 12 tabs of 2 KB notes), against the launch
+// with one file.
 //
 //   typing [--runs N] [--keys N] [--sizes 2KB,1MB,30MB] [--app PATH] [--reference PATH|none] [--launch-only]
 
@@ -52,6 +54,9 @@ constexpr auto settleTime = 5s;
 constexpr auto startupWorkSpan = 40s;
 constexpr auto afterEditSpan = 5s;
 const std::string bareWebView = "bare_webview";
+const std::string restored = "restored";
+constexpr int restoredNotes = 12;
+constexpr auto restoredSessionTimeout = 300s;
 const std::string burstText = "the quick brown fox jumps over the lazy dog, twice."; // 51 characters
 constexpr int burstKeyDelayMs = 10;
 
@@ -273,27 +278,48 @@ std::map<std::string, double> readLaunchTrace(const fs::path &file, Clock::time_
     return marks;
 }
 
-RunResult measureRun(Display *display, KeyClock &keys, const std::vector<std::string> &program,
-                     const fs::path &home, int keyCount, bool launchOnly)
+// A fresh home for the app: its XDG folders (the runtime one too, so the
+// single-instance socket is this run's own) under `home`.
+std::vector<std::string> appEnvironment(const fs::path &home)
 {
-    RunResult result;
-    fs::remove_all(home);
-    fs::create_directories(home);
+    fs::create_directories(home / "runtime");
+    fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     std::vector<std::string> environment{"HOME=" + home.string(),
                                          "XDG_CONFIG_HOME=" + (home / "config").string(),
                                          "XDG_DATA_HOME=" + (home / "data").string(),
                                          "XDG_CACHE_HOME=" + (home / "cache").string(),
                                          "XDG_STATE_HOME=" + (home / "state").string(),
-                                         "TESSARYN_LAUNCH_TRACE=" + (home / "launch-trace").string()};
+                                         "XDG_RUNTIME_DIR=" + (home / "runtime").string()};
     if (geteuid() == 0) // the web engine's sandbox cannot run as root
         environment.push_back("QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox " + std::string(getenv("QTWEBENGINE_CHROMIUM_FLAGS") ?: ""));
+    return environment;
+}
+
+// Measures one launch of `program` in a fresh home, or in a copy of
+// `storedHome` when given (what an earlier session left for the launch to
+// restore, in `windowCount` windows).
+RunResult measureRun(Display *display, KeyClock &keys, const std::vector<std::string> &program,
+                     const fs::path &home, int keyCount, bool launchOnly, const fs::path &storedHome = {},
+                     int windowCount = 1)
+{
+    RunResult result;
+    fs::remove_all(home);
+    fs::create_directories(home);
+    if (!storedHome.empty())
+        fs::copy(storedHome, home, fs::copy_options::recursive);
+    std::vector<std::string> environment = appEnvironment(home);
+    environment.push_back("TESSARYN_LAUNCH_TRACE=" + (home / "launch-trace").string());
 
     const Clock::time_point launched = Clock::now();
     AppProcess app(program, environment);
+    // The window on top once all are shown: a restored launch shows its
+    // windows one over the other.
     Window window = None;
     while (window == None && Clock::now() - launched < windowTimeout && app.running()) {
         std::this_thread::sleep_for(5ms);
-        window = app.findWindow(display);
+        const std::vector<Window> shown = app.windows(display);
+        if (shown.size() >= size_t(windowCount))
+            window = shown.back();
     }
     if (window == None)
         throw std::runtime_error("the app showed no window");
@@ -452,6 +478,27 @@ fs::path writeDocument(const fs::path &dir, const std::string &name, int bytes)
     return path;
 }
 
+// A home holding the layout a restored launch brings back: 2 windows, 4 panes,
+// 12 tabs of the given notes, stored by the app itself as a user's session
+// would leave it. False (with the reason on stderr) when it cannot be made,
+// e.g. in a build without the app's automation socket.
+bool prepareRestoredHome(const fs::path &home, const std::vector<fs::path> &notes, const std::string &app)
+{
+    fs::remove_all(home);
+    std::vector<std::string> argv{TESSARYN_RESTORED_SESSION_PATH, app};
+    for (const fs::path &note : notes)
+        argv.push_back(note.string());
+    AppProcess session(argv, appEnvironment(home));
+    const Clock::time_point started = Clock::now();
+    while (session.running() && Clock::now() - started < restoredSessionTimeout)
+        std::this_thread::sleep_for(50ms);
+    if (session.running() || session.exitCode() != 0) {
+        std::fprintf(stderr, "typing: the restored launch is left out: its session could not be prepared\n");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -492,11 +539,24 @@ int main(int argc, char **argv)
         const bool withReference = options.reference != "none" && !kinds.empty();
         if (withReference)
             kinds.emplace_back(bareWebView, 2 * 1024); // the 2 KB document's text
+        const fs::path restoredHome = dir / "restored-home";
+        if (options.launchOnly) {
+            std::vector<fs::path> notes;
+            fs::create_directories(dir / "restored");
+            for (int n = 0; n < restoredNotes; ++n)
+                notes.push_back(writeDocument(dir / "restored", "note-" + std::to_string(n + 1) + ".md", 2 * 1024));
+            if (prepareRestoredHome(restoredHome, notes, options.app))
+                kinds.emplace_back(restored, 0);
+        }
         std::map<std::string, std::vector<RunResult>> runs;
         std::string windowSize;
         for (int run = 0; run < options.runs; ++run) {
             for (const auto &[kind, bytes] : kinds) {
                 const bool bare = kind == bareWebView;
+                if (kind == restored) { // no file named: the app brings back what it stored
+                    runs[kind].push_back(measureRun(x, keys, {options.app}, dir / "home", options.keys, true, restoredHome, 2));
+                    continue;
+                }
                 const fs::path document = writeDocument(dir, "doc-" + std::to_string(bytes) + ".md", bytes);
                 // The stock web view in a window the size of the app's.
                 const std::vector<std::string> program = bare ? std::vector<std::string>{options.reference, document.string(), windowSize}
@@ -513,6 +573,8 @@ int main(int argc, char **argv)
             firstText[kind] = median(kindRuns, &RunResult::firstTextMs);
         if (runs.count("2KB") && runs.count("1MB"))
             print("first_text_1MB_minus_2KB", firstText["1MB"] - firstText["2KB"], "ms");
+        if (runs.count("2KB") && runs.count(restored))
+            print("first_text_restored_vs_2KB", firstText[restored] / firstText["2KB"], "x");
         if (withReference) {
             for (const auto &[size, bytes] : sizes) {
                 if (runs.count(size))
