@@ -4,24 +4,10 @@
 #include "Core/Models/TabAddress.h"
 
 #include <QFileInfo>
-#include <QMimeDatabase>
-
-#include <algorithm>
 
 namespace Tessaryn {
 
 namespace {
-
-// Movies and sound files alike, by the type the extension names.
-bool isAudiovisual(const QString &fileName)
-{
-    static const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    const QStringList names = QStringList{type.name()} + type.allAncestors();
-    return std::any_of(names.cbegin(), names.cend(), [](const QString &name) {
-        return name.startsWith(QLatin1String("audio/")) || name.startsWith(QLatin1String("video/"));
-    });
-}
 
 TabContentKind viewerKind(const QUrl &url)
 {
@@ -33,7 +19,7 @@ TabContentKind viewerKind(const QUrl &url)
         return TabContentKind::pdf;
     if (DocumentFileTypes::images().contains(extension))
         return TabContentKind::image;
-    if (isAudiovisual(info.fileName()))
+    if (DocumentFileTypes::isAudiovisual(info.fileName()))
         return TabContentKind::movie;
     return TabContentKind::preview;
 }

@@ -8,6 +8,8 @@ private slots:
     void editableAndInApp_data();
     void editableAndInApp();
     void switchesWidenTheSidebarAndOpenPanel();
+    void soundAndVideoByType_data();
+    void soundAndVideoByType();
     void editorExtensionsLeaveOutMdx();
 };
 

@@ -62,6 +62,44 @@ void FileTypesTests::switchesWidenTheSidebarAndOpenPanel()
     QCOMPARE(DocumentFileTypes::registeredDefaults().size(), 3);
 }
 
+void FileTypesTests::soundAndVideoByType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("audiovisual");
+    QTest::newRow("Ogg sound") << "a.ogg" << true;
+    QTest::newRow("Opus") << "a.opus" << true;
+    QTest::newRow("MPEG video") << "a.mpeg" << true;
+    QTest::newRow("3GP") << "a.3gp" << true;
+    QTest::newRow("Ogg video") << "a.ogv" << true;
+    QTest::newRow("MP4, upper case") << "a.MP4" << true;
+    QTest::newRow("FLAC") << "a.flac" << true;
+    QTest::newRow("translation source (also an MPEG stream's extension)") << "a.ts" << false;
+    QTest::newRow("picture") << "a.png" << false;
+    QTest::newRow("archive") << "a.zip" << false;
+}
+
+// Every place that asks whether a file is sound or video gets the same answer:
+// the viewer choice, links, the sidebar's and index's filter and the Open panel.
+void FileTypesTests::soundAndVideoByType()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, audiovisual);
+    QCOMPARE(DocumentFileTypes::isAudiovisual(name), audiovisual);
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/n/") + name);
+    if (audiovisual)
+        QVERIFY(DocumentFileTypes::opensInApp(file));
+
+    QTemporaryDir dir;
+    Platform::UserDefaults defaults(dir.filePath(QStringLiteral("d.json")));
+    defaults.set(DocumentFileTypes::allowsImagesKey(), false);
+    QCOMPARE(DocumentFileTypes::getFileFilter(defaults).includes(name, false), audiovisual);
+    const QList<OpenPanelType> types = DocumentFileTypes::openPanelTypes(defaults);
+    const auto video = std::find_if(types.cbegin(), types.cend(),
+                                    [](const OpenPanelType &type) { return type.mimeType == QLatin1String("video/*"); });
+    QVERIFY(video != types.cend());
+    QCOMPARE(video->patterns.contains(QStringLiteral("*.") + name.section(u'.', -1).toLower()), audiovisual);
+}
+
 void FileTypesTests::editorExtensionsLeaveOutMdx()
 {
     QVERIFY(!EditorFileType::extensions().contains(QStringLiteral("mdx")));

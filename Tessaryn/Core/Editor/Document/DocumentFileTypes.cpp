@@ -6,6 +6,8 @@
 
 #include <QMimeDatabase>
 
+#include <algorithm>
+
 namespace Tessaryn {
 namespace {
 
@@ -46,6 +48,36 @@ bool registryKnows(const QString &extension)
     return type.isValid() && !type.isDefault();
 }
 
+// Sound or video, itself or through a type it inherits from.
+bool isAudiovisualType(const QMimeType &type)
+{
+    const QStringList names = QStringList{type.name()} + type.allAncestors();
+    return std::any_of(names.cbegin(), names.cend(), [](const QString &name) {
+        return name.startsWith(QLatin1String("audio/")) || name.startsWith(QLatin1String("video/"));
+    });
+}
+
+// The extensions of every sound and video type the registry declares, kept only
+// where the registry's type for a file of that extension is sound or video too (an
+// extension that two types claim goes to one of them: "ts" names a translation
+// file, not an MPEG stream).
+QSet<QString> audiovisualExtensions()
+{
+    QSet<QString> extensions = setOf({"mp4", "mov", "m4v", "avi", "mkv", "webm", "mp3", "m4a", "wav", "aiff", "aac", "flac"});
+    const QMimeDatabase database;
+    for (const QMimeType &type : database.allMimeTypes()) {
+        if (!isAudiovisualType(type))
+            continue;
+        for (const QString &suffix : type.suffixes()) {
+            const QString extension = suffix.toLower();
+            if (!extensions.contains(extension)
+                && isAudiovisualType(database.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension)))
+                extensions.insert(extension);
+        }
+    }
+    return extensions;
+}
+
 } // namespace
 
 const QSet<QString> &DocumentFileTypes::editable()
@@ -62,7 +94,7 @@ const QSet<QString> &DocumentFileTypes::images()
 
 const QSet<QString> &DocumentFileTypes::video()
 {
-    static const QSet<QString> set = setOf({"mp4", "mov", "m4v", "avi", "mkv", "webm", "mp3", "m4a", "wav", "aiff", "aac", "flac"});
+    static const QSet<QString> set = audiovisualExtensions();
     return set;
 }
 
@@ -87,6 +119,11 @@ bool DocumentFileTypes::isEditable(const QUrl &url)
     if (extension.isEmpty() || editable().contains(extension))
         return true;
     return !registryKnows(extension);
+}
+
+bool DocumentFileTypes::isAudiovisual(const QString &fileName)
+{
+    return video().contains(Zorvel::PathUtils::pathExtension(fileName).toString().toLower());
 }
 
 bool DocumentFileTypes::opensInApp(const QUrl &url)

@@ -29,7 +29,10 @@ class DocumentFileTypes {
 public:
     static const QSet<QString> &editable(); // md, markdown, mdx, txt, text
     static const QSet<QString> &images();
-    static const QSet<QString> &video();    // audio extensions included
+    // Sound and video: every extension the platform's type registry names an
+    // audio/* or video/* type for (inherited types included), the twelve usual
+    // ones (mp4, mov, m4v, avi, mkv, webm, mp3, m4a, wav, aiff, aac, flac) always.
+    static const QSet<QString> &video();
     static const QSet<QString> &pdf();
 
     static QString allowsImagesKey() { return QStringLiteral("labs.appAllowsImages"); }
@@ -43,6 +46,8 @@ public:
     static bool isEditable(const QUrl &url);
     // Editable, or an image, audio/video or PDF file (the switches play no part).
     static bool opensInApp(const QUrl &url);
+    // Whether a file of that name is sound or video: its extension is in video().
+    static bool isAudiovisual(const QString &fileName);
     // Markdown, plain text, then images, audio/video and PDF as their switches allow.
     static QList<OpenPanelType> openPanelTypes(const Platform::UserDefaults &defaults);
     // The sidebar's filter: hidden entries left out, editable extensions plus the
