@@ -10,7 +10,7 @@
 #include <QMenuBar>
 #include <QPointer>
 
-#include <initializer_list>
+#include <span>
 
 namespace Tessaryn {
 namespace {
@@ -20,19 +20,54 @@ QString menuTitle(const char *title)
     return QCoreApplication::translate("Tessaryn::MainMenu", title);
 }
 
-// A menu of the bar with the commands of the ids, in order; an empty id is a separator,
-// and an id the commands do not have is left out.
-QMenu *addMenu(QMenuBar *bar, const QString &title, const char *id, const WindowCommands &commands,
-               std::initializer_list<const char *> items)
+// The items of the fixed menus, in order; an empty id is a separator. The Format
+// and Insert menus come from the editor's action tables.
+constexpr const char *fileItems[] = {"file.newDraft", "file.newTab", "file.newWindow", "", "file.open", "file.quickOpen", "",
+                                     "file.closeWindow", "file.closeTab", "", "file.save", "file.saveAs"};
+constexpr const char *fileEndItems[] = {"file.quit"};
+constexpr const char *editItems[] = {"edit.undo", "edit.redo", "", "edit.cut", "edit.copy", "edit.paste", "edit.selectAll", "",
+                                     "edit.find", "edit.findNext", "edit.findPrevious", "edit.useSelectionForFind", "",
+                                     "edit.settings"};
+constexpr const char *viewItems[] = {"view.toggleSidebar", "view.revealInSidebar", "", "view.focusMode", "view.typewriterMode"};
+constexpr const char *windowItems[] = {"window.back", "window.forward", "", "window.nextTab", "window.previousTab", "",
+                                       "window.selectTab1", "window.selectTab2", "window.selectTab3", "window.selectTab4",
+                                       "window.selectTab5", "window.selectTab6", "window.selectTab7", "window.selectTab8",
+                                       "window.selectTab9", "", "window.splitRight", "window.splitDown", "",
+                                       "window.focusNextSplit", "window.focusPreviousSplit"};
+constexpr const char *helpItems[] = {"help.help", "help.reportIssue", "", "help.about", "help.checkForUpdates"};
+constexpr std::span<const char *const> fixedMenus[] = {fileItems, fileEndItems, editItems, viewItems, windowItems, helpItems};
+
+QString formatId(const Markloom::EditorAction &entry)
 {
-    QMenu *menu = bar->addMenu(title);
-    menu->setObjectName(QLatin1String(id));
+    return QStringLiteral("format.") + entry.id;
+}
+
+QString insertId(const Markloom::EditorAction &entry)
+{
+    return QStringLiteral("insert.") + entry.id;
+}
+
+// Adds the commands of the ids to the menu, in order, an empty id as a separator.
+// An id the window has no command for is a fault of the layout (the menu tests
+// check every id); it is left out rather than placing an empty item.
+void addItems(QMenu *menu, const WindowCommands &commands, std::span<const char *const> items)
+{
     for (const char *item : items) {
         if (!*item)
             menu->addSeparator();
         else if (QAction *action = commands.action(QLatin1String(item)))
             menu->addAction(action);
+        else
+            qWarning("The menu item %s has no command", item);
     }
+}
+
+QMenu *addMenu(QMenuBar *bar, const QString &title, const char *id, const WindowCommands &commands,
+               std::span<const char *const> items)
+{
+    QMenu *menu = bar->addMenu(title);
+    menu->setObjectName(QLatin1String(id));
+    addItems(menu, commands, items);
     return menu;
 }
 
@@ -68,21 +103,16 @@ void fillWindowList(QMenu *menu, QAction *listStart, const FocusedValuesRegistry
 
 void MainMenu::populate(QMenuBar *bar, WindowCommands &commands, FocusedValuesRegistry *windows)
 {
-    QMenu *file = addMenu(bar, menuTitle("&File"), "menu.file", commands,
-                          {"file.newDraft", "file.newTab", "file.newWindow", "", "file.open", "file.quickOpen", "",
-                           "file.closeWindow", "file.closeTab", "", "file.save", "file.saveAs"});
+    QMenu *file = addMenu(bar, menuTitle("&File"), "menu.file", commands, fileItems);
     if (QMenu *revertTo = commands.makeRevertToMenu(file)) {
         revertTo->menuAction()->setObjectName(QStringLiteral("file.revertTo"));
         file->addMenu(revertTo);
     }
     file->addSeparator();
-    file->addAction(commands.action(QStringLiteral("file.quit")));
+    addItems(file, commands, fileEndItems);
 
-    addMenu(bar, menuTitle("&Edit"), "menu.edit", commands,
-            {"edit.undo", "edit.redo", "", "edit.cut", "edit.copy", "edit.paste", "edit.selectAll", "", "edit.find",
-             "edit.findNext", "edit.findPrevious", "edit.useSelectionForFind", "", "edit.settings"});
-    addMenu(bar, menuTitle("&View"), "menu.view", commands,
-            {"view.toggleSidebar", "view.revealInSidebar", "", "view.focusMode", "view.typewriterMode"});
+    addMenu(bar, menuTitle("&Edit"), "menu.edit", commands, editItems);
+    addMenu(bar, menuTitle("&View"), "menu.view", commands, viewItems);
 
     QMenu *format = bar->addMenu(menuTitle("F&ormat"));
     format->setObjectName(QStringLiteral("menu.format"));
@@ -90,19 +120,14 @@ void MainMenu::populate(QMenuBar *bar, WindowCommands &commands, FocusedValuesRe
         if (!format->isEmpty())
             format->addSeparator();
         for (const Markloom::EditorAction &entry : section)
-            format->addAction(commands.action(QStringLiteral("format.") + entry.id));
+            format->addAction(commands.action(formatId(entry)));
     }
     QMenu *insert = bar->addMenu(menuTitle("&Insert"));
     insert->setObjectName(QStringLiteral("menu.insert"));
     for (const Markloom::EditorAction &entry : Markloom::EditorAction::inserts())
-        insert->addAction(commands.action(QStringLiteral("insert.") + entry.id));
+        insert->addAction(commands.action(insertId(entry)));
 
-    QMenu *window = addMenu(bar, menuTitle("&Window"), "menu.window", commands,
-                            {"window.back", "window.forward", "", "window.nextTab", "window.previousTab", "",
-                             "window.selectTab1", "window.selectTab2", "window.selectTab3", "window.selectTab4",
-                             "window.selectTab5", "window.selectTab6", "window.selectTab7", "window.selectTab8",
-                             "window.selectTab9", "", "window.splitRight", "window.splitDown", "",
-                             "window.focusNextSplit", "window.focusPreviousSplit"});
+    QMenu *window = addMenu(bar, menuTitle("&Window"), "menu.window", commands, windowItems);
     QAction *listStart = window->addSeparator();
     if (windows) {
         const QPointer<FocusedValuesRegistry> registry(windows);
@@ -112,8 +137,25 @@ void MainMenu::populate(QMenuBar *bar, WindowCommands &commands, FocusedValuesRe
         });
     }
 
-    addMenu(bar, menuTitle("&Help"), "menu.help", commands,
-            {"help.help", "help.reportIssue", "", "help.about", "help.checkForUpdates"});
+    addMenu(bar, menuTitle("&Help"), "menu.help", commands, helpItems);
+}
+
+QStringList MainMenu::itemIds()
+{
+    QStringList ids;
+    for (std::span<const char *const> items : fixedMenus) {
+        for (const char *item : items) {
+            if (*item)
+                ids << QLatin1String(item);
+        }
+    }
+    for (const QList<Markloom::EditorAction> &section : WindowCommands::formatSections()) {
+        for (const Markloom::EditorAction &entry : section)
+            ids << formatId(entry);
+    }
+    for (const Markloom::EditorAction &entry : Markloom::EditorAction::inserts())
+        ids << insertId(entry);
+    return ids;
 }
 
 QAction *MainMenu::action(const QMenuBar *bar, const QString &id)

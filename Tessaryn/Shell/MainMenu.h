@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QStringList>
+
 class QAction;
 class QMenuBar;
-class QString;
 
 namespace Tessaryn {
 
@@ -20,6 +21,9 @@ public:
     static void populate(QMenuBar *bar, WindowCommands &commands, FocusedValuesRegistry *windows = nullptr);
     // An item of a populated bar by its id (for example "file.save"), or none.
     static QAction *action(const QMenuBar *bar, const QString &id);
+    // The ids of the commands the bar's layout places, in menu order (the Window
+    // menu's list of windows and the Revert To submenu aside).
+    static QStringList itemIds();
 };
 
 } // namespace Tessaryn

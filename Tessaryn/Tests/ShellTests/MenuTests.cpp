@@ -82,6 +82,9 @@ void MenuTests::menusAndShortcuts()
     placed.sort();
     commands.sort();
     QCOMPARE(placed, commands);
+    // … and every id the layout names is a command of the window, none dropped.
+    for (const QString &id : MainMenu::itemIds())
+        QVERIFY2(menus.commands.action(id), qPrintable(id + " is in the menu layout but is no command"));
 
     // No two items share a key equivalent.
     QHash<QKeySequence, QString> owners;
