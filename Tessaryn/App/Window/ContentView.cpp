@@ -244,7 +244,7 @@ void ContentView::buildTabManager()
 void ContentView::buildWorkspaces()
 {
     Platform::LaunchTrace::mark("window.layout");
-    const WorkspaceTreeWiring wiring(m_tabManager.get(), m_workspaceState.get(), m_overlayState.get());
+    const WorkspaceTreeWiring wiring(window(), m_tabManager.get(), m_workspaceState.get(), m_overlayState.get());
     m_workspaces = std::make_unique<Zorvel::WorkspaceList>(*m_environment.store, m_restoration->activeSpaceID(),
                                                            wiring.configuration(), m_environment.treeServices);
     // The adapter lives as the list's child.

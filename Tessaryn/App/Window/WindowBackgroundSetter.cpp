@@ -55,11 +55,6 @@ QPalette themedPalette(const EditorTheme &theme, const QPalette &system, const Q
 
 } // namespace
 
-WorkspaceState *WindowBackgroundSetter::workspaceState(const QWidget *window)
-{
-    return window ? qobject_cast<WorkspaceState *>(window->property(workspaceStateKey).value<QObject *>()) : nullptr;
-}
-
 WindowBackgroundSetter::WindowBackgroundSetter(QWidget *window, ActiveTheme &theme, WorkspaceState *workspaceState)
     : QObject(window)
     , m_window(window)
@@ -92,9 +87,6 @@ void WindowBackgroundSetter::apply()
 {
     if (!m_window || !m_theme)
         return;
-    if (m_workspaceState && workspaceState(m_window) != m_workspaceState)
-        m_window->setProperty(workspaceStateKey, QVariant::fromValue<QObject *>(m_workspaceState.data()));
-
     const EditorTheme &theme = m_theme->theme();
     const std::optional<QColor> background = backgroundColor(theme, m_systemPalette.color(QPalette::Window));
     // A theme without colours leaves the system's look.

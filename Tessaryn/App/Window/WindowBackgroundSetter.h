@@ -14,18 +14,13 @@ class ActiveTheme;
 class WorkspaceState;
 struct EditorTheme;
 
-// Keeps a main window's platform side in step with the active theme: attaches the
-// window's state to the window (so code holding only the window finds it), colours
+// Keeps a main window's platform side in step with the active theme: colours
 // the window's background after the theme (the glass backdrop under a glass theme),
 // gives it the theme's light or dark palette, and applies the stored toolbar style.
 // Changes are applied only where they differ from what the window has.
 class WindowBackgroundSetter : public QObject {
     Q_OBJECT
 public:
-    // The property name under which a main window carries its WorkspaceState.
-    static constexpr char workspaceStateKey[] = "tessarynWorkspaceState";
-    static WorkspaceState *workspaceState(const QWidget *window);
-
     WindowBackgroundSetter(QWidget *window, ActiveTheme &theme, WorkspaceState *workspaceState);
 
     // Runs the steps for the current theme and "toolbarStyle".

@@ -1,6 +1,5 @@
 #include "App/Window/WorkspaceTreeWiring.h"
 
-#include "App/Window/WindowBackgroundSetter.h"
 
 #include "Core/Editor/Title/TitleBinding.h"
 #include "Core/Models/EditorFileType.h"
@@ -18,8 +17,10 @@
 
 namespace Tessaryn {
 
-WorkspaceTreeWiring::WorkspaceTreeWiring(TabManager *tabManager, WorkspaceState *workspaceState, OverlayState *overlayState)
-    : m_tabManager(tabManager)
+WorkspaceTreeWiring::WorkspaceTreeWiring(QWidget *window, TabManager *tabManager, WorkspaceState *workspaceState,
+                                         OverlayState *overlayState)
+    : m_window(window)
+    , m_tabManager(tabManager)
     , m_workspaceState(workspaceState)
     , m_overlayState(overlayState)
 {
@@ -104,13 +105,8 @@ void WorkspaceTreeWiring::openFiles(const QList<QUrl> &urls) const
 void WorkspaceTreeWiring::showMediaSettings(const QUrl &root) const
 {
     QWidget *window = QApplication::activeWindow();
-    if (!window && m_workspaceState) {
-        // No active window: the window this state belongs to.
-        for (QWidget *candidate : QApplication::topLevelWidgets()) {
-            if (WindowBackgroundSetter::workspaceState(candidate) == m_workspaceState)
-                window = candidate;
-        }
-    }
+    if (!window) // no active window: the one these trees belong to
+        window = m_window;
     // The focused tab of the active workspace, without making that workspace's controller.
     std::optional<QUrl> focusedFile;
     if (m_tabManager) {

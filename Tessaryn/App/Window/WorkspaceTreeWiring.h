@@ -18,7 +18,8 @@ class WorkspaceState;
 // objects weakly and doing nothing once they are gone.
 class WorkspaceTreeWiring {
 public:
-    WorkspaceTreeWiring(TabManager *tabManager, WorkspaceState *workspaceState, OverlayState *overlayState);
+    // `window` is the main window whose trees these are.
+    WorkspaceTreeWiring(QWidget *window, TabManager *tabManager, WorkspaceState *workspaceState, OverlayState *overlayState);
 
     // The configuration the window's workspace list runs for every tree it makes.
     Zorvel::WorkspaceList::ConfigureTree configuration() const;
@@ -33,6 +34,7 @@ public:
     static std::optional<QByteArray> newFileTemplate(const AppSettings &settings, const QString &baseName);
 
 private:
+    QPointer<QWidget> m_window;
     QPointer<TabManager> m_tabManager;
     QPointer<WorkspaceState> m_workspaceState;
     QPointer<OverlayState> m_overlayState;

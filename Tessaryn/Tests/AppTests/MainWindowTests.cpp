@@ -6,7 +6,6 @@
 #include "App/Window/TabContentRendererView.h"
 #include "App/Window/TrailingPanelView.h"
 #include "App/Window/WindowActions.h"
-#include "App/Window/WindowBackgroundSetter.h"
 #include "App/Window/WindowOverlay.h"
 #include "App/Window/WindowReveal.h"
 #include "App/Window/WorkspaceSidebar.h"
@@ -161,8 +160,7 @@ void MainWindowTests::windowIsWholeOnceBuiltAndTakesFilesOnceShown()
     QVERIFY(!f.router.target());
     f.show();
     QCOMPARE(f.window->content().tabManager().residentSpaceIDs(), QList<QUuid>{first});
-    // The window's state is found from the window itself, and the router sends files here.
-    QCOMPARE(WindowBackgroundSetter::workspaceState(f.window.get()), &f.window->content().workspaceState());
+    // The router sends files here.
     QCOMPARE(f.router.target(), &f.window->content().tabManager());
     QVERIFY(f.window->windowTitle().endsWith(QStringLiteral("[*]")));
     // Spare editor web views only when the switch is on.
