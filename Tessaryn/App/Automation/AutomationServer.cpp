@@ -459,7 +459,7 @@ QJsonObject AutomationServer::run(const QJsonObject &request)
                 dialog->setDirectory(chosen.absolutePath());
                 dialog->selectFile(chosen.fileName());
             }
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection); // the panel's own accept
+            QMetaObject::invokeMethod(static_cast<QDialog *>(dialog), &QDialog::accept, Qt::QueuedConnection); // the panel's own accept
             return {{QStringLiteral("ok"), true}};
         }
         return failure(QStringLiteral("no file dialog"));
