@@ -426,6 +426,9 @@ void FileIndexTests::followsOtherProgramsLive()
 
     // A bulk rename by another program, as a version-control checkout does it.
     run("perl", {"-e", "for my $f (glob 'notes/*.md') { (my $t = $f) =~ s/n(\\d+)/renamed-$1/; rename $f, $t or die }"});
+    // Each step first waits for what the change must announce (events come late on a
+    // busy machine), then for the index to be quiet, so that anything more shows too.
+    QTRY_VERIFY_WITH_TIMEOUT(log.lines.size() >= 1000, 30000);
     settle(index);
     QCOMPARE(log.lines.size(), 1000);
     QVERIFY(log.lines.contains(QStringLiteral("moved %1/notes/n0042.md -> %1/notes/renamed-0042.md").arg(root)));
@@ -433,11 +436,13 @@ void FileIndexTests::followsOtherProgramsLive()
 
     log.lines.clear();
     run("mv", {"docs", "archive"});
+    QTRY_VERIFY_WITH_TIMEOUT(!log.lines.isEmpty(), 30000);
     settle(index);
     QCOMPARE(log.lines, QStringList{QStringLiteral("movedDir %1/docs -> %1/archive").arg(root)});
 
     log.lines.clear();
     run("rm", {"-r", "trash"});
+    QTRY_VERIFY_WITH_TIMEOUT(log.lines.contains("deletedDir " + root + "/trash"), 30000);
     settle(index);
     QVERIFY(log.lines.contains("deletedDir " + root + "/trash"));
     QVERIFY(std::none_of(log.lines.begin(), log.lines.end(), [](const QString &line) { return line.startsWith("moved"); }));
