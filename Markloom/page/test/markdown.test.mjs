@@ -343,11 +343,15 @@ test('a long document opened at a heading past its first part shows that heading
 test('a long document grows by appends that each leave it windowed, never drawn whole in between', async () => {
   const { makeDocument } = await import('../bench/make-document.mjs');
   const { WINDOWED_BLOCKS } = await import('../src/viewport.js');
+  // The gap between appends is set beyond any wait here, so only the amount of
+  // text read decides when pieces are appended, however slow the machine.
+  const noGapEnds = 60 * 60 * 1000;
   for (const size of [60 * 1024, 200 * 1024]) {
     page.call('setMarkdown', makeDocument(size), '/tmp/long.md', null);
     const doc = docOf();
     const counts = [doc.view.state.doc.childCount];
     while (doc.loading) {
+      doc.appendGap = noGapEnds;
       doc.loadMore(doc.loadGeneration);
       const now = doc.view.state.doc.childCount;
       if (now !== counts[counts.length - 1]) counts.push(now);
@@ -360,6 +364,7 @@ test('a long document grows by appends that each leave it windowed, never drawn 
   page.call('setMarkdown', makeDocument(60 * 1024), '/tmp/long.md', null);
   const doc = docOf();
   const first = doc.view.state.doc.childCount;
+  doc.appendGap = noGapEnds;
   doc.loadMore(doc.loadGeneration);
   doc.loadMore(doc.loadGeneration);
   assert.equal(doc.view.state.doc.childCount, first, 'waits for more');
