@@ -195,14 +195,14 @@ void SplitModelTests::zoomRules()
 {
     SplitViewController lone;
     int callbacks = 0;
-    lone.onStructureChanged = [&] { ++callbacks; };
+    QObject::connect(&lone, &SplitViewController::structureChanged, [&] { ++callbacks; });
     QVERIFY(!lone.togglePaneZoom(lone.focusedPane()->id()));
     QCOMPARE(callbacks, 0);
 
     auto a = pane(), b = pane();
     SplitViewController model(split(SplitOrientation::Horizontal, 0.5, SplitNode(a), SplitNode(b)));
     model.setFocusedPane(a);
-    model.onStructureChanged = [&] { ++callbacks; };
+    QObject::connect(&model, &SplitViewController::structureChanged, [&] { ++callbacks; });
     QVERIFY(model.togglePaneZoom(b->id()));
     QCOMPARE(model.focusedPane(), b);
     QCOMPARE(model.zoomedNode()->pane(), b);
@@ -237,7 +237,7 @@ void SplitModelTests::splitBuildsTheExpectedTree()
     SplitViewController zoomed(split(SplitOrientation::Horizontal, 0.5, SplitNode(a), SplitNode(b)));
     zoomed.togglePaneZoom(a->id());
     int callbacks = 0;
-    zoomed.onStructureChanged = [&] { ++callbacks; };
+    QObject::connect(&zoomed, &SplitViewController::structureChanged, [&] { ++callbacks; });
     zoomed.splitPane(b->id(), SplitOrientation::Vertical, std::nullopt, false);
     QVERIFY(!zoomed.zoomedPaneId());
     QCOMPARE(callbacks, 2);
@@ -288,7 +288,7 @@ void SplitModelTests::closingAnUnknownPaneChangesNothing()
     SplitViewController model(tree.root);
     model.setFocusedPane(tree.c);
     int callbacks = 0;
-    model.onStructureChanged = [&] { ++callbacks; };
+    QObject::connect(&model, &SplitViewController::structureChanged, [&] { ++callbacks; });
     QSignalSpy focus(&model, &SplitViewController::focusedPaneChanged);
     QVERIFY(!model.closePane(PaneID()));
     QCOMPARE(model.focusedPane(), tree.c);

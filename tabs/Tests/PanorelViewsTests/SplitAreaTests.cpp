@@ -157,7 +157,6 @@ void SplitAreaTests::containerPublishesItsFrame()
     window.show();
     QCOMPARE(reports, 1); // the first appearance reports once, with no size change
     QCOMPARE(model.containerFrame(), QRectF(10, 20, 300, 200));
-    QVERIFY(model.onStructureChanged);
 
     container->resize(320, 200);
     QCOMPARE(reports, 2);
@@ -170,11 +169,10 @@ void SplitAreaTests::containerPublishesItsFrame()
     area.controller.splitPane(std::nullopt, SplitOrientation::Vertical, std::nullopt);
     QCOMPARE(container->structureEpoch(), epoch + 1);
 
-    // A hidden area stops following the tree, whoever installed the callback there.
-    model.onStructureChanged = [] {};
+    // A hidden area stops following the tree, and builds from it when shown again.
     container->hide();
-    QVERIFY(!model.onStructureChanged);
     area.controller.closePane(area.controller.allPaneIds().last());
+    QCOMPARE(container->structureEpoch(), epoch + 1);
     container->show();
     QCOMPARE(container->flatLayout()->paneHostCount(), 1);
 }

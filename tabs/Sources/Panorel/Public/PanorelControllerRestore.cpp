@@ -132,8 +132,7 @@ bool PanorelController::restoreTree(const ExternalTreeNode &tree, const std::opt
             focus = root->findPane(PaneID(*id));
     }
     d->internalController->setFocusedPane(focus ? focus : root->allPanes().first());
-    if (d->internalController->onStructureChanged)
-        d->internalController->onStructureChanged();
+    Q_EMIT d->internalController->structureChanged();
 
     for (const auto &pane : root->allPanes()) {
         for (const TabItem &tab : pane->tabs()) {

@@ -116,12 +116,6 @@ void SplitViewController::setIsExternalUpdateInProgress(bool inProgress)
     Q_EMIT isExternalUpdateInProgressChanged();
 }
 
-void SplitViewController::structureChanged()
-{
-    if (onStructureChanged)
-        onStructureChanged();
-}
-
 bool SplitViewController::isTabBarVisible(const PaneState &pane,
                                           const PanorelConfiguration::Appearance &appearance) const
 {
@@ -144,7 +138,7 @@ bool SplitViewController::clearPaneZoom()
     if (!m_zoomedPaneId)
         return false;
     setZoomedPaneId(std::nullopt);
-    structureChanged();
+    Q_EMIT structureChanged();
     return true;
 }
 
@@ -155,14 +149,14 @@ bool SplitViewController::togglePaneZoom(const PaneID &paneId)
         return false;
     if (m_zoomedPaneId == paneId) {
         setZoomedPaneId(std::nullopt);
-        structureChanged();
+        Q_EMIT structureChanged();
         return true;
     }
     if (m_rootNode.paneCount() < 2)
         return false;
     setZoomedPaneId(paneId);
     setFocusedPane(pane);
-    structureChanged();
+    Q_EMIT structureChanged();
     return true;
 }
 
@@ -184,7 +178,7 @@ std::shared_ptr<SplitState> SplitViewController::splitWith(const PaneID &paneId,
     clearPaneZoom();
     std::shared_ptr<SplitState> created;
     setRootNode(splitNodeRecursively(m_rootNode, paneId, orientation, tab, insertFirst, created));
-    structureChanged();
+    Q_EMIT structureChanged();
     return created;
 }
 
@@ -228,7 +222,7 @@ std::optional<CollapsedSplit> SplitViewController::closePane(const PaneID &paneI
     setFocusedPane(focus);
     if (m_zoomedPaneId && !m_rootNode.findPane(*m_zoomedPaneId))
         setZoomedPaneId(std::nullopt);
-    structureChanged();
+    Q_EMIT structureChanged();
     return collapsed;
 }
 

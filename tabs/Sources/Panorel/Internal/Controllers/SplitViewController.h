@@ -23,7 +23,7 @@ struct CollapsedSplit
 
 // The internal, observable model of one split/tab area: the split tree, the focused and
 // zoomed panes, a tab drag in progress, the measured frame, and the per-tab view cache.
-// It changes the tree and the focus and reports structure changes through its callback;
+// It changes the tree and the focus and signals structure changes;
 // storing and delegate calls are the public controller's work. GUI thread only.
 class SplitViewController final : public QObject
 {
@@ -66,8 +66,6 @@ public:
     bool isExternalUpdateInProgress() const { return m_isExternalUpdateInProgress; }
     void setIsExternalUpdateInProgress(bool inProgress);
 
-    // Called after a structural change (zoom, split, pane close, restored tree).
-    std::function<void()> onStructureChanged;
     // Files dropped on a pane: stored only, copied from the public controller.
     std::function<bool(const QList<QUrl> &, const PaneID &)> onFileDrop;
 
@@ -105,9 +103,10 @@ Q_SIGNALS:
     void isInteractiveChanged();
     void containerFrameChanged();
     void isExternalUpdateInProgressChanged();
+    // After a structural change: zoom, split, pane close, a restored tree.
+    void structureChanged();
 
 private:
-    void structureChanged();
     std::shared_ptr<SplitState> splitWith(const PaneID &paneId, SplitOrientation orientation,
                                           const std::optional<TabItem> &tab, bool insertFirst);
     SplitNode splitNodeRecursively(const SplitNode &node, const PaneID &target, SplitOrientation orientation,

@@ -20,11 +20,7 @@ SplitViewContainer::SplitViewContainer(std::shared_ptr<const PanorelEnvironment>
     m_flatLayout = new FlatSplitLayout(m_environment, m_settings, this);
 }
 
-SplitViewContainer::~SplitViewContainer()
-{
-    if (m_isShown && m_environment->controller)
-        m_environment->controller->onStructureChanged = nullptr;
-}
+SplitViewContainer::~SplitViewContainer() = default;
 
 void SplitViewContainer::setSettings(SplitAreaSettings settings)
 {
@@ -40,11 +36,8 @@ void SplitViewContainer::showEvent(QShowEvent *event)
     m_isShown = true;
     updateContainerFrame();
     if (SplitViewController *model = m_environment->controller) {
-        QPointer<SplitViewContainer> self(this);
-        model->onStructureChanged = [self] {
-            if (self)
-                self->structureChanged();
-        };
+        disconnect(m_structureConnection);
+        m_structureConnection = connect(model, &SplitViewController::structureChanged, this, &SplitViewContainer::structureChanged);
     }
     // Changes made while hidden were not followed: build from the tree as it is now.
     m_flatLayout->rebuild();
@@ -55,9 +48,8 @@ void SplitViewContainer::hideEvent(QHideEvent *event)
     if (event->spontaneous())
         return;
     m_isShown = false;
-    // Cleared whoever installed the callback there, as the area no longer follows the tree.
-    if (SplitViewController *model = m_environment->controller)
-        model->onStructureChanged = nullptr;
+    // A hidden area no longer follows the tree; it rebuilds from it when shown.
+    disconnect(m_structureConnection);
 }
 
 void SplitViewContainer::resizeEvent(QResizeEvent *event)

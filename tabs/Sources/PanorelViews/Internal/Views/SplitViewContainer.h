@@ -42,6 +42,7 @@ private:
     FlatSplitLayout *m_flatLayout = nullptr;
     int m_structureEpoch = 0;
     bool m_isShown = false;
+    QMetaObject::Connection m_structureConnection;
 };
 
 } // namespace Panorel
