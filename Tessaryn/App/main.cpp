@@ -37,6 +37,9 @@ int main(int argc, char **argv)
     case Tessaryn::SingleInstance::Start::notResponding:
         Tessaryn::SingleInstance::reportNotResponding();
         return 1;
+    case Tessaryn::SingleInstance::Start::pathTaken:
+        instance.reportPathTaken();
+        return 1;
     case Tessaryn::SingleInstance::Start::runHere:
         break;
     }

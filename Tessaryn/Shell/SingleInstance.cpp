@@ -53,6 +53,19 @@ bool nobodyListens(const QLocalSocket &socket)
     return socket.error() == QLocalSocket::ServerNotFoundError || socket.error() == QLocalSocket::ConnectionRefusedError;
 }
 
+// A launch that cannot go on says why, on the console and, where there is a
+// display, in an alert.
+void reportLaunchStopped(const QString &message, const QString &advice)
+{
+    std::fprintf(stderr, "%s %s\n", qUtf8Printable(message), qUtf8Printable(advice));
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return; // no display to show a message on
+    QMessageBox box(QMessageBox::Warning, QLatin1String(Platform::appName), message, QMessageBox::Ok);
+    box.setInformativeText(advice);
+    box.exec();
+}
+
 // The hand-over keeps the folder mark that the launching process put on a folder.
 std::optional<QUrl> absoluteLocalFile(const QString &path)
 {
@@ -169,6 +182,8 @@ SingleInstance::Start SingleInstance::start(const QList<QUrl> &files, int timeou
         return *started;
     if (listen())
         return Start::runHere;
+    if (m_pathTaken)
+        return Start::pathTaken;
     // Another launch started listening first, or the socket cannot be made (then
     // nobody answers and this process runs on its own).
     return handOver().value_or(Start::runHere);
@@ -188,13 +203,17 @@ bool SingleInstance::listen()
     }
     if (!nobodyListens(probe))
         return false; // a process listens but is too busy to take the connection
+    // The server puts its socket in place by renaming over the path, which would
+    // replace a user's file: the path is cleared first, and only of a dead socket.
+    QString refusal;
+    m_pathTaken = !Platform::LocalSocketPath::clearForListening(m_socketPath, &refusal);
+    if (m_pathTaken) {
+        instanceLog().error(QStringLiteral("Could not listen for later launches at %1: %2").arg(m_socketPath, refusal));
+        return false;
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_socketPath) && m_server->serverError() == QAbstractSocket::AddressInUseError
-        && Platform::LocalSocketPath::clearForListening(m_socketPath)) {
-        m_server->listen(m_socketPath);
-    }
-    if (!m_server->isListening()) {
+    if (!m_server->listen(m_socketPath)) {
         instanceLog().error(QStringLiteral("Could not listen for later launches at %1: %2")
                                 .arg(m_socketPath, m_server->errorString()));
         return false;
@@ -256,15 +275,16 @@ void SingleInstance::read(QLocalSocket *socket)
 
 void SingleInstance::reportNotResponding()
 {
-    const QString message = tr("%1 is already running but not responding.").arg(QLatin1String(Platform::appName));
-    const QString advice = tr("Wait until it responds, or quit it, then try again.");
-    std::fprintf(stderr, "%s %s\n", qUtf8Printable(message), qUtf8Printable(advice));
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return; // no display to show a message on
-    QMessageBox box(QMessageBox::Warning, QLatin1String(Platform::appName), message, QMessageBox::Ok);
-    box.setInformativeText(advice);
-    box.exec();
+    reportLaunchStopped(tr("%1 is already running but not responding.").arg(QLatin1String(Platform::appName)),
+                        tr("Wait until it responds, or quit it, then try again."));
+}
+
+void SingleInstance::reportPathTaken() const
+{
+    reportLaunchStopped(tr("%1 can’t start because “%2” is in the way.").arg(QLatin1String(Platform::appName), m_socketPath),
+                        tr("%1 keeps the socket that later launches reach at that place, and something else is there. "
+                           "Move it elsewhere, then try again.")
+                            .arg(QLatin1String(Platform::appName)));
 }
 
 } // namespace Tessaryn

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,4 +192,42 @@ void SingleInstanceTests::runningInstanceThatDoesNotAnswerIsLeftAlone()
     QVERIFY(!later.isListening());
     QVERIFY(busy.isListening());
     QVERIFY(QFileInfo::exists(path));
+}
+
+void SingleInstanceTests::somethingElseAtTheSocketPathStopsTheLaunch_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("a file") << false;
+    QTest::newRow("a folder") << true;
+}
+
+void SingleInstanceTests::somethingElseAtTheSocketPathStopsTheLaunch()
+{
+    QFETCH(bool, folder);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("instance"));
+    if (folder) {
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("instance/inside")));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("data\n");
+    }
+    {
+        SingleInstance launch(path);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Could not listen for later launches at ")));
+        QCOMPARE(launch.start(files({QStringLiteral("/a.md")}), 300), SingleInstance::Start::pathTaken);
+        QVERIFY(!launch.isListening());
+        QVERIFY(launch.isPathTaken());
+    }
+    // Left exactly as it was, also once the launch has ended.
+    const QFileInfo info(path);
+    QCOMPARE(info.isDir(), folder);
+    if (folder) {
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("instance/inside"))).isDir());
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("data\n"));
+    }
 }
