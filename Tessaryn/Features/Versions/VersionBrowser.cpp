@@ -103,7 +103,17 @@ void VersionBrowser::open(DocumentManager &document, std::function<void()> done)
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_sessions.insert(path, window);
     // The session ends with its window, whichever way it closes.
-    connect(window, &QObject::destroyed, this, [this, path] { m_sessions.remove(path); });
+    connect(window, &QObject::destroyed, this, [this, window] {
+        m_sessions.removeIf([window](const auto &session) { return session.value().isNull() || session.value().data() == window; });
+    });
+    if (auto *versionWindow = qobject_cast<VersionBrowserWindow *>(window)) {
+        // A window that follows its file to a new path is that path's session.
+        connect(versionWindow, &VersionBrowserWindow::filePathChanged, this, [this, versionWindow](const QString &from, const QString &to) {
+            if (m_sessions.value(from) == versionWindow)
+                m_sessions.remove(from);
+            m_sessions.insert(to, versionWindow);
+        });
+    }
     window->installEventFilter(this);
     if (QWidget *key = QApplication::activeWindow(); key && key != window)
         window->setGeometry(key->geometry());

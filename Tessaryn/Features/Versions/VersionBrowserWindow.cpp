@@ -52,7 +52,6 @@ QWidget *titled(const QString &title, QLabel **label, QWidget *content, QWidget 
 VersionBrowserWindow::VersionBrowserWindow(DocumentManager &document, QString filePath, VersionStore &store,
                                            const std::optional<Theme> &theme, QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , m_document(&document)
     , m_filePath(std::move(filePath))
     , m_store(store)
 {
@@ -96,6 +95,7 @@ VersionBrowserWindow::VersionBrowserWindow(DocumentManager &document, QString fi
     connect(m_restore, &QPushButton::clicked, this, &VersionBrowserWindow::restoreSelected);
     connect(m_list, &QListWidget::currentRowChanged, this, &VersionBrowserWindow::showVersion);
     resize(1120, 760);
+    followDocument(document);
     reload();
 }
 
@@ -132,8 +132,24 @@ void VersionBrowserWindow::reload()
 
 void VersionBrowserWindow::browseAgain(DocumentManager &document)
 {
-    m_document = &document;
+    followDocument(document);
     reload();
+}
+
+void VersionBrowserWindow::followDocument(DocumentManager &document)
+{
+    disconnect(m_documentMoves);
+    m_document = &document;
+    // The versions stay with a renamed or moved file: so does the window, and a
+    // restore goes to the file where it is now.
+    m_documentMoves = connect(&document, &DocumentManager::fileMoved, this, [this](const QString &from, const QString &to) {
+        if (from != m_filePath)
+            return;
+        m_filePath = to;
+        if (m_document)
+            setWindowTitle(m_document->documentName());
+        emit filePathChanged(from, to);
+    });
 }
 
 bool VersionBrowserWindow::documentShowsFile() const
@@ -178,7 +194,8 @@ void VersionBrowserWindow::restoreSelected()
         return;
     }
     // The tab has moved on to another file: the browsed file is restored on its own,
-    // and a tab that shows it sees the change on disk.
+    // and a tab that shows it sees the change on disk. A file that is no longer there
+    // is not made again.
     if (!m_store.restore(m_filePath, m_versions.at(row))) {
         QMessageBox::warning(this, windowTitle(), tr("Couldn’t restore that version"));
         m_restore->setEnabled(true);

@@ -22,7 +22,8 @@ class VersionStore;
 // text and the chosen version shown as a difference against it. "Restore" brings
 // the chosen version back to this file, through the document while it still shows
 // the file (which first saves and keeps the current text as a version of its own),
-// else through the version store; "Done" closes the window.
+// else through the version store; "Done" closes the window. The window follows its
+// file when the document renames or moves it.
 class VersionBrowserWindow : public QWidget {
     Q_OBJECT
 public:
@@ -52,12 +53,15 @@ public:
 signals:
     void loaded();
     void restored();
+    void filePathChanged(const QString &oldPath, const QString &newPath);
 
 private:
     void showVersion(int row);
     bool documentShowsFile() const;
+    void followDocument(DocumentManager &document);
 
     QPointer<DocumentManager> m_document;
+    QMetaObject::Connection m_documentMoves;
     QString m_filePath;
     VersionStore &m_store;
     QString m_currentText;

@@ -8,4 +8,5 @@ private slots:
     void restoresTheChosenVersion();
     void restoreActsOnTheBrowsedFileOnly();
     void browsingAgainReadsTheFileAgain();
+    void windowFollowsItsFileAcrossARename();
 };

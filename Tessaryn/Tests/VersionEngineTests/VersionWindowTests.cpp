@@ -6,6 +6,8 @@
 #include "Features/Versions/VersionBrowserWindow.h"
 #include "Features/Versions/VersionPaneEditor.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -116,4 +118,34 @@ void VersionWindowTests::browsingAgainReadsTheFileAgain()
     QCOMPARE(browser.window(browsed.a), window);
     QTRY_COMPARE(window->currentText(), "a three");
     QTRY_VERIFY(window->versions().size() > listed);
+}
+
+void VersionWindowTests::windowFollowsItsFileAcrossARename()
+{
+    BrowsedFile browsed;
+    QVERIFY(browsed.prepare());
+    VersionBrowser browser(browsed.fixture.versions);
+    bool done = false;
+    browser.present(*browsed.manager, std::nullopt, [&] { done = true; });
+    QTRY_VERIFY(done);
+    QPointer<VersionBrowserWindow> window = qobject_cast<VersionBrowserWindow *>(browser.window(browsed.a));
+    QVERIFY(window);
+    QTRY_VERIFY(window->isLoaded());
+
+    // The file is renamed while the window is open, and the document follows it.
+    const QString c = browsed.fixture.path("c.md");
+    QVERIFY(QFile::rename(browsed.a, c));
+    browsed.manager->handleFileRenamed(QUrl::fromLocalFile(c));
+    QCOMPARE(window->filePath(), c);
+    QCOMPARE(window->windowTitle(), QStringLiteral("c"));
+    QCOMPARE(browser.sessions(), QStringList{c});
+
+    // Restore brings the version back to the file under its new name, and makes no file under the old one.
+    QTRY_VERIFY(window->restoreButton()->isEnabled());
+    window->restoreButton()->click();
+    QTRY_COMPARE(DocumentFixture::read(c), QByteArray("a one"));
+    QTRY_VERIFY(!window);
+    QVERIFY(!QFileInfo::exists(browsed.a));
+    QTRY_COMPARE(browsed.page.text, "a one");
+    QVERIFY(browser.sessions().isEmpty());
 }
