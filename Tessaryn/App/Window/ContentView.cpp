@@ -239,6 +239,8 @@ void ContentView::buildTabManager()
     m_actions->setTabManager(m_tabManager.get());
     m_actions->syncTabBarTheme(m_theme->theme());
     connect(m_tabManager.get(), &TabManager::focusedTabChanged, this, &ContentView::focusedTabChanged);
+    // Back and Forward follow every change of the focused tab's history.
+    connect(m_tabManager.get(), &TabManager::focusedHistoryChanged, m_commands, &WindowCommands::updateStates);
 }
 
 void ContentView::buildWorkspaces()

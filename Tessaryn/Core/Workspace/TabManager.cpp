@@ -143,6 +143,10 @@ PanorelController &TabManager::controller(const QUuid &space)
     controller->onPaneFileURLDrop = [claim](const auto &request) { return claim(request, true); };
     controller->willConsumerClaimPaneFileURLDrop = [claim](const auto &request) { return claim(request, false); };
     controller->setIsInteractive(space == m_activeSpaceID);
+    connect(controller.get(), &PanorelController::historyChanged, this, [this, changed = controller.get()] {
+        if (isActive(changed))
+            emit focusedHistoryChanged();
+    });
 
     PanorelController &result = *controller;
     m_controllers.emplace(space, std::move(controller));

@@ -122,6 +122,9 @@ signals:
     void residentSpaceIDsChanged();
     // The active workspace's focused tab, or what it shows, may have changed.
     void focusedTabChanged();
+    // The history of a tab of the active workspace may have changed: whether the
+    // focused tab can go back or forward may have too.
+    void focusedHistoryChanged();
     void revealRequested();
 
 private:

@@ -51,5 +51,7 @@ private slots:
     void workspaceNamesOnHoverReachTheOpenWindow();
     void navButtonPlacementReachesTheOpenWindow();
     void hiddenExtensionsReachOpenTabsAndTree();
+    void backAndForwardFollowTheFocusedTabsHistory_data();
+    void backAndForwardFollowTheFocusedTabsHistory();
     void autoSaveSettingReachesTheUnsavedMark();
 };

@@ -16,6 +16,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Workspace/TabMenuCommand.h"
 #include "Shell/MainMenu.h"
+#include "Shell/WindowCommands.h"
 #include "UI/TabContent/EditorPaneView.h"
 #include "UI/TabContent/FilePaneView.h"
 
@@ -31,6 +32,7 @@
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMimeData>
@@ -727,6 +729,43 @@ void MainWindowTests::hiddenExtensionsReachOpenTabsAndTree()
     f.documents.defaults.set(AppSettings::hideMarkdownExtensionsKey, false);
     QCOMPARE(tabTitles(*f.window), QStringList({"a.md", "b.txt"}));
     QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("a.md"))) == "a.md"; }));
+}
+
+void MainWindowTests::backAndForwardFollowTheFocusedTabsHistory_data()
+{
+    QTest::addColumn<bool>("withinDocument"); // else: a first save records the file
+    QTest::newRow("a link to a heading of the same document") << true;
+    QTest::newRow("a first save adds an entry") << false;
+}
+
+void MainWindowTests::backAndForwardFollowTheFocusedTabsHistory()
+{
+    QFETCH(bool, withinDocument);
+    WindowFixture f;
+    f.documents.write(QStringLiteral("a.md"), "# Intro\n");
+    f.show();
+    f.window->content().tabManager().openFileInFocusedTab(f.file(QStringLiteral("a.md")));
+    const Panorel::TabID tab = f.active().focusedTab()->id;
+    QVERIFY(QTest::qWaitFor([&] { return f.document(tab).hasDocument(); }));
+    QAction *back = f.window->content().commands().action(QStringLiteral("window.back"));
+    QAction *forward = f.window->content().commands().action(QStringLiteral("window.forward"));
+    QVERIFY(!back->isEnabled());
+
+    // Nothing but the history changes: the same tab stays focused.
+    if (withinDocument) {
+        QUrl heading = f.file(QStringLiteral("a.md"));
+        heading.setFragment(QStringLiteral("Intro"));
+        QVERIFY(f.active().navigate(tab, heading));
+    } else {
+        f.document(tab).onSavedToNewURL(f.file(QStringLiteral("b.md")));
+    }
+    QVERIFY(back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+    if (withinDocument) {
+        back->trigger();
+        QVERIFY(!back->isEnabled());
+        QVERIFY(forward->isEnabled());
+    }
 }
 
 void MainWindowTests::autoSaveSettingReachesTheUnsavedMark()

@@ -208,6 +208,9 @@ public:
 Q_SIGNALS:
     void delegateChanged();
     void configurationChanged();
+    // A tab's history (its entries or the current one) may have changed, so what
+    // canGoBackInFocusedTab() and canGoForwardInFocusedTab() answer may have too.
+    void historyChanged();
 
 private:
     friend class PanorelControllerPrivate;

@@ -143,6 +143,7 @@ bool PanorelController::restoreTree(const ExternalTreeNode &tree, const std::opt
         }
     }
     d->announceShownTabs();
+    Q_EMIT historyChanged();
     return true;
 }
 

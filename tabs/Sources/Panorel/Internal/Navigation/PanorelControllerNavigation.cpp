@@ -33,6 +33,7 @@ bool PanorelController::navigate(const TabID &id, const QUrl &to)
         d->mounted.syncAddress(current.id, to);
         if (PanorelDelegate *owner = delegate())
             owner->splitTabBarDidNavigateWithinDocument(this, location->pane->id(), location->item().toTab());
+        Q_EMIT historyChanged();
         return true;
     }
 
@@ -47,6 +48,7 @@ bool PanorelController::navigate(const TabID &id, const QUrl &to)
     if (eligible)
         d->history()->push(to, id);
     d->announceMount(admitted->item(), *admitted->pane);
+    Q_EMIT historyChanged();
     return true;
 }
 
@@ -54,8 +56,10 @@ void PanorelController::pushHistoryURL(const TabID &id, const QUrl &url)
 {
     if (!contains(id))
         return;
-    if (d->configuration.historyEligible && d->configuration.historyEligible(url))
+    if (d->configuration.historyEligible && d->configuration.historyEligible(url)) {
         d->history()->push(url, id);
+        Q_EMIT historyChanged();
+    }
 }
 
 std::optional<QUrl> PanorelControllerPrivate::historyEntry(const TabID &id, qsizetype offset) const
@@ -118,6 +122,7 @@ bool PanorelControllerPrivate::traverse(const TabID &id, qsizetype entryOffset, 
         mounted.syncAddress(current.id, location->item().url);
         if (PanorelDelegate *owner = delegate)
             owner->splitTabBarDidNavigateWithinDocument(q, location->pane->id(), location->item().toTab());
+        Q_EMIT q->historyChanged();
         return true;
     }
 
@@ -130,6 +135,7 @@ bool PanorelControllerPrivate::traverse(const TabID &id, qsizetype entryOffset, 
     move();
     repoint(admitted->pane, admitted->index, historyEntry(id, 0));
     announceMount(admitted->item(), *admitted->pane);
+    Q_EMIT q->historyChanged();
     return true;
 }
 
@@ -172,6 +178,8 @@ bool PanorelController::handleTabResourceDeleted(const ResourceScope &scope, con
         if (d->leaveVanishedDocument(id, scope))
             changed = true;
     }
+    if (changed)
+        Q_EMIT historyChanged();
     return changed;
 }
 
@@ -241,6 +249,8 @@ bool PanorelController::handleTabResourceMoved(const ResourceScope &scope, const
         }
     }
     d->parked.rewriteNavigateURLs([&scope, &to](const QUrl &url) { return scope.rewriting(url, to); });
+    if (changed)
+        Q_EMIT historyChanged();
     return changed;
 }
 
