@@ -5,6 +5,7 @@
 
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Settings/AppSettings.h"
+#include "UI/Alerts/DesktopOpener.h"
 
 #include "Markloom/EditorModes/EditorModesPlugin.h"
 #include "Markloom/Settings/SettingsStore.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -318,10 +318,12 @@ void WindowCommands::addWindowCommands()
 
 void WindowCommands::addHelpCommands()
 {
+    // An address no program opens is named in an alert.
     add(QStringLiteral("help.help"), tr("Tessaryn Help"), {},
-        [](const FocusedValues &) { QDesktopServices::openUrl(TessarynCommands::helpURL()); });
-    add(QStringLiteral("help.reportIssue"), tr("Report an Issue…"), {},
-        [](const FocusedValues &) { QDesktopServices::openUrl(TessarynCommands::reportIssueURL()); });
+        [](const FocusedValues &) { DesktopOpener::open(TessarynCommands::helpURL(), QApplication::activeWindow()); });
+    add(QStringLiteral("help.reportIssue"), tr("Report an Issue…"), {}, [](const FocusedValues &) {
+        DesktopOpener::open(TessarynCommands::reportIssueURL(), QApplication::activeWindow());
+    });
     add(QStringLiteral("help.about"), tr("About Tessaryn"), {}, [](const FocusedValues &) {
         QMessageBox::about(QApplication::activeWindow(), tr("About Tessaryn"),
                            tr("Tessaryn %1\nA Markdown editor.").arg(QApplication::applicationVersion()));

@@ -84,7 +84,9 @@ TabPluginCatalogue TabPluginCatalogue::withCoreFactories(const TabOverlays &over
                 name, roots(), file ? file->toLocalFile() : QString(), EditorFileType::wikiExtensions());
             return found ? std::optional<QUrl>(QUrl::fromLocalFile(*found)) : std::nullopt;
         };
-        return make<NavigationPlugin>(inputs.currentDocumentFile, lookup, inputs.openInApp);
+        const auto hasFolders = [roots = inputs.rootPaths] { return !roots().isEmpty(); };
+        return make<NavigationPlugin>(inputs.currentDocumentFile, lookup, inputs.openInApp, NavigationPlugin::OpenExternally{},
+                                      NavigationPlugin::NoFolderNotice{hasFolders, inputs.notify});
     };
     f[Slot::linkPopover] = [show = overlays.showLinkPopover](const Inputs &inputs, Context &context) {
         return make<LinkPopoverPlugin>(context.plugin<NavigationPlugin>(), inputs.files, inputs.rootURL,

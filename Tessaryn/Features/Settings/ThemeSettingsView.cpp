@@ -8,8 +8,8 @@
 #include "Features/Settings/ThemePreviewStrip.h"
 #include "Features/Settings/ThemeSelectorList.h"
 #include "Platform/SymbolIcons.h"
+#include "UI/Alerts/DesktopOpener.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -45,7 +45,7 @@ QPushButton *fileButton(const QString &text, const QString &symbol, QWidget *par
 ThemeSettingsView::ThemeSettingsView(ThemeManager &themeManager, QWidget *parent)
     : QWidget(parent)
     , m_state(new ThemePaneState(themeManager, this))
-    , m_openFile([](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
+    , m_openFile([this](const QString &path) { DesktopOpener::open(QUrl::fromLocalFile(path), window()); })
 {
     auto *root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -124,7 +124,7 @@ ThemeSettingsView::ThemeSettingsView(ThemeManager &themeManager, QWidget *parent
     root->addWidget(column, 1);
 
     connect(m_editJson, &QPushButton::clicked, this, [this] {
-        // The result of the open is not looked at.
+        // A file no program opens is named in an alert.
         if (const auto path = m_state->jsonPath())
             m_openFile(*path);
     });

@@ -43,7 +43,7 @@ public:
     QWidget *editorArea() const { return m_editorArea; }
     ThemeNameSheet *duplicateSheet() const { return m_sheet; }
 
-    // Opens a file with the user's default application; QDesktopServices unless
+    // Opens a file with the user's default application; DesktopOpener unless
     // replaced (tests).
     void setFileOpener(std::function<void(const QString &)> opener) { m_openFile = std::move(opener); }
 

@@ -21,6 +21,8 @@ private slots:
     void resolveWikiLink_data();
     void resolveWikiLink();
     void pageEventsNavigate();
+    void wikiLinkWithoutAFolderSaysWhy_data();
+    void wikiLinkWithoutAFolderSaysWhy();
     void externalOpenerRefusesWhatRuns_data();
     void externalOpenerRefusesWhatRuns();
 };

@@ -168,6 +168,39 @@ void NavigationTests::pageEventsNavigate()
     QCOMPARE(fixture.openedExternally.size(), 1);
 }
 
+void NavigationTests::wikiLinkWithoutAFolderSaysWhy_data()
+{
+    QTest::addColumn<bool>("hasFolders");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("no folder") << false << "Ideas" << true;
+    QTest::newRow("no folder, with a heading") << false << "Ideas#Plan" << true;
+    QTest::newRow("no folder, a heading of this document") << false << "#Intro" << false;
+    QTest::newRow("a folder without that note") << true << "Ideas" << false;
+}
+
+void NavigationTests::wikiLinkWithoutAFolderSaysWhy()
+{
+    QFETCH(bool, hasFolders);
+    QFETCH(QString, target);
+    QFETCH(bool, told);
+    Fixture fixture;
+    Markloom::WebViewContext context;
+    context.bridge()->setScriptHost(new RecordingPage(&context));
+    QStringList messages;
+    auto plugin = std::make_shared<NavigationPlugin>(
+        [] { return std::optional<QUrl>(); }, [](const QString &) { return std::optional<QUrl>(); },
+        [&fixture](const QUrl &url) { fixture.openedInApp << url; }, [&fixture](const QUrl &url) { fixture.openedExternally << url; },
+        NavigationPlugin::NoFolderNotice{[hasFolders] { return hasFolders; }, [&](const QString &message) { messages << message; }});
+    context.install(plugin);
+    context.bridge()->dispatch(QStringLiteral("openWikiLink"), {{QStringLiteral("target"), target}});
+    QCOMPARE(messages.size(), told ? 1 : 0);
+    if (told)
+        QCOMPARE(messages.first(), u"“Ideas” can’t be opened: wiki links lead to notes in the workspace’s folders, and this "
+                                   u"workspace has none.");
+    QVERIFY(fixture.openedInApp.isEmpty() && fixture.openedExternally.isEmpty());
+}
+
 void NavigationTests::externalOpenerRefusesWhatRuns_data()
 {
     QTest::addColumn<QString>("address"); // %DIR%: a folder holding the files below

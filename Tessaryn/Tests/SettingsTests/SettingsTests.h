@@ -16,6 +16,7 @@ private slots:
     void listFoldsAndShowsTheEmptyHint();
     void paneDimsBuiltInThemesAndDuplicates();
     void paneFileButtons();
+    void editJsonNamesAFileNoProgramOpens();
     void editorControlsWrite();
     void openingTheEditorWritesNothing_data();
     void openingTheEditorWritesNothing();

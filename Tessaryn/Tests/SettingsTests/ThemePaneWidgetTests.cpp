@@ -15,6 +15,7 @@
 #include "Features/Settings/ThemeSettingsView.h"
 
 #include "TestSupport/TestFiles.h"
+#include "UI/Alerts/DesktopOpener.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -237,6 +239,28 @@ void ThemePaneWidgetTests::paneFileButtons()
     pane.reloadButton()->click();
     QCOMPARE(pane.titleLabel()->text(), "Mine Again");
     QCOMPARE(pane.preview()->backgroundColor(), QColor("#202020"));
+}
+
+void ThemePaneWidgetTests::editJsonNamesAFileNoProgramOpens()
+{
+    auto &f = *m_fixture;
+    f.writeFile("mine.json", ThemeStoreFixture::themeJson("mine", "Mine", "#101010"));
+    f.start();
+    f.manager->setActiveThemeID("mine");
+    QList<QUrl> asked;
+    DesktopOpener::setOpener([&](const QUrl &url) {
+        asked << url;
+        return false; // no program on this desktop opens JSON files
+    });
+    const auto restore = qScopeGuard([] { DesktopOpener::setOpener({}); });
+    ThemeSettingsView pane(*f.manager);
+    pane.show();
+    pane.editJsonButton()->click();
+    QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(f.themesDir + "/mine.json")});
+    const QList<QMessageBox *> alerts = pane.findChildren<QMessageBox *>();
+    QCOMPARE(alerts.size(), 1);
+    QCOMPARE(alerts.first()->text(), QStringLiteral("Couldn’t open “mine.json”"));
+    QVERIFY(alerts.first()->isVisible());
 }
 
 void ThemePaneWidgetTests::editorControlsWrite()

@@ -59,6 +59,8 @@ private slots:
     void commandsActOnTheirWindow();
     void editorModesAreSharedSettings();
     void tabCommandsTakeTheUserKeyEquivalents();
+    void addressesNoProgramOpensAreNamed_data();
+    void addressesNoProgramOpensAreNamed();
 };
 
 class ExceptionReporterTests : public QObject {
@@ -91,4 +93,6 @@ private slots:
     void socketOfADeadProcessIsReplaced();
     void laterListenerLeavesTheFirstAlone();
     void runningInstanceThatDoesNotAnswerIsLeftAlone();
+    void somethingElseAtTheSocketPathStopsTheLaunch_data();
+    void somethingElseAtTheSocketPathStopsTheLaunch();
 };

@@ -6,10 +6,14 @@
 #include "Core/Models/TabAddress.h"
 #include "Markloom/WebViewContext.h"
 #include "Platform/UserDefaults.h"
+#include "UI/Alerts/DesktopOpener.h"
 
 #include "WorkspaceFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Tessaryn;
@@ -173,4 +177,37 @@ void WindowCommandsTests::tabCommandsTakeTheUserKeyEquivalents()
     settings.setUserKeyEquivalents({{"New Draft", "@$d"}});
     QCOMPARE(shortcut(TabMenuCommand::newDraft), QKeySequence(QStringLiteral("Ctrl+Shift+D")));
     QCOMPARE(shortcut(TabMenuCommand::splitRight), TabMenuCommands::defaultShortcut(TabMenuCommand::splitRight).keySequence());
+}
+
+void WindowCommandsTests::addressesNoProgramOpensAreNamed_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QUrl>("address");
+    QTest::newRow("Tessaryn Help") << "help.help" << TessarynCommands::helpURL();
+    QTest::newRow("Report an Issue…") << "help.reportIssue" << TessarynCommands::reportIssueURL();
+}
+
+void WindowCommandsTests::addressesNoProgramOpensAreNamed()
+{
+    QFETCH(QString, command);
+    QFETCH(QUrl, address);
+    Testing::DocumentFixture documents;
+    WindowCommands commands([] { return FocusedValues(); }, documents.settings, {});
+    QList<QUrl> asked;
+    DesktopOpener::setOpener([&](const QUrl &url) {
+        asked << url;
+        return false; // no program on this desktop opens it
+    });
+    const auto restore = qScopeGuard([] { DesktopOpener::setOpener({}); });
+    commands.action(command)->trigger();
+    QCOMPARE(asked, QList<QUrl>{address});
+    QMessageBox *alert = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            alert = box;
+    }
+    QVERIFY(alert);
+    const std::unique_ptr<QMessageBox> closed(alert);
+    QCOMPARE(alert->text(), QStringLiteral("Couldn’t open “%1”").arg(address.toDisplayString(QUrl::RemoveQuery)));
+    QVERIFY(!alert->informativeText().isEmpty());
 }

@@ -145,8 +145,7 @@ void LinkPopoverPlugin::showLinkPopover(const LinkInfo &info, LinkKind kind)
     callbacks.onOpen = after([=](LinkPopoverPlugin &p) {
         p.closeQuietly();
         if (p.m_navigation)
-            p.m_navigation->navigate(isWiki ? p.m_navigation->resolveWikiLink(info.href)
-                                            : p.m_navigation->resolveHref(info.href));
+            p.m_navigation->follow(info.href, isWiki);
     });
     callbacks.onDismiss = after([](LinkPopoverPlugin &p) { p.closeQuietly(); });
     callbacks.onAbandon = after([=](LinkPopoverPlugin &p) {
@@ -234,8 +233,7 @@ void LinkPopoverPlugin::showEmbedPopover(const LinkInfo &info, LinkKind kind, co
             return;
         self->closeQuietly();
         if (self->m_navigation)
-            self->m_navigation->navigate(isWiki ? self->m_navigation->resolveWikiLink(href)
-                                                : self->m_navigation->resolveHref(href));
+            self->m_navigation->follow(href, isWiki);
     };
     callbacks.onDismiss = [self] {
         if (self)

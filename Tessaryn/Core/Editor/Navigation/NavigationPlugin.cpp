@@ -93,19 +93,40 @@ QUrl withFragment(const QUrl &url, const std::optional<QString> &fragment)
 } // namespace
 
 NavigationPlugin::NavigationPlugin(CurrentDocURL currentDocURL, LookupWikiTarget lookupWikiTarget,
-                                   OpenInApp onOpenInApp, OpenExternally openExternally, QObject *parent)
+                                   OpenInApp onOpenInApp, OpenExternally openExternally, NoFolderNotice noFolderNotice,
+                                   QObject *parent)
     : BasePlugin(parent)
     , m_currentDocURL(std::move(currentDocURL))
     , m_lookupWikiTarget(std::move(lookupWikiTarget))
     , m_onOpenInApp(std::move(onOpenInApp))
     , m_openExternally(openExternally ? std::move(openExternally) : OpenExternally(&ExternalOpener::open))
+    , m_noFolderNotice(std::move(noFolderNotice))
 {
 }
 
 void NavigationPlugin::registerJSEventSubscriptions()
 {
-    onJSEvent<OpenURLMsg>([this](const OpenURLMsg &message) { navigate(resolveHref(message.url)); });
-    onJSEvent<OpenWikiLinkMsg>([this](const OpenWikiLinkMsg &message) { navigate(resolveWikiLink(message.target)); });
+    onJSEvent<OpenURLMsg>([this](const OpenURLMsg &message) { follow(message.url, false); });
+    onJSEvent<OpenWikiLinkMsg>([this](const OpenWikiLinkMsg &message) { follow(message.target, true); });
+}
+
+void NavigationPlugin::follow(const QString &link, bool isWikiLink)
+{
+    if (!isWikiLink) {
+        navigate(resolveHref(link));
+        return;
+    }
+    const std::optional<NavigationTarget> target = resolveWikiLink(link);
+    const QString name = splitAtHash(link).path;
+    // Notes are looked for in the workspace's folders: without one, nothing can open.
+    if (!target && !name.isEmpty() && m_noFolderNotice.workspaceHasFolders && m_noFolderNotice.notify
+        && !m_noFolderNotice.workspaceHasFolders()) {
+        m_noFolderNotice.notify(tr("“%1” can’t be opened: wiki links lead to notes in the workspace’s folders, "
+                                   "and this workspace has none.")
+                                    .arg(name));
+        return;
+    }
+    navigate(target);
 }
 
 std::optional<NavigationTarget> NavigationPlugin::resolveHref(const QString &href) const

@@ -59,13 +59,21 @@ public:
     using OpenInApp = std::function<void(const QUrl &)>;
     // Hands an address or file to the system; ExternalOpener::open unless replaced.
     using OpenExternally = std::function<void(const QUrl &)>;
+    // Tells the user why a followed wiki link opened nothing when the workspace has
+    // no folder to look for its note in.
+    struct NoFolderNotice {
+        std::function<bool()> workspaceHasFolders;
+        std::function<void(const QString &message)> notify;
+    };
 
     NavigationPlugin(CurrentDocURL currentDocURL, LookupWikiTarget lookupWikiTarget, OpenInApp onOpenInApp,
-                     OpenExternally openExternally = {}, QObject *parent = nullptr);
+                     OpenExternally openExternally = {}, NoFolderNotice noFolderNotice = {}, QObject *parent = nullptr);
 
     std::optional<NavigationTarget> resolveHref(const QString &href) const;
     std::optional<NavigationTarget> resolveWikiLink(const QString &target) const;
     void navigate(const std::optional<NavigationTarget> &target);
+    // What the user does: follows a standard link's href or a wiki link's target.
+    void follow(const QString &link, bool isWikiLink);
 
 protected:
     void registerJSEventSubscriptions() override;
@@ -75,6 +83,7 @@ private:
     LookupWikiTarget m_lookupWikiTarget;
     OpenInApp m_onOpenInApp;
     OpenExternally m_openExternally;
+    NoFolderNotice m_noFolderNotice;
 };
 
 } // namespace Tessaryn
