@@ -1,6 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QUrl>
+
+// Records the addresses handed to the desktop's opener.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
 
 class ContentRulesTests : public QObject {
     Q_OBJECT
@@ -30,6 +40,8 @@ private slots:
     void animatedImagePlays();
     void moviePausesWhenDeselectedAndNeverResumes();
     void previewShowsFactsAndText();
+    void openWithDefaultApplicationShowsWhatWouldRun_data();
+    void openWithDefaultApplicationShowsWhatWouldRun();
     void viewersNeverWaitOnAPipe_data();
     void viewersNeverWaitOnAPipe();
     void viewersRefuseDrops();

@@ -12,6 +12,7 @@
 #include "PanorelViews/Public/PanorelContent.h"
 #include "TestSupport/Pipe.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -333,6 +335,55 @@ void ViewerPaneTests::previewShowsFactsAndText()
     QVERIFY(!buttons.first()->isEnabled());
 
     QCOMPARE(PreviewFacts::sizeText(1500), QLocale().formattedDataSize(1500, 1, QLocale::DataSizeSIFormat));
+}
+
+void ViewerPaneTests::openWithDefaultApplicationShowsWhatWouldRun_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("runBit");
+    QTest::addColumn<bool>("opened"); // else: its folder is shown
+    // (Not JSON: the type registry files it under scripts, so links show it in its folder too.)
+    QTest::newRow("a data file") << "table.csv" << QByteArray("a,b\n1,2\n") << false << true;
+    QTest::newRow("a launcher") << "evil.desktop" << QByteArray("[Desktop Entry]\nType=Application\nExec=sh\n") << false
+                                << false;
+    QTest::newRow("a script with the run bit") << "run.sh" << QByteArray("#!/bin/sh\necho hi\n") << true << false;
+    QTest::newRow("a text file with the run bit") << "notes.txt" << QByteArray("hello\n") << true << false;
+}
+
+void ViewerPaneTests::openWithDefaultApplicationShowsWhatWouldRun()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, runBit);
+    QFETCH(bool, opened);
+    Files files;
+    const QUrl file = files.write(name, bytes);
+    if (runBit)
+        QVERIFY(QFile::setPermissions(file.toLocalFile(), QFile::permissions(file.toLocalFile()) | QFile::ExeOwner));
+    // No session bus answers here: showing a file in its folder opens the folder.
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessaryn-test-bus");
+    OpenedUrls opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+    const auto restore = qScopeGuard([&bus] {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        if (bus.isNull())
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    });
+
+    FilePaneView pane(file, nullptr);
+    auto *preview = qobject_cast<PreviewPane *>(pane.viewer());
+    QVERIFY(preview);
+    QSignalSpy shown(preview, &PreviewPane::previewShown);
+    QVERIFY(shown.wait());
+    QPushButton *open = preview->findChild<QPushButton *>();
+    QVERIFY(open && open->isEnabled());
+    open->click();
+    const QUrl folder = QUrl::fromLocalFile(files.dir.path());
+    QTRY_COMPARE(opener.urls, QList<QUrl>{opened ? file : folder});
 }
 
 void ViewerPaneTests::viewersNeverWaitOnAPipe_data()

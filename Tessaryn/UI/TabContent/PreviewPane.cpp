@@ -2,11 +2,12 @@
 
 #include "UI/TabContent/ContentActivityWatcher.h"
 
+#include "Core/Editor/Navigation/ExternalOpener.h"
+
 #include "Platform/FileTypeIcons.h"
 #include "Platform/RegularFile.h"
 #include "Platform/SemanticColors.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -104,7 +105,9 @@ PreviewPane::PreviewPane(QWidget *parent)
     layout->addWidget(m_text, 4);
     layout->addStretch(1);
 
-    connect(m_open, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(url()); });
+    // The rule links follow: a file that would run (a launcher, a script with the
+    // run bit) is shown in its folder, never handed to the opener.
+    connect(m_open, &QPushButton::clicked, this, [this] { ExternalOpener::open(url()); });
 }
 
 QWidget *PreviewPane::focusTarget() const
