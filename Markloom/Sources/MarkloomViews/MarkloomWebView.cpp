@@ -2,6 +2,7 @@
 
 #include "Markloom/EditorAction.h"
 #include "Markloom/EditorAssetSchemeHandler.h"
+#include "Markloom/WebViewBridge.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/ContextMenuItems.h"
 #include "MarkloomViews/MarkloomWebPage.h"
@@ -250,6 +251,12 @@ void MarkloomWebView::dragMoveEvent(QDragMoveEvent *event)
 
 void MarkloomWebView::dropEvent(QDropEvent *event)
 {
+    // What a drop brings goes where the pointer let go: the page puts its caret there
+    // before the dropped files are inserted at the caret (the calls reach it in order).
+    if (m_context && m_context->bridge() && m_context->draggingOperation(event->mimeData())) {
+        const QPointF at = event->position() / zoomFactor();
+        m_context->bridge()->call(QStringLiteral("placeCaretAtPoint"), {at.x(), at.y()});
+    }
     if (m_context && m_context->performDrop(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();

@@ -13,7 +13,7 @@ import * as cmd from './commands.js';
 import { revealPosition } from './viewport.js';
 import { LinkSession } from './links/link-session.js';
 import { mediaSources } from './media-sources.js';
-import { insertMedia } from './media-insert.js';
+import { insertMedia, placeCaretAtPoint } from './media-insert.js';
 import { showDiff, clearDiff } from './diff-view.js';
 import { flushTyping } from './typing.js';
 import { afterNextFrame } from './frames.js';
@@ -101,6 +101,7 @@ export class PageController {
       insertLink: this.editing(() => this.links.insertLink((view) => cmd.insertLink(view))),
       insertImageAtCursor: this.editing((view, src, alt) => insertMedia(view, src, alt)),
       insertVideoAtCursor: this.editing((view, src) => insertMedia(view, src, '')),
+      placeCaretAtPoint: this.editing((view, x, y) => placeCaretAtPoint(view, x, y)),
       refreshMediaSources: () => mediaSources.refresh(),
       setMarkdownDiff: (baseline, text) => this.setMarkdownDiff(baseline, text),
       ...Object.fromEntries(Object.entries(this.links.methods()).map(([name, fn]) => [name, withView((_view, ...args) => fn(...args))])),

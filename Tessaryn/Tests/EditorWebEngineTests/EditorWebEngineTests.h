@@ -43,4 +43,5 @@ class MediaPasteEngineTests : public QObject {
     Q_OBJECT
 private slots:
     void pastedImageIsShownFromTheMediaScheme();
+    void droppedPictureLandsUnderThePointer();
 };

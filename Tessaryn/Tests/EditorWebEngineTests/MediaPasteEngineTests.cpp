@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,44 +37,60 @@ protected:
     }
 };
 
+// An editor page for a saved note in a folder whose media settings store pictures in
+// "media", with the plugins that store and show dropped and pasted media.
+struct MediaPage {
+    QTemporaryDir dir;
+    QString root = QDir(dir.path()).canonicalPath() + QStringLiteral("/notes");
+    QString document = root + QStringLiteral("/day.md");
+    Markloom::WebViewContext context;
+    std::shared_ptr<ReadyWatch> watch = std::make_shared<ReadyWatch>();
+    QStringList toasts;
+    std::unique_ptr<QWidget> view;
+
+    // Shows `markdown`; false when the page never shows it.
+    bool open(const QString &markdown)
+    {
+        if (!QDir().mkpath(root) || !MediaSettings(QStringLiteral("media"), std::nullopt, std::nullopt).write(QUrl::fromLocalFile(root)))
+            return false;
+        auto manager = std::make_shared<DocumentManager>();
+        manager->fileURLForAddress = [](const QUrl &address) { return std::optional<QUrl>(address); };
+        manager->newDocument(QUrl::fromLocalFile(document));
+        const auto roots = [root = root] { return QList<QUrl>{QUrl::fromLocalFile(root)}; };
+        context.install(std::make_shared<Markloom::SettingsSyncPlugin>());
+        context.install(watch);
+        context.install(std::make_shared<MediaDropPlugin>(manager, roots, [this](const QString &t) { toasts << t; },
+                                                          MediaDropPlugin::PresentSettingsSheet{}));
+        context.install(std::make_shared<MediaResolverPlugin>([document = document] { return std::optional<QUrl>(QUrl::fromLocalFile(document)); },
+                                                              roots, MediaResolverPlugin::LookupWikiTargets{},
+                                                              [](const QStringList &, std::chrono::milliseconds, std::function<void()> done) { done(); }));
+        context.install(std::make_shared<EditorWebViewProviderPlugin>());
+        view.reset(MarkdownWebView(&context, std::nullopt, nullptr).makeWidget());
+        view->resize(800, 600);
+        view->show();
+        if (!QTest::qWaitFor([this] { return watch->ready == 1; }, pageTimeout))
+            return false;
+        context.bridge()->call(QStringLiteral("setMarkdown"), {markdown, document, QStringLiteral("top")});
+        return QTest::qWaitFor([&] { return markdownNow() == markdown; }, pageTimeout);
+    }
+
+    QString markdownNow() { return await(context.bridge(), QStringLiteral("getMarkdown")).toString(); }
+    QWebEnginePage *page() const { return qobject_cast<Markloom::MarkloomWebView *>(view.get())->page(); }
+};
+
 } // namespace
 
 void MediaPasteEngineTests::pastedImageIsShownFromTheMediaScheme()
 {
-    QTemporaryDir dir;
-    const QString root = QDir(dir.path()).canonicalPath() + QStringLiteral("/notes");
-    const QString document = root + QStringLiteral("/day.md");
-    QVERIFY(QDir().mkpath(root));
-    QVERIFY(MediaSettings(QStringLiteral("media"), std::nullopt, std::nullopt).write(QUrl::fromLocalFile(root)));
-
-    Markloom::WebViewContext context;
-    auto watch = std::make_shared<ReadyWatch>();
-    auto manager = std::make_shared<DocumentManager>();
-    manager->fileURLForAddress = [](const QUrl &address) { return std::optional<QUrl>(address); };
-    manager->newDocument(QUrl::fromLocalFile(document));
-    const auto roots = [root] { return QList<QUrl>{QUrl::fromLocalFile(root)}; };
-    QStringList toasts;
-    context.install(std::make_shared<Markloom::SettingsSyncPlugin>());
-    context.install(watch);
-    context.install(std::make_shared<MediaDropPlugin>(manager, roots, [&toasts](const QString &t) { toasts << t; },
-                                                      MediaDropPlugin::PresentSettingsSheet{}));
-    context.install(std::make_shared<MediaResolverPlugin>([document] { return std::optional<QUrl>(QUrl::fromLocalFile(document)); },
-                                                          roots, MediaResolverPlugin::LookupWikiTargets{},
-                                                          [](const QStringList &, std::chrono::milliseconds, std::function<void()> done) { done(); }));
-    context.install(std::make_shared<EditorWebViewProviderPlugin>());
-    std::unique_ptr<QWidget> view(MarkdownWebView(&context, std::nullopt, nullptr).makeWidget());
-    view->resize(800, 600);
-    view->show();
-    QTRY_COMPARE_WITH_TIMEOUT(watch->ready, 1, pageTimeout);
-    context.bridge()->call(QStringLiteral("setMarkdown"), {QStringLiteral("Day\n"), document, QStringLiteral("top")});
-    QTRY_VERIFY_WITH_TIMEOUT(await(context.bridge(), QStringLiteral("getMarkdown")).toString().contains(QStringLiteral("Day")),
-                             pageTimeout);
+    MediaPage media;
+    QVERIFY(media.open(QStringLiteral("Day\n")));
+    const QString &root = media.root;
 
     // Image data on the clipboard, pasted into the page as a file paste.
     QImage image(6, 4, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     QGuiApplication::clipboard()->setImage(image);
-    auto *page = qobject_cast<Markloom::MarkloomWebView *>(view.get())->page();
+    QWebEnginePage *page = media.page();
     evaluate(page, QStringLiteral(
         "(() => { const editor = document.querySelector('.ProseMirror'); editor.focus();"
         " const data = new DataTransfer();"
@@ -91,6 +108,42 @@ void MediaPasteEngineTests::pastedImageIsShownFromTheMediaScheme()
     QCOMPARE(stored.size(), 1);
     QVERIFY(stored.first().startsWith(QStringLiteral("pasted-")));
     QVERIFY(evaluate(page, source).toString().endsWith(QStringLiteral("/notes/media/") + stored.first()));
-    QVERIFY(await(context.bridge(), QStringLiteral("getMarkdown")).toString().contains(QStringLiteral("media/pasted-")));
-    QVERIFY(toasts.isEmpty());
+    QVERIFY(media.markdownNow().contains(QStringLiteral("media/pasted-")));
+    QVERIFY(media.toasts.isEmpty());
+}
+
+void MediaPasteEngineTests::droppedPictureLandsUnderThePointer()
+{
+    MediaPage media;
+    QVERIFY(media.open(QStringLiteral("# Weekly Plan\n\nMonday: plan.\n\nTuesday: review.\n")));
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    const QString picture = media.dir.filePath(QStringLiteral("sunset.png"));
+    QVERIFY(image.save(picture));
+
+    // The caret is at the top, in the heading; the pointer lets go at the end of the
+    // first paragraph (the view is not zoomed: page pixels are the view's).
+    const QVariantList end = evaluate(media.page(), QStringLiteral(
+        "(() => { const p = [...document.querySelectorAll('.ProseMirror p')].find((e) => e.textContent.startsWith('Monday'));"
+        " const range = document.createRange(); range.selectNodeContents(p); const r = range.getBoundingClientRect();"
+        " return [r.right - 1, r.top + r.height / 2]; })()")).toList();
+    QCOMPARE(end.size(), 2);
+    const QPointF at(end.at(0).toDouble(), end.at(1).toDouble());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(picture)});
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(media.view.get(), &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(media.view.get(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(media.view.get(), &drop);
+    QVERIFY(drop.isAccepted());
+
+    QTRY_COMPARE_WITH_TIMEOUT(media.markdownNow(),
+                              QStringLiteral("# Weekly Plan\n\nMonday: plan.![sunset](media/sunset.png)\n\nTuesday: review.\n"),
+                              pageTimeout);
+    // The caret went with it: just after the picture.
+    QCOMPARE(evaluate(media.page(), QStringLiteral("Markloom.controller.doc.view.state.selection.$from.nodeBefore?.type.name ?? ''")).toString(),
+             QStringLiteral("image"));
+    QVERIFY(media.toasts.isEmpty());
 }
