@@ -59,3 +59,29 @@ std::function<bool(const QJsonObject &)> panes(int count)
 {
     return [count](const QJsonObject &s) { return s.value(QStringLiteral("panes")).toInt() == count; };
 }
+
+QRect pageElement(AppSession &app, const QString &selector, const QString &text)
+{
+    QJsonObject found;
+    waitUntil([&] {
+        found = app.request({{QStringLiteral("cmd"), QStringLiteral("pageElement")},
+                             {QStringLiteral("selector"), selector},
+                             {QStringLiteral("text"), text}});
+        return found.value(QStringLiteral("ok")).toBool();
+    }, 60000);
+    return found.value(QStringLiteral("ok")).toBool()
+        ? QRect(found.value(QStringLiteral("x")).toInt(), found.value(QStringLiteral("y")).toInt(),
+                found.value(QStringLiteral("width")).toInt(), found.value(QStringLiteral("height")).toInt())
+        : QRect();
+}
+
+bool clickIntoEditor(AppSession &app, const QString &selector, const QString &text)
+{
+    return waitUntil([&] {
+        app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
+        app.click(pageElement(app, selector, text).center());
+        return waitUntil([&] {
+            return app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool();
+        }, 3000);
+    }, 60000);
+}

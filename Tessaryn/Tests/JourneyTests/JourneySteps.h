@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -32,3 +33,9 @@ void openFromTree(AppSession &app, const QString &name, const QString &path, con
 bool chooseMenuCommand(AppSession &app, const QString &id);
 // The window shows this many panes.
 std::function<bool(const QJsonObject &)> panes(int count);
+// Where the first element of the editor's page matching the selector (and holding the
+// text) is on the screen, once the page shows it; empty when it never does.
+QRect pageElement(AppSession &app, const QString &selector, const QString &text = {});
+// Clicks into that element, again until the page's text has the keyboard focus (a window
+// still coming up may take the first click); false when it never gets it.
+bool clickIntoEditor(AppSession &app, const QString &selector, const QString &text = {});

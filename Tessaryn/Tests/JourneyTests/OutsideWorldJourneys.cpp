@@ -181,22 +181,6 @@ bool clickMenuItem(AppSession &app, const QString &text)
         && app.click(item.center());
 }
 
-// Where an element of the editor's page is on the screen, once the page shows it.
-QRect pageElement(AppSession &app, const QString &selector, const QString &text = {})
-{
-    QJsonObject found;
-    waitUntil([&] {
-        found = app.request({{QStringLiteral("cmd"), QStringLiteral("pageElement")},
-                             {QStringLiteral("selector"), selector},
-                             {QStringLiteral("text"), text}});
-        return found.value(QStringLiteral("ok")).toBool();
-    }, 60000);
-    return found.value(QStringLiteral("ok")).toBool()
-        ? QRect(found.value(QStringLiteral("x")).toInt(), found.value(QStringLiteral("y")).toInt(),
-                found.value(QStringLiteral("width")).toInt(), found.value(QStringLiteral("height")).toInt())
-        : QRect();
-}
-
 // A PDF's text as the standard tool extracts it, on one line.
 QString pdfText(const QString &path)
 {
@@ -664,15 +648,8 @@ void OutsideWorldJourneys::fileOutsideTheFoldersRenamedThenDeleted()
     QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == doc; }),
              qPrintable(app.lastState()));
     QVERIFY2(app.waitForEditorText(QStringLiteral("Loose note.")), qPrintable(app.lastState()));
-    // Into the text with a click, as a user starts in a window that opened with the note;
-    // clicked again until the text has the keyboard focus, for a window still coming up.
-    QVERIFY2(waitUntil([&] {
-        app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
-        app.click(pageElement(app, QStringLiteral("p"), QStringLiteral("Loose note.")).center());
-        return waitUntil([&] {
-            return app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool();
-        }, 3000);
-    }, 60000), qPrintable(app.lastState()));
+    // Into the text with a click, as a user starts in a window that opened with the note.
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Loose note.")), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
     QVERIFY(app.typeText(QStringLiteral(" One.")));
     QVERIFY2(waitUntil([&] { return readFile(doc).contains("Loose note. One."); }, 60000), readFile(doc).constData());

@@ -1,0 +1,134 @@
+#include "WritingJourneys.h"
+
+#include "AppSession.h"
+#include "JourneySteps.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+constexpr int fileTimeout = 60000;
+
+// Launches the application with the note on its command line and clicks into the
+// paragraph holding `shownText`, as a user starts typing in a window that opened a note.
+bool openForTyping(AppSession &app, const QString &path, const QString &shownText)
+{
+    return app.launch({path})
+        && app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == path; })
+        && app.waitForEditorText(shownText) && clickIntoEditor(app, QStringLiteral("p"), shownText);
+}
+
+// Waits until autosave has written exactly `expected`.
+bool fileBecomes(const QString &path, const QByteArray &expected)
+{
+    return waitUntil([&] { return readFile(path) == expected; }, fileTimeout);
+}
+
+} // namespace
+
+#define SKIP_WITHOUT_REAL_INPUT()                                                                                  \
+    if (!AppSession::realInputAvailable())                                                                          \
+    QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.")
+
+void WritingJourneys::init()
+{
+    QVERIFY(m_files.isValid());
+    QDir(m_files.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_files.path()));
+}
+
+QString WritingJourneys::note(const QByteArray &text) const
+{
+    const QString path = m_files.filePath(QStringLiteral("note.md"));
+    writeFile(path, text);
+    return path;
+}
+
+void WritingJourneys::typedEmojiReachesTheFileWhole()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString path = note("# Emoji\n\nAt work\n");
+    AppSession app;
+    QVERIFY2(openForTyping(app, path, QStringLiteral("At work")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    // Woman technologist with a skin tone: four code points, three beyond U+FFFF.
+    const QString emoji = QStringLiteral(" \U0001F469\U0001F3FE\u200D\U0001F4BB");
+    QVERIFY(app.typeText(emoji));
+    const QByteArray expected = "# Emoji\n\nAt work" + emoji.toUtf8() + "\n";
+    const bool saved = fileBecomes(path, expected);
+    app.screenshot(QStringLiteral("writing-1-emoji"));
+    QVERIFY2(saved, readFile(path).toHex(' ').constData());
+}
+
+void WritingJourneys::newTaskAfterATickedOneStartsOpen()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString path = note("- [x] done\n- [ ] open\n");
+    AppSession app;
+    QVERIFY2(openForTyping(app, path, QStringLiteral("done")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("End"), QStringLiteral("Return")}));
+    QVERIFY(app.typeText(QStringLiteral("new")));
+    const bool saved = fileBecomes(path, "- [x] done\n- [ ] new\n- [ ] open\n");
+    app.screenshot(QStringLiteral("writing-2-task"));
+    QVERIFY2(saved, readFile(path).constData());
+}
+
+void WritingJourneys::tabAndShiftTabKeepTheListTightAndItsBullet()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QByteArray text = "Steps:\n\n- one\n- two\n- three\n";
+    const QString path = note(text);
+    AppSession app;
+    QVERIFY2(openForTyping(app, path, QStringLiteral("two")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("End"), QStringLiteral("Tab")}));
+    QVERIFY2(fileBecomes(path, "Steps:\n\n- one\n  - two\n- three\n"), readFile(path).constData());
+    QVERIFY(app.pressKeys({QStringLiteral("shift+Tab")}));
+    const bool saved = fileBecomes(path, text);
+    app.screenshot(QStringLiteral("writing-3-list"));
+    QVERIFY2(saved, readFile(path).constData());
+}
+
+void WritingJourneys::formulasAreWrittenAndChangedWithTheKeyboard()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    QByteArray expected = "# Math\n\nKeep $a+b$ as it is.\n";
+    const QString path = note(expected);
+    AppSession app;
+    QVERIFY2(openForTyping(app, path, QStringLiteral("as it is")), qPrintable(app.lastState()));
+
+    // A closing dollar after TeX makes a formula; prices stay text (escaped, so that
+    // they read back as text).
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End"), QStringLiteral("Return")}));
+    QVERIFY(app.typeText(QStringLiteral("Area $x^2$ costs $5 and $6.")));
+    expected += "\nArea $x^2$ costs \\$5 and \\$6.\n";
+    QVERIFY2(fileBecomes(path, expected), readFile(path).constData());
+    QVERIFY2(!pageElement(app, QStringLiteral(".math-inline .katex"), QStringLiteral("x")).isEmpty(), "the formula is not typeset");
+
+    // Math Block: typing goes into its source; Escape leaves it for a paragraph after it.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+alt+m")}));
+    QVERIFY(app.typeText(QStringLiteral("E=mc^2")));
+    QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+    QVERIFY(app.typeText(QStringLiteral("After.")));
+    expected += "\n$$\nE=mc^2\n$$\n\nAfter.\n";
+    QVERIFY2(fileBecomes(path, expected), readFile(path).constData());
+    app.screenshot(QStringLiteral("writing-4-math-block"));
+
+    // A click on a formula opens its source; Return closes it. Only that formula changes.
+    QVERIFY(app.click(pageElement(app, QStringLiteral(".math-inline"), QStringLiteral("a+b")).center()));
+    QVERIFY(app.pressKeys({QStringLiteral("End")}));
+    QVERIFY(app.typeText(QStringLiteral("+c")));
+    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+    QVERIFY(app.typeText(QStringLiteral(" Z")));
+    expected.replace("Keep $a+b$ as", "Keep $a+b+c$ Z as");
+    QVERIFY2(fileBecomes(path, expected), readFile(path).constData());
+
+    // A formula left empty goes: nothing of it reaches the file.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+alt+m"), QStringLiteral("Escape")}));
+    QVERIFY(app.typeText(QStringLiteral("End.")));
+    expected += "\nEnd.\n";
+    const bool saved = fileBecomes(path, expected);
+    app.screenshot(QStringLiteral("writing-4-math"));
+    QVERIFY2(saved, readFile(path).constData());
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+// Journeys that write a note with the real keyboard in the real application and check
+// the file on disk byte for byte: characters beyond the basic plane, task and nested
+// lists, and formulas. Each leaves a screenshot of its last step under the build
+// folder's journeys/.
+class WritingJourneys : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void typedEmojiReachesTheFileWhole();
+    void newTaskAfterATickedOneStartsOpen();
+    void tabAndShiftTabKeepTheListTightAndItsBullet();
+    void formulasAreWrittenAndChangedWithTheKeyboard();
+
+private:
+    QString note(const QByteArray &text) const;
+
+    QTemporaryDir m_files;
+};
