@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +31,30 @@ QString dispatchScript(const QString &method, const QJsonArray &args)
         .arg(QString::fromUtf8(QJsonDocument(call).toJson(QJsonDocument::Compact)));
 }
 
+// The editor page in a shown view (a viewport: math is typeset as it scrolls into view),
+// with the names of the messages it has sent.
+struct ShownPage {
+    QWebEngineView view;
+    QWebEnginePage *page = new QWebEnginePage(EditorProfile::shared(), &view);
+    BridgeTransport transport;
+    QStringList types;
+
+    // Loads the page; false when it never says it is ready.
+    bool load()
+    {
+        EditorProfile::preparePage(page, &transport);
+        view.setPage(page);
+        view.resize(1000, 760);
+        view.show();
+        QObject::connect(&transport, &BridgeTransport::messageReceived, &view,
+                         [this](const QVariantMap &message) { types.append(message.value(QStringLiteral("type")).toString()); });
+        page->load(QUrl(EditorAssets::entryUrl()));
+        return QTest::qWaitFor([this] { return types.contains(QStringLiteral("ready")); }, 30000);
+    }
+
+    QVariant call(const QString &method, const QJsonArray &args = {}) { return evaluate(page, dispatchScript(method, args)); }
+};
+
 } // namespace
 
 class EditorPageSmokeTests : public QObject {
@@ -38,21 +63,9 @@ private slots:
     void markdownRoundTripsThroughTheRealPage()
     {
         QVERIFY2(!EditorAssets::folder().isEmpty(), "the editor page was not built");
-        // A shown view gives the page a viewport: math is typeset as it scrolls into view.
-        QWebEngineView view;
-        auto *shownPage = new QWebEnginePage(EditorProfile::shared(), &view);
-        QWebEnginePage &page = *shownPage;
-        BridgeTransport transport;
-        EditorProfile::preparePage(&page, &transport);
-        view.setPage(&page);
-        view.resize(1000, 760);
-        view.show();
-        QStringList types;
-        connect(&transport, &BridgeTransport::messageReceived, this,
-                [&](const QVariantMap &message) { types.append(message.value(QStringLiteral("type")).toString()); });
-
-        page.load(QUrl(EditorAssets::entryUrl()));
-        QTRY_VERIFY_WITH_TIMEOUT(types.contains(QStringLiteral("ready")), 30000);
+        ShownPage shown;
+        QVERIFY(shown.load());
+        QWebEnginePage &page = *shown.page;
 
         const QString markdown = QStringLiteral(
             "# Notes on $E=mc^2$\n"
@@ -66,14 +79,31 @@ private slots:
             "- [x] read the paper with $x^2 + y^2$\n"
             "\n"
             "Inline math $\\sqrt{2}$ stays math.\n");
-        evaluate(&page, dispatchScript(QStringLiteral("setMarkdown"),
-                                      {markdown, QStringLiteral("/tmp/notes.md"), QJsonValue::Null}));
-        const QVariant back = evaluate(&page, dispatchScript(QStringLiteral("getMarkdown"), {}));
+        shown.call(QStringLiteral("setMarkdown"), {markdown, QStringLiteral("/tmp/notes.md"), QJsonValue::Null});
+        const QVariant back = shown.call(QStringLiteral("getMarkdown"));
         QCOMPARE(back.toString(), markdown);
 
         // Math is typeset by KaTeX in the rendered document.
         QTRY_VERIFY_WITH_TIMEOUT(
             evaluate(&page, QStringLiteral("document.querySelectorAll('.katex').length")).toInt() >= 3, 10000);
+    }
+
+    void textCommittedByAnInputMethodKeepsCharactersBeyondTheBasicPlane()
+    {
+        ShownPage shown;
+        QVERIFY(shown.load());
+        shown.call(QStringLiteral("setMarkdown"), {QStringLiteral("At work\n"), QStringLiteral("/tmp/ime.md"), QJsonValue::Null});
+        shown.view.activateWindow();
+        shown.view.setFocus();
+        shown.call(QStringLiteral("focusEditor"));
+        QWidget *input = shown.view.focusProxy() ? shown.view.focusProxy() : &shown.view;
+        // The caret at the end of the text, then what an input method commits there.
+        evaluate(shown.page, QStringLiteral("Markloom.controller.doc.selectRange(8)"));
+        const QString emoji = QStringLiteral("\U0001F469\U0001F3FE\u200D\U0001F4BB");
+        QInputMethodEvent commit;
+        commit.setCommitString(emoji);
+        QCoreApplication::sendEvent(input, &commit);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.call(QStringLiteral("getMarkdown")).toString(), QStringLiteral("At work") + emoji + QStringLiteral("\n"), 10000);
     }
 
     void appSchemeRefusesPathsOutsideItsFolder()
