@@ -35,6 +35,10 @@ QString identifier(QWebEnginePage::WebAction action)
         return QStringLiteral("SavePage");
     case QWebEnginePage::ViewSource:
         return QStringLiteral("ViewSource");
+    case QWebEnginePage::Undo:
+        return QStringLiteral("Undo");
+    case QWebEnginePage::Redo:
+        return QStringLiteral("Redo");
     default:
         return {};
     }

@@ -19,6 +19,7 @@ import { flushTyping } from './typing.js';
 import { afterNextFrame } from './frames.js';
 import { mark } from './launch-marks.js';
 import { loadMath } from './math-typeset.js';
+import { undoDepth, redoDepth } from '@milkdown/kit/prose/history';
 
 const STATS_DELAY_MS = 250;
 const SCROLL_REPORT_MS = 50;
@@ -47,6 +48,7 @@ export class PageController {
     this.lastSelection = '';
     this.lastTasks = '';
     this.lastStats = '';
+    this.lastHistory = '';
     this.statsTimer = null;
     this.scrollTimer = null;
     this.title = { editing: false, lastCommitted: null };
@@ -339,6 +341,7 @@ export class PageController {
       this.trackTitle(tr, before, after);
     }
     this.links.onTransaction(tr);
+    if (tr.docChanged) this.reportHistory(after);
     if (tr.docChanged || tr.selectionSet) {
       this.reportSelection(after);
       if (tr.selectionSet && this.title.editing && !this.selectionInTitle(after)) this.commitTitle();
@@ -354,6 +357,7 @@ export class PageController {
     this.lastHeadings = '';
     this.lastTasks = '';
     this.lastSelection = '';
+    this.reportHistory(state);
     if (this.doc.loading) {
       this.reportSelection(state);
       afterNextFrame(this.win, () => {
@@ -409,6 +413,15 @@ export class PageController {
     if (key === this.lastSelection) return;
     this.lastSelection = key;
     this.bridge.post('selectionChange', payload);
+  }
+
+  // Whether the history holds a change to undo or to redo, when either changes.
+  reportHistory(state) {
+    const payload = { canUndo: undoDepth(state) > 0, canRedo: redoDepth(state) > 0 };
+    const key = JSON.stringify(payload);
+    if (key === this.lastHistory) return;
+    this.lastHistory = key;
+    this.bridge.post('historyState', payload);
   }
 
   scheduleStats() {

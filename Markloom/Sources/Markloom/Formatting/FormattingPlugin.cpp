@@ -2,12 +2,23 @@
 
 namespace Markloom {
 
+FormattingPlugin::HistoryState FormattingPlugin::HistoryState::decode(const Decoder &decoder)
+{
+    const KeyedContainer container = decoder.container();
+    return {container.decode<bool>(QStringLiteral("canUndo")), container.decode<bool>(QStringLiteral("canRedo"))};
+}
+
 FormattingPlugin::FormattingPlugin(QObject *parent)
     : BasePlugin(parent)
 {
 }
 
 FormattingPlugin::~FormattingPlugin() = default;
+
+void FormattingPlugin::registerJSEventSubscriptions()
+{
+    onJSEvent<HistoryState>([this](const HistoryState &state) { m_history = state; });
+}
 
 void FormattingPlugin::send(const QString &method, const QVariantList &args)
 {

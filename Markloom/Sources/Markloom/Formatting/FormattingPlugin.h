@@ -8,11 +8,21 @@ namespace Markloom {
 
 // Carries out the formatting commands of one editor: every EditorAction becomes a
 // call to the page and one public operation stands for each page command (the
-// context menu's formatting items are FormattingMenuPlugin's). Everything is a
-// silent no-op once the editor's bridge is gone.
+// context menu's formatting items are FormattingMenuPlugin's). It also keeps whether
+// the page's history has a change to undo or redo. Everything is a silent no-op once
+// the editor's bridge is gone.
 class FormattingPlugin : public BasePlugin, public EditorCommands {
     Q_OBJECT
 public:
+    // The page's history changed between having and not having a change to undo or redo.
+    struct HistoryState {
+        static constexpr char type[] = "historyState";
+        bool canUndo = false;
+        bool canRedo = false;
+
+        static HistoryState decode(const Decoder &decoder);
+    };
+
     explicit FormattingPlugin(QObject *parent = nullptr);
     ~FormattingPlugin() override;
 
@@ -30,11 +40,18 @@ public:
     void insertMathBlock();
     void undo();
     void redo();
+    bool canUndo() const { return m_history.canUndo; }
+    bool canRedo() const { return m_history.canRedo; }
 
     void performEditorAction(const EditorAction &action) override;
 
+protected:
+    void registerJSEventSubscriptions() override;
+
 private:
     void send(const QString &method, const QVariantList &args = {});
+
+    HistoryState m_history;
 
 };
 

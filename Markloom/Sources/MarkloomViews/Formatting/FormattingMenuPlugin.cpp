@@ -2,11 +2,34 @@
 
 #include "Markloom/Formatting/FormattingPlugin.h"
 #include "Markloom/Selection/SelectionPlugin.h"
+#include "MarkloomViews/ContextMenuItems.h"
 #include "Platform/SymbolIcons.h"
 
 #include <QMenu>
 
 namespace Markloom {
+namespace {
+
+// The engine enables its Undo and Redo by an editing history of its own, which the
+// editor's page never fills: those entries follow the page's history and go through it.
+void followPageHistory(QMenu *menu, FormattingPlugin *formatting)
+{
+    for (QAction *entry : menu->actions()) {
+        const QString id = ContextMenuItems::identifierOf(entry);
+        const bool undo = id == u"Undo";
+        if (!undo && id != u"Redo")
+            continue;
+        auto *own = new QAction(entry->text(), menu);
+        own->setShortcut(entry->shortcut());
+        own->setProperty(ContextMenuItems::identifierProperty, id);
+        own->setEnabled(undo ? formatting->canUndo() : formatting->canRedo());
+        QObject::connect(own, &QAction::triggered, formatting, undo ? &FormattingPlugin::undo : &FormattingPlugin::redo);
+        menu->insertAction(entry, own);
+        menu->removeAction(entry);
+    }
+}
+
+} // namespace
 
 FormattingMenuPlugin::FormattingMenuPlugin(std::shared_ptr<FormattingPlugin> formatting,
                                            std::shared_ptr<SelectionPlugin> selection, QObject *parent)
@@ -23,6 +46,8 @@ void FormattingMenuPlugin::extendContextMenu(QMenu *menu)
     const QString blockType = m_selection ? m_selection->currentBlockType() : QStringLiteral("paragraph");
     const int level = m_selection ? m_selection->currentBlockLevel() : 0;
     QPointer<FormattingPlugin> formatting(m_formatting.get());
+    if (formatting)
+        followPageHistory(menu, formatting);
 
     // Block-type items show no shortcut; the current block type is checked.
     auto *format = new QMenu(tr("Format"), menu);

@@ -11,9 +11,9 @@ class FormattingPlugin;
 class SelectionPlugin;
 
 // The formatting items of one editor's context menu: "Format" (the block types, the
-// current one checked) and "Font" (the inline marks with their shortcuts). The
-// editor's FormattingPlugin carries out what is chosen; its SelectionPlugin says
-// which block type is current.
+// current one checked) and "Font" (the inline marks with their shortcuts), and its
+// Undo and Redo, enabled as the page's history allows. The editor's FormattingPlugin
+// carries out what is chosen; its SelectionPlugin says which block type is current.
 class FormattingMenuPlugin : public BasePlugin, public ContextMenuProvider {
     Q_OBJECT
 public:
