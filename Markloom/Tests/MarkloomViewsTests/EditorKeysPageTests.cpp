@@ -5,12 +5,15 @@
 #include "Markloom/WebViewContext.h"
 #include "MarkloomTestSupport/PageWaits.h"
 #include "MarkloomViews/EditorView/MarkloomView.h"
+#include "MarkloomViews/Formatting/FormattingMenuPlugin.h"
 #include "MarkloomViews/MarkloomWebView.h"
 #include "Platform/UserDefaults.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHash>
+#include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -20,6 +23,13 @@ using namespace MarkloomTestSupport;
 
 namespace {
 
+// Keeps the context menu the web view is about to open.
+class MenuRecorder : public BasePlugin, public ContextMenuProvider {
+public:
+    QPointer<QMenu> menu;
+    void extendContextMenu(QMenu *opening) override { menu = opening; }
+};
+
 // A window holding the real editor page and, as the app's menu bar does, one action
 // per keyed Format and Insert command, with its shortcut.
 class KeyedEditor {
@@ -27,12 +37,17 @@ public:
     KeyedEditor()
     {
         context.install(std::make_shared<SettingsSyncPlugin>());
-        context.install(std::make_shared<FormattingPlugin>());
+        auto formatting = std::make_shared<FormattingPlugin>();
+        context.install(formatting);
+        context.install(std::make_shared<FormattingMenuPlugin>(formatting, nullptr));
+        context.install(menus);
         int ready = 0;
         const EventSubscription subscription = context.bridge()->subscribe<EditorReady>([&](const EditorReady &) { ++ready; });
         view = MarkloomView(&context, MarkloomWebViewConfiguration::Configuration(QStringLiteral("tessaryn"), false,
                                                                                   context.webViewJSConfig()))
                    .makeWidget();
+        // Bound to its context as the app's editors are, so that its plugins fill its context menu.
+        view->setWebViewContext(&context);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view);
@@ -107,7 +122,21 @@ public:
                + QLatin1Char('"');
     }
 
+    // Opens the context menu with a right click at `at`, as the user does.
+    QMenu *contextMenuAt(QPoint at)
+    {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        menus->menu.clear();
+        QTest::mouseMove(input(), at);
+        QTest::mousePress(input(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(input(), Qt::RightButton, {}, at);
+        (void)QTest::qWaitFor([&] { return !menus->menu.isNull(); }, pageTimeout);
+        return menus->menu;
+    }
+
     bool ok = false;
+    std::shared_ptr<MenuRecorder> menus = std::make_shared<MenuRecorder>();
     QWidget window;
     WebViewContext context;
     MarkloomWebView *view = nullptr;
@@ -299,6 +328,46 @@ private slots:
         editor.type(QStringLiteral("g"));
         QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), QStringLiteral("| a | b |\n| - | - |\n| 1 | 2 |\n| g |   |\n"), 10000);
         QVERIFY(editor.view->hasFocus() || editor.input()->hasFocus());
+    }
+
+    // The context menu's Undo and Redo follow the page's history and undo through it.
+    void contextMenuUndoFollowsThePageHistory()
+    {
+        KeyedEditor &editor = *m_editor;
+        QVERIFY(editor.open(QStringLiteral("alpha\n")));
+        editor.select(QStringLiteral("alpha"), false);
+        const QPoint onText = editor.pointOf(QStringLiteral(".ProseMirror p"));
+        const auto entry = [](QMenu *menu, const char *name) -> QAction * {
+            for (QAction *action : menu->actions()) {
+                if (action->text().remove(QLatin1Char('&')) == QLatin1String(name))
+                    return action;
+            }
+            return nullptr;
+        };
+
+        QMenu *menu = editor.contextMenuAt(onText);
+        QVERIFY(menu);
+        QVERIFY(menu && entry(menu, "Undo") && entry(menu, "Redo"));
+        QVERIFY(!entry(menu, "Undo")->isEnabled()); // nothing typed yet
+        QVERIFY(!entry(menu, "Redo")->isEnabled());
+        menu->close();
+
+        editor.select(QStringLiteral("alpha"), false);
+        editor.type(QStringLiteral("Z"));
+        QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), QStringLiteral("alphaZ\n"), 10000);
+        menu = editor.contextMenuAt(onText);
+        QVERIFY(menu);
+        QTRY_VERIFY(entry(menu, "Undo")->isEnabled());
+        QVERIFY(!entry(menu, "Redo")->isEnabled());
+        entry(menu, "Undo")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), QStringLiteral("alpha\n"), 10000);
+
+        menu = editor.contextMenuAt(onText);
+        QVERIFY(menu);
+        QVERIFY(!entry(menu, "Undo")->isEnabled());
+        QVERIFY(entry(menu, "Redo")->isEnabled());
+        entry(menu, "Redo")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), QStringLiteral("alphaZ\n"), 10000);
     }
 
 private:
