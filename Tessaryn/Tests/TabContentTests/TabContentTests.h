@@ -39,6 +39,7 @@ private slots:
     void imageFitsCentresAndScrolls();
     void animatedImagePlays();
     void moviePausesWhenDeselectedAndNeverResumes();
+    void soundShowsItsNameAndMoviesDrawUnderOverlays();
     void previewShowsFactsAndText();
     void openWithDefaultApplicationShowsWhatWouldRun_data();
     void openWithDefaultApplicationShowsWhatWouldRun();

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMovie>
 #include <QPainter>
 #include <QPdfDocument>
@@ -41,13 +42,21 @@ public:
         m_source = url;
         ++sourcesSet;
     }
-    void setVideoOutput(QVideoWidget *) override {}
+    void setVideoSink(QVideoSink *) override {}
+    bool hasVideo() const override { return m_hasVideo; }
     bool isPlaying() const override { return m_playing; }
     void play() override { setPlaying(true); }
     void pause() override { setPlaying(false); }
     qint64 position() const override { return 0; }
     qint64 duration() const override { return 90'000; }
     void setPosition(qint64) override {}
+
+    // What the media framework learns once it has read the source.
+    void setHasVideo(bool hasVideo)
+    {
+        m_hasVideo = hasVideo;
+        emit hasVideoChanged(hasVideo);
+    }
 
     int sourcesSet = 0;
 
@@ -61,6 +70,7 @@ private:
     }
     QUrl m_source;
     bool m_playing = false;
+    bool m_hasVideo = false;
 };
 
 std::unique_ptr<MoviePlayer> fakePlayer()
@@ -417,6 +427,43 @@ void ViewerPaneTests::viewersNeverWaitOnAPipe()
         QVERIFY(preview->textView()->toPlainText().isEmpty());
     }
     QVERIFY2(!pipe.heldAReader(), "the viewer opened the pipe for reading");
+}
+
+// A sound file shows the controls and its name; a movie its pictures. Neither
+// puts a native window in the pane: the window's palettes and popovers must
+// draw over every tab's content.
+void ViewerPaneTests::soundShowsItsNameAndMoviesDrawUnderOverlays()
+{
+    Files files;
+    const QUrl sound = files.write(QStringLiteral("tune.mp3"), "stand-in");
+    FilePaneView pane(sound, nullptr, nullptr, fakePlayer);
+    pane.resize(400, 300);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    auto *viewer = qobject_cast<MoviePane *>(pane.viewer());
+    QVERIFY(viewer);
+    auto *player = static_cast<FakePlayer *>(viewer->player());
+    const auto visibleLabelSaying = [viewer](const QString &text) {
+        const QList<QLabel *> labels = viewer->findChildren<QLabel *>();
+        return std::any_of(labels.cbegin(), labels.cend(),
+                           [&](const QLabel *label) { return label->isVisible() && label->text() == text; });
+    };
+    const auto largestOtherChild = [viewer] {
+        int area = 0;
+        for (QWidget *child : viewer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible() && !qobject_cast<QLabel *>(child))
+                area = std::max(area, child->width() * child->height());
+        }
+        return area;
+    };
+    QVERIFY(visibleLabelSaying(QStringLiteral("tune.mp3")));
+    QVERIFY2(largestOtherChild() < viewer->width() * viewer->height() / 4, "a sound file shows a video area");
+
+    player->setHasVideo(true);
+    QTRY_VERIFY(largestOtherChild() > viewer->width() * viewer->height() / 2);
+    QVERIFY(!visibleLabelSaying(QStringLiteral("tune.mp3")));
+    for (const QWidget *child : viewer->findChildren<QWidget *>())
+        QVERIFY2(!child->internalWinId(), qPrintable(child->metaObject()->className() + QStringLiteral(" is a native window")));
 }
 
 void ViewerPaneTests::viewersRefuseDrops()

@@ -1,6 +1,7 @@
 #include "UI/TabContent/MoviePane.h"
 
 #include "UI/TabContent/MoviePlayer.h"
+#include "UI/TabContent/VideoSurface.h"
 
 #include "Platform/RegularFile.h"
 #include "Platform/SymbolIcons.h"
@@ -11,14 +12,14 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 namespace Tessaryn {
 
 MoviePane::MoviePane(std::unique_ptr<MoviePlayer> player, QWidget *parent)
     : ViewerPane(parent)
     , m_player(player ? std::move(player) : MoviePlayer::make())
-    , m_video(new QVideoWidget(this))
+    , m_video(new VideoSurface(this))
+    , m_name(new QLabel(this))
     , m_playButton(new QToolButton(this))
     , m_position(new QSlider(Qt::Horizontal, this))
     , m_time(new QLabel(this))
@@ -26,12 +27,13 @@ MoviePane::MoviePane(std::unique_ptr<MoviePlayer> player, QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     m_player->setParent(nullptr);
-    // Letterboxing is black, as in any player.
-    QPalette videoPalette = m_video->palette();
-    videoPalette.setColor(QPalette::Window, Qt::black);
-    m_video->setPalette(videoPalette);
-    m_video->setAutoFillBackground(true);
-    m_player->setVideoOutput(m_video);
+    m_player->setVideoSink(m_video->videoSink());
+    m_name->setAlignment(Qt::AlignCenter);
+    m_name->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_name->setWordWrap(true);
+    QFont nameFont = m_name->font();
+    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.3);
+    m_name->setFont(nameFont);
 
     auto *controls = new QHBoxLayout;
     controls->setContentsMargins(8, 4, 8, 6);
@@ -43,6 +45,7 @@ MoviePane::MoviePane(std::unique_ptr<MoviePlayer> player, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_video, 1);
+    layout->addWidget(m_name, 1);
     layout->addLayout(controls);
 
     m_playButton->setAutoRaise(true);
@@ -59,13 +62,15 @@ MoviePane::MoviePane(std::unique_ptr<MoviePlayer> player, QWidget *parent)
     connect(m_player.get(), &MoviePlayer::playingChanged, this, &MoviePane::updateControls);
     connect(m_player.get(), &MoviePlayer::positionChanged, this, &MoviePane::updateControls);
     connect(m_player.get(), &MoviePlayer::durationChanged, this, &MoviePane::updateControls);
+    connect(m_player.get(), &MoviePlayer::hasVideoChanged, this, &MoviePane::showVideoOrName);
     updateControls();
+    showVideoOrName();
 }
 
 MoviePane::~MoviePane()
 {
     m_player->pause();
-    m_player->setVideoOutput(nullptr);
+    m_player->setVideoSink(nullptr);
 }
 
 QWidget *MoviePane::focusTarget() const
@@ -86,7 +91,19 @@ void MoviePane::load(const QUrl &url)
     const bool playable = !url.isLocalFile()
         || Platform::RegularFile::open(url.toLocalFile()).state == Platform::RegularFile::State::regular;
     m_player->setSource(playable ? url : QUrl());
+    m_name->setText(url.fileName());
     updateControls();
+    showVideoOrName();
+}
+
+void MoviePane::showVideoOrName()
+{
+    const bool video = m_player->hasVideo();
+    if (!video)
+        m_video->setFullScreen(false);
+    m_video->setVisible(video);
+    m_name->setVisible(!video);
+    m_fullScreenButton->setVisible(video);
 }
 
 QString MoviePane::timeText(qint64 milliseconds)

@@ -7,14 +7,15 @@
 class QLabel;
 class QSlider;
 class QToolButton;
-class QVideoWidget;
 
 namespace Tessaryn {
 
 class MoviePlayer;
+class VideoSurface;
 
 // A movie or sound file with its own controls (play/pause, position, time, full
-// screen). Playback starts only when the user asks; deselecting the tab pauses it and
+// screen). A source without pictures (a sound file) shows the file's name above
+// the controls instead of a video area. Playback starts only when the user asks; deselecting the tab pauses it and
 // selecting it again does not resume it. Closing the pane stops the player.
 class MoviePane : public ViewerPane {
     Q_OBJECT
@@ -38,9 +39,11 @@ private:
     void togglePlayback();
     void toggleFullScreen();
     void updateControls();
+    void showVideoOrName();
 
     std::unique_ptr<MoviePlayer> m_player;
-    QVideoWidget *m_video;
+    VideoSurface *m_video;
+    QLabel *m_name;
     QToolButton *m_playButton;
     QSlider *m_position;
     QLabel *m_time;

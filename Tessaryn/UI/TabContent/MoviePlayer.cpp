@@ -3,7 +3,7 @@
 #include <QAudioOutput>
 #include <QMediaFormat>
 #include <QMediaPlayer>
-#include <QVideoWidget>
+#include <QVideoSink>
 
 namespace Tessaryn {
 
@@ -20,11 +20,13 @@ public:
                 [this](QMediaPlayer::PlaybackState state) { emit playingChanged(state == QMediaPlayer::PlayingState); });
         connect(m_player, &QMediaPlayer::positionChanged, this, &MoviePlayer::positionChanged);
         connect(m_player, &QMediaPlayer::durationChanged, this, &MoviePlayer::durationChanged);
+        connect(m_player, &QMediaPlayer::hasVideoChanged, this, &MoviePlayer::hasVideoChanged);
     }
 
     QUrl source() const override { return m_player->source(); }
     void setSource(const QUrl &url) override { m_player->setSource(url); }
-    void setVideoOutput(QVideoWidget *output) override { m_player->setVideoOutput(output); }
+    void setVideoSink(QVideoSink *sink) override { m_player->setVideoSink(sink); }
+    bool hasVideo() const override { return m_player->hasVideo(); }
     bool isPlaying() const override { return m_player->playbackState() == QMediaPlayer::PlayingState; }
     void play() override { m_player->play(); }
     void pause() override { m_player->pause(); }
@@ -42,7 +44,8 @@ class SilentMoviePlayer final : public MoviePlayer {
 public:
     QUrl source() const override { return m_source; }
     void setSource(const QUrl &url) override { m_source = url; }
-    void setVideoOutput(QVideoWidget *) override {}
+    void setVideoSink(QVideoSink *) override {}
+    bool hasVideo() const override { return false; }
     bool isPlaying() const override { return false; }
     void play() override {}
     void pause() override {}

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class QVideoWidget;
+class QVideoSink;
 
 namespace Tessaryn {
 
@@ -18,7 +18,9 @@ public:
 
     virtual QUrl source() const = 0;
     virtual void setSource(const QUrl &url) = 0;
-    virtual void setVideoOutput(QVideoWidget *output) = 0;
+    virtual void setVideoSink(QVideoSink *sink) = 0;
+    // Whether the source has pictures; false for sound files and until that is known.
+    virtual bool hasVideo() const = 0;
     virtual bool isPlaying() const = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
@@ -33,6 +35,7 @@ signals:
     void playingChanged(bool playing);
     void positionChanged(qint64 position);
     void durationChanged(qint64 duration);
+    void hasVideoChanged(bool hasVideo);
 };
 
 } // namespace Tessaryn
