@@ -29,5 +29,6 @@ private slots:
     void popoverViewShowsTheModesOffered();
     void popoverPanelSitsAtTheLinkAndClosesOnOutsideClicks();
     void completionListShowsRowsAndTakesClicks();
+    void completionPanelIsAsTallAsItsRows();
     void targetPanelNamesWhyItIsEmpty();
 };

@@ -287,6 +287,35 @@ void MediaLinkWidgetTests::completionListShowsRowsAndTakesClicks()
     QCOMPARE(view.emptyMessage()->text(), "No matching files");
 }
 
+// The completion panel is as tall as its rows, also once typing has narrowed them.
+void MediaLinkWidgetTests::completionPanelIsAsTallAsItsRows()
+{
+    LinkAutocompleteModel model;
+    for (int i = 0; i < 20; ++i)
+        model.files << QUrl::fromLocalFile(QStringLiteral("/w/note%1.md").arg(i));
+    model.rootURL = QUrl::fromLocalFile("/w");
+    model.updateQuery(QString());
+    QWidget window;
+    window.resize(600, 700);
+    auto *anchor = new QWidget(&window);
+    anchor->setGeometry(0, 0, 600, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    std::unique_ptr<LinkAutocompleteList> list =
+        LinkAutocompleteView::presentAt(anchor, model, [](const LinkAutocompleteModel::Result &) {}, QRectF(20, 20, 10, 16));
+    QVERIFY(list);
+    auto *view = window.findChild<LinkAutocompleteView *>();
+    QVERIFY(view);
+    QWidget *panel = view->parentWidget();
+    QCOMPARE(panel->height(), LinkAutocompleteView::maximumListHeight);
+
+    model.updateQuery(QStringLiteral("note17"));
+    QTRY_COMPARE(view->list()->model()->rowCount(), 1); // the search runs on a worker
+    QTRY_COMPARE(panel->height(), view->contentHeight());
+    QVERIFY(panel->height() < LinkAutocompleteView::maximumListHeight / 3);
+    list->close();
+}
+
 void MediaLinkWidgetTests::targetPanelNamesWhyItIsEmpty()
 {
     LinkTargetPicker picker;

@@ -135,12 +135,20 @@ std::unique_ptr<LinkAutocompleteList> LinkAutocompleteView::present(Markloom::We
                                                                  LinkAutocompletePlugin::OnSelect onSelect,
                                                                  const QRectF &rect)
 {
-    QWidget *anchor = bridge.webView();
+    return presentAt(bridge.webView(), model, std::move(onSelect), rect);
+}
+
+std::unique_ptr<LinkAutocompleteList> LinkAutocompleteView::presentAt(QWidget *anchor, LinkAutocompleteModel &model,
+                                                                   LinkAutocompletePlugin::OnSelect onSelect,
+                                                                   const QRectF &rect)
+{
     if (!anchor)
         return nullptr;
     auto *view = new LinkAutocompleteView(model, std::move(onSelect));
+    // The panel follows the rows as the query narrows them: a panel kept at its
+    // tallest showed an empty area below the few rows left.
     auto panel = std::make_unique<Markloom::InlineAutocompletePanel>(
-        view, QSizeF(listWidth, maximumListHeight), Markloom::InlineAutocompletePanel::ResizePolicy::GrowOnly, false);
+        view, QSizeF(listWidth, maximumListHeight), Markloom::InlineAutocompletePanel::ResizePolicy::Fit, false);
     QPointer<Markloom::InlineAutocompletePanel> weak(panel.get());
     connect(view, &LinkAutocompleteView::contentHeightChanged, panel.get(), [weak](qreal height) {
         if (weak)

@@ -36,6 +36,9 @@ public:
     // Shows the list for the plugin in an inline panel at `rect` of the bridge's view.
     static std::unique_ptr<LinkAutocompleteList> present(Markloom::WebViewBridge &bridge, LinkAutocompleteModel &model,
                                                       LinkAutocompletePlugin::OnSelect onSelect, const QRectF &rect);
+    // The same at `rect` of any anchor widget; the panel is as tall as the list's rows.
+    static std::unique_ptr<LinkAutocompleteList> presentAt(QWidget *anchor, LinkAutocompleteModel &model,
+                                                      LinkAutocompletePlugin::OnSelect onSelect, const QRectF &rect);
 
 signals:
     void contentHeightChanged(qreal height);
