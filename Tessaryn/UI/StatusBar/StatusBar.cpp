@@ -40,6 +40,8 @@ StatusBar::StatusBar(Markloom::WebViewContext *context, std::optional<QColor> te
     m_layout->setContentsMargins(style()->pixelMetric(QStyle::PM_LayoutLeftMargin), 6,
                                  style()->pixelMetric(QStyle::PM_LayoutRightMargin), 6);
     m_layout->addStretch(1);
+    // The bar never makes its pane wider: what does not fit is left out (fitItems).
+    m_layout->setSizeConstraint(QLayout::SetNoConstraint);
 
     if (context) {
         if (const auto stats = context->plugin<Markloom::DocStatsPlugin>()) {
@@ -127,6 +129,34 @@ void StatusBar::refresh()
             continue;
         }
         static_cast<QLabel *>(m_itemWidgets.at(i))->setText(StatusBarContent::text(item, values));
+    }
+    fitItems();
+}
+
+QSize StatusBar::minimumSizeHint() const
+{
+    return {0, QWidget::minimumSizeHint().height()};
+}
+
+void StatusBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitItems();
+}
+
+void StatusBar::fitItems()
+{
+    // A cut item ("461 character") says nothing: an item shows whole or not at all.
+    const QMargins margins = m_layout->contentsMargins();
+    int room = width() - margins.left() - margins.right();
+    bool fits = true;
+    for (QWidget *widget : std::as_const(m_itemWidgets)) {
+        const int needed = widget->sizeHint().width();
+        fits = fits && needed <= room;
+        if (widget->isVisibleTo(this) != fits)
+            widget->setVisible(fits);
+        if (fits)
+            room -= needed + m_layout->spacing();
     }
 }
 

@@ -26,7 +26,9 @@ class BlockTypePicker;
 // "statusBar.blockTypePicker" is on), the document's word, character and line counts,
 // and, when it has task items, a button that counts them and hides or shows the
 // completed ones ("editor.hideCompletedTasks", shared by every editor of the process).
-// Every number comes from the editor context's plugins; the bar keeps no state.
+// Every number comes from the editor context's plugins; the bar keeps no state. In a
+// pane too narrow for all of them, the items that do not fit whole are left out,
+// from the last one on.
 class StatusBar : public QWidget {
     Q_OBJECT
 public:
@@ -43,7 +45,13 @@ public:
     BlockTypePicker *picker() const { return m_picker; }
     QToolButton *taskButton() const { return m_taskButton; }
 
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void fitItems();
     std::optional<StatusBarCounts> counts() const;
     bool showsPicker() const;
     bool hidesCompletedTasks() const;
