@@ -1,5 +1,6 @@
 #include "Core/Theme/ThemeEditorModel.h"
 
+#include "Core/Editor/Export/ExportService.h"
 #include "Core/Models/HexColor.h"
 #include "Core/Theme/ThemeFonts.h"
 #include "Core/Theme/ThemeManager.h"
@@ -55,7 +56,11 @@ QString ThemeEditorModel::colorText(const QString &key) const
 
 QColor ThemeEditorModel::wellColor(const QString &key) const
 {
-    return colorFromHex(variableText(key, QStringLiteral("#000000"))).value_or(QColor(Qt::black));
+    // Built-in themes give some colours as rgba() (the selection's, translucent).
+    const QString text = variableText(key, QStringLiteral("#000000"));
+    if (const std::optional<QColor> hex = colorFromHex(text))
+        return *hex;
+    return ExportService::colorFromCSS(text).value_or(QColor(Qt::black));
 }
 
 void ThemeEditorModel::pickColor(const QString &key, const QColor &color)

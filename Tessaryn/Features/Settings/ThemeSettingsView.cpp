@@ -104,8 +104,9 @@ ThemeSettingsView::ThemeSettingsView(ThemeManager &themeManager, QWidget *parent
     editorLayout->addStretch();
     m_editorScroll->setWidget(editorHolder);
     m_editorScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Dimming the content (not the scroll area) keeps scrolled repaints correct.
-    editorHolder->setGraphicsEffect(new QGraphicsOpacityEffect(editorHolder));
+    // Dimming the content (not the scroll area) keeps scrolled repaints correct; the
+    // preview above the editor shows the theme as it is, never dimmed.
+    m_editor->setGraphicsEffect(new QGraphicsOpacityEffect(m_editor));
 
     m_overlay = new QWidget(m_editorArea);
     auto *overlayLayout = new QVBoxLayout(m_overlay);
@@ -151,7 +152,7 @@ void ThemeSettingsView::refresh()
     m_preview->setTheme(theme);
     // A built-in theme: the editor is dimmed, takes no input, and the button lies over it.
     const bool readOnly = theme.builtIn;
-    auto *effect = static_cast<QGraphicsOpacityEffect *>(m_editorScroll->widget()->graphicsEffect());
+    auto *effect = static_cast<QGraphicsOpacityEffect *>(m_editor->graphicsEffect());
     const qreal opacity = readOnly ? 0.4 : 1.0;
     if (m_dimAnimation)
         m_dimAnimation->stop();
@@ -165,7 +166,7 @@ void ThemeSettingsView::refresh()
     } else {
         effect->setOpacity(opacity);
     }
-    m_editorScroll->setEnabled(!readOnly);
+    m_editor->setEnabled(!readOnly);
     m_overlay->setVisible(readOnly);
     if (readOnly)
         m_overlay->raise();

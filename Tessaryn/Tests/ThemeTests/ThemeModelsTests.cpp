@@ -343,7 +343,9 @@ void ThemeModelsTests::editorWritesThroughTheStore()
     QCOMPARE(editor.colorText("--text-color"), "#1A1A1A");
     QCOMPARE(editor.colorText("--link-color"), "#000000");
     QCOMPARE(editor.colorText("--bg-color"), "RGBA(0,0,0,0.5)");
-    QCOMPARE(editor.wellColor("--bg-color"), QColor(Qt::black));
+    // An rgba() colour shows in its well as it is, translucent; only unreadable text is black.
+    QCOMPARE(editor.wellColor("--bg-color"), QColor::fromRgbF(0, 0, 0, 0.5f));
+    QCOMPARE(editor.wellColor("--link-color"), QColor(Qt::black));
     QCOMPARE(editor.contentWidthShown(), "760px");
     QCOMPARE(editor.sidebarContrastShown(), "3%");
     QCOMPARE(editor.glassShown(), "0%");
