@@ -25,6 +25,8 @@ RenameField::RenameField(const QString &text, std::optional<TextRange> selectOnF
     , m_handlers(std::move(handlers))
 {
     setFrame(false);
+    // The field covers the row's label it edits, which the row still paints.
+    setAutoFillBackground(true);
     QFont fieldFont = font();
     fieldFont.setPointSizeF(13);
     setFont(fieldFont);
