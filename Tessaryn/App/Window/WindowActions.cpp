@@ -70,8 +70,9 @@ std::optional<QUrl> FileOrFolderDialog::choose(QWidget *parent, const QStringLis
     panel.setOption(QFileDialog::DontUseNativeDialog);
     panel.setFileMode(QFileDialog::ExistingFile);
     panel.setNameFilters(nameFilters);
-    panel.setLabelText(QFileDialog::Accept, QObject::tr("Open"));
-    panel.setWindowTitle(QObject::tr("Open"));
+    // Qt's own words, so the panel follows the interface language with Qt's translations.
+    panel.setLabelText(QFileDialog::Accept, QFileDialog::tr("Open"));
+    panel.setWindowTitle(QFileDialog::tr("Open"));
     if (panel.exec() != QDialog::Accepted || panel.chosen.isEmpty())
         return std::nullopt;
     return panel.chosen;
