@@ -67,8 +67,12 @@ VersionBrowserWindow::VersionBrowserWindow(DocumentManager &document, QString fi
     }
 
     const QUrl fileURL = QUrl::fromLocalFile(m_filePath);
-    m_currentPane = new VersionPaneEditor(QString(), std::nullopt, theme, fileURL, this);
+    // The chosen version is what the window is opened for: its page loads alone, and
+    // the current text's page once the version's page has been given its text (two
+    // pages starting together each took about as long as both).
     m_versionPane = new VersionPaneEditor(QString(), std::nullopt, theme, fileURL, this);
+    m_currentPane = new VersionPaneEditor(QString(), std::nullopt, theme, fileURL, this, false);
+    connect(m_versionPane, &VersionPaneEditor::pushed, m_currentPane, &VersionPaneEditor::loadPage);
 
     auto *layout = new QHBoxLayout(this);
     m_list = new QListWidget(this);
@@ -122,10 +126,12 @@ void VersionBrowserWindow::reload()
         for (const auto &version : m_versions)
             m_list->addItem(locale.toString(version.modificationDate.toLocalTime(), QLocale::ShortFormat));
         m_loaded = true;
-        if (!m_versions.isEmpty())
+        if (!m_versions.isEmpty()) {
             m_list->setCurrentRow(0);
-        else
+        } else {
             showVersion(-1);
+            m_currentPane->loadPage(); // no version to show first
+        }
         emit loaded();
     });
 }

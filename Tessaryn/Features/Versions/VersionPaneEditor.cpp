@@ -11,7 +11,7 @@
 namespace Tessaryn {
 
 VersionPaneEditor::VersionPaneEditor(QString text, std::optional<QString> baseline, const std::optional<Theme> &theme,
-                                     std::optional<QUrl> fileURL, QObject *parent)
+                                     std::optional<QUrl> fileURL, QObject *parent, bool loadNow)
     : QObject(parent)
     , m_text(std::move(text))
     , m_baseline(std::move(baseline))
@@ -39,6 +39,15 @@ VersionPaneEditor::VersionPaneEditor(QString text, std::optional<QString> baseli
         self->m_pageReady = true;
         self->push();
     });
+    if (loadNow)
+        loadPage();
+}
+
+void VersionPaneEditor::loadPage()
+{
+    if (m_pageRequested)
+        return;
+    m_pageRequested = true;
     m_webView->loadEditorPage(); // without the page's files the pane stays blank
 }
 
@@ -87,6 +96,7 @@ void VersionPaneEditor::push()
 {
     for (const Call &call : pushCalls(m_text, m_baseline))
         m_bridge->call(call.first, call.second);
+    emit pushed();
 }
 
 } // namespace Tessaryn

@@ -29,8 +29,10 @@ public:
     using Theme = QMap<QString, QString>;
     using Call = QPair<QString, QVariantList>;
 
+    // `loadNow` false: the page loads only at loadPage(), so that another pane's page
+    // can load first.
     VersionPaneEditor(QString text, std::optional<QString> baseline, const std::optional<Theme> &theme,
-                      std::optional<QUrl> fileURL, QObject *parent = nullptr);
+                      std::optional<QUrl> fileURL, QObject *parent = nullptr, bool loadNow = true);
     ~VersionPaneEditor() override;
 
     // The page calls that show a text: "setMarkdown" when there is no baseline or it
@@ -47,12 +49,20 @@ public:
     // Shows another text (and baseline); pushed at once when the page is ready.
     void setContent(const QString &text, const std::optional<QString> &baseline);
     void push();
+    // Starts loading the page, once (the constructor did unless told not to).
+    void loadPage();
+    bool isPageRequested() const { return m_pageRequested; }
+
+signals:
+    // The text (and baseline) went to a ready page.
+    void pushed();
 
 private:
     QString m_text;
     std::optional<QString> m_baseline;
     std::optional<QUrl> m_fileURL;
     bool m_pageReady = false;
+    bool m_pageRequested = false;
     Markloom::WebViewBridge *m_bridge;
     QPointer<Markloom::MarkloomWebView> m_webView;
     std::unique_ptr<MediaResolverPlugin> m_media;

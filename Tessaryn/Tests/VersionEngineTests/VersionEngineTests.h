@@ -9,4 +9,5 @@ private slots:
     void restoreActsOnTheBrowsedFileOnly();
     void browsingAgainReadsTheFileAgain();
     void windowFollowsItsFileAcrossARename();
+    void theChosenVersionIsShownFirst();
 };

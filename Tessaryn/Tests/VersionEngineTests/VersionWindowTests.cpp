@@ -149,3 +149,24 @@ void VersionWindowTests::windowFollowsItsFileAcrossARename()
     QTRY_COMPARE(browsed.page.text, "a one");
     QVERIFY(browser.sessions().isEmpty());
 }
+
+// The window is opened to see a version: that page loads on its own, and the
+// current text's page starts only once the version's page has its text.
+void VersionWindowTests::theChosenVersionIsShownFirst()
+{
+    BrowsedFile browsed;
+    QVERIFY(browsed.prepare());
+    QPointer<VersionBrowserWindow> window =
+        new VersionBrowserWindow(*browsed.manager, browsed.a, browsed.fixture.versions, std::nullopt);
+    window->show();
+    QVERIFY(window->versionPane()->isPageRequested());
+    QVERIFY(!window->currentPane()->isPageRequested());
+    QSignalSpy pushed(window->versionPane(), &VersionPaneEditor::pushed);
+    QTRY_VERIFY_WITH_TIMEOUT(window->versionPane()->pageReady(), 30000);
+    QTRY_COMPARE(window->versionPane()->text(), "a one");
+    QTRY_VERIFY(!pushed.isEmpty());
+    QVERIFY(window->currentPane()->isPageRequested());
+    QTRY_VERIFY_WITH_TIMEOUT(window->currentPane()->pageReady(), 30000);
+    QCOMPARE(window->currentPane()->text(), "a two");
+    delete window;
+}
