@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLocale>
@@ -86,9 +87,7 @@ PreviewPane::PreviewPane(QWidget *parent)
     m_name->setFont(nameFont);
     m_details->setAlignment(Qt::AlignCenter);
     m_details->setTextFormat(Qt::PlainText);
-    QPalette detailsPalette = m_details->palette();
-    detailsPalette.setColor(QPalette::WindowText, Platform::SemanticColors::secondaryLabel(palette()));
-    m_details->setPalette(detailsPalette);
+    colourDetails();
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -113,6 +112,22 @@ PreviewPane::PreviewPane(QWidget *parent)
 QWidget *PreviewPane::focusTarget() const
 {
     return m_text->isVisible() ? static_cast<QWidget *>(m_text) : const_cast<PreviewPane *>(this);
+}
+
+void PreviewPane::changeEvent(QEvent *event)
+{
+    ViewerPane::changeEvent(event);
+    // The pane is made before it joins its (themed) window: the secondary colour
+    // follows the palette the pane ends up with, dark themes included.
+    if (event->type() == QEvent::PaletteChange)
+        colourDetails();
+}
+
+void PreviewPane::colourDetails()
+{
+    QPalette detailsPalette = m_details->palette();
+    detailsPalette.setColor(QPalette::WindowText, Platform::SemanticColors::secondaryLabel(palette()));
+    m_details->setPalette(detailsPalette);
 }
 
 void PreviewPane::load(const QUrl &url)

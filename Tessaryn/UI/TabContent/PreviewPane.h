@@ -50,8 +50,10 @@ signals:
 
 protected:
     void load(const QUrl &url) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void colourDetails();
     void show(const PreviewFacts &facts, const QStringList &iconNames, const QString &text);
 
     PreviewFacts m_facts;

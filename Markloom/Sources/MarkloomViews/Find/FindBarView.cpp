@@ -145,14 +145,8 @@ FindBarView::FindBarView(FindPlugin *find, QWidget *parent)
     m_field = new AutoFocusTextField(options, this);
     m_field->installEventFilter(this);
 
-    QPalette secondary = palette();
-    secondary.setColor(QPalette::WindowText, Platform::SemanticColors::secondaryLabel(palette()));
-    m_icon->setPalette(secondary);
+    colourSecondaryParts();
     m_icon->setAlignment(Qt::AlignCenter);
-    m_icon->setPixmap(Platform::SymbolIcons::pixmap(QStringLiteral("magnifyingglass"), 12,
-                                                    Platform::SemanticColors::secondaryLabel(palette()),
-                                                    devicePixelRatioF()));
-    m_label->setPalette(secondary);
     m_label->setFont(labelFont());
     m_label->setAlignment(Qt::AlignCenter);
     m_previous->setObjectName(QStringLiteral("previous"));
@@ -272,8 +266,23 @@ void FindBarView::placeIn(QSize parentSize)
     setGeometry(frameInParent(parentSize, maximumWidth(matchLabelWidth()), sizeHint().height()));
 }
 
+void FindBarView::colourSecondaryParts()
+{
+    // Follows the palette the bar ends up with in its (themed) window: the count stays
+    // readable in dark themes.
+    const QColor secondaryColour = Platform::SemanticColors::secondaryLabel(palette());
+    QPalette secondary = palette();
+    secondary.setColor(QPalette::WindowText, secondaryColour);
+    m_icon->setPalette(secondary);
+    m_icon->setPixmap(Platform::SymbolIcons::pixmap(QStringLiteral("magnifyingglass"), 12, secondaryColour,
+                                                    devicePixelRatioF()));
+    m_label->setPalette(secondary);
+}
+
 bool FindBarView::event(QEvent *event)
 {
+    if (event->type() == QEvent::PaletteChange)
+        colourSecondaryParts();
     if (event->type() == QEvent::ParentChange)
         placeInParent();
     return QWidget::event(event);

@@ -88,6 +88,7 @@ protected:
 
 private:
     void refresh();
+    void colourSecondaryParts();
     void placeInParent();
     void placeIn(QSize parentSize);
     int rowHeight() const;
