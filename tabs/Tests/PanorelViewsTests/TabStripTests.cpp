@@ -502,8 +502,11 @@ void TabStripTests::focusedStripShowsDigitBadges()
     QCOMPARE(itemOf(area, tabs.at(9))->trailingSlotWidth(), 16.0);
 
     ViewArea quiet; // hints hidden: the monitor never starts
-    quiet.open("A");
+    const TabID first = quiet.open("A");
     QVERIFY(!stripOf(quiet, quiet.firstPane())->controlKeyMonitor()->isStarted());
+    // ...and a badge that never shows takes no room from the title.
+    QCOMPARE(itemOf(quiet, first)->inputs().controlShortcutDigit, std::optional<int>(1));
+    QCOMPARE(itemOf(quiet, first)->trailingSlotWidth(), 16.0);
 }
 
 void TabStripTests::faviconKeepsTheLastGoodImage()

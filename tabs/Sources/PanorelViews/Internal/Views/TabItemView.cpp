@@ -266,8 +266,11 @@ qreal TabItemView::badgeWidth() const
 
 qreal TabItemView::trailingSlotWidth() const
 {
-    return TabItemStyling::trailingSlotWidth(m_inputs.controlShortcutDigit ? std::optional<qreal>(badgeWidth())
-                                                                           : std::nullopt);
+    // The slot keeps room for a digit badge that may appear; with the hints turned off
+    // none ever does, and that room would only cut the title short.
+    const bool hintCanShow = m_inputs.controlShortcutDigit
+                             && m_inputs.appearance.tabShortcutHintVisibility != TabShortcutHintVisibility::Hidden;
+    return TabItemStyling::trailingSlotWidth(hintCanShow ? std::optional<qreal>(badgeWidth()) : std::nullopt);
 }
 
 QColor TabItemView::tinted(const QColor &colour) const
