@@ -280,8 +280,8 @@ private slots:
         QCOMPARE(FindBarView::idealWidth(80), 28 + 14 + 30 + 84 + 140 + 80);
 
         QCOMPARE(FindBarView::maximumWidth(80), 28 + 14 + 30 + 84 + 220 + 80);
-        QCOMPARE(FindBarView::frameInParent(QSize(800, 500), 456, 40), QRect(172, 8, 456, 40));
-        QCOMPARE(FindBarView::frameInParent(QSize(300, 500), 456, 40), QRect(0, 8, 300, 40));
+        QCOMPARE(FindBarView::frameInParent(QSize(800, 500), 456, 40), QRect(172, 0, 456, 40));
+        QCOMPARE(FindBarView::frameInParent(QSize(300, 500), 456, 40), QRect(0, 0, 300, 40));
 
         QPalette light(Qt::black, QColor(236, 236, 236));
         light.setColor(QPalette::Base, Qt::white);
@@ -295,6 +295,25 @@ private slots:
         QCOMPARE(FindBarButton::circleColor(true, true, light).alpha(), 26);
         QCOMPARE(FindBarButton::circleColor(true, false, light).alpha(), 0);
         QCOMPARE(FindBarButton::circleColor(false, true, light).alpha(), 0);
+    }
+
+    // The tab's accessory strip makes itself as tall as the bar's size hint and puts the
+    // bar at its top: the whole bar shows, the 8 points above its surface included (its
+    // bottom edge used to be cut off by those 8 points).
+    void barFitsAStripAsTallAsItsSizeHint()
+    {
+        FindEditor editor;
+        editor.find->show(QStringLiteral("x"));
+        QWidget strip;
+        auto *bar = new FindBarView(editor.find.get(), &strip);
+        strip.resize(bar->sizeHint());
+        bar->setGeometry(strip.rect());
+        showActive(strip);
+        QCOMPARE(bar->geometry(), strip.rect());
+        // The parts sit in the surface, below the margin, with its insets above and below.
+        QCOMPARE(bar->field()->geometry().top(), FindBarView::topMargin + FindBarView::verticalInset);
+        QCOMPARE(bar->field()->geometry().bottom() + 1 + FindBarView::verticalInset, strip.height());
+        QCOMPARE(bar->closeButton()->geometry().center().y(), bar->field()->geometry().center().y());
     }
 
     void barLayout_data()
@@ -341,7 +360,7 @@ private slots:
         QVERIFY(pane.bar);
         FindBarView *bar = pane.bar;
         QCOMPARE(bar->parentWidget(), &pane.pane);
-        QCOMPARE(bar->geometry(), QRect((800 - bar->width()) / 2, 8, FindBarView::maximumWidth(FindBarView::matchLabelWidth()),
+        QCOMPARE(bar->geometry(), QRect((800 - bar->width()) / 2, 0, FindBarView::maximumWidth(FindBarView::matchLabelWidth()),
                                         bar->sizeHint().height()));
         QCOMPARE(bar->field()->text(), u"seed");
         QTRY_VERIFY(bar->field()->hasFocus());

@@ -93,13 +93,15 @@ FindBarView::Geometry FindBarView::arrange(QSize size, int labelWidth)
         labelShown = labelWidth <= flexible - field;
     }
 
-    const int centre = size.height() / 2;
+    // The surface starts `topMargin` below the bar's top edge.
+    const int surfaceHeight = size.height() - topMargin;
+    const int centre = topMargin + surfaceHeight / 2;
     const auto centred = [centre](int x, int width, int height) { return QRect(x, centre - height / 2, width, height); };
     Geometry geometry;
     int x = horizontalInset;
     geometry.icon = centred(x, iconSize, iconSize);
     x += iconSize + spacing;
-    const int fieldHeight = size.height() - 2 * verticalInset;
+    const int fieldHeight = surfaceHeight - 2 * verticalInset;
     geometry.field = centred(x, field, fieldHeight);
     x += field + spacing;
     if (labelShown)
@@ -116,7 +118,7 @@ FindBarView::Geometry FindBarView::arrange(QSize size, int labelWidth)
 QRect FindBarView::frameInParent(QSize parentSize, int maximumWidth, int height)
 {
     const int width = qMin(maximumWidth, parentSize.width());
-    return {(parentSize.width() - width) / 2, topMargin, width, height};
+    return {(parentSize.width() - width) / 2, 0, width, height};
 }
 
 QColor FindBarView::surfaceColor(const QPalette &palette)
@@ -231,7 +233,9 @@ int FindBarView::rowHeight() const
 
 QSize FindBarView::sizeHint() const
 {
-    return {idealWidth(matchLabelWidth()), rowHeight() + 2 * verticalInset};
+    // The margin above the surface is part of the bar: a host that gives the bar its size
+    // hint at its top edge shows all of it.
+    return {idealWidth(matchLabelWidth()), topMargin + rowHeight() + 2 * verticalInset};
 }
 
 void FindBarView::resizeEvent(QResizeEvent *event)
@@ -305,7 +309,7 @@ void FindBarView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF capsule = QRectF(rect()).adjusted(0.5, topMargin + 0.5, -0.5, -0.5);
     const qreal radius = capsule.height() / 2;
     QPainterPath path;
     path.addRoundedRect(capsule, radius, radius);

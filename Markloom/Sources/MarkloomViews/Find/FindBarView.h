@@ -19,9 +19,9 @@ class FindBarButton;
 // bar is up is sent to the page as a new search, Return and the chevrons step through
 // the matches (Shift-Return backwards), Escape and the close button dismiss find.
 //
-// Placed in a parent widget (the editor pane) the bar keeps itself at the top centre,
-// 8 pixels below the top edge, as wide as its parts allow or as the parent allows. It
-// deletes itself when the plugin hides find.
+// Its frame holds the 8 pixels of margin above its surface. Placed in a parent widget
+// (the editor pane) the bar keeps itself at the top centre, as wide as its parts allow
+// or as the parent allows. It deletes itself when the plugin hides find.
 class FindBarView : public QWidget {
     Q_OBJECT
 public:
@@ -57,12 +57,12 @@ public:
     // its widest (what the bar takes over a wide editor).
     static int idealWidth(int labelWidth);
     static int maximumWidth(int labelWidth);
-    // The layout of the row: the label slot is offered its share of the room left by
+    // The layout of the row (below the margin): the label slot is offered its share of the room left by
     // the fixed parts and shows only when the label fits in it; the field takes the
     // rest, between its minimum and maximum width.
     static Geometry arrange(QSize size, int labelWidth);
-    // The bar's frame inside its parent: centred, below the top edge, as wide as the
-    // parent allows up to its widest.
+    // The bar's frame inside its parent: centred at the top edge, as wide as the parent
+    // allows up to its widest.
     static QRect frameInParent(QSize parentSize, int maximumWidth, int height);
     // The surface colour: the window colour, translucent, in a dark palette; the
     // text-background colour in a light one.
