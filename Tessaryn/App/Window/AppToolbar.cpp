@@ -1,6 +1,7 @@
 #include "App/Window/AppToolbar.h"
 
 #include "Core/Theme/ThemeManager.h"
+#include "UI/Buttons/MenuToolButton.h"
 
 #include "Platform/SymbolIcons.h"
 
@@ -10,31 +11,11 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMimeData>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 #include <QToolButton>
 
 namespace Tessaryn {
 
 namespace {
-
-// A tool button drawn without the arrow that marks a menu. (A style sheet hiding the
-// arrow would pin the button to the palette it was polished with, so a theme
-// change would leave its hover panel in the old colours.)
-class MenuToolButton : public QToolButton {
-public:
-    using QToolButton::QToolButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionToolButton option;
-        initStyleOption(&option);
-        option.features &= ~QStyleOptionToolButton::HasMenu;
-        painter.drawComplexControl(QStyle::CC_ToolButton, option);
-    }
-};
 
 // An icon-only button tells a screen reader what its tooltip tells the eye.
 void describeIconButton(QToolButton *button, const QString &tooltip)

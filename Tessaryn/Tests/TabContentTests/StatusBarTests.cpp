@@ -143,3 +143,28 @@ void StatusBarTests::pickerNamesTheBlockAndSendsTheChosenAction()
     // The picker changes nothing itself: the label waits for the page's report.
     QCOMPARE(picker->text(), u"Heading 2");
 }
+
+// The picker's hover panel is drawn from the palette of the window it is in: dark in a
+// dark window, also after the theme changes (it stayed a white box).
+void StatusBarTests::pickerPanelFollowsTheWindowPalette()
+{
+    QWidget window; // outlives the bar, which leaves it first
+    Bar bar;
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::Button, QColor(60, 60, 60));
+    window.setPalette(dark);
+    StatusBar &status = bar.make(QColor(150, 150, 150));
+    status.setParent(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const BlockTypePicker *picker = status.picker();
+    QVERIFY(picker);
+    QCOMPARE(picker->palette().color(QPalette::Button), QColor(60, 60, 60));
+    QCOMPARE(picker->palette().color(QPalette::ButtonText), QColor(150, 150, 150));
+
+    dark.setColor(QPalette::Button, QColor(80, 80, 80));
+    window.setPalette(dark);
+    QCOMPARE(picker->palette().color(QPalette::Button), QColor(80, 80, 80));
+    QCOMPARE(picker->palette().color(QPalette::ButtonText), QColor(150, 150, 150));
+}

@@ -56,6 +56,7 @@ private slots:
     void pickerSwitchRemovesPickerAndBullet();
     void taskButtonTogglesTheSharedSetting();
     void pickerNamesTheBlockAndSendsTheChosenAction();
+    void pickerPanelFollowsTheWindowPalette();
 };
 
 class EditorPaneTests : public QObject {

@@ -12,7 +12,7 @@
 namespace Tessaryn {
 
 BlockTypePicker::BlockTypePicker(Markloom::WebViewContext *context, const QColor &textColor, QWidget *parent)
-    : QToolButton(parent)
+    : MenuToolButton(parent)
     , m_context(context)
 {
     setAutoRaise(true);
@@ -20,7 +20,6 @@ BlockTypePicker::BlockTypePicker(Markloom::WebViewContext *context, const QColor
     // The label, then a small chevron, as a borderless menu button shows it.
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setLayoutDirection(Qt::RightToLeft);
-    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     setFocusPolicy(Qt::NoFocus);
     setTextColor(textColor);
     buildMenu();

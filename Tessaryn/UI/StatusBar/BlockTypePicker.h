@@ -1,8 +1,9 @@
 #pragma once
 
+#include "UI/Buttons/MenuToolButton.h"
+
 #include <QColor>
 #include <QPointer>
-#include <QToolButton>
 
 namespace Markloom {
 class WebViewContext;
@@ -12,7 +13,7 @@ namespace Tessaryn {
 
 // The status bar's menu of block types: it names the type of the block holding the
 // caret and, when an entry is chosen, sends that block-type action to the editor.
-class BlockTypePicker : public QToolButton {
+class BlockTypePicker : public MenuToolButton {
     Q_OBJECT
 public:
     BlockTypePicker(Markloom::WebViewContext *context, const QColor &textColor, QWidget *parent = nullptr);
