@@ -33,6 +33,14 @@ QLabel *rowLabel(const QString &text, QWidget *parent)
     return label;
 }
 
+// A label that wraps at spaces and is never narrower than its longest word.
+void fitByWrapping(QLabel *label)
+{
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    label->setMinimumWidth(0);
+}
+
 QLabel *valueLabel(int width, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -98,6 +106,14 @@ ThemeEditorView::ThemeEditorView(ThemeManager &themeManager, QWidget *parent)
         rowLayout->setContentsMargins(0, 0, 0, 0);
         QLabel *label = rowLabel(EditorTheme::colorKeyLabel(keys[i]), row);
         auto *hex = new QLabel(row);
+        // Long names ("Inline Code Background") and values ("RGBA(180, 182, 255, 0.2)")
+        // wrap rather than being cut, so both columns fit the pane with their wells
+        // inside its right edge.
+        fitByWrapping(label);
+        fitByWrapping(hex);
+        // Room for a wrapped second line in every row: the grid does not grow a row for
+        // the height its wrapped labels need.
+        row->setMinimumHeight(2 * label->fontMetrics().lineSpacing());
         hex->setObjectName(QStringLiteral("hexText"));
         hex->setTextInteractionFlags(Qt::TextSelectableByMouse);
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -15,6 +15,7 @@ private slots:
     void listSheetsAndAlert();
     void listFoldsAndShowsTheEmptyHint();
     void paneDimsBuiltInThemesAndDuplicates();
+    void colourRowsFitTheNarrowestPane();
     void paneFileButtons();
     void editJsonNamesAFileNoProgramOpens();
     void editorControlsWrite();

@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -216,6 +217,43 @@ void ThemePaneWidgetTests::paneDimsBuiltInThemesAndDuplicates()
     QVERIFY(pane.reloadButton()->isVisible());
     QVERIFY(pane.editor()->isEnabledTo(&pane));
     QCOMPARE(pane.preview()->theme().name, "Roji Copy");
+}
+
+// In the Settings window at its smallest, every colour row fits the editor pane: no
+// name or value is cut ("Inline Code Background", the selection's rgba() value) and no
+// colour well reaches the pane's right edge.
+void ThemePaneWidgetTests::colourRowsFitTheNarrowestPane()
+{
+    auto &f = *m_fixture;
+    f.start();
+    ThemeSettingsView pane(*f.manager);
+    pane.resize(680, 600);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QWidget *area = pane.editor();
+    while (area && !qobject_cast<QScrollArea *>(area))
+        area = area->parentWidget();
+    QVERIFY(area);
+    const QWidget *viewport = static_cast<QScrollArea *>(area)->viewport();
+    const QList<ColorWell *> wells = pane.editor()->findChildren<ColorWell *>();
+    QCOMPARE(wells.size(), 13);
+    // The first row, well or text that does not fit, once the layout has settled.
+    const auto firstMisfit = [&]() -> QString {
+        for (const ColorWell *well : wells) {
+            if (well->mapTo(viewport, QPoint(well->width(), 0)).x() > viewport->width() - 8)
+                return well->parentWidget()->objectName();
+            for (const QLabel *label : well->parentWidget()->findChildren<QLabel *>()) {
+                // Whole: on one line, or wrapped into the height the row gives it.
+                const bool whole = label->wordWrap()
+                    ? label->heightForWidth(label->width()) <= label->height()
+                    : label->fontMetrics().horizontalAdvance(label->text()) <= label->width();
+                if (!whole)
+                    return label->text();
+            }
+        }
+        return {};
+    };
+    QTRY_COMPARE(firstMisfit(), QString());
 }
 
 void ThemePaneWidgetTests::paneFileButtons()
