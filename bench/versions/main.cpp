@@ -72,7 +72,9 @@ Opening open(VersionBrowser &browser, DocumentManager &document, const QString &
     times.windowMs = double(clock.nsecsElapsed()) / 1e6;
     if (Bench::waitFor([&] { return window->versionList()->count() == versionCount; }, timeoutMs))
         times.listMs = double(clock.nsecsElapsed()) / 1e6;
-    const QString newest = QStringLiteral("Edit %1 marks").arg(versionCount - 1);
+    // The newest version's own number: the pane shows it as a difference against the
+    // current text, so its words may sit beside the current ones ("Edit 4950 marks").
+    const QString newest = QString::number(versionCount - 1);
     if (Bench::waitFor([&] { return shownText(window->versionPane()).contains(newest); }, timeoutMs))
         times.firstVersionMs = double(clock.nsecsElapsed()) / 1e6;
     window->close();
