@@ -9,6 +9,7 @@
 #include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "MarkloomViews/WebEngineScriptHost.h"
 
+#include "BenchEnvironment.h"
 #include "BenchTiming.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 using namespace Markloom;
 
@@ -158,11 +158,7 @@ double cmarkTime(const QString &markdown)
 
 int main(int argc, char **argv)
 {
-    // The web engine's sandbox cannot run as root; benchmarks in containers do.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::prepareWebEngineRun(true);
     registerSchemes();
     QApplication app(argc, argv);
     if (MarkloomWebViewConfiguration::editorHTMLURL().isEmpty()) {

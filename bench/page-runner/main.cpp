@@ -6,6 +6,8 @@
 //
 //   page-runner FILE.html
 
+#include "BenchEnvironment.h"
+
 #include "Markloom/EditorAssetSchemeHandler.h"
 #include "Markloom/MarkloomSchemes.h"
 
@@ -17,7 +19,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -43,11 +44,7 @@ protected:
 
 int main(int argc, char **argv)
 {
-    // The web engine's sandbox cannot run as root; benchmarks in containers do.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::prepareWebEngineRun(true);
     Markloom::registerSchemes();
     QApplication app(argc, argv);
     if (argc < 2) {

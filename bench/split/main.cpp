@@ -9,6 +9,7 @@
 #include "Panorel/Public/PanorelController.h"
 #include "PanorelViews/Public/PanorelView.h"
 
+#include "BenchEnvironment.h"
 #include "BenchTiming.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 using namespace Panorel;
 
@@ -79,9 +79,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    // The web engine's sandbox cannot run as root, and there is no GPU to draw with.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    Bench::prepareWebEngineRun(false);
     QApplication app(argc, argv);
 
     PanorelConfiguration configuration = PanorelConfiguration::defaultConfiguration();

@@ -8,15 +8,15 @@
 //
 // The XDG homes come from the environment this program is started with.
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QThread>
 
 #include <cstdio>
 #include <functional>
@@ -27,18 +27,6 @@ namespace {
 constexpr int notesPerPane = 3;
 constexpr int paneCount = 4;
 constexpr int timeoutMs = 60000;
-
-bool waitUntil(const std::function<bool()> &condition, int ms = timeoutMs)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(50);
-    }
-    return true;
-}
 
 class RunningApp {
 public:
@@ -52,10 +40,10 @@ public:
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(m_program, firstNotes);
         const QString socketPath = m_environment.value(QStringLiteral("TESSARYN_AUTOMATION_SOCKET"));
-        if (!waitUntil([&] {
+        if (!Bench::waitFor([&] {
                 m_socket.connectToServer(socketPath);
                 return m_socket.waitForConnected(500) || m_process.state() == QProcess::NotRunning;
-            }) || m_socket.state() != QLocalSocket::ConnectedState)
+            }, timeoutMs) || m_socket.state() != QLocalSocket::ConnectedState)
             throw std::runtime_error("the app did not open its automation socket");
     }
 
@@ -71,14 +59,14 @@ public:
     {
         m_socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
         m_socket.flush();
-        waitUntil([this] { return m_socket.canReadLine() || m_socket.state() != QLocalSocket::ConnectedState
-                                  || (m_socket.waitForReadyRead(200) && m_socket.canReadLine()); });
+        Bench::waitFor([this] { return m_socket.canReadLine() || m_socket.state() != QLocalSocket::ConnectedState
+                                  || (m_socket.waitForReadyRead(200) && m_socket.canReadLine()); }, timeoutMs);
         return QJsonDocument::fromJson(m_socket.readLine()).object();
     }
 
     void waitFor(const char *what, const std::function<bool(const QJsonObject &)> &condition)
     {
-        if (!waitUntil([&] { return condition(request({{QStringLiteral("cmd"), QStringLiteral("state")}})); }))
+        if (!Bench::waitFor([&] { return condition(request({{QStringLiteral("cmd"), QStringLiteral("state")}})); }, timeoutMs))
             throw std::runtime_error(std::string("the app never showed ") + what);
     }
 
@@ -105,7 +93,7 @@ public:
     void quit()
     {
         chooseMenuCommand(QStringLiteral("file.quit"));
-        if (!waitUntil([this] { return m_process.state() == QProcess::NotRunning; }))
+        if (!Bench::waitFor([this] { return m_process.state() == QProcess::NotRunning; }, timeoutMs))
             throw std::runtime_error("the app did not end after Quit");
     }
 

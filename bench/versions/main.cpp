@@ -10,6 +10,7 @@
 #include "MarkloomViews/MarkloomWebView.h"
 #include "Platform/UserDefaults.h"
 
+#include "BenchEnvironment.h"
 #include "BenchTiming.h"
 #include "DocumentTestSupport.h"
 
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <cstdio>
-#include <unistd.h>
 
 using namespace Tessaryn;
 using namespace Tessaryn::Testing;
@@ -94,11 +94,7 @@ void print(const char *round, const Opening &times)
 
 int main(int argc, char **argv)
 {
-    // The web engine's sandbox cannot run as root; benchmarks in containers do.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::prepareWebEngineRun(true);
     registerSchemes();
     QApplication app(argc, argv);
     QTemporaryDir settingsDir; // the shared settings store stays out of the user's files
