@@ -48,8 +48,9 @@ QString insertId(const Markloom::EditorAction &entry)
 }
 
 // Adds the commands of the ids to the menu, in order, an empty id as a separator.
-// An id the window has no command for is a fault of the layout (the menu tests
-// check every id); it is left out rather than placing an empty item.
+// An id the window has no command for is left out: Check for Updates comes from a
+// hook that windows made without an updater lack. The menu tests check that every
+// id of the layout is a command of a window made with all its hooks.
 void addItems(QMenu *menu, const WindowCommands &commands, std::span<const char *const> items)
 {
     for (const char *item : items) {
@@ -57,8 +58,6 @@ void addItems(QMenu *menu, const WindowCommands &commands, std::span<const char 
             menu->addSeparator();
         else if (QAction *action = commands.action(QLatin1String(item)))
             menu->addAction(action);
-        else
-            qWarning("The menu item %s has no command", item);
     }
 }
 
