@@ -172,7 +172,11 @@ private:
                 continue; // ended by an earlier handler of this batch
             int own = events;
             std::optional<QString> movedTo;
-            if ((mask & goneMask) && !names(subscriber.path, subscriber)) {
+            // Once the kernel ends the watch the file is gone for good, even when a new
+            // file at its path took its inode number (a checkout deletes and writes
+            // files in one go, and file systems hand freed numbers out again at once).
+            const bool ended = mask & (IN_DELETE_SELF | IN_IGNORED);
+            if ((mask & goneMask) && (ended || !names(subscriber.path, subscriber))) {
                 own |= (mask & IN_MOVE_SELF) ? FileSourceWatch::rename : FileSourceWatch::remove;
                 if (mask & IN_MOVE_SELF)
                     movedTo = destination(subscriber);

@@ -13,7 +13,8 @@ namespace Platform {
 // already queued for it are then dropped.
 //
 // A delete or rename is reported only when the path no longer names the watched
-// file: a rename of the file back into place, or an attribute change, is not one.
+// file: a rename of the file back into place, or an attribute change, is not one; a
+// deletion always is, whatever new file takes the path.
 // A rename within the file's folder, or into the folder of another watched file, is
 // reported with the file's new path, as the folders report the move. Writes are
 // reported when a writer closes the file, or after a short quiet spell for writers

@@ -76,6 +76,9 @@ private slots:
     void renameByAnotherProgram_data();
     void renameByAnotherProgram();
     void deleteWhileDirtyKeepsTheTextUntilTheUserSaves();
+    void newFileWithTheOldInodeNumberIsStillWatched();
+    void changeTheWatchHasNotReportedIsNeverSavedOver_data();
+    void changeTheWatchHasNotReportedIsNeverSavedOver();
 };
 
 class DocumentPluginTests : public QObject {

@@ -308,3 +308,73 @@ void DocumentWatchingTests::deleteWhileDirtyKeepsTheTextUntilTheUserSaves()
     QVERIFY(manager->isWatching());
     QVERIFY(!manager->isFileMissing());
 }
+
+// A checkout of another branch deletes a file and writes a new one at its path; the
+// file system often gives the new file the freed inode number. The watch must not take
+// it for the file it watched, whose watch the kernel has ended.
+void DocumentWatchingTests::newFileWithTheOldInodeNumberIsStillWatched()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "mine");
+    QVERIFY(fixture.open(*manager, path));
+    const quint64 before = DocumentFixture::inode(path);
+    bool reused = false;
+    for (int attempt = 0; attempt < 50 && !reused; ++attempt) {
+        QVERIFY(QFile::remove(path));
+        fixture.write(QStringLiteral("a.md"), "theirs");
+        reused = DocumentFixture::inode(path) == before;
+    }
+    if (!reused)
+        QSKIP("This file system gave the new file another inode number.");
+
+    QTRY_VERIFY(manager->showExternalChangeAlert());
+    QCOMPARE(page.text, QStringLiteral("mine"));
+    fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::reload;
+    manager->presentExternalChangeQuestion();
+    QCOMPARE(page.text, QStringLiteral("theirs"));
+    // Later changes are still seen.
+    QTRY_VERIFY(manager->isWatching());
+    outsideWrite(fixture, QStringLiteral("a.md"), "theirs again", false);
+    QTRY_VERIFY(manager->showExternalChangeAlert());
+}
+
+void DocumentWatchingTests::changeTheWatchHasNotReportedIsNeverSavedOver_data()
+{
+    QTest::addColumn<bool>("userSave");
+    QTest::newRow("autosave") << false;
+    QTest::newRow("Save") << true;
+}
+
+// The file changes and a save comes before the watch's event does: the save asks
+// instead of writing over the file's new text.
+void DocumentWatchingTests::changeTheWatchHasNotReportedIsNeverSavedOver()
+{
+    QFETCH(bool, userSave);
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "mine");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("mine, edited"));
+
+    outsideWrite(fixture, QStringLiteral("a.md"), "theirs", true);
+    if (userSave)
+        manager->saveOrShowPanel();
+    else
+        QVERIFY(DocumentFixture::autosave(*manager));
+    QCOMPARE(DocumentFixture::read(path), QByteArray("theirs"));
+    QVERIFY(manager->showExternalChangeAlert());
+    QVERIFY(manager->isModified());
+
+    // Keep Mine: the user's text is written, and the next saves go through unasked.
+    fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::keepMine;
+    manager->presentExternalChangeQuestion();
+    QTRY_COMPARE(DocumentFixture::read(path), QByteArray("mine, edited"));
+    page.type(*manager, QStringLiteral("mine, edited twice"));
+    QVERIFY(DocumentFixture::autosave(*manager));
+    QCOMPARE(DocumentFixture::read(path), QByteArray("mine, edited twice"));
+    QVERIFY(!manager->showExternalChangeAlert());
+    QVERIFY(hasVersionWith(fixture, path, "theirs"));
+}

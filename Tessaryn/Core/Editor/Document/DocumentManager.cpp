@@ -201,12 +201,20 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
     const qint64 token = ++d->m_documentGeneration;
 
     auto read = readFile;
+    struct StampedRead {
+        std::optional<Platform::FileStamp> stamp;
+        DocumentText::ReadResult result;
+    };
     QtConcurrent::run([read, path] {
         // A save killed mid-write may have left its hidden temporary file beside the document.
         Platform::AtomicFileWriter::removeStaleTemporaries(path);
-        return read(path);
+        StampedRead stamped;
+        stamped.stamp = Platform::FileStamp::of(path);
+        stamped.result = read(path);
+        return stamped;
     })
-        .then(this, [this, url, path, fragment, token, done](const DocumentText::ReadResult &result) {
+        .then(this, [this, url, path, fragment, token, done](const StampedRead &stamped) {
+            const DocumentText::ReadResult &result = stamped.result;
             if (result.error) {
                 reportFailedRead(path, *result.error);
                 done(result.error);
@@ -222,7 +230,7 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
                 done(DocumentError::make(DocumentError::Code::fileReadCorruptFile, tr("This file isn’t text.")));
                 return;
             }
-            adoptFileText(*text);
+            adoptFileText(*text, stamped.stamp);
             setDocumentURL(url);
             d->m_fileMissing = false;
             setReadOnly(false);
@@ -233,14 +241,20 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
         });
 }
 
-void DocumentManager::adoptFileText(const QString &text)
+void DocumentManager::adoptFileText(const QString &text, const std::optional<Platform::FileStamp> &stamp)
 {
     // Anything begun against the text shown so far is stale from here on.
     ++d->m_documentGeneration;
     setCurrentDocument(MarkdownDocument{text});
-    d->m_lastSavedText = text;
+    setLastSavedText(text, stamp);
     d->m_mergeBase.reset();
     setModified(false);
+}
+
+void DocumentManager::setLastSavedText(std::optional<QString> text, const std::optional<Platform::FileStamp> &stamp)
+{
+    d->m_lastSavedText = std::move(text);
+    d->m_knownStamp = d->m_lastSavedText ? stamp : std::nullopt;
 }
 
 void DocumentManager::reportFailedRead(const QString &path, const DocumentError &error)
@@ -277,7 +291,7 @@ void DocumentManager::newDocument(const QUrl &url)
     stopAccess();
     const QString initial = d->m_settings.prefillHeading() ? QStringLiteral("# \n") : QString();
     setCurrentDocument(MarkdownDocument{initial});
-    d->m_lastSavedText.reset();
+    setLastSavedText(std::nullopt, std::nullopt);
     d->m_mergeBase.reset();
     setDocumentURL(url);
     setModified(false);
@@ -297,7 +311,7 @@ void DocumentManager::closeDocument()
     stopAccess();
     ++d->m_documentGeneration;
     setCurrentDocument(std::nullopt);
-    d->m_lastSavedText.reset();
+    setLastSavedText(std::nullopt, std::nullopt);
     d->m_mergeBase.reset();
     setDocumentURL(std::nullopt);
     setDraftTitle(std::nullopt);

@@ -20,6 +20,7 @@
 
 namespace Platform {
 class FileSourceWatch;
+struct FileStamp;
 }
 
 namespace Tessaryn {
@@ -168,7 +169,11 @@ private:
     void setModified(bool modified);
     void setDraftTitle(std::optional<QString> title);
     // The file's text becomes the document's text, as last saved and unmodified.
-    void adoptFileText(const QString &text);
+    // `stamp`: the file's, taken before the text was read.
+    void adoptFileText(const QString &text, const std::optional<Platform::FileStamp> &stamp);
+    // What this document knows the file to hold; `stamp`, when known, vouches for it
+    // without a read.
+    void setLastSavedText(std::optional<QString> text, const std::optional<Platform::FileStamp> &stamp);
     void startAccess(const QString &path);
     void stopAccess();
     void reportFailedRead(const QString &path, const DocumentError &error);
@@ -190,10 +195,17 @@ private:
     // `movedTo`: where the file was seen going, followed when nothing comes back in its place.
     void handleAtomicReplace(const QString &path, int attempt, const std::optional<QString> &movedTo);
     void followMove(const QString &from, const QString &to);
-    void checkForExternalChange(const QString &path);
+    // Applies the user's policy when the file no longer holds the text this document
+    // knows. False when the document's text must not be written over the file now.
+    bool checkForExternalChange(const QString &path);
     // Applies the user's policy for a file changed under unsaved or shown text; true
     // when the local text stays to be written.
     bool applyExternalChangePolicy(const QString &path);
+    // Before a save: true when the file changed in a way the watch has not reported
+    // yet; the change is then handled as the watch would have.
+    bool holdForUnseenChange(const QString &path);
+    // The user keeps their text over the file's: the file's text counts as seen.
+    void acknowledgeFileText(const QString &path);
     void discardLocalChangesAndReload(const QString &path);
 
     friend class DocumentManagerPrivate;

@@ -4,6 +4,7 @@
 
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Platform/FileSourceWatch.h"
+#include "Platform/FileStamp.h"
 
 namespace Tessaryn {
 
@@ -29,6 +30,8 @@ public:
     AutoSaveTimer m_autoSaveTimer;
     std::unique_ptr<Platform::FileSourceWatch> m_watch;
     std::optional<QString> m_lastSavedText;
+    // The file's stamp while it is known to hold m_lastSavedText; none when unknown.
+    std::optional<Platform::FileStamp> m_knownStamp;
     std::function<void()> m_unsubscribeWrite;
     qint64 m_documentGeneration = 0;
     // Counts the page's reported edits, so that a save of text pulled before the

@@ -82,7 +82,7 @@ void DocumentManager::pullAndSave(std::function<void()> done, SaveReason reason)
         // while the watch still waits for it), and while the user is asked about another
         // program's change nothing decides for them.
         const bool held = self->d->m_fileMissing || self->d->m_awaitingFile || self->d->m_showExternalChangeAlert;
-        if (!file || (reason == SaveReason::autosave && held)) {
+        if (!file || (reason == SaveReason::autosave && held) || self->holdForUnseenChange(file->toLocalFile())) {
             done();
             return;
         }
@@ -108,7 +108,7 @@ std::optional<DocumentError> DocumentManager::writeStep(const QString &path, con
         d->m_suppressReloadFromOwnSave = false;
         return error;
     }
-    d->m_lastSavedText = text;
+    setLastSavedText(text, Platform::FileStamp::of(path));
     d->m_mergeBase.reset();
     followOwnReplacement(path);
     d->m_writeFailureShown = false;
@@ -177,7 +177,7 @@ std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
     d->m_versions.snapshot(path, !before || *before != url);
     if (std::optional<DocumentError> error = writeText(path, text, d->m_services))
         return error;
-    d->m_lastSavedText = text;
+    setLastSavedText(text, Platform::FileStamp::of(path));
     d->m_writeFailureShown = false;
     d->m_autoSaveTimer.saved();
     writes().broadcast(DocumentWrite{url, text});
@@ -209,7 +209,7 @@ void DocumentManager::handleWrite(const DocumentWrite &write)
     if (!file || *file != write.url)
         return;
     const std::optional<QString> common = d->m_lastSavedText;
-    d->m_lastSavedText = write.text;
+    setLastSavedText(write.text, Platform::FileStamp::of(file->toLocalFile()));
     followOwnReplacement(file->toLocalFile());
     if (d->m_suppressReloadFromOwnSave)
         return;
@@ -276,6 +276,11 @@ void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
                 manager.setCurrentDocument(MarkdownDocument{text}, edits);
                 manager.showSavePanel();
                 done(self && self->fileURL().has_value());
+                return;
+            }
+            // Asked about a change another program made: the close waits for that answer.
+            if (manager.holdForUnseenChange(file->toLocalFile())) {
+                done(false);
                 return;
             }
             const std::optional<QString> toWrite = manager.textToWrite(file->toLocalFile(), text, edits);

@@ -6,6 +6,7 @@
 #include "Core/Editor/Document/VersionStore.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/FileSourceWatch.h"
+#include "Platform/FileStamp.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -70,7 +71,9 @@ void DocumentManager::handleAtomicReplace(const QString &path, int attempt, cons
         d->m_fileMissing = false;
         startWatchingFile(path);
         d->m_services.refreshBookmark(path);
-        checkForExternalChange(path);
+        // A new file with the text already known leaves unsaved edits due as they were.
+        if (checkForExternalChange(path) && hasUnsavedChanges())
+            scheduleAutoSave();
         return;
     }
     if (attempt >= d->m_timings.replaceRetries) {
@@ -105,20 +108,28 @@ void DocumentManager::followMove(const QString &from, const QString &to)
     d->m_services.fileDidMove(from, to);
 }
 
-void DocumentManager::checkForExternalChange(const QString &path)
+bool DocumentManager::checkForExternalChange(const QString &path)
 {
+    const std::optional<Platform::FileStamp> stamp = Platform::FileStamp::of(path);
     const std::optional<QString> text = DocumentText::readText(path);
     if (!text)
-        return;
-    if (d->m_lastSavedText && *d->m_lastSavedText == *text)
-        return; // what this document last loaded or wrote (its own saves end here)
+        return true;
+    if (d->m_lastSavedText && *d->m_lastSavedText == *text) {
+        d->m_knownStamp = stamp;
+        return true; // what this document last loaded or wrote (its own saves end here)
+    }
     if (d->m_versions.holdsVersion(*text, path)) {
-        d->m_lastSavedText = *text;
+        setLastSavedText(*text, stamp);
         reloadFromDisk(path);
-        return;
+        return false;
     }
     d->m_versions.snapshot(path, true);
-    applyExternalChangePolicy(path);
+    if (!applyExternalChangePolicy(path))
+        return false;
+    // The user's text is written over this change ("keepLocal"): it counts as seen.
+    setLastSavedText(*text, stamp);
+    d->m_mergeBase.reset();
+    return true;
 }
 
 bool DocumentManager::applyExternalChangePolicy(const QString &path)
@@ -135,6 +146,23 @@ bool DocumentManager::applyExternalChangePolicy(const QString &path)
     d->m_autoSaveTimer.stop();
     setShowExternalChangeAlert(true);
     return false;
+}
+
+bool DocumentManager::holdForUnseenChange(const QString &path)
+{
+    // The watch tells of a change a moment after it happened, and not at all without a
+    // watch: the file is checked once more right before it is written over.
+    const std::optional<Platform::FileStamp> stamp = Platform::FileStamp::of(path);
+    if (!stamp || !d->m_lastSavedText || stamp == d->m_knownStamp)
+        return false; // a file gone is for the missing-file rules
+    return !checkForExternalChange(path);
+}
+
+void DocumentManager::acknowledgeFileText(const QString &path)
+{
+    const std::optional<Platform::FileStamp> stamp = Platform::FileStamp::of(path);
+    if (const std::optional<QString> text = DocumentText::readText(path))
+        setLastSavedText(*text, stamp);
 }
 
 void DocumentManager::discardLocalChangesAndReload(const QString &path)
@@ -159,10 +187,11 @@ void DocumentManager::reloadFromDisk(const QString &path)
 {
     if (!d->m_currentDocument)
         return;
+    const std::optional<Platform::FileStamp> stamp = Platform::FileStamp::of(path);
     const std::optional<QString> text = DocumentText::readText(path);
     if (!text)
         return;
-    adoptFileText(*text);
+    adoptFileText(*text, stamp);
     setShowExternalChangeAlert(false);
     if (replaceContentHandler)
         replaceContentHandler(*text, path);
@@ -188,6 +217,8 @@ void DocumentManager::answerExternalChange(DocumentPrompter::ExternalChangeAnswe
         break;
     case DocumentPrompter::ExternalChangeAnswer::keepMine:
         d->m_mergeBase.reset(); // the user's text replaces the other document's
+        if (const std::optional<QUrl> file = fileURL())
+            acknowledgeFileText(file->toLocalFile());
         scheduleAutoSave();
         break;
     }
