@@ -145,6 +145,52 @@ void DocumentLoadingTests::onlyRegularFilesAreRead()
         QVERIFY2(!pipe->heldAReader(), "the pipe was opened for reading");
 }
 
+void DocumentLoadingTests::sizeRule_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<std::optional<qint64>>("spareMemory");
+    QTest::addColumn<bool>("tooLarge");
+    constexpr qint64 mb = 1024 * 1024;
+    const std::optional<qint64> plenty = 64 * 1024 * mb;
+    QTest::newRow("small") << 2 * mb << plenty << false;
+    QTest::newRow("at the limit") << 256 * mb << plenty << false;
+    QTest::newRow("over the limit") << 256 * mb + 1 << plenty << true;
+    QTest::newRow("over the limit, memory unknown") << 256 * mb + 1 << std::optional<qint64>() << true;
+    QTest::newRow("small, memory unknown") << 2 * mb << std::optional<qint64>() << false;
+    QTest::newRow("more than the memory left can hold") << 100 * mb << std::optional<qint64>(500 * mb) << true;
+    QTest::newRow("what the memory left holds") << 10 * mb << std::optional<qint64>(500 * mb) << false;
+}
+
+void DocumentLoadingTests::sizeRule()
+{
+    QFETCH(qint64, size);
+    QFETCH(std::optional<qint64>, spareMemory);
+    QFETCH(bool, tooLarge);
+    QCOMPARE(DocumentText::tooLargeToEdit(size, spareMemory), tooLarge);
+}
+
+void DocumentLoadingTests::fileTooLargeIsRefusedBeforeItIsRead()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString good = fixture.write(QStringLiteral("good.md"), "kept");
+    QVERIFY(fixture.open(*manager, good));
+    // A sparse file: as large as a file can be for the size test, without using the disk.
+    const QString big = fixture.write(QStringLiteral("big.md"), "# Big\n");
+    QVERIFY(QFile::resize(big, DocumentText::largestEditableBytes + 1));
+
+    std::optional<DocumentError> error;
+    bool done = false;
+    manager->openDocument(QUrl::fromLocalFile(big), [&](std::optional<DocumentError> e) { error = e; done = true; });
+    QTRY_VERIFY(done);
+    QVERIFY(error);
+    QCOMPARE(error->code, DocumentError::Code::fileReadTooLarge);
+    QCOMPARE(fixture.toasts, QStringList{QStringLiteral("Can’t open “big.md”|This file is too large to edit.")});
+    QCOMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(good)));
+    QCOMPARE(page.text, QStringLiteral("kept"));
+}
+
 void DocumentLoadingTests::addressWithoutFileFails()
 {
     DocumentFixture fixture;

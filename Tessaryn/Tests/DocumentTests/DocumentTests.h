@@ -38,6 +38,9 @@ private slots:
     void invalidUtf8IsRefusedWithoutTouchingTheFile();
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
+    void sizeRule_data();
+    void sizeRule();
+    void fileTooLargeIsRefusedBeforeItIsRead();
     void addressWithoutFileFails();
     void laterOpenWins();
     void missingFileIsReportedOnlyWhenItStaysMissing();

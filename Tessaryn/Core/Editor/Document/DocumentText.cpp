@@ -1,11 +1,35 @@
 #include "Core/Editor/Document/DocumentText.h"
 
 #include "Platform/RegularFile.h"
+#include "Platform/SpareMemory.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace Tessaryn::DocumentText {
+namespace {
+
+// An open document is held several times over: the file's bytes, its text (two bytes
+// a character), the page's copy of that text and the editor's structures built on it.
+constexpr qint64 memoryPerFileByte = 8;
+
+DocumentError tooLargeError()
+{
+    return DocumentError::make(DocumentError::Code::fileReadTooLarge,
+                               QCoreApplication::translate("Tessaryn::DocumentText", "This file is too large to edit."));
+}
+
+} // namespace
+
+bool tooLargeToEdit(qint64 size, std::optional<qint64> spareMemory)
+{
+    if (size > largestEditableBytes)
+        return true;
+    return spareMemory && size * memoryPerFileByte > *spareMemory;
+}
 
 std::optional<QString> decode(const QByteArray &bytes)
 {
@@ -40,11 +64,29 @@ ReadResult readFile(const QString &path)
         result.error = DocumentError::fromReadErrno(opened.errorNumber);
         return result;
     }
-    result.data = opened.file->readAll();
-    if (opened.file->error() != QFileDevice::NoError) {
-        result.error = DocumentError::make(DocumentError::Code::fileReadUnknown, opened.file->errorString());
-        result.data.clear();
+    if (tooLargeToEdit(opened.size, Platform::spareMemoryBytes())) {
+        result.error = tooLargeError();
+        return result;
     }
+    QFile &file = *opened.file;
+    QByteArray data(qsizetype(opened.size), Qt::Uninitialized);
+    const qint64 read = file.read(data.data(), opened.size);
+    bool failed = read < 0;
+    data.truncate(failed ? 0 : qsizetype(read));
+    // A file that grew since it was opened is read on, but no further than the limit.
+    while (!failed && data.size() <= largestEditableBytes && !file.atEnd()) {
+        const QByteArray more = file.read(std::min<qint64>(1 << 20, largestEditableBytes + 1 - data.size()));
+        failed = more.isEmpty() && file.error() != QFileDevice::NoError;
+        if (more.isEmpty())
+            break;
+        data.append(more);
+    }
+    if (failed || file.error() != QFileDevice::NoError)
+        result.error = DocumentError::make(DocumentError::Code::fileReadUnknown, file.errorString());
+    else if (data.size() > largestEditableBytes)
+        result.error = tooLargeError();
+    else
+        result.data = std::move(data);
     return result;
 }
 

@@ -18,12 +18,18 @@ std::optional<QString> decode(const QByteArray &bytes);
 // None when the text holds something UTF-8 cannot carry (a lone surrogate).
 std::optional<QByteArray> encode(const QString &text);
 
+// The largest file opened for editing.
+constexpr qint64 largestEditableBytes = qint64(256) * 1024 * 1024;
+// Whether a file of `size` bytes is too large to edit, with `spareMemory` bytes of
+// memory left to the process (none when unknown).
+bool tooLargeToEdit(qint64 size, std::optional<qint64> spareMemory);
+
 struct ReadResult {
     QByteArray data;
     std::optional<DocumentError> error;
 };
-// Reads a whole file; safe on any thread. Anything but a regular file is refused
-// without being read.
+// Reads a whole file; safe on any thread. Anything but a regular file, and a file
+// too large to edit, is refused without being read.
 ReadResult readFile(const QString &path);
 // The whole file as text; none when it cannot be read or is not UTF-8.
 std::optional<QString> readText(const QString &path);
