@@ -125,8 +125,8 @@ void RecentFilesManager::findMovedFiles(const QList<Space> &spaces)
     m_bookmarks.findMoved(ids, roots, this, [this](const BookmarkStore::FoundItems &found) { takeMovedFiles(found); });
 }
 
-// Files found go back into their lists by their time; rows still unresolved are
-// left out and go from the table at the list's next save.
+// Files found go back into their lists by their time; rows still unresolved go
+// from the table at once, so that the next launch does not look for them again.
 void RecentFilesManager::takeMovedFiles(const QHash<std::int64_t, QUrl> &found)
 {
     const auto unresolved = std::exchange(m_unresolved, {});
@@ -147,6 +147,7 @@ void RecentFilesManager::takeMovedFiles(const QHash<std::int64_t, QUrl> &found)
         }
         if (entries.size() != before)
             list->setEntries(withoutDuplicates(entries));
+        save(it.key());
     }
 }
 

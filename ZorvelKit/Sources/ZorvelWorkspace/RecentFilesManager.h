@@ -49,7 +49,8 @@ private:
 // the workspace store's additions and removals and the file index's moves and
 // deletions. A file moved while the program was not running is looked for below
 // the workspaces' roots after loading; until that search has ended its row is
-// kept, written back with every save. GUI thread only.
+// kept, written back with every save, and once it has ended without finding the
+// file the row is gone. GUI thread only.
 class RecentFilesManager : public QObject {
     Q_OBJECT
 public:

@@ -1,15 +1,18 @@
 #include "ZorvelFilesTests.h"
 
 #include "ZorvelFiles/FileScanner/FileScanner.h"
+#include "ZorvelFiles/FileScanner/IdentitySearch.h"
 #include "TestSupport/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <sys/time.h>
 
 using namespace Zorvel;
@@ -267,4 +270,22 @@ void FileScannerTests::deliveryMayRequestAgain()
     QTRY_COMPARE(log.size(), 3);
     QCOMPARE(log, (QStringList{"outer", "sibling", "inner"}));
     QCOMPARE(recording.callCount(), 2);
+}
+
+// The walk for items moved while nothing watched ends before its next folder once it is
+// asked to stop, so that a quit never waits for it to go through every folder.
+void FileScannerTests::identitySearchStopsWhenAsked()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("a/b/c"));
+    const QString deep = dir.path() + "/a/b/c/deep.md";
+    touch(deep);
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(deep).constData(), &info), 0);
+    const FileDeviceINode identity{qint64(info.st_dev), quint64(info.st_ino)};
+
+    QCOMPARE(IdentitySearch::find({dir.path()}, {identity}, nullptr).value(identity), QFileInfo(deep).canonicalFilePath());
+    int asked = 0;
+    QVERIFY(IdentitySearch::find({dir.path()}, {identity}, nullptr, [&asked] { return ++asked > 1; }).isEmpty());
+    QCOMPARE(asked, 2); // the root was listed, and nothing after it
 }

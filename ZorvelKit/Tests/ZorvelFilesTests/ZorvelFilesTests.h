@@ -52,4 +52,5 @@ private slots:
     void deepRequestMakesTheBatchDeep();
     void requestsDuringAScanGetTheNextScan();
     void deliveryMayRequestAgain();
+    void identitySearchStopsWhenAsked();
 };

@@ -166,7 +166,7 @@ void RecentFilesTests::indexReportsReachTheLists()
 // A recorded file its bookmark finds nowhere at load may have been moved while the
 // program was not running: its row is kept by every save until the search below the
 // workspaces' roots has ended; then it is back at its place by time, or its row goes
-// at the next save.
+// at once, so that the next launch does not walk the roots for it again.
 void RecentFilesTests::unresolvedFilesAreKeptUntilSearched()
 {
     RecentHarness h;
@@ -190,7 +190,7 @@ void RecentFilesTests::unresolvedFilesAreKeptUntilSearched()
     recents->addFile(h.file("d.md"), h.first);
     QCOMPARE(h.stored(h.first), QStringList({"/a.md", "/b.md", "/c.md", "/d.md"}));
     QTRY_COMPARE(h.names(recents->recents(h.first)), QStringList({"/d.md", "/sub/b2.md", "/a.md"}));
-    QCOMPARE(h.stored(h.first), QStringList({"/a.md", "/b.md", "/c.md", "/d.md"})); // the search writes nothing
-    recents->addFile(h.file("e.md"), h.first);
-    QCOMPARE(h.stored(h.first), QStringList({"/a.md", "/d.md", "/e.md", "/sub/b2.md"}));
+    QCOMPARE(h.stored(h.first), QStringList({"/a.md", "/d.md", "/sub/b2.md"}));
+    recents.reset();
+    QCOMPARE(h.names(h.manager()->recents(h.first)), QStringList({"/d.md", "/sub/b2.md", "/a.md"}));
 }

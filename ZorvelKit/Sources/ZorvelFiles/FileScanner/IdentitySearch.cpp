@@ -8,7 +8,7 @@
 namespace Zorvel::IdentitySearch {
 
 QHash<FileDeviceINode, QString> find(const QStringList &roots, QSet<FileDeviceINode> wanted,
-                                     const FileFilter *filter)
+                                     const FileFilter *filter, const std::function<bool()> &stopRequested)
 {
     QStringList resolved;
     for (const QString &root : roots)
@@ -22,7 +22,7 @@ QHash<FileDeviceINode, QString> find(const QStringList &roots, QSet<FileDeviceIN
             pending.append(root);
     }
     QHash<FileDeviceINode, QString> found;
-    while (!wanted.isEmpty() && !pending.isEmpty()) {
+    while (!wanted.isEmpty() && !pending.isEmpty() && !(stopRequested && stopRequested())) {
         const QString folder = pending.takeLast();
         for (const RawEntry &entry : DirectoryListing::listWithFallback(folder, filter)) {
             if (entry.deviceINode && wanted.remove(*entry.deviceINode))

@@ -7,8 +7,11 @@
 #include "ZorvelFiles/FileScanner/IdentitySearch.h"
 #include "ZorvelFiles/PathUtils.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
 
 namespace Zorvel {
 
@@ -154,12 +157,19 @@ void BookmarkStore::findMoved(const QList<std::int64_t> &ids, const QStringList 
     // search ends at once, so `done` never runs before this call returns.
     using Search = QFutureWatcher<QHash<FileDeviceINode, QString>>;
     auto *search = new Search(context);
+    // The walk over large or slow roots can take long: it stops as soon as nobody
+    // waits for its answer, and when the application quits, which would otherwise
+    // wait for it on the way out.
+    const auto stop = std::make_shared<std::atomic_bool>(false);
+    QObject::connect(search, &QObject::destroyed, [stop] { *stop = true; });
+    if (const QCoreApplication *application = QCoreApplication::instance())
+        QObject::connect(application, &QCoreApplication::aboutToQuit, search, [stop] { *stop = true; });
     QObject::connect(search, &Search::finished, search,
-                     [search, self = std::weak_ptr<BookmarkStore *>(m_self), ids, done = std::move(done)] {
+                     [search, stop, self = std::weak_ptr<BookmarkStore *>(m_self), ids, done = std::move(done)] {
                          search->deleteLater();
                          const std::shared_ptr<BookmarkStore *> store = self.lock();
-                         if (!store)
-                             return;
+                         if (!store || *stop)
+                             return; // a walk cut short has not searched everywhere
                          const QHash<FileDeviceINode, QString> paths = search->result();
                          const BookmarkData::Locator locate =
                              [&paths](const BookmarkData::Identity &identity) -> std::optional<QString> {
@@ -175,8 +185,9 @@ void BookmarkStore::findMoved(const QList<std::int64_t> &ids, const QStringList 
                          }
                          done(found);
                      });
-    search->setFuture(QtConcurrent::run(
-        [roots, wanted, filter] { return IdentitySearch::find(roots, wanted, filter ? &*filter : nullptr); }));
+    search->setFuture(QtConcurrent::run([roots, wanted, filter, stop] {
+        return IdentitySearch::find(roots, wanted, filter ? &*filter : nullptr, [&stop] { return stop->load(); });
+    }));
 }
 
 std::optional<std::int64_t> BookmarkStore::bookmarkID(const QUrl &url)

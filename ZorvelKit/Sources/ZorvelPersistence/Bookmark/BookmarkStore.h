@@ -66,7 +66,8 @@ public:
     // for below `roots` on a worker thread, since that lists folders, and the rows
     // are then resolved again on the GUI thread with what was found, as
     // resolvedURL(id) resolves them. `done` is called there with every row resolved,
-    // unless `context` or this store is gone by then.
+    // unless `context` or this store is gone by then. The walk stops when `context`
+    // goes or the application quits, and `done` is then not called.
     void findMoved(const QList<std::int64_t> &ids, const QStringList &roots, QObject *context,
                    std::function<void(const FoundItems &)> done);
 
