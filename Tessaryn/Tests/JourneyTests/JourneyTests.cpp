@@ -180,6 +180,39 @@ void JourneyTests::typedParagraphIsAutosavedAsOneBlock()
     QCOMPARE(readFile(notesFolder() + QStringLiteral("/alpha.md")), alphaText);
 }
 
+void JourneyTests::typingIntoAFileWithAByteOrderMarkKeepsItsBytes()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    // Written by another editor: a byte order mark and both kinds of line ending.
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const QString bom = notesFolder() + QStringLiteral("/bom.md");
+    writeFile(bom, mark + "# Bom only\r\n\r\nFirst para.\n\nEDIT HERE.\r\n\r\nTail para.\n");
+
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("bom.md")});
+    if (QTest::currentTestFailed())
+        return;
+    openFromTree(app, QStringLiteral("bom.md"), bom, QStringLiteral("Tail para."));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+
+    // " X" after "EDIT HERE.", then " Y" at the very end, each autosaved.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+Home"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("End")}));
+    QVERIFY(app.typeText(QStringLiteral(" X")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("EDIT HERE. X")), qPrintable(app.editorText()));
+    QVERIFY2(waitUntil([&] { return readFile(bom).contains("EDIT HERE. X"); }, 60000), readFile(bom).constData());
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Y")));
+    const bool saved = waitUntil([&] { return readFile(bom).contains("Tail para. Y"); }, 60000);
+    app.screenshot(QStringLiteral("2-byte-order-mark"));
+    QVERIFY2(saved, readFile(bom).constData());
+    // The mark and every line ending stay; only the two edits changed.
+    QCOMPARE(readFile(bom).toHex(' '), QByteArray(mark + "# Bom only\r\n\r\nFirst para.\n\nEDIT HERE. X\r\n\r\nTail para. Y\n").toHex(' '));
+}
+
 void JourneyTests::quickOpenSplitAndClosePane()
 {
     AppSession app;

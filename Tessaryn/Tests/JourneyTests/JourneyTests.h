@@ -11,6 +11,7 @@ private slots:
     void init();
     void firstRunAddsAFolderAndTheTreeShowsIt();
     void typedParagraphIsAutosavedAsOneBlock();
+    void typingIntoAFileWithAByteOrderMarkKeepsItsBytes();
     void quickOpenSplitAndClosePane();
     void renameInTheTreeKeepsUnsavedEdits();
     void quitAndRelaunchBringsTheWindowBack();
