@@ -85,3 +85,68 @@ bool clickIntoEditor(AppSession &app, const QString &selector, const QString &te
         }, 3000);
     }, 60000);
 }
+
+QRect rectOf(const QJsonObject &object)
+{
+    const QJsonObject rect = object.value(QStringLiteral("rect")).toObject();
+    return QRect(rect.value(QStringLiteral("x")).toInt(), rect.value(QStringLiteral("y")).toInt(),
+                 rect.value(QStringLiteral("width")).toInt(), rect.value(QStringLiteral("height")).toInt());
+}
+
+QJsonArray dialogs(AppSession &app)
+{
+    return app.request({{QStringLiteral("cmd"), QStringLiteral("dialogs")}}).value(QStringLiteral("dialogs")).toArray();
+}
+
+// Waits for a dialog of this kind whose text (or title) holds `text`; an empty object when none came.
+QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &text)
+{
+    QJsonObject found;
+    waitUntil([&] {
+        for (const QJsonValue &value : dialogs(app)) {
+            const QJsonObject dialog = value.toObject();
+            if (dialog.value(QStringLiteral("kind")).toString() == kind
+                && (dialog.value(QStringLiteral("text")).toString().contains(text)
+                    || dialog.value(QStringLiteral("title")).toString().contains(text))) {
+                found = dialog;
+                return true;
+            }
+        }
+        return false;
+    }, 60000);
+    return found;
+}
+
+bool noDialogShown(AppSession &app)
+{
+    return waitUntil([&] { return dialogs(app).isEmpty(); }, 60000);
+}
+
+QStringList buttonTexts(const QJsonObject &dialog)
+{
+    QStringList texts;
+    for (const QJsonValue &button : dialog.value(QStringLiteral("buttons")).toArray())
+        texts << button.toObject().value(QStringLiteral("text")).toString();
+    return texts;
+}
+
+// Presses a button of a dialog with the mouse.
+bool pressButton(AppSession &app, const QJsonObject &dialog, const QString &text)
+{
+    for (const QJsonValue &value : dialog.value(QStringLiteral("buttons")).toArray()) {
+        const QJsonObject button = value.toObject();
+        if (button.value(QStringLiteral("text")).toString() == text)
+            return app.click(rectOf(button).center());
+    }
+    return false;
+}
+
+// Launches the application, adds the folder of notes and opens alpha from the tree.
+void openAlphaInTheNotes(AppSession &app, const QString &folder)
+{
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, folder, {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    openFromTree(app, QStringLiteral("alpha.md"), folder + QStringLiteral("/alpha.md"), QStringLiteral("Second paragraph of alpha."));
+}

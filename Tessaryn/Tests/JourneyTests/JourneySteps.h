@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QRect>
 #include <QString>
@@ -29,6 +30,8 @@ bool treeShows(const QJsonObject &state, const QStringList &names);
 void addFolderThroughOpenPanel(AppSession &app, const QString &folder, const QStringList &expectRows);
 // Opens a file from the tree with a double click and waits until its editor shows its text.
 void openFromTree(AppSession &app, const QString &name, const QString &path, const QString &shownText);
+// Launches the application, adds the folder of notes and opens alpha from the tree.
+void openAlphaInTheNotes(AppSession &app, const QString &folder);
 // Chooses a menu command of the window; menu commands go to the active window.
 bool chooseMenuCommand(AppSession &app, const QString &id);
 // The window shows this many panes.
@@ -39,3 +42,13 @@ QRect pageElement(AppSession &app, const QString &selector, const QString &text 
 // Clicks into that element, again until the page's text has the keyboard focus (a window
 // still coming up may take the first click); false when it never gets it.
 bool clickIntoEditor(AppSession &app, const QString &selector, const QString &text = {});
+
+// Dialogs the application shows, as its automation socket reports them.
+QRect rectOf(const QJsonObject &object);
+QJsonArray dialogs(AppSession &app);
+// Waits for a dialog of this kind whose text (or title) holds `text`; an empty object when none came.
+QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &text);
+bool noDialogShown(AppSession &app);
+QStringList buttonTexts(const QJsonObject &dialog);
+// Presses a button of a dialog with the mouse.
+bool pressButton(AppSession &app, const QJsonObject &dialog, const QString &text);

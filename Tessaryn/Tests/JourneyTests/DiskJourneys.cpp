@@ -1,0 +1,166 @@
+#include "DiskJourneys.h"
+
+#include "AppSession.h"
+#include "JourneySteps.h"
+#include "TestSupport/FullDisk.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTest>
+
+void DiskJourneys::init()
+{
+    writeNotes(notesFolder());
+}
+
+QString DiskJourneys::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
+
+void DiskJourneys::settingsChangedOnAFullDiskKeepTheFile()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Answering the alert with the mouse needs xdotool and an X display.");
+    AppSession app;
+    TestSupport::FullDisk disk(256 * 1024, app.home() + QStringLiteral("/xdg_config_home/Tessaryn"));
+    if (!disk.isMounted())
+        QSKIP("Mounting a small file system for the settings needs the right to mount.");
+    const QString settings = disk.filePath(QStringLiteral("defaults.json"));
+    app.setUserDefault(QStringLiteral("prefillHeading"), false);
+    app.setUserDefault(QStringLiteral("hideMarkdownExtensions"), true);
+    app.setUserDefault(QStringLiteral("outlineFollowsCursor"), false);
+    // The sidebar starts hidden: three toggles below leave it shown.
+    app.setUserDefault(QStringLiteral("sidebarVisible"), false);
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    const QByteArray before = readFile(settings);
+    QVERIFY(before.contains("prefillHeading"));
+    QVERIFY(disk.fill());
+
+    // The sidebar toggled on a full disk: the user is told, and the file keeps every setting.
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("view.toggleSidebar")), qPrintable(app.lastState()));
+    const QJsonObject alert = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Settings Could Not Be Saved"));
+    QVERIFY2(!alert.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY2(alert.value(QStringLiteral("text")).toString().contains(settings) || QJsonDocument(alert).toJson().contains(settings.toUtf8()),
+             QJsonDocument(alert).toJson().constData());
+    app.screenshot(QStringLiteral("full-disk-settings"));
+    QVERIFY(pressButton(app, alert, QStringLiteral("OK")));
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+    QCOMPARE(readFile(settings), before);
+
+    // Toggled back while still full: nothing more to tell, the file as it was.
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("view.toggleSidebar")), qPrintable(app.lastState()));
+    app.state();
+    QVERIFY2(dialogs(app).isEmpty(), qPrintable(app.lastState()));
+    QCOMPARE(readFile(settings), before);
+
+    // With room again the next change stores it with every setting that was there.
+    QVERIFY(disk.makeRoom());
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("view.toggleSidebar")), qPrintable(app.lastState()));
+    // The values kept in memory may reach the file first (sidebar hidden), then the change.
+    QVERIFY2(waitUntil([&] { return app.userDefault(QStringLiteral("sidebarVisible")) == QJsonValue(true); }, 60000),
+             readFile(settings).constData());
+    QCOMPARE(app.userDefault(QStringLiteral("prefillHeading")).toBool(true), false);
+    QCOMPARE(app.userDefault(QStringLiteral("hideMarkdownExtensions")).toBool(false), true);
+    QCOMPARE(app.userDefault(QStringLiteral("outlineFollowsCursor")).toBool(true), false);
+    QVERIFY2(dialogs(app).isEmpty(), qPrintable(app.lastState()));
+}
+
+void DiskJourneys::steadyTypingReachesTheDiskBeforeItStops()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Typing needs xdotool and an X display.");
+    AppSession app;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+
+    // A key every 150 ms for about seven seconds: never half a second without one.
+    const QString typed = QStringLiteral(" Steady typing never pauses for half a second.");
+    QProcess typist;
+    typist.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"),
+                                             QStringLiteral("--"), typed});
+    QVERIFY(typist.waitForStarted(30000));
+    QByteArray seen;
+    QVERIFY2(waitUntil([&] {
+        seen = readFile(alpha);
+        return seen != alphaText || typist.state() == QProcess::NotRunning;
+    }, 60000), seen.constData());
+    // The disk had part of the text while the user was still typing.
+    QVERIFY2(typist.state() != QProcess::NotRunning, seen.constData());
+    app.screenshot(QStringLiteral("steady-typing"));
+    const QByteArray head = alphaText.chopped(1);
+    QVERIFY2(seen.startsWith(head + " Steady") && seen.endsWith("\n"), seen.constData());
+    QVERIFY2(typed.toUtf8().startsWith(seen.mid(head.size()).chopped(1)), seen.constData());
+    QVERIFY2(seen.size() < head.size() + typed.toUtf8().size() + 1, seen.constData());
+
+    // Everything once the typing ends.
+    QVERIFY(waitUntil([&] { return typist.state() == QProcess::NotRunning; }, 60000));
+    QCOMPARE(typist.exitCode(), 0);
+    QVERIFY2(waitUntil([&] { return readFile(alpha) == head + typed.toUtf8() + "\n"; }, 60000), readFile(alpha).constData());
+}
+
+void DiskJourneys::saveThatFailedIsRetriedOnceThereIsRoom()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Typing needs xdotool and an X display.");
+    AppSession app;
+    TestSupport::FullDisk disk(512 * 1024, m_files.filePath(QStringLiteral("Full")));
+    if (!disk.isMounted())
+        QSKIP("Mounting a small file system for the notes needs the right to mount.");
+    writeNotes(disk.path());
+    const QString alpha = disk.filePath(QStringLiteral("alpha.md"));
+    openAlphaInTheNotes(app, disk.path());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(disk.fill());
+
+    // Typed on a full disk: the user is told, and the file keeps its text.
+    const QString typed = QStringLiteral(" Typed while the disk was full.");
+    QVERIFY(app.typeText(typed));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) {
+        for (const QJsonValue &toast : s.value(QStringLiteral("toasts")).toArray())
+            if (toast.toObject().value(QStringLiteral("message")).toString() == QStringLiteral("Couldn’t save “alpha”"))
+                return true;
+        return false;
+    }), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("full-disk-note"));
+    QCOMPARE(readFile(alpha), alphaText);
+
+    // Room again: the note is saved without another key.
+    QVERIFY(disk.makeRoom());
+    QVERIFY2(waitUntil([&] { return readFile(alpha) == alphaText.chopped(1) + typed.toUtf8() + "\n"; }, 60000),
+             readFile(alpha).constData());
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("modified")).toBool(); }),
+             qPrintable(app.lastState()));
+}
+
+void DiskJourneys::folderAddedOnAFullDiskIsTold()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Answering the alert with the mouse needs xdotool and an X display.");
+    AppSession app;
+    TestSupport::FullDisk disk(2 * 1024 * 1024, QFileInfo(app.databasePath()).path());
+    if (!disk.isMounted())
+        QSKIP("Mounting a small file system for the database needs the right to mount.");
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY(disk.fill());
+
+    // The folder shows, and the user learns that it will not be kept.
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    const QJsonObject alert = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Changes Could Not Be Saved"));
+    QVERIFY2(!alert.isEmpty(), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("full-disk-folder"));
+    QVERIFY(pressButton(app, alert, QStringLiteral("OK")));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+// Journeys where saving meets a disk that does not take everything: settings changed,
+// a note typed into and a folder added while the disk is full, and the steady typing
+// of a user who never pauses. Each
+// leaves a screenshot of its last step under the build folder's journeys/.
+class DiskJourneys : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void settingsChangedOnAFullDiskKeepTheFile();
+    void steadyTypingReachesTheDiskBeforeItStops();
+    void saveThatFailedIsRetriedOnceThereIsRoom();
+    void folderAddedOnAFullDiskIsTold();
+
+private:
+    QString notesFolder() const;
+
+    QTemporaryDir m_files;
+};
