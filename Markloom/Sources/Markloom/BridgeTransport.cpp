@@ -1,5 +1,7 @@
 #include "Markloom/BridgeTransport.h"
 
+#include "Markloom/PageValues.h"
+
 namespace Markloom {
 
 BridgeTransport::BridgeTransport(QObject *parent)
@@ -9,7 +11,7 @@ BridgeTransport::BridgeTransport(QObject *parent)
 
 void BridgeTransport::postMessage(const QVariantMap &message)
 {
-    emit messageReceived(message);
+    emit messageReceived(PageValues::restored(message));
 }
 
 } // namespace Markloom

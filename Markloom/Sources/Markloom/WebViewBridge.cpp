@@ -2,6 +2,7 @@
 
 #include "Markloom/BridgeTransport.h"
 #include "Markloom/JsonText.h"
+#include "Markloom/PageValues.h"
 #include "Markloom/VariantKind.h"
 
 #include <cstdio>
@@ -186,7 +187,7 @@ void WebViewBridge::evaluateJavaScriptAsync(const QString &script, std::function
             completion(QVariant());
             return;
         }
-        completion(isNullResult(outcome.value) ? QVariant() : outcome.value);
+        completion(isNullResult(outcome.value) ? QVariant() : PageValues::restored(outcome.value));
     });
 }
 

@@ -117,6 +117,28 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(selection->currentBlockType(), QStringLiteral("task_list"), pageTimeout);
     }
 
+    // Qt drops a byte order mark at the start of any text it reads from the page: the
+    // text of a file saved with one must still come back with it, byte for byte.
+    void textThatStartsWithAByteOrderMarkComesBackWhole_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        const QString mark(QChar(0xFEFF));
+        QTest::newRow("mark, LF") << mark + QStringLiteral("# Bom only\n\nFirst para.\n");
+        QTest::newRow("mark, CRLF") << mark + QStringLiteral("# Bom only\r\n\r\nFirst para.\r\n");
+        QTest::newRow("mark, mixed endings") << mark + QStringLiteral("# Bom only\r\n\nFirst para.\n\nTail para.\r\n");
+        QTest::newRow("mark only") << mark;
+        QTest::newRow("two marks") << mark + mark + QStringLiteral("Text\n");
+    }
+    void textThatStartsWithAByteOrderMarkComesBackWhole()
+    {
+        QFETCH(QString, markdown);
+        WebViewContext context;
+        const std::unique_ptr<MarkloomWebView> view = makeEditorPage(context);
+        QVERIFY(showUntilReady(context, view.get(), QSize(800, 600)));
+        context.bridge()->call(QStringLiteral("setMarkdown"), {markdown, QString(), QString()});
+        QCOMPARE(await(context.bridge(), QStringLiteral("getMarkdown")).toString().toUtf8().toHex(' '), markdown.toUtf8().toHex(' '));
+    }
+
     void findOutlineAndTablesThroughThePage()
     {
         QTemporaryDir dir;

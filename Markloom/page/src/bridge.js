@@ -29,7 +29,7 @@ export class PageBridge {
   }
 
   post(type, payload = {}) {
-    const message = { type, payload: payload ?? {} };
+    const message = { type, payload: forNative(payload ?? {}) };
     const h = this.handler();
     if (!h) {
       this.queue.push(message);
@@ -93,7 +93,7 @@ export class PageBridge {
     }
     try {
       const value = fn(...args);
-      return value === undefined ? null : value;
+      return value === undefined ? null : forNative(value);
     } catch (e) {
       this.reportError(`${method} failed: ${e?.message ?? e}`);
       return null;
@@ -111,4 +111,47 @@ export class PageBridge {
       handleResponse: (response) => this.handleResponse(response),
     };
   }
+}
+
+// Qt reads every text that leaves the page with a UTF-8 decoder that drops a
+// byte order mark at its very start, so a text that starts with one (a file
+// saved with a mark) would come back without it. Such a text crosses as
+// { [LEADING_MARKS]: how many marks it starts with, text: the rest }, which
+// the native side turns back into the text. Values without such a text are
+// returned as they are, uncopied.
+export const LEADING_MARKS = 'leadingByteOrderMarks';
+const BYTE_ORDER_MARK = 0xfeff;
+
+export function forNative(value) {
+  if (typeof value === 'string') return value.charCodeAt(0) === BYTE_ORDER_MARK ? markedText(value) : value;
+  if (Array.isArray(value)) {
+    let out = value;
+    for (let i = 0; i < value.length; i++) {
+      const crossed = forNative(value[i]);
+      if (crossed === value[i]) continue;
+      if (out === value) out = value.slice();
+      out[i] = crossed;
+    }
+    return out;
+  }
+  if (value === null || typeof value !== 'object' || !isPlain(value)) return value;
+  let out = value;
+  for (const key of Object.keys(value)) {
+    const crossed = forNative(value[key]);
+    if (crossed === value[key]) continue;
+    if (out === value) out = { ...value };
+    out[key] = crossed;
+  }
+  return out;
+}
+
+function markedText(text) {
+  let marks = 0;
+  while (text.charCodeAt(marks) === BYTE_ORDER_MARK) marks++;
+  return { [LEADING_MARKS]: marks, text: text.slice(marks) };
+}
+
+function isPlain(object) {
+  const prototype = Object.getPrototypeOf(object);
+  return prototype === Object.prototype || prototype === null;
 }

@@ -61,3 +61,24 @@ test('an unanswered request resolves to undefined after the timeout', async () =
   assert.ok(Date.now() - started >= 15);
   assert.equal(bridge.pending.size, 0);
 });
+
+test('a text that starts with a byte order mark crosses in a form the native side restores, wherever it sits', () => {
+  const { win, sent } = withHandler();
+  const bridge = new PageBridge({ win });
+  const untouched = { outline: [{ title: 'a\uFEFF' }], n: 1 };
+  bridge.register('getMarkdown', () => '\uFEFF# Bom\r\n');
+  bridge.register('twoMarks', () => '\uFEFF\uFEFF');
+  bridge.register('untouched', () => untouched);
+  const facade = bridge.facade();
+  assert.deepEqual(facade.dispatch({ method: 'getMarkdown', args: [] }), { leadingByteOrderMarks: 1, text: '# Bom\r\n' });
+  assert.deepEqual(facade.dispatch({ method: 'twoMarks', args: [] }), { leadingByteOrderMarks: 2, text: '' });
+  // Only a mark at the start of a text is taken out; what holds none is passed on as it is.
+  assert.equal(facade.dispatch({ method: 'untouched', args: [] }), untouched);
+  const payload = { list: ['plain', '\uFEFFx'], nested: { text: '\uFEFFy' } };
+  bridge.post('selection', payload);
+  assert.deepEqual(sent[0].payload, {
+    list: ['plain', { leadingByteOrderMarks: 1, text: 'x' }],
+    nested: { text: { leadingByteOrderMarks: 1, text: 'y' } },
+  });
+  assert.deepEqual(payload, { list: ['plain', '\uFEFFx'], nested: { text: '\uFEFFy' } });
+});

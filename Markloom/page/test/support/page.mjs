@@ -41,16 +41,28 @@ export async function openPage({ config, withHandler = true, setup } = {}) {
   };
   const messages = [];
   if (withHandler) {
-    win.webkit = { messageHandlers: { tessaryn: { postMessage: (m) => messages.push(JSON.parse(JSON.stringify(m))) } } };
+    win.webkit = { messageHandlers: { tessaryn: { postMessage: (m) => messages.push(restored(JSON.parse(JSON.stringify(m)))) } } };
   }
   if (config !== undefined) win.__MARKLOOM_CONFIG__ = config;
   setup?.(win);
   const ready = waitFor(() => messages.some((m) => m.type === 'ready') || win.Markloom?.controller);
   win.eval(readFileSync(path.join(dir, 'editor.js'), 'utf8'));
   await ready;
-  const call = (method, ...args) => win.Markloom._bridge.dispatch({ method, args });
+  const call = (method, ...args) => restored(win.Markloom._bridge.dispatch({ method, args }));
   const events = (type) => messages.filter((m) => m.type === type).map((m) => m.payload);
   return { dom, win, messages, call, events, close: () => win.close() };
+}
+
+// What leaves the page as the native side reads it: a text sent in the form that
+// keeps its leading byte order marks is that text again.
+function restored(value) {
+  if (Array.isArray(value)) return value.map(restored);
+  if (value === null || typeof value !== 'object') return value;
+  const keys = Object.keys(value);
+  if (keys.length === 2 && typeof value.leadingByteOrderMarks === 'number' && typeof value.text === 'string') {
+    return '\uFEFF'.repeat(value.leadingByteOrderMarks) + value.text;
+  }
+  return Object.fromEntries(keys.map((key) => [key, restored(value[key])]));
 }
 
 export function waitFor(predicate, timeoutMs = 5000) {
