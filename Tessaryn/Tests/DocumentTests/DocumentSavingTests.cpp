@@ -387,6 +387,35 @@ void DocumentSavingTests::mergeWaitsForEditsMadeDuringThePull()
     QCOMPARE(leftPage.text, QStringLiteral("A\nb\nC!\n"));
 }
 
+void DocumentSavingTests::userSaveMergesEditsMadeDuringThePull()
+{
+    DocumentFixture fixture;
+    fixture.defaults.set(QStringLiteral("autoSaveEnabled"), false);
+    FakePage leftPage;
+    FakePage rightPage;
+    auto leftDocument = fixture.makeManager(leftPage);
+    auto rightDocument = fixture.makeManager(rightPage);
+    const QString path = fixture.write(QStringLiteral("alpha.md"), "a\nb\nc\n");
+    QVERIFY(fixture.open(*leftDocument, path));
+    QVERIFY(fixture.open(*rightDocument, path));
+    leftPage.type(*leftDocument, QStringLiteral("A\nb\nc\n"));
+    rightPage.type(*rightDocument, QStringLiteral("a\nb\nC\n"));
+    leftDocument->saveOrShowPanel();
+    QTRY_COMPARE(DocumentFixture::read(path), QByteArray("A\nb\nc\n"));
+
+    // Saved by the user while the page reports another edit: with no automatic saving
+    // to come, the save takes the newer text and writes it merged.
+    rightPage.deferPulls = true;
+    rightDocument->saveOrShowPanel();
+    rightPage.type(*rightDocument, QStringLiteral("a\nb\nC!\n"));
+    rightPage.deferPulls = false;
+    rightPage.answerPendingPulls();
+    QTRY_COMPARE(DocumentFixture::read(path), QByteArray("A\nb\nC!\n"));
+    QCOMPARE(rightPage.text, QStringLiteral("A\nb\nC!\n"));
+    QVERIFY(!rightDocument->isModified());
+    QTRY_COMPARE(leftPage.text, QStringLiteral("A\nb\nC!\n"));
+}
+
 void DocumentSavingTests::saveQuestionAnswers()
 {
     DocumentFixture fixture;

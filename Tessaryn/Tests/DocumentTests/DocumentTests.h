@@ -61,6 +61,7 @@ private slots:
     void typingInTwoDocumentsOfOneFileKeepsBoth_data();
     void typingInTwoDocumentsOfOneFileKeepsBoth();
     void mergeWaitsForEditsMadeDuringThePull();
+    void userSaveMergesEditsMadeDuringThePull();
     void saveQuestionAnswers();
     void draftSaveUsesTheTitleAndMovesTheTab();
     void restoredVersionReloadsWithoutAsking();

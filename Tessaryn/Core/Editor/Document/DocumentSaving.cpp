@@ -89,6 +89,13 @@ void DocumentManager::pullAndSave(std::function<void()> done, SaveReason reason)
         const QString path = file->toLocalFile();
         const std::optional<QString> toWrite = self->textToWrite(path, *text, edits);
         if (!toWrite) {
+            // A save the user asked for whose merge waits for edits made during the pull
+            // takes the page's newer text at once: without automatic saving nothing else would.
+            const bool mergeWaits = self->d->m_mergeBase && self->d->m_editCount != edits && !self->d->m_showExternalChangeAlert;
+            if (reason == SaveReason::userSave && mergeWaits) {
+                self->pullAndSave(done, reason);
+                return;
+            }
             done();
             return;
         }
