@@ -253,8 +253,10 @@ void EditorHostTests::firstEditorTakesTheLaunchPageWhileItLoads()
         Markloom::EditorProfile::shared()->urlSchemeHandler(Markloom::EditorAssetSchemeHandler::scheme)));
     QVERIFY(assets);
     QTRY_COMPARE_WITH_TIMEOUT(assets->filesInFlight(), 0, pageTimeout);
-    // Without a page on its way, the launch's wait ends without a script.
-    QVERIFY(!Markloom::EditorProfile::waitUntilScriptSent(50));
+    // Without a page on its way, the launch's wait ends without a script. A page of an
+    // earlier test that the engine was still tearing down may ask for a file first, so
+    // the wait is asked again until such late requests are over.
+    QTRY_VERIFY_WITH_TIMEOUT(!Markloom::EditorProfile::waitUntilScriptSent(50), pageTimeout);
 
     Markloom::MarkloomWebViewPrewarmer launch(&EditorWebViewWarmerProviderPlugin::makeSpareWebView, {});
     launch.ensureSpare();
