@@ -3,6 +3,9 @@
 #include "Core/Concurrency/LatestResult.h"
 #include "UI/TabContent/ViewerPane.h"
 
+#include <memory>
+
+class QFile;
 class QMovie;
 
 namespace Tessaryn {
@@ -15,6 +18,7 @@ class ImagePane : public ViewerPane {
     Q_OBJECT
 public:
     explicit ImagePane(QWidget *parent = nullptr);
+    ~ImagePane() override;
 
     ImageScrollView *scrollView() const { return m_scrollView; }
     QMovie *movie() const { return m_movie; }
@@ -30,6 +34,7 @@ protected:
 private:
     ImageScrollView *m_scrollView;
     QMovie *m_movie = nullptr;
+    std::shared_ptr<QFile> m_animationFile; // the open file the movie reads its frames from
     LatestResult m_read;
 };
 
