@@ -11,6 +11,7 @@
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Panorel/Public/PanorelController.h"
 #include "PanorelViews/Internal/Views/TabItemView.h"
 
@@ -205,9 +206,15 @@ QJsonObject windowState(MainWindow *window)
     state[QStringLiteral("pinnedRows")] = pinnedRows(window);
     state[QStringLiteral("recentFiles")] = recentFiles(window);
     bool startPage = false;
-    for (StartPageView *page : window->findChildren<StartPageView *>())
-        startPage = startPage || page->isVisible();
+    QString startPageQuery; // what was typed into a shown start page's search field
+    for (StartPageView *page : window->findChildren<StartPageView *>()) {
+        if (!page->isVisible())
+            continue;
+        startPage = true;
+        startPageQuery += page->searchField()->text();
+    }
     state[QStringLiteral("startPageVisible")] = startPage;
+    state[QStringLiteral("startPageQuery")] = startPageQuery;
     state[QStringLiteral("title")] = window->windowTitle().remove(QStringLiteral("[*]"));
     state[QStringLiteral("modified")] = window->isWindowModified();
     const std::optional<QUrl> focused = window->content().workspaceState().focusedFileURL();
@@ -260,7 +267,8 @@ QJsonObject windowState(MainWindow *window)
 }
 
 // The screen rectangle of what a test wants to point at: a tree row, a tab, the editor, a
-// pane or an item of the open menu, by its text (a pane by its index, left to right).
+// pane or an item of the open menu, by its text (a pane by its index, left to right), or
+// the search field of the shown start page.
 QJsonObject locate(MainWindow *window, const QJsonObject &request)
 {
     const QString what = request.value(QStringLiteral("what")).toString();
@@ -304,6 +312,12 @@ QJsonObject locate(MainWindow *window, const QJsonObject &request)
     }
     if (what == QLatin1String("button"))
         return AutomationQueries::locateButton(text);
+    if (what == QLatin1String("startPageSearch")) {
+        for (StartPageView *page : window->findChildren<StartPageView *>())
+            if (page->isVisible())
+                return AutomationQueries::screenRect(page->searchField(), page->searchField()->rect());
+        return failure(QStringLiteral("no start page"));
+    }
     return failure(QStringLiteral("cannot locate %1").arg(what));
 }
 

@@ -21,6 +21,7 @@
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
+#include "UI/TabContent/TypingHold.h"
 #include "UI/Workspace/WorkspaceListAdapter.h"
 
 #include "Markloom/WebViewContext.h"
@@ -275,6 +276,8 @@ void ContentView::buildContent()
     };
     m_tabContainer = new TabContainerView(*m_tabManager, *m_commands, *m_workspaceState, content, startPage, m_detailColumn);
     m_detailColumn->layout()->addWidget(m_tabContainer);
+    auto *typingHold = new TypingHold(m_tabContainer);
+    connect(m_tabManager.get(), &TabManager::focusedTabLosingDeletedFile, typingHold, &TypingHold::engage);
 
     const QPointer<TabManager> manager(m_tabManager.get());
     m_windowOverlay = new WindowOverlay(window(), *m_overlayState, windowPalettes(*m_workspaces, m_environment.recentFiles, m_workspaceState->settings()),

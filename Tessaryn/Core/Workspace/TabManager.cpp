@@ -496,6 +496,9 @@ void TabManager::applyFileDelete(const Zorvel::FileDeleteEvent &event)
             const std::optional<QUrl> url = shown->url(id);
             return url && url->isLocalFile() && QFileInfo::exists(url->toLocalFile());
         };
+        const std::optional<Panorel::Tab> focused = isActive(controller.get()) ? controller->focusedTab() : std::nullopt;
+        if (focused && focused->url && scope.matcher()(*focused->url) && !keeps(focused->id))
+            emit focusedTabLosingDeletedFile();
         controller->handleTabResourceDeleted(scope, keeps);
     }
 }

@@ -125,6 +125,9 @@ signals:
     // The history of a tab of the active workspace may have changed: whether the
     // focused tab can go back or forward may have too.
     void focusedHistoryChanged();
+    // The active workspace's focused tab is about to leave its file, which another
+    // program deleted; keys typed for it must not reach what it shows next.
+    void focusedTabLosingDeletedFile();
     void revealRequested();
 
 private:

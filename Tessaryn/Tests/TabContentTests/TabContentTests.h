@@ -80,3 +80,10 @@ private slots:
     void selectedPageTakesTheFocus();
     void coloursFollowTheTheme();
 };
+
+class TypingHoldTests : public QObject {
+    Q_OBJECT
+private slots:
+    void keysAreDroppedUntilAClickOrACommand();
+    void shortcutsAreHeldOrEndTheHold();
+};
