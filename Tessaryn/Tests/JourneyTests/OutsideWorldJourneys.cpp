@@ -612,3 +612,99 @@ void OutsideWorldJourneys::fileOutsideTheFoldersRenamedThenDeleted()
     QVERIFY2(readFile(renamed).contains("Loose note. One. Two."), readFile(renamed).constData());
     QVERIFY(!QFileInfo::exists(doc));
 }
+
+void OutsideWorldJourneys::branchCheckoutUnderTwoPanes()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    if (QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty())
+        QSKIP("git is not installed.");
+    // A repository whose branch "other" changes alpha.md and has no onlymain.md.
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString onlyMain = notesFolder() + QStringLiteral("/onlymain.md");
+    writeFile(onlyMain, "# Only main\n\nOn main only.\n");
+    const QByteArray otherAlpha = "# Alpha\n\nAlpha as branch other has it.\n";
+    const QString git = QStringLiteral("git -c user.name=Journey -c user.email=journey@example.invalid");
+    shell(QStringLiteral("cd \"$1\" && git init -q -b main && %1 add -A && %1 commit -qm main && git checkout -qb other"
+                         " && printf '%s' \"$2\" > alpha.md && git rm -q onlymain.md && %1 commit -qam other && git checkout -q main")
+              .arg(git),
+          {notesFolder(), QString::fromUtf8(otherAlpha)});
+    if (QTest::currentTestFailed())
+        return;
+
+    // alpha.md on the left, onlymain.md on the right with typing not yet saved.
+    AppSession app;
+    app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState(panes(2)), qPrintable(app.lastState()));
+    openFromTree(app, QStringLiteral("onlymain.md"), onlyMain, QStringLiteral("On main only."));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Typed, unsaved.")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("On main only. Typed, unsaved.")), qPrintable(app.lastState()));
+
+    // The checkout replaces alpha.md and deletes onlymain.md.
+    shell(QStringLiteral("cd \"$1\" && git checkout -q other"), {notesFolder()});
+    QCOMPARE(readFile(alpha), otherAlpha);
+
+    // alpha.md asks, and Reload shows the branch's text; onlymain.md keeps the typing.
+    QJsonObject question = waitForExternalChangeQuestion(app);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("11-checkout-question"));
+    QVERIFY(pressButton(app, question, QStringLiteral("Reload")));
+    QVERIFY2(waitForToast(app, QStringLiteral("“onlymain.md” no longer exists")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("On main only. Typed, unsaved.")), qPrintable(app.editorText()));
+    QVERIFY(!QFileInfo::exists(onlyMain));
+
+    // Typing into alpha.md and saving builds on the branch's text.
+    QVERIFY(app.click(app.locate(QStringLiteral("pane"), {}, 0).center()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Alpha as branch other has it.")), qPrintable(app.editorText()));
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Edited on other.")));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    const QByteArray saved = "# Alpha\n\nAlpha as branch other has it. Edited on other.\n";
+    QVERIFY2(waitUntil([&] { return readFile(alpha) == saved; }, 60000), readFile(alpha).constData());
+
+    // The watch on alpha.md still sees the next change another program makes.
+    anotherProgramWrites(alpha, "# Alpha\n\nWritten after the checkout.\n", Write::inPlace);
+    question = waitForExternalChangeQuestion(app);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("11-checkout-watch-alive"));
+    QVERIFY(pressButton(app, question, QStringLiteral("Reload")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Written after the checkout.")), qPrintable(app.editorText()));
+}
+
+void OutsideWorldJourneys::keysTypedAsADeletedCleanFileClosesGoNowhere()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    AppSession app;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+
+    // Another program deletes the clean file: its tab closes and the start page shows.
+    shell(QStringLiteral("rm \"$1\""), {alpha});
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+
+    // The user types on, not having seen it: the keys reach nothing. A click on the search
+    // field and a key after them show where they went, as keys arrive in order.
+    QVERIFY(app.typeText(QStringLiteral("xyz")));
+    QVERIFY(app.click(app.locate(QStringLiteral("startPageSearch")).center()));
+    QVERIFY(app.typeText(QStringLiteral("b")));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("startPageQuery")).toString().isEmpty(); }),
+             qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("12-deleted-clean-file-keys"));
+    QCOMPARE(app.state().value(QStringLiteral("startPageQuery")).toString(), QStringLiteral("b"));
+    QVERIFY(!QFileInfo::exists(alpha));
+    QCOMPARE(readFile(notesFolder() + QStringLiteral("/beta.md")), betaText);
+}

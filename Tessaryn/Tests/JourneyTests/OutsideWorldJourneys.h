@@ -23,6 +23,8 @@ private slots:
     void fileThatIsNotRegularIsRefusedAndQuitEnds();
     void fileDeletedWhileTypingKeepsEveryTypedCharacter();
     void fileOutsideTheFoldersRenamedThenDeleted();
+    void branchCheckoutUnderTwoPanes();
+    void keysTypedAsADeletedCleanFileClosesGoNowhere();
 
 private:
     QString notesFolder() const;
