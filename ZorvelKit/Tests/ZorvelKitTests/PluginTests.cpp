@@ -261,6 +261,9 @@ void PluginTests::renameFieldTellsItsEndingsApart()
     auto *field = qobject_cast<RenameField *>(f.view->indexWidget(fixture->indexOf(1)));
     QVERIFY(field);
     QTRY_VERIFY(field->hasFocus());
+    // The sidebar's tree is transparent; the field covers the label it edits.
+    QCOMPARE(f.view->palette().color(QPalette::Base).alpha(), 0);
+    QCOMPARE(field->palette().color(QPalette::Base).alpha(), 255);
     QCOMPARE(field->selectedText(), QStringLiteral("item 1"));
     QTest::keyClicks(field, QStringLiteral("renamed"));
     QTest::keyClick(field, Qt::Key_Delete, Qt::NoModifier);

@@ -63,6 +63,17 @@ bool RenameField::eventFilter(QObject *watched, QEvent *event)
 void RenameField::showEvent(QShowEvent *event)
 {
     QLineEdit::showEvent(event);
+    // A tree whose rows lie on the sidebar's backdrop has a transparent base, which
+    // the field would take over and let the label it edits show through: it takes
+    // the window's text-field colour instead (the application's, if that is not opaque).
+    if (palette().color(QPalette::Base).alpha() < 255) {
+        QColor base = window()->palette().color(QPalette::Base);
+        if (base.alpha() < 255)
+            base = QApplication::palette().color(QPalette::Base);
+        QPalette opaque = palette();
+        opaque.setColor(QPalette::Base, base);
+        setPalette(opaque);
+    }
     if (!m_grabbedFocus) {
         m_grabbedFocus = true;
         setFocus(Qt::OtherFocusReason);
