@@ -42,6 +42,35 @@ private:
     void (*m_handler)(int) = nullptr;
 };
 
+
+// One file open in two documents, as in two panes of it, each page typed its own text.
+struct TwoPanesOfOneFile {
+    explicit TwoPanesOfOneFile(const QByteArray &base, bool autoSave = true)
+    {
+        if (!autoSave)
+            fixture.defaults.set(QStringLiteral("autoSaveEnabled"), false);
+        leftDocument = fixture.makeManager(leftPage);
+        rightDocument = fixture.makeManager(rightPage);
+        path = fixture.write(QStringLiteral("alpha.md"), base);
+    }
+
+    // Both documents read the file, then each page is typed into; false when a read failed.
+    bool openAndType(const QString &left, const QString &right)
+    {
+        if (!fixture.open(*leftDocument, path) || !fixture.open(*rightDocument, path))
+            return false;
+        leftPage.type(*leftDocument, left);
+        rightPage.type(*rightDocument, right);
+        return true;
+    }
+
+    DocumentFixture fixture;
+    FakePage leftPage;
+    FakePage rightPage;
+    std::unique_ptr<DocumentManager> leftDocument;
+    std::unique_ptr<DocumentManager> rightDocument;
+    QString path;
+};
 } // namespace
 
 void DocumentSavingTests::autosaveWritesOnceAfterTypingStops()
@@ -314,106 +343,80 @@ void DocumentSavingTests::typingInTwoDocumentsOfOneFileKeepsBoth()
     QFETCH(QString, left);
     QFETCH(QString, right);
     QFETCH(QString, merged);
-    DocumentFixture fixture;
-    FakePage leftPage;
-    FakePage rightPage;
-    auto leftDocument = fixture.makeManager(leftPage);
-    auto rightDocument = fixture.makeManager(rightPage);
-    const QString path = fixture.write(QStringLiteral("alpha.md"), base.toUtf8());
-    QVERIFY(fixture.open(*leftDocument, path));
-    QVERIFY(fixture.open(*rightDocument, path));
-
     // Typed in both panes; the left one is saved first, while the right one still holds its change.
-    leftPage.type(*leftDocument, left);
-    rightPage.type(*rightDocument, right);
-    QVERIFY(DocumentFixture::autosave(*leftDocument));
-    QCOMPARE(DocumentFixture::read(path), left.toUtf8());
-    QCOMPARE(rightPage.text, right);
-    QVERIFY(DocumentFixture::autosave(*rightDocument));
+    TwoPanesOfOneFile panes(base.toUtf8());
+    QVERIFY(panes.openAndType(left, right));
+    QVERIFY(DocumentFixture::autosave(*panes.leftDocument));
+    QCOMPARE(DocumentFixture::read(panes.path), left.toUtf8());
+    QCOMPARE(panes.rightPage.text, right);
+    QVERIFY(DocumentFixture::autosave(*panes.rightDocument));
 
     if (!merged.isEmpty()) {
         // Both changes are saved and shown in both panes.
-        QCOMPARE(QString::fromUtf8(DocumentFixture::read(path)), merged);
-        QCOMPARE(rightPage.text, merged);
-        QCOMPARE(leftPage.text, merged);
-        QVERIFY(!leftDocument->isModified());
-        QVERIFY(!rightDocument->isModified());
-        QVERIFY(!rightDocument->showExternalChangeAlert());
+        QCOMPARE(QString::fromUtf8(DocumentFixture::read(panes.path)), merged);
+        QCOMPARE(panes.rightPage.text, merged);
+        QCOMPARE(panes.leftPage.text, merged);
+        QVERIFY(!panes.leftDocument->isModified());
+        QVERIFY(!panes.rightDocument->isModified());
+        QVERIFY(!panes.rightDocument->showExternalChangeAlert());
         return;
     }
     // The same lines changed: nothing is written until the user answers, as for another program's change.
-    QVERIFY(rightDocument->showExternalChangeAlert());
-    QCOMPARE(DocumentFixture::read(path), left.toUtf8());
-    QCOMPARE(rightPage.text, right);
-    QVERIFY(rightDocument->isModified());
+    QVERIFY(panes.rightDocument->showExternalChangeAlert());
+    QCOMPARE(DocumentFixture::read(panes.path), left.toUtf8());
+    QCOMPARE(panes.rightPage.text, right);
+    QVERIFY(panes.rightDocument->isModified());
     // Keep Mine: the right pane's text is written, and the left one's stays a version.
-    rightDocument->answerExternalChange(DocumentPrompter::ExternalChangeAnswer::keepMine);
-    QTRY_COMPARE(DocumentFixture::read(path), right.toUtf8());
-    QTRY_COMPARE(leftPage.text, right);
+    panes.rightDocument->answerExternalChange(DocumentPrompter::ExternalChangeAnswer::keepMine);
+    QTRY_COMPARE(DocumentFixture::read(panes.path), right.toUtf8());
+    QTRY_COMPARE(panes.leftPage.text, right);
     QByteArrayList kept;
-    for (const auto &version : fixture.versions.versions(path))
+    for (const auto &version : panes.fixture.versions.versions(panes.path))
         kept << DocumentFixture::read(version.storedPath);
     QVERIFY2(kept.contains(left.toUtf8()), kept.join('|').constData());
 }
 
 void DocumentSavingTests::mergeWaitsForEditsMadeDuringThePull()
 {
-    DocumentFixture fixture;
-    FakePage leftPage;
-    FakePage rightPage;
-    auto leftDocument = fixture.makeManager(leftPage);
-    auto rightDocument = fixture.makeManager(rightPage);
-    const QString path = fixture.write(QStringLiteral("alpha.md"), "a\nb\nc\n");
-    QVERIFY(fixture.open(*leftDocument, path));
-    QVERIFY(fixture.open(*rightDocument, path));
-    leftPage.type(*leftDocument, QStringLiteral("A\nb\nc\n"));
-    rightPage.type(*rightDocument, QStringLiteral("a\nb\nC\n"));
-    QVERIFY(DocumentFixture::autosave(*leftDocument));
+    TwoPanesOfOneFile panes("a\nb\nc\n");
+    QVERIFY(panes.openAndType(QStringLiteral("A\nb\nc\n"), QStringLiteral("a\nb\nC\n")));
+    QVERIFY(DocumentFixture::autosave(*panes.leftDocument));
 
     // The right page is typed in again while its text is on the way: the merged text
     // would lose that keystroke, so it is neither shown nor written yet.
-    rightPage.deferPulls = true;
+    panes.rightPage.deferPulls = true;
     bool saved = false;
-    QVERIFY(rightDocument->autoSaveIfNeeded([&saved] { saved = true; }));
-    rightPage.type(*rightDocument, QStringLiteral("a\nb\nC!\n"));
-    rightPage.deferPulls = false;
-    rightPage.answerPendingPulls();
+    QVERIFY(panes.rightDocument->autoSaveIfNeeded([&saved] { saved = true; }));
+    panes.rightPage.type(*panes.rightDocument, QStringLiteral("a\nb\nC!\n"));
+    panes.rightPage.deferPulls = false;
+    panes.rightPage.answerPendingPulls();
     QVERIFY(saved);
-    QCOMPARE(rightPage.text, QStringLiteral("a\nb\nC!\n"));
-    QCOMPARE(DocumentFixture::read(path), QByteArray("A\nb\nc\n"));
+    QCOMPARE(panes.rightPage.text, QStringLiteral("a\nb\nC!\n"));
+    QCOMPARE(DocumentFixture::read(panes.path), QByteArray("A\nb\nc\n"));
     // The next save merges the newer text.
-    QTRY_COMPARE(DocumentFixture::read(path), QByteArray("A\nb\nC!\n"));
-    QCOMPARE(rightPage.text, QStringLiteral("A\nb\nC!\n"));
-    QCOMPARE(leftPage.text, QStringLiteral("A\nb\nC!\n"));
+    QTRY_COMPARE(DocumentFixture::read(panes.path), QByteArray("A\nb\nC!\n"));
+    QCOMPARE(panes.rightPage.text, QStringLiteral("A\nb\nC!\n"));
+    QCOMPARE(panes.leftPage.text, QStringLiteral("A\nb\nC!\n"));
 }
 
 void DocumentSavingTests::userSaveMergesEditsMadeDuringThePull()
 {
-    DocumentFixture fixture;
-    fixture.defaults.set(QStringLiteral("autoSaveEnabled"), false);
-    FakePage leftPage;
-    FakePage rightPage;
-    auto leftDocument = fixture.makeManager(leftPage);
-    auto rightDocument = fixture.makeManager(rightPage);
-    const QString path = fixture.write(QStringLiteral("alpha.md"), "a\nb\nc\n");
-    QVERIFY(fixture.open(*leftDocument, path));
-    QVERIFY(fixture.open(*rightDocument, path));
-    leftPage.type(*leftDocument, QStringLiteral("A\nb\nc\n"));
-    rightPage.type(*rightDocument, QStringLiteral("a\nb\nC\n"));
-    leftDocument->saveOrShowPanel();
-    QTRY_COMPARE(DocumentFixture::read(path), QByteArray("A\nb\nc\n"));
+    TwoPanesOfOneFile panes("a\nb\nc\n", false);
+    QVERIFY(panes.openAndType(QStringLiteral("A\nb\nc\n"), QStringLiteral("a\nb\nC\n")));
+    panes.leftDocument->saveOrShowPanel();
+    QTRY_COMPARE(DocumentFixture::read(panes.path), QByteArray("A\nb\nc\n"));
 
     // Saved by the user while the page reports another edit: with no automatic saving
     // to come, the save takes the newer text and writes it merged.
-    rightPage.deferPulls = true;
-    rightDocument->saveOrShowPanel();
-    rightPage.type(*rightDocument, QStringLiteral("a\nb\nC!\n"));
-    rightPage.deferPulls = false;
-    rightPage.answerPendingPulls();
-    QTRY_COMPARE(DocumentFixture::read(path), QByteArray("A\nb\nC!\n"));
-    QCOMPARE(rightPage.text, QStringLiteral("A\nb\nC!\n"));
-    QVERIFY(!rightDocument->isModified());
-    QTRY_COMPARE(leftPage.text, QStringLiteral("A\nb\nC!\n"));
+    panes.rightPage.deferPulls = true;
+    panes.rightDocument->saveOrShowPanel();
+    panes.rightPage.type(*panes.rightDocument, QStringLiteral("a\nb\nC!\n"));
+    panes.rightPage.deferPulls = false;
+    panes.rightPage.answerPendingPulls();
+    QTRY_COMPARE(DocumentFixture::read(panes.path), QByteArray("A\nb\nC!\n"));
+    QCOMPARE(panes.rightPage.text, QStringLiteral("A\nb\nC!\n"));
+    QVERIFY(!panes.rightDocument->isModified());
+    QTRY_COMPARE(panes.leftPage.text, QStringLiteral("A\nb\nC!\n"));
 }
 
 void DocumentSavingTests::saveQuestionAnswers()
