@@ -83,6 +83,10 @@ private slots:
     void newFileWithTheOldInodeNumberIsStillWatched();
     void changeTheWatchHasNotReportedIsNeverSavedOver_data();
     void changeTheWatchHasNotReportedIsNeverSavedOver();
+    void outsideChangeThatCannotBeReadIsNeverSavedOver_data();
+    void outsideChangeThatCannotBeReadIsNeverSavedOver();
+    void reloadOfAFileThatCannotBeReadSaysWhy_data();
+    void reloadOfAFileThatCannotBeReadSaysWhy();
 };
 
 class DocumentPluginTests : public QObject {

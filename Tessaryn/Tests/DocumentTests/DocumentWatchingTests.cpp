@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,6 +24,34 @@ void outsideWrite(DocumentFixture &fixture, const QString &name, const QByteArra
     }
     const QString temp = fixture.write(QStringLiteral(".other-program.tmp"), bytes);
     QVERIFY(std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fixture.path(name)).constData()) == 0);
+}
+
+// Content another program may leave that the editor cannot take as its text: bytes
+// that are not UTF-8, or a file too large to edit (sparse, so it takes no disk).
+const QByteArray notText("# Theirs \xff\xfe\xc3\x28\n");
+const QByteArray largeHead("# Theirs, large\n");
+
+void outsideWriteUnreadable(DocumentFixture &fixture, const QString &name, bool tooLarge, bool atomically)
+{
+    const QString target = atomically ? QStringLiteral(".other-program.tmp") : name;
+    const QString written = fixture.write(target, tooLarge ? largeHead : notText);
+    if (tooLarge)
+        QVERIFY(QFile::resize(written, DocumentText::largestEditableBytes + 1));
+    if (atomically)
+        QVERIFY(std::rename(QFile::encodeName(written).constData(), QFile::encodeName(fixture.path(name)).constData()) == 0);
+}
+
+// The file still holds what the other program wrote.
+bool holdsUnreadable(const QString &path, bool tooLarge)
+{
+    if (!tooLarge)
+        return DocumentFixture::read(path) == notText;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != DocumentText::largestEditableBytes + 1)
+        return false;
+    if (file.read(largeHead.size()) != largeHead || !file.seek(file.size() - 1))
+        return false;
+    return file.read(1) == QByteArray(1, '\0');
 }
 
 bool hasVersionWith(DocumentFixture &fixture, const QString &path, const QByteArray &bytes)
@@ -371,10 +400,114 @@ void DocumentWatchingTests::changeTheWatchHasNotReportedIsNeverSavedOver()
     // Keep Mine: the user's text is written, and the next saves go through unasked.
     fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::keepMine;
     manager->presentExternalChangeQuestion();
-    QTRY_COMPARE(DocumentFixture::read(path), QByteArray("mine, edited"));
+    QTRY_COMPARE(QFileInfo(path).size(), qint64(QByteArray("mine, edited").size())); // never read whole while large
+    QCOMPARE(DocumentFixture::read(path), QByteArray("mine, edited"));
     page.type(*manager, QStringLiteral("mine, edited twice"));
     QVERIFY(DocumentFixture::autosave(*manager));
     QCOMPARE(DocumentFixture::read(path), QByteArray("mine, edited twice"));
     QVERIFY(!manager->showExternalChangeAlert());
     QVERIFY(hasVersionWith(fixture, path, "theirs"));
+}
+
+void DocumentWatchingTests::outsideChangeThatCannotBeReadIsNeverSavedOver_data()
+{
+    QTest::addColumn<bool>("tooLarge");
+    QTest::addColumn<bool>("atomically");
+    QTest::addColumn<QString>("firstSeenBy"); // the watch, or a save before the watch's event
+    QTest::newRow("not text, in place, seen by the watch") << false << false << "watch";
+    QTest::newRow("not text, renamed over, autosave first") << false << true << "autosave";
+    QTest::newRow("not text, renamed over, Save first") << false << true << "Save";
+    QTest::newRow("too large, renamed over, seen by the watch") << true << true << "watch";
+    QTest::newRow("too large, in place, autosave first") << true << false << "autosave";
+    QTest::newRow("too large, renamed over, Save first") << true << true << "Save";
+}
+
+// Another program leaves something the editor cannot read as its text: a change all the
+// same, which no save writes over before the user has answered the question.
+void DocumentWatchingTests::outsideChangeThatCannotBeReadIsNeverSavedOver()
+{
+    QFETCH(bool, tooLarge);
+    QFETCH(bool, atomically);
+    QFETCH(QString, firstSeenBy);
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "mine");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("mine, edited"));
+
+    outsideWriteUnreadable(fixture, QStringLiteral("a.md"), tooLarge, atomically);
+    if (firstSeenBy == QLatin1String("watch")) {
+        QTRY_VERIFY(manager->showExternalChangeAlert());
+        DocumentFixture::autosave(*manager);
+    } else if (firstSeenBy == QLatin1String("autosave")) {
+        QVERIFY(DocumentFixture::autosave(*manager));
+    } else {
+        manager->saveOrShowPanel();
+    }
+    QTest::qWait(fixture.timings.autoSaveMs * 3);
+    QVERIFY(holdsUnreadable(path, tooLarge));
+    QVERIFY(manager->showExternalChangeAlert());
+    QVERIFY(manager->isModified());
+    QCOMPARE(page.text, QStringLiteral("mine, edited"));
+
+    // Keep Mine: the user's text is written, and the next saves go through unasked.
+    fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::keepMine;
+    manager->presentExternalChangeQuestion();
+    QTRY_COMPARE(QFileInfo(path).size(), qint64(QByteArray("mine, edited").size())); // never read whole while large
+    QCOMPARE(DocumentFixture::read(path), QByteArray("mine, edited"));
+    page.type(*manager, QStringLiteral("mine, edited twice"));
+    QVERIFY(DocumentFixture::autosave(*manager));
+    QCOMPARE(DocumentFixture::read(path), QByteArray("mine, edited twice"));
+    QVERIFY(!manager->showExternalChangeAlert());
+    // The other program's bytes are kept as a version; a file too large to edit is not copied.
+    if (!tooLarge)
+        QVERIFY(hasVersionWith(fixture, path, notText));
+    for (const auto &version : fixture.versions.versions(path))
+        QVERIFY(QFileInfo(version.storedPath).size() <= DocumentText::largestEditableBytes);
+}
+
+void DocumentWatchingTests::reloadOfAFileThatCannotBeReadSaysWhy_data()
+{
+    QTest::addColumn<bool>("tooLarge");
+    QTest::addColumn<QString>("policy");
+    QTest::addColumn<QString>("toast");
+    const QString notTextToast = QStringLiteral("Can’t open “a.md”|This file isn’t text.");
+    const QString tooLargeToast = QStringLiteral("Can’t open “a.md”|This file is too large to edit.");
+    QTest::newRow("not text, asked") << false << QStringLiteral("ask") << notTextToast;
+    QTest::newRow("too large, asked") << true << QStringLiteral("ask") << tooLargeToast;
+    // The policy cannot reload what it cannot read: the user is asked instead.
+    QTest::newRow("not text, reload policy") << false << QStringLiteral("reload") << notTextToast;
+    QTest::newRow("too large, reload policy") << true << QStringLiteral("reload") << tooLargeToast;
+}
+
+// Reload cannot take in what the file holds now: the user is told why, and both the
+// page's text and the file stay as they are until the user keeps their text.
+void DocumentWatchingTests::reloadOfAFileThatCannotBeReadSaysWhy()
+{
+    QFETCH(bool, tooLarge);
+    QFETCH(QString, policy);
+    QFETCH(QString, toast);
+    DocumentFixture fixture;
+    fixture.defaults.set(QStringLiteral("externalChangePolicy"), policy);
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "mine");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("mine, edited"));
+
+    outsideWriteUnreadable(fixture, QStringLiteral("a.md"), tooLarge, true);
+    QTRY_VERIFY(manager->showExternalChangeAlert());
+    fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::reload;
+    manager->presentExternalChangeQuestion();
+    QCOMPARE(fixture.toasts, QStringList{toast});
+    QCOMPARE(page.text, QStringLiteral("mine, edited"));
+    QVERIFY(manager->isModified());
+    QVERIFY(holdsUnreadable(path, tooLarge));
+
+    // Typing on saves nothing over the file: the change is asked about again.
+    page.type(*manager, QStringLiteral("mine, edited twice"));
+    DocumentFixture::autosave(*manager);
+    QVERIFY(manager->showExternalChangeAlert());
+    QVERIFY(holdsUnreadable(path, tooLarge));
 }

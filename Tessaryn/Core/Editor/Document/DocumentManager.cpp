@@ -224,19 +224,19 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
                 done(std::nullopt); // another open, load, draft, close or reload won
                 return;
             }
-            const std::optional<QString> text = DocumentText::decode(result.data);
-            if (!text) {
-                showToast(tr("Can’t open “%1”").arg(QFileInfo(path).fileName()), tr("This file isn’t text."));
-                done(DocumentError::make(DocumentError::Code::fileReadCorruptFile, tr("This file isn’t text.")));
+            const DocumentText::TextRead text = DocumentText::decodeRead(result);
+            if (text.error) {
+                reportFailedRead(path, *text.error);
+                done(text.error);
                 return;
             }
-            adoptFileText(*text, stamped.stamp);
+            adoptFileText(text.text, stamped.stamp);
             setDocumentURL(url);
             d->m_fileMissing = false;
             setReadOnly(false);
             startWatchingFile(path);
             if (setMarkdownHandler)
-                setMarkdownHandler(*text, path, fragment.value_or(QStringLiteral("top")));
+                setMarkdownHandler(text.text, path, fragment.value_or(QStringLiteral("top")));
             done(std::nullopt);
         });
 }

@@ -198,9 +198,15 @@ private:
     // Applies the user's policy when the file no longer holds the text this document
     // knows. False when the document's text must not be written over the file now.
     bool checkForExternalChange(const QString &path);
+    // The same for a file whose content could not be read as text; `stamp`: the file's,
+    // taken before the read.
+    bool checkForUnreadableChange(const QString &path, const DocumentError &error,
+                                  const std::optional<Platform::FileStamp> &stamp);
     // Applies the user's policy for a file changed under unsaved or shown text; true
     // when the local text stays to be written.
     bool applyExternalChangePolicy(const QString &path);
+    // Stops autosave and raises the external-change question.
+    void askAboutExternalChange();
     // Before a save: true when the file changed in a way the watch has not reported
     // yet; the change is then handled as the watch would have.
     bool holdForUnseenChange(const QString &path);

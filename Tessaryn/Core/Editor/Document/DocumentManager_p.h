@@ -30,7 +30,8 @@ public:
     AutoSaveTimer m_autoSaveTimer;
     std::unique_ptr<Platform::FileSourceWatch> m_watch;
     std::optional<QString> m_lastSavedText;
-    // The file's stamp while it is known to hold m_lastSavedText; none when unknown.
+    // The file's stamp while it is known to hold m_lastSavedText, or content that is not
+    // text which the user chose to write over; none when unknown.
     std::optional<Platform::FileStamp> m_knownStamp;
     std::function<void()> m_unsubscribeWrite;
     qint64 m_documentGeneration = 0;

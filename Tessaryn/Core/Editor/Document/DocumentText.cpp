@@ -90,12 +90,28 @@ ReadResult readFile(const QString &path)
     return result;
 }
 
+TextRead decodeRead(const ReadResult &read)
+{
+    if (read.error)
+        return {QString(), read.error};
+    std::optional<QString> text = decode(read.data);
+    if (!text)
+        return {QString(), DocumentError::make(DocumentError::Code::fileReadCorruptFile,
+                                               QCoreApplication::translate("Tessaryn::DocumentText", "This file isn’t text."))};
+    return {std::move(*text), std::nullopt};
+}
+
+TextRead readTextFile(const QString &path)
+{
+    return decodeRead(readFile(path));
+}
+
 std::optional<QString> readText(const QString &path)
 {
-    const ReadResult read = readFile(path);
+    TextRead read = readTextFile(path);
     if (read.error)
         return std::nullopt;
-    return decode(read.data);
+    return std::move(read.text);
 }
 
 bool canonicallyEqual(const QString &a, const QString &b)

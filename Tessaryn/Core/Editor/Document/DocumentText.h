@@ -31,6 +31,15 @@ struct ReadResult {
 // Reads a whole file; safe on any thread. Anything but a regular file, and a file
 // too large to edit, is refused without being read.
 ReadResult readFile(const QString &path);
+// A file's text, or why it cannot be edited as text.
+struct TextRead {
+    QString text;
+    std::optional<DocumentError> error;
+};
+// The bytes of a read as text; bytes that are not UTF-8 are refused as not text
+// (`fileReadCorruptFile`).
+TextRead decodeRead(const ReadResult &read);
+TextRead readTextFile(const QString &path);
 // The whole file as text; none when it cannot be read or is not UTF-8.
 std::optional<QString> readText(const QString &path);
 

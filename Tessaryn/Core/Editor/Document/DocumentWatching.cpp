@@ -111,15 +111,16 @@ void DocumentManager::followMove(const QString &from, const QString &to)
 bool DocumentManager::checkForExternalChange(const QString &path)
 {
     const std::optional<Platform::FileStamp> stamp = Platform::FileStamp::of(path);
-    const std::optional<QString> text = DocumentText::readText(path);
-    if (!text)
-        return true;
-    if (d->m_lastSavedText && *d->m_lastSavedText == *text) {
+    const DocumentText::TextRead read = DocumentText::readTextFile(path);
+    if (read.error)
+        return checkForUnreadableChange(path, *read.error, stamp);
+    const QString &text = read.text;
+    if (d->m_lastSavedText && *d->m_lastSavedText == text) {
         d->m_knownStamp = stamp;
         return true; // what this document last loaded or wrote (its own saves end here)
     }
-    if (d->m_versions.holdsVersion(*text, path)) {
-        setLastSavedText(*text, stamp);
+    if (d->m_versions.holdsVersion(text, path)) {
+        setLastSavedText(text, stamp);
         reloadFromDisk(path);
         return false;
     }
@@ -127,9 +128,31 @@ bool DocumentManager::checkForExternalChange(const QString &path)
     if (!applyExternalChangePolicy(path))
         return false;
     // The user's text is written over this change ("keepLocal"): it counts as seen.
-    setLastSavedText(*text, stamp);
+    setLastSavedText(text, stamp);
     d->m_mergeBase.reset();
     return true;
+}
+
+bool DocumentManager::checkForUnreadableChange(const QString &path, const DocumentError &error,
+                                               const std::optional<Platform::FileStamp> &stamp)
+{
+    if (error.code == DocumentError::Code::fileReadNoSuchFile)
+        return true; // gone for the moment: the missing-file rules decide
+    if (stamp && stamp == d->m_knownStamp)
+        return true; // content the user already chose to write over
+    // Another program left something this document cannot take as its text (not text,
+    // too large to edit, not readable). It is a change all the same, and one no reload
+    // can take in: unless the policy keeps the local text, the user is asked before
+    // anything is written over it (under "reload" too), and a Reload answer says why
+    // the file cannot be shown.
+    d->m_versions.snapshot(path, true);
+    if (d->m_settings.externalChangePolicy() == QLatin1String("keepLocal")) {
+        d->m_knownStamp = stamp;
+        d->m_mergeBase.reset();
+        return true;
+    }
+    askAboutExternalChange();
+    return false;
 }
 
 bool DocumentManager::applyExternalChangePolicy(const QString &path)
@@ -143,9 +166,15 @@ bool DocumentManager::applyExternalChangePolicy(const QString &path)
     }
     if (policy == QLatin1String("keepLocal"))
         return true;
+    askAboutExternalChange();
+    return false;
+}
+
+void DocumentManager::askAboutExternalChange()
+{
+    // Nothing is written while the question waits for its answer.
     d->m_autoSaveTimer.stop();
     setShowExternalChangeAlert(true);
-    return false;
 }
 
 bool DocumentManager::holdForUnseenChange(const QString &path)
@@ -161,8 +190,11 @@ bool DocumentManager::holdForUnseenChange(const QString &path)
 void DocumentManager::acknowledgeFileText(const QString &path)
 {
     const std::optional<Platform::FileStamp> stamp = Platform::FileStamp::of(path);
-    if (const std::optional<QString> text = DocumentText::readText(path))
-        setLastSavedText(*text, stamp);
+    const DocumentText::TextRead read = DocumentText::readTextFile(path);
+    if (!read.error)
+        setLastSavedText(read.text, stamp);
+    else if (read.error->code != DocumentError::Code::fileReadNoSuchFile)
+        d->m_knownStamp = stamp; // content that is not text: the user writes over it knowingly
 }
 
 void DocumentManager::discardLocalChangesAndReload(const QString &path)
@@ -188,13 +220,18 @@ void DocumentManager::reloadFromDisk(const QString &path)
     if (!d->m_currentDocument)
         return;
     const std::optional<Platform::FileStamp> stamp = Platform::FileStamp::of(path);
-    const std::optional<QString> text = DocumentText::readText(path);
-    if (!text)
+    const DocumentText::TextRead read = DocumentText::readTextFile(path);
+    if (read.error) {
+        // The page keeps its text. A file gone for the moment is for the missing-file
+        // rules; any other failure is told, or a Reload would seem to do nothing.
+        if (read.error->code != DocumentError::Code::fileReadNoSuchFile)
+            reportFailedRead(path, *read.error);
         return;
-    adoptFileText(*text, stamp);
+    }
+    adoptFileText(read.text, stamp);
     setShowExternalChangeAlert(false);
     if (replaceContentHandler)
-        replaceContentHandler(*text, path);
+        replaceContentHandler(read.text, path);
 }
 
 void DocumentManager::reloadExternalChange(bool remember)

@@ -180,6 +180,9 @@ void VersionStore::snapshot(const QString &path, bool bypassingThrottle)
     const std::optional<CapturedState> state = capturedState(path);
     if (!state)
         return;
+    // A file too large to edit is not copied: the copy reads it whole into memory.
+    if (QFileInfo(path).size() > DocumentText::largestEditableBytes)
+        return;
     if (isAlreadyHeld(path, state->modified))
         return;
     if (!m_files.addVersion(path))
