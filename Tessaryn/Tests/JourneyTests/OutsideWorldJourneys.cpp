@@ -279,6 +279,68 @@ void OutsideWorldJourneys::anotherProgramRewritesAFileWithUnsavedEdits()
              "the discarded edits are not in the history");
 }
 
+void OutsideWorldJourneys::anotherProgramLeavesWhatTheEditorCannotRead()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    AppSession app;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    typeUnsavedIntoAlpha(app, notesFolder(), QStringLiteral(" Mine, unsaved."));
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray mine = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha. Mine, unsaved.\n";
+
+    // Another program replaces the file with bytes that are not text: the question comes,
+    // Reload says why it cannot show them, and a save asks again instead of writing over them.
+    shell(QStringLiteral("printf '# Theirs \\377\\376\\n' > \"$1.new\" && mv \"$1.new\" \"$1\""), {alpha});
+    const QByteArray notText = "# Theirs \xff\xfe\n";
+    QCOMPARE(readFile(alpha), notText);
+    QJsonObject question = waitForExternalChangeQuestion(app);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(pressButton(app, question, QStringLiteral("Reload")));
+    QVERIFY2(waitForToast(app, QStringLiteral("Can’t open “alpha.md”"), QStringLiteral("This file isn’t text.")),
+             qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("5b-not-text-reload"));
+    QVERIFY(app.editorText().contains(QStringLiteral("alpha. Mine, unsaved.")));
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    question = waitForExternalChangeQuestion(app);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QCOMPARE(readFile(alpha), notText);
+    // Keep Mine, then Save: the typed text is written over them.
+    QVERIFY(pressButton(app, question, QStringLiteral("Keep Mine")));
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    QVERIFY2(waitUntil([&] { return readFile(alpha) == mine; }, 60000), readFile(alpha).constData());
+
+    // Typed again, and then it leaves a file too large to edit (sparse): the same
+    // question, and Save writes nothing over it until the user keeps their text.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Again.")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Mine, unsaved. Again.")), qPrintable(app.lastState()));
+    const QByteArray again = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha. Mine, unsaved. Again.\n";
+    shell(QStringLiteral("printf '# Theirs, large\\n' > \"$1.new\" && truncate -s 268435457 \"$1.new\" && mv \"$1.new\" \"$1\""),
+          {alpha});
+    question = waitForExternalChangeQuestion(app);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(pressButton(app, question, QStringLiteral("Reload")));
+    QVERIFY2(waitForToast(app, QStringLiteral("Can’t open “alpha.md”"), QStringLiteral("This file is too large to edit.")),
+             qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("5b-too-large-reload"));
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    question = waitForExternalChangeQuestion(app);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QCOMPARE(QFileInfo(alpha).size(), qint64(268435457));
+    QVERIFY(pressButton(app, question, QStringLiteral("Keep Mine")));
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    QVERIFY2(waitUntil([&] { return QFileInfo(alpha).size() == again.size() && readFile(alpha) == again; }, 60000),
+             qPrintable(QString::number(QFileInfo(alpha).size())));
+}
+
 void OutsideWorldJourneys::tabDraggedToTheOtherPane()
 {
     if (!AppSession::realInputAvailable())

@@ -15,6 +15,7 @@ private slots:
     void init();
     void anotherProgramRewritesACleanOpenFile();
     void anotherProgramRewritesAFileWithUnsavedEdits();
+    void anotherProgramLeavesWhatTheEditorCannotRead();
     void tabDraggedToTheOtherPane();
     void pasteImageFollowLinkExportAndViewPdf();
     void terminateSignalQuitsAsQuitDoes();
