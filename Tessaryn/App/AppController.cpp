@@ -74,7 +74,7 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
 {
     Services &services = *m_services;
     // The interface language chosen in Settings, before any text or window is made.
-    InterfaceLanguage::applyAtStartup(application, services.startup.settings().store());
+    InterfaceLanguage::applyAtStartup(application, services.startup.settings());
     Markloom::WebViewRendering::chooseForDisplay();
     // A broken installation stops here with a clear message, not with a blank editor.
     Markloom::EditorAssets::bundleFolder();

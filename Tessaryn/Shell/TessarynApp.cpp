@@ -34,8 +34,8 @@ TessarynApp::TessarynApp(StartupEnvironment &environment, QObject *parent)
     m_settings.registerFallbacks();
     environment.installExceptionReporter();
     // Windows come back through the layout store, never through a system restoration.
-    m_settings.store().set(QLatin1String(quitAlwaysKeepsWindowsKey), false);
-    environment.setFileFilter(DocumentFileTypes::getFileFilter(m_settings.store()));
+    m_settings.setQuitAlwaysKeepsWindows(false);
+    environment.setFileFilter(DocumentFileTypes::getFileFilter(m_settings));
     environment.makeFileIndex();
     environment.openDatabase();
     Platform::LaunchTrace::mark("database");

@@ -49,7 +49,6 @@ public:
 class TessarynApp : public QObject {
     Q_OBJECT
 public:
-    static constexpr char quitAlwaysKeepsWindowsKey[] = "NSQuitAlwaysKeepsWindows";
     // The identifier of the editor window kind, and its default size.
     static constexpr char editorWindowIdentifier[] = "editor";
     static constexpr int defaultWindowWidth = 1000;

@@ -114,7 +114,7 @@ void WindowActions::showOpenPanel()
         return;
     QStringList filters;
     QStringList all;
-    for (const OpenPanelType &type : DocumentFileTypes::openPanelTypes(m_workspaceState->defaults())) {
+    for (const OpenPanelType &type : DocumentFileTypes::openPanelTypes(m_workspaceState->settings())) {
         // Named as the desktop names the type ("Markdown document"), else by the type itself.
         const QMimeType mime = QMimeDatabase().mimeTypeForName(type.mimeType);
         const QString name = mime.isValid() && !mime.comment().isEmpty() ? mime.comment() : type.mimeType;

@@ -1,7 +1,5 @@
 #include "Core/Settings/AppSettings.h"
 
-#include "Core/Editor/Document/DocumentFileTypes.h"
-
 #include "Markloom/Outline/OutlinePlugin.h"
 #include "Markloom/VirtualCursor/VirtualCursorPlugin.h"
 #include "Platform/UserDefaults.h"
@@ -29,33 +27,51 @@ AppSettings &AppSettings::standard()
     return *settings;
 }
 
-QVariantMap AppSettings::fallbacks()
+const QList<AppSettings::Declaration> &AppSettings::declarations()
 {
-    static const QVariantMap table{
-        {autoSaveEnabledKey, true},
-        {externalChangePolicyKey, QStringLiteral("ask")},
-        {openLinksInNewTabKey, true},
-        {virtualCursorKey, Markloom::VirtualCursorPlugin::enabled().defaultValue()},
-        {linkPopoverModeBarKey, true},
-        {webviewPrewarmKey, true},
-        {prefillHeadingKey, true},
-        {hideMarkdownExtensionsKey, false},
-        {titleBindingKey, QStringLiteral("onCreation")},
-        {sidebarVisibleKey, false},
-        {workspaceNamesOnHoverKey, true},
-        {navButtonPlacementKey, QStringLiteral("inSidebar")},
-        {outlineFollowsCursorKey, true},
-        {blockTypePickerKey, true},
-        {keepVersionHistoryKey, true},
-        {versionRetentionDaysKey, qint64(7)},
+    static const QList<Declaration> table{
+        {autoSaveEnabledKey, "autoSaveEnabled", true},
+        {externalChangePolicyKey, "externalChangePolicy", QStringLiteral("ask")},
+        {openLinksInNewTabKey, "openLinksInNewTab", true},
+        {virtualCursorKey, "virtualCursor", Markloom::VirtualCursorPlugin::enabled().defaultValue()},
+        {linkPopoverModeBarKey, "linkPopoverModeBar", true},
+        {webviewPrewarmKey, "webviewPrewarm", true},
+        {prefillHeadingKey, "prefillHeading", true},
+        {hideMarkdownExtensionsKey, "hideMarkdownExtensions", false},
+        {titleBindingKey, "titleBinding", QStringLiteral("onCreation")},
+        {sidebarVisibleKey, "sidebarVisible", false},
+        {workspaceNamesOnHoverKey, "workspaceNamesOnHover", true},
+        {navButtonPlacementKey, "navButtonPlacement", QStringLiteral("inSidebar")},
+        {outlineFollowsCursorKey, "outlineFollowsCursor", Markloom::OutlinePlugin::followsCursor().defaultValue()},
+        {blockTypePickerKey, "blockTypePicker", true},
+        {keepVersionHistoryKey, "keepVersionHistory", true},
+        {versionRetentionDaysKey, "versionRetentionDays", qint64(7)},
+        {toolbarStyleKey, "toolbarStyle", {}},
+        {userKeyEquivalentsKey, "userKeyEquivalents", {}},
+        {appAllowsImagesKey, "appAllowsImages", true},
+        {appAllowsVideoKey, "appAllowsVideo", true},
+        {appAllowsPDFsKey, "appAllowsPDFs", true},
+        {quitAlwaysKeepsWindowsKey, "quitAlwaysKeepsWindows", {}},
+        {preferredLanguagesKey, "preferredLanguages", {}},
     };
     return table;
+}
+
+QVariantMap AppSettings::fallbacks()
+{
+    static const QVariantMap registered = [] {
+        QVariantMap map;
+        for (const Declaration &row : declarations())
+            if (row.fallback.isValid())
+                map.insert(row.key, row.fallback);
+        return map;
+    }();
+    return registered;
 }
 
 void AppSettings::registerFallbacks()
 {
     m_store.registerDefaults(fallbacks());
-    m_store.registerDefaults(DocumentFileTypes::registeredDefaults());
 }
 
 bool AppSettings::flag(const QString &key) const
@@ -67,6 +83,11 @@ QString AppSettings::text(const QString &key) const
 {
     const QString stored = m_store.hasStoredValue(key) ? m_store.string(key) : QString();
     return stored.isNull() ? fallbacks().value(key).toString() : stored;
+}
+
+bool AppSettings::mediaSwitch(const QString &key) const
+{
+    return m_store.hasStoredValue(key) ? m_store.object(key).toBool() : fallbacks().value(key).toBool();
 }
 
 qint64 AppSettings::number(const QString &key) const
@@ -110,35 +131,45 @@ QString AppSettings::toolbarStyle() const { return m_store.string(toolbarStyleKe
 void AppSettings::setToolbarStyle(const QString &style) { m_store.set(toolbarStyleKey, style); }
 QVariantMap AppSettings::userKeyEquivalents() const { return m_store.map(userKeyEquivalentsKey); }
 void AppSettings::setUserKeyEquivalents(const QVariantMap &equivalents) { m_store.set(userKeyEquivalentsKey, equivalents); }
+bool AppSettings::appAllowsImages() const { return mediaSwitch(appAllowsImagesKey); }
+void AppSettings::setAppAllowsImages(bool on) { m_store.set(appAllowsImagesKey, on); }
+bool AppSettings::appAllowsVideo() const { return mediaSwitch(appAllowsVideoKey); }
+void AppSettings::setAppAllowsVideo(bool on) { m_store.set(appAllowsVideoKey, on); }
+bool AppSettings::appAllowsPDFs() const { return mediaSwitch(appAllowsPDFsKey); }
+void AppSettings::setAppAllowsPDFs(bool on) { m_store.set(appAllowsPDFsKey, on); }
+bool AppSettings::quitAlwaysKeepsWindows() const { return flag(quitAlwaysKeepsWindowsKey); }
+void AppSettings::setQuitAlwaysKeepsWindows(bool on) { m_store.set(quitAlwaysKeepsWindowsKey, on); }
+
+QStringList AppSettings::preferredLanguages() const
+{
+    const QVariant stored = m_store.object(preferredLanguagesKey);
+    if (stored.typeId() != QMetaType::QStringList && stored.typeId() != QMetaType::QVariantList)
+        return {};
+    QStringList codes;
+    for (const QVariant &item : stored.toList()) {
+        if (item.typeId() != QMetaType::QString)
+            return {}; // not a list of texts
+        codes << item.toString();
+    }
+    return codes;
+}
+
+void AppSettings::setPreferredLanguages(const QStringList &codes)
+{
+    if (codes.isEmpty())
+        m_store.remove(preferredLanguagesKey);
+    else
+        m_store.set(preferredLanguagesKey, codes);
+}
 
 const QHash<QString, int> &AppSettings::propertyIndexes()
 {
     static const QHash<QString, int> indexes = [] {
-        const std::pair<QString, const char *> properties[] = {
-            {autoSaveEnabledKey, "autoSaveEnabled"},
-            {externalChangePolicyKey, "externalChangePolicy"},
-            {openLinksInNewTabKey, "openLinksInNewTab"},
-            {virtualCursorKey, "virtualCursor"},
-            {linkPopoverModeBarKey, "linkPopoverModeBar"},
-            {webviewPrewarmKey, "webviewPrewarm"},
-            {prefillHeadingKey, "prefillHeading"},
-            {hideMarkdownExtensionsKey, "hideMarkdownExtensions"},
-            {titleBindingKey, "titleBinding"},
-            {sidebarVisibleKey, "sidebarVisible"},
-            {workspaceNamesOnHoverKey, "workspaceNamesOnHover"},
-            {navButtonPlacementKey, "navButtonPlacement"},
-            {outlineFollowsCursorKey, "outlineFollowsCursor"},
-            {blockTypePickerKey, "blockTypePicker"},
-            {keepVersionHistoryKey, "keepVersionHistory"},
-            {versionRetentionDaysKey, "versionRetentionDays"},
-            {toolbarStyleKey, "toolbarStyle"},
-            {userKeyEquivalentsKey, "userKeyEquivalents"},
-        };
         QHash<QString, int> table;
-        for (const auto &[key, name] : properties) {
-            const int index = staticMetaObject.indexOfProperty(name);
+        for (const Declaration &row : declarations()) {
+            const int index = staticMetaObject.indexOfProperty(row.property);
             Q_ASSERT(index >= 0 && staticMetaObject.property(index).hasNotifySignal());
-            table.insert(key, index);
+            table.insert(row.key, index);
         }
         return table;
     }();

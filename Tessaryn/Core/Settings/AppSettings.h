@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -12,12 +13,14 @@ class UserDefaults;
 
 namespace Tessaryn {
 
-// The application's user defaults, typed. Each key is declared here once, with the
-// fallback start-up registers for it; a getter applies that fallback even on a store
-// where nothing was registered, so every reader sees the same value. Setters write the
-// stored form each key has always had. Each key has one change signal, emitted when the
-// value a getter answers really changes, whoever wrote it (another UserDefaults on the
-// same file or the settings store included).
+// The application's user defaults, typed. Each key is declared here once: its stored
+// key below, and one row of the table in AppSettings.cpp with the property that reads
+// it and the fallback start-up registers for it (keys the editor library declares are
+// taken from its declaration, key and fallback both). A getter applies that fallback
+// even on a store where nothing was registered, so every reader sees the same value.
+// Setters write the stored form each key has always had. Each key has one change
+// signal, emitted when the value a getter answers really changes, whoever wrote it
+// (another UserDefaults on the same file or the settings store included).
 //
 // The application has one, over the standard store, handed to what reads the settings;
 // tests make their own over a store of their own. GUI thread only, except the getters.
@@ -48,6 +51,13 @@ class AppSettings : public QObject {
     Q_PROPERTY(QString toolbarStyle READ toolbarStyle WRITE setToolbarStyle NOTIFY toolbarStyleChanged)
     Q_PROPERTY(QVariantMap userKeyEquivalents READ userKeyEquivalents WRITE setUserKeyEquivalents NOTIFY
                    userKeyEquivalentsChanged)
+    Q_PROPERTY(bool appAllowsImages READ appAllowsImages WRITE setAppAllowsImages NOTIFY appAllowsImagesChanged)
+    Q_PROPERTY(bool appAllowsVideo READ appAllowsVideo WRITE setAppAllowsVideo NOTIFY appAllowsVideoChanged)
+    Q_PROPERTY(bool appAllowsPDFs READ appAllowsPDFs WRITE setAppAllowsPDFs NOTIFY appAllowsPDFsChanged)
+    Q_PROPERTY(bool quitAlwaysKeepsWindows READ quitAlwaysKeepsWindows WRITE setQuitAlwaysKeepsWindows NOTIFY
+                   quitAlwaysKeepsWindowsChanged)
+    Q_PROPERTY(QStringList preferredLanguages READ preferredLanguages WRITE setPreferredLanguages NOTIFY
+                   preferredLanguagesChanged)
 
 public:
     // The stored keys.
@@ -70,6 +80,24 @@ public:
     // Kept by the system's toolbar menu and key-equivalent preferences; nothing registered.
     static inline const QString toolbarStyleKey = QStringLiteral("toolbarStyle");
     static inline const QString userKeyEquivalentsKey = QStringLiteral("NSUserKeyEquivalents");
+    // Which media kinds the sidebar lists and the Open panel offers.
+    static inline const QString appAllowsImagesKey = QStringLiteral("labs.appAllowsImages");
+    static inline const QString appAllowsVideoKey = QStringLiteral("labs.appAllowsVideo");
+    static inline const QString appAllowsPDFsKey = QStringLiteral("labs.appAllowsPDFs");
+    // Written false at every start-up; nothing registered.
+    static inline const QString quitAlwaysKeepsWindowsKey = QStringLiteral("NSQuitAlwaysKeepsWindows");
+    // The interface languages chosen in the general pane, first one first; nothing registered.
+    static inline const QString preferredLanguagesKey = QStringLiteral("AppleLanguages");
+
+    // One row of the table: a stored key, the property that reads it, and the fallback
+    // start-up registers for it (an invalid QVariant: none).
+    struct Declaration {
+        QString key;
+        const char *property;
+        QVariant fallback;
+    };
+    // Every key the application keeps, each once.
+    static const QList<Declaration> &declarations();
 
     explicit AppSettings(Platform::UserDefaults &store, QObject *parent = nullptr);
     // The application's settings, over the standard user defaults; made on first use.
@@ -77,8 +105,7 @@ public:
 
     // The fallbacks start-up registers, one dictionary; a key missing here has none.
     static QVariantMap fallbacks();
-    // Start-up: registers fallbacks() in one call, then the document file-type
-    // switches in a second.
+    // Start-up: registers fallbacks() in one call.
     void registerFallbacks();
     // The store underneath, for what keeps keys of its own there.
     Platform::UserDefaults &store() const { return m_store; }
@@ -119,6 +146,17 @@ public:
     void setToolbarStyle(const QString &style);
     QVariantMap userKeyEquivalents() const; // menu item title → key equivalent text
     void setUserKeyEquivalents(const QVariantMap &equivalents);
+    bool appAllowsImages() const;
+    void setAppAllowsImages(bool on);
+    bool appAllowsVideo() const;
+    void setAppAllowsVideo(bool on);
+    bool appAllowsPDFs() const;
+    void setAppAllowsPDFs(bool on);
+    bool quitAlwaysKeepsWindows() const;
+    void setQuitAlwaysKeepsWindows(bool on);
+    // Empty unless a list of texts is stored; setting an empty list removes the key.
+    QStringList preferredLanguages() const;
+    void setPreferredLanguages(const QStringList &codes);
 
 signals:
     void autoSaveEnabledChanged(bool on);
@@ -139,11 +177,18 @@ signals:
     void versionRetentionDaysChanged(qint64 days);
     void toolbarStyleChanged(const QString &style);
     void userKeyEquivalentsChanged(const QVariantMap &equivalents);
+    void appAllowsImagesChanged(bool on);
+    void appAllowsVideoChanged(bool on);
+    void appAllowsPDFsChanged(bool on);
+    void quitAlwaysKeepsWindowsChanged(bool on);
+    void preferredLanguagesChanged(const QStringList &codes);
 
 private:
     bool flag(const QString &key) const;
     QString text(const QString &key) const;
     qint64 number(const QString &key) const;
+    // The media switches read any stored value as Qt converts it to a Boolean, as they always have.
+    bool mediaSwitch(const QString &key) const;
     // Emits the key's change signal when its value differs from the one last seen.
     void announce(const QString &key);
     // The property of each key: its getter and its change signal.

@@ -7,7 +7,6 @@
 #include "Core/Workspace/TabManager.h"
 
 #include "Markloom/WebViewContext.h"
-#include "Platform/UserDefaults.h"
 #include "ZorvelFiles/FileIndex/FileEvents.h"
 #include "ZorvelFiles/FileIndex/FileIndex.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
@@ -34,11 +33,6 @@ WorkspaceState::WorkspaceState(Dependencies dependencies, QObject *parent)
                 self->applyFileMove(event.oldPath, event.newPath, event.isDir());
         });
     }
-}
-
-Platform::UserDefaults &WorkspaceState::defaults() const
-{
-    return m_settings.store();
 }
 
 WorkspaceState::~WorkspaceState()

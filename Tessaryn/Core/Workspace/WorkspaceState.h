@@ -21,9 +21,6 @@
 namespace Markloom {
 class WebViewContext;
 }
-namespace Platform {
-class UserDefaults;
-}
 
 namespace Tessaryn {
 
@@ -57,7 +54,6 @@ public:
 
     ToastCenter &toasts() { return m_toasts; }
     AppSettings &settings() const { return m_settings; }
-    Platform::UserDefaults &defaults() const; // the settings' store
 
     WindowWorkspaces *workspaces() const { return m_workspaces; }
     void setWorkspaces(WindowWorkspaces *workspaces) { m_workspaces = workspaces; }

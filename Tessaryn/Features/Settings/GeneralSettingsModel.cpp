@@ -8,8 +8,6 @@
 namespace Tessaryn {
 
 namespace {
-const QString appleLanguagesKey = QStringLiteral("AppleLanguages");
-
 // Spelling is the editor's own setting, kept by the settings store.
 const Markloom::Setting<bool> *settingFor(GeneralSettingsModel::Toggle toggle)
 {
@@ -65,27 +63,20 @@ const QList<AppLanguage> &AppLanguage::supported()
     return languages;
 }
 
-QString AppLanguage::selectedCode(const Platform::UserDefaults &defaults)
+QString AppLanguage::selectedCode(const AppSettings &settings)
 {
-    const QVariant stored = defaults.object(appleLanguagesKey);
-    if (stored.typeId() != QMetaType::QStringList && stored.typeId() != QMetaType::QVariantList)
+    const QStringList preferred = settings.preferredLanguages();
+    if (preferred.isEmpty())
         return systemCode();
-    const QVariantList list = stored.toList();
-    if (list.isEmpty() || list.first().typeId() != QMetaType::QString)
-        return systemCode();
-    for (const QVariant &item : list)
-        if (item.typeId() != QMetaType::QString)
-            return systemCode(); // not a list of texts
-    const QString first = list.first().toString();
     for (const AppLanguage &language : supported())
-        if (language.code == first)
-            return first;
+        if (language.code == preferred.first())
+            return preferred.first();
     return systemCode();
 }
 
-QLocale AppLanguage::interfaceLocale(const Platform::UserDefaults &defaults, const QLocale &system)
+QLocale AppLanguage::interfaceLocale(const AppSettings &settings, const QLocale &system)
 {
-    const QString code = selectedCode(defaults);
+    const QString code = selectedCode(settings);
     if (code == systemCode())
         return system;
     return QLocale(QString(code).replace(u'-', u'_'));
@@ -95,7 +86,7 @@ GeneralSettingsModel::GeneralSettingsModel(AppSettings &appSettings, Markloom::S
     : QObject(parent)
     , m_appSettings(appSettings)
     , m_settings(settings)
-    , m_selectedLanguage(AppLanguage::selectedCode(appSettings.store()))
+    , m_selectedLanguage(AppLanguage::selectedCode(appSettings))
 {
     // Settings-store writes land in the same defaults file, so one signal covers both.
     connect(&appSettings.store(), &Platform::UserDefaults::changed, this, &GeneralSettingsModel::changed);
@@ -163,10 +154,7 @@ void GeneralSettingsModel::selectLanguage(const QString &code)
     if (code == m_selectedLanguage)
         return;
     m_selectedLanguage = code;
-    if (code == AppLanguage::systemCode())
-        m_appSettings.store().remove(appleLanguagesKey);
-    else
-        m_appSettings.store().set(appleLanguagesKey, QStringList{code});
+    m_appSettings.setPreferredLanguages(code == AppLanguage::systemCode() ? QStringList() : QStringList{code});
     emit restartAlertRequested();
 }
 

@@ -8,9 +8,6 @@
 namespace Markloom {
 class SettingsStore;
 }
-namespace Platform {
-class UserDefaults;
-}
 
 namespace Tessaryn {
 
@@ -25,11 +22,11 @@ struct AppLanguage {
     static const QList<AppLanguage> &supported();
     // The picker's value standing for "System Default".
     static QString systemCode() { return QStringLiteral("system"); }
-    // The code chosen under "AppleLanguages" when it is one of ours, else "system".
-    static QString selectedCode(const Platform::UserDefaults &defaults);
+    // The first of the preferred languages when it is one of ours, else "system".
+    static QString selectedCode(const AppSettings &settings);
     // The locale whose translations start-up loads: the chosen language, or the
     // system's with "System Default".
-    static QLocale interfaceLocale(const Platform::UserDefaults &defaults, const QLocale &system = QLocale::system());
+    static QLocale interfaceLocale(const AppSettings &settings, const QLocale &system = QLocale::system());
 };
 
 // The general pane's fields over the application's settings (spelling through the settings

@@ -28,19 +28,19 @@ InterfaceLanguage::Catalogues InterfaceLanguage::installedCatalogues()
     return {QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral(":/i18n")};
 }
 
-InterfaceLanguage::Choice InterfaceLanguage::choose(const Platform::UserDefaults &defaults, const QLocale &system,
+InterfaceLanguage::Choice InterfaceLanguage::choose(const AppSettings &settings, const QLocale &system,
                                                     const Catalogues &where)
 {
-    Choice choice{AppLanguage::interfaceLocale(defaults, system), {}};
+    Choice choice{AppLanguage::interfaceLocale(settings, system), {}};
     for (const QString &name : qtCatalogueNames)
         loadInto(choice.translators, choice.locale, name, where.qtDirectory);
     loadInto(choice.translators, choice.locale, appCatalogueName, where.appDirectory);
     return choice;
 }
 
-QLocale InterfaceLanguage::applyAtStartup(QCoreApplication &app, const Platform::UserDefaults &defaults)
+QLocale InterfaceLanguage::applyAtStartup(QCoreApplication &app, const AppSettings &settings)
 {
-    Choice choice = choose(defaults, QLocale::system(), installedCatalogues());
+    Choice choice = choose(settings, QLocale::system(), installedCatalogues());
     QLocale::setDefault(choice.locale);
     for (std::unique_ptr<QTranslator> &translator : choice.translators) {
         QCoreApplication::installTranslator(translator.get());

@@ -9,11 +9,9 @@
 class QCoreApplication;
 class QTranslator;
 
-namespace Platform {
-class UserDefaults;
-}
-
 namespace Tessaryn {
+
+class AppSettings;
 
 // The language a launch runs in: the one chosen in the general pane ("AppleLanguages"),
 // else the system's. It becomes the default locale (numbers, dates, sorting), and Qt's
@@ -37,11 +35,11 @@ public:
         QLocale locale;
         std::vector<std::unique_ptr<QTranslator>> translators;
     };
-    static Choice choose(const Platform::UserDefaults &defaults, const QLocale &system, const Catalogues &where);
+    static Choice choose(const AppSettings &settings, const QLocale &system, const Catalogues &where);
 
     // Makes the stored choice the default locale and installs its translators in the
     // application, which owns them. Returns the locale.
-    static QLocale applyAtStartup(QCoreApplication &app, const Platform::UserDefaults &defaults);
+    static QLocale applyAtStartup(QCoreApplication &app, const AppSettings &settings);
 };
 
 } // namespace Tessaryn

@@ -44,22 +44,22 @@ void FileTypesTests::switchesWidenTheSidebarAndOpenPanel()
 {
     QTemporaryDir dir;
     Platform::UserDefaults defaults(dir.filePath(QStringLiteral("d.json")));
+    const AppSettings settings(defaults);
     // Fallbacks: everything on.
-    QCOMPARE(DocumentFileTypes::openPanelTypes(defaults).size(), 5);
-    QVERIFY(DocumentFileTypes::getFileFilter(defaults).allowedExtensions->contains(QStringLiteral("png")));
+    QCOMPARE(DocumentFileTypes::openPanelTypes(settings).size(), 5);
+    QVERIFY(DocumentFileTypes::getFileFilter(settings).allowedExtensions->contains(QStringLiteral("png")));
 
-    defaults.set(DocumentFileTypes::allowsImagesKey(), false);
-    defaults.set(DocumentFileTypes::allowsVideoKey(), false);
-    defaults.set(DocumentFileTypes::allowsPDFsKey(), false);
-    const auto types = DocumentFileTypes::openPanelTypes(defaults);
+    defaults.set(QStringLiteral("labs.appAllowsImages"), false);
+    defaults.set(QStringLiteral("labs.appAllowsVideo"), false);
+    defaults.set(QStringLiteral("labs.appAllowsPDFs"), false);
+    const auto types = DocumentFileTypes::openPanelTypes(settings);
     QCOMPARE(types.size(), 2);
     QCOMPARE(types.at(0).mimeType, QStringLiteral("text/markdown"));
     QCOMPARE(types.at(1).mimeType, QStringLiteral("text/plain"));
-    const Zorvel::FileFilter filter = DocumentFileTypes::getFileFilter(defaults);
+    const Zorvel::FileFilter filter = DocumentFileTypes::getFileFilter(settings);
     QVERIFY(filter.hidesHidden);
     QCOMPARE(*filter.allowedExtensions, DocumentFileTypes::editable());
     QVERIFY(filter.excludeRules.isEmpty());
-    QCOMPARE(DocumentFileTypes::registeredDefaults().size(), 3);
 }
 
 void FileTypesTests::soundAndVideoByType_data()
@@ -91,9 +91,10 @@ void FileTypesTests::soundAndVideoByType()
 
     QTemporaryDir dir;
     Platform::UserDefaults defaults(dir.filePath(QStringLiteral("d.json")));
-    defaults.set(DocumentFileTypes::allowsImagesKey(), false);
-    QCOMPARE(DocumentFileTypes::getFileFilter(defaults).includes(name, false), audiovisual);
-    const QList<OpenPanelType> types = DocumentFileTypes::openPanelTypes(defaults);
+    const AppSettings settings(defaults);
+    defaults.set(QStringLiteral("labs.appAllowsImages"), false);
+    QCOMPARE(DocumentFileTypes::getFileFilter(settings).includes(name, false), audiovisual);
+    const QList<OpenPanelType> types = DocumentFileTypes::openPanelTypes(settings);
     const auto video = std::find_if(types.cbegin(), types.cend(),
                                     [](const OpenPanelType &type) { return type.mimeType == QLatin1String("video/*"); });
     QVERIFY(video != types.cend());

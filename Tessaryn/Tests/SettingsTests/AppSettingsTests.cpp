@@ -57,6 +57,13 @@ void AppSettingsTests::valuesAndSignals_data()
     QTest::newRow("toolbarStyle") << "toolbarStyle" << "toolbarStyle" << QVariant(QString()) << QVariant("unifiedCompact");
     QTest::newRow("userKeyEquivalents") << "userKeyEquivalents" << "NSUserKeyEquivalents" << QVariant(QVariantMap())
                                         << QVariant(QVariantMap{{"Split Right", "@~e"}});
+    QTest::newRow("appAllowsImages") << "appAllowsImages" << "labs.appAllowsImages" << QVariant(true) << QVariant(false);
+    QTest::newRow("appAllowsVideo") << "appAllowsVideo" << "labs.appAllowsVideo" << QVariant(true) << QVariant(false);
+    QTest::newRow("appAllowsPDFs") << "appAllowsPDFs" << "labs.appAllowsPDFs" << QVariant(true) << QVariant(false);
+    QTest::newRow("quitAlwaysKeepsWindows") << "quitAlwaysKeepsWindows" << "NSQuitAlwaysKeepsWindows" << QVariant(false)
+                                            << QVariant(true);
+    QTest::newRow("preferredLanguages") << "preferredLanguages" << "AppleLanguages" << QVariant(QStringList())
+                                        << QVariant(QStringList{"de"});
 }
 
 void AppSettingsTests::valuesAndSignals()
@@ -72,7 +79,9 @@ void AppSettingsTests::valuesAndSignals()
     // Nothing stored and nothing registered: the fallback.
     QCOMPARE(meta.read(&rig.settings), fallback);
     // The keys start-up registers carry the same fallback in the table.
-    const bool registered = property != "toolbarStyle" && property != "userKeyEquivalents";
+    const bool registered =
+        property != "toolbarStyle" && property != "userKeyEquivalents" && property != "quitAlwaysKeepsWindows"
+        && property != "preferredLanguages";
     QCOMPARE(AppSettings::fallbacks().value(key), registered ? fallback : QVariant());
 
     // A write stores the key's own type and is announced once.
@@ -98,15 +107,37 @@ void AppSettingsTests::registrationMatchesTheGetters()
 {
     SettingsRig rig;
     rig.settings.registerFallbacks();
-    QCOMPARE(AppSettings::fallbacks().size(), 16);
+    QCOMPARE(AppSettings::fallbacks().size(), 19);
     const QVariantMap fallbacks = AppSettings::fallbacks();
     for (auto it = fallbacks.cbegin(); it != fallbacks.cend(); ++it) {
         QVERIFY2(!rig.store.hasStoredValue(it.key()), qPrintable(it.key()));
         QCOMPARE(rig.store.object(it.key()), it.value());
     }
-    // The file-type switches come in their own registration, after the table.
+    // The file-type switches are registered with the rest.
     for (const QString &key : QStringList{"labs.appAllowsImages", "labs.appAllowsVideo", "labs.appAllowsPDFs"})
         QCOMPARE(rig.store.object(key), QVariant(true));
     // Registering writes nothing to the file.
     QVERIFY(rig.elsewhere.storedKeys().isEmpty());
+}
+
+// A key the table names twice, a row naming no property, or a property without a row
+// would leave a setting without its one reader and signal.
+void AppSettingsTests::tableDeclaresEveryKeyOnce()
+{
+    QSet<QString> keys;
+    QSet<QByteArray> properties;
+    for (const AppSettings::Declaration &row : AppSettings::declarations()) {
+        QVERIFY2(!keys.contains(row.key), qPrintable(row.key));
+        keys.insert(row.key);
+        const QMetaProperty meta = propertyNamed(QString::fromLatin1(row.property));
+        QVERIFY2(meta.isValid() && meta.hasNotifySignal(), row.property);
+        QVERIFY2(!properties.contains(row.property), row.property);
+        properties.insert(row.property);
+        // The fallback has the type the property answers.
+        if (row.fallback.isValid())
+            QVERIFY2(row.fallback.metaType() == meta.metaType(), row.property);
+    }
+    const QMetaObject &meta = AppSettings::staticMetaObject;
+    for (int index = meta.propertyOffset(); index < meta.propertyCount(); ++index)
+        QVERIFY2(properties.contains(meta.property(index).name()), meta.property(index).name());
 }

@@ -137,10 +137,10 @@ void GeneralSettingsTests::languageChoice()
              {QStringList{"zh-Hant", "en"}, "zh-Hant"},
              {QStringList{"DE"}, "system"}}) {
         rig.defaults.set("AppleLanguages", stored);
-        QCOMPARE(AppLanguage::selectedCode(rig.defaults), shown);
+        QCOMPARE(AppLanguage::selectedCode(rig.appSettings), shown);
     }
     rig.defaults.remove("AppleLanguages");
-    QCOMPARE(AppLanguage::interfaceLocale(rig.defaults), QLocale::system());
+    QCOMPARE(AppLanguage::interfaceLocale(rig.appSettings), QLocale::system());
 
     int restarts = 0;
     GeneralSettingsView view(rig.appSettings, rig.settings, [&] { ++restarts; });
@@ -149,7 +149,7 @@ void GeneralSettingsTests::languageChoice()
     QCOMPARE(picker->count(), 19);
     picker->activated(picker->findText("Deutsch"));
     QCOMPARE(rig.reader.stringList("AppleLanguages"), QStringList{"de"});
-    QCOMPARE(AppLanguage::interfaceLocale(rig.reader).language(), QLocale::German);
+    QCOMPARE(AppLanguage::interfaceLocale(AppSettings(rig.reader)).language(), QLocale::German);
     QVERIFY(view.restartAlert());
     QCOMPARE(view.restartAlert()->text(), "Restart Required");
     QCOMPARE(view.restartAlert()->informativeText(), "The language change will take effect after restarting Tessaryn.");
@@ -199,7 +199,7 @@ void GeneralSettingsTests::startupLanguage()
     QVERIFY(QFile::copy(qtDirectory + "/qtbase_de.qm", appDirectory.filePath("tessaryn_de.qm")));
 
     const InterfaceLanguage::Choice choice =
-        InterfaceLanguage::choose(rig.defaults, QLocale(QLocale::French, QLocale::France), {qtDirectory, appDirectory.path()});
+        InterfaceLanguage::choose(rig.appSettings, QLocale(QLocale::French, QLocale::France), {qtDirectory, appDirectory.path()});
     QCOMPARE(choice.locale.name(), locale);
     QStringList loaded;
     for (const auto &translator : choice.translators)

@@ -50,4 +50,5 @@ private slots:
     void valuesAndSignals_data();
     void valuesAndSignals();
     void registrationMatchesTheGetters();
+    void tableDeclaresEveryKeyOnce();
 };

@@ -134,10 +134,10 @@ void StartupTests::quitKeepsWindowsIsWrittenFalse()
 {
     QTemporaryDir folder;
     RecordingEnvironment environment(folder.filePath(QStringLiteral("defaults.json")));
-    environment.store.set(QLatin1String(TessarynApp::quitAlwaysKeepsWindowsKey), true);
+    environment.store.set(AppSettings::quitAlwaysKeepsWindowsKey, true);
     TessarynApp app(environment);
-    QVERIFY(environment.store.hasStoredValue(QLatin1String(TessarynApp::quitAlwaysKeepsWindowsKey)));
-    QCOMPARE(environment.store.object(QLatin1String(TessarynApp::quitAlwaysKeepsWindowsKey)), QVariant(false));
+    QVERIFY(environment.store.hasStoredValue(AppSettings::quitAlwaysKeepsWindowsKey));
+    QCOMPARE(environment.store.object(AppSettings::quitAlwaysKeepsWindowsKey), QVariant(false));
 }
 
 void StartupTests::fileFilterFollowsStoredSwitches()

@@ -2,6 +2,7 @@
 
 #include "Markloom/BasePlugin.h"
 #include "Markloom/Outline/HeadingItem.h"
+#include "Markloom/Settings/Setting.h"
 
 #include "Platform/UserDefaults.h"
 
@@ -22,6 +23,14 @@ class OutlinePlugin : public BasePlugin {
     Q_PROPERTY(qint64 topVisiblePosition READ topVisiblePosition NOTIFY topVisiblePositionChanged)
 public:
     static constexpr char followsCursorKey[] = "outlineFollowsCursor";
+    // Whether caret moves set the reader's place. The fallback is the one the
+    // application registers; the plugin reads the store as it answers, so on a store
+    // where nothing is registered the setting reads off.
+    static const Setting<bool> &followsCursor()
+    {
+        static const Setting<bool> setting(QLatin1String(followsCursorKey), true);
+        return setting;
+    }
 
     struct HeadingsChanged {
         static constexpr char type[] = "headingsChange";

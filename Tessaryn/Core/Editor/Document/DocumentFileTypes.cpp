@@ -1,7 +1,7 @@
 #include "Core/Editor/Document/DocumentFileTypes.h"
 
 #include "Core/Models/DraftAddress.h"
-#include "Platform/UserDefaults.h"
+#include "Core/Settings/AppSettings.h"
 #include "ZorvelFiles/PathUtils.h"
 
 #include <QMimeDatabase>
@@ -17,12 +17,6 @@ QSet<QString> setOf(std::initializer_list<const char *> names)
     for (const char *name : names)
         set.insert(QString::fromLatin1(name));
     return set;
-}
-
-bool switchIsOn(const Platform::UserDefaults &defaults, const QString &key)
-{
-    const QVariant value = defaults.object(key);
-    return value.isValid() ? value.toBool() : true;
 }
 
 QStringList patternsFor(const QSet<QString> &extensions)
@@ -104,11 +98,6 @@ const QSet<QString> &DocumentFileTypes::pdf()
     return set;
 }
 
-QVariantMap DocumentFileTypes::registeredDefaults()
-{
-    return {{allowsImagesKey(), true}, {allowsVideoKey(), true}, {allowsPDFsKey(), true}};
-}
-
 bool DocumentFileTypes::isEditable(const QUrl &url)
 {
     if (!url.isLocalFile())
@@ -134,29 +123,29 @@ bool DocumentFileTypes::opensInApp(const QUrl &url)
     return images().contains(extension) || video().contains(extension) || pdf().contains(extension);
 }
 
-QList<OpenPanelType> DocumentFileTypes::openPanelTypes(const Platform::UserDefaults &defaults)
+QList<OpenPanelType> DocumentFileTypes::openPanelTypes(const AppSettings &settings)
 {
     QList<OpenPanelType> types{
         {QStringLiteral("text/markdown"), {QStringLiteral("*.md"), QStringLiteral("*.markdown"), QStringLiteral("*.mdx")}},
         {QStringLiteral("text/plain"), {QStringLiteral("*.txt"), QStringLiteral("*.text")}},
     };
-    if (switchIsOn(defaults, allowsImagesKey()))
+    if (settings.appAllowsImages())
         types.append({QStringLiteral("image/*"), patternsFor(images())});
-    if (switchIsOn(defaults, allowsVideoKey()))
+    if (settings.appAllowsVideo())
         types.append({QStringLiteral("video/*"), patternsFor(video())});
-    if (switchIsOn(defaults, allowsPDFsKey()))
+    if (settings.appAllowsPDFs())
         types.append({QStringLiteral("application/pdf"), patternsFor(pdf())});
     return types;
 }
 
-Zorvel::FileFilter DocumentFileTypes::getFileFilter(const Platform::UserDefaults &defaults)
+Zorvel::FileFilter DocumentFileTypes::getFileFilter(const AppSettings &settings)
 {
     QSet<QString> allowed = editable();
-    if (switchIsOn(defaults, allowsImagesKey()))
+    if (settings.appAllowsImages())
         allowed.unite(images());
-    if (switchIsOn(defaults, allowsVideoKey()))
+    if (settings.appAllowsVideo())
         allowed.unite(video());
-    if (switchIsOn(defaults, allowsPDFsKey()))
+    if (settings.appAllowsPDFs())
         allowed.unite(pdf());
     return Zorvel::FileFilter(allowed, true);
 }

@@ -7,13 +7,10 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QVariantMap>
-
-namespace Platform {
-class UserDefaults;
-}
 
 namespace Tessaryn {
+
+class AppSettings;
 
 // One entry of the Open panel's type list: a MIME type with the file patterns it stands for.
 struct OpenPanelType {
@@ -35,12 +32,6 @@ public:
     static const QSet<QString> &video();
     static const QSet<QString> &pdf();
 
-    static QString allowsImagesKey() { return QStringLiteral("labs.appAllowsImages"); }
-    static QString allowsVideoKey() { return QStringLiteral("labs.appAllowsVideo"); }
-    static QString allowsPDFsKey() { return QStringLiteral("labs.appAllowsPDFs"); }
-    // The fallbacks of the three switches (all on), registered at start-up.
-    static QVariantMap registeredDefaults();
-
     // Markdown and text files, files without an extension and files whose extension
     // the type registry does not know; the draft address; never a folder.
     static bool isEditable(const QUrl &url);
@@ -48,11 +39,12 @@ public:
     static bool opensInApp(const QUrl &url);
     // Whether a file of that name is sound or video: its extension is in video().
     static bool isAudiovisual(const QString &fileName);
-    // Markdown, plain text, then images, audio/video and PDF as their switches allow.
-    static QList<OpenPanelType> openPanelTypes(const Platform::UserDefaults &defaults);
+    // Markdown, plain text, then images, audio/video and PDF as their switches
+    // (AppSettings' appAllows…) allow.
+    static QList<OpenPanelType> openPanelTypes(const AppSettings &settings);
     // The sidebar's filter: hidden entries left out, editable extensions plus the
     // switched-on media kinds.
-    static Zorvel::FileFilter getFileFilter(const Platform::UserDefaults &defaults);
+    static Zorvel::FileFilter getFileFilter(const AppSettings &settings);
 };
 
 } // namespace Tessaryn
