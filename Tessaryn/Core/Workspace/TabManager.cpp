@@ -128,6 +128,7 @@ PanorelController &TabManager::controller(const QUuid &space)
     auto controller = std::make_unique<PanorelController>(makeConfiguration(),
                                                           m_windowSessionStore->engineStore(m_windowID, space));
     controller->setDelegate(this);
+    listenTo(*controller);
 
     const QPointer<TabManager> self(this);
     auto claim = [self](const PanorelController::PaneFileURLDropRequest &request, bool handle) {

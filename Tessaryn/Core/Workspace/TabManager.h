@@ -31,10 +31,10 @@ namespace Tessaryn {
 class WorkspaceState;
 
 // Binds one window's workspaces to the tab and split engine: one controller per
-// workspace the window has shown, persisted per (window, workspace); the delegate of
-// all of them, tying every tab to its editor context and document in the window
-// state. Opens files and drafts, switches and drops workspaces, keeps the sidebar
-// selection with the focused tab. GUI thread only.
+// workspace the window has shown, persisted per (window, workspace); it answers their
+// questions (their delegate) and follows their announcements, tying every tab to its
+// editor context and document in the window state. Opens files and drafts, switches
+// and drops workspaces, keeps the sidebar selection with the focused tab. GUI thread only.
 class TabManager : public QObject, public Panorel::PanorelDelegate {
     Q_OBJECT
 public:
@@ -101,21 +101,9 @@ public:
     static std::optional<QString> title(const QUrl &url);
     static QString iconForURL(const QUrl &url);
 
-    // --- Engine callbacks ----------------------------------------------------------
+    // --- Engine questions ----------------------------------------------------------
     bool splitTabBarShouldUnmountTab(Panorel::PanorelController *, const Panorel::PaneID &, const Panorel::Tab &) override;
     void splitTabBarSettleTab(Panorel::PanorelController *, const Panorel::Tab &, std::function<void(bool)> completion) override;
-    void splitTabBarWillUnmountTab(Panorel::PanorelController *, const Panorel::PaneID &, const Panorel::Tab &) override;
-    void splitTabBarWillMountTab(Panorel::PanorelController *, const Panorel::PaneID &, const Panorel::Tab &) override;
-    void splitTabBarDidNavigateWithinDocument(Panorel::PanorelController *, const Panorel::PaneID &, const Panorel::Tab &) override;
-    void splitTabBarDidCreateTab(Panorel::PanorelController *, const Panorel::Tab &, const Panorel::PaneID &) override;
-    void splitTabBarDidCloseTab(Panorel::PanorelController *, const Panorel::TabID &, const Panorel::PaneID &) override;
-    void splitTabBarWillDeselectTab(Panorel::PanorelController *, const Panorel::Tab &, const Panorel::PaneID &) override;
-    void splitTabBarDidSelectTab(Panorel::PanorelController *, const Panorel::Tab &, const Panorel::PaneID &) override;
-    void splitTabBarWillMoveTab(Panorel::PanorelController *, const Panorel::Tab &, const Panorel::PaneID &, const Panorel::PaneID &) override;
-    void splitTabBarDidFocusPane(Panorel::PanorelController *, const Panorel::PaneID &) override;
-    void splitTabBarDidRequestNewTab(Panorel::PanorelController *, const QString &, const Panorel::PaneID &) override;
-    void splitTabBarDidDropFileURLs(Panorel::PanorelController *, const QList<QUrl> &, const Panorel::PaneID &,
-                                    Panorel::DropZone, qint64 atIndex) override;
 
 signals:
     void activeSpaceIDChanged();
@@ -132,6 +120,16 @@ signals:
 
 private:
     Panorel::PanorelConfiguration makeConfiguration() const;
+    // What the manager does when a controller announces a change.
+    void listenTo(Panorel::PanorelController &controller);
+    void tabWillShow(Panorel::PanorelController &controller, const Panorel::Tab &tab);
+    void tabWillHide(const Panorel::Tab &tab);
+    void tabMovedWithinDocument(Panorel::PanorelController &controller, const Panorel::Tab &tab);
+    void tabClosed(Panorel::PanorelController &controller, const Panorel::TabID &id);
+    void focusChanged(Panorel::PanorelController &controller, const std::optional<Panorel::PaneID> &pane);
+    void openNewTab(Panorel::PanorelController &controller, const Panorel::PaneID &pane);
+    void openDroppedFiles(Panorel::PanorelController &controller, const QList<QUrl> &urls, const Panorel::PaneID &pane,
+                          Panorel::DropZone zone, qint64 atIndex);
     bool isActive(const Panorel::PanorelController *controller) const;
     void syncSidebarSelection();
     Markloom::WebViewContext *dropProvider(const Panorel::PaneID &pane) const;

@@ -1,5 +1,6 @@
-// The tab manager's answers to the tab and split engine: every tab is tied to its
-// editor context and document in the window state.
+// The tab manager's answers to the tab and split engine and what it does on the
+// engine's announcements: every tab is tied to its editor context and document in the
+// window state.
 #include "Core/Workspace/TabManager.h"
 
 #include "Core/Editor/Document/DocumentFileTypes.h"
@@ -53,15 +54,50 @@ void TabManager::splitTabBarSettleTab(PanorelController *, const Tab &tab, std::
     manager->saveOrPrompt([manager, completion = std::move(completion)](bool settled) { completion(settled); });
 }
 
-void TabManager::splitTabBarWillUnmountTab(PanorelController *, const PaneID &, const Tab &tab)
+void TabManager::listenTo(PanorelController &controller)
+{
+    PanorelController *engine = &controller;
+    connect(engine, &PanorelController::tabAdded, this,
+            [this](const Tab &tab, const PaneID &) { m_workspaceState->makeWebViewContext(tab.id, tab.url); });
+    connect(engine, &PanorelController::tabRemoved, this,
+            [this, engine](const TabID &id, const PaneID &) { tabClosed(*engine, id); });
+    connect(engine, &PanorelController::tabAboutToUnmount, this,
+            [this](const Tab &tab, const PaneID &) { tabWillHide(tab); });
+    connect(engine, &PanorelController::tabAboutToMount, this,
+            [this, engine](const Tab &tab, const PaneID &) { tabWillShow(*engine, tab); });
+    connect(engine, &PanorelController::tabNavigatedWithinDocument, this,
+            [this, engine](const Tab &tab, const PaneID &) { tabMovedWithinDocument(*engine, tab); });
+    // A tab that stops being shown, or leaves for another pane, saves its edits first.
+    const auto autoSave = [this](const Tab &tab) {
+        if (const auto manager = m_workspaceState->documentManager(tab.id))
+            manager->autoSaveIfNeeded();
+    };
+    connect(engine, &PanorelController::tabAboutToBeDeselected, this,
+            [autoSave](const Tab &tab, const PaneID &) { autoSave(tab); });
+    connect(engine, &PanorelController::tabAboutToMove, this,
+            [autoSave](const Tab &tab, const PaneID &, const PaneID &) { autoSave(tab); });
+    connect(engine, &PanorelController::tabSelected, this,
+            [this, engine](const Tab &, const PaneID &) { focusChanged(*engine, std::nullopt); });
+    connect(engine, &PanorelController::paneFocused, this,
+            [this, engine](const PaneID &pane) { focusChanged(*engine, pane); });
+    connect(engine, &PanorelController::newTabRequested, this,
+            [this, engine](const QString &, const PaneID &pane) { openNewTab(*engine, pane); });
+    connect(engine, &PanorelController::fileURLsDropped, this,
+            [this, engine](const QList<QUrl> &urls, const PaneID &pane, DropZone zone, qint64 atIndex) {
+                openDroppedFiles(*engine, urls, pane, zone, atIndex);
+            });
+}
+
+void TabManager::tabWillHide(const Tab &tab)
 {
     const auto manager = m_workspaceState->documentManager(tab.id);
     if (manager && !manager->hasUnsavedChanges())
         manager->setReadOnly(true);
 }
 
-void TabManager::splitTabBarWillMountTab(PanorelController *controller, const PaneID &, const Tab &tab)
+void TabManager::tabWillShow(PanorelController &engine, const Tab &tab)
 {
+    PanorelController *controller = &engine;
     const QUrl address = tab.url.value_or(emptyTabURL());
     PanorelController::TabUpdate update;
     update.title = title(address);
@@ -76,7 +112,7 @@ void TabManager::splitTabBarWillMountTab(PanorelController *controller, const Pa
     const auto manager = m_workspaceState->documentManager(tab.id);
     if (!manager)
         return;
-    // The load runs after the callback and only while the tab still shows what it showed here.
+    // The load runs after the announcement and only while the tab still shows what it showed here.
     const QPointer<PanorelController> guard(controller);
     const std::optional<QUrl> captured = tab.url;
     QTimer::singleShot(0, controller, [guard, id = tab.id, captured, address, manager] {
@@ -94,7 +130,7 @@ void TabManager::splitTabBarWillMountTab(PanorelController *controller, const Pa
     });
 }
 
-void TabManager::splitTabBarDidNavigateWithinDocument(PanorelController *controller, const PaneID &, const Tab &tab)
+void TabManager::tabMovedWithinDocument(PanorelController &controller, const Tab &tab)
 {
     if (!tab.url || !DocumentFileTypes::isEditable(*tab.url))
         return;
@@ -102,67 +138,46 @@ void TabManager::splitTabBarDidNavigateWithinDocument(PanorelController *control
     const auto manager = m_workspaceState->documentManager(tab.id);
     if (!manager)
         return;
-    const QPointer<PanorelController> guard(controller);
-    QTimer::singleShot(0, controller, [guard, id = tab.id, url = *tab.url, manager] {
+    const QPointer<PanorelController> guard(&controller);
+    QTimer::singleShot(0, &controller, [guard, id = tab.id, url = *tab.url, manager] {
         if (guard && guard->url(id) == url)
             manager->openDocument(url, [manager](const auto &) {});
     });
 }
 
-void TabManager::splitTabBarDidCreateTab(PanorelController *, const Tab &tab, const PaneID &)
-{
-    m_workspaceState->makeWebViewContext(tab.id, tab.url);
-}
-
-void TabManager::splitTabBarDidCloseTab(PanorelController *controller, const TabID &id, const PaneID &)
+void TabManager::tabClosed(PanorelController &controller, const TabID &id)
 {
     // The context stays alive (out of the window's list) until the close-time save is over.
     m_workspaceState->removeContext(id, true);
-    if (isActive(controller)) {
-        const std::optional<PaneID> pane = controller->focusedPaneId();
-        if (pane && !controller->selectedTab(*pane))
+    if (isActive(&controller)) {
+        const std::optional<PaneID> pane = controller.focusedPaneId();
+        if (pane && !controller.selectedTab(*pane))
             syncSidebarSelection();
     }
 }
 
-void TabManager::splitTabBarWillDeselectTab(PanorelController *, const Tab &tab, const PaneID &)
+void TabManager::focusChanged(PanorelController &controller, const std::optional<PaneID> &pane)
 {
-    if (const auto manager = m_workspaceState->documentManager(tab.id))
-        manager->autoSaveIfNeeded();
-}
-
-void TabManager::splitTabBarDidSelectTab(PanorelController *controller, const Tab &, const PaneID &)
-{
-    if (isActive(controller))
+    // A focused pane without a tab leaves the sidebar as it is.
+    if (isActive(&controller) && (!pane || controller.selectedTab(*pane)))
         syncSidebarSelection();
 }
 
-void TabManager::splitTabBarWillMoveTab(PanorelController *, const Tab &tab, const PaneID &, const PaneID &)
-{
-    if (const auto manager = m_workspaceState->documentManager(tab.id))
-        manager->autoSaveIfNeeded();
-}
-
-void TabManager::splitTabBarDidFocusPane(PanorelController *controller, const PaneID &pane)
-{
-    if (isActive(controller) && controller->selectedTab(pane))
-        syncSidebarSelection();
-}
-
-void TabManager::splitTabBarDidRequestNewTab(PanorelController *controller, const QString &, const PaneID &pane)
+void TabManager::openNewTab(PanorelController &controller, const PaneID &pane)
 {
     PanorelController::TabParameters parameters;
     parameters.title = *title(emptyTabURL());
     parameters.icon = QStringLiteral("doc");
     parameters.url = emptyTabURL();
     parameters.inPane = pane;
-    if (controller->createTab(parameters))
-        recordOpen(emptyTabURL(), *controller);
+    if (controller.createTab(parameters))
+        recordOpen(emptyTabURL(), controller);
 }
 
-void TabManager::splitTabBarDidDropFileURLs(PanorelController *controller, const QList<QUrl> &droppedURLs,
-                                            const PaneID &pane, DropZone zone, qint64 atIndex)
+void TabManager::openDroppedFiles(PanorelController &engine, const QList<QUrl> &droppedURLs, const PaneID &pane,
+                                  DropZone zone, qint64 atIndex)
 {
+    PanorelController *controller = &engine;
     if (droppedURLs.isEmpty())
         return;
     const QList<QUrl> urls = markingFolders(droppedURLs);

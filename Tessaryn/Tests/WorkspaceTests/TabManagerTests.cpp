@@ -95,7 +95,7 @@ void TabManagerTests::fileDropsPerZone()
     f.addTab(fileURL("/w/two.md"));
     const auto pane = *f.active().focusedPaneId();
     const QList<QUrl> dropped{fileURL("/w/x.md"), fileURL("/w/y.md"), fileURL("/w/z.md")};
-    f.manager->splitTabBarDidDropFileURLs(&f.active(), dropped, pane, DropZone(zone), index);
+    Q_EMIT f.active().fileURLsDropped(dropped, pane, DropZone(zone), index);
 
     const auto paneIds = f.active().allPaneIds();
     QCOMPARE(paneIds.size(), panes);
@@ -111,7 +111,7 @@ void TabManagerTests::fileDropsPerZone()
         QCOMPARE(f.urls(pane).size(), 2);
     }
     QCOMPARE(f.bookmarked.size(), 3);
-    f.manager->splitTabBarDidDropFileURLs(&f.active(), {}, pane, DropZone(zone), index);
+    Q_EMIT f.active().fileURLsDropped({}, pane, DropZone(zone), index);
     QCOMPARE(f.active().allTabs().size(), 5);
 }
 
@@ -134,8 +134,8 @@ void TabManagerTests::droppedFolderOpensInTheViewer()
     WorkspaceFixture f;
     f.addTab(fileURL("/w/one.md"));
     const auto pane = *f.active().focusedPaneId();
-    f.manager->splitTabBarDidDropFileURLs(&f.active(), {fileURL(folder), fileURL(file)}, pane, DropZone(zone),
-                                          PanorelDelegate::noDropIndex);
+    Q_EMIT f.active().fileURLsDropped({fileURL(folder), fileURL(file)}, pane, DropZone(zone),
+                                      PanorelDelegate::noDropIndex);
 
     QMap<QUrl, TabContentKind> shown;
     for (const auto &tab : f.active().allTabs())
@@ -227,7 +227,7 @@ void TabManagerTests::closeWaitsForTheUsersAnswer()
     // A document without unsaved changes is made read-only as it unmounts.
     WorkspaceFixture g;
     const auto clean = g.addTab(fileURL("/w/clean.md"));
-    g.manager->splitTabBarWillUnmountTab(&g.active(), *g.active().focusedPaneId(), *g.active().tab(clean));
+    Q_EMIT g.active().tabAboutToUnmount(*g.active().tab(clean), *g.active().focusedPaneId());
     QVERIFY(g.document(clean).isReadOnly());
 }
 

@@ -30,6 +30,57 @@ struct TwoPanes : Area
     PaneID left, right;
 };
 
+// The controller's announcements of tabs, panes and structure, one line each, in the
+// order they come; tabs by title (as they were added), the two panes as "left" and
+// "right", any other as "new".
+struct Announcements
+{
+    explicit Announcements(TwoPanes &panes)
+    {
+        PanorelController &controller = panes.controller;
+        for (const Tab &tab : controller.allTabs())
+            names.insert(tab.id.uuid(), tab.title);
+        const auto tabName = [this](const TabID &id) { return names.value(id.uuid(), QStringLiteral("?")); };
+        const PaneID left = panes.left;
+        const PaneID right = panes.right;
+        const auto shortPane = [left, right](const PaneID &pane) {
+            return pane == left ? QStringLiteral("left") : pane == right ? QStringLiteral("right") : QStringLiteral("new");
+        };
+        QObject::connect(&controller, &PanorelController::tabAdded, [this, shortPane](const Tab &tab, const PaneID &pane) {
+            names.insert(tab.id.uuid(), tab.title);
+            lines << QStringLiteral("added(%1,%2)").arg(tab.title, shortPane(pane));
+        });
+        QObject::connect(&controller, &PanorelController::tabRemoved, [this, tabName, shortPane](const TabID &tab, const PaneID &pane) {
+            lines << QStringLiteral("removed(%1,%2)").arg(tabName(tab), shortPane(pane));
+        });
+        QObject::connect(&controller, &PanorelController::tabMoved,
+                         [this, tabName, shortPane](const Tab &tab, const PaneID &from, const PaneID &to) {
+                             lines << QStringLiteral("moved(%1,%2,%3)").arg(tabName(tab.id), shortPane(from), shortPane(to));
+                         });
+        QObject::connect(&controller, &PanorelController::tabURLChanged,
+                         [this, tabName](const TabID &tab, const std::optional<QUrl> &url) {
+                             lines << QStringLiteral("url(%1,%2)").arg(tabName(tab), url ? url->path() : QStringLiteral("none"));
+                         });
+        QObject::connect(&controller, &PanorelController::tabTitleChanged, [this, tabName](const TabID &tab, const QString &title) {
+            lines << QStringLiteral("title(%1,%2)").arg(tabName(tab), title);
+        });
+        QObject::connect(&controller, &PanorelController::tabSelected, [this, tabName, shortPane](const Tab &tab, const PaneID &pane) {
+            lines << QStringLiteral("selected(%1,%2)").arg(tabName(tab.id), shortPane(pane));
+        });
+        QObject::connect(&controller, &PanorelController::paneFocused,
+                         [this, shortPane](const PaneID &pane) { lines << QStringLiteral("focused(%1)").arg(shortPane(pane)); });
+        QObject::connect(&controller, &PanorelController::paneSplit,
+                         [this, shortPane](const PaneID &pane, const PaneID &newPane, SplitOrientation) {
+                             lines << QStringLiteral("split(%1,%2)").arg(shortPane(pane), shortPane(newPane));
+                         });
+        QObject::connect(&controller, &PanorelController::paneClosed,
+                         [this, shortPane](const PaneID &pane) { lines << QStringLiteral("closed(%1)").arg(shortPane(pane)); });
+        QObject::connect(&controller, &PanorelController::structureChanged, [this] { lines << QStringLiteral("structure"); });
+    }
+    QHash<QUuid, QString> names;
+    QStringList lines;
+};
+
 } // namespace
 
 void ControllerTests::constructionAndQueries()
@@ -86,7 +137,7 @@ void ControllerTests::delegateIsHeldWithoutOwnership()
         RecordingDelegate delegate(log);
         controller.setDelegate(&delegate);
         controller.createTab(tabNamed("A", "/a.md"));
-        QVERIFY(!log.matching("didCreateTab").isEmpty());
+        QVERIFY(!log.matching("shouldCreateTab").isEmpty());
     }
     // The destroyed delegate detached itself: the controller sees none and calls nothing.
     QCOMPARE(controller.delegate(), nullptr);
@@ -551,4 +602,100 @@ void ControllerTests::focusZoomAndDividers()
 
     panes.controller.setContainerFrame(QRectF(0, 0, 800, 600));
     QCOMPARE(internals(panes.controller).internalController->containerFrame(), QRectF(0, 0, 800, 600));
+}
+
+void ControllerTests::announcesWhatHappenedInOrder_data()
+{
+    // Two panes: "left" holds A (/a.md), "right" holds B and is focused.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("add") << "add" << QStringList{"added(C,right)", "selected(C,right)"};
+    QTest::newRow("close the last tab of a pane")
+        << "closeB" << QStringList{"removed(B,right)", "structure", "closed(right)", "focused(left)"};
+    QTest::newRow("move to the other pane")
+        << "moveA" << QStringList{"moved(A,left,right)", "structure", "closed(left)"};
+    QTest::newRow("navigate") << "navigateA" << QStringList{"url(A,/b.md)"};
+    QTest::newRow("retitle") << "retitleA" << QStringList{"title(A,Apple)"};
+    QTest::newRow("focus a pane") << "focusLeft" << QStringList{"focused(left)"};
+    QTest::newRow("select a tab of another pane") << "selectA" << QStringList{"selected(A,left)"};
+    QTest::newRow("split") << "split" << QStringList{"structure", "split(right,new)", "added(C,new)", "focused(new)"};
+    QTest::newRow("zoom and unzoom") << "zoom" << QStringList{"structure", "structure"};
+    QTest::newRow("file moved on disk") << "fileMoved" << QStringList{"url(A,/z.md)", "title(A,z.md)"};
+}
+
+void ControllerTests::announcesWhatHappenedInOrder()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, expected);
+    TwoPanes panes;
+    Announcements heard(panes);
+    PanorelController &c = panes.controller;
+    if (command == "add") {
+        c.createTab(tabNamed("C", "/c.md"));
+    } else if (command == "closeB") {
+        QVERIFY(c.closeTab(panes.b));
+    } else if (command == "moveA") {
+        QVERIFY(c.moveTab(panes.a, panes.right));
+    } else if (command == "navigateA") {
+        QVERIFY(c.navigate(panes.a, fileUrl("/b.md")));
+    } else if (command == "retitleA") {
+        PanorelController::TabUpdate update;
+        update.title = QStringLiteral("Apple");
+        update.isDirty = true; // a change that is no title or address is not announced as one
+        c.updateTab(panes.a, update);
+        c.updateTab(panes.a, update); // the same title again changes nothing
+    } else if (command == "focusLeft") {
+        c.focusPane(panes.left);
+    } else if (command == "selectA") {
+        c.selectTab(panes.a);
+    } else if (command == "split") {
+        QVERIFY(c.splitPane(std::nullopt, SplitOrientation::Vertical, std::optional<Tab>(makeTab("C"))));
+    } else if (command == "zoom") {
+        QVERIFY(c.togglePaneZoom(std::nullopt));
+        QVERIFY(c.togglePaneZoom(std::nullopt));
+    } else if (command == "fileMoved") {
+        QVERIFY(c.handleTabResourceMoved(ResourceScope::exact(QStringLiteral("/a.md")), QStringLiteral("/z.md"),
+                                         [](const QUrl &url) { return std::optional<QString>(url.fileName()); }));
+    }
+    QCOMPARE(heard.lines, expected);
+}
+
+void ControllerTests::announcementsCarryTheNewValues()
+{
+    TwoPanes panes;
+    PanorelController &c = panes.controller;
+    QSignalSpy urls(&c, &PanorelController::tabURLChanged);
+    QSignalSpy titles(&c, &PanorelController::tabTitleChanged);
+    QSignalSpy selections(&c, &PanorelController::tabSelected);
+
+    // A listener reading the controller from its slot already sees the new address.
+    std::optional<QUrl> seenFromSlot;
+    QObject::connect(&c, &PanorelController::tabURLChanged,
+                     [&c, &seenFromSlot](const TabID &tab, const std::optional<QUrl> &) { seenFromSlot = c.url(tab); });
+
+    PanorelController::TabUpdate update;
+    update.url = std::optional<QUrl>(fileUrl("/renamed.md"));
+    update.title = QStringLiteral("renamed.md");
+    c.updateTab(panes.a, update);
+    QCOMPARE(urls.size(), 1);
+    QCOMPARE(urls.at(0).at(0).value<TabID>(), panes.a);
+    QCOMPARE(urls.at(0).at(1).value<std::optional<QUrl>>(), std::optional<QUrl>(fileUrl("/renamed.md")));
+    QCOMPARE(seenFromSlot, std::optional<QUrl>(fileUrl("/renamed.md")));
+    QCOMPARE(titles.size(), 1);
+    QCOMPARE(titles.at(0).at(1).toString(), QStringLiteral("renamed.md"));
+
+    // Clearing the address is announced as none.
+    update = {};
+    update.url = std::optional<QUrl>();
+    c.updateTab(panes.a, update);
+    QCOMPARE(urls.size(), 2);
+    QCOMPARE(urls.at(1).at(1).value<std::optional<QUrl>>(), std::optional<QUrl>());
+
+    // Selecting the tab already selected in the focused pane announces nothing.
+    c.selectTab(panes.b);
+    QCOMPARE(selections.size(), 0);
+    c.selectTab(panes.a);
+    QCOMPARE(selections.size(), 1);
+    QCOMPARE(selections.at(0).at(0).value<Tab>().id, panes.a);
+    QCOMPARE(selections.at(0).at(1).value<PaneID>(), panes.left);
 }

@@ -23,6 +23,9 @@ private Q_SLOTS:
     void splitByMovingTheOnlyTab();
     void staleSplitTargetIsRefused();
     void focusZoomAndDividers();
+    void announcesWhatHappenedInOrder_data();
+    void announcesWhatHappenedInOrder();
+    void announcementsCarryTheNewValues();
 };
 
 class StoredTreeTests : public QObject

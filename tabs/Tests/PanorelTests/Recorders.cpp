@@ -98,55 +98,6 @@ void RecordingDelegate::completeSettle(bool settled)
         pendingSettles.takeFirst()(settled);
 }
 
-void RecordingDelegate::splitTabBarWillUnmountTab(PanorelController *, const PaneID &pane, const Tab &tab)
-{
-    log.add(QStringLiteral("willUnmountTab(%1,%2)").arg(name(tab), shortPane(pane)));
-}
-
-void RecordingDelegate::splitTabBarWillMountTab(PanorelController *, const PaneID &pane, const Tab &tab)
-{
-    log.add(QStringLiteral("willMountTab(%1,%2)").arg(name(tab), shortPane(pane)));
-    if (onWillMount)
-        onWillMount(tab);
-}
-
-void RecordingDelegate::splitTabBarDidNavigateWithinDocument(PanorelController *, const PaneID &pane, const Tab &tab)
-{
-    log.add(QStringLiteral("didNavigateWithinDocument(%1,%2)").arg(name(tab), shortPane(pane)));
-}
-
-void RecordingDelegate::splitTabBarDidCreateTab(PanorelController *, const Tab &tab, const PaneID &pane)
-{
-    log.add(QStringLiteral("didCreateTab(%1,%2)").arg(name(tab), shortPane(pane)));
-}
-
-void RecordingDelegate::splitTabBarDidCloseTab(PanorelController *, const TabID &tab, const PaneID &pane)
-{
-    log.add(QStringLiteral("didCloseTab(%1,%2)").arg(name(tab), shortPane(pane)));
-}
-
-void RecordingDelegate::splitTabBarWillDeselectTab(PanorelController *, const Tab &tab, const PaneID &pane)
-{
-    log.add(QStringLiteral("willDeselectTab(%1,%2)").arg(name(tab), shortPane(pane)));
-}
-
-void RecordingDelegate::splitTabBarDidSelectTab(PanorelController *, const Tab &tab, const PaneID &pane)
-{
-    log.add(QStringLiteral("didSelectTab(%1,%2)").arg(name(tab), shortPane(pane)));
-}
-
-void RecordingDelegate::splitTabBarWillMoveTab(PanorelController *, const Tab &tab, const PaneID &from,
-                                               const PaneID &to)
-{
-    log.add(QStringLiteral("willMoveTab(%1,%2,%3)").arg(name(tab), shortPane(from), shortPane(to)));
-}
-
-void RecordingDelegate::splitTabBarDidMoveTab(PanorelController *, const Tab &tab, const PaneID &from,
-                                              const PaneID &to)
-{
-    log.add(QStringLiteral("didMoveTab(%1,%2,%3)").arg(name(tab), shortPane(from), shortPane(to)));
-}
-
 bool RecordingDelegate::splitTabBarShouldSplitPane(PanorelController *, const PaneID &pane, SplitOrientation o)
 {
     log.add(QStringLiteral("shouldSplitPane(%1,%2)").arg(shortPane(pane), rawValue(o)));
@@ -159,32 +110,53 @@ bool RecordingDelegate::splitTabBarShouldClosePane(PanorelController *, const Pa
     return allowClosePane;
 }
 
-void RecordingDelegate::splitTabBarDidSplitPane(PanorelController *, const PaneID &pane, const PaneID &newPane,
-                                                SplitOrientation o)
+void recordAnnouncements(PanorelController &controller, CallLog &log)
 {
-    log.add(QStringLiteral("didSplitPane(%1,%2,%3)").arg(shortPane(pane), shortPane(newPane), rawValue(o)));
-}
-
-void RecordingDelegate::splitTabBarDidClosePane(PanorelController *, const PaneID &pane)
-{
-    log.add(QStringLiteral("didClosePane(%1)").arg(shortPane(pane)));
-}
-
-void RecordingDelegate::splitTabBarDidFocusPane(PanorelController *, const PaneID &pane)
-{
-    log.add(QStringLiteral("didFocusPane(%1)").arg(shortPane(pane)));
-}
-
-void RecordingDelegate::splitTabBarDidRequestNewTab(PanorelController *, const QString &kind, const PaneID &pane)
-{
-    log.add(QStringLiteral("didRequestNewTab(%1,%2)").arg(kind, shortPane(pane)));
-}
-
-void RecordingDelegate::splitTabBarDidDropFileURLs(PanorelController *, const QList<QUrl> &urls, const PaneID &pane,
-                                                   DropZone zone, qint64 index)
-{
-    log.add(QStringLiteral("didDropFileURLs(%1,%2,%3,%4)")
-                .arg(QString::number(urls.size()), shortPane(pane), zoneName(zone), QString::number(index)));
+    CallLog *calls = &log;
+    using C = PanorelController;
+    QObject::connect(&controller, &C::tabAboutToUnmount, [calls](const Tab &tab, const PaneID &pane) {
+        calls->add(QStringLiteral("willUnmountTab(%1,%2)").arg(name(tab), shortPane(pane)));
+    });
+    QObject::connect(&controller, &C::tabAboutToMount, [calls](const Tab &tab, const PaneID &pane) {
+        calls->add(QStringLiteral("willMountTab(%1,%2)").arg(name(tab), shortPane(pane)));
+    });
+    QObject::connect(&controller, &C::tabNavigatedWithinDocument, [calls](const Tab &tab, const PaneID &pane) {
+        calls->add(QStringLiteral("didNavigateWithinDocument(%1,%2)").arg(name(tab), shortPane(pane)));
+    });
+    QObject::connect(&controller, &C::tabAdded, [calls](const Tab &tab, const PaneID &pane) {
+        calls->add(QStringLiteral("didCreateTab(%1,%2)").arg(name(tab), shortPane(pane)));
+    });
+    QObject::connect(&controller, &C::tabRemoved, [calls](const TabID &tab, const PaneID &pane) {
+        calls->add(QStringLiteral("didCloseTab(%1,%2)").arg(name(tab), shortPane(pane)));
+    });
+    QObject::connect(&controller, &C::tabAboutToBeDeselected, [calls](const Tab &tab, const PaneID &pane) {
+        calls->add(QStringLiteral("willDeselectTab(%1,%2)").arg(name(tab), shortPane(pane)));
+    });
+    QObject::connect(&controller, &C::tabSelected, [calls](const Tab &tab, const PaneID &pane) {
+        calls->add(QStringLiteral("didSelectTab(%1,%2)").arg(name(tab), shortPane(pane)));
+    });
+    QObject::connect(&controller, &C::tabAboutToMove, [calls](const Tab &tab, const PaneID &from, const PaneID &to) {
+        calls->add(QStringLiteral("willMoveTab(%1,%2,%3)").arg(name(tab), shortPane(from), shortPane(to)));
+    });
+    QObject::connect(&controller, &C::tabMoved, [calls](const Tab &tab, const PaneID &from, const PaneID &to) {
+        calls->add(QStringLiteral("didMoveTab(%1,%2,%3)").arg(name(tab), shortPane(from), shortPane(to)));
+    });
+    QObject::connect(&controller, &C::paneSplit, [calls](const PaneID &pane, const PaneID &newPane, SplitOrientation o) {
+        calls->add(QStringLiteral("didSplitPane(%1,%2,%3)").arg(shortPane(pane), shortPane(newPane), rawValue(o)));
+    });
+    QObject::connect(&controller, &C::paneClosed,
+                     [calls](const PaneID &pane) { calls->add(QStringLiteral("didClosePane(%1)").arg(shortPane(pane))); });
+    QObject::connect(&controller, &C::paneFocused,
+                     [calls](const PaneID &pane) { calls->add(QStringLiteral("didFocusPane(%1)").arg(shortPane(pane))); });
+    QObject::connect(&controller, &C::newTabRequested, [calls](const QString &kind, const PaneID &pane) {
+        calls->add(QStringLiteral("didRequestNewTab(%1,%2)").arg(kind, shortPane(pane)));
+    });
+    QObject::connect(&controller, &C::fileURLsDropped,
+                     [calls](const QList<QUrl> &urls, const PaneID &pane, DropZone zone, qint64 index) {
+                         calls->add(QStringLiteral("didDropFileURLs(%1,%2,%3,%4)")
+                                        .arg(QString::number(urls.size()), shortPane(pane), zoneName(zone),
+                                             QString::number(index)));
+                     });
 }
 
 void RecordingStore::insert(const ExternalTab &tab, const QString &paneId, qsizetype index)

@@ -32,8 +32,8 @@ struct CallLog
 QString shortPane(const PaneID &id);
 QString shortPane(const QString &idText);
 
-// A delegate that records every callback and answers the questions as configured.
-// A settle is held until the test completes it.
+// A delegate that records every question and answers it as configured. A settle is held
+// until the test completes it.
 class RecordingDelegate : public PanorelDelegate
 {
 public:
@@ -47,33 +47,19 @@ public:
     // Answers to shouldUnmount in turn; when empty, allowUnmount answers.
     QList<bool> unmountAnswers;
     QList<std::function<void(bool)>> pendingSettles;
-    std::function<void(const Tab &)> onWillMount;
 
     bool splitTabBarShouldCreateTab(PanorelController *, const Tab &tab, const PaneID &pane) override;
     bool splitTabBarShouldUnmountTab(PanorelController *, const PaneID &pane, const Tab &tab) override;
     void splitTabBarSettleTab(PanorelController *, const Tab &tab, std::function<void(bool)> completion) override;
-    void splitTabBarWillUnmountTab(PanorelController *, const PaneID &pane, const Tab &tab) override;
-    void splitTabBarWillMountTab(PanorelController *, const PaneID &pane, const Tab &tab) override;
-    void splitTabBarDidNavigateWithinDocument(PanorelController *, const PaneID &pane, const Tab &tab) override;
-    void splitTabBarDidCreateTab(PanorelController *, const Tab &tab, const PaneID &pane) override;
-    void splitTabBarDidCloseTab(PanorelController *, const TabID &tab, const PaneID &pane) override;
-    void splitTabBarWillDeselectTab(PanorelController *, const Tab &tab, const PaneID &pane) override;
-    void splitTabBarDidSelectTab(PanorelController *, const Tab &tab, const PaneID &pane) override;
-    void splitTabBarWillMoveTab(PanorelController *, const Tab &tab, const PaneID &from, const PaneID &to) override;
-    void splitTabBarDidMoveTab(PanorelController *, const Tab &tab, const PaneID &from, const PaneID &to) override;
     bool splitTabBarShouldSplitPane(PanorelController *, const PaneID &pane, SplitOrientation) override;
     bool splitTabBarShouldClosePane(PanorelController *, const PaneID &pane) override;
-    void splitTabBarDidSplitPane(PanorelController *, const PaneID &pane, const PaneID &newPane,
-                                 SplitOrientation) override;
-    void splitTabBarDidClosePane(PanorelController *, const PaneID &pane) override;
-    void splitTabBarDidFocusPane(PanorelController *, const PaneID &pane) override;
-    void splitTabBarDidRequestNewTab(PanorelController *, const QString &kind, const PaneID &pane) override;
-    void splitTabBarDidDropFileURLs(PanorelController *, const QList<QUrl> &urls, const PaneID &pane, DropZone zone,
-                                    qint64 index) override;
 
     // Completes the oldest held settle.
     void completeSettle(bool settled);
 };
+
+// Records every announcement (signal) of the controller in the log, in the order it comes.
+void recordAnnouncements(PanorelController &controller, CallLog &log);
 
 // A tab store that records every structural call and keeps histories in memory.
 class RecordingStore : public TabStore
@@ -126,6 +112,7 @@ struct Area
         : controller(configuration, store)
     {
         controller.setDelegate(&delegate);
+        recordAnnouncements(controller, log);
     }
 
     CallLog log;

@@ -23,6 +23,7 @@ PanorelController::PanorelController(const PanorelConfiguration &configuration, 
     if (d->configuration.initialTab)
         initialTab = TabItem::fromTab(d->configuration.initialTab());
     d->internalController = new SplitViewController(std::nullopt, initialTab, this);
+    connect(d->internalController, &SplitViewController::structureChanged, this, &PanorelController::structureChanged);
     if (initialTab)
         d->seedHistory(*initialTab);
 }

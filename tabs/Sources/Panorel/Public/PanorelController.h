@@ -212,6 +212,37 @@ Q_SIGNALS:
     // canGoBackInFocusedTab() and canGoForwardInFocusedTab() answer may have too.
     void historyChanged();
 
+    // What happened to the area, announced as it happens (in that order when one command
+    // does several things). A listener may change the area again from its slot.
+
+    // A tab joined a pane: created, inserted as a placeholder or restored from the store.
+    void tabAdded(const Panorel::Tab &tab, const Panorel::PaneID &pane);
+    // A tab left its pane for good.
+    void tabRemoved(const Panorel::TabID &tab, const Panorel::PaneID &pane);
+    void tabAboutToMove(const Panorel::Tab &tab, const Panorel::PaneID &from, const Panorel::PaneID &to);
+    void tabMoved(const Panorel::Tab &tab, const Panorel::PaneID &from, const Panorel::PaneID &to);
+    // A tab's address or title changed (an update, a navigation, a followed file move).
+    void tabURLChanged(const Panorel::TabID &tab, const std::optional<QUrl> &url);
+    void tabTitleChanged(const Panorel::TabID &tab, const QString &title);
+    // The selected tab of a pane is about to change, or changed; a pane whose tab was
+    // selected is the focused pane.
+    void tabAboutToBeDeselected(const Panorel::Tab &tab, const Panorel::PaneID &pane);
+    void tabSelected(const Panorel::Tab &tab, const Panorel::PaneID &pane);
+    // A shown tab is about to show another document, or to show its first one.
+    void tabAboutToUnmount(const Panorel::Tab &tab, const Panorel::PaneID &pane);
+    void tabAboutToMount(const Panorel::Tab &tab, const Panorel::PaneID &pane);
+    // A tab moved to another place of the document it shows.
+    void tabNavigatedWithinDocument(const Panorel::Tab &tab, const Panorel::PaneID &pane);
+    void paneSplit(const Panorel::PaneID &pane, const Panorel::PaneID &newPane, Panorel::SplitOrientation orientation);
+    void paneClosed(const Panorel::PaneID &pane);
+    void paneFocused(const Panorel::PaneID &pane);
+    // The tree of panes changed: a split, a pane closed, the zoom set or cleared, a restore.
+    void structureChanged();
+    // Requests for the owner: a new tab for a pane (its add button), files dropped on a
+    // pane's content or strip (`atIndex`: PanorelDelegate::noDropIndex for no position).
+    void newTabRequested(const QString &kind, const Panorel::PaneID &pane);
+    void fileURLsDropped(const QList<QUrl> &urls, const Panorel::PaneID &pane, Panorel::DropZone zone, qint64 atIndex);
+
 private:
     friend class PanorelControllerPrivate;
     friend class PanorelDelegate;

@@ -46,8 +46,7 @@ bool PanorelControllerPrivate::closeTab(const TabID &, qsizetype index, const st
     });
     tabStore->remove({tab.tabId()});
     saveSelection(*current);
-    if (PanorelDelegate *owner = delegate)
-        owner->splitTabBarDidCloseTab(q, tab.tabId(), paneId);
+    Q_EMIT q->tabRemoved(tab.tabId(), paneId);
     internalController->leafCache().evict(tab.id);
     if (configuration.autoCloseEmptyPanes && current->tabs().isEmpty()
         && internalController->rootNode().paneCount() >= 2)
@@ -83,13 +82,10 @@ bool PanorelController::closePane(const PaneID &id)
     d->saveFocus();
     for (const TabID &tabId : ids)
         d->internalController->leafCache().evict(tabId.uuid());
-    if (PanorelDelegate *owner = delegate())
-        owner->splitTabBarDidClosePane(this, id);
+    Q_EMIT paneClosed(id);
     const std::optional<PaneID> focus = focusedPaneId();
-    if (focus && focus != previousFocus) {
-        if (PanorelDelegate *owner = delegate())
-            owner->splitTabBarDidFocusPane(this, *focus);
-    }
+    if (focus && focus != previousFocus)
+        Q_EMIT paneFocused(*focus);
     return true;
 }
 
@@ -110,8 +106,7 @@ bool PanorelController::moveTab(const TabID &id, const PaneID &toPane, std::opti
     }
 
     const TabItem tab = source->item();
-    if (PanorelDelegate *owner = delegate())
-        owner->splitTabBarWillMoveTab(this, tab.toTab(), sourcePane->id(), destination->id());
+    Q_EMIT tabAboutToMove(tab.toTab(), sourcePane->id(), destination->id());
     sourcePane->removeTab(tab.id);
     if (atIndex)
         destination->insertTab(tab, *atIndex, true);
@@ -120,11 +115,9 @@ bool PanorelController::moveTab(const TabID &id, const PaneID &toPane, std::opti
     d->saveMoved(tab, *destination);
     d->saveSelection(*sourcePane);
     d->saveSelection(*destination);
-    if (PanorelDelegate *owner = delegate()) {
-        const qsizetype movedIndex = destination->indexOfTab(tab.id);
-        owner->splitTabBarDidMoveTab(this, (movedIndex >= 0 ? destination->tabs().at(movedIndex) : tab).toTab(),
-                                     sourcePane->id(), destination->id());
-    }
+    const qsizetype movedIndex = destination->indexOfTab(tab.id);
+    Q_EMIT tabMoved((movedIndex >= 0 ? destination->tabs().at(movedIndex) : tab).toTab(), sourcePane->id(),
+                    destination->id());
     if (d->configuration.autoCloseEmptyPanes && sourcePane->tabs().isEmpty()
         && d->internalController->rootNode().paneCount() >= 2)
         closePane(sourcePane->id());

@@ -52,8 +52,7 @@ bool PanorelController::handlePaneContentFileURLDrop(const QList<QUrl> &fileURLs
         return false;
     if (onPaneFileURLDrop && onPaneFileURLDrop(PaneFileURLDropRequest{fileURLs, targetPane, windowPoint, in, zone}))
         return true;
-    if (PanorelDelegate *owner = delegate())
-        owner->splitTabBarDidDropFileURLs(this, fileURLs, targetPane, zone, PanorelDelegate::noDropIndex);
+    Q_EMIT fileURLsDropped(fileURLs, targetPane, zone, PanorelDelegate::noDropIndex);
     return true;
 }
 

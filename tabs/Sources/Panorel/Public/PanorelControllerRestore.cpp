@@ -138,8 +138,7 @@ bool PanorelController::restoreTree(const ExternalTreeNode &tree, const std::opt
         for (const TabItem &tab : pane->tabs()) {
             if (previous.contains(tab.tabId()))
                 continue;
-            if (PanorelDelegate *owner = delegate())
-                owner->splitTabBarDidCreateTab(this, tab.toTab(), pane->id());
+            Q_EMIT tabAdded(tab.toTab(), pane->id());
         }
     }
     d->announceShownTabs();

@@ -55,15 +55,11 @@ std::optional<PaneID> PanorelControllerPrivate::splitWithTab(const std::optional
         seedHistory(*item);
     }
     saveFocus();
-    if (PanorelDelegate *owner = delegate)
-        owner->splitTabBarDidSplitPane(q, *target, newPaneId, orientation);
-    if (newTab) {
-        if (PanorelDelegate *owner = delegate)
-            owner->splitTabBarDidCreateTab(q, *newTab, newPaneId);
-    }
+    Q_EMIT q->paneSplit(*target, newPaneId, orientation);
+    if (newTab)
+        Q_EMIT q->tabAdded(*newTab, newPaneId);
     announceShownSelection(newPaneId);
-    if (PanorelDelegate *owner = delegate)
-        owner->splitTabBarDidFocusPane(q, newPaneId);
+    Q_EMIT q->paneFocused(newPaneId);
     return newPaneId;
 }
 
@@ -123,11 +119,9 @@ std::optional<PaneID> PanorelController::splitPane(const std::optional<PaneID> &
             d->internalController->setFocusedPane(newPane);
     }
     d->saveFocus();
-    if (PanorelDelegate *owner = delegate())
-        owner->splitTabBarDidSplitPane(this, target, newPaneId, orientation);
+    Q_EMIT paneSplit(target, newPaneId, orientation);
     d->announceShownSelection(newPaneId);
-    if (PanorelDelegate *owner = delegate())
-        owner->splitTabBarDidFocusPane(this, newPaneId);
+    Q_EMIT paneFocused(newPaneId);
     return newPaneId;
 }
 
@@ -142,8 +136,7 @@ void PanorelController::focusPane(const PaneID &id)
     if (alreadyFocused)
         return;
     d->saveFocus();
-    if (PanorelDelegate *owner = delegate())
-        owner->splitTabBarDidFocusPane(this, id);
+    Q_EMIT paneFocused(id);
 }
 
 void PanorelController::navigateFocus(NavigationDirection direction)
@@ -154,10 +147,8 @@ void PanorelController::navigateFocus(NavigationDirection direction)
     if (after == before)
         return;
     d->saveFocus();
-    if (after) {
-        if (PanorelDelegate *owner = delegate())
-            owner->splitTabBarDidFocusPane(this, *after);
-    }
+    if (after)
+        Q_EMIT paneFocused(*after);
 }
 
 std::optional<PaneID> PanorelController::zoomedPaneId() const

@@ -50,8 +50,7 @@ std::optional<TabID> PanorelController::createTab(const TabParameters &p)
     d->internalController->addTab(item, target->id(), index);
     d->save(item, *target);
     d->seedHistory(item);
-    if (PanorelDelegate *owner = delegate())
-        owner->splitTabBarDidCreateTab(this, tab, target->id());
+    Q_EMIT tabAdded(tab, target->id());
     d->notifyDidSelectTab(*target);
     return id;
 }
@@ -62,8 +61,7 @@ void PanorelControllerPrivate::addPlaceholderTab(const Tab &placeholder, PaneSta
     pane.addTab(item, select);
     save(item, pane);
     seedHistory(item);
-    if (PanorelDelegate *owner = delegate)
-        owner->splitTabBarDidCreateTab(q, placeholder, pane.id());
+    Q_EMIT q->tabAdded(placeholder, pane.id());
 }
 
 void PanorelController::updateTab(const TabID &id, const TabUpdate &update)
@@ -113,11 +111,15 @@ void PanorelController::updateTab(const TabID &id, const TabUpdate &update)
         repositioned = true;
     }
 
-    const TabItem &after = pane->tabs().at(index);
+    const TabItem after = pane->tabs().at(index);
     if (d->externalForm(after) != before)
         d->tabStore->update(d->externalForm(after));
     if (repositioned)
         d->saveMoved(after, *pane);
+    if (after.url != before.url)
+        Q_EMIT tabURLChanged(id, after.url);
+    if (after.title != before.title)
+        Q_EMIT tabTitleChanged(id, after.title);
 }
 
 void PanorelController::selectTab(const TabID &id)
@@ -141,8 +143,7 @@ void PanorelController::selectTab(const TabID &id)
 
 void PanorelController::requestNewTab(const QString &kind, const PaneID &inPane)
 {
-    if (PanorelDelegate *owner = delegate())
-        owner->splitTabBarDidRequestNewTab(this, kind, inPane);
+    Q_EMIT newTabRequested(kind, inPane);
 }
 
 } // namespace Panorel

@@ -14,9 +14,10 @@ namespace Panorel {
 
 class PanorelController;
 
-// The owner's callbacks of a controller: permission questions and notifications about
-// the tabs and panes of its area. Every callback has a default (questions answer true,
-// the settle answers false, notifications do nothing). A controller does not own its
+// The owner's answers to a controller's questions about the tabs and panes of its area:
+// whether a change may happen, and the settle of a tab that may not unmount yet. What did
+// happen the controller announces through its signals. Every question has a default
+// (true; the settle answers false). A controller does not own its
 // delegate: a delegate that is destroyed detaches itself from every controller that holds
 // it, so those controllers see none from then on. GUI thread only.
 class PanorelDelegate
@@ -38,23 +39,8 @@ public:
     {
         completion(false);
     }
-    virtual void splitTabBarWillUnmountTab(PanorelController *, const PaneID &, const Tab &) {}
-    virtual void splitTabBarWillMountTab(PanorelController *, const PaneID &, const Tab &) {}
-    virtual void splitTabBarDidNavigateWithinDocument(PanorelController *, const PaneID &, const Tab &) {}
-    virtual void splitTabBarDidCreateTab(PanorelController *, const Tab &, const PaneID &) {}
-    virtual void splitTabBarDidCloseTab(PanorelController *, const TabID &, const PaneID &) {}
-    virtual void splitTabBarWillDeselectTab(PanorelController *, const Tab &, const PaneID &) {}
-    virtual void splitTabBarDidSelectTab(PanorelController *, const Tab &, const PaneID &) {}
-    virtual void splitTabBarWillMoveTab(PanorelController *, const Tab &, const PaneID &, const PaneID &) {}
-    virtual void splitTabBarDidMoveTab(PanorelController *, const Tab &, const PaneID &, const PaneID &) {}
     virtual bool splitTabBarShouldSplitPane(PanorelController *, const PaneID &, SplitOrientation) { return true; }
     virtual bool splitTabBarShouldClosePane(PanorelController *, const PaneID &) { return true; }
-    virtual void splitTabBarDidSplitPane(PanorelController *, const PaneID &, const PaneID &, SplitOrientation) {}
-    virtual void splitTabBarDidClosePane(PanorelController *, const PaneID &) {}
-    virtual void splitTabBarDidFocusPane(PanorelController *, const PaneID &) {}
-    virtual void splitTabBarDidRequestNewTab(PanorelController *, const QString &, const PaneID &) {}
-    virtual void splitTabBarDidDropFileURLs(PanorelController *, const QList<QUrl> &, const PaneID &, DropZone,
-                                            qint64) {}
 
 private:
     friend class PanorelController;

@@ -11,8 +11,11 @@ namespace Panorel {
 void PanorelControllerPrivate::repoint(const std::shared_ptr<PaneState> &pane, qsizetype index,
                                        const std::optional<QUrl> &url)
 {
+    const TabItem before = pane->tabs().at(index);
     pane->modifyTab(index, [&url](TabItem &tab) { tab.url = url; });
     tabStore->update(externalForm(pane->tabs().at(index)));
+    if (before.url != url)
+        Q_EMIT q->tabURLChanged(before.tabId(), url);
 }
 
 bool PanorelController::navigate(const TabID &id, const QUrl &to)
@@ -31,8 +34,7 @@ bool PanorelController::navigate(const TabID &id, const QUrl &to)
         if (eligible)
             d->history()->push(to, id);
         d->mounted.syncAddress(current.id, to);
-        if (PanorelDelegate *owner = delegate())
-            owner->splitTabBarDidNavigateWithinDocument(this, location->pane->id(), location->item().toTab());
+        Q_EMIT tabNavigatedWithinDocument(location->item().toTab(), location->pane->id());
         Q_EMIT historyChanged();
         return true;
     }
@@ -120,8 +122,7 @@ bool PanorelControllerPrivate::traverse(const TabID &id, qsizetype entryOffset, 
         move();
         repoint(location->pane, location->index, historyEntry(id, 0));
         mounted.syncAddress(current.id, location->item().url);
-        if (PanorelDelegate *owner = delegate)
-            owner->splitTabBarDidNavigateWithinDocument(q, location->pane->id(), location->item().toTab());
+        Q_EMIT q->tabNavigatedWithinDocument(location->item().toTab(), location->pane->id());
         Q_EMIT q->historyChanged();
         return true;
     }
@@ -230,6 +231,8 @@ bool PanorelController::handleTabResourceMoved(const ResourceScope &scope, const
 {
     bool changed = !d->tabStore->rewrite(scope, to).isEmpty();
     const auto covers = scope.matcher();
+    // Announced once every tab has followed, so a listener sees the whole move.
+    QList<TabItem> followed;
     for (const auto &pane : d->internalController->rootNode().allPanes()) {
         for (qsizetype i = 0; i < pane->tabs().size(); ++i) {
             const TabItem tab = pane->tabs().at(i);
@@ -245,10 +248,19 @@ bool PanorelController::handleTabResourceMoved(const ResourceScope &scope, const
                     pane->modifyTab(i, [&newTitle](TabItem &item) { item.title = *newTitle; });
             }
             d->tabStore->update(d->externalForm(pane->tabs().at(i)));
+            followed.append(tab);
             changed = true;
         }
     }
     d->parked.rewriteNavigateURLs([&scope, &to](const QUrl &url) { return scope.rewriting(url, to); });
+    for (const TabItem &before : followed) {
+        const std::optional<Tab> now = tab(before.tabId());
+        if (!now)
+            continue;
+        Q_EMIT tabURLChanged(now->id, now->url);
+        if (now->title != before.title)
+            Q_EMIT tabTitleChanged(now->id, now->title);
+    }
     if (changed)
         Q_EMIT historyChanged();
     return changed;

@@ -82,8 +82,7 @@ void PanorelControllerPrivate::announceUnmount(const TabItem &tab, const PaneSta
 {
     if (!mounted.isMounted(tab.id, tab.url))
         return;
-    if (PanorelDelegate *owner = delegate)
-        owner->splitTabBarWillUnmountTab(q, pane.id(), tab.toTab());
+    Q_EMIT q->tabAboutToUnmount(tab.toTab(), pane.id());
 }
 
 void PanorelControllerPrivate::announceMount(const TabItem &tab, const PaneState &pane)
@@ -93,8 +92,7 @@ void PanorelControllerPrivate::announceMount(const TabItem &tab, const PaneState
     const bool isSelected = pane.selectedTabId() == tab.id;
     if (!mounted.recordMount(tab.id, tab.url, isSelected))
         return;
-    if (PanorelDelegate *owner = delegate)
-        owner->splitTabBarWillMountTab(q, pane.id(), tab.toTab());
+    Q_EMIT q->tabAboutToMount(tab.toTab(), pane.id());
 }
 
 void PanorelControllerPrivate::announceShownSelection(const PaneID &inPane)
@@ -120,11 +118,9 @@ void PanorelControllerPrivate::notifyDidSelectTab(const PaneState &pane)
     if (!selected)
         return;
     announceMount(*selected, pane);
-    if (PanorelDelegate *owner = delegate) {
-        // Read again: the mount announcement may have let the delegate change the tab.
-        const auto current = pane.selectedTab();
-        owner->splitTabBarDidSelectTab(q, (current ? *current : *selected).toTab(), pane.id());
-    }
+    // Read again: a listener of the mount announcement may have changed the tab.
+    const auto current = pane.selectedTab();
+    Q_EMIT q->tabSelected((current ? *current : *selected).toTab(), pane.id());
 }
 
 void PanorelControllerPrivate::notifyWillDeselectTab(const PaneState &pane)
@@ -132,8 +128,7 @@ void PanorelControllerPrivate::notifyWillDeselectTab(const PaneState &pane)
     const auto selected = pane.selectedTab();
     if (!selected)
         return;
-    if (PanorelDelegate *owner = delegate)
-        owner->splitTabBarWillDeselectTab(q, selected->toTab(), pane.id());
+    Q_EMIT q->tabAboutToBeDeselected(selected->toTab(), pane.id());
 }
 
 void PanorelControllerPrivate::forgetTabBookkeeping(const TabID &id)

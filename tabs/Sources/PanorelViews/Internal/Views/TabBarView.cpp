@@ -904,12 +904,12 @@ bool TabBarView::performDrop(QDropEvent *event)
 
     const QMimeData *data = event->mimeData();
     if (hasFileURLs(data)) {
-        // The drop is answered at once; the delegate hears of the files a turn later.
+        // The drop is answered at once; the controller's owner hears of the files a turn later.
         const QList<QUrl> urls = loadFileURLs(*data);
         const PaneID pane = m_pane->id();
         QTimer::singleShot(0, controller, [controller = QPointer<PanorelController>(controller), urls, pane, index] {
-            if (controller && controller->delegate())
-                controller->delegate()->splitTabBarDidDropFileURLs(controller, urls, pane, DropZone::Center, index);
+            if (controller)
+                Q_EMIT controller->fileURLsDropped(urls, pane, DropZone::Center, index);
         });
         event->setDropAction(Qt::CopyAction);
         return true;
