@@ -29,12 +29,18 @@ TabContentRendererView::TabContentRendererView(const Panorel::TabID &tab, Panore
     setObjectName(QStringLiteral("TabContentRendererView"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // A tab's address changes through its tab manager, which then reports the focused tab.
-    if (TabManager *manager = workspaceState.tabManager())
-        connect(manager, &TabManager::focusedTabChanged, this, &TabContentRendererView::refresh);
+    // The content follows its own tab's address, whoever changes it and whether or not
+    // the tab is focused (a file another program renamed, a tab in another pane).
+    connect(&controller, &Panorel::PanorelController::tabURLChanged, this, &TabContentRendererView::followAddress);
     connect(Panorel::ContentActivity::of(this), &Panorel::ContentActivity::activeChanged, this,
             &TabContentRendererView::passActivityOn);
     refresh();
+}
+
+void TabContentRendererView::followAddress(const Panorel::TabID &tab)
+{
+    if (tab == m_tab)
+        refresh();
 }
 
 void TabContentRendererView::refresh()

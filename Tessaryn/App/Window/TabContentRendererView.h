@@ -45,6 +45,7 @@ public:
     void refresh();
 
 private:
+    void followAddress(const Panorel::TabID &tab);
     void show(const TabContent &content);
     // The pane shown learns this content's activity.
     void passActivityOn();

@@ -36,6 +36,8 @@ private slots:
     void switchingWorkspacesKeepsEachOnesTabs();
     void droppingATreeFileOnAPaneEdgeSplits();
     void tabContentFollowsItsAddress();
+    void hiddenTabContentFollowsItsRenamedFile_data();
+    void hiddenTabContentFollowsItsRenamedFile();
     void tabMenusActOnTheirPane();
     void userShortcutRunsTheTabCommand_data();
     void userShortcutRunsTheTabCommand();

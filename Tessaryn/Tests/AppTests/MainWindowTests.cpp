@@ -14,6 +14,7 @@
 #include "Core/Models/TabAddress.h"
 #include "Core/Overlays/OverlayState.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/TabMenuCommand.h"
 #include "Shell/MainMenu.h"
 #include "Shell/WindowCommands.h"
@@ -25,6 +26,7 @@
 #include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "PanorelViews/Public/PanorelView.h"
 #include "PlatformViews/OutlineRoles.h"
+#include "ZorvelFiles/FileIndex/FileEvents.h"
 #include "ZorvelKit/ZorvelOutlineView.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
 #include "ZorvelLayout/WindowSessionStore.h"
@@ -35,6 +37,7 @@
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPaintEngine>
 #include <QPainter>
@@ -352,6 +355,52 @@ void MainWindowTests::tabContentFollowsItsAddress()
     auto *viewer = qobject_cast<FilePaneView *>(content->pane());
     QVERIFY(viewer);
     QCOMPARE(viewer->url(), f.file(QStringLiteral("picture.png")));
+}
+
+void MainWindowTests::hiddenTabContentFollowsItsRenamedFile_data()
+{
+    QTest::addColumn<QString>("renamedTo");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("same kind: the viewer takes the new file") << "moved.png" << int(TabContentKind::image);
+    QTest::newRow("another kind: the editor replaces the viewer") << "picture.md" << int(TabContentKind::editor);
+}
+
+// Another program renames the file of a tab that is not shown: its content follows the
+// tab's new address at once, not only once some tab is focused again.
+void MainWindowTests::hiddenTabContentFollowsItsRenamedFile()
+{
+    QFETCH(QString, renamedTo);
+    QFETCH(int, kind);
+    WindowFixture f;
+    const QString picture = f.documents.write(QStringLiteral("picture.png"), "not really a picture");
+    f.documents.write(QStringLiteral("text.md"), "t");
+    f.show();
+    TabManager &tabs = f.window->content().tabManager();
+    tabs.openFileInFocusedTab(f.file(QStringLiteral("picture.png")));
+    const Panorel::TabID pictureTab = *f.active().focusedTabID();
+    TabContentRendererView *content = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (auto *view : f.window->content().tabContainer()->findChildren<TabContentRendererView *>()) {
+            if (view->tab() == pictureTab && view->shown())
+                content = view;
+        }
+        return content != nullptr;
+    }));
+    QCOMPARE(content->shown()->kind, TabContentKind::image);
+    tabs.openInNewTab(f.file(QStringLiteral("text.md")));
+    QVERIFY(QTest::qWaitFor([&] { return f.active().focusedTabID() != pictureTab; }));
+
+    const QString renamed = QFileInfo(picture).dir().filePath(renamedTo);
+    QVERIFY(QFile::rename(picture, renamed));
+    tabs.applyFileMove(Zorvel::FileMoveEvent::moved(picture, renamed));
+    QCOMPARE(f.active().url(pictureTab), std::optional<QUrl>(f.file(renamedTo)));
+    QVERIFY(f.active().focusedTabID() != pictureTab);
+    QCOMPARE(int(content->shown()->kind), kind);
+    QCOMPARE(content->shown()->url, f.file(renamedTo));
+    if (auto *viewer = qobject_cast<FilePaneView *>(content->pane()))
+        QCOMPARE(viewer->url(), f.file(renamedTo));
+    else
+        QVERIFY(QTest::qWaitFor([&] { return qobject_cast<EditorPaneView *>(content->pane()) != nullptr; }));
 }
 
 void MainWindowTests::tabMenusActOnTheirPane()
