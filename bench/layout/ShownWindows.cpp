@@ -7,6 +7,7 @@
 #include "ZorvelLayout/WindowSessionStore.h"
 
 #include "Panorel/Public/PanorelController.h"
+#include "PanorelViews/Public/PanorelContentFactory.h"
 #include "PanorelViews/Public/PanorelView.h"
 
 #include "BenchTiming.h"
@@ -34,8 +35,26 @@ constexpr int timeoutMs = 10000;
 // the tab area as the window's content. Each tab's page is built only when the area
 // shows the tab; a label stands in for the editor page, so the count measures what
 // the area asks for, not how long a web page takes.
+// The area's pages: a label per tab, kept in the area's cache as the editor keeps its page.
+struct LabelPages : Panorel::PanorelContentFactory {
+    LabelPages(int &pagesBuilt) : pagesBuilt(pagesBuilt) {}
+    QWidget *makeTabContent(const Panorel::Tab &tab, const Panorel::PaneID &) override
+    {
+        Panorel::PanorelLeafCacheHandle *cache = view->leafCache();
+        if (auto *cached = qobject_cast<QWidget *>(cache->leaf(tab.id.uuid())))
+            return cached;
+        auto *page = new QLabel(tab.title);
+        cache->registerLeaf(page, tab.id.uuid());
+        ++pagesBuilt;
+        return page;
+    }
+    int &pagesBuilt;
+    PanorelView *view = nullptr;
+};
+
 struct ShownWindow {
     std::unique_ptr<PanorelController> controller; // outlives the window's widgets
+    std::unique_ptr<LabelPages> pages;             // and so does the pages' factory
     std::unique_ptr<QWidget> window;
     WidgetWindowRestoration *restoration = nullptr;
     PanorelView *view = nullptr;
@@ -61,16 +80,9 @@ std::unique_ptr<ShownWindow> openWindow(const std::shared_ptr<OwnedRestorationCo
         shown->controller->restoreTree(stored->tree(), stored->focusedPaneId());
 
     ShownWindow *owner = shown.get();
-    owner->view = new PanorelView(owner->controller.get(), [&pagesBuilt, owner](const Panorel::Tab &tab,
-                                                                                const Panorel::PaneID &) -> QWidget * {
-        Panorel::PanorelLeafCacheHandle *cache = owner->view->leafCache();
-        if (auto *cached = qobject_cast<QWidget *>(cache->leaf(tab.id.uuid())))
-            return cached;
-        auto *page = new QLabel(tab.title);
-        cache->registerLeaf(page, tab.id.uuid());
-        ++pagesBuilt;
-        return page;
-    });
+    owner->pages = std::make_unique<LabelPages>(pagesBuilt);
+    owner->view = new PanorelView(owner->controller.get(), owner->pages.get());
+    owner->pages->view = owner->view;
     auto *layout = new QVBoxLayout(shown->window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(owner->view);

@@ -7,6 +7,7 @@
 // their first count, since no operation may re-create or reload a tab's content.
 #include "Panorel/Public/InMemoryTabStore.h"
 #include "Panorel/Public/PanorelController.h"
+#include "PanorelViews/Public/PanorelContentFactory.h"
 #include "PanorelViews/Public/PanorelView.h"
 
 #include "BenchEnvironment.h"
@@ -90,24 +91,32 @@ int main(int argc, char **argv)
     auto controllerOwner = std::make_unique<PanorelController>(configuration, store);
     PanorelController &controller = *controllerOwner;
 
-    int webViewsBuilt = 0;
-    int pageLoads = 0;
-    int pagesReady = 0;
-    PanorelView *viewPointer = nullptr;
-    auto viewOwner = std::make_unique<PanorelView>(&controller, [&](const Tab &tab, const PaneID &) -> QWidget * {
-        PanorelLeafCacheHandle *cache = viewPointer->leafCache();
-        if (auto *cached = qobject_cast<QWidget *>(cache->leaf(tab.id.uuid())))
-            return cached;
-        auto *webView = new QWebEngineView;
-        QObject::connect(webView, &QWebEngineView::loadStarted, [&pageLoads] { ++pageLoads; });
-        QObject::connect(webView, &QWebEngineView::loadFinished, [&pagesReady] { ++pagesReady; });
-        webView->setHtml(QStringLiteral("<html><body><h1>%1</h1><p>A tab's page.</p></body></html>").arg(tab.title));
-        cache->registerLeaf(webView, tab.id.uuid());
-        ++webViewsBuilt;
-        return webView;
-    });
+    // Each tab's page is a web view, built once and kept in the area's cache.
+    struct WebPages : PanorelContentFactory {
+        QWidget *makeTabContent(const Tab &tab, const PaneID &) override
+        {
+            PanorelLeafCacheHandle *cache = view->leafCache();
+            if (auto *cached = qobject_cast<QWidget *>(cache->leaf(tab.id.uuid())))
+                return cached;
+            auto *webView = new QWebEngineView;
+            QObject::connect(webView, &QWebEngineView::loadStarted, [this] { ++pageLoads; });
+            QObject::connect(webView, &QWebEngineView::loadFinished, [this] { ++pagesReady; });
+            webView->setHtml(QStringLiteral("<html><body><h1>%1</h1><p>A tab's page.</p></body></html>").arg(tab.title));
+            cache->registerLeaf(webView, tab.id.uuid());
+            ++webViewsBuilt;
+            return webView;
+        }
+        int webViewsBuilt = 0;
+        int pageLoads = 0;
+        int pagesReady = 0;
+        PanorelView *view = nullptr;
+    } pages;
+    int &webViewsBuilt = pages.webViewsBuilt;
+    int &pageLoads = pages.pageLoads;
+    int &pagesReady = pages.pagesReady;
+    auto viewOwner = std::make_unique<PanorelView>(&controller, &pages);
     PanorelView &view = *viewOwner;
-    viewPointer = &view;
+    pages.view = &view;
     view.resize(1600, 1000);
     view.show();
 

@@ -2,7 +2,7 @@
 
 #include "App/Window/OwnedWindowPersistence.h"
 #include "App/Window/TabContainerView.h"
-#include "App/Window/TabContentRendererView.h"
+#include "App/Window/TabContentFactory.h"
 #include "App/Window/ToastHost.h"
 #include "App/Window/WindowActions.h"
 #include "App/Window/WindowBackgroundSetter.h"
@@ -20,14 +20,12 @@
 #include "UI/Editor/EditorViewPlugins.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
-#include "UI/TabContent/StartPage/StartPageView.h"
 #include "UI/TabContent/TypingHold.h"
 #include "UI/Workspace/WorkspaceListAdapter.h"
 
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebView.h"
 #include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
-#include "PanorelViews/Public/PanorelView.h"
 #include "Platform/LaunchTrace.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
 #include "ZorvelLayoutViews/WidgetWindowRestoration.h"
@@ -262,19 +260,9 @@ void ContentView::buildContent()
     auto *sidebar = new WorkspaceSidebar(*m_environment.store, *m_workspaces, m_workspaceState->settings(), m_sidebarColumn);
     m_sidebarColumn->layout()->addWidget(sidebar);
 
-    const QPointer<WorkspaceState> state(m_workspaceState.get());
-    const QPointer<QAction> newDraft = m_commands->action(TabMenuCommand::newDraft);
-    const EmptyPaneFactory startPage = [state, newDraft](std::function<void(const QUrl &)> open) -> QWidget * {
-        return state ? new StartPageView(state, std::move(open), newDraft) : new QWidget;
-    };
-    const QPointer<ContentView> self(this);
-    const TabContentFactory content = [self, startPage](const Panorel::Tab &tab, const QUrl &, Panorel::PanorelView &view) -> QWidget * {
-        if (!self || !view.controller())
-            return new QWidget;
-        return new TabContentRendererView(tab.id, *view.controller(), *self->m_workspaceState, self->m_environment.themeManager,
-                                          view.leafCache(), startPage);
-    };
-    m_tabContainer = new TabContainerView(*m_tabManager, *m_commands, *m_workspaceState, content, startPage, m_detailColumn);
+    auto *contents = new TabContentFactory(*m_workspaceState, m_environment.themeManager,
+                                           m_commands->action(TabMenuCommand::newDraft), this);
+    m_tabContainer = new TabContainerView(*m_tabManager, *m_commands, *m_workspaceState, contents, m_detailColumn);
     m_detailColumn->layout()->addWidget(m_tabContainer);
     auto *typingHold = new TypingHold(m_tabContainer);
     connect(m_tabManager.get(), &TabManager::focusedTabLosingDeletedFile, typingHold, &TypingHold::engage);

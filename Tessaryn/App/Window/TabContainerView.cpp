@@ -1,5 +1,7 @@
 #include "App/Window/TabContainerView.h"
 
+#include "App/Window/TabContentFactory.h"
+
 #include "Core/Models/TabAddress.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/TabMenuCommand.h"
@@ -156,24 +158,18 @@ void SpaceMenus::split(Panorel::SplitOrientation orientation, const PaneID &pane
 // --- Views ---------------------------------------------------------------------------------------
 
 SpaceEngineView::SpaceEngineView(PanorelController &engine, const SpaceMenus &menus, WorkspaceState &workspaceState,
-                                 TabContentFactory content, EmptyPaneFactory emptyPane, QWidget *parent)
+                                 const TabContentFactory *contents, QWidget *parent)
     : QWidget(parent)
+    , m_engine(&engine)
+    , m_contents(contents)
 {
     const QPointer<PanorelController> guard(&engine);
-    // Contents are built once the area is shown, after the view exists.
-    auto contentBuilder = [this, content](const Tab &tab, const PaneID &) -> QWidget * {
-        return content(tab, tab.url.value_or(emptyTabURL()), *m_view);
-    };
-    auto emptyBuilder = [emptyPane, menus](const PaneID &pane) -> QWidget * {
-        return emptyPane([menus, pane](const QUrl &url) { menus.openInPane(url, pane); });
-    };
     auto contextMenu = [menus, guard](const Tab &tab, const PaneID &pane) -> QList<AddMenuEntry> {
         return guard ? menus.tabContextMenu(*guard, tab, pane) : QList<AddMenuEntry>{};
     };
     auto addMenu = [menus](const PaneID &pane) { return menus.addMenu(pane); };
-    m_view = new Panorel::PanorelView(&engine, contentBuilder,
-                                      emptyPane ? Panorel::PanorelView::EmptyPaneBuilder(emptyBuilder) : nullptr,
-                                      contextMenu, addMenu, this);
+    // Contents are built once the area is shown, after the view exists.
+    m_view = new Panorel::PanorelView(&engine, this, contextMenu, addMenu, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -185,6 +181,26 @@ SpaceEngineView::SpaceEngineView(PanorelController &engine, const SpaceMenus &me
         self->watchAccessoryProviders(tab);
         return tabAccessories(tab, placement, *self->m_workspaceState);
     });
+}
+
+SpaceEngineView::~SpaceEngineView()
+{
+    // The area goes first, while this is still its content factory.
+    delete m_view;
+}
+
+QWidget *SpaceEngineView::makeTabContent(const Tab &tab, const PaneID &pane)
+{
+    if (!m_contents)
+        return Panorel::PanorelContentFactory::makeTabContent(tab, pane);
+    if (!m_engine)
+        return new QWidget;
+    return m_contents->tabContent(tab.id, *m_engine, m_view->leafCache());
+}
+
+QWidget *SpaceEngineView::makeEmptyPaneContent(const PaneID &pane)
+{
+    return m_contents ? m_contents->startPage(pane) : Panorel::PanorelContentFactory::makeEmptyPaneContent(pane);
 }
 
 void SpaceEngineView::watchAccessoryProviders(const Tab &tab)
@@ -212,13 +228,12 @@ void SpaceEngineView::refreshAccessories()
 }
 
 TabContainerView::TabContainerView(TabManager &tabManager, const WindowCommands &commands, WorkspaceState &workspaceState,
-                                   TabContentFactory content, EmptyPaneFactory emptyPane, QWidget *parent)
+                                   const TabContentFactory *contents, QWidget *parent)
     : QStackedWidget(parent)
     , m_tabManager(&tabManager)
     , m_menus(tabManager, commands)
     , m_workspaceState(workspaceState)
-    , m_content(std::move(content))
-    , m_emptyPane(std::move(emptyPane))
+    , m_contents(contents)
 {
     connect(&tabManager, &TabManager::residentSpaceIDsChanged, this, &TabContainerView::syncResidentSpaces);
     connect(&tabManager, &TabManager::activeSpaceIDChanged, this, &TabContainerView::syncActiveSpace);
@@ -250,8 +265,7 @@ void TabContainerView::syncResidentSpaces()
     for (const QUuid &space : resident) {
         if (m_spaces.value(space))
             continue;
-        auto *view = new SpaceEngineView(m_tabManager->controller(space), m_menus, m_workspaceState, m_content,
-                                         m_emptyPane, this);
+        auto *view = new SpaceEngineView(m_tabManager->controller(space), m_menus, m_workspaceState, m_contents, this);
         m_spaces.insert(space, view);
         addWidget(view);
     }

@@ -4,6 +4,7 @@
 #include "Panorel/Public/Types/PaneID.h"
 #include "Panorel/Public/Types/SplitOrientation.h"
 #include "Panorel/Public/Types/Tab.h"
+#include "PanorelViews/Public/PanorelContentFactory.h"
 #include "PanorelViews/Public/TabAccessory.h"
 
 #include <QHash>
@@ -22,15 +23,10 @@ class PanorelView;
 
 namespace Tessaryn {
 
+class TabContentFactory;
 class TabManager;
 class WindowCommands;
 class WorkspaceState;
-
-// What a tab's content area shows: given the tab, its address (the empty-tab address
-// when it has none) and the area it lives in.
-using TabContentFactory = std::function<QWidget *(const Panorel::Tab &, const QUrl &, Panorel::PanorelView &)>;
-// What an empty pane shows; `open` opens a file in that pane.
-using EmptyPaneFactory = std::function<QWidget *(std::function<void(const QUrl &)> open)>;
 
 // The accessories the tab strip lays over one tab at one placement: those of the tab's
 // editor context whose placement matches and that have a view now. None for a tab
@@ -61,14 +57,19 @@ private:
 };
 
 // One space's tab and split area: the controller's root view with the window's tab
-// content, start pages for empty panes, the tab menu and the add menu.
-class SpaceEngineView : public QWidget {
+// content, start pages for empty panes (from the window's content factory; without one,
+// the area's defaults), the tab menu and the add menu.
+class SpaceEngineView : public QWidget, public Panorel::PanorelContentFactory {
     Q_OBJECT
 public:
     SpaceEngineView(Panorel::PanorelController &engine, const SpaceMenus &menus, WorkspaceState &workspaceState,
-                    TabContentFactory content, EmptyPaneFactory emptyPane, QWidget *parent = nullptr);
+                    const TabContentFactory *contents, QWidget *parent = nullptr);
+    ~SpaceEngineView() override;
 
     Panorel::PanorelView *panorelView() const { return m_view; }
+
+    QWidget *makeTabContent(const Panorel::Tab &tab, const Panorel::PaneID &pane) override;
+    QWidget *makeEmptyPaneContent(const Panorel::PaneID &pane) override;
 
 private slots:
     void refreshAccessories();
@@ -79,6 +80,8 @@ private:
     void watchAccessoryProviders(const Panorel::Tab &tab);
 
     Panorel::PanorelView *m_view = nullptr;
+    QPointer<Panorel::PanorelController> m_engine;
+    QPointer<const TabContentFactory> m_contents;
     QPointer<WorkspaceState> m_workspaceState;
     QSet<QObject *> m_watchedProviders;
 };
@@ -89,7 +92,7 @@ class TabContainerView : public QStackedWidget {
     Q_OBJECT
 public:
     TabContainerView(TabManager &tabManager, const WindowCommands &commands, WorkspaceState &workspaceState,
-                     TabContentFactory content, EmptyPaneFactory emptyPane, QWidget *parent = nullptr);
+                     const TabContentFactory *contents, QWidget *parent = nullptr);
 
     SpaceEngineView *spaceView(const QUuid &space) const { return m_spaces.value(space); }
     SpaceEngineView *activeSpaceView() const;
@@ -101,8 +104,7 @@ private:
     QPointer<TabManager> m_tabManager;
     SpaceMenus m_menus;
     WorkspaceState &m_workspaceState;
-    TabContentFactory m_content;
-    EmptyPaneFactory m_emptyPane;
+    QPointer<const TabContentFactory> m_contents;
     QHash<QUuid, QPointer<SpaceEngineView>> m_spaces;
 };
 

@@ -1,8 +1,9 @@
 #include "App/Window/TabContentRendererView.h"
 
+#include "App/Window/TabContentFactory.h"
+
 #include "Core/Models/TabAddress.h"
 #include "Core/Theme/ThemeManager.h"
-#include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "UI/TabContent/EditorPaneView.h"
 #include "UI/TabContent/FilePaneView.h"
@@ -16,15 +17,15 @@ namespace Tessaryn {
 
 TabContentRendererView::TabContentRendererView(const Panorel::TabID &tab, Panorel::PanorelController &controller,
                                                WorkspaceState &workspaceState, ThemeManager *themes,
-                                               Panorel::PanorelLeafCacheHandle *leafCache, StartPageFactory startPage,
-                                               QWidget *parent)
+                                               Panorel::PanorelLeafCacheHandle *leafCache,
+                                               const TabContentFactory *contents, QWidget *parent)
     : QWidget(parent)
     , m_tab(tab)
     , m_controller(&controller)
     , m_workspaceState(&workspaceState)
     , m_themes(themes)
     , m_leafCache(leafCache)
-    , m_startPage(std::move(startPage))
+    , m_contents(contents)
 {
     setObjectName(QStringLiteral("TabContentRendererView"));
     auto *layout = new QVBoxLayout(this);
@@ -72,14 +73,9 @@ void TabContentRendererView::show(const TabContent &content)
 QWidget *TabContentRendererView::build(const TabContent &content)
 {
     switch (content.kind) {
-    case TabContentKind::startPage: {
-        const QPointer<WorkspaceState> state = m_workspaceState;
-        return m_startPage ? m_startPage([state](const QUrl &url) {
-            if (state && state->tabManager())
-                state->tabManager()->openFileInFocusedTab(url);
-        })
-                           : nullptr;
-    }
+    case TabContentKind::startPage:
+        // A file chosen on the start page opens in the focused tab.
+        return m_contents ? m_contents->startPage() : nullptr;
     case TabContentKind::editor: {
         // The pane may be built before the tab's mount made its context (a window's first tab).
         if (m_workspaceState)

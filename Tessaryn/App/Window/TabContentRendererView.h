@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 namespace Panorel {
@@ -17,6 +16,7 @@ class PanorelLeafCacheHandle;
 
 namespace Tessaryn {
 
+class TabContentFactory;
 class ThemeManager;
 class WorkspaceState;
 
@@ -29,12 +29,10 @@ class WorkspaceState;
 class TabContentRendererView : public QWidget {
     Q_OBJECT
 public:
-    // The start page for an empty tab; `open` opens a file where the start page says.
-    using StartPageFactory = std::function<QWidget *(std::function<void(const QUrl &)> open)>;
-
+    // `contents` makes the start page an empty tab shows.
     TabContentRendererView(const Panorel::TabID &tab, Panorel::PanorelController &controller,
                            WorkspaceState &workspaceState, ThemeManager *themes,
-                           Panorel::PanorelLeafCacheHandle *leafCache, StartPageFactory startPage,
+                           Panorel::PanorelLeafCacheHandle *leafCache, const TabContentFactory *contents,
                            QWidget *parent = nullptr);
 
     const Panorel::TabID &tab() const { return m_tab; }
@@ -56,7 +54,7 @@ private:
     QPointer<WorkspaceState> m_workspaceState;
     QPointer<ThemeManager> m_themes;
     Panorel::PanorelLeafCacheHandle *m_leafCache;
-    StartPageFactory m_startPage;
+    QPointer<const TabContentFactory> m_contents;
     std::optional<TabContent> m_shown;
     QPointer<QWidget> m_pane;
 };

@@ -95,13 +95,7 @@ Panorel::PanorelConfiguration TabManager::makeConfiguration() const
 {
     // The engine's defaults, except where a window of documents needs otherwise.
     Panorel::PanorelConfiguration configuration = Panorel::PanorelConfiguration::defaultConfiguration();
-    configuration.placeholderTab = [] {
-        Tab tab;
-        tab.title = tr("New Tab");
-        tab.icon = QStringLiteral("doc");
-        tab.url = emptyTabURL();
-        return tab;
-    };
+    configuration.placeholderTab = &TabManager::placeholderTab;
     configuration.contentViewLifecycle = Panorel::ContentViewLifecycle::KeepAllAlive;
     configuration.lazyTabMounting = true;
     configuration.hiddenTitleExtensions = [settings = &m_workspaceState->settings()] {
@@ -112,6 +106,15 @@ Panorel::PanorelConfiguration TabManager::makeConfiguration() const
     configuration.appearance.showTabIcon = false;
     configuration.appearance.chromeColors = m_chromeColors;
     return configuration;
+}
+
+Tab TabManager::placeholderTab()
+{
+    Tab tab;
+    tab.title = tr("New Tab");
+    tab.icon = QStringLiteral("doc");
+    tab.url = emptyTabURL();
+    return tab;
 }
 
 PanorelController *TabManager::existingController(const QUuid &space) const

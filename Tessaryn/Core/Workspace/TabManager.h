@@ -99,6 +99,9 @@ public:
     void applyFileDelete(const Zorvel::FileDeleteEvent &event);
 
     static std::optional<QString> title(const QUrl &url);
+    // The tab the engine puts into a pane that must not stay empty (a pane whose only
+    // tab moved into a split of itself): a new tab showing the start page.
+    static Panorel::Tab placeholderTab();
     static QString iconForURL(const QUrl &url);
 
     // --- Engine questions ----------------------------------------------------------

@@ -389,9 +389,8 @@ void TabStripTests::addButtonOpensItsMenu()
     QVERIFY(!stripOf(noSplits, noSplits.firstPane())->addButton());
 
     ViewArea custom;
-    custom.view = std::make_unique<PanorelView>(
-        &custom.controller, [](const Tab &, const PaneID &) { return new QWidget; }, nullptr, nullptr,
-        [](const PaneID &) { return QList<AddMenuEntry>(); });
+    custom.view = std::make_unique<PanorelView>(&custom.controller, &custom, nullptr,
+                                                [](const PaneID &) { return QList<AddMenuEntry>(); });
     custom.view->resize(400, 300);
     custom.view->show();
     custom.open("A");

@@ -6,6 +6,7 @@
 #include "PanorelViews/Internal/Views/PaneContainerView.h"
 #include "PanorelViews/Internal/Views/PaneHost.h"
 #include "PanorelViews/Internal/Views/SplitViewContainer.h"
+#include "PanorelViews/Public/PanorelContentFactory.h"
 #include "PanorelViews/Public/PanorelView.h"
 
 #include <QApplication>
@@ -64,28 +65,16 @@ inline bool sendDrag(QWidget *to, QEvent::Type type, const QPoint &at, const QMi
 
 // A shown area of 800 × 600 whose contents keep themselves in the area's cache, as the
 // application's editor views do.
-struct ViewArea : Area
+struct ViewArea : Area, PanorelContentFactory
 {
     enum class Start { Shown, Hidden };
     enum class Contents { Cached, Uncached };
 
     explicit ViewArea(PanorelConfiguration configuration = quietConfiguration(), Start start = Start::Shown,
                       Contents contents = Contents::Cached)
-        : Area(configuration)
+        : Area(configuration), contents(contents)
     {
-        view = std::make_unique<PanorelView>(&controller, [this, contents](const Tab &tab, const PaneID &) -> QWidget * {
-            PanorelLeafCacheHandle *cache = view->leafCache();
-            if (contents == Contents::Cached) {
-                if (auto *cached = qobject_cast<QWidget *>(cache->leaf(tab.id.uuid())))
-                    return cached;
-            }
-            auto *probe = new ContentProbe;
-            probe->setObjectName(tab.title);
-            if (contents == Contents::Cached)
-                cache->registerLeaf(probe, tab.id.uuid());
-            ++built;
-            return probe;
-        });
+        view = std::make_unique<PanorelView>(&controller, this);
         view->resize(800, 600);
         if (start == Start::Shown)
             view->show();
@@ -121,6 +110,23 @@ struct ViewArea : Area
         return std::nullopt;
     }
 
+    // A probe per tab, named by its title.
+    QWidget *makeTabContent(const Tab &tab, const PaneID &) override
+    {
+        PanorelLeafCacheHandle *cache = view->leafCache();
+        if (contents == Contents::Cached) {
+            if (auto *cached = qobject_cast<QWidget *>(cache->leaf(tab.id.uuid())))
+                return cached;
+        }
+        auto *probe = new ContentProbe;
+        probe->setObjectName(tab.title);
+        if (contents == Contents::Cached)
+            cache->registerLeaf(probe, tab.id.uuid());
+        ++built;
+        return probe;
+    }
+
+    Contents contents;
     std::unique_ptr<PanorelView> view;
     int built = 0;
 };

@@ -6,21 +6,33 @@
 #include "PanorelViews/Internal/Views/PaneHost.h"
 #include "PanorelViews/Internal/Views/PanorelEnvironment.h"
 #include "PanorelViews/Internal/Views/SplitViewContainer.h"
+#include "PanorelViews/Public/PanorelContentFactory.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace Panorel {
 
-PanorelView::PanorelView(PanorelController *controller, ContentBuilder content, EmptyPaneBuilder emptyPane,
+namespace {
+
+// The contents of an area whose application gives no factory: none for tabs, the default
+// view for empty panes.
+PanorelContentFactory &baseContents()
+{
+    static PanorelContentFactory contents;
+    return contents;
+}
+
+} // namespace
+
+PanorelView::PanorelView(PanorelController *controller, PanorelContentFactory *contents,
                          ContextMenuBuilder contextMenu, AddMenuBuilder addMenuItems, QWidget *parent)
     : QWidget(parent),
       m_controller(controller),
-      m_contentBuilder(std::move(content)),
-      m_emptyPaneBuilder(std::move(emptyPane)),
       m_environment(std::make_shared<PanorelEnvironment>())
 {
     m_environment->panorelController = controller;
+    m_environment->contentFactory = contents ? contents : &baseContents();
     if (controller)
         m_environment->controller = PanorelControllerPrivate::get(controller)->internalController;
     if (contextMenu) {
@@ -71,13 +83,6 @@ SplitAreaSettings PanorelView::settings() const
     const PanorelConfiguration configuration =
         m_controller ? m_controller->configuration() : PanorelConfiguration::defaultConfiguration();
     SplitAreaSettings settings;
-    // A new snapshot of the tab for every build, so the application sees its current fields.
-    settings.contentBuilder = [builder = m_contentBuilder](const TabItem &tab, const PaneID &pane) -> QWidget * {
-        return builder ? builder(tab.toTab(), pane) : nullptr;
-    };
-    settings.emptyPaneBuilder = [builder = m_emptyPaneBuilder](const PaneID &pane) -> QWidget * {
-        return builder ? builder(pane) : new DefaultEmptyPaneView;
-    };
     settings.appearance = configuration.appearance;
     settings.showSplitButtons = configuration.allowSplits && configuration.appearance.showSplitButtons;
     settings.contentViewLifecycle = configuration.contentViewLifecycle;

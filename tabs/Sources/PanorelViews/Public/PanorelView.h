@@ -14,6 +14,7 @@
 
 namespace Panorel {
 
+class PanorelContentFactory;
 class PanorelController;
 class SplitViewContainer;
 struct PanorelEnvironment;
@@ -21,7 +22,7 @@ struct SplitAreaSettings;
 
 // The root widget of one tab/split area. It draws nothing itself: it hands the controller's
 // split tree to the split view container, which lays out the panes, dividers, drop targets
-// and the contents the application builds. Content widgets read whether they are the live
+// and the contents the application's content factory builds. Content widgets read whether they are the live
 // content with panorelContentIsActive() and may keep themselves in the area's leafCache(),
 // so that a content (a web view) is built once per tab.
 class PanorelView final : public QWidget
@@ -29,16 +30,14 @@ class PanorelView final : public QWidget
     Q_OBJECT
 
 public:
-    // The content of a tab of a pane; the area takes it as a child widget.
-    using ContentBuilder = std::function<QWidget *(const Tab &, const PaneID &)>;
-    // What a pane without tabs shows; none: the default empty-pane view.
-    using EmptyPaneBuilder = std::function<QWidget *(const PaneID &)>;
     // The whole context menu of a tab; none: the tab's own default menu.
     using ContextMenuBuilder = std::function<QList<AddMenuEntry>(const Tab &, const PaneID &)>;
     // The application's entries of a pane's add menu; none: no entries of its own.
     using AddMenuBuilder = std::function<QList<AddMenuEntry>(const PaneID &)>;
 
-    PanorelView(PanorelController *controller, ContentBuilder content, EmptyPaneBuilder emptyPane = nullptr,
+    // `contents` builds the tabs' contents and the empty panes' views (none: the base
+    // factory's); it must outlive the view.
+    PanorelView(PanorelController *controller, PanorelContentFactory *contents,
                 ContextMenuBuilder contextMenu = nullptr, AddMenuBuilder addMenuItems = nullptr,
                 QWidget *parent = nullptr);
     ~PanorelView() override;
@@ -63,8 +62,6 @@ private:
     SplitAreaSettings settings() const;
 
     QPointer<PanorelController> m_controller;
-    ContentBuilder m_contentBuilder;
-    EmptyPaneBuilder m_emptyPaneBuilder;
     std::shared_ptr<PanorelEnvironment> m_environment;
     SplitViewContainer *m_container = nullptr;
 };

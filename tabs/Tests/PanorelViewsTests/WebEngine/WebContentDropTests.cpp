@@ -22,14 +22,22 @@ private Q_SLOTS:
 void WebContentDropTests::droppedFilesNeverReachThePage()
 {
     Area area(ViewArea::quietConfiguration());
-    int loads = 0;
-    QWebEngineView *webView = nullptr;
-    PanorelView view(&area.controller, [&](const Tab &, const PaneID &) -> QWidget * {
-        webView = new QWebEngineView;
-        QObject::connect(webView, &QWebEngineView::loadStarted, [&loads] { ++loads; });
-        webView->setHtml(QStringLiteral("<p>page</p>"), QUrl(QStringLiteral("about:blank")));
-        return webView;
-    });
+    // Each tab shows a web page, counting the loads it starts.
+    struct WebPages : PanorelContentFactory
+    {
+        QWidget *makeTabContent(const Tab &, const PaneID &) override
+        {
+            webView = new QWebEngineView;
+            QObject::connect(webView, &QWebEngineView::loadStarted, [this] { ++loads; });
+            webView->setHtml(QStringLiteral("<p>page</p>"), QUrl(QStringLiteral("about:blank")));
+            return webView;
+        }
+        int loads = 0;
+        QWebEngineView *webView = nullptr;
+    } pages;
+    int &loads = pages.loads;
+    QWebEngineView *&webView = pages.webView;
+    PanorelView view(&area.controller, &pages);
     view.resize(800, 600);
     view.show();
     area.open("A");

@@ -1,5 +1,7 @@
 #include "PanorelViews/Internal/Views/PaneContainerView.h"
 
+#include "PanorelViews/Public/PanorelContentFactory.h"
+
 #include "Panorel/Internal/Models/PaneState.h"
 #include "Panorel/Internal/Styling/TabBarColors.h"
 #include "Panorel/Internal/Views/PaneContentPlan.h"
@@ -18,15 +20,12 @@ constexpr int offscreenOffset = -100000;
 } // namespace
 
 PaneContainerView::PaneContainerView(std::shared_ptr<const PanorelEnvironment> environment,
-                                     std::shared_ptr<PaneState> pane, ContentBuilder contentBuilder,
-                                     EmptyPaneBuilder emptyPaneBuilder, bool showSplitButtons,
+                                     std::shared_ptr<PaneState> pane, bool showSplitButtons,
                                      ContentViewLifecycle contentViewLifecycle,
                                      std::function<void(bool)> onTabBarVisibleChange, QWidget *parent)
     : QWidget(parent),
       m_environment(std::move(environment)),
       m_pane(std::move(pane)),
-      m_contentBuilder(std::move(contentBuilder)),
-      m_emptyPaneBuilder(std::move(emptyPaneBuilder)),
       m_showSplitButtons(showSplitButtons),
       m_contentViewLifecycle(contentViewLifecycle),
       m_onTabBarVisibleChange(std::move(onTabBarVisibleChange))
@@ -159,8 +158,8 @@ void PaneContainerView::refreshContents()
     const PaneContentPlan plan = PaneContentPlan::plan(*m_pane, inputs);
 
     if (plan.showsEmptyPane) {
-        if (!m_emptyPaneView && m_emptyPaneBuilder) {
-            m_emptyPaneView = m_emptyPaneBuilder(m_pane->id());
+        if (!m_emptyPaneView && m_environment->contentFactory) {
+            m_emptyPaneView = m_environment->contentFactory->makeEmptyPaneContent(m_pane->id());
             if (m_emptyPaneView) {
                 m_emptyPaneView->setParent(m_contentArea);
                 m_emptyPaneView->show();
@@ -201,9 +200,10 @@ void PaneContainerView::refreshContents()
 
 QWidget *PaneContainerView::buildContent(const TabItem &tab)
 {
-    if (!m_contentBuilder)
+    if (!m_environment->contentFactory)
         return nullptr;
-    QWidget *content = m_contentBuilder(tab, m_pane->id());
+    // A new snapshot of the tab for every build, so the application sees its current fields.
+    QWidget *content = m_environment->contentFactory->makeTabContent(tab.toTab(), m_pane->id());
     if (!content)
         return nullptr;
     // Only a tab that moved here from another pane brings a widget that lives elsewhere.

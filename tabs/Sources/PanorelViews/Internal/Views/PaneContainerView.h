@@ -31,9 +31,8 @@ public:
     static constexpr int tabStripHeight = TabBarView::barHeight;
 
     PaneContainerView(std::shared_ptr<const PanorelEnvironment> environment, std::shared_ptr<PaneState> pane,
-                      ContentBuilder contentBuilder, EmptyPaneBuilder emptyPaneBuilder, bool showSplitButtons,
-                      ContentViewLifecycle contentViewLifecycle, std::function<void(bool)> onTabBarVisibleChange,
-                      QWidget *parent = nullptr);
+                      bool showSplitButtons, ContentViewLifecycle contentViewLifecycle,
+                      std::function<void(bool)> onTabBarVisibleChange, QWidget *parent = nullptr);
     ~PaneContainerView() override;
 
     const std::shared_ptr<PaneState> &pane() const { return m_pane; }
@@ -73,8 +72,6 @@ private:
 
     std::shared_ptr<const PanorelEnvironment> m_environment;
     std::shared_ptr<PaneState> m_pane;
-    ContentBuilder m_contentBuilder;
-    EmptyPaneBuilder m_emptyPaneBuilder;
     bool m_showSplitButtons = true;
     ContentViewLifecycle m_contentViewLifecycle;
     std::function<void(bool)> m_onTabBarVisibleChange;

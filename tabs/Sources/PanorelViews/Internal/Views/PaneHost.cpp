@@ -18,8 +18,7 @@ PaneHost::PaneHost(std::shared_ptr<const PanorelEnvironment> environment, const 
 
     QPointer<PaneContentDropHost> dropHost = m_dropHost;
     m_container = new PaneContainerView(
-        m_environment, std::move(pane), settings.contentBuilder, settings.emptyPaneBuilder,
-        settings.showSplitButtons, settings.contentViewLifecycle,
+        m_environment, std::move(pane), settings.showSplitButtons, settings.contentViewLifecycle,
         [this, dropHost](bool tabBarVisible) {
             if (!dropHost)
                 return;

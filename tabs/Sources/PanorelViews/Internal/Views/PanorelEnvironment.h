@@ -8,18 +8,15 @@
 #include "Panorel/Public/PanorelController.h"
 #include "PanorelViews/Public/TabAccessory.h"
 
+class QWidget;
+
 #include <QPointer>
 #include <functional>
 #include <optional>
 
-class QWidget;
-
 namespace Panorel {
 
-// Builds the content widget of a tab of a pane; the pane container takes it as a child.
-using ContentBuilder = std::function<QWidget *(const TabItem &, const PaneID &)>;
-// Builds what a pane without tabs shows.
-using EmptyPaneBuilder = std::function<QWidget *(const PaneID &)>;
+class PanorelContentFactory;
 
 // The application's accessories for the engine's tab records.
 struct TabAccessoryBuilder
@@ -27,12 +24,14 @@ struct TabAccessoryBuilder
     std::function<QList<TabAccessory>(const TabItem &, TabAccessoryPlacement)> build;
 };
 
-// What every view of one area reads: the area's controllers and the application's menu
-// builders. Handed down from the root view to each pane and divider.
+// What every view of one area reads: the area's controllers, the application's content
+// factory and its menu builders. Handed down from the root view to each pane and divider.
 struct PanorelEnvironment
 {
     QPointer<PanorelController> panorelController;
     QPointer<SplitViewController> controller;
+    // None: panes build no contents at all.
+    PanorelContentFactory *contentFactory = nullptr;
     std::optional<TabContextMenuBuilder> tabContextMenuBuilder;
     std::optional<AddButtonMenuBuilder> addButtonMenuBuilder;
     std::optional<TabAccessoryBuilder> tabAccessoryBuilder;
@@ -41,8 +40,6 @@ struct PanorelEnvironment
 // The settings the split view container hands on to the flat layout, its panes and dividers.
 struct SplitAreaSettings
 {
-    ContentBuilder contentBuilder;
-    EmptyPaneBuilder emptyPaneBuilder;
     PanorelConfiguration::Appearance appearance;
     bool showSplitButtons = true;
     ContentViewLifecycle contentViewLifecycle = ContentViewLifecycle::RecreateOnSwitch;
