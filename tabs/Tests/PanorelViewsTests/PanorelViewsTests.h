@@ -40,6 +40,7 @@ class TabStripTests : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void clicksSelectAndClose();
+    void clicksAreAnnouncedAndTheAreaFollows();
     void itemHandlersFollowTheShownTab();
     void contextMenuClosesOrIsTheApplications();
     void reorderBySideways_data();

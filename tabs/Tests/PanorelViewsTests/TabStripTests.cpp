@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 
 using namespace Panorel;
 using namespace PanorelTesting;
@@ -103,6 +104,46 @@ void TabStripTests::clicksSelectAndClose()
     QCOMPARE(titlesIn(area, area.firstPane()), (QStringList{"C", "A"}));
     QTest::mouseClick(itemOf(area, a), Qt::MiddleButton);
     QCOMPARE(titlesIn(area, area.firstPane()), QStringList{"C"});
+}
+
+// What a click on a strip changes reaches the controller's listeners, in order, and the
+// area rebuilds from the structure announcement alone.
+void TabStripTests::clicksAreAnnouncedAndTheAreaFollows()
+{
+    ViewArea area;
+    const TabID a = area.open("A");
+    const PaneID left = area.firstPane();
+    const PaneID right = *area.controller.splitPane(std::nullopt, SplitOrientation::Horizontal,
+                                                    std::optional<Tab>(makeTab("B")));
+    const TabID b = area.controller.allTabIds().last();
+    QCOMPARE(area.layout()->paneHostCount(), 2);
+
+    QStringList heard;
+    QObject::connect(&area.controller, &PanorelController::tabAboutToBeDeselected,
+                     [&](const Tab &tab, const PaneID &) { heard << "deselecting " + tab.title; });
+    QObject::connect(&area.controller, &PanorelController::tabSelected,
+                     [&](const Tab &tab, const PaneID &) { heard << "selected " + tab.title; });
+    QObject::connect(&area.controller, &PanorelController::paneFocused,
+                     [&](const PaneID &pane) { heard << (pane == left ? "focused left" : "focused right"); });
+    QObject::connect(&area.controller, &PanorelController::tabRemoved, [&](const TabID &tab, const PaneID &) {
+        heard << QStringLiteral("removed %1").arg(tab == a ? "A" : "?");
+    });
+    QObject::connect(&area.controller, &PanorelController::structureChanged, [&] { heard << "structure"; });
+    QSignalSpy focused(&area.controller, &PanorelController::paneFocused);
+
+    // The press focuses the clicked pane; its tab was already the pane's selected one.
+    QTest::mouseClick(itemOf(area, a), Qt::LeftButton);
+    QCOMPARE(focused.size(), 1);
+    QCOMPARE(focused.at(0).at(0).value<PaneID>(), left);
+    QCOMPARE(area.controller.focusedPaneId(), std::optional<PaneID>(left));
+
+    // Closing the left pane's only tab closes the pane; the shown area follows at once.
+    QTest::mouseClick(itemOf(area, a), Qt::MiddleButton);
+    QCOMPARE(heard, (QStringList{"focused left", "removed A", "structure", "focused right"}));
+    QCOMPARE(area.controller.allPaneIds(), QList<PaneID>{right});
+    QCOMPARE(area.layout()->paneHostCount(), 1);
+    QVERIFY(area.host(right));
+    QVERIFY(area.content(b));
 }
 
 // An item's handlers act on the tab it shows when they run, whatever the strip's syncs
