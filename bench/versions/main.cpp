@@ -1,14 +1,18 @@
 // Times "Browse All Versions…" for a note with 50 stored versions: from the request
 // to the window on screen, to the list holding every version, and to the newest
-// version's text shown in its pane, for the first window of the process (the web
-// engine starting too) and for a second one. For comparison it times reading the
-// same 50 files with cat and comparing the newest with the note with diff.
+// version's text shown in its pane, for the first window of the process and for a
+// second one. As in the app, where the note's editor is open, the web engine runs
+// and an editor window keeps a spare editor page ready when the window is asked
+// for. For comparison it times reading the same 50 files with cat and comparing
+// the newest with the note with diff.
 #include "Core/Editor/EditorSchemes.h"
 #include "Features/Versions/VersionBrowser.h"
 #include "Features/Versions/VersionBrowserWindow.h"
 #include "Features/Versions/VersionPaneEditor.h"
 #include "MarkloomViews/MarkloomWebView.h"
+#include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "Platform/UserDefaults.h"
+#include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
 
 #include "BenchEnvironment.h"
 #include "BenchTiming.h"
@@ -43,6 +47,8 @@ QByteArray noteText(int edit)
 // The text the pane's page shows, read from its document; empty until it has one.
 QString shownText(VersionPaneEditor *pane)
 {
+    if (!pane->webView())
+        return {}; // no page yet
     QString text;
     bool answered = false;
     pane->webView()->page()->runJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"),
@@ -113,8 +119,22 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The editor window the command is given in, keeping its spare editor page.
+    QWidget editorWindow;
+    editorWindow.resize(1120, 760);
+    editorWindow.show();
+    Markloom::MarkloomWebViewPrewarmer spares(&EditorWebViewWarmerProviderPlugin::makeSpareWebView,
+                                              [&editorWindow] { return &editorWindow; });
+    const auto spareReady = [&spares] {
+        spares.ensureSpare();
+        if (!Bench::waitFor([&spares] { return spares.spareIsReady(); }, timeoutMs))
+            std::fprintf(stderr, "versions: the spare editor page did not get ready\n");
+    };
+
     VersionBrowser browser(fixture.versions);
+    spareReady();
     const Opening first = open(browser, *document, path);
+    spareReady();
     const Opening second = open(browser, *document, path);
     print("first", first);
     print("second", second);
