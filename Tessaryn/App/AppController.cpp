@@ -46,6 +46,9 @@ namespace {
 // and how long that page is kept for an editor to take.
 constexpr int launchPageLongestWaitMs = 400;
 constexpr int launchPageKeptMs = 10000;
+// How long after the version window takes an editor window's spare page the next
+// one is made.
+constexpr double spareAfterVersionWindowSeconds = 2.0;
 
 } // namespace
 
@@ -119,6 +122,7 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
     versionServices.browse = [](DocumentManager &document, std::optional<VersionCommands::Theme> theme) {
         VersionBrowser::shared().present(document, theme);
     };
+    VersionBrowser::shared().setSparePages([this] { return takeSpareEditorPage(); });
     versionServices.confirmDelete = &VersionCommands::askBeforeDeleting;
     services.versionCommands = std::make_unique<VersionCommands>(versionServices);
     connect(&services.focusedValues, &FocusedValuesRegistry::currentChanged, services.versionCommands.get(),
@@ -160,7 +164,10 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
     Platform::LaunchTrace::mark("files.opened");
 }
 
-AppController::~AppController() = default;
+AppController::~AppController()
+{
+    VersionBrowser::shared().setSparePages({}); // the windows it took pages from go with us
+}
 
 void AppController::openWindow()
 {
@@ -203,6 +210,23 @@ void AppController::receiveFiles(const QList<QUrl> &files)
     }
     window->raise();
     window->activateWindow();
+}
+
+Markloom::MarkloomWebView *AppController::takeSpareEditorPage()
+{
+    QWidget *window = m_services->focusedValues.activeEditorWindow();
+    for (const std::unique_ptr<MainWindow> &candidate : m_windows) {
+        if (candidate.get() != window)
+            continue;
+        Markloom::MarkloomWebViewPrewarmer *warmer = candidate->content().editorWarmer();
+        Markloom::MarkloomWebView *page = warmer ? warmer->dequeue() : nullptr;
+        // The window's next tab finds one again; made a little later, so that it does
+        // not slow down the version window's own pages.
+        if (page)
+            warmer->scheduleEnsureSpare(spareAfterVersionWindowSeconds);
+        return page;
+    }
+    return nullptr;
 }
 
 QList<QWidget *> AppController::visibleWindows() const

@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+namespace Markloom {
+class MarkloomWebView;
+}
+
 namespace Tessaryn {
 
 class MainWindow;
@@ -35,6 +39,8 @@ private:
     // Files from a later launch; none brings the active window forward.
     void receiveFiles(const QList<QUrl> &files);
     QList<QWidget *> visibleWindows() const;
+    // A ready spare editor page of the active editor window, handed out (or nothing).
+    Markloom::MarkloomWebView *takeSpareEditorPage();
 
     struct Services;
     std::unique_ptr<Services> m_services;

@@ -132,6 +132,13 @@ int main(int argc, char **argv)
     };
 
     VersionBrowser browser(fixture.versions);
+    // As the app hands the window the editor window's spare, asking it for the next.
+    browser.setSparePages([&spares] {
+        Markloom::MarkloomWebView *page = spares.dequeue();
+        if (page)
+            spares.scheduleEnsureSpare(2.0);
+        return page;
+    });
     spareReady();
     const Opening first = open(browser, *document, path);
     spareReady();

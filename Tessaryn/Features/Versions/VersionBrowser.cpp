@@ -14,7 +14,7 @@ VersionBrowser::VersionBrowser(VersionStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_makeWindow([this](DocumentManager &document, const QString &path, const std::optional<Theme> &theme) {
-        return new VersionBrowserWindow(document, path, m_store, theme);
+        return new VersionBrowserWindow(document, path, m_store, theme, nullptr, m_sparePage);
     })
 {
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Features/Versions/VersionBrowserWindow.h"
+
 #include <QHash>
 #include <QMap>
 #include <QObject>
@@ -41,6 +43,8 @@ public:
     QWidget *window(const QString &filePath) const;
 
     void setWindowMaker(WindowMaker maker) { m_makeWindow = std::move(maker); }
+    // Where a new window takes a ready spare editor page for its first page from.
+    void setSparePages(VersionBrowserWindow::SparePage sparePage) { m_sparePage = std::move(sparePage); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -52,6 +56,7 @@ private:
     std::optional<Theme> m_paneTheme;
     QHash<QString, QPointer<QWidget>> m_sessions;
     WindowMaker m_makeWindow;
+    VersionBrowserWindow::SparePage m_sparePage;
 };
 
 } // namespace Tessaryn

@@ -8,6 +8,7 @@
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebView.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -41,6 +42,8 @@ QWidget *titled(const QString &title, QLabel **label, QWidget *content, QWidget 
     QFont font = heading->font();
     font.setBold(true);
     heading->setFont(font);
+    // As tall without a title as with one: the title set later moves no page.
+    heading->setMinimumHeight(QFontMetrics(font).height());
     layout->addWidget(heading);
     layout->addWidget(content, 1);
     if (label)
@@ -50,10 +53,11 @@ QWidget *titled(const QString &title, QLabel **label, QWidget *content, QWidget 
 } // namespace
 
 VersionBrowserWindow::VersionBrowserWindow(DocumentManager &document, QString filePath, VersionStore &store,
-                                           const std::optional<Theme> &theme, QWidget *parent)
+                                           const std::optional<Theme> &theme, QWidget *parent, SparePage sparePage)
     : QWidget(parent, Qt::Window)
     , m_filePath(std::move(filePath))
     , m_store(store)
+    , m_sparePage(std::move(sparePage))
 {
     setWindowTitle(document.documentName());
     setAttribute(Qt::WA_DeleteOnClose);
@@ -66,13 +70,13 @@ VersionBrowserWindow::VersionBrowserWindow(DocumentManager &document, QString fi
         }
     }
 
+    // The panes' pages are made once the window is painted (see startPages).
+    auto *currentHost = new QWidget(this);
+    auto *versionHost = new QWidget(this);
     const QUrl fileURL = QUrl::fromLocalFile(m_filePath);
-    // The chosen version is what the window is opened for: its page loads alone, and
-    // the current text's page once the version's page has been given its text (two
-    // pages starting together each took about as long as both).
-    m_versionPane = new VersionPaneEditor(QString(), std::nullopt, theme, fileURL, this);
-    m_currentPane = new VersionPaneEditor(QString(), std::nullopt, theme, fileURL, this, false);
-    connect(m_versionPane, &VersionPaneEditor::pushed, m_currentPane, &VersionPaneEditor::loadPage);
+    m_versionPane = new VersionPaneEditor(QString(), std::nullopt, theme, fileURL, versionHost, this);
+    m_currentPane = new VersionPaneEditor(QString(), std::nullopt, theme, fileURL, currentHost, this);
+    connect(m_versionPane, &VersionPaneEditor::shown, this, &VersionBrowserWindow::loadCurrentPage);
 
     auto *layout = new QHBoxLayout(this);
     m_list = new QListWidget(this);
@@ -81,8 +85,11 @@ VersionBrowserWindow::VersionBrowserWindow(DocumentManager &document, QString fi
 
     auto *right = new QVBoxLayout;
     auto *panes = new QSplitter(Qt::Horizontal, this);
-    panes->addWidget(titled(tr("Current Document"), nullptr, m_currentPane->webView(), panes));
-    panes->addWidget(titled(QString(), &m_versionTitle, m_versionPane->webView(), panes));
+    panes->addWidget(titled(tr("Current Document"), nullptr, currentHost, panes));
+    panes->addWidget(titled(QString(), &m_versionTitle, versionHost, panes));
+    // Two equal halves from the start: a page arriving later changes no pane's size
+    // (each resize has the engine draw its page anew).
+    panes->setSizes({1, 1});
     right->addWidget(panes, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -104,6 +111,38 @@ VersionBrowserWindow::VersionBrowserWindow(DocumentManager &document, QString fi
 }
 
 VersionBrowserWindow::~VersionBrowserWindow() = default;
+
+void VersionBrowserWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // Making and loading a page holds this thread for a while: the pages start on
+    // the turn after the window's first paint, so the window is seen at once.
+    if (m_pagesStarting)
+        return;
+    m_pagesStarting = true;
+    QMetaObject::invokeMethod(this, &VersionBrowserWindow::startPages, Qt::QueuedConnection);
+}
+
+void VersionBrowserWindow::startPages()
+{
+    m_pagesStarted = true;
+    // The chosen version is what the window is opened for: its page comes first,
+    // and the current text's page once the version's page has painted its text (a
+    // page starting meanwhile slows the other one down). A spare page that is already
+    // loaded shows the version soonest.
+    if (Markloom::MarkloomWebView *spare = m_sparePage ? m_sparePage() : nullptr)
+        m_versionPane->adoptPage(spare);
+    else
+        m_versionPane->loadPage();
+    if (m_loaded && m_versions.isEmpty())
+        loadCurrentPage(); // no version to show first
+}
+
+void VersionBrowserWindow::loadCurrentPage()
+{
+    if (m_pagesStarted)
+        m_currentPane->loadPage();
+}
 
 void VersionBrowserWindow::reload()
 {
@@ -130,7 +169,7 @@ void VersionBrowserWindow::reload()
             m_list->setCurrentRow(0);
         } else {
             showVersion(-1);
-            m_currentPane->loadPage(); // no version to show first
+            loadCurrentPage(); // no version to show first
         }
         emit loaded();
     });

@@ -6,11 +6,16 @@
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QLabel;
 class QListWidget;
 class QPushButton;
+
+namespace Markloom {
+class MarkloomWebView;
+}
 
 namespace Tessaryn {
 
@@ -23,14 +28,18 @@ class VersionStore;
 // the chosen version back to this file, through the document while it still shows
 // the file (which first saves and keeps the current text as a version of its own),
 // else through the version store; "Done" closes the window. The window follows its
-// file when the document renames or moves it.
+// file when the document renames or moves it. The window is on the screen before
+// its pages start: the chosen version's first (a ready spare page when one is
+// handed out), the current text's once the version is shown.
 class VersionBrowserWindow : public QWidget {
     Q_OBJECT
 public:
     using Theme = QMap<QString, QString>;
+    // Hands out a ready spare editor page (the caller then owns it), or nothing.
+    using SparePage = std::function<Markloom::MarkloomWebView *()>;
 
     VersionBrowserWindow(DocumentManager &document, QString filePath, VersionStore &store,
-                         const std::optional<Theme> &theme, QWidget *parent = nullptr);
+                         const std::optional<Theme> &theme, QWidget *parent = nullptr, SparePage sparePage = {});
     ~VersionBrowserWindow() override;
 
     const QString &filePath() const { return m_filePath; }
@@ -55,7 +64,12 @@ signals:
     void restored();
     void filePathChanged(const QString &oldPath, const QString &newPath);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    void startPages();
+    void loadCurrentPage();
     void showVersion(int row);
     bool documentShowsFile() const;
     void followDocument(DocumentManager &document);
@@ -72,6 +86,9 @@ private:
     VersionPaneEditor *m_currentPane;
     VersionPaneEditor *m_versionPane;
     bool m_loaded = false;
+    SparePage m_sparePage;
+    bool m_pagesStarting = false;
+    bool m_pagesStarted = false;
     LatestResult m_listing;     // the file and its versions
     LatestResult m_versionRead; // the chosen version's text
 };

@@ -5,28 +5,25 @@
 #include "Markloom/WebViewBridge.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebView.h"
+#include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "MarkloomViews/WebEngineScriptHost.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
 
 namespace Tessaryn {
 
 VersionPaneEditor::VersionPaneEditor(QString text, std::optional<QString> baseline, const std::optional<Theme> &theme,
-                                     std::optional<QUrl> fileURL, QObject *parent, bool loadNow)
+                                     std::optional<QUrl> fileURL, QWidget *host, QObject *parent)
     : QObject(parent)
     , m_text(std::move(text))
     , m_baseline(std::move(baseline))
     , m_fileURL(std::move(fileURL))
+    , m_pageConfiguration(pageConfiguration(theme))
+    , m_host(host)
     , m_bridge(new Markloom::WebViewBridge(QStringLiteral("tessaryn"), QStringLiteral("window.Markloom"), this))
 {
-    // The editors' own page configuration: the transport reaches this bridge, and the
-    // media scheme serves the page.
-    m_webView = new Markloom::MarkloomWebView(
-        EditorWebViewProviderPlugin::configuration(pageConfiguration(theme), m_bridge));
-    m_webView->resize(560, 520);
-    // The page draws its own (theme) background: a transparent page is not composited
-    // by the web engine without a GPU, and the pane would stay blank.
-    m_bridge->setScriptHost(Markloom::WebEngineScriptHost::of(m_webView));
-
     // Media resolve against the live file; no workspace roots.
     const std::optional<QUrl> liveFile = m_fileURL;
     m_media = std::make_unique<MediaResolverPlugin>([liveFile] { return liveFile; }, [] { return QList<QUrl>(); });
@@ -39,8 +36,6 @@ VersionPaneEditor::VersionPaneEditor(QString text, std::optional<QString> baseli
         self->m_pageReady = true;
         self->push();
     });
-    if (loadNow)
-        loadPage();
 }
 
 void VersionPaneEditor::loadPage()
@@ -48,14 +43,47 @@ void VersionPaneEditor::loadPage()
     if (m_pageRequested)
         return;
     m_pageRequested = true;
-    m_webView->loadEditorPage(); // without the page's files the pane stays blank
+    // The editors' own page configuration: the transport reaches this bridge, and the
+    // media scheme serves the page.
+    auto *view = new Markloom::MarkloomWebView(EditorWebViewProviderPlugin::configuration(m_pageConfiguration, m_bridge));
+    m_bridge->setScriptHost(Markloom::WebEngineScriptHost::of(view));
+    place(view);
+    view->loadEditorPage(); // without the page's files the pane stays blank
+}
+
+void VersionPaneEditor::adoptPage(Markloom::MarkloomWebView *spare)
+{
+    if (m_pageRequested || !spare)
+        return;
+    m_pageRequested = true;
+    // Its "ready" is replayed to this pane's bridge, which then sends the text.
+    Markloom::MarkloomWebViewPrewarmer::adopt(spare, *m_bridge, m_pageConfiguration);
+    place(spare);
+}
+
+void VersionPaneEditor::place(Markloom::MarkloomWebView *view)
+{
+    m_webView = view;
+    if (!m_host)
+        return;
+    if (!m_host->layout()) {
+        auto *layout = new QVBoxLayout(m_host);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    // Given its final size at once, and its own size wishes leave the panes as they
+    // are: every resize has the engine draw the page anew.
+    view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    view->setParent(m_host);
+    view->setGeometry(m_host->contentsRect());
+    m_host->layout()->addWidget(view);
+    view->show();
 }
 
 VersionPaneEditor::~VersionPaneEditor()
 {
     m_bridge->unsubscribe(m_ready);
     m_media->uninstall();
-    delete m_webView; // not parented to this object: the caller places it
+    delete m_webView.data(); // made by this pane (or handed to it)
 }
 
 Markloom::MarkloomWebView *VersionPaneEditor::webView() const
@@ -94,8 +122,19 @@ void VersionPaneEditor::setContent(const QString &text, const std::optional<QStr
 
 void VersionPaneEditor::push()
 {
-    for (const Call &call : pushCalls(m_text, m_baseline))
-        m_bridge->call(call.first, call.second);
+    const QList<Call> calls = pushCalls(m_text, m_baseline);
+    for (qsizetype i = 0; i + 1 < calls.size(); ++i)
+        m_bridge->call(calls[i].first, calls[i].second);
+    // The page runs the calls in order: once it has answered the last one, its next
+    // frame shows the text (or the wait ends after a while all the same).
+    QPointer<VersionPaneEditor> self(this);
+    m_bridge->callAsync(calls.constLast().first, calls.constLast().second, [self](const QVariant &) {
+        if (self && self->m_webView)
+            self->m_webView->whenNextFramePainted([self] {
+                if (self)
+                    emit self->shown();
+            }, 2000);
+    });
     emit pushed();
 }
 

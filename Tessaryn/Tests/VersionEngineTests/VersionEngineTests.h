@@ -10,4 +10,6 @@ private slots:
     void browsingAgainReadsTheFileAgain();
     void windowFollowsItsFileAcrossARename();
     void theChosenVersionIsShownFirst();
+    void windowIsPaintedBeforeAnyPageStarts();
+    void theVersionTakesAReadySparePage();
 };

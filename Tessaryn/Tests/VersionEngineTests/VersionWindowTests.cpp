@@ -5,6 +5,9 @@
 #include "Features/Versions/VersionBrowser.h"
 #include "Features/Versions/VersionBrowserWindow.h"
 #include "Features/Versions/VersionPaneEditor.h"
+#include "MarkloomViews/MarkloomWebView.h"
+#include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
+#include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +16,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEnginePage>
+#include <optional>
 
 using namespace Tessaryn;
 using namespace Tessaryn::Testing;
@@ -151,22 +156,113 @@ void VersionWindowTests::windowFollowsItsFileAcrossARename()
 }
 
 // The window is opened to see a version: that page loads on its own, and the
-// current text's page starts only once the version's page has its text.
+// current text's page starts only once the version's page has shown its text.
 void VersionWindowTests::theChosenVersionIsShownFirst()
 {
     BrowsedFile browsed;
     QVERIFY(browsed.prepare());
     QPointer<VersionBrowserWindow> window =
         new VersionBrowserWindow(*browsed.manager, browsed.a, browsed.fixture.versions, std::nullopt);
+    std::optional<bool> currentRequestedAtPush;
+    connect(window->versionPane(), &VersionPaneEditor::pushed, window, [&] {
+        if (!currentRequestedAtPush)
+            currentRequestedAtPush = window->currentPane()->isPageRequested();
+    });
     window->show();
-    QVERIFY(window->versionPane()->isPageRequested());
+    QTRY_VERIFY(window->versionPane()->isPageRequested());
     QVERIFY(!window->currentPane()->isPageRequested());
-    QSignalSpy pushed(window->versionPane(), &VersionPaneEditor::pushed);
     QTRY_VERIFY_WITH_TIMEOUT(window->versionPane()->pageReady(), 30000);
     QTRY_COMPARE(window->versionPane()->text(), "a one");
-    QTRY_VERIFY(!pushed.isEmpty());
-    QVERIFY(window->currentPane()->isPageRequested());
+    QTRY_VERIFY(currentRequestedAtPush.has_value());
+    QCOMPARE(*currentRequestedAtPush, false);
+    // Once the version's page has painted its text.
+    QTRY_VERIFY(window->currentPane()->isPageRequested());
     QTRY_VERIFY_WITH_TIMEOUT(window->currentPane()->pageReady(), 30000);
     QCOMPARE(window->currentPane()->text(), "a two");
     delete window;
+}
+
+namespace {
+// Notes whether either pane had asked for its page when the window was first painted.
+struct FirstPaintWatch : QObject {
+    VersionBrowserWindow *window;
+    std::optional<bool> pageRequested;
+    explicit FirstPaintWatch(VersionBrowserWindow *watched) : window(watched) { window->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !pageRequested)
+            pageRequested = window->versionPane()->isPageRequested() || window->currentPane()->isPageRequested();
+        return false;
+    }
+};
+} // namespace
+
+// Making and loading a page holds the GUI thread: the window is on the screen first.
+void VersionWindowTests::windowIsPaintedBeforeAnyPageStarts()
+{
+    BrowsedFile browsed;
+    QVERIFY(browsed.prepare());
+    QPointer<VersionBrowserWindow> window =
+        new VersionBrowserWindow(*browsed.manager, browsed.a, browsed.fixture.versions, std::nullopt);
+    FirstPaintWatch watch(window);
+    window->show();
+    QTRY_VERIFY(watch.pageRequested.has_value());
+    QCOMPARE(*watch.pageRequested, false);
+    // Then the pages start, and the version is shown.
+    QTRY_VERIFY(window->versionPane()->isPageRequested());
+    QTRY_VERIFY_WITH_TIMEOUT(window->versionPane()->pageReady(), 30000);
+    QTRY_COMPARE(window->versionPane()->text(), "a one");
+    QTRY_VERIFY_WITH_TIMEOUT(window->currentPane()->pageReady(), 30000);
+    delete window;
+}
+
+namespace {
+// The text of a page's document, or nothing when it does not answer.
+QString pageText(Markloom::MarkloomWebView *view, const QString &script)
+{
+    std::optional<QString> text;
+    view->page()->runJavaScript(script, [&](const QVariant &value) { text = value.toString(); });
+    if (!QTest::qWaitFor([&] { return text.has_value(); }, 10000))
+        return {};
+    return text.value_or(QString());
+}
+} // namespace
+
+// An editor window keeps a spare editor page loaded for its next tab: the version
+// window's first page is that one when it is ready, themed as a page of its own.
+void VersionWindowTests::theVersionTakesAReadySparePage()
+{
+    BrowsedFile browsed;
+    QVERIFY(browsed.prepare());
+    QWidget editorWindow;
+    editorWindow.show();
+    Markloom::MarkloomWebViewPrewarmer spares(&EditorWebViewWarmerProviderPlugin::makeSpareWebView,
+                                              [&editorWindow] { return &editorWindow; });
+    spares.ensureSpare();
+    QTRY_VERIFY_WITH_TIMEOUT(spares.spareIsReady(), 30000);
+    QPointer<Markloom::MarkloomWebView> spare = spares.spare();
+    int asked = 0;
+    QPointer<VersionBrowserWindow> window = new VersionBrowserWindow(
+        *browsed.manager, browsed.a, browsed.fixture.versions, QMap<QString, QString>{{"--bg-color", "#202020"}}, nullptr,
+        [&] {
+            ++asked;
+            return spares.dequeue();
+        });
+    window->show();
+    QTRY_VERIFY(window->versionPane()->isPageRequested());
+    QCOMPARE(asked, 1);
+    QCOMPARE(window->versionPane()->webView(), spare.data());
+    QCOMPARE(spare->window(), window.data());
+    QTRY_COMPARE(window->versionPane()->text(), "a one");
+    // Shown as a difference against the current text: the version's word beside the current one.
+    QTRY_VERIFY(pageText(spare, "document.body.innerText").contains("one"));
+    QCOMPARE(pageText(spare, "getComputedStyle(document.documentElement).getPropertyValue('--bg-color').trim()"),
+             "#202020");
+    // The current text's page is one of its own.
+    QTRY_VERIFY_WITH_TIMEOUT(window->currentPane()->pageReady(), 30000);
+    QVERIFY(window->currentPane()->webView() != spare.data());
+    QTRY_COMPARE(pageText(window->currentPane()->webView(), "document.body.innerText").trimmed(), "a two");
+    QCOMPARE(asked, 1);
+    delete window;
+    QVERIFY(!spare);
 }

@@ -152,10 +152,34 @@ void MarkloomWebViewPrewarmer::webViewContentProcessDidTerminate(MarkloomWebView
         dropSpare();
 }
 
-void MarkloomWebViewPrewarmer::adopt(MarkloomWebView *view, WebViewContext &context, QWidget *newParent, bool pageReady)
+void MarkloomWebViewPrewarmer::rebind(MarkloomWebView *view, WebViewBridge &bridge, QWidget *newParent)
+{
+    bridge.configureController(view->transport());
+    bridge.setScriptHost(WebEngineScriptHost::of(view));
+    if (newParent)
+        view->setParent(newParent);
+}
+
+void MarkloomWebViewPrewarmer::replaceScripts(MarkloomWebView *view, const QVariantMap &jsConfig)
 {
     MarkloomWebPage *page = view->editorPage();
-    page->removeAllScriptMessageHandlers();
+    page->scripts().clear();
+    MarkloomWebViewConfiguration::installUserScripts(page->scripts(), QString::fromLatin1(WebViewContext::messageHandlerName),
+                                                     jsConfig);
+}
+
+void MarkloomWebViewPrewarmer::replayReady(WebViewBridge &bridge)
+{
+    QPointer<WebViewBridge> listener(&bridge);
+    QMetaObject::invokeMethod(listener, [listener] {
+        if (listener)
+            listener->dispatch(QString::fromLatin1(EditorReady::type));
+    }, Qt::QueuedConnection);
+}
+
+void MarkloomWebViewPrewarmer::adopt(MarkloomWebView *view, WebViewContext &context, QWidget *newParent, bool pageReady)
+{
+    view->editorPage()->removeAllScriptMessageHandlers();
     if (!pageReady) {
         // Connected before the bridge, so the settings go out before the plugins
         // answer the page's first word ("listening" or "ready", with its document, say).
@@ -170,26 +194,29 @@ void MarkloomWebViewPrewarmer::adopt(MarkloomWebView *view, WebViewContext &cont
                 sync->resync();
         });
     }
-    context.bridge()->configureController(view->transport());
-    context.bridge()->setScriptHost(WebEngineScriptHost::of(view));
-    if (newParent)
-        view->setParent(newParent);
+    rebind(view, *context.bridge(), newParent);
     view->setWebViewContext(&context);
-    // Scripts for the next load of this page carry the new editor's configuration.
-    page->scripts().clear();
-    MarkloomWebViewConfiguration::installUserScripts(page->scripts(), QString::fromLatin1(WebViewContext::messageHandlerName),
-                                                     context.webViewJSConfig());
+    replaceScripts(view, context.webViewJSConfig());
     if (!pageReady)
         return;
     if (auto sync = context.plugin<SettingsSyncPlugin>())
         sync->resync();
-    // The page said "ready" to the spare's own bridge long ago; the new plugins hear it
-    // on the next turn, once the adopter has put the view in place.
-    QPointer<WebViewBridge> bridge(context.bridge());
-    QMetaObject::invokeMethod(bridge, [bridge] {
-        if (bridge)
-            bridge->dispatch(QString::fromLatin1(EditorReady::type));
-    }, Qt::QueuedConnection);
+    replayReady(*context.bridge());
+}
+
+void MarkloomWebViewPrewarmer::adopt(MarkloomWebView *view, WebViewBridge &bridge, const QVariantMap &jsConfig, QWidget *newParent)
+{
+    view->editorPage()->removeAllScriptMessageHandlers();
+    rebind(view, bridge, newParent);
+    replaceScripts(view, jsConfig);
+    const QVariantMap settings = jsConfig.value(QStringLiteral("settings")).toMap();
+    if (!settings.isEmpty()) {
+        QVariantList entries;
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            entries.append(QVariantMap{{QStringLiteral("key"), it.key()}, {QStringLiteral("value"), it.value()}});
+        bridge.call(QStringLiteral("settings.update"), QVariantList{QVariant(entries)});
+    }
+    replayReady(bridge);
 }
 
 } // namespace Markloom

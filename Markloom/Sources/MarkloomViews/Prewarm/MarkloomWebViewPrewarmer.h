@@ -66,12 +66,24 @@ public:
     // loading (`pageReady` false) is sent the settings when it first speaks
     // ("listening" or "ready"), before the plugins hear it.
     static void adopt(MarkloomWebView *view, WebViewContext &context, QWidget *newParent = nullptr, bool pageReady = true);
+    // Takes over a handed-out ready spare for a page outside any editor context: the
+    // transport re-pointed to `bridge`, the user scripts replaced with `jsConfig`'s,
+    // the configuration's "settings" sent with "settings.update" (the page read its
+    // own at load), and the page's "ready" replayed to the bridge on the next turn.
+    static void adopt(MarkloomWebView *view, WebViewBridge &bridge, const QVariantMap &jsConfig, QWidget *newParent = nullptr);
 
     // The spare's frame while parked: at least 600 × 400, far left of the parking view.
     static QRect parkedFrame(const QSize &parkingSize);
 
 private:
     void dropSpare();
+    // The page speaks to `bridge` (its earlier listeners already removed).
+    static void rebind(MarkloomWebView *view, WebViewBridge &bridge, QWidget *newParent);
+    // The next load of the page carries `jsConfig`.
+    static void replaceScripts(MarkloomWebView *view, const QVariantMap &jsConfig);
+    // The page's "ready", long since said to the spare's own bridge, heard by `bridge`
+    // on the next turn, once the adopter has put the view in place.
+    static void replayReady(WebViewBridge &bridge);
 
     MakeWebView m_makeWebView;
     ParkingView m_parkingView;
