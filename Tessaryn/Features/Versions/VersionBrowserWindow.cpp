@@ -116,8 +116,9 @@ void VersionBrowserWindow::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     // Making and loading a page holds this thread for a while: the pages start on
-    // the turn after the window's first paint, so the window is seen at once.
-    if (m_pagesStarting)
+    // the turn after the window has been painted with its list (read in moments), so
+    // both are seen at once.
+    if (m_pagesStarting || !m_loaded)
         return;
     m_pagesStarting = true;
     QMetaObject::invokeMethod(this, &VersionBrowserWindow::startPages, Qt::QueuedConnection);
@@ -165,6 +166,8 @@ void VersionBrowserWindow::reload()
         for (const auto &version : m_versions)
             m_list->addItem(locale.toString(version.modificationDate.toLocalTime(), QLocale::ShortFormat));
         m_loaded = true;
+        if (!m_pagesStarting)
+            update(); // painted with the list, the pages start
         if (!m_versions.isEmpty()) {
             m_list->setCurrentRow(0);
         } else {
