@@ -84,12 +84,9 @@ VersionBrowserWindow::VersionBrowserWindow(DocumentManager &document, QString fi
     layout->addWidget(titled(tr("Versions"), nullptr, m_list, this));
 
     auto *right = new QVBoxLayout;
-    auto *panes = new QSplitter(Qt::Horizontal, this);
+    auto *panes = m_panes = new QSplitter(Qt::Horizontal, this);
     panes->addWidget(titled(tr("Current Document"), nullptr, currentHost, panes));
     panes->addWidget(titled(QString(), &m_versionTitle, versionHost, panes));
-    // Two equal halves from the start: a page arriving later changes no pane's size
-    // (each resize has the engine draw its page anew).
-    panes->setSizes({1, 1});
     right->addWidget(panes, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -111,6 +108,17 @@ VersionBrowserWindow::VersionBrowserWindow(DocumentManager &document, QString fi
 }
 
 VersionBrowserWindow::~VersionBrowserWindow() = default;
+
+void VersionBrowserWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Two equal halves, laid out before any page is there: a page arriving later
+    // changes no pane's size (each resize has the engine draw its page anew).
+    if (!m_pagesStarting) {
+        const int half = m_panes->width() / 2;
+        m_panes->setSizes({half, m_panes->width() - half});
+    }
+}
 
 void VersionBrowserWindow::paintEvent(QPaintEvent *event)
 {

@@ -12,6 +12,7 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QSplitter;
 
 namespace Markloom {
 class MarkloomWebView;
@@ -65,6 +66,7 @@ signals:
     void filePathChanged(const QString &oldPath, const QString &newPath);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -81,6 +83,7 @@ private:
     QString m_currentText;
     QList<Platform::FileVersion> m_versions;
     QListWidget *m_list;
+    QSplitter *m_panes;
     QLabel *m_versionTitle;
     QPushButton *m_restore;
     VersionPaneEditor *m_currentPane;

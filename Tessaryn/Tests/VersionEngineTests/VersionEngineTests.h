@@ -12,4 +12,5 @@ private slots:
     void theChosenVersionIsShownFirst();
     void windowIsPaintedBeforeAnyPageStarts();
     void theVersionTakesAReadySparePage();
+    void bothPagesShareTheWidth();
 };

@@ -266,3 +266,22 @@ void VersionWindowTests::theVersionTakesAReadySparePage()
     delete window;
     QVERIFY(!spare);
 }
+
+// The current text and the version sit side by side in two equal halves, whichever
+// page arrives first.
+void VersionWindowTests::bothPagesShareTheWidth()
+{
+    BrowsedFile browsed;
+    QVERIFY(browsed.prepare());
+    QPointer<VersionBrowserWindow> window =
+        new VersionBrowserWindow(*browsed.manager, browsed.a, browsed.fixture.versions, std::nullopt);
+    window->resize(1120, 760);
+    window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(window->currentPane()->pageReady(), 30000);
+    QTRY_VERIFY(window->versionPane()->pageReady());
+    const int current = window->currentPane()->webView()->width();
+    const int version = window->versionPane()->webView()->width();
+    QVERIFY2(qAbs(current - version) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(current).arg(version)));
+    QVERIFY(current > 300);
+    delete window;
+}
