@@ -318,6 +318,53 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), text + QStringLiteral("\nZed\n"), 10000);
     }
 
+    // A click or a caret key moves the engine's caret at once; the editor reads the move a
+    // moment later. The window tells the page to focus its editor whenever the view takes
+    // the keyboard focus, and on a loaded machine that call can land in between: the
+    // editor keeps the caret the engine moved, and typing goes on there, not where the
+    // editor's caret was before.
+    void focusingTheEditorKeepsTheCaretTheEngineMoved_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caretAfter"); // the editor's caret, as it last read it
+        QTest::addColumn<QString>("movedTo");    // the engine's caret: after this text, or on it when `selected`
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("into another paragraph (a click)") << QStringLiteral("alpha\n\nbeta\n") << "beta" << "alpha" << false
+                                                          << QStringLiteral("alphaZ\n\nbeta\n");
+        QTest::newRow("along the line (End, Home)") << words << "gamma" << "alpha" << false << QStringLiteral("alphaZ beta gamma\n");
+        QTest::newRow("a selection (a drag)") << words << "alpha" << "beta" << true << QStringLiteral("alpha Z gamma\n");
+    }
+
+    void focusingTheEditorKeepsTheCaretTheEngineMoved()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, caretAfter);
+        QFETCH(QString, movedTo);
+        QFETCH(bool, selected);
+        QFETCH(QString, expected);
+        KeyedEditor &editor = *m_editor;
+        QVERIFY(editor.open(text));
+        editor.select(caretAfter, false);
+        // In one turn of the page, as the engine's own move and the native call can come:
+        // the engine's selection changes, then the native "focusEditor" arrives.
+        const bool moved = editor.run(QStringLiteral("(() => { const want = %1; const walker = document.createTreeWalker("
+                                                     " Markloom.controller.doc.view.dom, NodeFilter.SHOW_TEXT);"
+                                                     " for (let node = walker.nextNode(); node; node = walker.nextNode()) {"
+                                                     "  const at = node.data.indexOf(want); if (at < 0) continue;"
+                                                     "  const selection = document.getSelection();"
+                                                     "  if (%2) selection.setBaseAndExtent(node, at, node, at + want.length);"
+                                                     "  else selection.collapse(node, at + want.length);"
+                                                     "  Markloom._bridge.dispatch({method: 'focusEditor', args: []}); return true; }"
+                                                     " return false; })()")
+                                          .arg(KeyedEditor::quoted(movedTo), selected ? QStringLiteral("true") : QStringLiteral("false")))
+                                 .toBool();
+        QVERIFY(moved);
+        editor.type(QStringLiteral("Z"));
+        QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), expected, 10000);
+    }
+
     // Tab in a table's last cell adds a row and puts the caret in its first cell.
     void tabInTheLastCellAddsARow()
     {

@@ -262,8 +262,13 @@ export class PageController {
     return null;
   }
 
+  // An editor that already holds the focus keeps its caret. The engine moves the caret
+  // at once for a click or a caret key and the editor reads the move a moment later;
+  // focusing again in between would put back the caret it read last, and what is
+  // typed next would go there.
   focusEditor() {
-    this.doc?.view.focus();
+    const view = this.doc?.view;
+    if (view && !view.hasFocus()) view.focus();
     return null;
   }
 
