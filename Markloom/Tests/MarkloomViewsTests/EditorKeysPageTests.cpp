@@ -365,6 +365,30 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), expected, 10000);
     }
 
+    // A key that takes the caret to the very start of the note (Ctrl+Home) right after the
+    // editor took the focus (a click into its pane a moment before) counts: the editor puts
+    // back its own caret only for a caret the engine moved there by itself on focus.
+    void caretKeyToTheStartRightAfterTheFocusCounts()
+    {
+        KeyedEditor &editor = *m_editor;
+        QVERIFY(editor.open(QStringLiteral("alpha\n\nbeta\n")));
+        editor.select(QStringLiteral("beta"), false);
+        // In one turn of the page, as a loaded machine can bunch them: the focus comes back,
+        // Ctrl+Home is pressed and moves the engine's caret to the start, and the next key
+        // makes the editor read it.
+        const bool moved = editor.run(QStringLiteral("(() => { const view = Markloom.controller.doc.view;"
+                                                     " const key = (name) => view.dom.dispatchEvent(new KeyboardEvent('keydown',"
+                                                     "  {key: name, bubbles: true, cancelable: true}));"
+                                                     " view.dom.blur(); view.dom.focus(); key('Control');"
+                                                     " const first = view.dom.querySelector('p').firstChild;"
+                                                     " if (!first) return false;"
+                                                     " document.getSelection().collapse(first, 0); key('Shift'); return true; })()"))
+                                 .toBool();
+        QVERIFY(moved);
+        editor.type(QStringLiteral("Z"));
+        QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), QStringLiteral("Zalpha\n\nbeta\n"), 10000);
+    }
+
     // Tab in a table's last cell adds a row and puts the caret in its first cell.
     void tabInTheLastCellAddsARow()
     {
