@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTest>
 #include <QUrl>
@@ -211,6 +212,89 @@ void JourneyTests::typingIntoAFileWithAByteOrderMarkKeepsItsBytes()
     QVERIFY2(saved, readFile(bom).constData());
     // The mark and every line ending stay; only the two edits changed.
     QCOMPARE(readFile(bom).toHex(' '), QByteArray(mark + "# Bom only\r\n\r\nFirst para.\n\nEDIT HERE. X\r\n\r\nTail para. Y\n").toHex(' '));
+}
+
+void JourneyTests::typingInTwoPanesOfOneFileKeepsBoth()
+{
+    if (!AppSession::realInputAvailable())
+        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    AppSession app;
+    // Each pane is saved when the journey says so: no pause in typing decides which write comes first.
+    app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph of alpha."));
+    if (QTest::currentTestFailed())
+        return;
+
+    // Split Right, and alpha.md opened in the new pane too.
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState(panes(2)), qPrintable(app.lastState()));
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md")).center(), 2));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return panes(2)(s) && paneFiles(s, 0) == QStringList{alpha} && paneFiles(s, 1) == QStringList{alpha};
+    }), qPrintable(app.lastState()));
+    // A pane is chosen with a click; the keys wait until the window has made it the
+    // focused pane and its editor holds the keyboard focus.
+    const auto choosePane = [&](int pane) {
+        QVERIFY(app.click(app.locate(QStringLiteral("pane"), {}, pane).center()));
+        QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("layout")).toArray().at(pane).toObject().value(QStringLiteral("focused")).toBool(); }),
+                 qPrintable(app.lastState()));
+        QVERIFY2(app.focusEditor(), qPrintable(app.lastState() + QString::fromUtf8(QJsonDocument(dialogs(app)).toJson())));
+    };
+    // The click put the caret where it landed; the keys put it where the typing goes.
+    const auto typeInPane = [&](int pane, const QStringList &keys, const QString &text, const QString &typedLine) {
+        choosePane(pane);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(app.pressKeys(keys));
+        QVERIFY(app.typeText(text));
+        QVERIFY2(app.waitForEditorText(typedLine), qPrintable(app.editorText()));
+    };
+    const QStringList afterFirstParagraph{QStringLiteral("ctrl+Home"), QStringLiteral("Down"), QStringLiteral("End")};
+    typeInPane(0, {QStringLiteral("ctrl+End")}, QStringLiteral(" LEFT-C"), QStringLiteral("Second paragraph of alpha. LEFT-C"));
+    if (QTest::currentTestFailed())
+        return;
+    typeInPane(1, afterFirstParagraph, QStringLiteral(" RIGHT-D"), QStringLiteral("First paragraph of alpha. RIGHT-D\n"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // Saved left, then right: the right pane's changes are merged with the left one's.
+    const QByteArray both = "# Alpha\n\nFirst paragraph of alpha. RIGHT-D\n\nSecond paragraph of alpha. LEFT-C\n";
+    choosePane(0);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    QVERIFY2(waitUntil([&] { return readFile(alpha).contains("LEFT-C"); }, 60000), readFile(alpha).constData());
+    choosePane(1);
+    if (QTest::currentTestFailed())
+        return;
+    // The caret back after " RIGHT-D", where the typing was.
+    QVERIFY(app.pressKeys(afterFirstParagraph + QStringList{QStringLiteral("ctrl+s")}));
+    QVERIFY2(waitUntil([&] { return readFile(alpha) == both; }, 60000),
+             (readFile(alpha) + QJsonDocument(dialogs(app)).toJson() + app.editorText().toUtf8() + app.lastState().toUtf8()).constData());
+    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. LEFT-C")), qPrintable(app.editorText()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("modified")).toBool(); }), qPrintable(app.lastState()));
+    // The merged text came in under the caret: typing goes on where it was, in the same pane.
+    QVERIFY2(app.state().value(QStringLiteral("layout")).toArray().at(1).toObject().value(QStringLiteral("focused")).toBool(), qPrintable(app.lastState()));
+    QVERIFY2(app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool(), qPrintable(app.lastState()));
+    QVERIFY(app.typeText(QStringLiteral(" MORE")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("RIGHT-D MORE")), qPrintable(app.editorText()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    const QByteArray more = "# Alpha\n\nFirst paragraph of alpha. RIGHT-D MORE\n\nSecond paragraph of alpha. LEFT-C\n";
+    QVERIFY2(waitUntil([&] { return readFile(alpha) == more; }, 60000), readFile(alpha).constData());
+
+    // The left pane shows it all too, with nothing unsaved.
+    QVERIFY(app.click(app.locate(QStringLiteral("pane"), {}, 0).center()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("layout")).toArray().at(0).toObject().value(QStringLiteral("focused")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. RIGHT-D MORE")), qPrintable(app.editorText()));
+    app.screenshot(QStringLiteral("2-two-panes"));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("modified")).toBool(); }), qPrintable(app.lastState()));
+    QCOMPARE(readFile(alpha), more);
 }
 
 void JourneyTests::quickOpenSplitAndClosePane()

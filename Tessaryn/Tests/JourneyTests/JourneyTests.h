@@ -12,6 +12,7 @@ private slots:
     void firstRunAddsAFolderAndTheTreeShowsIt();
     void typedParagraphIsAutosavedAsOneBlock();
     void typingIntoAFileWithAByteOrderMarkKeepsItsBytes();
+    void typingInTwoPanesOfOneFileKeepsBoth();
     void quickOpenSplitAndClosePane();
     void renameInTheTreeKeepsUnsavedEdits();
     void quitAndRelaunchBringsTheWindowBack();
