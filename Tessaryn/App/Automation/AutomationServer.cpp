@@ -2,6 +2,7 @@
 
 #include "App/Automation/AutomationQueries.h"
 #include "App/Window/MainWindow.h"
+#include "App/Window/WindowReveal.h"
 #include "App/Window/TabContainerView.h"
 #include "UI/FilePicker/ResultListView.h"
 #include "UI/Overlays/SearchPalettePanel.h"
@@ -192,11 +193,14 @@ QJsonObject windowState(MainWindow *window)
 {
     QJsonObject state{{QStringLiteral("ok"), true}, {QStringLiteral("windows"), int(mainWindows().size())}};
     QJsonArray windowFiles; // each window's focused file, in the order the windows were made
+    bool windowsRevealed = true; // no window is still kept off the screen for its editors
     for (MainWindow *each : mainWindows()) {
         const std::optional<QUrl> file = each->content().workspaceState().focusedFileURL();
         windowFiles << (file ? file->toLocalFile() : QString());
+        windowsRevealed = windowsRevealed && !WindowReveal::isHeldBack(each);
     }
     state[QStringLiteral("windowFiles")] = windowFiles;
+    state[QStringLiteral("windowsRevealed")] = windowsRevealed;
     if (!window)
         return state;
     QJsonArray rows;

@@ -120,9 +120,10 @@ void ContentView::installTabPlugins()
     m_warmer = new Markloom::MarkloomWebViewPrewarmer(&EditorWebViewWarmerProviderPlugin::makeSpareWebView,
                                                       [self]() -> QWidget * { return self ? self->window() : nullptr; }, this);
     plugins.setFactory(Slot::webViewProvider, [warmer = QPointer<Markloom::MarkloomWebViewPrewarmer>(m_warmer),
-                                               launchPage = m_environment.launchPage](
+                                               launchPage = m_environment.launchPage, pageStarts = m_environment.pageStarts,
+                                               window = QPointer<const QWidget>(window())](
                                                   const TabPluginInputs &inputs, Markloom::WebViewContext &) -> Plugin {
-        auto base = std::make_shared<EditorWebViewProviderPlugin>(launchPage);
+        auto base = std::make_shared<EditorWebViewProviderPlugin>(launchPage, pageStarts, window);
         if (!inputs.prewarm || !warmer)
             return base;
         return std::make_shared<EditorWebViewWarmerProviderPlugin>(base, warmer);

@@ -13,6 +13,17 @@
 
 namespace Tessaryn {
 
+namespace {
+
+// The reveals still keeping their windows off the screen, in the order the windows were shown.
+QList<QPointer<WindowReveal>> &pendingReveals()
+{
+    static QList<QPointer<WindowReveal>> pending;
+    return pending;
+}
+
+} // namespace
+
 WindowReveal::WindowReveal(QWidget *window)
     : QObject(window)
     , m_window(window)
@@ -36,13 +47,19 @@ void WindowReveal::show(QWidget *window)
     window->setAttribute(Qt::WA_DontShowOnScreen, true);
     window->show();
     reveal->m_deadline->start();
+    pendingReveals().append(reveal);
     // What the launch opens in the window is opened after it was shown, in the same turn.
     QTimer::singleShot(0, reveal, &WindowReveal::check);
 }
 
 bool WindowReveal::isHeldBack(const QWidget *window)
 {
-    return window && window->findChild<WindowReveal *>(QString(), Qt::FindDirectChildrenOnly);
+    return of(window);
+}
+
+WindowReveal *WindowReveal::of(const QWidget *window)
+{
+    return window ? window->findChild<WindowReveal *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 void WindowReveal::check()
@@ -66,6 +83,20 @@ void WindowReveal::check()
 
 void WindowReveal::reveal()
 {
+    QList<QPointer<WindowReveal>> &pending = pendingReveals();
+    pending.removeAll(nullptr);
+    if (!pending.contains(this))
+        return; // on the screen already
+    // Windows shown earlier go first, so that this one comes out above them; only this
+    // one, on top, takes the focus.
+    while (pending.first() != this)
+        pending.takeFirst()->putOnScreen(false);
+    pending.removeFirst();
+    putOnScreen(true);
+}
+
+void WindowReveal::putOnScreen(bool mayActivate)
+{
     m_deadline->stop();
     Platform::LaunchTrace::mark("window.mapped");
     if (QWidget *window = std::exchange(m_window, nullptr)) {
@@ -73,11 +104,18 @@ void WindowReveal::reveal()
         // The widget is visible already; only its native window goes on the screen now.
         if (window->isVisible() && window->windowHandle()) {
             window->windowHandle()->setVisible(true);
-            // The launch's request to bring the window forward came while it was off the screen.
-            if (!QApplication::activeWindow())
+            // The launch's request to bring the window forward came while it was off the
+            // screen. A window that comes out on top of one put on the screen before it
+            // takes the focus from that one too.
+            static QPointer<QWidget> activatedHere;
+            QWidget *active = QApplication::activeWindow();
+            if (mayActivate && (!active || active == activatedHere)) {
                 window->activateWindow();
+                activatedHere = window;
+            }
         }
     }
+    emit revealed();
     setParent(nullptr);
     deleteLater();
 }

@@ -14,7 +14,9 @@ namespace Tessaryn {
 // when every editor shown in it has painted its document, so it never appears with an
 // empty editor where the text is about to be. A window with no editor loading appears
 // on the next turn of the event loop; a slow page keeps it off the screen for at most
-// `longestWaitMs`, after which the window appears as it is.
+// `longestWaitMs`, after which the window appears as it is. Windows go on the screen in
+// the order they were shown, so the one shown last comes out on top: a window ready
+// before one shown earlier takes that one on the screen with it.
 class WindowReveal : public QObject {
     Q_OBJECT
 public:
@@ -26,12 +28,19 @@ public:
 
     // Whether a window shown this way is still kept off the screen.
     static bool isHeldBack(const QWidget *window);
+    // The reveal keeping `window` off the screen, if any.
+    static WindowReveal *of(const QWidget *window);
+
+signals:
+    // The window is on the screen.
+    void revealed();
 
 private:
     explicit WindowReveal(QWidget *window);
 
     void check();
     void reveal();
+    void putOnScreen(bool mayActivate);
 
     QPointer<QWidget> m_window;
     QTimer *m_deadline;

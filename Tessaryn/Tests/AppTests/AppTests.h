@@ -50,6 +50,8 @@ private slots:
     void removingTheActiveWorkspaceMovesTheWindow();
     void windowAppearsWithItsFirstDocument_data();
     void windowAppearsWithItsFirstDocument();
+    void windowsGoOnTheScreenInTheOrderTheyWereShown_data();
+    void windowsGoOnTheScreenInTheOrderTheyWereShown();
     void workspaceNamesOnHoverReachTheOpenWindow();
     void navButtonPlacementReachesTheOpenWindow();
     void hiddenExtensionsReachOpenTabsAndTree();

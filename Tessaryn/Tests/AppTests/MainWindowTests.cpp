@@ -731,6 +731,46 @@ void MainWindowTests::windowAppearsWithItsFirstDocument()
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
 }
 
+void MainWindowTests::windowsGoOnTheScreenInTheOrderTheyWereShown_data()
+{
+    QTest::addColumn<bool>("firstAppearsAlone");
+    QTest::newRow("the later one takes the first along") << false;
+    QTest::newRow("the first appeared after its longest wait") << true;
+}
+
+void MainWindowTests::windowsGoOnTheScreenInTheOrderTheyWereShown()
+{
+    QFETCH(bool, firstAppearsAlone);
+    // The first window waits for its document's page, which never paints here.
+    WindowFixture f;
+    f.documents.write(QStringLiteral("notes.md"), "# Notes\n");
+    WindowReveal::show(f.window.get());
+    f.window->content().tabManager().openFileInFocusedTab(f.file(QStringLiteral("notes.md")));
+    QVERIFY(QTest::qWaitFor([&] { return f.document(f.active().focusedTab()->id).hasDocument(); }));
+    QVERIFY(WindowReveal::isHeldBack(f.window.get()));
+    QStringList mapped;
+    connect(f.window->windowHandle(), &QWindow::visibleChanged, this, [&mapped](bool visible) {
+        if (visible)
+            mapped << QStringLiteral("first");
+    });
+    if (firstAppearsAlone)
+        QTRY_VERIFY_WITH_TIMEOUT(!WindowReveal::isHeldBack(f.window.get()), 2 * WindowReveal::longestWaitMs);
+
+    // A window shown after it, with nothing to wait for, goes on the screen after it.
+    QWidget later;
+    later.resize(300, 200);
+    WindowReveal::show(&later);
+    connect(later.windowHandle(), &QWindow::visibleChanged, this, [&mapped](bool visible) {
+        if (visible)
+            mapped << QStringLiteral("later");
+    });
+    QTRY_VERIFY(!WindowReveal::isHeldBack(&later));
+    QCOMPARE(mapped, (QStringList{QStringLiteral("first"), QStringLiteral("later")}));
+    QVERIFY(!WindowReveal::isHeldBack(f.window.get()));
+    // The one on top has the focus.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&later));
+}
+
 void MainWindowTests::workspaceNamesOnHoverReachTheOpenWindow()
 {
     WindowFixture f;

@@ -26,6 +26,7 @@ private slots:
     void endedPageProcessReloadsWithTheCurrentConfiguration();
     void warmProvisionAdoptsOnlyAReadySpare();
     void firstEditorTakesTheLaunchPageWhileItLoads();
+    void pagesOfTheWindowOnTopStartFirst();
 };
 
 class ExportEngineTests : public QObject {

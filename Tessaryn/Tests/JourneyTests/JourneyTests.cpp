@@ -459,6 +459,11 @@ void JourneyTests::quitAndRelaunchBringsTheWindowBack()
         return files.size() == 2 && files.contains(alpha) && files.contains(draft);
     }), qPrintable(app.lastState()));
     const int first = int(app.state().value(QStringLiteral("windowFiles")).toArray().toVariantList().indexOf(draft));
+    // The last window of the run comes out on top; the one wanted is brought forward once
+    // none is left to appear.
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windowsRevealed")).toBool(); }),
+             qPrintable(app.lastState()));
+    app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}, {QStringLiteral("window"), first}});
     QVERIFY2(app.waitForState([&](const QJsonObject &s) {
         if (!s.value(QStringLiteral("active")).toBool() || s.value(QStringLiteral("focusedFile")).toString() != draft)
             app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}, {QStringLiteral("window"), first}});
