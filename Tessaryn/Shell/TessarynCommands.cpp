@@ -1,5 +1,6 @@
 #include "Shell/TessarynCommands.h"
 
+#include "Core/Editor/Export/ExportPlugin.h"
 #include "Core/Workspace/TabManager.h"
 
 #include "Markloom/EditorModes/EditorModesPlugin.h"
@@ -56,6 +57,12 @@ void TessarynCommands::setFocusMode(bool on)
 void TessarynCommands::setTypewriterMode(bool on)
 {
     Markloom::EditorModesPlugin::typewriterMode().setValue(on);
+}
+
+ExportPlugin *TessarynCommands::exportPlugin(const FocusedValues &values)
+{
+    Markloom::WebViewContext *context = values.webViewContext;
+    return context ? context->plugin<ExportPlugin>().get() : nullptr;
 }
 
 void TessarynCommands::performEditorAction(const FocusedValues &values, const Markloom::EditorAction &action)

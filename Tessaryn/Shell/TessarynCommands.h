@@ -14,8 +14,10 @@ class PanorelController;
 
 namespace Tessaryn {
 
-// The main menu's commands beyond the File menu, over the active window's focused
-// values: find, the sidebar, the editor modes, formatting and inserts, history,
+class ExportPlugin;
+
+// The window's commands beyond the File menu, over the active window's focused
+// values: find, the sidebar, the editor modes, export, formatting and inserts, history,
 // tabs and splits, help. A missing value makes a command do nothing.
 class TessarynCommands {
 public:
@@ -35,6 +37,10 @@ public:
     static bool typewriterMode();
     static void setFocusMode(bool on);
     static void setTypewriterMode(bool on);
+
+    // --- Export (the toolbar's export menu) ---
+    // The focused editor's export plugin, or none.
+    static ExportPlugin *exportPlugin(const FocusedValues &values);
 
     // --- Format and Insert menus ---
     static void performEditorAction(const FocusedValues &values, const Markloom::EditorAction &action);

@@ -6,6 +6,7 @@
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Settings/AppSettings.h"
 #include "UI/Alerts/DesktopOpener.h"
+#include "UI/Editor/Export/ExportActions.h"
 
 #include "Markloom/EditorModes/EditorModesPlugin.h"
 #include "Markloom/Settings/SettingsStore.h"
@@ -90,6 +91,7 @@ WindowCommands::WindowCommands(ValuesProvider values, AppSettings &settings, Hoo
     addEditorActions();
     addWindowCommands();
     addHelpCommands();
+    addExportCommands();
     applyUserKeyEquivalents();
     connect(&m_settings, &AppSettings::userKeyEquivalentsChanged, this, &WindowCommands::applyUserKeyEquivalents);
     // The editor modes are switched from any window's menu, toolbar or editor.
@@ -132,6 +134,11 @@ QList<QList<Markloom::EditorAction>> WindowCommands::formatSections()
 {
     return {Markloom::EditorAction::inlineMarks(), Markloom::EditorAction::headings(), Markloom::EditorAction::lists(),
             Markloom::EditorAction::blocks()};
+}
+
+QStringList WindowCommands::exportMenuIds()
+{
+    return {QStringLiteral("export.html"), QStringLiteral("export.pdf"), QStringLiteral("export.richText")};
 }
 
 void WindowCommands::focusedValuesChanged()
@@ -194,6 +201,12 @@ void WindowCommands::applyUserKeyEquivalents()
 bool WindowCommands::hasActiveWindow() const
 {
     return m_hooks.hasActiveWindow ? m_hooks.hasActiveWindow() : QApplication::activeWindow() != nullptr;
+}
+
+QWidget *WindowCommands::window() const
+{
+    auto *owner = qobject_cast<QWidget *>(parent());
+    return owner ? owner->window() : nullptr;
 }
 
 void WindowCommands::addFileCommands()
@@ -334,6 +347,17 @@ void WindowCommands::addHelpCommands()
             check->setObjectName(QStringLiteral("help.checkForUpdates"));
         }
     }
+}
+
+// Always enabled: with no editor focused they do nothing.
+void WindowCommands::addExportCommands()
+{
+    add(QStringLiteral("export.html"), ExportActions::title(ExportFiles::Kind::html), {},
+        [this](const FocusedValues &values) { ExportActions::exportHTML(TessarynCommands::exportPlugin(values), window()); });
+    add(QStringLiteral("export.pdf"), ExportActions::title(ExportFiles::Kind::pdf), {},
+        [this](const FocusedValues &values) { ExportActions::exportPDF(TessarynCommands::exportPlugin(values), window()); });
+    add(QStringLiteral("export.richText"), tr("Copy as Rich Text"), {},
+        [](const FocusedValues &values) { ExportActions::copyAsRichText(TessarynCommands::exportPlugin(values)); });
 }
 
 } // namespace Tessaryn

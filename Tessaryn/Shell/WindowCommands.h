@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 
@@ -54,6 +55,8 @@ public:
     QMenu *makeRevertToMenu(QWidget *parent) const;
     // The Format menu's sections, in order: inline marks, headings, lists, blocks.
     static QList<QList<Markloom::EditorAction>> formatSections();
+    // The commands of the toolbar's export menu, in order; they are in no menu of the bar.
+    static QStringList exportMenuIds();
 
 public slots:
     // The window's focused tab, or what it shows, may have changed: follows the focused
@@ -74,8 +77,11 @@ private:
     void addEditorActions();
     void addWindowCommands();
     void addHelpCommands();
+    void addExportCommands();
     void applyUserKeyEquivalents();
     bool hasActiveWindow() const;
+    // The window these commands belong to, for the panels they open; none without one.
+    QWidget *window() const;
 
     ValuesProvider m_values;
     AppSettings &m_settings;

@@ -1,6 +1,7 @@
 #include "App/Window/AppToolbar.h"
 
 #include "Core/Theme/ThemeManager.h"
+#include "Shell/WindowCommands.h"
 #include "UI/Buttons/MenuToolButton.h"
 
 #include "Platform/SymbolIcons.h"
@@ -66,18 +67,10 @@ AppToolbar::AppToolbar(Inputs inputs, QWidget *parent) : QWidget(parent), m_inpu
     m_options = menuButton(QStringLiteral("ellipsis"), tr("Options"), options, this);
 
     auto *exportMenu = new QMenu(this);
-    exportMenu->addAction(tr("Export HTML"), this, [this] {
-        if (m_inputs.onExportHTML)
-            m_inputs.onExportHTML();
-    });
-    exportMenu->addAction(tr("Export PDF"), this, [this] {
-        if (m_inputs.onExportPDF)
-            m_inputs.onExportPDF();
-    });
-    exportMenu->addAction(tr("Copy as Rich Text"), this, [this] {
-        if (m_inputs.onCopyRichText)
-            m_inputs.onCopyRichText();
-    });
+    if (const WindowCommands *commands = m_inputs.commands) {
+        for (const QString &id : WindowCommands::exportMenuIds())
+            exportMenu->addAction(commands->action(id));
+    }
     m_export = menuButton(QStringLiteral("square.and.arrow.up"), QString(), exportMenu, this);
     // No tooltip over the export menu, but a name for those who cannot see its symbol.
     m_export->setAccessibleName(tr("Export"));

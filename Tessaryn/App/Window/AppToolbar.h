@@ -13,13 +13,14 @@ class QToolButton;
 namespace Tessaryn {
 
 class ThemeManager;
+class WindowCommands;
 
 // The window toolbar's trailing items: the options menu (focus and typewriter modes,
-// the theme, and the focused file's actions), the export menu, the outline selector
-// while the trailing panel is open, and the trailing panel's toggle. It keeps no state:
-// the editor modes are the window's own toggles of the two settings, and it reads the
-// theme store and the window's values through its inputs each time it is refreshed or
-// a menu opens.
+// the theme, and the focused file's actions), the export menu (the window's export
+// commands), the outline selector while the trailing panel is open, and the trailing
+// panel's toggle. It keeps no state: the editor modes are the window's own toggles of
+// the two settings, and it reads the theme store and the window's values through its
+// inputs each time it is refreshed or a menu opens.
 class AppToolbar : public QWidget {
     Q_OBJECT
 public:
@@ -28,14 +29,13 @@ public:
         QPointer<QAction> focusMode;
         QPointer<QAction> typewriterMode;
         QPointer<ThemeManager> themeManager;
+        // The window's commands: the export menu shows its export commands.
+        QPointer<WindowCommands> commands;
         // The focused tab's file path; empty when it shows no file.
         std::function<QString()> documentPath;
         std::function<bool()> trailingPanelOpen;
         std::function<void(bool)> setTrailingPanelOpen;
         std::function<void(const QString &)> setTrailingPanelRaw;
-        std::function<void()> onExportHTML;
-        std::function<void()> onExportPDF;
-        std::function<void()> onCopyRichText;
         std::function<void()> onRevealInSidebar;
     };
 

@@ -107,6 +107,7 @@ void MainWindow::fillToolBar(const QPointer<ThemeManager> &themeManager)
     inputs.focusMode = commands.action(QStringLiteral("view.focusMode"));
     inputs.typewriterMode = commands.action(QStringLiteral("view.typewriterMode"));
     inputs.themeManager = themeManager;
+    inputs.commands = &commands;
     inputs.documentPath = [content] {
         const std::optional<QUrl> file = content->workspaceState().focusedFileURL();
         return file ? file->toLocalFile() : QString();
@@ -114,9 +115,6 @@ void MainWindow::fillToolBar(const QPointer<ThemeManager> &themeManager)
     inputs.trailingPanelOpen = [content] { return content->isTrailingPanelOpen(); };
     inputs.setTrailingPanelOpen = [content](bool open) { content->setTrailingPanelOpen(open); };
     inputs.setTrailingPanelRaw = [content](const QString &raw) { content->setTrailingPanelRaw(raw); };
-    inputs.onExportHTML = [content] { content->actions().exportHTML(); };
-    inputs.onExportPDF = [content] { content->actions().exportPDF(); };
-    inputs.onCopyRichText = [content] { content->actions().copyAsRichText(); };
     inputs.onRevealInSidebar = [content] { content->revealInSidebar(); };
     m_appToolbar = new AppToolbar(std::move(inputs), m_toolBar);
 

@@ -1,13 +1,10 @@
 #include "App/Window/WindowActions.h"
 
 #include "Core/Editor/Document/DocumentFileTypes.h"
-#include "Core/Editor/Export/ExportPlugin.h"
 #include "Core/Theme/WindowLooks.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
-#include "UI/Editor/Export/ExportActions.h"
 
-#include "Markloom/WebViewContext.h"
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
 
 #include <QFileDialog>
@@ -138,32 +135,6 @@ void WindowActions::openChosen(const QUrl &url)
     }
     if (m_tabManager)
         m_tabManager->openFileInFocusedTab(url);
-}
-
-ExportPlugin *WindowActions::exportPlugin() const
-{
-    if (!m_workspaceState)
-        return nullptr;
-    Markloom::WebViewContext *context = m_workspaceState->focusedWebViewContext();
-    return context ? context->plugin<ExportPlugin>().get() : nullptr;
-}
-
-void WindowActions::exportHTML()
-{
-    if (ExportPlugin *plugin = exportPlugin())
-        ExportActions::exportHTML(plugin, m_window);
-}
-
-void WindowActions::exportPDF()
-{
-    if (ExportPlugin *plugin = exportPlugin())
-        ExportActions::exportPDF(plugin, m_window);
-}
-
-void WindowActions::copyAsRichText()
-{
-    if (ExportPlugin *plugin = exportPlugin())
-        ExportActions::copyAsRichText(plugin);
 }
 
 void WindowActions::syncTabBarTheme(const EditorTheme &theme)

@@ -19,7 +19,6 @@ class WorkspaceList;
 namespace Tessaryn {
 
 struct EditorTheme;
-class ExportPlugin;
 class TabManager;
 class WorkspaceState;
 
@@ -47,7 +46,7 @@ public:
 };
 
 // The window's actions for its toolbar, menus and sidebar: revealing the focused file,
-// the open panel, export and copy of the focused document, and the tab bar's colours.
+// the open panel, and the tab bar's colours.
 class WindowActions : public QObject {
     Q_OBJECT
 public:
@@ -62,10 +61,6 @@ public:
     // What the open panel hands back: a folder becomes a root of the active workspace
     // (and the sidebar shows), a file opens in the focused tab.
     void openChosen(const QUrl &url);
-    ExportPlugin *exportPlugin() const;
-    void exportHTML();
-    void exportPDF();
-    void copyAsRichText();
     void syncTabBarTheme(const EditorTheme &theme);
 
     // How the open panel asks; the non-native dialog by default (tests answer themselves).

@@ -46,6 +46,8 @@ private slots:
     void revealShowsTheSidebarAndSelectsTheFile();
     void sidebarAndTrailingPanelToggle();
     void iconButtonsHaveAccessibleNames();
+    void toolbarExportMenuRunsTheWindowsCommands_data();
+    void toolbarExportMenuRunsTheWindowsCommands();
     void openPanelAddsFoldersAndOpensFiles();
     void removingTheActiveWorkspaceMovesTheWindow();
     void windowAppearsWithItsFirstDocument_data();

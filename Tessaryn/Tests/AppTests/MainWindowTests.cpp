@@ -38,11 +38,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMimeData>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -641,6 +644,52 @@ void MainWindowTests::iconButtonsHaveAccessibleNames()
     check();
     QCOMPARE(name(f.window->appToolbar()->panelToggle()), QStringLiteral("Hide Sidebar"));
     QCOMPARE(name(f.window->appToolbar()->exportButton()), QStringLiteral("Export"));
+}
+
+void MainWindowTests::toolbarExportMenuRunsTheWindowsCommands_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("html") << 0 << QStringLiteral("export.html") << QStringLiteral("Export HTML");
+    QTest::newRow("pdf") << 1 << QStringLiteral("export.pdf") << QStringLiteral("Export PDF");
+    QTest::newRow("rich text") << 2 << QStringLiteral("export.richText") << QStringLiteral("Copy as Rich Text");
+}
+
+// The export menu's entries are the window's commands: choosing one in the open menu
+// runs that window's command, and with no editor focused it does nothing.
+void MainWindowTests::toolbarExportMenuRunsTheWindowsCommands()
+{
+    QFETCH(int, row);
+    QFETCH(QString, id);
+    QFETCH(QString, title);
+    WindowFixture f;
+    f.show();
+    QToolButton *button = f.window->appToolbar()->exportButton();
+    QMenu *menu = button->menu();
+    QVERIFY(menu);
+    const QList<QAction *> entries = menu->actions();
+    QCOMPARE(entries.size(), 3);
+    QAction *command = f.window->content().commands().action(id);
+    QVERIFY(command);
+    QCOMPARE(entries.at(row), command);
+    QCOMPARE(command->text(), title);
+    QVERIFY(command->isEnabled());
+
+    QSignalSpy triggered(command, &QAction::triggered);
+    // The click opens the menu and waits in it; the menu is answered from inside.
+    bool shown = false;
+    QTimer::singleShot(0, menu, [&] {
+        shown = menu->isVisible();
+        menu->setActiveAction(entries.at(row));
+        QTest::keyClick(menu, Qt::Key_Return);
+        if (menu->isVisible())
+            menu->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(shown);
+    QTRY_COMPARE(triggered.size(), 1);
+    QVERIFY(!menu->isVisible());
 }
 
 void MainWindowTests::openPanelAddsFoldersAndOpensFiles()

@@ -73,8 +73,8 @@ void MenuTests::menusAndShortcuts()
         titles << action->text().remove(QLatin1Char('&'));
     QCOMPARE(titles, (QStringList{"File", "Edit", "View", "Format", "Insert", "Window", "Help"}));
 
-    // Every command of the window is in the bar, once.
-    QStringList placed, commands;
+    // Every command of the window is in the bar, once, but the toolbar's export menu.
+    QStringList placed = WindowCommands::exportMenuIds(), commands;
     for (const QAction *action : allItems(bar))
         placed << action->objectName();
     for (const QAction *action : menus.commands.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
