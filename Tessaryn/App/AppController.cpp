@@ -26,8 +26,6 @@
 #include "Shell/TessarynApp.h"
 #include "Shell/TessarynApplication.h"
 #include "UI/Editor/Document/MessageBoxPrompter.h"
-#include "UI/Editor/EditorPageStarts.h"
-#include "UI/Editor/EditorWebViewProviderPlugin.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
 
 #include "Markloom/EditorAssets.h"
@@ -60,7 +58,6 @@ struct AppController::Services {
     KeyboardFocusMark focusMark;
     LiveStartupEnvironment startup;
     std::unique_ptr<Markloom::MarkloomWebViewPrewarmer> launchPage;
-    EditorPageStarts pageStarts{&EditorWebViewProviderPlugin::loadPage};
     MessageBoxPrompter prompter;
     std::unique_ptr<TessarynApp> shell;
     FocusedValuesRegistry focusedValues;
@@ -148,25 +145,13 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
     environment.coordinator = services.coordinator;
     environment.focusedValues = &services.focusedValues;
     environment.launchPage = services.launchPage.get();
-    environment.pageStarts = &services.pageStarts;
     // Documents renew their files' bookmarks and tell the file index of files they find
     // deleted or moved, so that tabs, recent files and bookmarks follow.
     environment.stateDependencies.documents.services = &IndexedDocumentServices::shared();
     environment.openWindow = [this] { openWindow(); };
     delegate.fileOpenRouter().openWindow = environment.openWindow;
 
-    // The first window opens the others the last run left. Their editors' pages wait
-    // while the window that comes out on top loads its own, until it is on the screen.
-    services.pageStarts.hold();
     openWindow();
-    QWidget *top = m_windows.back().get();
-    services.pageStarts.preferWindow(top);
-    if (WindowReveal *reveal = m_windows.size() > 1 ? WindowReveal::of(top) : nullptr) {
-        connect(reveal, &WindowReveal::revealed, &services.pageStarts, &EditorPageStarts::release);
-        connect(reveal, &QObject::destroyed, &services.pageStarts, &EditorPageStarts::release);
-    } else {
-        services.pageStarts.release();
-    }
     // What start-up had to do to the user's damaged files is told over the first window.
     UserNoticeAlerts::install(m_windows.front().get());
     // The view inspector's service, only when the user starts the app asking for it.

@@ -120,10 +120,9 @@ void ContentView::installTabPlugins()
     m_warmer = new Markloom::MarkloomWebViewPrewarmer(&EditorWebViewWarmerProviderPlugin::makeSpareWebView,
                                                       [self]() -> QWidget * { return self ? self->window() : nullptr; }, this);
     plugins.setFactory(Slot::webViewProvider, [warmer = QPointer<Markloom::MarkloomWebViewPrewarmer>(m_warmer),
-                                               launchPage = m_environment.launchPage, pageStarts = m_environment.pageStarts,
-                                               window = QPointer<const QWidget>(window())](
+                                               launchPage = m_environment.launchPage](
                                                   const TabPluginInputs &inputs, Markloom::WebViewContext &) -> Plugin {
-        auto base = std::make_shared<EditorWebViewProviderPlugin>(launchPage, pageStarts, window);
+        auto base = std::make_shared<EditorWebViewProviderPlugin>(launchPage);
         if (!inputs.prewarm || !warmer)
             return base;
         return std::make_shared<EditorWebViewWarmerProviderPlugin>(base, warmer);

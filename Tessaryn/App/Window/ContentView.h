@@ -1,7 +1,6 @@
 #pragma once
 
 #include "App/Window/TrailingPanelView.h"
-#include "UI/Editor/EditorPageStarts.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Shell/FocusedValues.h"
@@ -60,8 +59,6 @@ struct MainWindowEnvironment {
     QPointer<FocusedValuesRegistry> focusedValues;
     // The editor page started at launch, which the first editor takes.
     QPointer<Markloom::MarkloomWebViewPrewarmer> launchPage;
-    // When editors' pages load (at once when absent).
-    QPointer<EditorPageStarts> pageStarts;
     // For tests: the window state's and tab manager's services, the trees' services.
     WorkspaceState::Dependencies stateDependencies;
     TabManager::Dependencies tabDependencies;

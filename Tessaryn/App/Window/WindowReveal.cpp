@@ -54,12 +54,7 @@ void WindowReveal::show(QWidget *window)
 
 bool WindowReveal::isHeldBack(const QWidget *window)
 {
-    return of(window);
-}
-
-WindowReveal *WindowReveal::of(const QWidget *window)
-{
-    return window ? window->findChild<WindowReveal *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return window && window->findChild<WindowReveal *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void WindowReveal::check()
@@ -115,7 +110,6 @@ void WindowReveal::putOnScreen(bool mayActivate)
             }
         }
     }
-    emit revealed();
     setParent(nullptr);
     deleteLater();
 }

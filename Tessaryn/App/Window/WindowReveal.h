@@ -28,13 +28,6 @@ public:
 
     // Whether a window shown this way is still kept off the screen.
     static bool isHeldBack(const QWidget *window);
-    // The reveal keeping `window` off the screen, if any.
-    static WindowReveal *of(const QWidget *window);
-
-signals:
-    // The window is on the screen.
-    void revealed();
-
 private:
     explicit WindowReveal(QWidget *window);
 

@@ -14,7 +14,6 @@
 #include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "Panorel/Public/PanorelLeafCacheHandle.h"
 #include "Platform/NotificationCenter.h"
-#include "UI/Editor/EditorPageStarts.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
 #include "UI/Editor/MarkdownWebView.h"
@@ -289,46 +288,4 @@ void EditorHostTests::firstEditorTakesTheLaunchPageWhileItLoads()
     Editor second(std::make_shared<EditorWebViewProviderPlugin>(&launch));
     std::unique_ptr<MarkloomWebView> own(second.context.webViewProvider()->makeWebView(second.context));
     QVERIFY(own && own.get() != view.get());
-}
-
-void EditorHostTests::pagesOfTheWindowOnTopStartFirst()
-{
-    const QUrl editorPage(QStringLiteral("markloom://editor/index.html"));
-    QWidget behind;
-    QWidget onTop;
-    EditorPageStarts starts(&EditorWebViewProviderPlugin::loadPage);
-    const auto makeEditor = [&starts](const QWidget &window) {
-        return std::make_unique<Editor>(std::make_shared<EditorWebViewProviderPlugin>(nullptr, &starts, &window));
-    };
-    const auto makeView = [](Editor &editor) {
-        return std::unique_ptr<MarkloomWebView>(editor.context.webViewProvider()->makeWebView(editor.context));
-    };
-
-    // While held, every page waits until its window is named.
-    starts.hold();
-    auto behindEditor = makeEditor(behind);
-    auto closedEditor = makeEditor(behind);
-    auto topEditor = makeEditor(onTop);
-    std::unique_ptr<MarkloomWebView> behindView = makeView(*behindEditor);
-    std::unique_ptr<MarkloomWebView> closedView = makeView(*closedEditor);
-    std::unique_ptr<MarkloomWebView> topView = makeView(*topEditor);
-    QVERIFY(behindView->page()->requestedUrl().isEmpty() && topView->page()->requestedUrl().isEmpty());
-
-    // The window on top starts its pages, those waiting and those asked for later.
-    starts.preferWindow(&onTop);
-    QCOMPARE(topView->page()->requestedUrl(), editorPage);
-    auto laterTopEditor = makeEditor(onTop);
-    std::unique_ptr<MarkloomWebView> laterTopView = makeView(*laterTopEditor);
-    QCOMPARE(laterTopView->page()->requestedUrl(), editorPage);
-    QVERIFY(behindView->page()->requestedUrl().isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(topEditor->watcher->ready, 1, pageTimeout);
-
-    // Released, the others start; an editor closed meanwhile is passed over.
-    closedView.reset();
-    starts.release();
-    QCOMPARE(behindView->page()->requestedUrl(), editorPage);
-    QTRY_COMPARE_WITH_TIMEOUT(behindEditor->watcher->ready, 1, pageTimeout);
-    auto laterBehindEditor = makeEditor(behind);
-    std::unique_ptr<MarkloomWebView> laterBehindView = makeView(*laterBehindEditor);
-    QCOMPARE(laterBehindView->page()->requestedUrl(), editorPage);
 }

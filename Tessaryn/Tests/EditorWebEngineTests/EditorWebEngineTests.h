@@ -26,7 +26,6 @@ private slots:
     void endedPageProcessReloadsWithTheCurrentConfiguration();
     void warmProvisionAdoptsOnlyAReadySpare();
     void firstEditorTakesTheLaunchPageWhileItLoads();
-    void pagesOfTheWindowOnTopStartFirst();
 };
 
 class ExportEngineTests : public QObject {

@@ -1,7 +1,6 @@
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 
 #include "Core/Editor/Media/TessarynMediaSchemeHandler.h"
-#include "UI/Editor/EditorPageStarts.h"
 #include "Markloom/WebViewBridge.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebPage.h"
@@ -13,12 +12,9 @@
 
 namespace Tessaryn {
 
-EditorWebViewProviderPlugin::EditorWebViewProviderPlugin(Markloom::MarkloomWebViewPrewarmer *launchPage,
-                                                         EditorPageStarts *pageStarts, const QWidget *window, QObject *parent)
+EditorWebViewProviderPlugin::EditorWebViewProviderPlugin(Markloom::MarkloomWebViewPrewarmer *launchPage, QObject *parent)
     : BasePlugin(parent)
     , m_launchPage(launchPage)
-    , m_pageStarts(pageStarts)
-    , m_window(window)
 {
 }
 
@@ -51,17 +47,9 @@ Markloom::MarkloomWebView *EditorWebViewProviderPlugin::makeWebView(Markloom::We
     auto *view = new Markloom::MarkloomWebView(configuration(context.webViewJSConfig(), bridge));
     bridge->setScriptHost(Markloom::WebEngineScriptHost::of(view));
     view->setWebViewContext(&context);
-    if (m_pageStarts)
-        m_pageStarts->start(view, m_window);
-    else
-        loadPage(view);
-    return view;
-}
-
-void EditorWebViewProviderPlugin::loadPage(Markloom::MarkloomWebView *view)
-{
     if (!view->loadEditorPage())
         view->setHtml(fallbackPageHTML()); // no "ready" ever comes from it
+    return view;
 }
 
 } // namespace Tessaryn
