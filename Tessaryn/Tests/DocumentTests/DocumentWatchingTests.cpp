@@ -63,6 +63,20 @@ bool hasVersionWith(DocumentFixture &fixture, const QString &path, const QByteAr
     return false;
 }
 
+// Keep Mine on the outside-change question over "mine, edited": the user's text is
+// written, and the next saves go through unasked.
+void keepMineThenSaveAgain(DocumentFixture &fixture, FakePage &page, DocumentManager &manager, const QString &path)
+{
+    fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::keepMine;
+    manager.presentExternalChangeQuestion();
+    QTRY_COMPARE(QFileInfo(path).size(), qint64(QByteArray("mine, edited").size())); // never read whole while large
+    QCOMPARE(DocumentFixture::read(path), QByteArray("mine, edited"));
+    page.type(manager, QStringLiteral("mine, edited twice"));
+    QVERIFY(DocumentFixture::autosave(manager));
+    QCOMPARE(DocumentFixture::read(path), QByteArray("mine, edited twice"));
+    QVERIFY(!manager.showExternalChangeAlert());
+}
+
 } // namespace
 
 void DocumentWatchingTests::outsideRewriteOfACleanDocumentFollowsThePolicy_data()
@@ -397,15 +411,9 @@ void DocumentWatchingTests::changeTheWatchHasNotReportedIsNeverSavedOver()
     QVERIFY(manager->showExternalChangeAlert());
     QVERIFY(manager->isModified());
 
-    // Keep Mine: the user's text is written, and the next saves go through unasked.
-    fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::keepMine;
-    manager->presentExternalChangeQuestion();
-    QTRY_COMPARE(QFileInfo(path).size(), qint64(QByteArray("mine, edited").size())); // never read whole while large
-    QCOMPARE(DocumentFixture::read(path), QByteArray("mine, edited"));
-    page.type(*manager, QStringLiteral("mine, edited twice"));
-    QVERIFY(DocumentFixture::autosave(*manager));
-    QCOMPARE(DocumentFixture::read(path), QByteArray("mine, edited twice"));
-    QVERIFY(!manager->showExternalChangeAlert());
+    keepMineThenSaveAgain(fixture, page, *manager, path);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(hasVersionWith(fixture, path, "theirs"));
 }
 
@@ -451,15 +459,9 @@ void DocumentWatchingTests::outsideChangeThatCannotBeReadIsNeverSavedOver()
     QVERIFY(manager->isModified());
     QCOMPARE(page.text, QStringLiteral("mine, edited"));
 
-    // Keep Mine: the user's text is written, and the next saves go through unasked.
-    fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::keepMine;
-    manager->presentExternalChangeQuestion();
-    QTRY_COMPARE(QFileInfo(path).size(), qint64(QByteArray("mine, edited").size())); // never read whole while large
-    QCOMPARE(DocumentFixture::read(path), QByteArray("mine, edited"));
-    page.type(*manager, QStringLiteral("mine, edited twice"));
-    QVERIFY(DocumentFixture::autosave(*manager));
-    QCOMPARE(DocumentFixture::read(path), QByteArray("mine, edited twice"));
-    QVERIFY(!manager->showExternalChangeAlert());
+    keepMineThenSaveAgain(fixture, page, *manager, path);
+    if (QTest::currentTestFailed())
+        return;
     // The other program's bytes are kept as a version; a file too large to edit is not copied.
     if (!tooLarge)
         QVERIFY(hasVersionWith(fixture, path, notText));
