@@ -1,5 +1,7 @@
 #include "AppSession.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,6 +13,8 @@
 #include <QThread>
 
 #include <signal.h>
+
+#include <X11/Xlib.h>
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
@@ -235,7 +239,52 @@ bool AppSession::focusEditor()
 bool AppSession::typeText(const QString &text)
 {
     // A short pause between keys, as a fast typist: a loaded machine still gets them in order.
-    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("--"), text});
+    return bindKeysFor(text)
+        && xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("--"), text});
+}
+
+bool AppSession::bindKeysFor(const QString &text)
+{
+    // xdotool types a character the keyboard map lacks by binding a spare key to it and
+    // unbinding it right after the key is up; an application that reads the changed map a
+    // moment late finds the key unbound and gets no character. Each such character is given
+    // a free key of its own beforehand, so the map holds still while the keys arrive.
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    int firstCode = 0;
+    int lastCode = 0;
+    XDisplayKeycodes(display, &firstCode, &lastCode);
+    int perCode = 0;
+    KeySym *map = XGetKeyboardMapping(display, KeyCode(firstCode), lastCode - firstCode + 1, &perCode);
+    const int entries = (lastCode - firstCode + 1) * perCode;
+    const auto isMapped = [&](KeySym symbol) { return std::find(map, map + entries, symbol) != map + entries; };
+    const auto isFree = [&](int code) {
+        const KeySym *symbols = map + (code - firstCode) * perCode;
+        return std::all_of(symbols, symbols + perCode, [](KeySym symbol) { return symbol == NoSymbol; });
+    };
+    bool bound = true;
+    int code = lastCode;
+    for (const char32_t character : text.toUcs4()) {
+        // Latin-1 characters are their own key symbols; the others are offset into the Unicode range.
+        const KeySym symbol = character < 0x100 ? KeySym(character) : KeySym(0x1000000 + character);
+        if (character < 0x80 || isMapped(symbol))
+            continue;
+        while (code >= firstCode && !isFree(code))
+            --code;
+        if (code < firstCode) {
+            bound = false;
+            break;
+        }
+        KeySym symbols[2] = {symbol, symbol};
+        XChangeKeyboardMapping(display, code, 2, symbols, 1);
+        map[(code - firstCode) * perCode] = symbol;
+        --code;
+    }
+    XSync(display, False);
+    XFree(map);
+    XCloseDisplay(display);
+    return bound;
 }
 
 bool AppSession::pressKeys(const QStringList &combos)

@@ -72,6 +72,7 @@ public:
 
 private:
     static bool xdotool(const QStringList &arguments);
+    static bool bindKeysFor(const QString &text);
 
     QTemporaryDir m_home;
     QProcessEnvironment environment() const;
