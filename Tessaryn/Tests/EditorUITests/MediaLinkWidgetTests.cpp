@@ -134,7 +134,12 @@ void MediaLinkWidgetTests::previewIndentsAtMostEightLevels()
 void MediaLinkWidgetTests::sizeFieldFiltersAndSteps()
 {
     QStringList log;
-    SizeField field("", {true, 199.6, [&log](const QString &t) { log << "edit " + t; }, [&log] { log << "dismiss"; }});
+    const auto record = [&log](SizeField &field) {
+        QObject::connect(&field, &SizeField::edited, [&log](const QString &t) { log << "edit " + t; });
+        QObject::connect(&field, &SizeField::dismissRequested, [&log] { log << "dismiss"; });
+    };
+    SizeField field("", {true, 199.6});
+    record(field);
     QVERIFY(field.placeholder()->isVisibleTo(&field));
     QTest::keyClicks(field.field(), "64a0 p");
     QCOMPARE(field.text(), "640");
@@ -148,18 +153,23 @@ void MediaLinkWidgetTests::sizeFieldFiltersAndSteps()
     QTest::keyClick(field.field(), Qt::Key_Return);
     QCOMPARE(log, (QStringList{"edit 630x480", "edit 630x480", "dismiss"}));
 
-    SizeField empty("", {false, 199.6, [&log](const QString &t) { log << "edit " + t; }, {}});
+    SizeField empty("", {false, 199.6});
+    record(empty);
     empty.incrementButton()->click();
     QCOMPARE(empty.text(), "210");
-    SizeField nowhere("", {false, std::numeric_limits<double>::infinity(), [&log](const QString &t) { log << "edit " + t; }, {}});
+    QCOMPARE(log.last(), "edit 210");
+    SizeField nowhere("", {false, std::numeric_limits<double>::infinity()});
+    record(nowhere);
     nowhere.incrementButton()->click();
     QCOMPARE(nowhere.text(), QString());
+    QCOMPARE(log.last(), "edit 210"); // an ignored click reports nothing
 }
 
 void MediaLinkWidgetTests::popoverTextFieldEditsInPlace()
 {
     int escapes = 0;
-    PopoverTextField field("A long display text", {false, "Click to edit display text", false, {}, [&escapes] { ++escapes; }});
+    PopoverTextField field("A long display text", {false, "Click to edit display text", false});
+    QObject::connect(&field, &PopoverTextField::escaped, [&escapes] { ++escapes; });
     QVERIFY(!field.isEditing());
     QCOMPARE(field.label()->toolTip(), "Click to edit display text");
     field.label()->click();
@@ -175,13 +185,14 @@ void MediaLinkWidgetTests::popoverViewShowsTheModesOffered()
     QTemporaryDir dir;
     Platform::UserDefaults defaults(dir.filePath("defaults.json"));
     QStringList log;
-    LinkPopoverModel::Callbacks callbacks;
-    callbacks.onEditAlias = [&log](const QString &t) { log << "alias " + t; };
-    callbacks.onEditRaw = [&log](const QString &a, const QString &b) { log << "raw " + a + " " + b; };
-    callbacks.onDismiss = [&log] { log << "dismiss"; };
-    callbacks.onUnlink = [&log] { log << "unlink"; };
     auto model = std::make_unique<LinkPopoverModel>(LinkInfo{"https://x.org", "X", 1, 4, {0, 0, 50, 14}, {}}, LinkType::url,
-                                                    callbacks, LinkTargetPicker::Files{}, std::nullopt, std::nullopt);
+                                                    LinkPopoverModel::Offers{.displayText = true},
+                                                    LinkTargetPicker::Files{}, std::nullopt, std::nullopt);
+    QObject::connect(model.get(), &LinkPopoverModel::aliasEdited, [&log](const QString &t) { log << "alias " + t; });
+    QObject::connect(model.get(), &LinkPopoverModel::rawEdited,
+                     [&log](const QString &a, const QString &b) { log << "raw " + a + " " + b; });
+    QObject::connect(model.get(), &LinkPopoverModel::dismissRequested, [&log] { log << "dismiss"; });
+    QObject::connect(model.get(), &LinkPopoverModel::unlinkRequested, [&log] { log << "unlink"; });
     AppSettings settings(defaults);
     LinkPopoverView view(std::move(model), &settings);
     QCOMPARE(view.segment(FieldMode::display)->text(), "Display");
@@ -217,7 +228,7 @@ void MediaLinkWidgetTests::popoverPanelSitsAtTheLinkAndClosesOnOutsideClicks()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     int closed = 0;
     auto model = std::make_unique<LinkPopoverModel>(LinkInfo{"a.md", "A", 1, 4, {10, 20, 40, 14}, {}}, LinkType::url,
-                                                    LinkPopoverModel::Callbacks{}, LinkTargetPicker::Files{},
+                                                    LinkPopoverModel::Offers{}, LinkTargetPicker::Files{},
                                                     std::nullopt, std::nullopt);
     std::unique_ptr<LinkPopoverSurface> surface =
         LinkPopoverPanel::present(page, std::move(model), QRectF(10, 20, 40, 14), [&closed] { ++closed; });
@@ -240,7 +251,7 @@ void MediaLinkWidgetTests::popoverPanelSitsAtTheLinkAndClosesOnOutsideClicks()
     page->setFocusPolicy(Qt::StrongFocus);
     window.activateWindow();
     auto again = std::make_unique<LinkPopoverModel>(LinkInfo{"a.md", "A", 1, 4, {10, 20, 40, 14}, {}}, LinkType::url,
-                                                    LinkPopoverModel::Callbacks{}, LinkTargetPicker::Files{},
+                                                    LinkPopoverModel::Offers{}, LinkTargetPicker::Files{},
                                                     std::nullopt, std::nullopt);
     surface = LinkPopoverPanel::present(page, std::move(again), QRectF(10, 20, 40, 14), {});
     QVERIFY(surface);
@@ -321,7 +332,8 @@ void MediaLinkWidgetTests::targetPanelNamesWhyItIsEmpty()
     LinkTargetPicker picker;
     QString query;
     QList<qint64> picks;
-    LinkTargetPanel panel(picker, [&query] { return query; }, [&picks](qint64 row) { picks << row; });
+    LinkTargetPanel panel(picker, [&query] { return query; });
+    QObject::connect(&panel, &LinkTargetPanel::picked, [&picks](qint64 row) { picks << row; });
     panel.show();
     QCOMPARE(panel.message()->text(), "Type to search files");
     query = "zz";

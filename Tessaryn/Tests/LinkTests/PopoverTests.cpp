@@ -91,17 +91,14 @@ struct PopoverHarness : PageFixture {
     std::shared_ptr<LinkPopoverPlugin> plugin;
 };
 
-LinkPopoverModel::Callbacks recording(QStringList &log, bool withAlias = true, bool withSize = false)
+// Logs what the model announces.
+void record(LinkPopoverModel &model, QStringList &log)
 {
-    LinkPopoverModel::Callbacks c;
-    c.onEdit = [&log](const QString &a, const QString &b) { log << "edit|" + a + "|" + b; };
-    c.onDismiss = [&log] { log << "dismiss"; };
-    c.onEditRaw = [&log](const QString &a, const QString &b) { log << "raw|" + a + "|" + b; };
-    if (withAlias)
-        c.onEditAlias = [&log](const QString &a) { log << "alias|" + a; };
-    if (withSize)
-        c.onEditSize = [&log](const QString &a) { log << "size|" + a; };
-    return c;
+    QObject::connect(&model, &LinkPopoverModel::edited, [&log](const QString &a, const QString &b) { log << "edit|" + a + "|" + b; });
+    QObject::connect(&model, &LinkPopoverModel::dismissRequested, [&log] { log << "dismiss"; });
+    QObject::connect(&model, &LinkPopoverModel::rawEdited, [&log](const QString &a, const QString &b) { log << "raw|" + a + "|" + b; });
+    QObject::connect(&model, &LinkPopoverModel::aliasEdited, [&log](const QString &a) { log << "alias|" + a; });
+    QObject::connect(&model, &LinkPopoverModel::sizeEdited, [&log](const QString &a) { log << "size|" + a; });
 }
 
 LinkInfo info(const QString &href, const QString &text, std::optional<qint64> width = std::nullopt)
@@ -226,16 +223,17 @@ void PopoverTests::parseRaw()
 void PopoverTests::viewDecisions()
 {
     QStringList log;
-    // Segments follow the optional callbacks.
-    LinkPopoverModel link(info("https://x", "T"), LinkType::url, recording(log), {}, std::nullopt, std::nullopt);
+    // Segments follow what is offered.
+    LinkPopoverModel link(info("https://x", "T"), LinkType::url, {.displayText = true}, {}, std::nullopt, std::nullopt);
+    record(link, log);
     QCOMPARE(link.segments().size(), 3);
     QCOMPARE(link.segments().at(0).title, "Display");
     QCOMPARE(link.segments().at(2).title, "Raw");
-    LinkPopoverModel wikiEmbed(info("c.png", "320x200"), LinkType::wikiEmbed, recording(log, false, true), {},
+    LinkPopoverModel wikiEmbed(info("c.png", "320x200"), LinkType::wikiEmbed, {.size = true}, {},
                                std::nullopt, std::nullopt);
     QCOMPARE(wikiEmbed.segments().at(0).title, "Wikilink Embed");
     QCOMPARE(wikiEmbed.segments().at(1).title, "Size");
-    LinkPopoverModel embed(info("a.png", "alt", 300), LinkType::embed, recording(log, true, true), {}, std::nullopt,
+    LinkPopoverModel embed(info("a.png", "alt", 300), LinkType::embed, {.displayText = true, .size = true}, {}, std::nullopt,
                            std::nullopt);
     QCOMPARE(embed.segments().at(0).title, "Alt");
 
@@ -313,8 +311,9 @@ void PopoverTests::pickingAFile()
     QStringList log;
     const std::optional<QUrl> document =
         withDocument ? std::optional<QUrl>(QUrl::fromLocalFile("/w/docs/n.md")) : std::nullopt;
-    LinkPopoverModel model(info("", ""), type, recording(log), [file] { return QList<QUrl>{QUrl::fromLocalFile(file)}; },
+    LinkPopoverModel model(info("", ""), type, {.displayText = true}, [file] { return QList<QUrl>{QUrl::fromLocalFile(file)}; },
                            QUrl::fromLocalFile("/"), document);
+    record(model, log);
     model.appear();
     model.picker().open(QString(), model.files(), "/");
     QCOMPARE(model.picker().rows().size(), 1);
@@ -332,9 +331,12 @@ void PopoverTests::targetFieldDrivesTheSearch()
         files << QUrl::fromLocalFile(QStringLiteral("/w/n%1.md").arg(i));
     LinkTargetPicker picker;
     QStringList log;
-    LinkTargetFieldModel field(LinkType::file, picker, [files] { return files; }, QUrl::fromLocalFile("/w"),
-                               {[&log](qint64 i) { log << QString::number(i); }, [&log] { log << "submit"; },
-                                [&log] { log << "open"; }, [&log] { log << "escape"; }, [&log] { log << "abandon"; }});
+    LinkTargetFieldModel field(LinkType::file, picker, [files] { return files; }, QUrl::fromLocalFile("/w"));
+    QObject::connect(&field, &LinkTargetFieldModel::picked, [&log](qint64 i) { log << QString::number(i); });
+    QObject::connect(&field, &LinkTargetFieldModel::submitted, [&log] { log << "submit"; });
+    QObject::connect(&field, &LinkTargetFieldModel::openRequested, [&log] { log << "open"; });
+    QObject::connect(&field, &LinkTargetFieldModel::escaped, [&log] { log << "escape"; });
+    QObject::connect(&field, &LinkTargetFieldModel::abandonRequested, [&log] { log << "abandon"; });
     bool startsEditing = false;
     field.appear("n1", startsEditing);
     QVERIFY(!field.isEditing());
@@ -372,7 +374,7 @@ void PopoverTests::targetFieldDrivesTheSearch()
 
     // Starting in edit mode opens the list even for an address, once.
     LinkTargetPicker second;
-    LinkTargetFieldModel starting(LinkType::file, second, [files] { return files; }, QUrl::fromLocalFile("/w"), {});
+    LinkTargetFieldModel starting(LinkType::file, second, [files] { return files; }, QUrl::fromLocalFile("/w"));
     startsEditing = true;
     starting.appear("https://x", startsEditing);
     QVERIFY(!startsEditing && starting.isEditing() && second.isOpen());
@@ -461,21 +463,21 @@ void PopoverTests::editsBecomePageCalls()
     QFETCH(QStringList, expected);
     PopoverHarness h;
     h.focus(kind);
-    const LinkPopoverModel::Callbacks &c = h.shown.model->callbacks();
+    LinkPopoverModel *m = h.shown.model;
     if (action == "edit")
-        c.onEdit("b.md", "B");
+        emit m->edited("b.md", "B");
     else if (action == "unlink")
-        c.onUnlink();
+        emit m->unlinkRequested();
     else if (action == "abandon")
-        c.onAbandon();
+        emit m->abandonRequested();
     else if (action == "alias")
-        c.onEditAlias("New");
+        emit m->aliasEdited("New");
     else if (action == "raw-text")
-        c.onEditRaw("a.md", "New");
+        emit m->rawEdited("a.md", "New");
     else if (action == "raw-both")
-        c.onEditRaw("b.md", "New");
+        emit m->rawEdited("b.md", "New");
     else if (action.startsWith("size "))
-        c.onEditSize(action.mid(5));
+        emit m->sizeEdited(action.mid(5));
     QCOMPARE(h.page->calls, expected);
     // Alias and size edits keep the popover open; the others close it without a reopen call.
     QCOMPARE(h.plugin->isShowing(), action == "alias" || action.startsWith("size"));
@@ -502,9 +504,16 @@ void PopoverTests::embedOffersFollowWhatItShows()
     QFETCH(bool, size);
     PopoverHarness h;
     h.focus(kind, shows.isValid() ? QVariantMap{{"shows", shows}} : QVariantMap{});
-    QCOMPARE(bool(h.shown.model->callbacks().onEditAlias), alias);
-    QCOMPARE(bool(h.shown.model->callbacks().onEditSize), size);
-    QVERIFY(!h.shown.model->callbacks().onAbandon);
+    QCOMPARE(h.shown.model->offers().displayText, alias);
+    QCOMPARE(h.shown.model->offers().size, size);
+    // An embed has no placeholder to abandon; what is not offered writes nothing.
+    emit h.shown.model->abandonRequested();
+    if (!alias)
+        emit h.shown.model->aliasEdited("New");
+    if (!size)
+        emit h.shown.model->sizeEdited("320");
+    QVERIFY(h.page->calls.isEmpty());
+    QVERIFY(h.plugin->isShowing());
 }
 
 void PopoverTests::anchorAndEdge_data()

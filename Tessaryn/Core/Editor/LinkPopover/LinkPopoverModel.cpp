@@ -52,13 +52,13 @@ qsizetype lastWholeIndexOf(const QString &text, QStringView needle)
 
 } // namespace
 
-LinkPopoverModel::LinkPopoverModel(LinkInfo linkInfo, LinkType linkType, Callbacks callbacks,
+LinkPopoverModel::LinkPopoverModel(LinkInfo linkInfo, LinkType linkType, Offers offers,
                                    LinkTargetPicker::Files files, std::optional<QUrl> rootURL,
                                    std::optional<QUrl> currentDocURL, QObject *parent)
     : QObject(parent)
     , m_linkInfo(std::move(linkInfo))
     , m_linkType(linkType)
-    , m_callbacks(std::move(callbacks))
+    , m_offers(offers)
     , m_files(std::move(files))
     , m_rootURL(std::move(rootURL))
     , m_currentDocURL(std::move(currentDocURL))
@@ -68,10 +68,10 @@ LinkPopoverModel::LinkPopoverModel(LinkInfo linkInfo, LinkType linkType, Callbac
 QList<LinkPopoverModel::Segment> LinkPopoverModel::segments() const
 {
     QList<Segment> result;
-    if (m_callbacks.onEditAlias)
+    if (m_offers.displayText)
         result.append({FieldMode::display, m_linkType == LinkType::embed ? tr("Alt") : tr("Display")});
     result.append({FieldMode::url, LinkTypes::destinationModeTitle(m_linkType)});
-    if (m_callbacks.onEditSize)
+    if (m_offers.size)
         result.append({FieldMode::size, tr("Size")});
     result.append({FieldMode::raw, tr("Raw")});
     return result;
@@ -100,7 +100,7 @@ void LinkPopoverModel::appear()
     if (m_didInitialize)
         return;
     m_didInitialize = true;
-    m_picker.onResize = m_callbacks.onResize;
+    connect(&m_picker, &LinkTargetPicker::resizeRequested, this, &LinkPopoverModel::resizeRequested);
     m_editedURL = m_linkInfo.href;
     m_editedAlias = m_linkInfo.text;
     if (m_linkType == LinkType::wikiEmbed) {
@@ -133,8 +133,8 @@ void LinkPopoverModel::setEditedAlias(const QString &text)
         return;
     m_editedAlias = text;
     emit textsChanged();
-    if (m_didInitializeAlias && m_callbacks.onEditAlias)
-        m_callbacks.onEditAlias(text);
+    if (m_didInitializeAlias && m_offers.displayText)
+        emit aliasEdited(text);
 }
 
 void LinkPopoverModel::setEditedRaw(const QString &text)
@@ -230,12 +230,10 @@ std::optional<std::pair<QString, QString>> LinkPopoverModel::parseRaw(const QStr
 void LinkPopoverModel::commit()
 {
     const QString target = m_editedURL.trimmed();
-    if (!target.isEmpty() && target != m_linkInfo.href) {
-        if (m_callbacks.onEdit)
-            m_callbacks.onEdit(target, target);
-    } else if (m_callbacks.onDismiss) {
-        m_callbacks.onDismiss();
-    }
+    if (!target.isEmpty() && target != m_linkInfo.href)
+        emit edited(target, target);
+    else
+        emit dismissRequested();
 }
 
 void LinkPopoverModel::choose(qint64 index)
@@ -247,18 +245,15 @@ void LinkPopoverModel::choose(qint64 index)
     const QString spelled = LinkTargetSpelling::spelling(file, m_linkType, m_currentDocURL);
     setEditedURL(spelled);
     m_picker.close();
-    if (m_callbacks.onEdit)
-        m_callbacks.onEdit(spelled, LinkTypes::fileDisplayName(file));
+    emit edited(spelled, LinkTypes::fileDisplayName(file));
 }
 
 void LinkPopoverModel::submitRaw()
 {
-    if (const auto parsed = parseRaw(m_editedRaw, m_linkType)) {
-        if (m_callbacks.onEditRaw)
-            m_callbacks.onEditRaw(parsed->first, parsed->second);
-    } else if (m_callbacks.onDismiss) {
-        m_callbacks.onDismiss();
-    }
+    if (const auto parsed = parseRaw(m_editedRaw, m_linkType))
+        emit rawEdited(parsed->first, parsed->second);
+    else
+        emit dismissRequested();
 }
 
 } // namespace Tessaryn

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
 #include <optional>
 #include <utility>
 
@@ -16,23 +15,17 @@ namespace Tessaryn {
 
 // The state and decisions of the link and embed popover: which field the header row
 // shows, the texts being edited, the raw Markdown form and its parsing, and what each
-// user action reports. The popover widget shows it and forwards the user's actions;
-// the popover plugin supplies the callbacks. GUI thread only.
+// user action means. The popover widget shows it and forwards the user's actions; the
+// popover plugin listens to what it announces. GUI thread only.
 class LinkPopoverModel : public QObject {
     Q_OBJECT
 public:
     enum class FieldMode { url, display, raw, size };
 
-    struct Callbacks {
-        std::function<void(const QString &target, const QString &text)> onEdit;
-        std::function<void()> onUnlink;
-        std::function<void()> onOpen;
-        std::function<void()> onDismiss;
-        std::function<void()> onAbandon;                      // optional
-        std::function<void()> onResize;                       // optional
-        std::function<void(const QString &)> onEditAlias;     // optional: offers the display segment
-        std::function<void(const QString &)> onEditSize;      // optional: offers the size segment
-        std::function<void(const QString &url, const QString &alias)> onEditRaw;
+    // The segments offered besides the target and the raw Markdown.
+    struct Offers {
+        bool displayText = false; // the display (or alt) text, reported through aliasEdited
+        bool size = false;        // the size, reported through sizeEdited
     };
 
     struct Segment {
@@ -41,12 +34,12 @@ public:
         friend bool operator==(const Segment &, const Segment &) = default;
     };
 
-    LinkPopoverModel(LinkInfo linkInfo, LinkType linkType, Callbacks callbacks, LinkTargetPicker::Files files,
+    LinkPopoverModel(LinkInfo linkInfo, LinkType linkType, Offers offers, LinkTargetPicker::Files files,
                      std::optional<QUrl> rootURL, std::optional<QUrl> currentDocURL, QObject *parent = nullptr);
 
     const LinkInfo &linkInfo() const { return m_linkInfo; }
     LinkType linkType() const { return m_linkType; }
-    const Callbacks &callbacks() const { return m_callbacks; }
+    const Offers &offers() const { return m_offers; }
     const LinkTargetPicker::Files &files() const { return m_files; }
     const std::optional<QUrl> &rootURL() const { return m_rootURL; }
     LinkTargetPicker &picker() { return m_picker; }
@@ -71,7 +64,7 @@ public:
     bool &startsEditingTargetFlag() { return m_startsEditingTarget; }
 
     void setEditedURL(const QString &text);
-    // Reported through onEditAlias once the first appearance is over.
+    // Reported through aliasEdited once the first appearance is over.
     void setEditedAlias(const QString &text);
     void setEditedRaw(const QString &text);
     void setEditedSize(const QString &text);
@@ -83,21 +76,35 @@ public:
     // (url, alias) from raw Markdown of the given kind; none when it does not parse.
     static std::optional<std::pair<QString, QString>> parseRaw(const QString &raw, LinkType linkType);
 
-    // Return in the target field: a changed, non-empty target is reported as an edit.
+    // Return in the target field: a changed, non-empty target is reported as an edit,
+    // anything else as a dismissal.
     void commit();
     // A picked row of the search list.
     void choose(qint64 index);
-    // Return in the raw field.
+    // Return in the raw field: the parsed Markdown is reported, else a dismissal.
     void submitRaw();
 
 signals:
     void textsChanged();
     void fieldModeChanged();
 
+    // What the user did, for the popover's owner to carry out. The view connects its
+    // buttons and fields to the requests.
+    void edited(const QString &target, const QString &text);
+    void unlinkRequested();
+    void openRequested();
+    void dismissRequested();
+    void abandonRequested(); // Backspace in an empty target
+    // The search list changed size; the popover measures its content again.
+    void resizeRequested();
+    void aliasEdited(const QString &alias);
+    void sizeEdited(const QString &size);
+    void rawEdited(const QString &url, const QString &alias);
+
 private:
     LinkInfo m_linkInfo;
     LinkType m_linkType;
-    Callbacks m_callbacks;
+    Offers m_offers;
     LinkTargetPicker::Files m_files;
     std::optional<QUrl> m_rootURL;
     std::optional<QUrl> m_currentDocURL;

@@ -122,53 +122,40 @@ void LinkPopoverPlugin::showLinkPopover(const LinkInfo &info, LinkKind kind)
     const bool isWiki = kind == LinkKind::wiki;
     const qint64 from = info.from;
     const qint64 to = info.to;
-    QPointer<LinkPopoverPlugin> self(this);
-    const auto after = [self](auto action) {
-        return [self, action](auto &&...args) {
-            if (self)
-                action(*self, args...);
-        };
-    };
-
-    LinkPopoverModel::Callbacks callbacks;
-    callbacks.onEdit = after([=](LinkPopoverPlugin &p, const QString &first, const QString &second) {
+    std::unique_ptr<LinkPopoverModel> model =
+        newModel(info, isWiki ? LinkType::wiki : LinkType::url, {.displayText = true, .size = false});
+    const LinkPopoverModel *m = model.get();
+    connect(m, &LinkPopoverModel::edited, this, [=, this](const QString &first, const QString &second) {
         if (isWiki)
-            p.call(u"updateWikiLinkTarget"_s, {from, to, first});
+            call(u"updateWikiLinkTarget"_s, {from, to, first});
         else
-            p.call(u"updateLinkHref"_s, {from, to, first, second});
-        p.closeQuietly();
+            call(u"updateLinkHref"_s, {from, to, first, second});
+        closeQuietly();
     });
-    callbacks.onUnlink = after([=](LinkPopoverPlugin &p) {
-        p.call(isWiki ? u"removeWikiLink"_s : u"removeLink"_s, {from, to});
-        p.closeQuietly();
+    connect(m, &LinkPopoverModel::unlinkRequested, this, [=, this] {
+        call(isWiki ? u"removeWikiLink"_s : u"removeLink"_s, {from, to});
+        closeQuietly();
     });
-    callbacks.onOpen = after([=](LinkPopoverPlugin &p) {
-        p.closeQuietly();
-        if (p.m_navigation)
-            p.m_navigation->follow(info.href, isWiki);
+    connect(m, &LinkPopoverModel::abandonRequested, this, [=, this] {
+        call(isWiki ? u"removePlaceholderWikiLink"_s : u"removePlaceholderLink"_s, {from, to});
+        closeQuietly();
     });
-    callbacks.onDismiss = after([](LinkPopoverPlugin &p) { p.closeQuietly(); });
-    callbacks.onAbandon = after([=](LinkPopoverPlugin &p) {
-        p.call(isWiki ? u"removePlaceholderWikiLink"_s : u"removePlaceholderLink"_s, {from, to});
-        p.closeQuietly();
-    });
-    callbacks.onResize = after([](LinkPopoverPlugin &p) { p.resize(); });
-    callbacks.onEditAlias = after([=](LinkPopoverPlugin &p, const QString &alias) {
-        p.call(u"updateLinkContent"_s, {from, alias});
-    });
-    callbacks.onEditRaw = after([=](LinkPopoverPlugin &p, const QString &first, const QString &second) {
+    connect(m, &LinkPopoverModel::aliasEdited, this,
+            [=, this](const QString &alias) { call(u"updateLinkContent"_s, {from, alias}); });
+    connect(m, &LinkPopoverModel::rawEdited, this, [=, this](const QString &first, const QString &second) {
         if (second != info.text)
-            p.call(u"updateLinkContent"_s, {from, second});
+            call(u"updateLinkContent"_s, {from, second});
         if (first != info.href) {
             if (isWiki)
-                p.call(u"updateWikiLinkTarget"_s, {from, to, first});
+                call(u"updateWikiLinkTarget"_s, {from, to, first});
             else
-                p.call(u"updateLinkHref"_s, {from, to, first, QString()});
+                call(u"updateLinkHref"_s, {from, to, first, QString()});
         }
-        p.closeQuietly();
+        closeQuietly();
     });
+    connectSharedActions(*model, info.href, isWiki);
 
-    if (!present(info, kind, isWiki ? LinkType::wiki : LinkType::url, std::move(callbacks)))
+    if (!present(std::move(model), info, kind))
         close(true);
 }
 
@@ -220,46 +207,51 @@ void LinkPopoverPlugin::showEmbedPopover(const LinkInfo &info, LinkKind kind, co
                 self->closeQuietly();
         });
 
-    LinkPopoverModel::Callbacks callbacks;
-    callbacks.onEdit = [edits](const QString &first, const QString &) { edits.onEdit(first); };
-    callbacks.onUnlink = [self, from] {
-        if (!self)
-            return;
-        self->call(u"removeEmbedNode"_s, {from});
-        self->closeQuietly();
-    };
-    callbacks.onOpen = [self, isWiki, href = info.href] {
-        if (!self)
-            return;
-        self->closeQuietly();
-        if (self->m_navigation)
-            self->m_navigation->follow(href, isWiki);
-    };
-    callbacks.onDismiss = [self] {
-        if (self)
-            self->closeQuietly();
-    };
-    callbacks.onResize = [self] {
-        if (self)
-            self->resize();
-    };
-    callbacks.onEditAlias = edits.onEditAlias;
-    callbacks.onEditSize = edits.onEditSize;
-    callbacks.onEditRaw = edits.onEditRaw;
+    std::unique_ptr<LinkPopoverModel> model =
+        newModel(info, isWiki ? LinkType::wikiEmbed : LinkType::embed,
+                 {.displayText = bool(edits.onEditAlias), .size = bool(edits.onEditSize)});
+    const LinkPopoverModel *m = model.get();
+    connect(m, &LinkPopoverModel::edited, this, [onEdit = edits.onEdit](const QString &first, const QString &) {
+        onEdit(first);
+    });
+    connect(m, &LinkPopoverModel::unlinkRequested, this, [=, this] {
+        call(u"removeEmbedNode"_s, {from});
+        closeQuietly();
+    });
+    if (edits.onEditAlias)
+        connect(m, &LinkPopoverModel::aliasEdited, this, edits.onEditAlias);
+    if (edits.onEditSize)
+        connect(m, &LinkPopoverModel::sizeEdited, this, edits.onEditSize);
+    connect(m, &LinkPopoverModel::rawEdited, this, edits.onEditRaw);
+    connectSharedActions(*model, info.href, isWiki);
 
     // An embed that cannot be anchored shows nothing; the old popover is already closed.
-    present(info, kind, isWiki ? LinkType::wikiEmbed : LinkType::embed, std::move(callbacks));
+    present(std::move(model), info, kind);
 }
 
-bool LinkPopoverPlugin::present(const LinkInfo &info, LinkKind kind, LinkType type,
-                                LinkPopoverModel::Callbacks callbacks)
+std::unique_ptr<LinkPopoverModel> LinkPopoverPlugin::newModel(const LinkInfo &info, LinkType type,
+                                                              LinkPopoverModel::Offers offers)
+{
+    return std::make_unique<LinkPopoverModel>(info, type, offers, m_files, m_rootURL ? m_rootURL() : std::nullopt,
+                                              m_currentDocURL ? m_currentDocURL() : std::nullopt);
+}
+
+void LinkPopoverPlugin::connectSharedActions(LinkPopoverModel &model, const QString &href, bool isWiki)
+{
+    connect(&model, &LinkPopoverModel::openRequested, this, [this, href, isWiki] {
+        closeQuietly();
+        if (m_navigation)
+            m_navigation->follow(href, isWiki);
+    });
+    connect(&model, &LinkPopoverModel::dismissRequested, this, &LinkPopoverPlugin::closeQuietly);
+    connect(&model, &LinkPopoverModel::resizeRequested, this, &LinkPopoverPlugin::resize);
+}
+
+bool LinkPopoverPlugin::present(std::unique_ptr<LinkPopoverModel> model, const LinkInfo &info, LinkKind kind)
 {
     Markloom::WebViewBridge *bridge = this->bridge();
     if (!bridge || !m_showPopover)
         return false;
-    auto model = std::make_unique<LinkPopoverModel>(info, type, std::move(callbacks), m_files,
-                                                    m_rootURL ? m_rootURL() : std::nullopt,
-                                                    m_currentDocURL ? m_currentDocURL() : std::nullopt);
     QPointer<LinkPopoverPlugin> self(this);
     // Closed by itself (the user clicked elsewhere): forget it and tell the page nothing.
     // Surfaces delete their widgets later, so dropping one here is safe.

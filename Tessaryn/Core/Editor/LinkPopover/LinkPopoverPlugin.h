@@ -58,7 +58,8 @@ struct ScrollPositionMsg {
     static ScrollPositionMsg decode(const Markloom::Decoder &decoder);
 };
 
-// The four edit callbacks of an embed popover.
+// The four edit actions of an embed popover; the plugin connects the popover's edits to
+// them. An absent one means the popover does not offer that segment.
 struct EmbedEdits {
     std::function<void(const QString &)> onEdit;
     std::function<void(const QString &)> onEditAlias; // may be empty
@@ -68,7 +69,7 @@ struct EmbedEdits {
 
 // The popover on screen, as the plugin drives it. Destroying it takes the popover off
 // screen; its widgets (and the model they show) are deleted from the event loop, so a
-// surface may be dropped from inside one of the model's callbacks.
+// surface may be dropped from inside a slot connected to one of the model's signals.
 class LinkPopoverSurface {
 public:
     virtual ~LinkPopoverSurface() = default;
@@ -114,7 +115,7 @@ public:
     static QRectF anchorRect(const QRectF &rect);
     // Below the link when more than 80 points of the view are left under it.
     static Edge preferredEdge(const QRectF &anchor, qreal viewHeight);
-    // The edit callbacks of an embed popover over an attribute writer and a closer.
+    // The edit actions of an embed popover over an attribute writer and a closer.
     static EmbedEdits embedEdits(bool isWiki, const QString &shows, std::function<void(const QVariantMap &)> write,
                                  std::function<void()> close);
 
@@ -128,7 +129,10 @@ private:
     void handleRectUpdate(const LinkRectUpdateMsg &message);
     void showLinkPopover(const LinkInfo &info, LinkKind kind);
     void showEmbedPopover(const LinkInfo &info, LinkKind kind, const QString &shows);
-    bool present(const LinkInfo &info, LinkKind kind, LinkType type, LinkPopoverModel::Callbacks callbacks);
+    std::unique_ptr<LinkPopoverModel> newModel(const LinkInfo &info, LinkType type, LinkPopoverModel::Offers offers);
+    // Opening the target, dismissing and resizing, the same for links and embeds.
+    void connectSharedActions(LinkPopoverModel &model, const QString &href, bool isWiki);
+    bool present(std::unique_ptr<LinkPopoverModel> model, const LinkInfo &info, LinkKind kind);
     void closeQuietly();
     void call(const QString &method, const QVariantList &args);
     void resize();

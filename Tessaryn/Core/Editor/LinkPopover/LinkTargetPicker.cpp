@@ -65,11 +65,7 @@ void LinkTargetPicker::close()
 
 void LinkTargetPicker::scheduleResize()
 {
-    QPointer<LinkTargetPicker> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self && self->onResize)
-            self->onResize();
-    });
+    QTimer::singleShot(0, this, &LinkTargetPicker::resizeRequested);
 }
 
 QString LinkTargetSpelling::spelling(const QUrl &file, LinkType linkType, const std::optional<QUrl> &currentDocURL)
@@ -95,13 +91,8 @@ QString LinkTargetSpelling::spelling(const QUrl &file, LinkType linkType, const 
 }
 
 LinkTargetFieldModel::LinkTargetFieldModel(LinkType linkType, LinkTargetPicker &picker, LinkTargetPicker::Files files,
-                                           std::optional<QUrl> rootURL, Callbacks callbacks, QObject *parent)
-    : QObject(parent)
-    , m_linkType(linkType)
-    , m_picker(picker)
-    , m_files(std::move(files))
-    , m_rootURL(std::move(rootURL))
-    , m_callbacks(std::move(callbacks))
+                                           std::optional<QUrl> rootURL, QObject *parent)
+    : QObject(parent), m_linkType(linkType), m_picker(picker), m_files(std::move(files)), m_rootURL(std::move(rootURL))
 {
 }
 
@@ -125,8 +116,7 @@ void LinkTargetFieldModel::appear(const QString &text, bool &startsEditing)
 void LinkTargetFieldModel::click(const QString &text, bool commandHeld)
 {
     if (commandHeld) {
-        if (m_callbacks.onOpen)
-            m_callbacks.onOpen();
+        emit openRequested();
         return;
     }
     startEditing();
@@ -154,18 +144,15 @@ void LinkTargetFieldModel::textChanged(const QString &text)
 
 void LinkTargetFieldModel::returnPressed()
 {
-    if (m_picker.isOpen() && !m_picker.rows().isEmpty()) {
-        if (m_callbacks.onPick)
-            m_callbacks.onPick(m_picker.selectedIndex());
-    } else if (m_callbacks.onSubmit) {
-        m_callbacks.onSubmit();
-    }
+    if (m_picker.isOpen() && !m_picker.rows().isEmpty())
+        emit picked(m_picker.selectedIndex());
+    else
+        emit submitted();
 }
 
 void LinkTargetFieldModel::escapePressed()
 {
-    if (m_callbacks.onEscape)
-        m_callbacks.onEscape();
+    emit escaped();
 }
 
 void LinkTargetFieldModel::arrow(qint64 step)
@@ -177,8 +164,7 @@ bool LinkTargetFieldModel::deleteBackward(const QString &text)
 {
     if (!text.isEmpty())
         return false;
-    if (m_callbacks.onAbandon)
-        m_callbacks.onAbandon();
+    emit abandonRequested();
     return true;
 }
 

@@ -31,10 +31,6 @@ public:
     // The first 50 results: every view and index refers to these.
     QList<ScoredFile> rows() const { return m_results.mid(0, rowLimit); }
 
-    // Called on the next turn of the event loop after every change that can change
-    // the list's size.
-    std::function<void()> onResize;
-
     // Opens the list with a fresh selection over the candidates `files` gives now.
     void open(const QString &query, const Files &files, const std::optional<QString> &rootPath);
     // Searches the stored candidates again; the running search is cancelled.
@@ -49,6 +45,9 @@ signals:
     void isOpenChanged();
     void selectedIndexChanged();
     void resultsChanged();
+    // Emitted on the next turn of the event loop after every change that can change the
+    // list's size, so that the popover measures its content once the change is applied.
+    void resizeRequested();
 
 private:
     void scheduleResize();
@@ -74,16 +73,8 @@ QString spelling(const QUrl &file, LinkType linkType, const std::optional<QUrl> 
 class LinkTargetFieldModel : public QObject {
     Q_OBJECT
 public:
-    struct Callbacks {
-        std::function<void(qint64 index)> onPick;
-        std::function<void()> onSubmit;
-        std::function<void()> onOpen;
-        std::function<void()> onEscape;
-        std::function<void()> onAbandon;
-    };
-
     LinkTargetFieldModel(LinkType linkType, LinkTargetPicker &picker, LinkTargetPicker::Files files,
-                         std::optional<QUrl> rootURL, Callbacks callbacks, QObject *parent = nullptr);
+                         std::optional<QUrl> rootURL, QObject *parent = nullptr);
 
     // The kind the current text stands for: an address or a file for standard links.
     LinkType resolvedType(const QString &text) const;
@@ -104,6 +95,12 @@ public:
 
 signals:
     void isEditingChanged();
+    // What the keys and clicks mean, for the popover to carry out.
+    void picked(qint64 index);  // Return on a row of the open list
+    void submitted();           // Return otherwise
+    void openRequested();       // Ctrl-click on the text
+    void escaped();
+    void abandonRequested();    // Backspace in an empty field
 
 private:
     void openPicker(const QString &text);
@@ -113,7 +110,6 @@ private:
     LinkTargetPicker &m_picker;
     LinkTargetPicker::Files m_files;
     std::optional<QUrl> m_rootURL;
-    Callbacks m_callbacks;
     bool m_isEditing = false;
     LinkType m_previousResolvedType = LinkType::file;
 };

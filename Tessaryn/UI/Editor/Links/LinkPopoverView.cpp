@@ -95,10 +95,7 @@ LinkPopoverView::LinkPopoverView(std::unique_ptr<LinkPopoverModel> model, AppSet
     m_row->addStretch(); // the field goes before this
     const QColor secondary = Platform::SemanticColors::secondaryLabel(palette());
     m_open = iconButton(QStringLiteral("arrow.up.forward.square"), QStringLiteral("Open in new tab"), secondary, header);
-    connect(m_open, &QToolButton::clicked, this, [this] {
-        if (m_model->callbacks().onOpen)
-            m_model->callbacks().onOpen();
-    });
+    connect(m_open, &QToolButton::clicked, m_model.get(), &LinkPopoverModel::openRequested);
     m_row->addWidget(m_open);
     if (LinkTypes::isEmbed(m_model->linkType())) {
         m_unlink = iconButton(QStringLiteral("trash"), QStringLiteral("Remove"), Platform::SemanticColors::systemRed(),
@@ -107,18 +104,15 @@ LinkPopoverView::LinkPopoverView(std::unique_ptr<LinkPopoverModel> model, AppSet
         m_unlink = iconButton(QStringLiteral("link"), tr("Unlink"), Platform::SemanticColors::systemRed(), header);
         m_unlink->setIcon(unlinkPixmap(palette(), devicePixelRatioF()));
     }
-    connect(m_unlink, &QToolButton::clicked, this, [this] {
-        if (m_model->callbacks().onUnlink)
-            m_model->callbacks().onUnlink();
-    });
+    connect(m_unlink, &QToolButton::clicked, m_model.get(), &LinkPopoverModel::unlinkRequested);
     m_row->addWidget(m_unlink);
     m_layout->addWidget(header);
 
     m_pickerDivider = divider(this);
     m_layout->addWidget(m_pickerDivider);
     LinkPopoverModel *shown = m_model.get();
-    m_pickerPanel = new LinkTargetPanel(
-        m_model->picker(), [shown] { return shown->editedURL(); }, [shown](qint64 index) { shown->choose(index); }, this);
+    m_pickerPanel = new LinkTargetPanel(m_model->picker(), [shown] { return shown->editedURL(); }, this);
+    connect(m_pickerPanel, &LinkTargetPanel::picked, shown, &LinkPopoverModel::choose);
     m_layout->addWidget(m_pickerPanel);
 
     m_model->appear();
@@ -188,39 +182,35 @@ void LinkPopoverView::rebuildField()
 {
     delete m_field;
     const bool centered = modeBarEnabled();
-    LinkPopoverModel &model = *m_model;
-    const LinkPopoverModel::Callbacks &c = model.callbacks();
-    const auto dismiss = [&c] {
-        if (c.onDismiss)
-            c.onDismiss();
-    };
+    LinkPopoverModel *model = m_model.get();
     QWidget *field = nullptr;
-    switch (model.fieldMode()) {
+    switch (model->fieldMode()) {
     case FieldMode::url: {
         LinkTargetField::Options options;
         options.centered = centered;
-        options.files = model.files();
-        options.rootURL = model.rootURL();
-        options.callbacks.onPick = [&model](qint64 index) { model.choose(index); };
-        options.callbacks.onSubmit = [&model] { model.commit(); };
-        options.callbacks.onOpen = c.onOpen;
-        options.callbacks.onEscape = dismiss;
-        options.callbacks.onAbandon = c.onAbandon;
-        auto *target = new LinkTargetField(model.editedURL(), model.linkType(), model.picker(),
-                                           model.startsEditingTargetFlag(), options, this);
-        connect(target, &LinkTargetField::textEdited, m_model.get(), &LinkPopoverModel::setEditedURL);
+        options.files = model->files();
+        options.rootURL = model->rootURL();
+        auto *target = new LinkTargetField(model->editedURL(), model->linkType(), model->picker(),
+                                           model->startsEditingTargetFlag(), options, this);
+        const LinkTargetFieldModel *keys = &target->model();
+        connect(keys, &LinkTargetFieldModel::picked, model, &LinkPopoverModel::choose);
+        connect(keys, &LinkTargetFieldModel::submitted, model, &LinkPopoverModel::commit);
+        connect(keys, &LinkTargetFieldModel::openRequested, model, &LinkPopoverModel::openRequested);
+        connect(keys, &LinkTargetFieldModel::escaped, model, &LinkPopoverModel::dismissRequested);
+        connect(keys, &LinkTargetFieldModel::abandonRequested, model, &LinkPopoverModel::abandonRequested);
+        connect(target, &LinkTargetField::textEdited, model, &LinkPopoverModel::setEditedURL);
         field = target;
         break;
     }
     case FieldMode::display: {
         PopoverTextField::Options options;
-        options.help = LinkTypes::isEmbed(model.linkType()) ? QStringLiteral("Click to edit")
-                                                            : QStringLiteral("Click to edit display text");
+        options.help = LinkTypes::isEmbed(model->linkType()) ? QStringLiteral("Click to edit")
+                                                             : QStringLiteral("Click to edit display text");
         options.centered = centered;
-        options.onSubmit = dismiss;
-        options.onEscape = dismiss;
-        auto *text = new PopoverTextField(model.editedAlias(), options, this);
-        connect(text, &PopoverTextField::textEdited, m_model.get(), &LinkPopoverModel::setEditedAlias);
+        auto *text = new PopoverTextField(model->editedAlias(), options, this);
+        connect(text, &PopoverTextField::submitted, model, &LinkPopoverModel::dismissRequested);
+        connect(text, &PopoverTextField::escaped, model, &LinkPopoverModel::dismissRequested);
+        connect(text, &PopoverTextField::textEdited, model, &LinkPopoverModel::setEditedAlias);
         field = text;
         break;
     }
@@ -229,21 +219,21 @@ void LinkPopoverView::rebuildField()
         options.monospaced = true;
         options.help = QStringLiteral("Click to edit raw markdown");
         options.centered = centered;
-        options.onSubmit = [&model] { model.submitRaw(); };
-        options.onEscape = dismiss;
-        auto *text = new PopoverTextField(model.editedRaw(), options, this);
-        connect(text, &PopoverTextField::textEdited, m_model.get(), &LinkPopoverModel::setEditedRaw);
+        auto *text = new PopoverTextField(model->editedRaw(), options, this);
+        connect(text, &PopoverTextField::submitted, model, &LinkPopoverModel::submitRaw);
+        connect(text, &PopoverTextField::escaped, model, &LinkPopoverModel::dismissRequested);
+        connect(text, &PopoverTextField::textEdited, model, &LinkPopoverModel::setEditedRaw);
         field = text;
         break;
     }
     case FieldMode::size: {
         SizeField::Options options;
-        options.allowsHeight = model.linkType() == LinkType::wikiEmbed;
-        options.renderedWidth = model.linkInfo().rect.width;
-        options.onEdit = c.onEditSize;
-        options.onDismiss = dismiss;
-        auto *size = new SizeField(model.editedSize(), options, this);
-        connect(size, &SizeField::textEdited, m_model.get(), &LinkPopoverModel::setEditedSize);
+        options.allowsHeight = model->linkType() == LinkType::wikiEmbed;
+        options.renderedWidth = model->linkInfo().rect.width;
+        auto *size = new SizeField(model->editedSize(), options, this);
+        connect(size, &SizeField::edited, model, &LinkPopoverModel::sizeEdited);
+        connect(size, &SizeField::dismissRequested, model, &LinkPopoverModel::dismissRequested);
+        connect(size, &SizeField::textEdited, model, &LinkPopoverModel::setEditedSize);
         field = size;
         break;
     }

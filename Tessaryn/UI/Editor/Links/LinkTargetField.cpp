@@ -12,7 +12,7 @@ LinkTargetField::LinkTargetField(const QString &text, LinkType linkType, LinkTar
                                  Options options, QWidget *parent)
     : QWidget(parent)
     , m_text(text)
-    , m_model(linkType, picker, options.files, options.rootURL, options.callbacks)
+    , m_model(linkType, picker, options.files, options.rootURL)
     , m_look(this, true, options.centered, tr("Click to edit · Ctrl-click to open"))
 {
     setMaximumWidth(PopoverTextField::maximumWidth);

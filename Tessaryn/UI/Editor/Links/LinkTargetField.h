@@ -15,7 +15,8 @@ namespace Tessaryn {
 
 // The link popover's target line: monospaced text that turns into a field when
 // clicked (Ctrl-click opens the target instead). While it is edited, the picker's
-// file search follows the text; the keys are handed to LinkTargetFieldModel.
+// file search follows the text; the keys are handed to LinkTargetFieldModel, which
+// announces what they mean.
 class LinkTargetField : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +24,6 @@ public:
         bool centered = false;
         LinkTargetPicker::Files files;
         std::optional<QUrl> rootURL;
-        LinkTargetFieldModel::Callbacks callbacks;
     };
 
     // `startsEditing` is the popover's flag; it is reset when taken.

@@ -10,12 +10,10 @@
 
 namespace Tessaryn {
 
-LinkTargetPanel::LinkTargetPanel(LinkTargetPicker &picker, std::function<QString()> query,
-                                 std::function<void(qint64)> onPick, QWidget *parent)
+LinkTargetPanel::LinkTargetPanel(LinkTargetPicker &picker, std::function<QString()> query, QWidget *parent)
     : QWidget(parent)
     , m_picker(&picker)
     , m_query(std::move(query))
-    , m_onPick(std::move(onPick))
     , m_rows(new LinkTargetRows(picker, this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -36,10 +34,7 @@ LinkTargetPanel::LinkTargetPanel(LinkTargetPicker &picker, std::function<QString
     m_message->setPalette(faint);
     layout->addWidget(m_message);
 
-    connect(m_list, &ResultListView::rowClicked, this, [this](int row) {
-        if (m_onPick)
-            m_onPick(row);
-    });
+    connect(m_list, &ResultListView::rowClicked, this, [this](int row) { emit picked(row); });
     connect(m_rows, &QAbstractItemModel::modelReset, this, &LinkTargetPanel::refresh);
     connect(&picker, &LinkTargetPicker::selectedIndexChanged, this, [this] {
         const qint64 index = m_picker ? m_picker->selectedIndex() : -1;

@@ -32,14 +32,8 @@ void PopoverTextField::startEditing()
     if (isEditing())
         return;
     Markloom::AutoFocusTextField *field = m_look.showField(m_text);
-    field->onSubmit = [this] {
-        if (m_options.onSubmit)
-            m_options.onSubmit();
-    };
-    field->onEscape = [this] {
-        if (m_options.onEscape)
-            m_options.onEscape();
-    };
+    field->onSubmit = [this] { emit submitted(); };
+    field->onEscape = [this] { emit escaped(); };
     connect(field, &Markloom::AutoFocusTextField::boundTextChanged, this, [this](const QString &text) {
         m_text = text;
         emit textEdited(text);

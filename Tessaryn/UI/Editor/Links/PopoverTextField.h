@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QPushButton;
 
 namespace Markloom {
@@ -16,7 +14,7 @@ namespace Tessaryn {
 
 // Click-to-edit text of the link popover: a one-line label (elided in the middle, at
 // most 360 points wide) that turns for good into an auto-focused field when clicked.
-// Return and Escape go to the owner.
+// Return and Escape are announced to the owner.
 class PopoverTextField : public QWidget {
     Q_OBJECT
 public:
@@ -24,8 +22,6 @@ public:
         bool monospaced = false;
         QString help;          // the label's tooltip
         bool centered = false;
-        std::function<void()> onSubmit;
-        std::function<void()> onEscape;
     };
 
     static constexpr int maximumWidth = 360;
@@ -41,6 +37,8 @@ public:
 
 signals:
     void textEdited(const QString &text);
+    void submitted(); // Return in the field
+    void escaped();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

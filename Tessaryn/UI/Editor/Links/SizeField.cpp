@@ -14,7 +14,7 @@
 namespace Tessaryn {
 
 SizeField::SizeField(const QString &text, Options options, QWidget *parent)
-    : QWidget(parent), m_options(std::move(options)), m_text(SizeText::filtered(text, m_options.allowsHeight))
+    : QWidget(parent), m_options(options), m_text(SizeText::filtered(text, m_options.allowsHeight))
 {
     setMaximumWidth(360);
     auto *row = new QHBoxLayout(this);
@@ -75,15 +75,10 @@ SizeField::SizeField(const QString &text, Options options, QWidget *parent)
     connect(m_down, &QToolButton::clicked, this, [this] { step(-10); });
     connect(m_field, &Markloom::AutoFocusTextField::boundTextChanged, this, [this](const QString &typed) { accept(typed); });
     m_field->onSubmit = [this] {
-        if (m_options.onEdit)
-            m_options.onEdit(m_text);
-        if (m_options.onDismiss)
-            m_options.onDismiss();
+        emit edited(m_text);
+        emit dismissRequested();
     };
-    m_field->onEscape = [this] {
-        if (m_options.onDismiss)
-            m_options.onDismiss();
-    };
+    m_field->onEscape = [this] { emit dismissRequested(); };
     m_placeholder->setVisible(m_text.isEmpty());
 }
 
@@ -114,8 +109,7 @@ void SizeField::step(qint64 amount)
     if (!next)
         return;
     setText(*next);
-    if (m_options.onEdit)
-        m_options.onEdit(m_text);
+    emit edited(m_text);
 }
 
 } // namespace Tessaryn

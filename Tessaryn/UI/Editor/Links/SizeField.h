@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
 class QToolButton;
 
@@ -15,16 +13,14 @@ namespace Tessaryn {
 
 // The size editor of the embed popover: a width in pixels (or, with heights, width ×
 // height), "Original" while empty, and a stepper that changes the width by 10. Typed
-// text is filtered at once; Return reports it and asks to close, Escape only closes,
-// each stepper click reports the new text.
+// text is filtered at once; Return reports it (edited) and asks to close, Escape only
+// asks to close, each stepper click reports the new text.
 class SizeField : public QWidget {
     Q_OBJECT
 public:
     struct Options {
         bool allowsHeight = false;
         double renderedWidth = 0; // where the stepper starts without a width
-        std::function<void(const QString &)> onEdit;
-        std::function<void()> onDismiss;
     };
 
     SizeField(const QString &text, Options options, QWidget *parent = nullptr);
@@ -40,7 +36,11 @@ public:
     QToolButton *decrementButton() const { return m_down; }
 
 signals:
+    // The bound text changed (every filtered keystroke).
     void textEdited(const QString &text);
+    // The size the user settled on: Return or a stepper click.
+    void edited(const QString &text);
+    void dismissRequested();
 
 private:
     void accept(const QString &text);
