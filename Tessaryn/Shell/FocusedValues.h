@@ -19,16 +19,15 @@ class OverlayState;
 class TabManager;
 
 // What one editor window offers the menus: its tab manager, the document and editor
-// context of its focused tab, and its window-wide actions. Every entry may be absent;
-// an absent entry is nothing to act on.
+// context of its focused tab, and its window-wide actions (its columns are the window's
+// own commands', WindowColumns). Every entry may be absent; an absent entry is nothing
+// to act on.
 struct FocusedValues {
     QPointer<DocumentManager> documentManager;
     std::function<void()> openHandler;
     QPointer<OverlayState> overlayState;
     QPointer<TabManager> tabManager;
     QPointer<Markloom::WebViewContext> webViewContext;
-    std::function<void()> sidebarToggle;
-    std::function<void()> revealInSidebar;
     // Opens the window's trailing panel on a kind given by its raw value ("outline").
     std::function<void(const QString &panel)> showTrailingPanel;
 };

@@ -27,18 +27,6 @@ void TessarynCommands::find(const FocusedValues &values, Markloom::FindPlugin::C
         plugin->perform(command);
 }
 
-void TessarynCommands::toggleSidebar(const FocusedValues &values)
-{
-    if (values.sidebarToggle)
-        values.sidebarToggle();
-}
-
-void TessarynCommands::revealInSidebar(const FocusedValues &values)
-{
-    if (values.revealInSidebar)
-        values.revealInSidebar();
-}
-
 bool TessarynCommands::focusMode()
 {
     return Markloom::EditorModesPlugin::focusMode().value();

@@ -17,8 +17,8 @@ namespace Tessaryn {
 class ExportPlugin;
 
 // The window's commands beyond the File menu, over the active window's focused
-// values: find, the sidebar, the editor modes, export, formatting and inserts, history,
-// tabs and splits, help. A missing value makes a command do nothing.
+// values: find, the editor modes, export, formatting and inserts, history, tabs and
+// splits, help. A missing value makes a command do nothing.
 class TessarynCommands {
 public:
     TessarynCommands() = delete;
@@ -28,9 +28,7 @@ public:
     static Markloom::FindPlugin *availableFind(const FocusedValues &values);
     static void find(const FocusedValues &values, Markloom::FindPlugin::Command command);
 
-    // --- Sidebar and editor modes (View menu) ---
-    static void toggleSidebar(const FocusedValues &values);
-    static void revealInSidebar(const FocusedValues &values);
+    // --- Editor modes (View menu) ---
     // The editor modes are one value for every editor of every window, kept in
     // memory only: both are off at each launch.
     static bool focusMode();

@@ -141,6 +141,11 @@ QStringList WindowCommands::exportMenuIds()
     return {QStringLiteral("export.html"), QStringLiteral("export.pdf"), QStringLiteral("export.richText")};
 }
 
+QString WindowCommands::trailingPanelToggleId()
+{
+    return QStringLiteral("view.toggleTrailingPanel");
+}
+
 void WindowCommands::focusedValuesChanged()
 {
     for (const QMetaObject::Connection &connection : std::as_const(m_documentConnections))
@@ -270,13 +275,23 @@ void WindowCommands::addEditCommands()
 
 void WindowCommands::addViewCommands()
 {
+    const auto onColumns = [this](void (WindowColumns::*change)()) {
+        return [this, change](const FocusedValues &) {
+            if (m_columns)
+                (m_columns->*change)();
+        };
+    };
     QAction *sidebar = add(QStringLiteral("view.toggleSidebar"), tr("Toggle Sidebar"), keys('l', commandShift),
-                           &TessarynCommands::toggleSidebar);
-    // The toolbar's sidebar button shows this action: its symbol there, not in the menu.
+                           onColumns(&WindowColumns::toggleSidebar));
+    add(QStringLiteral("view.revealInSidebar"), tr("Reveal in Sidebar"), keys('\\', commandOption),
+        onColumns(&WindowColumns::revealInSidebar));
+    // Only the toolbar shows this one; its tooltip says what a press does.
+    QAction *trailingPanel = add(trailingPanelToggleId(), tr("Toggle Outline"), {}, onColumns(&WindowColumns::toggleTrailingPanel));
+    // The toolbar's buttons show these actions: their symbols there, not in the menu.
     sidebar->setIcon(Platform::SymbolIcons::icon(QStringLiteral("sidebar.leading")));
     sidebar->setIconVisibleInMenu(false);
-    add(QStringLiteral("view.revealInSidebar"), tr("Reveal in Sidebar"), keys('\\', commandOption),
-        &TessarynCommands::revealInSidebar);
+    trailingPanel->setIcon(Platform::SymbolIcons::icon(QStringLiteral("sidebar.trailing")));
+    trailingPanel->setIconVisibleInMenu(false);
     add(
         QStringLiteral("view.focusMode"), tr("Focus Mode"), keys('d', commandShift),
         [](const FocusedValues &) { TessarynCommands::setFocusMode(!TessarynCommands::focusMode()); }, {},

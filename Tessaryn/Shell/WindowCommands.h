@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shell/FocusedValues.h"
+#include "Shell/WindowColumns.h"
 
 #include "Core/Workspace/TabMenuCommand.h"
 
@@ -26,7 +27,8 @@ class AppSettings;
 // when it is enabled or checked. The window's menu bar, its tab areas' add menus, its
 // toolbar buttons and its start pages show these actions, so a command has one shortcut
 // and one state wherever it appears, and its shortcut works with no menu open. Each
-// action acts on the window's focused values at the moment it runs; the states follow
+// action acts on the window's focused values at the moment it runs, the sidebar and
+// trailing panel commands on the window's columns; the states follow
 // the window's focused tab and document, the shared editor modes and the active window.
 // GUI thread only.
 class WindowCommands : public QObject {
@@ -48,6 +50,10 @@ public:
     WindowCommands(ValuesProvider values, AppSettings &settings, Hooks hooks, QObject *parent = nullptr);
     ~WindowCommands() override;
 
+    // The window's content, which the sidebar and trailing panel commands show and hide;
+    // none before it is built or once it is gone.
+    void setColumns(WindowColumns *columns) { m_columns = columns; }
+
     // A command by its id, as the menus name it ("file.save", "window.splitRight"), or none.
     QAction *action(const QString &id) const;
     QAction *action(TabMenuCommand command) const;
@@ -57,6 +63,8 @@ public:
     static QList<QList<Markloom::EditorAction>> formatSections();
     // The commands of the toolbar's export menu, in order; they are in no menu of the bar.
     static QStringList exportMenuIds();
+    // The toolbar's trailing panel toggle; it is in no menu of the bar.
+    static QString trailingPanelToggleId();
 
 public slots:
     // The window's focused tab, or what it shows, may have changed: follows the focused
@@ -86,6 +94,7 @@ private:
     ValuesProvider m_values;
     AppSettings &m_settings;
     Hooks m_hooks;
+    WindowColumns *m_columns = nullptr;
     QList<std::shared_ptr<Command>> m_commands;
     QList<QMetaObject::Connection> m_documentConnections;
     QList<Markloom::EventSubscription> m_settingSubscriptions;

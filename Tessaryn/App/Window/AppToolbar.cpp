@@ -2,6 +2,7 @@
 
 #include "Core/Theme/ThemeManager.h"
 #include "Shell/WindowCommands.h"
+#include "UI/Buttons/CommandToolButton.h"
 #include "UI/Buttons/MenuToolButton.h"
 
 #include "Platform/SymbolIcons.h"
@@ -66,8 +67,9 @@ AppToolbar::AppToolbar(Inputs inputs, QWidget *parent) : QWidget(parent), m_inpu
     });
     m_options = menuButton(QStringLiteral("ellipsis"), tr("Options"), options, this);
 
+    const WindowCommands *commands = m_inputs.commands;
     auto *exportMenu = new QMenu(this);
-    if (const WindowCommands *commands = m_inputs.commands) {
+    if (commands) {
         for (const QString &id : WindowCommands::exportMenuIds())
             exportMenu->addAction(commands->action(id));
     }
@@ -85,11 +87,7 @@ AppToolbar::AppToolbar(Inputs inputs, QWidget *parent) : QWidget(parent), m_inpu
             m_inputs.setTrailingPanelRaw(QStringLiteral("outline"));
     });
 
-    m_toggle = iconButton(QStringLiteral("sidebar.trailing"), QString(), this);
-    connect(m_toggle, &QToolButton::clicked, this, [this] {
-        if (m_inputs.setTrailingPanelOpen && m_inputs.trailingPanelOpen)
-            m_inputs.setTrailingPanelOpen(!m_inputs.trailingPanelOpen());
-    });
+    m_toggle = new CommandToolButton(commands ? commands->action(WindowCommands::trailingPanelToggleId()) : nullptr, this);
 
     layout->addWidget(m_options);
     layout->addWidget(m_export);
@@ -102,7 +100,6 @@ void AppToolbar::refresh()
 {
     const bool open = m_inputs.trailingPanelOpen && m_inputs.trailingPanelOpen();
     m_panelSelector->setVisible(open);
-    describeIconButton(m_toggle, open ? tr("Hide Sidebar") : tr("Show Sidebar"));
 }
 
 void AppToolbar::buildOptionsMenu(QMenu &menu) const

@@ -18,7 +18,7 @@ class WindowCommands;
 // The window toolbar's trailing items: the options menu (focus and typewriter modes,
 // the theme, and the focused file's actions), the export menu (the window's export
 // commands), the outline selector while the trailing panel is open, and the trailing
-// panel's toggle. It keeps no state: the editor modes are the window's own toggles of
+// panel's toggle (the window's command). It keeps no state: the editor modes are the window's own toggles of
 // the two settings, and it reads the theme store and the window's values through its
 // inputs each time it is refreshed or a menu opens.
 class AppToolbar : public QWidget {
@@ -29,19 +29,19 @@ public:
         QPointer<QAction> focusMode;
         QPointer<QAction> typewriterMode;
         QPointer<ThemeManager> themeManager;
-        // The window's commands: the export menu shows its export commands.
+        // The window's commands: the export menu shows its export commands, the
+        // trailing panel's toggle its toggle command.
         QPointer<WindowCommands> commands;
         // The focused tab's file path; empty when it shows no file.
         std::function<QString()> documentPath;
         std::function<bool()> trailingPanelOpen;
-        std::function<void(bool)> setTrailingPanelOpen;
         std::function<void(const QString &)> setTrailingPanelRaw;
         std::function<void()> onRevealInSidebar;
     };
 
     explicit AppToolbar(Inputs inputs, QWidget *parent = nullptr);
 
-    // Brings the panel selector and the toggle's tooltip in line with the panel state.
+    // Shows the panel selector while the trailing panel is open.
     void refresh();
     // Fills the options menu as it is now (rebuilt each time it opens).
     void buildOptionsMenu(QMenu &menu) const;

@@ -72,6 +72,8 @@ ContentView::ContentView(MainWindowEnvironment environment, QWidget *window)
     m_actions = new WindowActions(window, *m_workspaceState, [this] { setSidebarVisible(true); });
     m_commands = new WindowCommands([self = QPointer<ContentView>(this)] { return self ? self->focusedValues() : FocusedValues(); },
                                     m_workspaceState->settings(), m_environment.commands, this);
+    m_commands->setColumns(this);
+    setTrailingPanelOpen(false); // the toggle's tooltip
     connect(this, &ContentView::focusedTabChanged, m_commands, &WindowCommands::focusedValuesChanged);
     m_workspaceState->onShowOpenPanel = [this] { showOpenPanel(); };
     buildColumns();
@@ -85,6 +87,7 @@ ContentView::ContentView(MainWindowEnvironment environment, QWidget *window)
 
 ContentView::~ContentView()
 {
+    m_commands->setColumns(nullptr);
     if (m_unsubscribeSpaceChanges)
         m_unsubscribeSpaceChanges();
     if (m_routerWindowID && m_environment.fileOpenRouter)
@@ -341,8 +344,6 @@ FocusedValues ContentView::focusedValues() const
     values.overlayState = m_overlayState.get();
     values.tabManager = m_tabManager.get();
     values.webViewContext = m_workspaceState->focusedWebViewContext();
-    values.sidebarToggle = [self] { if (self) self->toggleSidebar(); };
-    values.revealInSidebar = [self] { if (self) self->revealInSidebar(); };
     values.showTrailingPanel = [self](const QString &panel) {
         if (self && panel == rawValue(TrailingPanel::outline))
             self->showTrailingPanel(TrailingPanel::outline);
@@ -376,6 +377,11 @@ void ContentView::revealInSidebar()
     m_actions->revealFocusedDocumentInSidebar();
 }
 
+void ContentView::toggleTrailingPanel()
+{
+    setTrailingPanelOpen(!m_trailingPanelOpen);
+}
+
 void ContentView::setSidebarVisible(bool visible)
 {
     m_sidebarColumn->setVisible(visible);
@@ -389,6 +395,7 @@ void ContentView::setSidebarVisible(bool visible)
 
 void ContentView::setTrailingPanelOpen(bool open)
 {
+    m_commands->action(WindowCommands::trailingPanelToggleId())->setToolTip(open ? tr("Hide Sidebar") : tr("Show Sidebar"));
     if (m_trailingPanelOpen == open)
         return;
     m_trailingPanelOpen = open;

@@ -72,7 +72,7 @@ struct MainWindowEnvironment {
 // stored window record, and the window's commands and actions. When the window is first
 // shown it opens the windows of the other stored records; while it is shown it is
 // registered with the file-open router. It only wires the pieces together.
-class ContentView : public QWidget {
+class ContentView : public QWidget, public WindowColumns {
     Q_OBJECT
 public:
     // Made as the central widget of `window`, a top-level window.
@@ -96,8 +96,9 @@ public:
     void showOpenPanel();
     void showQuickOpen();
     void showTrailingPanel(TrailingPanel panel);
-    void toggleSidebar();
-    void revealInSidebar();
+    void toggleSidebar() override;
+    void revealInSidebar() override;
+    void toggleTrailingPanel() override;
 
     bool isSidebarVisible() const { return m_sidebarVisible; }
     void setSidebarVisible(bool visible);

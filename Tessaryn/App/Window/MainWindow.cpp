@@ -9,6 +9,7 @@
 #include "Shell/TessarynApp.h"
 #include "Shell/WindowCloseProxy.h"
 #include "Shell/WindowDocuments.h"
+#include "UI/Buttons/CommandToolButton.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -84,17 +85,8 @@ void MainWindow::fillToolBar(const QPointer<ThemeManager> &themeManager)
 {
     WindowCommands &commands = m_content->commands();
     // The split view's own control for its sidebar column.
-    m_sidebarToggle = new QToolButton(m_toolBar);
+    m_sidebarToggle = new CommandToolButton(commands.action(QStringLiteral("view.toggleSidebar")), m_toolBar);
     m_sidebarToggle->setObjectName(QStringLiteral("SidebarToggle"));
-    QAction *toggleSidebar = commands.action(QStringLiteral("view.toggleSidebar"));
-    m_sidebarToggle->setDefaultAction(toggleSidebar);
-    // A screen reader says what the tooltip shows ("Show Sidebar", "Hide Sidebar"), not the menu's title.
-    const auto nameAfterTooltip = [button = m_sidebarToggle, toggleSidebar] {
-        button->setAccessibleName(toggleSidebar->toolTip());
-    };
-    nameAfterTooltip();
-    connect(toggleSidebar, &QAction::changed, m_sidebarToggle, nameAfterTooltip);
-    m_sidebarToggle->setAutoRaise(true);
     m_toolBar->addWidget(m_sidebarToggle);
 
     m_navigation = new NavigationButtons(commands.action(QStringLiteral("window.back")),
@@ -113,7 +105,6 @@ void MainWindow::fillToolBar(const QPointer<ThemeManager> &themeManager)
         return file ? file->toLocalFile() : QString();
     };
     inputs.trailingPanelOpen = [content] { return content->isTrailingPanelOpen(); };
-    inputs.setTrailingPanelOpen = [content](bool open) { content->setTrailingPanelOpen(open); };
     inputs.setTrailingPanelRaw = [content](const QString &raw) { content->setTrailingPanelRaw(raw); };
     inputs.onRevealInSidebar = [content] { content->revealInSidebar(); };
     m_appToolbar = new AppToolbar(std::move(inputs), m_toolBar);

@@ -46,6 +46,8 @@ private slots:
     void revealShowsTheSidebarAndSelectsTheFile();
     void sidebarAndTrailingPanelToggle();
     void iconButtonsHaveAccessibleNames();
+    void toolbarTogglesRunTheWindowsCommands_data();
+    void toolbarTogglesRunTheWindowsCommands();
     void toolbarExportMenuRunsTheWindowsCommands_data();
     void toolbarExportMenuRunsTheWindowsCommands();
     void openPanelAddsFoldersAndOpensFiles();

@@ -646,6 +646,45 @@ void MainWindowTests::iconButtonsHaveAccessibleNames()
     QCOMPARE(name(f.window->appToolbar()->exportButton()), QStringLiteral("Export"));
 }
 
+void MainWindowTests::toolbarTogglesRunTheWindowsCommands_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("sidebar");
+    QTest::newRow("sidebar") << QStringLiteral("view.toggleSidebar") << true;
+    QTest::newRow("trailing panel") << QStringLiteral("view.toggleTrailingPanel") << false;
+}
+
+// The toolbar's two column toggles are the window's commands: a press triggers the
+// command once and the column follows, and the command alone (a key, the menu) does the same.
+void MainWindowTests::toolbarTogglesRunTheWindowsCommands()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, sidebar);
+    WindowFixture f;
+    f.documents.settings.setSidebarVisible(false);
+    f.show();
+    ContentView &content = f.window->content();
+    QAction *command = content.commands().action(id);
+    QVERIFY(command);
+    auto *button = sidebar ? f.window->findChild<QToolButton *>(QStringLiteral("SidebarToggle"))
+                           : f.window->appToolbar()->panelToggle();
+    QVERIFY(button);
+    QCOMPARE(button->defaultAction(), command);
+    const auto isOpen = [&] { return sidebar ? content.sidebarColumn()->isVisible() : content.isTrailingPanelOpen(); };
+    QVERIFY(!isOpen());
+    QCOMPARE(button->toolTip(), QStringLiteral("Show Sidebar"));
+
+    QSignalSpy triggered(command, &QAction::triggered);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(triggered.size(), 1);
+    QVERIFY(isOpen());
+    QCOMPARE(button->toolTip(), QStringLiteral("Hide Sidebar"));
+    command->trigger();
+    QVERIFY(!isOpen());
+    QCOMPARE(button->toolTip(), QStringLiteral("Show Sidebar"));
+    QCOMPARE(button->accessibleName(), QStringLiteral("Show Sidebar"));
+}
+
 void MainWindowTests::toolbarExportMenuRunsTheWindowsCommands_data()
 {
     QTest::addColumn<int>("row");

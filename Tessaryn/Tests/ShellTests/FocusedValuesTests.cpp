@@ -16,30 +16,30 @@ void FocusedValuesTests::recordFollowsTheActiveWindow()
 {
     FocusedValuesRegistry registry(false);
     QWidget first, second, settings;
-    QStringList toggled;
-    registry.publish(&first, {.sidebarToggle = [&] { toggled << "first"; }});
-    registry.publish(&second, {.sidebarToggle = [&] { toggled << "second"; }});
+    QStringList opened;
+    registry.publish(&first, {.openHandler = [&] { opened << "first"; }});
+    registry.publish(&second, {.openHandler = [&] { opened << "second"; }});
     QSignalSpy changes(&registry, &FocusedValuesRegistry::currentChanged);
 
-    QVERIFY(!registry.current().sidebarToggle);
+    QVERIFY(!registry.current().openHandler);
     registry.setActiveWindow(&second);
-    registry.current().sidebarToggle();
+    registry.current().openHandler();
     registry.setActiveWindow(&first);
-    registry.current().sidebarToggle();
-    QCOMPARE(toggled, (QStringList{"second", "first"}));
+    registry.current().openHandler();
+    QCOMPARE(opened, (QStringList{"second", "first"}));
     QCOMPARE(registry.activeEditorWindow(), &first);
 
     // A window that publishes nothing (the settings window): every value is absent.
     registry.setActiveWindow(&settings);
-    QVERIFY(!registry.current().sidebarToggle);
+    QVERIFY(!registry.current().openHandler);
     QVERIFY(!registry.activeEditorWindow());
     QCOMPARE(changes.size(), 3);
 
     // The active window republishes when its focused tab changes; the record is swapped whole.
     registry.setActiveWindow(&first);
-    registry.publish(&first, {.revealInSidebar = [] {}});
-    QVERIFY(!registry.current().sidebarToggle);
-    QVERIFY(registry.current().revealInSidebar);
+    registry.publish(&first, {.showTrailingPanel = [](const QString &) {}});
+    QVERIFY(!registry.current().openHandler);
+    QVERIFY(registry.current().showTrailingPanel);
     QCOMPARE(changes.size(), 5);
     // Another window's republishing leaves the current record alone.
     registry.publish(&second, FocusedValues{});

@@ -73,8 +73,9 @@ void MenuTests::menusAndShortcuts()
         titles << action->text().remove(QLatin1Char('&'));
     QCOMPARE(titles, (QStringList{"File", "Edit", "View", "Format", "Insert", "Window", "Help"}));
 
-    // Every command of the window is in the bar, once, but the toolbar's export menu.
-    QStringList placed = WindowCommands::exportMenuIds(), commands;
+    // Every command of the window is in the bar, once, but the toolbar's export menu and
+    // trailing panel toggle.
+    QStringList placed = WindowCommands::exportMenuIds() << WindowCommands::trailingPanelToggleId(), commands;
     for (const QAction *action : allItems(bar))
         placed << action->objectName();
     for (const QAction *action : menus.commands.findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))

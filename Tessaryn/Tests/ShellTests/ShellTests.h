@@ -57,6 +57,7 @@ private slots:
     void statesWithoutValues();
     void statesFollowTheWindow();
     void commandsActOnTheirWindow();
+    void columnCommandsReachTheirWindowsColumns();
     void editorModesAreSharedSettings();
     void tabCommandsTakeTheUserKeyEquivalents();
     void addressesNoProgramOpensAreNamed_data();

@@ -62,11 +62,13 @@ void WindowCommandsTests::statesWithoutValues()
                                  "window.forward", "edit.settings"})
         QVERIFY2(!isEnabled(commands, disabled), disabled);
     for (const char *enabled : {"file.newDraft", "file.newTab", "file.newWindow", "file.open", "file.quickOpen",
-                                "view.toggleSidebar", "view.revealInSidebar", "view.focusMode", "format.heading1",
+                                "view.toggleSidebar", "view.revealInSidebar", "view.toggleTrailingPanel",
+                                "view.focusMode", "format.heading1",
                                 "window.nextTab", "window.selectTab1", "window.splitRight"})
         QVERIFY2(isEnabled(commands, enabled), enabled);
     // Without a window these do nothing, and say nothing.
     for (const char *inert : {"file.newDraft", "file.newTab", "file.open", "file.quickOpen", "view.toggleSidebar",
+                              "view.revealInSidebar", "view.toggleTrailingPanel",
                               "format.heading1", "window.nextTab", "window.splitDown"})
         commands.action(QLatin1String(inert))->trigger();
     commands.action(QStringLiteral("file.newWindow"))->trigger();
@@ -132,6 +134,33 @@ void WindowCommandsTests::commandsActOnTheirWindow()
     second->action(TabMenuCommand::splitRight)->trigger();
     QCOMPARE(two.active().allPaneIds().size(), 2);
     QCOMPARE(one.active().allPaneIds().size(), 1);
+}
+
+// The sidebar and trailing panel commands act on the columns of the window that owns
+// them, and on nothing once the window has taken its columns back.
+void WindowCommandsTests::columnCommandsReachTheirWindowsColumns()
+{
+    struct Columns : WindowColumns {
+        QStringList calls;
+        void toggleSidebar() override { calls << QStringLiteral("sidebar"); }
+        void revealInSidebar() override { calls << QStringLiteral("reveal"); }
+        void toggleTrailingPanel() override { calls << QStringLiteral("trailing"); }
+    };
+    Testing::DocumentFixture documents;
+    Columns mine, other;
+    WindowCommands commands([] { return FocusedValues(); }, documents.settings, {});
+    WindowCommands others([] { return FocusedValues(); }, documents.settings, {});
+    commands.setColumns(&mine);
+    others.setColumns(&other);
+    for (const char *id : {"view.toggleSidebar", "view.toggleTrailingPanel", "view.revealInSidebar", "view.toggleSidebar"})
+        commands.action(QLatin1String(id))->trigger();
+    QCOMPARE(mine.calls, (QStringList{"sidebar", "trailing", "reveal", "sidebar"}));
+    QVERIFY(other.calls.isEmpty());
+    QCOMPARE(commands.action(QStringLiteral("view.toggleSidebar"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+L")));
+
+    commands.setColumns(nullptr);
+    commands.action(QStringLiteral("view.toggleSidebar"))->trigger();
+    QCOMPARE(mine.calls.size(), 4);
 }
 
 void WindowCommandsTests::editorModesAreSharedSettings()
