@@ -273,7 +273,9 @@ void MediaLinkWidgetTests::completionListShowsRowsAndTakesClicks()
     model.rootURL = QUrl::fromLocalFile("/w");
     model.allowURLEntry = true;
     QList<QString> picked;
-    LinkAutocompleteView view(model, [&picked](const LinkAutocompleteModel::Result &result) { picked << result.id(); });
+    LinkAutocompleteView view(model);
+    QObject::connect(&model, &LinkAutocompleteModel::chosen,
+                     [&picked](const LinkAutocompleteModel::Result &result) { picked << result.id(); });
     model.updateQuery(QString());
     view.resize(LinkAutocompleteView::listWidth, view.contentHeight());
     view.show();
@@ -313,7 +315,7 @@ void MediaLinkWidgetTests::completionPanelIsAsTallAsItsRows()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     std::unique_ptr<LinkAutocompleteList> list =
-        LinkAutocompleteView::presentAt(anchor, model, [](const LinkAutocompleteModel::Result &) {}, QRectF(20, 20, 10, 16));
+        LinkAutocompleteView::presentAt(anchor, model, QRectF(20, 20, 10, 16));
     QVERIFY(list);
     auto *view = window.findChild<LinkAutocompleteView *>();
     QVERIFY(view);

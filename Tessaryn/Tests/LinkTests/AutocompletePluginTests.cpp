@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTest>
 
 using namespace Tessaryn;
@@ -17,7 +18,7 @@ namespace {
 struct Lists {
     int shown = 0;
     int closed = 0;
-    LinkAutocompletePlugin::OnSelect onSelect;
+    QPointer<LinkAutocompleteModel> model;
 };
 
 class FakeList : public LinkAutocompleteList {
@@ -40,9 +41,9 @@ struct AutocompleteHarness : PageFixture {
                 const QString name = file.fileName();
                 return wikiTargets.contains(name) ? std::optional<QString>(wikiTargets.value(name)) : std::nullopt;
             },
-            [this](Markloom::WebViewBridge &, LinkAutocompleteModel &, LinkAutocompletePlugin::OnSelect onSelect,
+            [this](Markloom::WebViewBridge &, LinkAutocompleteModel &model,
                    const QRectF &) -> std::unique_ptr<LinkAutocompleteList> {
-                lists.onSelect = std::move(onSelect);
+                lists.model = &model;
                 return std::make_unique<FakeList>(lists);
             });
         context.install(plugin);
@@ -146,8 +147,8 @@ void AutocompletePluginTests::lifecycle()
     QCOMPARE(h.page->calls.size(), 1);
 
     // A late row click after closing does nothing.
-    h.lists.onSelect(LinkAutocompleteModel::Result::urlRow("https://x"));
-    QCOMPARE(h.page->calls.size(), 1);
+    // A late row click after closing has nothing left to reach: the list's model ends with it.
+    QVERIFY(!h.lists.model);
 
     // Nothing to select: the page is told to dismiss.
     h.send("linkAutocompleteQueryUpdate", {{"query", "x"}, {"from", 1}, {"rect", QVariantMap{{"x", 0.0}, {"y", 0.0}, {"width", 0.0}, {"height", 0.0}}}}, "standard");

@@ -61,6 +61,14 @@ void LinkAutocompleteModel::updateQuery(const QString &query)
     setResults(std::move(rows));
 }
 
+void LinkAutocompleteModel::choose(qint64 row)
+{
+    if (row < 0 || row >= std::min(m_results.size(), visibleLimit))
+        return;
+    const Result result = m_results.at(row);
+    emit chosen(result);
+}
+
 void LinkAutocompleteModel::moveUp()
 {
     if (m_selectedIndex >= 1)

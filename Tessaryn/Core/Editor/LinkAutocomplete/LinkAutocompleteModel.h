@@ -52,10 +52,14 @@ public:
     void updateQuery(const QString &query);
     void moveUp();
     void moveDown();
+    // A click on a visible row: announced as chosen when the row exists. A listener
+    // may end the completion, and with it this model, from the announcement.
+    void choose(qint64 row);
 
 signals:
     void resultsChanged();
     void selectedIndexChanged();
+    void chosen(const Tessaryn::LinkAutocompleteModel::Result &result);
 
 private:
     void setResults(QList<Result> results);

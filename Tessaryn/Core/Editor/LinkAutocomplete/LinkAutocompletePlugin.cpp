@@ -110,13 +110,10 @@ void LinkAutocompletePlugin::activate(LinkAutocompleteKind kind, qint64 from, co
 
     auto model = std::make_unique<LinkAutocompleteModel>();
     model->allowURLEntry = kind == LinkAutocompleteKind::standard || kind == LinkAutocompleteKind::embed;
-    QPointer<LinkAutocompletePlugin> self(this);
-    auto list = m_showList(*bridge, *model, [self](const LinkAutocompleteModel::Result &result) {
-        if (self)
-            self->commit(result);
-    }, rect);
+    auto list = m_showList(*bridge, *model, rect);
     if (!list)
         return;
+    connect(model.get(), &LinkAutocompleteModel::chosen, this, &LinkAutocompletePlugin::commit);
 
     m_kind = kind;
     m_from = from;

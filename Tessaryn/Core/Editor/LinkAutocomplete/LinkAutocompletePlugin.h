@@ -64,11 +64,11 @@ public:
     using Files = std::function<std::optional<QList<QUrl>>()>;
     using OptionalURL = std::function<std::optional<QUrl>()>;
     using GenerateWikiTarget = std::function<std::optional<QString>(const QUrl &file)>;
-    using OnSelect = std::function<void(const LinkAutocompleteModel::Result &)>;
-    // Shows the list of `model` anchored at `rect` in the page's view; none when it
-    // cannot be shown (no view), which leaves the plugin idle.
+    // Shows the list of `model` anchored at `rect` in the page's view (a clicked row
+    // goes to the model's choose); none when it cannot be shown (no view), which leaves
+    // the plugin idle.
     using ShowList = std::function<std::unique_ptr<LinkAutocompleteList>(
-        Markloom::WebViewBridge &bridge, LinkAutocompleteModel &model, OnSelect onSelect, const QRectF &rect)>;
+        Markloom::WebViewBridge &bridge, LinkAutocompleteModel &model, const QRectF &rect)>;
 
     LinkAutocompletePlugin(Files files, OptionalURL rootURL, OptionalURL currentDocURL,
                            GenerateWikiTarget generateWikiTarget, ShowList showList, QObject *parent = nullptr);

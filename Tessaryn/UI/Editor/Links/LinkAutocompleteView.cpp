@@ -62,9 +62,8 @@ private:
 
 } // namespace
 
-LinkAutocompleteView::LinkAutocompleteView(LinkAutocompleteModel &model, LinkAutocompletePlugin::OnSelect onSelect,
-                                           QWidget *parent)
-    : QWidget(parent), m_model(&model), m_onSelect(std::move(onSelect)), m_rows(new LinkAutocompleteRows(model, this))
+LinkAutocompleteView::LinkAutocompleteView(LinkAutocompleteModel &model, QWidget *parent)
+    : QWidget(parent), m_model(&model), m_rows(new LinkAutocompleteRows(model, this))
 {
     setFixedWidth(listWidth);
     setAccessibleName(tr("Link autocomplete"));
@@ -88,11 +87,8 @@ LinkAutocompleteView::LinkAutocompleteView(LinkAutocompleteModel &model, LinkAut
     layout->addStretch();
 
     connect(m_list, &ResultListView::rowClicked, this, [this](int row) {
-        if (!m_model)
-            return;
-        const QList<LinkAutocompleteModel::Result> visible = m_model->visibleResults();
-        if (row >= 0 && row < visible.size() && m_onSelect)
-            m_onSelect(visible.at(row));
+        if (m_model)
+            m_model->choose(row);
     });
     connect(m_rows, &QAbstractItemModel::modelReset, this, &LinkAutocompleteView::refresh);
     connect(&model, &LinkAutocompleteModel::selectedIndexChanged, this, &LinkAutocompleteView::scrollToSelection);
@@ -132,19 +128,17 @@ void LinkAutocompleteView::paintEvent(QPaintEvent *)
 
 std::unique_ptr<LinkAutocompleteList> LinkAutocompleteView::present(Markloom::WebViewBridge &bridge,
                                                                  LinkAutocompleteModel &model,
-                                                                 LinkAutocompletePlugin::OnSelect onSelect,
                                                                  const QRectF &rect)
 {
-    return presentAt(bridge.webView(), model, std::move(onSelect), rect);
+    return presentAt(bridge.webView(), model, rect);
 }
 
 std::unique_ptr<LinkAutocompleteList> LinkAutocompleteView::presentAt(QWidget *anchor, LinkAutocompleteModel &model,
-                                                                   LinkAutocompletePlugin::OnSelect onSelect,
                                                                    const QRectF &rect)
 {
     if (!anchor)
         return nullptr;
-    auto *view = new LinkAutocompleteView(model, std::move(onSelect));
+    auto *view = new LinkAutocompleteView(model);
     // The panel follows the rows as the query narrows them: a panel kept at its
     // tallest showed an empty area below the few rows left.
     auto panel = std::make_unique<Markloom::InlineAutocompletePanel>(

@@ -16,16 +16,16 @@ class LinkAutocompleteRows;
 class ResultListView;
 
 // The floating list of a link completion: the matching files (compact result rows),
-// or the one external-link row, or "No matching files", in the overlay chrome. Rows
-// answer clicks only; the selection moves through the page's arrow keys.
+// or the one external-link row, or "No matching files", in the overlay chrome. A
+// clicked row goes to the model's choose; the selection moves through the page's arrow
+// keys.
 class LinkAutocompleteView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int listWidth = 280;
     static constexpr int maximumListHeight = 300;
 
-    LinkAutocompleteView(LinkAutocompleteModel &model, LinkAutocompletePlugin::OnSelect onSelect,
-                         QWidget *parent = nullptr);
+    explicit LinkAutocompleteView(LinkAutocompleteModel &model, QWidget *parent = nullptr);
     ~LinkAutocompleteView() override;
 
     ResultListView *list() const { return m_list; }
@@ -35,10 +35,10 @@ public:
 
     // Shows the list for the plugin in an inline panel at `rect` of the bridge's view.
     static std::unique_ptr<LinkAutocompleteList> present(Markloom::WebViewBridge &bridge, LinkAutocompleteModel &model,
-                                                      LinkAutocompletePlugin::OnSelect onSelect, const QRectF &rect);
+                                                      const QRectF &rect);
     // The same at `rect` of any anchor widget; the panel is as tall as the list's rows.
     static std::unique_ptr<LinkAutocompleteList> presentAt(QWidget *anchor, LinkAutocompleteModel &model,
-                                                      LinkAutocompletePlugin::OnSelect onSelect, const QRectF &rect);
+                                                        const QRectF &rect);
 
 signals:
     void contentHeightChanged(qreal height);
@@ -51,7 +51,6 @@ private:
     void scrollToSelection();
 
     QPointer<LinkAutocompleteModel> m_model;
-    LinkAutocompletePlugin::OnSelect m_onSelect;
     LinkAutocompleteRows *m_rows;
     ResultListView *m_list;
     QLabel *m_empty;
