@@ -230,9 +230,9 @@ void MediaLinkWidgetTests::popoverPanelSitsAtTheLinkAndClosesOnOutsideClicks()
     auto model = std::make_unique<LinkPopoverModel>(LinkInfo{"a.md", "A", 1, 4, {10, 20, 40, 14}, {}}, LinkType::url,
                                                     LinkPopoverModel::Offers{}, LinkTargetPicker::Files{},
                                                     std::nullopt, std::nullopt);
-    std::unique_ptr<LinkPopoverSurface> surface =
-        LinkPopoverPanel::present(page, std::move(model), QRectF(10, 20, 40, 14), [&closed] { ++closed; });
+    std::unique_ptr<LinkPopoverSurface> surface = LinkPopoverPanel::present(page, std::move(model), QRectF(10, 20, 40, 14));
     QVERIFY(surface && surface->isShown());
+    QObject::connect(surface.get(), &LinkPopoverSurface::closedBySelf, [&closed] { ++closed; });
     auto *panel = window.findChild<LinkPopoverPanel *>();
     QVERIFY(panel);
     // Below the link, in window coordinates, 4 points under it.
@@ -253,7 +253,7 @@ void MediaLinkWidgetTests::popoverPanelSitsAtTheLinkAndClosesOnOutsideClicks()
     auto again = std::make_unique<LinkPopoverModel>(LinkInfo{"a.md", "A", 1, 4, {10, 20, 40, 14}, {}}, LinkType::url,
                                                     LinkPopoverModel::Offers{}, LinkTargetPicker::Files{},
                                                     std::nullopt, std::nullopt);
-    surface = LinkPopoverPanel::present(page, std::move(again), QRectF(10, 20, 40, 14), {});
+    surface = LinkPopoverPanel::present(page, std::move(again), QRectF(10, 20, 40, 14));
     QVERIFY(surface);
     auto *reopened = window.findChildren<LinkPopoverPanel *>().last();
     reopened->view()->currentField()->findChild<QPushButton *>()->click();
@@ -261,9 +261,9 @@ void MediaLinkWidgetTests::popoverPanelSitsAtTheLinkAndClosesOnOutsideClicks()
     surface->close();
     QCOMPARE(QApplication::focusWidget(), page);
 
-    QVERIFY(!LinkPopoverPanel::present(nullptr, nullptr, {}, {}));
+    QVERIFY(!LinkPopoverPanel::present(nullptr, nullptr, {}));
     QWidget loose;
-    QVERIFY(!LinkPopoverPanel::present(&loose, nullptr, {}, {}));
+    QVERIFY(!LinkPopoverPanel::present(&loose, nullptr, {}));
 }
 
 void MediaLinkWidgetTests::completionListShowsRowsAndTakesClicks()

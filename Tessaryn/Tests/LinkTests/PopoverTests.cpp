@@ -26,7 +26,7 @@ namespace {
 struct Shown {
     QPointer<LinkPopoverModel> model;
     QRectF anchor;
-    std::function<void()> closedBySelf;
+    QPointer<LinkPopoverSurface> surface;
     int open = 0;
     bool canMove = true;
     QList<QRectF> moves;
@@ -38,6 +38,7 @@ public:
     FakeSurface(Shown &shown, std::unique_ptr<LinkPopoverModel> model) : m_shown(shown), m_model(std::move(model))
     {
         ++m_shown.open;
+        m_shown.surface = this;
         m_model->appear();
     }
     ~FakeSurface() override
@@ -66,13 +67,12 @@ struct PopoverHarness : PageFixture {
             nullptr, [] { return QList<QUrl>{QUrl::fromLocalFile("/w/docs/notes.md")}; },
             [] { return std::optional<QUrl>(QUrl::fromLocalFile("/w")); },
             [] { return std::optional<QUrl>(QUrl::fromLocalFile("/w/docs/n.md")); },
-            [this, canShow](Markloom::WebViewBridge &, std::unique_ptr<LinkPopoverModel> model, const QRectF &anchor,
-                            std::function<void()> closedBySelf) -> std::unique_ptr<LinkPopoverSurface> {
+            [this, canShow](Markloom::WebViewBridge &, std::unique_ptr<LinkPopoverModel> model,
+                            const QRectF &anchor) -> std::unique_ptr<LinkPopoverSurface> {
                 if (!canShow)
                     return nullptr;
                 shown.model = model.get();
                 shown.anchor = anchor;
-                shown.closedBySelf = std::move(closedBySelf);
                 return std::make_unique<FakeSurface>(shown, std::move(model));
             });
         context.install(plugin);
@@ -418,7 +418,7 @@ void PopoverTests::pageEventsDriveThePopover()
 
     // Closed by itself: forgotten, nothing sent.
     h.focus("standard");
-    h.shown.closedBySelf();
+    emit h.shown.surface->closedBySelf();
     QVERIFY(!h.plugin->isShowing());
     QCOMPARE(h.page->calls.size(), 2);
     QTRY_COMPARE(h.shown.open, 0);

@@ -14,8 +14,8 @@ TabOverlays editorOverlays()
     TabOverlays overlays;
     overlays.showLinkList = &LinkAutocompleteView::present;
     overlays.showLinkPopover = [](Markloom::WebViewBridge &bridge, std::unique_ptr<LinkPopoverModel> model,
-                                  const QRectF &anchor, std::function<void()> closedBySelf) {
-        return LinkPopoverPanel::present(bridge.webView(), std::move(model), anchor, std::move(closedBySelf));
+                                  const QRectF &anchor) {
+        return LinkPopoverPanel::present(bridge.webView(), std::move(model), anchor);
     };
     overlays.presentMediaSettings = [](Markloom::WebViewBridge &bridge, const QUrl &root, const QUrl &documentURL,
                                        const QList<QUrl> &files, MediaDropPlugin::SettingsCompletion completion) {

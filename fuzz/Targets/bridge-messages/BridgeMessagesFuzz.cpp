@@ -163,7 +163,7 @@ struct Editor {
             std::make_shared<TitleBindingPlugin>(documents, TitleBindingPlugin::renamingIn(&tree)),
             std::make_shared<LinkPopoverPlugin>(
                 navigation, files, [root] { return std::optional<QUrl>(root); }, currentDocument,
-                [](Markloom::WebViewBridge &, std::unique_ptr<LinkPopoverModel> model, const QRectF &, auto) {
+                [](Markloom::WebViewBridge &, std::unique_ptr<LinkPopoverModel> model, const QRectF &) {
                     return std::make_unique<HeadlessPopover>(std::move(model));
                 }),
             std::make_shared<MediaDropPlugin>(

@@ -252,17 +252,15 @@ bool LinkPopoverPlugin::present(std::unique_ptr<LinkPopoverModel> model, const L
     Markloom::WebViewBridge *bridge = this->bridge();
     if (!bridge || !m_showPopover)
         return false;
-    QPointer<LinkPopoverPlugin> self(this);
-    // Closed by itself (the user clicked elsewhere): forget it and tell the page nothing.
-    // Surfaces delete their widgets later, so dropping one here is safe.
-    auto popover = m_showPopover(*bridge, std::move(model), anchorRect(toRect(info.rect)), [self] {
-        if (!self)
-            return;
-        self->m_popover.reset();
-        self->m_popoverKind.reset();
-    });
+    auto popover = m_showPopover(*bridge, std::move(model), anchorRect(toRect(info.rect)));
     if (!popover)
         return false;
+    // Closed by itself (the user clicked elsewhere): forget it and tell the page nothing.
+    // Surfaces delete their widgets later, so dropping one here is safe.
+    connect(popover.get(), &LinkPopoverSurface::closedBySelf, this, [this] {
+        m_popover.reset();
+        m_popoverKind.reset();
+    });
     m_popover = std::move(popover);
     m_popoverKind = kind;
     return true;

@@ -70,9 +70,11 @@ struct EmbedEdits {
 // The popover on screen, as the plugin drives it. Destroying it takes the popover off
 // screen; its widgets (and the model they show) are deleted from the event loop, so a
 // surface may be dropped from inside a slot connected to one of the model's signals.
-class LinkPopoverSurface {
+class LinkPopoverSurface : public QObject {
+    Q_OBJECT
 public:
-    virtual ~LinkPopoverSurface() = default;
+    using QObject::QObject;
+    ~LinkPopoverSurface() override = default;
     // False once it closed by itself.
     virtual bool isShown() const = 0;
     virtual void close() = 0;
@@ -81,6 +83,10 @@ public:
     virtual bool move(const QRectF &anchor) = 0;
     // Sizes it to its content for a proposed size.
     virtual void fitContent(const QSizeF &proposal) = 0;
+
+signals:
+    // It closed without the plugin asking (the user clicked elsewhere).
+    void closedBySelf();
 };
 
 // Shows the link and embed popover next to the link or embed the page has focused,
@@ -93,10 +99,8 @@ public:
     enum class Edge { below, above };
     // Shows a popover for `model` at `anchor` (already made non-empty) on `edge` of
     // it, in the bridge's view; none when the view is gone or not in a window.
-    // `closedBySelf` is called when the popover closes without the plugin asking.
     using ShowPopover = std::function<std::unique_ptr<LinkPopoverSurface>(
-        Markloom::WebViewBridge &bridge, std::unique_ptr<LinkPopoverModel> model, const QRectF &anchor,
-        std::function<void()> closedBySelf)>;
+        Markloom::WebViewBridge &bridge, std::unique_ptr<LinkPopoverModel> model, const QRectF &anchor)>;
 
     static constexpr QSizeF initialProposal{420, 10000};
     static constexpr QSizeF resizeProposal{420, 600};

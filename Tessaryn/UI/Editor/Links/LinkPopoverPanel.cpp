@@ -15,7 +15,10 @@ namespace {
 
 class PanelSurface : public LinkPopoverSurface {
 public:
-    explicit PanelSurface(LinkPopoverPanel *panel) : m_panel(panel) {}
+    explicit PanelSurface(LinkPopoverPanel *panel) : m_panel(panel)
+    {
+        connect(panel, &LinkPopoverPanel::closedBySelf, this, &LinkPopoverSurface::closedBySelf);
+    }
     ~PanelSurface() override { close(); }
 
     bool isShown() const override { return m_panel && m_panel->isVisible(); }
@@ -39,8 +42,8 @@ private:
 
 } // namespace
 
-LinkPopoverPanel::LinkPopoverPanel(LinkPopoverView *view, QWidget *anchorView, std::function<void()> closedBySelf)
-    : QFrame(anchorView->window()), m_view(view), m_anchorView(anchorView), m_closedBySelf(std::move(closedBySelf))
+LinkPopoverPanel::LinkPopoverPanel(LinkPopoverView *view, QWidget *anchorView)
+    : QFrame(anchorView->window()), m_view(view), m_anchorView(anchorView)
 {
     setFrameShape(QFrame::NoFrame);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -118,22 +121,20 @@ bool LinkPopoverPanel::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress && isVisible()) {
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && widget->window() == window() && widget != this && !isAncestorOf(widget)) {
-            const std::function<void()> closed = m_closedBySelf;
             takeOffScreen();
-            if (closed)
-                closed();
+            emit closedBySelf();
         }
     }
     return QFrame::eventFilter(watched, event);
 }
 
 std::unique_ptr<LinkPopoverSurface> LinkPopoverPanel::present(QWidget *anchorView, std::unique_ptr<LinkPopoverModel> model,
-                                                           const QRectF &anchor, std::function<void()> closedBySelf)
+                                                           const QRectF &anchor)
 {
     if (!anchorView || anchorView->window() == anchorView)
         return nullptr;
     auto *view = new LinkPopoverView(std::move(model));
-    auto *panel = new LinkPopoverPanel(view, anchorView, std::move(closedBySelf));
+    auto *panel = new LinkPopoverPanel(view, anchorView);
     if (!panel->place(anchor)) {
         delete panel;
         return nullptr;

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QRectF>
 
-#include <functional>
 #include <memory>
 
 namespace Tessaryn {
@@ -19,7 +18,7 @@ class LinkPopoverView;
 class LinkPopoverPanel : public QFrame {
     Q_OBJECT
 public:
-    LinkPopoverPanel(LinkPopoverView *view, QWidget *anchorView, std::function<void()> closedBySelf);
+    LinkPopoverPanel(LinkPopoverView *view, QWidget *anchorView);
     ~LinkPopoverPanel() override;
 
     LinkPopoverView *view() const { return m_view; }
@@ -34,7 +33,11 @@ public:
 
     // Shows a panel for the plugin; none when the anchor view is gone or has no window.
     static std::unique_ptr<LinkPopoverSurface> present(QWidget *anchorView, std::unique_ptr<LinkPopoverModel> model,
-                                                    const QRectF &anchor, std::function<void()> closedBySelf);
+                                                    const QRectF &anchor);
+
+signals:
+    // A mouse press elsewhere in the window took it off screen.
+    void closedBySelf();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,7 +48,6 @@ private:
 
     LinkPopoverView *m_view;
     QPointer<QWidget> m_anchorView;
-    std::function<void()> m_closedBySelf;
     QRectF m_anchor;
     QSizeF m_size;
     bool m_prefersAbove = false;
