@@ -34,7 +34,7 @@ TessarynApp::TessarynApp(StartupEnvironment &environment, QObject *parent)
     m_settings.registerFallbacks();
     environment.installExceptionReporter();
     // Windows come back through the layout store, never through a system restoration.
-    m_settings.setQuitAlwaysKeepsWindows(false);
+    m_settings.setValue(AppSettings::keys().quitAlwaysKeepsWindows, false);
     environment.setFileFilter(DocumentFileTypes::getFileFilter(m_settings));
     environment.makeFileIndex();
     environment.openDatabase();

@@ -93,7 +93,7 @@ WindowCommands::WindowCommands(ValuesProvider values, AppSettings &settings, Hoo
     addHelpCommands();
     addExportCommands();
     applyUserKeyEquivalents();
-    connect(&m_settings, &AppSettings::userKeyEquivalentsChanged, this, &WindowCommands::applyUserKeyEquivalents);
+    m_settings.observe(AppSettings::keys().userKeyEquivalents, this, [this] { applyUserKeyEquivalents(); });
     // The editor modes are switched from any window's menu, toolbar or editor.
     for (const Markloom::Setting<bool> *mode :
          {&Markloom::EditorModesPlugin::focusMode(), &Markloom::EditorModesPlugin::typewriterMode()}) {
@@ -198,7 +198,7 @@ QAction *WindowCommands::add(TabMenuCommand tabCommand, std::function<void(const
 
 void WindowCommands::applyUserKeyEquivalents()
 {
-    const QVariantMap equivalents = m_settings.userKeyEquivalents();
+    const QVariantMap equivalents = m_settings.value(AppSettings::keys().userKeyEquivalents);
     for (const TabMenuCommand tabCommand : tabCommands)
         action(tabCommand)->setShortcut(TabMenuCommands::effectiveShortcut(tabCommand, equivalents).keySequence());
 }

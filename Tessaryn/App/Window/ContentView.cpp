@@ -193,7 +193,7 @@ void ContentView::appear()
     }
     if (!m_appeared) {
         m_appeared = true;
-        if (m_workspaceState->settings().webviewPrewarm())
+        if (m_workspaceState->settings().value(AppSettings::keys().webviewPrewarm))
             m_warmer->scheduleEnsureSpare(2.0);
         // Once per process: one more window for every stored record nobody has claimed.
         m_restoration->openSiblingWindows([open = m_environment.openWindow] {
@@ -215,7 +215,7 @@ void ContentView::appear()
         m_routerWindowID = m_environment.fileOpenRouter->registerWindow(m_tabManager.get());
         m_environment.fileOpenRouter->setActiveWindowID(m_routerWindowID);
     }
-    setSidebarVisible(m_workspaceState->settings().sidebarVisible());
+    setSidebarVisible(m_workspaceState->settings().value(AppSettings::keys().sidebarVisible));
     m_persistence->update(m_tabManager.get(), m_workspaces.get(), m_restoration);
 }
 
@@ -389,7 +389,7 @@ void ContentView::setSidebarVisible(bool visible)
     if (m_sidebarVisible == visible)
         return;
     m_sidebarVisible = visible;
-    m_workspaceState->settings().setSidebarVisible(visible);
+    m_workspaceState->settings().setValue(AppSettings::keys().sidebarVisible, visible);
     emit columnsChanged();
 }
 

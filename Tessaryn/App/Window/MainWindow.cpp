@@ -40,7 +40,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
 
     WorkspaceState &state = m_content->workspaceState();
     // With auto-save on the title never marks unsaved changes: the mark follows the setting.
-    connect(&state.settings(), &AppSettings::autoSaveEnabledChanged, this, &MainWindow::updateTitle);
+    state.settings().observe(AppSettings::keys().autoSaveEnabled, this, [this] { updateTitle(); });
     connect(m_content, &ContentView::focusedTabChanged, this, &MainWindow::followFocusedDocument);
     connect(m_content, &ContentView::focusedTabChanged, m_appToolbar, &AppToolbar::refresh);
     connect(m_content, &ContentView::columnsChanged, m_appToolbar, &AppToolbar::refresh);
@@ -113,14 +113,14 @@ void MainWindow::fillToolBar(const QPointer<ThemeManager> &themeManager)
     m_toolBar->addWidget(spacer);
     m_toolBar->addWidget(m_appToolbar);
     placeNavigationButtons();
-    connect(&m_content->workspaceState().settings(), &AppSettings::navButtonPlacementChanged, this,
-            &MainWindow::placeNavigationButtons);
+    m_content->workspaceState().settings().observe(AppSettings::keys().navButtonPlacement, this,
+                                                   [this] { placeNavigationButtons(); });
 }
 
 void MainWindow::placeNavigationButtons()
 {
     const NavButtonPlacement placement =
-        NavButtonPlacements::stored(m_content->workspaceState().settings().navButtonPlacement());
+        NavButtonPlacements::stored(m_content->workspaceState().settings().value(AppSettings::keys().navButtonPlacement));
     QWidget *sidebarHeader = m_content->sidebarHeader();
     // In the sidebar the buttons go with its column (hidden with it); else before the title.
     QAction *toolbarSlot = nullptr;

@@ -96,7 +96,7 @@ void WindowBackgroundSetter::apply()
 
     if (auto *mainWindow = qobject_cast<QMainWindow *>(m_window.data())) {
         const AppSettings &settings = m_workspaceState ? m_workspaceState->settings() : AppSettings::standard();
-        const QString style = settings.toolbarStyle();
+        const QString style = settings.value(AppSettings::keys().toolbarStyle);
         const std::optional<int> side = toolbarIconSize(style);
         for (QToolBar *toolBar : mainWindow->findChildren<QToolBar *>(Qt::FindDirectChildrenOnly)) {
             if (side && toolBar->iconSize() != QSize(*side, *side))

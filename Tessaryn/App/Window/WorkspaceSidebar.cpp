@@ -39,9 +39,11 @@ WorkspaceSidebar::WorkspaceSidebar(Zorvel::WorkspaceStore &store, Zorvel::Worksp
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new Zorvel::WorkspaceFilmstrip(store, list, this), 1);
-    auto *switcher = new Zorvel::WorkspaceSwitcher(store, list, settings.workspaceNamesOnHover(), this);
+    auto *switcher =
+        new Zorvel::WorkspaceSwitcher(store, list, settings.value(AppSettings::keys().workspaceNamesOnHover), this);
     layout->addWidget(switcher);
-    connect(&settings, &AppSettings::workspaceNamesOnHoverChanged, switcher, &Zorvel::WorkspaceSwitcher::setShowsNamesOnHover);
+    settings.observe(AppSettings::keys().workspaceNamesOnHover, switcher,
+                     [switcher](bool shows) { switcher->setShowsNamesOnHover(shows); });
     connect(&list, &Zorvel::WorkspaceList::activeIDChanged, this, &WorkspaceSidebar::followActiveTree);
     connect(&list, &Zorvel::WorkspaceList::treesChanged, this, &WorkspaceSidebar::followActiveTree);
     followActiveTree();

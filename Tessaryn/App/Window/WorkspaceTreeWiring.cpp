@@ -76,7 +76,8 @@ void WorkspaceTreeWiring::configure(Zorvel::WorkspaceTree &tree) const
     tree.setEditorNamingEnabled([state] { return state && TitleBindings::current(state->settings()) != TitleBinding::never; });
     tree.setHiddenExtensions([state] { return state ? EditorFileType::hiddenExtensions(state->settings()) : QSet<QString>(); });
     if (state)
-        QObject::connect(&state->settings(), &AppSettings::hideMarkdownExtensionsChanged, &tree, &Zorvel::WorkspaceTree::hiddenExtensionsChanged);
+        state->settings().observe(AppSettings::keys().hideMarkdownExtensions, &tree,
+                                 [&tree] { emit tree.hiddenExtensionsChanged(); });
     tree.setOnFileCreatedForNaming([manager](const QUrl &url) {
         if (!manager)
             return;
@@ -124,7 +125,7 @@ void WorkspaceTreeWiring::showMediaSettings(const QUrl &root) const
 
 std::optional<QByteArray> WorkspaceTreeWiring::newFileTemplate(const AppSettings &settings, const QString &baseName)
 {
-    if (!settings.prefillHeading())
+    if (!settings.value(AppSettings::keys().prefillHeading))
         return std::nullopt;
     return QStringLiteral("# %1\n\n").arg(baseName).toUtf8();
 }

@@ -24,7 +24,7 @@ const QStringList &EditorFileType::wikiExtensions()
 
 QSet<QString> EditorFileType::hiddenExtensions(const AppSettings &settings)
 {
-    return settings.hideMarkdownExtensions() ? markdownExtensions() : QSet<QString>();
+    return settings.value(AppSettings::keys().hideMarkdownExtensions) ? markdownExtensions() : QSet<QString>();
 }
 
 QSet<QString> EditorFileType::hiddenExtensions()

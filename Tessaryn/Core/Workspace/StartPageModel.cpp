@@ -181,7 +181,7 @@ void StartPageModel::createNamed(const QString &name)
             m_onOpen(url);
         return;
     }
-    const QString content = m_workspaceState->settings().prefillHeading()
+    const QString content = m_workspaceState->settings().value(AppSettings::keys().prefillHeading)
                                 ? QStringLiteral("# %1\n\n").arg(fileName.chopped(3))
                                 : QString();
     // Created exclusively: a file that appears meanwhile is never overwritten.

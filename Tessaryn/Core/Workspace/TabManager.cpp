@@ -49,7 +49,7 @@ TabManager::TabManager(std::shared_ptr<WorkspaceState> workspaceState, const QUu
     m_workspaceState->setTabManager(this);
     // Tab titles read the setting through each controller's configuration: announcing
     // it again redraws them as soon as the setting changes.
-    connect(&m_workspaceState->settings(), &AppSettings::hideMarkdownExtensionsChanged, this, [this] {
+    m_workspaceState->settings().observe(AppSettings::keys().hideMarkdownExtensions, this, [this] {
         for (const auto &[space, controller] : m_controllers)
             controller->setConfiguration(controller->configuration());
     });

@@ -95,7 +95,7 @@ TabPluginInputs WorkspaceState::makeInputs(const Panorel::TabID &tab, const std:
     const std::weak_ptr<DocumentManager> weakManager = manager;
     TabPluginInputs inputs;
     inputs.documentManager = manager;
-    inputs.prewarm = m_settings.webviewPrewarm();
+    inputs.prewarm = m_settings.value(AppSettings::keys().webviewPrewarm);
     inputs.isActiveTab = [self, tab] { return self && self->m_tabManager && self->m_tabManager->isActiveTab(tab); };
     inputs.currentDocumentFile = [weakManager]() -> std::optional<QUrl> {
         const auto strong = weakManager.lock();
@@ -143,7 +143,7 @@ void WorkspaceState::openInApp(const QUrl &url)
 {
     if (!m_tabManager)
         return;
-    if (!m_settings.openLinksInNewTab())
+    if (!m_settings.value(AppSettings::keys().openLinksInNewTab))
         m_tabManager->openFileInFocusedTab(url);
     else
         m_tabManager->openInNewTab(url);
@@ -252,7 +252,7 @@ QString WorkspaceState::windowTitle() const
 bool WorkspaceState::isModified() const
 {
     const auto manager = focusedDocumentManager();
-    return manager && manager->hasUnsavedChanges() && !m_settings.autoSaveEnabled();
+    return manager && manager->hasUnsavedChanges() && !m_settings.value(AppSettings::keys().autoSaveEnabled);
 }
 
 QSet<QUrl> WorkspaceState::sidebarSelection() const

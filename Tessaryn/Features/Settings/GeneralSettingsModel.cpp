@@ -17,35 +17,29 @@ const Markloom::Setting<bool> *settingFor(GeneralSettingsModel::Toggle toggle)
 }
 
 // A toggle the pane reads and writes through the application's settings.
-struct PlainToggle {
-    QString key;
-    bool (AppSettings::*read)() const;
-    void (AppSettings::*write)(bool);
-};
-
-std::optional<PlainToggle> plainToggle(GeneralSettingsModel::Toggle toggle)
+const AppSetting<bool> *plainToggle(GeneralSettingsModel::Toggle toggle)
 {
     using Toggle = GeneralSettingsModel::Toggle;
-    using S = AppSettings;
+    const AppSettingKeys &keys = AppSettings::keys();
     switch (toggle) {
     case Toggle::autoSaveEnabled:
-        return PlainToggle{S::autoSaveEnabledKey, &S::autoSaveEnabled, &S::setAutoSaveEnabled};
+        return &keys.autoSaveEnabled;
     case Toggle::keepVersionHistory:
-        return PlainToggle{S::keepVersionHistoryKey, &S::keepVersionHistory, &S::setKeepVersionHistory};
+        return &keys.keepVersionHistory;
     case Toggle::openLinksInNewTab:
-        return PlainToggle{S::openLinksInNewTabKey, &S::openLinksInNewTab, &S::setOpenLinksInNewTab};
+        return &keys.openLinksInNewTab;
     case Toggle::outlineFollowsCursor:
-        return PlainToggle{S::outlineFollowsCursorKey, &S::outlineFollowsCursor, &S::setOutlineFollowsCursor};
+        return &keys.outlineFollowsCursor;
     case Toggle::blockTypePicker:
-        return PlainToggle{S::blockTypePickerKey, &S::blockTypePicker, &S::setBlockTypePicker};
+        return &keys.blockTypePicker;
     case Toggle::prefillHeading:
-        return PlainToggle{S::prefillHeadingKey, &S::prefillHeading, &S::setPrefillHeading};
+        return &keys.prefillHeading;
     case Toggle::showsWorkspaceNamesOnHover:
-        return PlainToggle{S::workspaceNamesOnHoverKey, &S::workspaceNamesOnHover, &S::setWorkspaceNamesOnHover};
+        return &keys.workspaceNamesOnHover;
     case Toggle::hideMarkdownExtensions:
-        return PlainToggle{S::hideMarkdownExtensionsKey, &S::hideMarkdownExtensions, &S::setHideMarkdownExtensions};
+        return &keys.hideMarkdownExtensions;
     default:
-        return std::nullopt;
+        return nullptr;
     }
 }
 } // namespace
@@ -65,7 +59,7 @@ const QList<AppLanguage> &AppLanguage::supported()
 
 QString AppLanguage::selectedCode(const AppSettings &settings)
 {
-    const QStringList preferred = settings.preferredLanguages();
+    const QStringList preferred = settings.value(AppSettings::keys().preferredLanguages);
     if (preferred.isEmpty())
         return systemCode();
     for (const AppLanguage &language : supported())
@@ -96,16 +90,16 @@ QString GeneralSettingsModel::key(Toggle toggle)
 {
     if (const auto *setting = settingFor(toggle))
         return setting->key();
-    const std::optional<PlainToggle> plain = plainToggle(toggle);
-    return plain ? plain->key : QString();
+    const AppSetting<bool> *plain = plainToggle(toggle);
+    return plain ? plain->key() : QString();
 }
 
 bool GeneralSettingsModel::value(Toggle toggle) const
 {
     if (const auto *setting = settingFor(toggle))
         return m_settings.read(*setting);
-    const std::optional<PlainToggle> plain = plainToggle(toggle);
-    return plain && (m_appSettings.*plain->read)();
+    const AppSetting<bool> *plain = plainToggle(toggle);
+    return plain && m_appSettings.value(*plain);
 }
 
 void GeneralSettingsModel::setValue(Toggle toggle, bool on)
@@ -114,39 +108,39 @@ void GeneralSettingsModel::setValue(Toggle toggle, bool on)
         m_settings.write(on, *setting);
         return;
     }
-    if (const std::optional<PlainToggle> plain = plainToggle(toggle))
-        (m_appSettings.*plain->write)(on);
+    if (const AppSetting<bool> *plain = plainToggle(toggle))
+        m_appSettings.setValue(*plain, on);
 }
 
 qint64 GeneralSettingsModel::versionRetentionDays() const
 {
-    return m_appSettings.versionRetentionDays();
+    return m_appSettings.value(AppSettings::keys().versionRetentionDays);
 }
 
 void GeneralSettingsModel::setVersionRetentionDays(qint64 days)
 {
     // "Manually" is stored as 0, never as a missing value.
-    m_appSettings.setVersionRetentionDays(days);
+    m_appSettings.setValue(AppSettings::keys().versionRetentionDays, days);
 }
 
 QString GeneralSettingsModel::externalChangePolicy() const
 {
-    return m_appSettings.externalChangePolicy();
+    return m_appSettings.value(AppSettings::keys().externalChangePolicy);
 }
 
 void GeneralSettingsModel::setExternalChangePolicy(const QString &policy)
 {
-    m_appSettings.setExternalChangePolicy(policy);
+    m_appSettings.setValue(AppSettings::keys().externalChangePolicy, policy);
 }
 
 QString GeneralSettingsModel::titleBinding() const
 {
-    return m_appSettings.titleBinding();
+    return m_appSettings.value(AppSettings::keys().titleBinding);
 }
 
 void GeneralSettingsModel::setTitleBinding(const QString &binding)
 {
-    m_appSettings.setTitleBinding(binding);
+    m_appSettings.setValue(AppSettings::keys().titleBinding, binding);
 }
 
 void GeneralSettingsModel::selectLanguage(const QString &code)
@@ -154,7 +148,8 @@ void GeneralSettingsModel::selectLanguage(const QString &code)
     if (code == m_selectedLanguage)
         return;
     m_selectedLanguage = code;
-    m_appSettings.setPreferredLanguages(code == AppLanguage::systemCode() ? QStringList() : QStringList{code});
+    m_appSettings.setValue(AppSettings::keys().preferredLanguages,
+                           code == AppLanguage::systemCode() ? QStringList() : QStringList{code});
     emit restartAlertRequested();
 }
 

@@ -22,7 +22,7 @@ VersionCommands::VersionCommands(Services services, QObject *parent)
         connect(&m_services.versionStore->newest(), &NewestVersionCache::answersChanged, this,
                 &VersionCommands::stateChanged);
     if (m_services.settings)
-        connect(m_services.settings, &AppSettings::keepVersionHistoryChanged, this, &VersionCommands::stateChanged);
+        m_services.settings->observe(AppSettings::keys().keepVersionHistory, this, [this] { emit stateChanged(); });
     followFocusedDocument();
 }
 
@@ -48,7 +48,7 @@ QString VersionCommands::previousSaveTitle(const std::optional<QDateTime> &date,
 
 std::optional<QString> VersionCommands::filePath() const
 {
-    if (!m_services.settings || !m_services.settings->keepVersionHistory())
+    if (!m_services.settings || !m_services.settings->value(AppSettings::keys().keepVersionHistory))
         return std::nullopt;
     DocumentManager *document = m_services.focusedDocument ? m_services.focusedDocument() : nullptr;
     if (!document)

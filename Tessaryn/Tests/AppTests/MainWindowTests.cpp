@@ -412,7 +412,7 @@ void MainWindowTests::tabMenusActOnTheirPane()
     f.show();
     Panorel::PanorelController &engine = f.active();
     const Panorel::PaneID pane = *engine.focusedPaneId();
-    f.documents.settings.setUserKeyEquivalents({{"Split Down", "@~e"}});
+    f.documents.settings.setValue(AppSettings::keys().userKeyEquivalents, {{"Split Down", "@~e"}});
     SpaceMenus menus(f.window->content().tabManager(), f.window->content().commands());
     // The add menu shows the shortcuts of the menu bar's commands, the user's included.
     const QList<AddMenuEntry> addMenu = menus.addMenu(pane);
@@ -495,7 +495,7 @@ void MainWindowTests::userShortcutRunsTheTabCommand()
     QFETCH(QKeySequence, replacedDefault);
     QFETCH(bool, splits);
     WindowFixture f;
-    f.documents.settings.setUserKeyEquivalents(equivalents);
+    f.documents.settings.setValue(AppSettings::keys().userKeyEquivalents, equivalents);
     f.show();
     f.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
@@ -577,7 +577,7 @@ void MainWindowTests::revealShowsTheSidebarAndSelectsTheFile()
 {
     WindowFixture f;
     f.documents.write(QStringLiteral("deep.md"), "d");
-    f.documents.settings.setSidebarVisible(false);
+    f.documents.settings.setValue(AppSettings::keys().sidebarVisible, false);
     f.show();
     // Nothing focused: the sidebar shows, nothing is selected.
     f.window->content().revealInSidebar();
@@ -599,12 +599,12 @@ void MainWindowTests::revealShowsTheSidebarAndSelectsTheFile()
 void MainWindowTests::sidebarAndTrailingPanelToggle()
 {
     WindowFixture f;
-    f.documents.settings.setSidebarVisible(false);
+    f.documents.settings.setValue(AppSettings::keys().sidebarVisible, false);
     f.show();
     QVERIFY(!f.window->content().sidebarColumn()->isVisible());
     f.window->content().toggleSidebar();
     QVERIFY(f.window->content().sidebarColumn()->isVisible());
-    QVERIFY(f.documents.settings.sidebarVisible());
+    QVERIFY(f.documents.settings.value(AppSettings::keys().sidebarVisible));
 
     QToolButton *toggle = f.window->appToolbar()->panelToggle();
     QCOMPARE(toggle->toolTip(), QStringLiteral("Show Sidebar"));
@@ -737,7 +737,7 @@ void MainWindowTests::openPanelAddsFoldersAndOpensFiles()
     f.documents.write(QStringLiteral("picked.md"), "p");
     QTemporaryDir folder;
     f.show();
-    f.documents.settings.setSidebarVisible(false);
+    f.documents.settings.setValue(AppSettings::keys().sidebarVisible, false);
     f.window->content().setSidebarVisible(false);
     QUrl answer = QUrl::fromLocalFile(folder.path());
     f.window->content().actions().chooseFileOrFolder = [&](QWidget *, const QStringList &filters) -> std::optional<QUrl> {
@@ -865,9 +865,9 @@ void MainWindowTests::workspaceNamesOnHoverReachTheOpenWindow()
     f.show();
     auto *switcher = f.window->findChild<Zorvel::WorkspaceSwitcher *>();
     QVERIFY(switcher->showsNamesOnHover());
-    f.documents.defaults.set(AppSettings::workspaceNamesOnHoverKey, false);
+    f.documents.defaults.set(AppSettings::keys().workspaceNamesOnHover.key(), false);
     QVERIFY(!switcher->showsNamesOnHover());
-    f.documents.defaults.remove(AppSettings::workspaceNamesOnHoverKey);
+    f.documents.defaults.remove(AppSettings::keys().workspaceNamesOnHover.key());
     QVERIFY(switcher->showsNamesOnHover());
 }
 
@@ -877,9 +877,9 @@ void MainWindowTests::navButtonPlacementReachesTheOpenWindow()
     f.show();
     auto *buttons = f.window->findChild<NavigationButtons *>();
     QVERIFY(f.window->content().sidebarColumn()->isAncestorOf(buttons));
-    f.documents.defaults.set(AppSettings::navButtonPlacementKey, QStringLiteral("beforeTitle"));
+    f.documents.defaults.set(AppSettings::keys().navButtonPlacement.key(), QStringLiteral("beforeTitle"));
     QVERIFY(qobject_cast<QToolBar *>(buttons->parentWidget()));
-    f.documents.defaults.remove(AppSettings::navButtonPlacementKey);
+    f.documents.defaults.remove(AppSettings::keys().navButtonPlacement.key());
     QVERIFY(f.window->content().sidebarColumn()->isAncestorOf(buttons));
 }
 
@@ -898,12 +898,12 @@ void MainWindowTests::hiddenExtensionsReachOpenTabsAndTree()
     QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("a.md"))) == "a.md"; }));
     QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("b.txt"))) == "b.txt"; }));
 
-    f.documents.defaults.set(AppSettings::hideMarkdownExtensionsKey, true);
+    f.documents.defaults.set(AppSettings::keys().hideMarkdownExtensions.key(), true);
     QCOMPARE(tabTitles(*f.window), QStringList({"a", "b.txt"}));
     QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("a.md"))) == "a"; }));
     QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("b.txt"))) == "b.txt"; }));
 
-    f.documents.defaults.set(AppSettings::hideMarkdownExtensionsKey, false);
+    f.documents.defaults.set(AppSettings::keys().hideMarkdownExtensions.key(), false);
     QCOMPARE(tabTitles(*f.window), QStringList({"a.md", "b.txt"}));
     QVERIFY(QTest::qWaitFor([&] { return treeName(f, f.file(QStringLiteral("a.md"))) == "a.md"; }));
 }
@@ -948,7 +948,7 @@ void MainWindowTests::backAndForwardFollowTheFocusedTabsHistory()
 void MainWindowTests::autoSaveSettingReachesTheUnsavedMark()
 {
     WindowFixture f;
-    f.documents.defaults.set(AppSettings::autoSaveEnabledKey, false);
+    f.documents.defaults.set(AppSettings::keys().autoSaveEnabled.key(), false);
     f.documents.write(QStringLiteral("notes.md"), "old");
     f.show();
     f.window->content().tabManager().openFileInFocusedTab(f.file(QStringLiteral("notes.md")));
@@ -959,8 +959,8 @@ void MainWindowTests::autoSaveSettingReachesTheUnsavedMark()
     QVERIFY(QTest::qWaitFor([&] { return f.window->isWindowModified(); }));
 
     // With auto-save on, the window never shows unsaved changes.
-    f.documents.defaults.set(AppSettings::autoSaveEnabledKey, true);
+    f.documents.defaults.set(AppSettings::keys().autoSaveEnabled.key(), true);
     QVERIFY(!f.window->isWindowModified());
-    f.documents.defaults.set(AppSettings::autoSaveEnabledKey, false);
+    f.documents.defaults.set(AppSettings::keys().autoSaveEnabled.key(), false);
     QCOMPARE(f.window->isWindowModified(), document.isModified());
 }

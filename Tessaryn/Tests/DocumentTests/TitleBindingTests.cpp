@@ -160,6 +160,6 @@ void TitleBindingTests::settingReadsItsValue()
     QFETCH(int, expected);
     DocumentFixture fixture;
     if (stored.isValid())
-        fixture.defaults.set(AppSettings::titleBindingKey, stored.toString());
+        fixture.defaults.set(AppSettings::keys().titleBinding.key(), stored.toString());
     QCOMPARE(int(TitleBindings::current(fixture.settings)), expected);
 }

@@ -211,7 +211,7 @@ void MediaLinkWidgetTests::popoverViewShowsTheModesOffered()
     QCOMPARE(log, QStringList{"raw https://x.org X"});
 
     // Turning the bar off shows the leading icon instead, in place.
-    defaults.set(AppSettings::linkPopoverModeBarKey, false);
+    defaults.set(AppSettings::keys().linkPopoverModeBar.key(), false);
     QVERIFY(!view.modeBar()->isVisibleTo(&view));
     QVERIFY(view.leadingIcon()->isVisibleTo(&view));
     view.unlinkButton()->click();

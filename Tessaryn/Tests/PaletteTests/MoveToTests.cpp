@@ -217,7 +217,7 @@ void MoveToTests::conflictKeepsThePaletteOpen()
 void MoveToTests::singleConflictNamesTheShownName()
 {
     Workspace workspace({"r/plan.md", "r/dest/plan.md"}, {"r"});
-    workspace.settings.setHideMarkdownExtensions(true);
+    workspace.settings.setValue(AppSettings::keys().hideMarkdownExtensions, true);
     MoveToModel model(workspace.tree.get(), workspace.urls({"r/plan.md"}), workspace.settings);
     QSignalSpy alerts(&model, &MoveToModel::alertRequested);
     model.moveToSelected();

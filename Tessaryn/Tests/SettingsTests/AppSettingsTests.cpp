@@ -3,10 +3,11 @@
 #include "Core/Settings/AppSettings.h"
 #include "Platform/UserDefaults.h"
 
-#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Tessaryn;
 
@@ -19,88 +20,126 @@ struct SettingsRig {
     Platform::UserDefaults elsewhere{dir.filePath("defaults.json")};
 };
 
-QMetaProperty propertyNamed(const QString &name)
+const AnyAppSetting *rowFor(const QString &key)
 {
-    return AppSettings::staticMetaObject.property(AppSettings::staticMetaObject.indexOfProperty(qPrintable(name)));
+    for (const AnyAppSetting *row : AppSettings::keys().rows())
+        if (row->key() == key)
+            return row;
+    return nullptr;
+}
+
+int changesOf(const QSignalSpy &changes, const QString &key)
+{
+    return int(std::count_if(changes.cbegin(), changes.cend(),
+                             [&key](const QList<QVariant> &arguments) { return arguments.first() == key; }));
 }
 } // namespace
 
 void AppSettingsTests::valuesAndSignals_data()
 {
-    QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("fallback");
     QTest::addColumn<QVariant>("other");
-    QTest::newRow("autoSaveEnabled") << "autoSaveEnabled" << "autoSaveEnabled" << QVariant(true) << QVariant(false);
-    QTest::newRow("externalChangePolicy") << "externalChangePolicy" << "externalChangePolicy" << QVariant("ask")
+    QTest::newRow("autoSaveEnabled") << "autoSaveEnabled" << QVariant(true) << QVariant(false);
+    QTest::newRow("externalChangePolicy") << "externalChangePolicy" << QVariant("ask")
                                           << QVariant("keepLocal");
-    QTest::newRow("openLinksInNewTab") << "openLinksInNewTab" << "openLinksInNewTab" << QVariant(true) << QVariant(false);
-    QTest::newRow("virtualCursor") << "virtualCursor" << "labs.virtualCursor" << QVariant(true) << QVariant(false);
-    QTest::newRow("linkPopoverModeBar") << "linkPopoverModeBar" << "labs.linkPopoverModeBar" << QVariant(true)
+    QTest::newRow("openLinksInNewTab") << "openLinksInNewTab" << QVariant(true) << QVariant(false);
+    QTest::newRow("virtualCursor") << "labs.virtualCursor" << QVariant(true) << QVariant(false);
+    QTest::newRow("linkPopoverModeBar") << "labs.linkPopoverModeBar" << QVariant(true)
                                         << QVariant(false);
-    QTest::newRow("webviewPrewarm") << "webviewPrewarm" << "labs.webviewPrewarm" << QVariant(true) << QVariant(false);
-    QTest::newRow("prefillHeading") << "prefillHeading" << "prefillHeading" << QVariant(true) << QVariant(false);
-    QTest::newRow("hideMarkdownExtensions") << "hideMarkdownExtensions" << "hideMarkdownExtensions" << QVariant(false)
+    QTest::newRow("webviewPrewarm") << "labs.webviewPrewarm" << QVariant(true) << QVariant(false);
+    QTest::newRow("prefillHeading") << "prefillHeading" << QVariant(true) << QVariant(false);
+    QTest::newRow("hideMarkdownExtensions") << "hideMarkdownExtensions" << QVariant(false)
                                             << QVariant(true);
-    QTest::newRow("titleBinding") << "titleBinding" << "titleBinding" << QVariant("onCreation") << QVariant("never");
-    QTest::newRow("sidebarVisible") << "sidebarVisible" << "sidebarVisible" << QVariant(false) << QVariant(true);
-    QTest::newRow("workspaceNamesOnHover") << "workspaceNamesOnHover" << "workspaceNamesOnHover" << QVariant(true)
+    QTest::newRow("titleBinding") << "titleBinding" << QVariant("onCreation") << QVariant("never");
+    QTest::newRow("sidebarVisible") << "sidebarVisible" << QVariant(false) << QVariant(true);
+    QTest::newRow("workspaceNamesOnHover") << "workspaceNamesOnHover" << QVariant(true)
                                            << QVariant(false);
-    QTest::newRow("navButtonPlacement") << "navButtonPlacement" << "labs.navButtonPlacement" << QVariant("inSidebar")
+    QTest::newRow("navButtonPlacement") << "labs.navButtonPlacement" << QVariant("inSidebar")
                                         << QVariant("beforeTitle");
-    QTest::newRow("outlineFollowsCursor") << "outlineFollowsCursor" << "outlineFollowsCursor" << QVariant(true)
+    QTest::newRow("outlineFollowsCursor") << "outlineFollowsCursor" << QVariant(true)
                                           << QVariant(false);
-    QTest::newRow("blockTypePicker") << "blockTypePicker" << "statusBar.blockTypePicker" << QVariant(true) << QVariant(false);
-    QTest::newRow("keepVersionHistory") << "keepVersionHistory" << "keepVersionHistory" << QVariant(true) << QVariant(false);
-    QTest::newRow("versionRetentionDays") << "versionRetentionDays" << "versionRetentionDays" << QVariant(qint64(7))
+    QTest::newRow("blockTypePicker") << "statusBar.blockTypePicker" << QVariant(true) << QVariant(false);
+    QTest::newRow("keepVersionHistory") << "keepVersionHistory" << QVariant(true) << QVariant(false);
+    QTest::newRow("versionRetentionDays") << "versionRetentionDays" << QVariant(qint64(7))
                                           << QVariant(qint64(0));
-    QTest::newRow("toolbarStyle") << "toolbarStyle" << "toolbarStyle" << QVariant(QString()) << QVariant("unifiedCompact");
-    QTest::newRow("userKeyEquivalents") << "userKeyEquivalents" << "NSUserKeyEquivalents" << QVariant(QVariantMap())
+    QTest::newRow("toolbarStyle") << "toolbarStyle" << QVariant(QString()) << QVariant("unifiedCompact");
+    QTest::newRow("userKeyEquivalents") << "NSUserKeyEquivalents" << QVariant(QVariantMap())
                                         << QVariant(QVariantMap{{"Split Right", "@~e"}});
-    QTest::newRow("appAllowsImages") << "appAllowsImages" << "labs.appAllowsImages" << QVariant(true) << QVariant(false);
-    QTest::newRow("appAllowsVideo") << "appAllowsVideo" << "labs.appAllowsVideo" << QVariant(true) << QVariant(false);
-    QTest::newRow("appAllowsPDFs") << "appAllowsPDFs" << "labs.appAllowsPDFs" << QVariant(true) << QVariant(false);
-    QTest::newRow("quitAlwaysKeepsWindows") << "quitAlwaysKeepsWindows" << "NSQuitAlwaysKeepsWindows" << QVariant(false)
+    QTest::newRow("appAllowsImages") << "labs.appAllowsImages" << QVariant(true) << QVariant(false);
+    QTest::newRow("appAllowsVideo") << "labs.appAllowsVideo" << QVariant(true) << QVariant(false);
+    QTest::newRow("appAllowsPDFs") << "labs.appAllowsPDFs" << QVariant(true) << QVariant(false);
+    QTest::newRow("quitAlwaysKeepsWindows") << "NSQuitAlwaysKeepsWindows" << QVariant(false)
                                             << QVariant(true);
-    QTest::newRow("preferredLanguages") << "preferredLanguages" << "AppleLanguages" << QVariant(QStringList())
+    QTest::newRow("preferredLanguages") << "AppleLanguages" << QVariant(QStringList())
                                         << QVariant(QStringList{"de"});
 }
 
 void AppSettingsTests::valuesAndSignals()
 {
-    QFETCH(QString, property);
     QFETCH(QString, key);
     QFETCH(QVariant, fallback);
     QFETCH(QVariant, other);
     SettingsRig rig;
-    const QMetaProperty meta = propertyNamed(property);
-    QVERIFY(meta.isValid() && meta.hasNotifySignal());
+    const AnyAppSetting *row = rowFor(key);
+    QVERIFY(row);
 
     // Nothing stored and nothing registered: the fallback.
-    QCOMPARE(meta.read(&rig.settings), fallback);
+    QCOMPARE(row->variantValue(rig.store), fallback);
+    QCOMPARE(row->fallbackVariant(), fallback);
     // The keys start-up registers carry the same fallback in the table.
-    const bool registered =
-        property != "toolbarStyle" && property != "userKeyEquivalents" && property != "quitAlwaysKeepsWindows"
-        && property != "preferredLanguages";
+    const bool registered = key != "toolbarStyle" && key != "NSUserKeyEquivalents"
+        && key != "NSQuitAlwaysKeepsWindows" && key != "AppleLanguages";
+    QCOMPARE(row->registersFallback(), registered);
     QCOMPARE(AppSettings::fallbacks().value(key), registered ? fallback : QVariant());
 
     // A write stores the key's own type and is announced once.
-    QSignalSpy changes(&rig.settings, meta.notifySignal());
-    QVERIFY(meta.write(&rig.settings, other));
+    QSignalSpy changes(&rig.settings, &AppSettings::changed);
+    row->setVariantValue(rig.store, other);
     QCOMPARE(rig.elsewhere.object(key), other);
     QCOMPARE(rig.elsewhere.object(key).typeId(), other.typeId());
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(changes.first().first(), other);
-    QVERIFY(meta.write(&rig.settings, other));
+    QCOMPARE(changesOf(changes, key), 1);
+    QCOMPARE(row->variantValue(rig.store), other);
+    row->setVariantValue(rig.store, other);
     QCOMPARE(changes.count(), 1);
 
     // A write through another store on the file is announced too; removing a stored
     // value equal to the fallback changes nothing a reader sees.
     rig.elsewhere.set(key, fallback);
-    QCOMPARE(changes.count(), 2);
-    QCOMPARE(meta.read(&rig.settings), fallback);
+    QCOMPARE(changesOf(changes, key), 2);
+    QCOMPARE(row->variantValue(rig.store), fallback);
     rig.elsewhere.remove(key);
     QCOMPARE(changes.count(), 2);
+}
+
+// An observer hears each real change of its own setting, with the new value, and
+// nothing after its context is gone.
+void AppSettingsTests::observeFollowsOneSetting()
+{
+    SettingsRig rig;
+    const AppSettingKeys &keys = AppSettings::keys();
+    auto context = std::make_unique<QObject>();
+    QList<qint64> days;
+    int policyChanges = 0;
+    rig.settings.observe(keys.versionRetentionDays, context.get(), [&days](qint64 value) { days << value; });
+    rig.settings.observe(keys.externalChangePolicy, context.get(), [&policyChanges] { ++policyChanges; });
+
+    rig.settings.setValue(keys.versionRetentionDays, 30);
+    rig.settings.setValue(keys.versionRetentionDays, 30);
+    rig.elsewhere.set(keys.versionRetentionDays.key(), qint64(0));
+    rig.settings.setValue(keys.autoSaveEnabled, false);
+    QCOMPARE(days, (QList<qint64>{30, 0}));
+    QCOMPARE(rig.settings.value(keys.versionRetentionDays), qint64(0));
+    QCOMPARE(policyChanges, 0);
+
+    rig.settings.setValue(keys.externalChangePolicy, QStringLiteral("reload"));
+    QCOMPARE(policyChanges, 1);
+    context.reset();
+    rig.settings.setValue(keys.versionRetentionDays, 7);
+    rig.settings.setValue(keys.externalChangePolicy, QStringLiteral("ask"));
+    QCOMPARE(days.size(), 2);
+    QCOMPARE(policyChanges, 1);
 }
 
 void AppSettingsTests::registrationMatchesTheGetters()
@@ -112,6 +151,8 @@ void AppSettingsTests::registrationMatchesTheGetters()
     for (auto it = fallbacks.cbegin(); it != fallbacks.cend(); ++it) {
         QVERIFY2(!rig.store.hasStoredValue(it.key()), qPrintable(it.key()));
         QCOMPARE(rig.store.object(it.key()), it.value());
+        // What is registered is what a reader sees.
+        QCOMPARE(rowFor(it.key())->variantValue(rig.store), it.value());
     }
     // The file-type switches are registered with the rest.
     for (const QString &key : QStringList{"labs.appAllowsImages", "labs.appAllowsVideo", "labs.appAllowsPDFs"})
@@ -120,24 +161,19 @@ void AppSettingsTests::registrationMatchesTheGetters()
     QVERIFY(rig.elsewhere.storedKeys().isEmpty());
 }
 
-// A key the table names twice, a row naming no property, or a property without a row
-// would leave a setting without its one reader and signal.
+// A key the table names twice, a fallback of another type than the value readers see,
+// or a row the tests above do not cover would leave a setting without its one reading.
 void AppSettingsTests::tableDeclaresEveryKeyOnce()
 {
+    QTemporaryDir dir;
+    Platform::UserDefaults empty(dir.filePath("defaults.json"));
     QSet<QString> keys;
-    QSet<QByteArray> properties;
-    for (const AppSettings::Declaration &row : AppSettings::declarations()) {
-        QVERIFY2(!keys.contains(row.key), qPrintable(row.key));
-        keys.insert(row.key);
-        const QMetaProperty meta = propertyNamed(QString::fromLatin1(row.property));
-        QVERIFY2(meta.isValid() && meta.hasNotifySignal(), row.property);
-        QVERIFY2(!properties.contains(row.property), row.property);
-        properties.insert(row.property);
-        // The fallback has the type the property answers.
-        if (row.fallback.isValid())
-            QVERIFY2(row.fallback.metaType() == meta.metaType(), row.property);
+    for (const AnyAppSetting *row : AppSettings::keys().rows()) {
+        QVERIFY2(!keys.contains(row->key()), qPrintable(row->key()));
+        keys.insert(row->key());
+        // The fallback has the type the row answers.
+        QVERIFY2(row->fallbackVariant().metaType() == row->variantValue(empty).metaType(), qPrintable(row->key()));
     }
-    const QMetaObject &meta = AppSettings::staticMetaObject;
-    for (int index = meta.propertyOffset(); index < meta.propertyCount(); ++index)
-        QVERIFY2(properties.contains(meta.property(index).name()), meta.property(index).name());
+    // One row per setting, each with a row in valuesAndSignals.
+    QCOMPARE(keys.size(), 23);
 }

@@ -49,6 +49,7 @@ class AppSettingsTests : public QObject {
 private slots:
     void valuesAndSignals_data();
     void valuesAndSignals();
+    void observeFollowsOneSetting();
     void registrationMatchesTheGetters();
     void tableDeclaresEveryKeyOnce();
 };

@@ -134,10 +134,10 @@ void StartupTests::quitKeepsWindowsIsWrittenFalse()
 {
     QTemporaryDir folder;
     RecordingEnvironment environment(folder.filePath(QStringLiteral("defaults.json")));
-    environment.store.set(AppSettings::quitAlwaysKeepsWindowsKey, true);
+    environment.store.set(AppSettings::keys().quitAlwaysKeepsWindows.key(), true);
     TessarynApp app(environment);
-    QVERIFY(environment.store.hasStoredValue(AppSettings::quitAlwaysKeepsWindowsKey));
-    QCOMPARE(environment.store.object(AppSettings::quitAlwaysKeepsWindowsKey), QVariant(false));
+    QVERIFY(environment.store.hasStoredValue(AppSettings::keys().quitAlwaysKeepsWindows.key()));
+    QCOMPARE(environment.store.object(AppSettings::keys().quitAlwaysKeepsWindows.key()), QVariant(false));
 }
 
 void StartupTests::fileFilterFollowsStoredSwitches()

@@ -196,14 +196,14 @@ void WindowCommandsTests::tabCommandsTakeTheUserKeyEquivalents()
 {
     Testing::WorkspaceFixture fixture;
     AppSettings &settings = fixture.documents.settings;
-    settings.setUserKeyEquivalents({{"Split Right", "@~e"}, {"Quick Open...", "@~q"}});
+    settings.setValue(AppSettings::keys().userKeyEquivalents, {{"Split Right", "@~e"}, {"Quick Open...", "@~q"}});
     const auto commands = commandsOf(fixture);
     const auto shortcut = [&](TabMenuCommand command) { return commands->action(command)->shortcut(); };
     QCOMPARE(shortcut(TabMenuCommand::splitRight), QKeySequence(QStringLiteral("Ctrl+Alt+E")));
     QCOMPARE(shortcut(TabMenuCommand::newDraft), QKeySequence(QStringLiteral("Ctrl+N")));
     QCOMPARE(commands->action(QStringLiteral("file.quickOpen"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
 
-    settings.setUserKeyEquivalents({{"New Draft", "@$d"}});
+    settings.setValue(AppSettings::keys().userKeyEquivalents, {{"New Draft", "@$d"}});
     QCOMPARE(shortcut(TabMenuCommand::newDraft), QKeySequence(QStringLiteral("Ctrl+Shift+D")));
     QCOMPARE(shortcut(TabMenuCommand::splitRight), TabMenuCommands::defaultShortcut(TabMenuCommand::splitRight).keySequence());
 }

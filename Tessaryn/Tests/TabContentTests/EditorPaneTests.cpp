@@ -108,7 +108,7 @@ void EditorPaneTests::externalChangeIsAskedAndAnswered()
     QVERIFY(pane.documents.open(*pane.document, path));
 
     // "Keep Mine" with automatic saving off: nothing is written, the editor keeps its text.
-    pane.documents.defaults.set(AppSettings::autoSaveEnabledKey, false);
+    pane.documents.defaults.set(AppSettings::keys().autoSaveEnabled.key(), false);
     pane.page.type(*pane.document, QStringLiteral("edited\n"));
     pane.documents.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::keepMine;
     pane.document->setShowExternalChangeAlert(true);
@@ -122,7 +122,7 @@ void EditorPaneTests::externalChangeIsAskedAndAnswered()
     pane.document->setShowExternalChangeAlert(true);
     QTRY_VERIFY(!pane.document->showExternalChangeAlert());
     QCOMPARE(pane.documents.prompter.asked.size(), 2);
-    QCOMPARE(pane.documents.defaults.string(AppSettings::externalChangePolicyKey), u"reload");
+    QCOMPARE(pane.documents.defaults.string(AppSettings::keys().externalChangePolicy.key()), u"reload");
 }
 
 void EditorPaneTests::draftTitleFollowsHeadings()

@@ -86,10 +86,10 @@ void StatusBarTests::pickerSwitchRemovesPickerAndBullet()
     Bar bar;
     bar.editor.install<Markloom::DocStatsPlugin>();
     StatusBar &status = bar.make();
-    bar.defaults.set(AppSettings::blockTypePickerKey, false);
+    bar.defaults.set(AppSettings::keys().blockTypePicker.key(), false);
     QCOMPARE(status.items().first(), I::words);
     QVERIFY(!status.picker());
-    bar.defaults.set(AppSettings::blockTypePickerKey, true);
+    bar.defaults.set(AppSettings::keys().blockTypePicker.key(), true);
     QCOMPARE(status.items().first(), I::blockTypePicker);
 }
 

@@ -126,7 +126,7 @@ void VersionCommandsTests::menuFollowsTheDocument()
         if (situation == "none")
             rig.focused = nullptr;
         if (situation == "off")
-            rig.fixture.defaults.set(AppSettings::keepVersionHistoryKey, false);
+            rig.fixture.defaults.set(AppSettings::keys().keepVersionHistory.key(), false);
         if (situation == "empty")
             rig.fixture.versions.deleteHistory(path);
         rig.fixture.versions.waitForBackgroundWork();

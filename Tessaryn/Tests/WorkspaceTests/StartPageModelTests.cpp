@@ -177,7 +177,8 @@ void StartPageModelTests::shortcutLabelsUseLinuxKeyNames()
     Platform::UserDefaults &defaults = fixture.documents.defaults;
     const auto newDraft = [&] {
         return StartPageContent::shortcutLabel(
-            TabMenuCommands::effectiveShortcut(TabMenuCommand::newDraft, fixture.documents.settings.userKeyEquivalents()));
+            TabMenuCommands::effectiveShortcut(TabMenuCommand::newDraft,
+                                               fixture.documents.settings.value(AppSettings::keys().userKeyEquivalents)));
     };
     QCOMPARE(newDraft(), "Ctrl+N");
     defaults.set("NSUserKeyEquivalents", QVariantMap{{"New Draft", "@$d"}});

@@ -51,7 +51,7 @@ StatusBar::StatusBar(Markloom::WebViewContext *context, std::optional<QColor> te
                 connect(stats.get(), signal, this, &StatusBar::refresh);
         }
     }
-    connect(&appSettings, &AppSettings::blockTypePickerChanged, this, &StatusBar::refresh);
+    appSettings.observe(AppSettings::keys().blockTypePicker, this, [this] { refresh(); });
     connect(m_settings.observedSetting(Markloom::DocStatsPlugin::hideCompletedTasks()), &Markloom::ObservedSettingNotifier::valueChanged, this,
             &StatusBar::refresh);
     setColors(textColor, backgroundColor);
@@ -85,7 +85,7 @@ std::optional<StatusBarCounts> StatusBar::counts() const
 
 bool StatusBar::showsPicker() const
 {
-    return m_appSettings.blockTypePicker();
+    return m_appSettings.value(AppSettings::keys().blockTypePicker);
 }
 
 bool StatusBar::hidesCompletedTasks() const

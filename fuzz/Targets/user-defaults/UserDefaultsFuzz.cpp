@@ -33,7 +33,7 @@ FUZZ_TARGET("user-defaults")
         }
         // The user's key equivalents for the tab commands: one key, or the default's.
         using Tessaryn::TabMenuCommand;
-        const QVariantMap equivalents = defaults.map(Tessaryn::AppSettings::userKeyEquivalentsKey);
+        const QVariantMap equivalents = defaults.map(Tessaryn::AppSettings::keys().userKeyEquivalents.key());
         for (const TabMenuCommand command : {TabMenuCommand::newTab, TabMenuCommand::newDraft,
                                              TabMenuCommand::splitRight, TabMenuCommand::splitDown}) {
             const Tessaryn::KeyboardShortcut shortcut = Tessaryn::TabMenuCommands::effectiveShortcut(command, equivalents);

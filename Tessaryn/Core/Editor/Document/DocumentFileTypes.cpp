@@ -129,11 +129,11 @@ QList<OpenPanelType> DocumentFileTypes::openPanelTypes(const AppSettings &settin
         {QStringLiteral("text/markdown"), {QStringLiteral("*.md"), QStringLiteral("*.markdown"), QStringLiteral("*.mdx")}},
         {QStringLiteral("text/plain"), {QStringLiteral("*.txt"), QStringLiteral("*.text")}},
     };
-    if (settings.appAllowsImages())
+    if (settings.value(AppSettings::keys().appAllowsImages))
         types.append({QStringLiteral("image/*"), patternsFor(images())});
-    if (settings.appAllowsVideo())
+    if (settings.value(AppSettings::keys().appAllowsVideo))
         types.append({QStringLiteral("video/*"), patternsFor(video())});
-    if (settings.appAllowsPDFs())
+    if (settings.value(AppSettings::keys().appAllowsPDFs))
         types.append({QStringLiteral("application/pdf"), patternsFor(pdf())});
     return types;
 }
@@ -141,11 +141,11 @@ QList<OpenPanelType> DocumentFileTypes::openPanelTypes(const AppSettings &settin
 Zorvel::FileFilter DocumentFileTypes::getFileFilter(const AppSettings &settings)
 {
     QSet<QString> allowed = editable();
-    if (settings.appAllowsImages())
+    if (settings.value(AppSettings::keys().appAllowsImages))
         allowed.unite(images());
-    if (settings.appAllowsVideo())
+    if (settings.value(AppSettings::keys().appAllowsVideo))
         allowed.unite(video());
-    if (settings.appAllowsPDFs())
+    if (settings.value(AppSettings::keys().appAllowsPDFs))
         allowed.unite(pdf());
     return Zorvel::FileFilter(allowed, true);
 }

@@ -289,7 +289,7 @@ void DocumentManager::newDocument(const QUrl &url)
 {
     stopWatchingFile();
     stopAccess();
-    const QString initial = d->m_settings.prefillHeading() ? QStringLiteral("# \n") : QString();
+    const QString initial = d->m_settings.value(AppSettings::keys().prefillHeading) ? QStringLiteral("# \n") : QString();
     setCurrentDocument(MarkdownDocument{initial});
     setLastSavedText(std::nullopt, std::nullopt);
     d->m_mergeBase.reset();
@@ -330,7 +330,7 @@ void DocumentManager::setReadOnly(bool readOnly)
 
 void DocumentManager::updateDraftTitle(const QList<std::pair<int, QString>> &headings)
 {
-    if (!d->m_hasDocument || fileURL() || !d->m_settings.prefillHeading())
+    if (!d->m_hasDocument || fileURL() || !d->m_settings.value(AppSettings::keys().prefillHeading))
         return;
     for (const auto &[level, text] : headings) {
         if (level == 1 && !text.isEmpty()) {

@@ -44,7 +44,7 @@ void DocumentManager::markModified()
 
 void DocumentManager::scheduleAutoSave()
 {
-    if (!d->m_settings.autoSaveEnabled() || !fileURL()) {
+    if (!d->m_settings.value(AppSettings::keys().autoSaveEnabled) || !fileURL()) {
         d->m_autoSaveTimer.stop();
         return;
     }
@@ -55,7 +55,7 @@ void DocumentManager::scheduleAutoSave()
 
 bool DocumentManager::autoSaveIfNeeded(std::function<void()> done)
 {
-    if (!d->m_settings.autoSaveEnabled() || !hasUnsavedChanges() || !fileURL())
+    if (!d->m_settings.value(AppSettings::keys().autoSaveEnabled) || !hasUnsavedChanges() || !fileURL())
         return false;
     pullAndSave(std::move(done), SaveReason::autosave);
     return true;
@@ -240,7 +240,7 @@ void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
         done(true);
         return;
     }
-    if (d->m_settings.autoSaveEnabled() && fileURL()) {
+    if (d->m_settings.value(AppSettings::keys().autoSaveEnabled) && fileURL()) {
         QPointer<DocumentManager> self(this);
         pullAndSave([self, done] {
             if (!self) {

@@ -146,7 +146,7 @@ bool DocumentManager::checkForUnreadableChange(const QString &path, const Docume
     // anything is written over it (under "reload" too), and a Reload answer says why
     // the file cannot be shown.
     d->m_versions.snapshot(path, true);
-    if (d->m_settings.externalChangePolicy() == QLatin1String("keepLocal")) {
+    if (d->m_settings.value(AppSettings::keys().externalChangePolicy) == QLatin1String("keepLocal")) {
         d->m_knownStamp = stamp;
         d->m_mergeBase.reset();
         return true;
@@ -159,7 +159,7 @@ bool DocumentManager::applyExternalChangePolicy(const QString &path)
 {
     // The policy holds for documents without changes too: only "reload" replaces the
     // page's text unasked.
-    const QString policy = d->m_settings.externalChangePolicy();
+    const QString policy = d->m_settings.value(AppSettings::keys().externalChangePolicy);
     if (policy == QLatin1String("reload")) {
         discardLocalChangesAndReload(path);
         return false;
@@ -237,7 +237,7 @@ void DocumentManager::reloadFromDisk(const QString &path)
 void DocumentManager::reloadExternalChange(bool remember)
 {
     if (remember)
-        d->m_settings.setExternalChangePolicy(QStringLiteral("reload"));
+        d->m_settings.setValue(AppSettings::keys().externalChangePolicy, QStringLiteral("reload"));
     if (const std::optional<QUrl> file = fileURL())
         discardLocalChangesAndReload(file->toLocalFile());
 }

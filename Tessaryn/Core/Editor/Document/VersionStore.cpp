@@ -72,9 +72,9 @@ std::optional<VersionStore::CapturedState> VersionStore::capturedState(const QSt
 
 std::optional<QDateTime> VersionStore::retentionCutoff() const
 {
-    if (!m_settings.keepVersionHistory())
+    if (!m_settings.value(AppSettings::keys().keepVersionHistory))
         return std::nullopt;
-    const qint64 days = m_settings.versionRetentionDays();
+    const qint64 days = m_settings.value(AppSettings::keys().versionRetentionDays);
     if (days <= 0)
         return std::nullopt;
     return m_clock.now().addSecs(-days * 86400);
@@ -169,7 +169,7 @@ bool VersionStore::isAlreadyHeld(const QString &path, const QDateTime &modified)
 
 void VersionStore::snapshot(const QString &path, bool bypassingThrottle)
 {
-    if (!m_settings.keepVersionHistory())
+    if (!m_settings.value(AppSettings::keys().keepVersionHistory))
         return;
     const qint64 now = m_clock.monotonicMs();
     if (!bypassingThrottle) {
@@ -239,7 +239,7 @@ void VersionStore::deleteHistory(const QString &path)
 
 void VersionStore::preserveText(const QString &path, const QString &text)
 {
-    if (!m_settings.keepVersionHistory())
+    if (!m_settings.value(AppSettings::keys().keepVersionHistory))
         return;
     const std::optional<QByteArray> bytes = DocumentText::encode(text);
     if (!bytes)

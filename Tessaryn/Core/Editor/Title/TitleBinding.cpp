@@ -6,7 +6,7 @@ namespace Tessaryn::TitleBindings {
 
 TitleBinding current(const AppSettings &settings)
 {
-    const QString value = settings.titleBinding();
+    const QString value = settings.value(AppSettings::keys().titleBinding);
     for (const TitleBinding binding : {TitleBinding::never, TitleBinding::onCreation, TitleBinding::always}) {
         if (value == rawValue(binding))
             return binding;

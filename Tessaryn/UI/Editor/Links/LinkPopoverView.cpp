@@ -126,7 +126,7 @@ LinkPopoverView::LinkPopoverView(std::unique_ptr<LinkPopoverModel> model, AppSet
     connect(m_model.get(), &LinkPopoverModel::textsChanged, this, &LinkPopoverView::refresh);
     connect(&m_model->picker(), &LinkTargetPicker::isOpenChanged, this, &LinkPopoverView::refresh);
     connect(&m_model->picker(), &LinkTargetPicker::resultsChanged, this, &LinkPopoverView::refresh);
-    connect(&m_settings, &AppSettings::linkPopoverModeBarChanged, this, [this] {
+    m_settings.observe(AppSettings::keys().linkPopoverModeBar, this, [this] {
         rebuildField(); // the field's alignment follows the bar
         refresh();
     });
@@ -141,7 +141,7 @@ LinkPopoverView::~LinkPopoverView()
 
 bool LinkPopoverView::modeBarEnabled() const
 {
-    return m_settings.linkPopoverModeBar();
+    return m_settings.value(AppSettings::keys().linkPopoverModeBar);
 }
 
 QAbstractButton *LinkPopoverView::segment(FieldMode mode) const
