@@ -6,32 +6,26 @@
 #include "Core/Overlays/OverlayState.h"
 #include "Core/Workspace/TabManager.h"
 
-#include <QCoreApplication>
-
 namespace Tessaryn {
 
-void FileCommands::newTab(const FocusedValues &values, const QUrl &address)
+void FileCommands::newTab(const FocusedValues &values, const QUrl &address, const TabCommandTarget &target)
+{
+    if (TabManager *tabManager = values.tabManager)
+        tabManager->openInNewTab(address, target.pane);
+}
+
+void FileCommands::newDraft(const FocusedValues &values, const TabCommandTarget &target)
 {
     TabManager *tabManager = values.tabManager;
-    if (!tabManager)
-        return;
-    Panorel::PanorelController &controller = tabManager->controller(tabManager->activeSpaceID());
-    Panorel::PanorelController::TabParameters parameters;
-    parameters.title = TabManager::title(address).value_or(QCoreApplication::translate("FileCommands", "Untitled"));
-    parameters.icon = TabManager::iconForURL(address);
-    parameters.url = address;
-    if (controller.createTab(parameters))
-        tabManager->recordOpen(address, controller);
+    if (tabManager && target.inFocusedTab)
+        tabManager->openDraftInFocusedTab();
+    else
+        newTab(values, draftTabURL(), target);
 }
 
-void FileCommands::newDraft(const FocusedValues &values)
+void FileCommands::newEmptyTab(const FocusedValues &values, const TabCommandTarget &target)
 {
-    newTab(values, draftTabURL());
-}
-
-void FileCommands::newEmptyTab(const FocusedValues &values)
-{
-    newTab(values, emptyTabURL());
+    newTab(values, emptyTabURL(), target);
 }
 
 void FileCommands::open(const FocusedValues &values)

@@ -2,6 +2,8 @@
 
 #include "Shell/FocusedValues.h"
 
+#include "Core/Workspace/TabMenuCommand.h"
+
 #include <QUrl>
 
 namespace Tessaryn {
@@ -13,11 +15,13 @@ class FileCommands {
 public:
     FileCommands() = delete;
 
-    // A new tab at the address in the focused pane of the active workspace (never
+    // A new tab at the address in the target pane of the active workspace (never
     // turning the focused tab into it), titled "Untitled" for a draft.
-    static void newTab(const FocusedValues &values, const QUrl &address);
-    static void newDraft(const FocusedValues &values);
-    static void newEmptyTab(const FocusedValues &values);
+    static void newTab(const FocusedValues &values, const QUrl &address, const TabCommandTarget &target = {});
+    // A draft in a new tab of the target pane or, for the start page, in place of the
+    // focused tab (a pinned one is kept, the draft opens beside it).
+    static void newDraft(const FocusedValues &values, const TabCommandTarget &target);
+    static void newEmptyTab(const FocusedValues &values, const TabCommandTarget &target);
     static void open(const FocusedValues &values);
     static void quickOpen(const FocusedValues &values);
     static void closeTab(const FocusedValues &values);

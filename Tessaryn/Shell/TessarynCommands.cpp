@@ -83,12 +83,6 @@ void TessarynCommands::perform(const FocusedValues &values, WindowCommand comman
     case WindowCommand::previousTab:
         target->selectPreviousTab();
         break;
-    case WindowCommand::splitRight:
-        target->splitPane(std::nullopt, Panorel::SplitOrientation::Horizontal, std::optional<Panorel::Tab>(), false);
-        break;
-    case WindowCommand::splitDown:
-        target->splitPane(std::nullopt, Panorel::SplitOrientation::Vertical, std::optional<Panorel::Tab>(), false);
-        break;
     case WindowCommand::focusNextSplit:
         target->navigateFocus(Panorel::NavigationDirection::Right);
         break;
@@ -96,6 +90,18 @@ void TessarynCommands::perform(const FocusedValues &values, WindowCommand comman
         target->navigateFocus(Panorel::NavigationDirection::Left);
         break;
     }
+}
+
+void TessarynCommands::splitRight(const FocusedValues &values, const TabCommandTarget &target)
+{
+    if (Panorel::PanorelController *controller = TessarynCommands::controller(values))
+        controller->splitPane(target.pane, Panorel::SplitOrientation::Horizontal, std::optional<Panorel::Tab>(), false);
+}
+
+void TessarynCommands::splitDown(const FocusedValues &values, const TabCommandTarget &target)
+{
+    if (Panorel::PanorelController *controller = TessarynCommands::controller(values))
+        controller->splitPane(target.pane, Panorel::SplitOrientation::Vertical, std::optional<Panorel::Tab>(), false);
 }
 
 void TessarynCommands::selectTab(const FocusedValues &values, int digit)

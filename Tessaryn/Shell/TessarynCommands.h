@@ -2,6 +2,8 @@
 
 #include "Shell/FocusedValues.h"
 
+#include "Core/Workspace/TabMenuCommand.h"
+
 #include "Markloom/EditorAction.h"
 #include "Markloom/Find/FindPlugin.h"
 
@@ -45,12 +47,16 @@ public:
 
     // --- Window menu: history, tabs, splits ---
     enum class WindowCommand {
-        back, forward, nextTab, previousTab, splitRight, splitDown, focusNextSplit, focusPreviousSplit,
+        back, forward, nextTab, previousTab, focusNextSplit, focusPreviousSplit,
     };
     // The controller of the active window's active workspace; none while its tab area
     // is not built (asking never builds it).
     static Panorel::PanorelController *controller(const FocusedValues &values);
     static void perform(const FocusedValues &values, WindowCommand command);
+    // Splits the target pane, the new pane to the right or below; the controller decides
+    // what the new pane first shows.
+    static void splitRight(const FocusedValues &values, const TabCommandTarget &target);
+    static void splitDown(const FocusedValues &values, const TabCommandTarget &target);
     static void selectTab(const FocusedValues &values, int digit);
     static bool canGoBack(const FocusedValues &values);
     static bool canGoForward(const FocusedValues &values);

@@ -190,10 +190,18 @@ QAction *WindowCommands::add(const QString &id, const QString &title, const QKey
     return action;
 }
 
-QAction *WindowCommands::add(TabMenuCommand tabCommand, std::function<void(const FocusedValues &)> run)
+QAction *WindowCommands::add(TabMenuCommand tabCommand, TabCommandHandler run)
 {
+    m_tabHandlers.insert(int(tabCommand), run);
     // The shortcut follows the user's key equivalents (applyUserKeyEquivalents).
-    return add(idOf(tabCommand), TabMenuCommands::title(tabCommand), {}, std::move(run));
+    return add(idOf(tabCommand), TabMenuCommands::title(tabCommand), {},
+               [run](const FocusedValues &values) { run(values, TabCommandTarget()); });
+}
+
+void WindowCommands::perform(TabMenuCommand tabCommand, const TabCommandTarget &target) const
+{
+    if (const TabCommandHandler run = m_tabHandlers.value(int(tabCommand)))
+        run(m_values(), target);
 }
 
 void WindowCommands::applyUserKeyEquivalents()
@@ -336,8 +344,8 @@ void WindowCommands::addWindowCommands()
         add(QStringLiteral("window.selectTab%1").arg(digit), tr("Select Tab %1").arg(digit), keys(char('0' + digit), command),
             [digit](const FocusedValues &values) { TessarynCommands::selectTab(values, digit); });
     }
-    add(TabMenuCommand::splitRight, run(Window::splitRight));
-    add(TabMenuCommand::splitDown, run(Window::splitDown));
+    add(TabMenuCommand::splitRight, &TessarynCommands::splitRight);
+    add(TabMenuCommand::splitDown, &TessarynCommands::splitDown);
     add(QStringLiteral("window.focusNextSplit"), tr("Focus Next Split"), keys(']', commandOption),
         run(Window::focusNextSplit));
     add(QStringLiteral("window.focusPreviousSplit"), tr("Focus Previous Split"), keys('[', commandOption),

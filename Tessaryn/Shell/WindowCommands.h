@@ -8,6 +8,7 @@
 #include "Markloom/EditorAction.h"
 #include "Markloom/EventBroadcaster.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -57,6 +58,9 @@ public:
     // A command by its id, as the menus name it ("file.save", "window.splitRight"), or none.
     QAction *action(const QString &id) const;
     QAction *action(TabMenuCommand command) const;
+    // Runs a tab command on another target than its action's, the focused pane: a
+    // pane's add menu names its pane, the start page's New Draft the focused tab.
+    void perform(TabMenuCommand command, const TabCommandTarget &target) const;
     // The window's "Revert To" submenu, or none.
     QMenu *makeRevertToMenu(QWidget *parent) const;
     // The Format menu's sections, in order: inline marks, headings, lists, blocks.
@@ -78,7 +82,8 @@ private:
     QAction *add(const QString &id, const QString &title, const QKeySequence &shortcut,
                  std::function<void(const FocusedValues &)> run, std::function<bool(const FocusedValues &)> enabled = {},
                  std::function<bool()> checked = {});
-    QAction *add(TabMenuCommand command, std::function<void(const FocusedValues &)> run);
+    using TabCommandHandler = void (*)(const FocusedValues &, const TabCommandTarget &);
+    QAction *add(TabMenuCommand command, TabCommandHandler run);
     void addFileCommands();
     void addEditCommands();
     void addViewCommands();
@@ -95,6 +100,7 @@ private:
     AppSettings &m_settings;
     Hooks m_hooks;
     WindowColumns *m_columns = nullptr;
+    QHash<int, TabCommandHandler> m_tabHandlers; // by TabMenuCommand
     QList<std::shared_ptr<Command>> m_commands;
     QList<QMetaObject::Connection> m_documentConnections;
     QList<Markloom::EventSubscription> m_settingSubscriptions;

@@ -263,8 +263,7 @@ void ContentView::buildContent()
     auto *sidebar = new WorkspaceSidebar(*m_environment.store, *m_workspaces, m_workspaceState->settings(), m_sidebarColumn);
     m_sidebarColumn->layout()->addWidget(sidebar);
 
-    auto *contents = new TabContentFactory(*m_workspaceState, m_environment.themeManager,
-                                           m_commands->action(TabMenuCommand::newDraft), this);
+    auto *contents = new TabContentFactory(*m_workspaceState, m_environment.themeManager, *m_commands, this);
     m_tabContainer = new TabContainerView(*m_tabManager, *m_commands, *m_workspaceState, contents, m_detailColumn);
     m_detailColumn->layout()->addWidget(m_tabContainer);
     auto *typingHold = new TypingHold(m_tabContainer);

@@ -2,7 +2,6 @@
 
 #include "App/Window/TabContentFactory.h"
 
-#include "Core/Models/TabAddress.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/TabMenuCommand.h"
 #include "Core/Workspace/WorkspaceState.h"
@@ -70,21 +69,24 @@ SpaceMenus::SpaceMenus(TabManager &tabManager, const WindowCommands &commands)
 
 QList<AddMenuEntry> SpaceMenus::addMenu(const PaneID &pane) const
 {
-    if (!m_tabManager || !m_commands)
+    if (!m_commands)
         return {};
-    // The window's command shows its title and shortcut; the entry acts on this pane.
-    const auto entry = [this](TabMenuCommand command, std::function<void()> run) {
-        const QAction *action = m_commands->action(command);
+    // The window's command with its title and shortcut, acting on this pane.
+    const QPointer<const WindowCommands> commands = m_commands;
+    const auto entry = [commands, pane](TabMenuCommand command) {
+        const QAction *action = commands->action(command);
         return AddMenuEntry::entry(action->text(), std::nullopt, std::optional<QKeySequence>(action->shortcut()),
-                                   std::move(run));
+                                   [commands, command, pane] {
+                                       if (commands)
+                                           commands->perform(command, TabCommandTarget::inPane(pane));
+                                   });
     };
-    const SpaceMenus menus = *this;
     return {
-        entry(TabMenuCommand::newTab, [menus, pane] { menus.openInPane(emptyTabURL(), pane); }),
-        entry(TabMenuCommand::newDraft, [menus, pane] { menus.openInPane(draftTabURL(), pane); }),
+        entry(TabMenuCommand::newTab),
+        entry(TabMenuCommand::newDraft),
         AddMenuEntry::divider(),
-        entry(TabMenuCommand::splitRight, [menus, pane] { menus.split(Panorel::SplitOrientation::Horizontal, pane); }),
-        entry(TabMenuCommand::splitDown, [menus, pane] { menus.split(Panorel::SplitOrientation::Vertical, pane); }),
+        entry(TabMenuCommand::splitRight),
+        entry(TabMenuCommand::splitDown),
     };
 }
 
@@ -140,19 +142,6 @@ QList<AddMenuEntry> SpaceMenus::tabContextMenu(PanorelController &engine, const 
     closeOthers.isEnabled = tabs.size() >= 2;
     closeRight.isEnabled = position >= 0 && position < tabs.size() - 1;
     return {closeTab, closeOthers, closeRight, AddMenuEntry::divider(), pin};
-}
-
-void SpaceMenus::openInPane(const QUrl &url, const PaneID &pane) const
-{
-    if (m_tabManager)
-        m_tabManager->openInNewTab(url, pane);
-}
-
-void SpaceMenus::split(Panorel::SplitOrientation orientation, const PaneID &pane) const
-{
-    if (!m_tabManager)
-        return;
-    m_tabManager->controller(m_tabManager->activeSpaceID()).splitPane(pane, orientation, std::optional<Tab>(), false);
 }
 
 // --- Views ---------------------------------------------------------------------------------------

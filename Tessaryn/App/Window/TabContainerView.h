@@ -40,16 +40,13 @@ class SpaceMenus {
 public:
     SpaceMenus(TabManager &tabManager, const WindowCommands &commands);
 
-    // New Tab, New Draft, a divider, Split Right, Split Down, titled and with the
-    // shortcuts of the window's commands, acting on the pane.
+    // New Tab, New Draft, a divider, Split Right, Split Down: the window's commands,
+    // with their titles and shortcuts, acting on the pane.
     QList<Panorel::AddMenuEntry> addMenu(const Panorel::PaneID &pane) const;
     // Close Tab, Close Other Tabs, Close Tabs to the Right, a divider, Pin/Unpin Tab;
     // the close items act on `engine`, the pane's own controller.
     QList<Panorel::AddMenuEntry> tabContextMenu(Panorel::PanorelController &engine, const Panorel::Tab &tab,
                                                 const Panorel::PaneID &pane) const;
-    // Opens the address in a new tab of the pane; nothing recorded when refused.
-    void openInPane(const QUrl &url, const Panorel::PaneID &pane) const;
-    void split(Panorel::SplitOrientation orientation, const Panorel::PaneID &pane) const;
 
 private:
     QPointer<TabManager> m_tabManager;

@@ -4,18 +4,20 @@
 #include "Core/Theme/ThemeManager.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Shell/WindowCommands.h"
+#include "UI/TabContent/StartPage/ActionRow.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
 
 #include <QAction>
 
 namespace Tessaryn {
 
-TabContentFactory::TabContentFactory(WorkspaceState &workspaceState, ThemeManager *themes, QAction *newDraft,
-                                     QObject *parent)
+TabContentFactory::TabContentFactory(WorkspaceState &workspaceState, ThemeManager *themes,
+                                     const WindowCommands &commands, QObject *parent)
     : QObject(parent)
     , m_workspaceState(&workspaceState)
     , m_themes(themes)
-    , m_newDraft(newDraft)
+    , m_commands(&commands)
 {
 }
 
@@ -41,7 +43,13 @@ QWidget *TabContentFactory::startPage(const std::optional<Panorel::PaneID> &inNe
         else
             tabs->openFileInFocusedTab(url);
     };
-    return new StartPageView(m_workspaceState, std::move(open), m_newDraft);
+    auto *page = new StartPageView(m_workspaceState, std::move(open),
+                                   m_commands ? m_commands->action(TabMenuCommand::newDraft) : nullptr);
+    connect(page->newDraftRow(), &ActionRow::clicked, page, [commands = m_commands] {
+        if (commands)
+            commands->perform(TabMenuCommand::newDraft, TabCommandTarget::focusedTab());
+    });
+    return page;
 }
 
 } // namespace Tessaryn

@@ -8,7 +8,6 @@
 
 #include <optional>
 
-class QAction;
 class QWidget;
 
 namespace Panorel {
@@ -19,6 +18,7 @@ class PanorelLeafCacheHandle;
 namespace Tessaryn {
 
 class ThemeManager;
+class WindowCommands;
 class WorkspaceState;
 
 // What the window's tab areas show: for each tab its TabContentRendererView, and the
@@ -26,8 +26,9 @@ class WorkspaceState;
 class TabContentFactory : public QObject {
     Q_OBJECT
 public:
-    // The start pages' "New Draft" row shows the window's `newDraft` command.
-    TabContentFactory(WorkspaceState &workspaceState, ThemeManager *themes, QAction *newDraft,
+    // The start pages' "New Draft" row is the window's `newDraft` command, in place of
+    // the page's tab.
+    TabContentFactory(WorkspaceState &workspaceState, ThemeManager *themes, const WindowCommands &commands,
                       QObject *parent = nullptr);
 
     // The content of a tab of an area; it follows the tab's address.
@@ -40,7 +41,7 @@ public:
 private:
     QPointer<WorkspaceState> m_workspaceState;
     QPointer<ThemeManager> m_themes;
-    QPointer<QAction> m_newDraft;
+    QPointer<const WindowCommands> m_commands;
 };
 
 } // namespace Tessaryn

@@ -209,12 +209,6 @@ void StartPageModel::createNamed(const QString &name)
         m_onOpen(url);
 }
 
-void StartPageModel::createDraft()
-{
-    if (m_workspaceState && m_workspaceState->tabManager())
-        m_workspaceState->tabManager()->openDraftInFocusedTab();
-}
-
 void StartPageModel::openPanel()
 {
     if (m_workspaceState && m_workspaceState->onShowOpenPanel)

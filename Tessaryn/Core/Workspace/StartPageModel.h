@@ -19,8 +19,8 @@ class WorkspaceState;
 // What the start page shows and does: a fuzzy search over the files of the window's
 // active workspace (its recent files while the query is empty), a highlighted row among
 // the first few results, and the ways out (open the row, create a file named after the
-// query, start a draft, show the open panel). One model per start page; GUI thread only,
-// the scoring runs in the background.
+// query, show the open panel; a draft is the window's New Draft command). One model per
+// start page; GUI thread only, the scoring runs in the background.
 class StartPageModel : public QObject {
     Q_OBJECT
 public:
@@ -54,7 +54,6 @@ public:
     // one is reused, never overwritten) and opens it. A failed write is shown as a toast
     // and opens nothing.
     void createNamed(const QString &name);
-    void createDraft();
     void openPanel();
 
 signals:

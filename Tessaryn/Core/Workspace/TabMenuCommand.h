@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Panorel/Public/Types/PaneID.h"
 #include "Platform/Shortcuts.h"
 
 #include <QKeySequence>
@@ -27,6 +28,17 @@ struct KeyboardShortcut {
 
 // The tab commands of the menus and of a pane's add menu.
 enum class TabMenuCommand { newTab, newDraft, splitRight, splitDown };
+
+// Where a tab command acts: the menu bar and the keys act on the focused pane of the
+// active workspace, a pane's add menu on its pane, and the start page's New Draft takes
+// the place of the focused tab (the page's own).
+struct TabCommandTarget {
+    std::optional<Panorel::PaneID> pane; // none: the focused pane
+    bool inFocusedTab = false;
+
+    static TabCommandTarget inPane(const Panorel::PaneID &pane) { return {pane, false}; }
+    static TabCommandTarget focusedTab() { return {std::nullopt, true}; }
+};
 
 class TabMenuCommands {
 public:

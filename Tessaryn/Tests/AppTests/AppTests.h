@@ -46,6 +46,8 @@ private slots:
     void revealShowsTheSidebarAndSelectsTheFile();
     void sidebarAndTrailingPanelToggle();
     void iconButtonsHaveAccessibleNames();
+    void newDraftActsWhereItsSurfaceIs_data();
+    void newDraftActsWhereItsSurfaceIs();
     void toolbarTogglesRunTheWindowsCommands_data();
     void toolbarTogglesRunTheWindowsCommands();
     void toolbarExportMenuRunsTheWindowsCommands_data();

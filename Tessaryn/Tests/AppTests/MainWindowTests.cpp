@@ -20,6 +20,8 @@
 #include "Shell/WindowCommands.h"
 #include "UI/TabContent/EditorPaneView.h"
 #include "UI/TabContent/FilePaneView.h"
+#include "UI/TabContent/StartPage/ActionRow.h"
+#include "UI/TabContent/StartPage/StartPageView.h"
 
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebView.h"
@@ -644,6 +646,61 @@ void MainWindowTests::iconButtonsHaveAccessibleNames()
     check();
     QCOMPARE(name(f.window->appToolbar()->panelToggle()), QStringLiteral("Hide Sidebar"));
     QCOMPARE(name(f.window->appToolbar()->exportButton()), QStringLiteral("Export"));
+}
+
+void MainWindowTests::newDraftActsWhereItsSurfaceIs_data()
+{
+    QTest::addColumn<QString>("surface");
+    QTest::newRow("menu bar: a new tab in the focused pane") << "menu bar";
+    QTest::newRow("add menu: a new tab in its own pane") << "add menu";
+    QTest::newRow("start page: in place of the page's tab") << "start page";
+}
+
+// New Draft is one command whose surfaces act in different places: the menu bar (and
+// its key) beside the focused tab, a pane's add menu in that pane, the start page in
+// place of the empty tab it shows.
+void MainWindowTests::newDraftActsWhereItsSurfaceIs()
+{
+    QFETCH(QString, surface);
+    WindowFixture f;
+    f.show();
+    Panorel::PanorelController &engine = f.active();
+    const SpaceMenus menus(f.window->content().tabManager(), f.window->content().commands());
+    // A new window shows one empty tab, with its start page.
+    const Panorel::PaneID first = *engine.focusedPaneId();
+    // An empty tab, focused, with its start page.
+    QVERIFY(choose(menus.addMenu(first), QStringLiteral("New Tab")));
+    const Panorel::TabID emptyTab = *engine.focusedTabID();
+    const QList<QUrl> before = f.urls(first);
+    QCOMPARE(before.last(), emptyTabURL());
+
+    if (surface == QLatin1String("menu bar")) {
+        f.window->content().commands().action(TabMenuCommand::newDraft)->trigger();
+        QCOMPARE(f.urls(first), before + QList<QUrl>{draftTabURL()});
+    } else if (surface == QLatin1String("add menu")) {
+        f.window->content().commands().action(TabMenuCommand::splitRight)->trigger();
+        const Panorel::PaneID second = *engine.focusedPaneId();
+        QVERIFY(second != first);
+        const QList<QUrl> inSecond = f.urls(second);
+        QVERIFY(choose(menus.addMenu(first), QStringLiteral("New Draft")));
+        QCOMPARE(f.urls(first), before + QList<QUrl>{draftTabURL()});
+        QCOMPARE(f.urls(second), inSecond);
+    } else {
+        StartPageView *page = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (auto *view : f.window->content().tabContainer()->findChildren<TabContentRendererView *>()) {
+                if (view->tab() == emptyTab)
+                    page = qobject_cast<StartPageView *>(view->pane());
+            }
+            return page && page->isVisible();
+        }));
+        QCOMPARE(page->newDraftRow()->text(), QStringLiteral("New Draft"));
+        QTest::mouseClick(page->newDraftRow(), Qt::LeftButton);
+        QCOMPARE(f.urls(first), before.first(before.size() - 1) + QList<QUrl>{draftTabURL()});
+        QCOMPARE(engine.tabs(first).last().id, emptyTab);
+        return;
+    }
+    QCOMPARE(engine.tabs(first).last().title, QStringLiteral("Untitled"));
 }
 
 void MainWindowTests::toolbarTogglesRunTheWindowsCommands_data()

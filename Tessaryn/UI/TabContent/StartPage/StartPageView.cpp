@@ -202,7 +202,6 @@ void StartPageView::bindModel()
             m_onOpen(m_model->results().at(row).url);
     });
     connect(m_createRow, &ActionRow::clicked, this, [this] { m_model->createNamed(m_model->query()); });
-    connect(m_newDraftRow, &ActionRow::clicked, m_model, &StartPageModel::createDraft);
     connect(m_openRow, &ActionRow::clicked, m_model, &StartPageModel::openPanel);
 }
 

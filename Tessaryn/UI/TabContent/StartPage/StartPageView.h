@@ -40,7 +40,8 @@ public:
     static constexpr int resultAreaHeight = 250;
 
     // `onOpen` opens a chosen or created file where the host decides; the "New Draft"
-    // row shows the title and shortcut of the window's `newDraft` command.
+    // row shows the title and shortcut of the window's `newDraft` command, and the host
+    // makes a click on it (newDraftRow) run that command.
     StartPageView(WorkspaceState *workspaceState, std::function<void(const QUrl &)> onOpen, QAction *newDraft,
                   QWidget *parent = nullptr);
     ~StartPageView() override;
