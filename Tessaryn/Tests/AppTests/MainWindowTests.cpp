@@ -718,7 +718,7 @@ void MainWindowTests::toolbarTogglesRunTheWindowsCommands()
     QFETCH(QString, id);
     QFETCH(bool, sidebar);
     WindowFixture f;
-    f.documents.settings.setSidebarVisible(false);
+    f.documents.settings.setValue(AppSettings::keys().sidebarVisible, false);
     f.show();
     ContentView &content = f.window->content();
     QAction *command = content.commands().action(id);
