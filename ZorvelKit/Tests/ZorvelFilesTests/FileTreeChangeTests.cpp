@@ -203,8 +203,11 @@ void FileTreeChangeTests::outsideChangesArriveThroughTheWatcher()
     auto &[top, scanner, tree, emissions] = fixture;
 
     top.make({"d/outside.md"});
-    QTRY_VERIFY(tree.roots()[1].rows.size() == 2);
+    // The listing lands in the tree at once and is announced from the event loop a
+    // moment later: wait for the announcement, not only for the rows.
+    QTRY_VERIFY(tree.roots()[1].rows.size() == 2 && !tree.reloadScheduled());
     QCOMPARE(names(*rowAt(tree, top.path("d"), 0)->children), (QStringList{"outside.md", "x.md"}));
+    QVERIFY(!emissions.modes.isEmpty());
     QCOMPARE(emissions.modes.last(), ApplyMode::animated);
     tree.teardown();
 }
