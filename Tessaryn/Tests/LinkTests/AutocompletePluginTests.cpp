@@ -163,4 +163,13 @@ void AutocompletePluginTests::lifecycle()
     h.start("standard");
     h.plugin->dismissOverlay();
     QVERIFY(!h.plugin->isActive());
+
+    // A clicked row is written like a selected one, whichever row the page has selected.
+    h.start("wiki", 9);
+    h.lists.model->choose(5); // no such row: nothing
+    QVERIFY(h.plugin->isActive());
+    h.lists.model->choose(1);
+    QCOMPARE(h.page->calls.last(), QStringLiteral("completeWikiLink|c|c|9"));
+    QVERIFY(!h.plugin->isActive());
+    QVERIFY(!h.lists.model);
 }
