@@ -3,7 +3,7 @@
 #include "Shell/WindowCloseProxy.h"
 #include "Shell/WindowDocuments.h"
 
-#include "Platform/NotificationCenter.h"
+#include "Core/Models/AppNotifications.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -194,7 +194,7 @@ void AppDelegate::sessionWillEnd(const std::function<bool()> &allowsInteraction,
 
 void AppDelegate::postWillSaveAll()
 {
-    Platform::NotificationCenter::defaultCenter().post(QLatin1String(appWillSaveAllNotification));
+    AppNotifications::shared().postAppWillSaveAll();
 }
 
 } // namespace Tessaryn

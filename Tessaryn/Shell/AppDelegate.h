@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Core/Models/NotificationNames.h"
 #include "Core/Workspace/FileOpenRouter.h"
 
 #include <QList>
@@ -23,11 +22,6 @@ class WindowDocuments;
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
-    // Posted on the process-wide notification centre right before the process quits;
-    // every editor pane then autosaves its document. The editor panes cannot see the
-    // shell, so the name itself lives with the other notification names.
-    static constexpr const char *appWillSaveAllNotification = NotificationNames::appWillSaveAll;
-
     // True from the moment a quit is asked for until it is carried out or cancelled.
     static bool isTerminating();
 

@@ -34,12 +34,6 @@ private slots:
     void onlyAStaleSocketIsRemoved();
 };
 
-class NotificationCenterTests : public QObject {
-    Q_OBJECT
-private slots:
-    void observersHearTheirNameWhileTheirContextLives();
-};
-
 class LogTests : public QObject {
     Q_OBJECT
 private slots:

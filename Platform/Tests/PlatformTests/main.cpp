@@ -14,7 +14,6 @@ int main(int argc, char **argv)
         StandardFoldersTests,
         LocalSocketPathTests,
         LogTests,
-        NotificationCenterTests,
         ShortcutsTests,
         FileEventStreamTests,
         AtomicFileWriterTests,

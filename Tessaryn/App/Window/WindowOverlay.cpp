@@ -1,8 +1,6 @@
 #include "App/Window/WindowOverlay.h"
 
-#include "Core/Models/NotificationNames.h"
-
-#include "Platform/NotificationCenter.h"
+#include "Core/Models/AppNotifications.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -93,7 +91,7 @@ void WindowOverlay::show(const OverlayMode &mode)
     container->raise();
     container->show();
     m_container = container;
-    Platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationNames::editorOverlayDidShow));
+    AppNotifications::shared().postEditorOverlayDidShow();
 }
 
 void WindowOverlay::removeContainer()

@@ -15,7 +15,7 @@
 #include "UI/Sidebar/DocumentOpenPlugin.h"
 #include "Core/Theme/WindowLooks.h"
 
-#include "Platform/NotificationCenter.h"
+#include "Core/Models/AppNotifications.h"
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
 
 #include <QAbstractButton>
@@ -177,8 +177,7 @@ void WindowPartsTests::overlayShowsOnlyTheLastRequest()
         return new QWidget(host);
     }, {});
     int shownNotices = 0;
-    Platform::NotificationCenter::defaultCenter().addObserver(QStringLiteral("editorOverlayDidShow"), &window,
-                                                        [&](QObject *) { ++shownNotices; });
+    connect(&AppNotifications::shared(), &AppNotifications::editorOverlayDidShow, &window, [&] { ++shownNotices; });
 
     state.setMode(OverlayMode::quickOpen());
     state.setMode(OverlayMode::quickOpen());

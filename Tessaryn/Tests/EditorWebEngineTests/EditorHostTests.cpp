@@ -1,8 +1,8 @@
 #include "EditorWebEngineTests.h"
 
 #include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Models/AppNotifications.h"
 #include "Core/Models/DraftAddress.h"
-#include "Core/Models/NotificationNames.h"
 #include "Markloom/BasePlugin.h"
 #include "Markloom/EditorAssetSchemeHandler.h"
 #include "Markloom/EditorModes/EditorModesPlugin.h"
@@ -13,7 +13,6 @@
 #include "MarkloomViews/MarkloomWebView.h"
 #include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "Panorel/Public/PanorelLeafCacheHandle.h"
-#include "Platform/NotificationCenter.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
 #include "UI/Editor/MarkdownWebView.h"
@@ -183,11 +182,11 @@ void EditorHostTests::overlaysCloseWhenAWindowOverlayShows()
     QWidget pane;
     std::unique_ptr<QWidget> a(MarkdownWebView(&first.context, std::nullopt, nullptr).makeWidget());
     std::unique_ptr<QWidget> b(MarkdownWebView(&second.context, std::nullopt, nullptr).makeWidget());
-    Platform::NotificationCenter::defaultCenter().post(QLatin1String(NotificationNames::editorOverlayDidShow));
+    AppNotifications::shared().postEditorOverlayDidShow();
     QCOMPARE(first.watcher->dismissed, 1);
     QCOMPARE(second.watcher->dismissed, 1);
     b.reset(); // its coordinator goes with it
-    Platform::NotificationCenter::defaultCenter().post(QLatin1String(NotificationNames::editorOverlayDidShow));
+    AppNotifications::shared().postEditorOverlayDidShow();
     QCOMPARE(first.watcher->dismissed, 2);
     QCOMPARE(second.watcher->dismissed, 1);
 }

@@ -5,8 +5,8 @@
 #include "Shell/WindowCloseProxy.h"
 #include "Shell/WindowDocuments.h"
 
+#include "Core/Models/AppNotifications.h"
 #include "Core/Models/DraftAddress.h"
-#include "Platform/NotificationCenter.h"
 
 #include "WorkspaceFixture.h"
 
@@ -63,8 +63,7 @@ struct WillSaveAllCounter {
     int count = 0;
     WillSaveAllCounter()
     {
-        Platform::NotificationCenter::defaultCenter().addObserver(QLatin1String(AppDelegate::appWillSaveAllNotification),
-                                                                  &context, [this](QObject *) { ++count; });
+        QObject::connect(&AppNotifications::shared(), &AppNotifications::appWillSaveAll, &context, [this] { ++count; });
     }
 };
 

@@ -4,8 +4,8 @@
 #include "TabContentTestSupport.h"
 
 #include "Core/Settings/AppSettings.h"
+#include "Core/Models/AppNotifications.h"
 #include "Core/Models/DraftAddress.h"
-#include "Core/Models/NotificationNames.h"
 #include "Core/TabContent/PaneColors.h"
 #include "Core/Theme/ThemeManager.h"
 #include "UI/StatusBar/StatusBar.h"
@@ -15,7 +15,6 @@
 #include "Markloom/Outline/OutlinePlugin.h"
 #include "Markloom/Settings/SettingsStore.h"
 #include "PanorelViews/Public/PanorelContent.h"
-#include "Platform/NotificationCenter.h"
 
 #include <QTest>
 #include <QUuid>
@@ -85,7 +84,7 @@ void EditorPaneTests::quittingSavesDueDocuments()
     readOnly.page.type(*readOnly.document, QStringLiteral("changed\n"));
     readOnly.document->setReadOnly(true);
 
-    Platform::NotificationCenter::defaultCenter().post(QLatin1String(NotificationNames::appWillSaveAll));
+    AppNotifications::shared().postAppWillSaveAll();
     QTRY_COMPARE(DocumentFixture::read(path), QByteArray("new\n"));
     QTRY_VERIFY(!modified.document->isModified());
     QTest::qWait(50);
@@ -96,7 +95,7 @@ void EditorPaneTests::quittingSavesDueDocuments()
     QVERIFY(modified.documents.open(*modified.document, laterPath));
     modified.page.type(*modified.document, QStringLiteral("after\n"));
     modified.view.reset();
-    Platform::NotificationCenter::defaultCenter().post(QLatin1String(NotificationNames::appWillSaveAll));
+    AppNotifications::shared().postAppWillSaveAll();
     QTest::qWait(50);
     QCOMPARE(DocumentFixture::read(laterPath), QByteArray("before\n"));
 }

@@ -1,6 +1,6 @@
 #include "UI/Editor/MarkdownWebView.h"
 
-#include "Core/Models/NotificationNames.h"
+#include "Core/Models/AppNotifications.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebPage.h"
 #include "MarkloomViews/MarkloomWebView.h"
@@ -8,7 +8,6 @@
 #include "Panorel/Public/PanorelLeafCacheHandle.h"
 #include "Platform/AppIdentity.h"
 #include "Platform/Log.h"
-#include "Platform/NotificationCenter.h"
 
 #include <QTimer>
 #include <QUuid>
@@ -34,11 +33,10 @@ MarkdownWebViewCoordinator::MarkdownWebViewCoordinator(Markloom::MarkloomWebView
     QWebEnginePage *page = webView->page();
     connect(page, &QWebEnginePage::loadingChanged, this, &MarkdownWebViewCoordinator::loadingChanged);
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &MarkdownWebViewCoordinator::webContentProcessDidTerminate);
-    Platform::NotificationCenter::defaultCenter().addObserver(QLatin1String(NotificationNames::editorOverlayDidShow), this,
-                                                              [this](QObject *) {
-                                                                  if (m_webViewContext)
-                                                                      m_webViewContext->dismissOverlays();
-                                                              });
+    connect(&AppNotifications::shared(), &AppNotifications::editorOverlayDidShow, this, [this] {
+        if (m_webViewContext)
+            m_webViewContext->dismissOverlays();
+    });
 }
 
 void MarkdownWebViewCoordinator::loadingChanged(const QWebEngineLoadingInfo &info)

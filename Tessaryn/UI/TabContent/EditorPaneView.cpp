@@ -2,7 +2,7 @@
 
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Editor/Document/DocumentPlugin.h"
-#include "Core/Models/NotificationNames.h"
+#include "Core/Models/AppNotifications.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/TabContent/PaneColors.h"
 #include "Core/Theme/ThemeManager.h"
@@ -16,7 +16,6 @@
 #include "MarkloomViews/MarkloomWebView.h"
 #include "MarkloomViews/PageLaunchTrace.h"
 #include "Platform/LaunchTrace.h"
-#include "Platform/NotificationCenter.h"
 
 #include <QVBoxLayout>
 
@@ -49,11 +48,10 @@ EditorPaneView::EditorPaneView(const QString &tabKey, WorkspaceState *workspaceS
 
     // Quitting: the document is saved when automatic saving says it is due.
     std::weak_ptr<DocumentManager> weakDocument = m_documentManager;
-    Platform::NotificationCenter::defaultCenter().addObserver(QLatin1String(NotificationNames::appWillSaveAll), this,
-                                                              [weakDocument](QObject *) {
-                                                                  if (const auto document = weakDocument.lock())
-                                                                      document->autoSaveIfNeeded();
-                                                              });
+    connect(&AppNotifications::shared(), &AppNotifications::appWillSaveAll, this, [weakDocument] {
+        if (const auto document = weakDocument.lock())
+            document->autoSaveIfNeeded();
+    });
 
     if (m_documentManager) {
         DocumentManager *document = m_documentManager.get();

@@ -1,0 +1,11 @@
+#include "Core/Models/AppNotifications.h"
+
+namespace Tessaryn {
+
+AppNotifications &AppNotifications::shared()
+{
+    static AppNotifications notifications;
+    return notifications;
+}
+
+} // namespace Tessaryn
