@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QWebEnginePage>
 #include <QWindow>
 #include <QWebEngineView>
@@ -97,11 +96,8 @@ WindowCommands::WindowCommands(ValuesProvider values, AppSettings &settings, Hoo
     // The editor modes are switched from any window's menu, toolbar or editor.
     for (const Markloom::Setting<bool> *mode :
          {&Markloom::EditorModesPlugin::focusMode(), &Markloom::EditorModesPlugin::typewriterMode()}) {
-        m_settingSubscriptions << Markloom::SettingsStore::shared().observe(
-            mode->key(), [guard = QPointer<WindowCommands>(this)](const QVariant &) {
-                if (guard)
-                    guard->updateStates();
-            });
+        connect(Markloom::SettingsStore::shared().observedSetting(*mode), &Markloom::ObservedSettingNotifier::valueChanged,
+                this, &WindowCommands::updateStates);
     }
     // Close Window is enabled while the application has an active window.
     if (qApp)
@@ -109,11 +105,7 @@ WindowCommands::WindowCommands(ValuesProvider values, AppSettings &settings, Hoo
     focusedValuesChanged();
 }
 
-WindowCommands::~WindowCommands()
-{
-    for (const Markloom::EventSubscription &subscription : m_settingSubscriptions)
-        Markloom::SettingsStore::shared().unsubscribe(subscription);
-}
+WindowCommands::~WindowCommands() = default;
 
 QAction *WindowCommands::action(const QString &id) const
 {

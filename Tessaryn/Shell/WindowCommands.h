@@ -6,7 +6,6 @@
 #include "Core/Workspace/TabMenuCommand.h"
 
 #include "Markloom/EditorAction.h"
-#include "Markloom/EventBroadcaster.h"
 
 #include <QHash>
 #include <QList>
@@ -103,7 +102,6 @@ private:
     QHash<int, TabCommandHandler> m_tabHandlers; // by TabMenuCommand
     QList<std::shared_ptr<Command>> m_commands;
     QList<QMetaObject::Connection> m_documentConnections;
-    QList<Markloom::EventSubscription> m_settingSubscriptions;
 };
 
 } // namespace Tessaryn
