@@ -16,19 +16,16 @@ namespace {
 constexpr int rowHeight = 38;
 }
 
-ThemeListRow::ThemeListRow(EditorTheme theme, bool isSelected, Actions actions, QWidget *parent)
+ThemeListRow::ThemeListRow(EditorTheme theme, bool isSelected, MenuItems items, QWidget *parent)
     : QAbstractButton(parent)
     , m_theme(std::move(theme))
     , m_selected(isSelected)
-    , m_actions(std::move(actions))
+    , m_items(items)
 {
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(m_theme.name);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_actions.onSelect)
-            m_actions.onSelect();
-    });
+    connect(this, &QAbstractButton::clicked, this, &ThemeListRow::selectRequested);
 }
 
 QSize ThemeListRow::sizeHint() const
@@ -44,16 +41,12 @@ QSize ThemeListRow::minimumSizeHint() const
 QMenu *ThemeListRow::makeContextMenu(QWidget *parent) const
 {
     auto *menu = new QMenu(parent);
-    const Actions actions = m_actions;
-    menu->addAction(tr("Duplicate"), menu, [actions] {
-        if (actions.onDuplicate)
-            actions.onDuplicate();
-    });
-    if (actions.onRename)
-        menu->addAction(tr("Rename"), menu, [actions] { actions.onRename(); });
-    if (actions.onDelete) {
+    menu->addAction(tr("Duplicate"), this, &ThemeListRow::duplicateRequested);
+    if (m_items.rename)
+        menu->addAction(tr("Rename"), this, &ThemeListRow::renameRequested);
+    if (m_items.remove) {
         menu->addSeparator();
-        QAction *remove = menu->addAction(tr("Delete"), menu, [actions] { actions.onDelete(); });
+        QAction *remove = menu->addAction(tr("Delete"), this, &ThemeListRow::deleteRequested);
         remove->setProperty("destructive", true);
     }
     return menu;

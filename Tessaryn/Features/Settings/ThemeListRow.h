@@ -3,26 +3,25 @@
 #include "Core/Theme/EditorTheme.h"
 
 #include <QAbstractButton>
-#include <functional>
 
 class QMenu;
 
 namespace Tessaryn {
 
 // One row of the theme list: three colour bars and the theme's name on the theme's
-// own background, an outline when selected, and a context menu with the actions it
-// was given. Clicking runs the select action.
+// own background, an outline when selected, and a context menu ("Duplicate", and
+// "Rename" and "Delete" where the row offers them). Clicking asks for the theme to
+// be selected.
 class ThemeListRow : public QAbstractButton {
     Q_OBJECT
 public:
-    struct Actions {
-        std::function<void()> onSelect;
-        std::function<void()> onDuplicate;
-        std::function<void()> onRename; // empty: no "Rename" item
-        std::function<void()> onDelete; // empty: no "Delete" item and no separator
+    // Which of the optional items the context menu holds.
+    struct MenuItems {
+        bool rename = false;
+        bool remove = false; // with a separator before it
     };
 
-    ThemeListRow(EditorTheme theme, bool isSelected, Actions actions, QWidget *parent = nullptr);
+    ThemeListRow(EditorTheme theme, bool isSelected, MenuItems items, QWidget *parent = nullptr);
 
     const EditorTheme &theme() const { return m_theme; }
     bool isSelected() const { return m_selected; }
@@ -32,6 +31,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+signals:
+    void selectRequested();
+    void duplicateRequested();
+    void renameRequested();
+    void deleteRequested();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -39,7 +44,7 @@ protected:
 private:
     EditorTheme m_theme;
     bool m_selected;
-    Actions m_actions;
+    MenuItems m_items;
 };
 
 } // namespace Tessaryn

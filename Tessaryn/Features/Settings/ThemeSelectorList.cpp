@@ -85,14 +85,12 @@ void ThemeSelectorList::rebuildRows()
             delete item;
         }
         for (const EditorTheme &theme : themes) {
-            ThemeListRow::Actions actions;
-            actions.onSelect = [this, theme] { m_state->select(theme); };
-            actions.onDuplicate = [this, theme] { m_state->beginDuplicate(theme); };
-            if (userThemes) {
-                actions.onRename = [this, theme] { m_state->beginRename(theme); };
-                actions.onDelete = [this, theme] { m_state->beginDelete(theme); };
-            }
-            layout->addWidget(new ThemeListRow(theme, m_state->isSelected(theme), actions, container));
+            auto *row = new ThemeListRow(theme, m_state->isSelected(theme), {userThemes, userThemes}, container);
+            connect(row, &ThemeListRow::selectRequested, this, [this, theme] { m_state->select(theme); });
+            connect(row, &ThemeListRow::duplicateRequested, this, [this, theme] { m_state->beginDuplicate(theme); });
+            connect(row, &ThemeListRow::renameRequested, this, [this, theme] { m_state->beginRename(theme); });
+            connect(row, &ThemeListRow::deleteRequested, this, [this, theme] { m_state->beginDelete(theme); });
+            layout->addWidget(row);
         }
         if (userThemes && themes.isEmpty()) {
             auto *hint = new QLabel(tr("Duplicate a built-in theme to get started"), container);

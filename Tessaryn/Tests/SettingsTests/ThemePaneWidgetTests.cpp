@@ -98,14 +98,11 @@ void ThemePaneWidgetTests::rowContextMenu()
     QFETCH(bool, withDelete);
     QFETCH(QStringList, items);
     QStringList ran;
-    ThemeListRow::Actions actions;
-    actions.onSelect = [&] { ran << "select"; };
-    actions.onDuplicate = [&] { ran << "duplicate"; };
-    if (withRename)
-        actions.onRename = [&] { ran << "rename"; };
-    if (withDelete)
-        actions.onDelete = [&] { ran << "delete"; };
-    ThemeListRow row(EditorTheme::builtInThemes().at(3), true, actions);
+    ThemeListRow row(EditorTheme::builtInThemes().at(3), true, {withRename, withDelete});
+    connect(&row, &ThemeListRow::selectRequested, this, [&] { ran << "select"; });
+    connect(&row, &ThemeListRow::duplicateRequested, this, [&] { ran << "duplicate"; });
+    connect(&row, &ThemeListRow::renameRequested, this, [&] { ran << "rename"; });
+    connect(&row, &ThemeListRow::deleteRequested, this, [&] { ran << "delete"; });
     row.resize(220, 38);
     std::unique_ptr<QMenu> menu(row.makeContextMenu(nullptr));
     QCOMPARE(menuTexts(*menu), items);
