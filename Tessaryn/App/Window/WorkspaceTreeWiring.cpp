@@ -38,23 +38,25 @@ void WorkspaceTreeWiring::configure(Zorvel::WorkspaceTree &tree) const
     const WorkspaceTreeWiring wiring = *this;
 
     auto opener = std::make_shared<DocumentOpenPlugin>(&tree.fileTree());
-    opener->onOpen = [manager](const QUrl &url) {
+    QObject::connect(opener.get(), &DocumentOpenPlugin::openRequested, &tree, [manager](const QUrl &url) {
         if (manager)
             manager->openFileInFocusedTab(url);
-    };
-    opener->onOpenInNewTab = [wiring](const QUrl &url) { wiring.openInNewTab(url); };
+    });
+    QObject::connect(opener.get(), &DocumentOpenPlugin::openInNewTabRequested, &tree,
+                     [wiring](const QUrl &url) { wiring.openInNewTab(url); });
     tree.treeContext().install(opener);
 
     auto moveTo = std::make_shared<MoveToPlugin>(&tree.fileTree());
     const QPointer<OverlayState> overlay = m_overlayState;
-    moveTo->onMoveTo = [overlay](const QList<QUrl> &urls) {
+    QObject::connect(moveTo.get(), &MoveToPlugin::moveRequested, &tree, [overlay](const QList<QUrl> &urls) {
         if (overlay)
             overlay->setMode(OverlayMode::moveTo(QSet<QUrl>(urls.cbegin(), urls.cend())));
-    };
+    });
     tree.treeContext().install(moveTo);
 
     auto mediaSettings = std::make_shared<MediaSettingsMenuPlugin>(&tree.fileTree());
-    mediaSettings->onOpen = [wiring](const QUrl &root) { wiring.showMediaSettings(root); };
+    QObject::connect(mediaSettings.get(), &MediaSettingsMenuPlugin::mediaSettingsRequested, &tree,
+                     [wiring](const QUrl &root) { wiring.showMediaSettings(root); });
     tree.treeContext().install(mediaSettings);
 
     tree.setOnAddRoots([state](const QList<QUrl> &urls) {

@@ -118,7 +118,7 @@ void WindowPartsTests::openingPluginOpensOnlyOneUserPickedFile()
 
     DocumentOpenPlugin plugin(&tree->fileTree());
     QList<QUrl> opened;
-    plugin.onOpen = [&](const QUrl &url) { opened << url; };
+    connect(&plugin, &DocumentOpenPlugin::openRequested, this, [&](const QUrl &url) { opened << url; });
     plugin.treeDidChangeSelection({a}, true, false);
     plugin.treeDidChangeSelection({a}, true, true);      // Shift or Ctrl held
     plugin.treeDidChangeSelection({a}, false, false);    // reveal, restore
@@ -147,7 +147,7 @@ void WindowPartsTests::openingPluginMenuOffersNewTabForOneFile()
 
     auto plugin = std::make_shared<DocumentOpenPlugin>(&tree->fileTree());
     QList<QUrl> opened;
-    plugin->onOpenInNewTab = [&](const QUrl &url) { opened << url; };
+    connect(plugin.get(), &DocumentOpenPlugin::openInNewTabRequested, this, [&](const QUrl &url) { opened << url; });
     using Target = Zorvel::MenuTarget<Zorvel::FileRow>;
     const auto items = plugin->contributeMenuItems(Target::item(a), {a});
     QCOMPARE(items.size(), 1);

@@ -310,7 +310,7 @@ void MoveToTests::menuItem()
     Workspace workspace(kLayout, {"r"});
     auto plugin = std::make_shared<MoveToPlugin>(workspace.tree.get());
     QList<QUrl> handed;
-    plugin->onMoveTo = [&](const QList<QUrl> &urls) { handed = urls; };
+    QObject::connect(plugin.get(), &MoveToPlugin::moveRequested, [&](const QList<QUrl> &urls) { handed = urls; });
     QList<Zorvel::FileRow> rows;
     for (const QString &path : selection)
         rows.append(workspace.row(path));

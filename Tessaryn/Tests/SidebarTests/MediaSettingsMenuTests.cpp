@@ -17,7 +17,8 @@ void MediaSettingsMenuTests::menuItemOnRootSectionsOnly()
     const QString section = tree->roots().front().path();
     auto plugin = std::make_shared<MediaSettingsMenuPlugin>(tree.get());
     QList<QUrl> opened;
-    plugin->onOpen = [&opened](const QUrl &url) { opened << url; };
+    const QMetaObject::Connection heard = QObject::connect(plugin.get(), &MediaSettingsMenuPlugin::mediaSettingsRequested,
+                                                          [&opened](const QUrl &url) { opened << url; });
 
     QVERIFY(plugin->contributeMenuItems(Target::empty(), {}).isEmpty());
     QVERIFY(plugin->contributeMenuItems(Target::section(QStringLiteral("pinned")), {}).isEmpty());
@@ -29,8 +30,8 @@ void MediaSettingsMenuTests::menuItemOnRootSectionsOnly()
     items.first().action();
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(root + "/")});
 
-    // Cleared, or the plugin gone: the item does nothing.
-    plugin->onOpen = {};
+    // Nobody listening, or the plugin gone: the item does nothing.
+    QObject::disconnect(heard);
     items.first().action();
     plugin.reset();
     items.first().action();

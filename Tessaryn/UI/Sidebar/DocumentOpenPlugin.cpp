@@ -39,8 +39,8 @@ void DocumentOpenPlugin::treeDidChangeSelection(const QSet<FileRowID> &selection
         return;
     const QUrl file = *urls.cbegin();
     const QFileInfo info(file.toLocalFile());
-    if (info.exists() && !info.isDir() && onOpen)
-        onOpen(file);
+    if (info.exists() && !info.isDir())
+        emit openRequested(file);
 }
 
 void DocumentOpenPlugin::treeDidActivate(const FileRow &row)
@@ -49,8 +49,8 @@ void DocumentOpenPlugin::treeDidActivate(const FileRow &row)
     // existence check: a vanished file gets its tab, which reports the failure.
     if (row.isDirectory)
         return;
-    if (const auto file = url(row.id); file && onOpen)
-        onOpen(*file);
+    if (const auto file = url(row.id))
+        emit openRequested(*file);
 }
 
 QList<Zorvel::TreeMenuItem> DocumentOpenPlugin::contributeMenuItems(const Zorvel::MenuTarget<FileRow> &target,
@@ -71,8 +71,8 @@ QList<Zorvel::TreeMenuItem> DocumentOpenPlugin::contributeMenuItems(const Zorvel
                                  QCoreApplication::translate("DocumentOpenPlugin", "Open in New Tab"), true,
                                  [weak, file = *file] {
                                      const auto self = weak.lock();
-                                     if (self && self->onOpenInNewTab)
-                                         self->onOpenInNewTab(file);
+                                     if (self)
+                                         emit self->openInNewTabRequested(file);
                                  }}};
 }
 

@@ -3,10 +3,10 @@
 #include "ZorvelFiles/FileTree/FileTree.h"
 #include "ZorvelKit/TreeContext.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QUrl>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,16 +15,16 @@ namespace Tessaryn {
 // Turns the user's picks of file rows in a sidebar tree into requests to open the
 // file: a plain click on one file or a double click opens it where the window decides
 // (the focused tab), and a file row's menu offers "Open in New Tab". It knows nothing
-// of tabs: it calls the two closures the window sets. GUI thread only.
-class DocumentOpenPlugin : public Zorvel::TreePlugin<Zorvel::FileRow>,
+// of tabs: it signals the request, and the window opens the file. GUI thread only.
+class DocumentOpenPlugin : public QObject,
+                           public Zorvel::TreePlugin<Zorvel::FileRow>,
                            public Zorvel::TreeEventObserver<Zorvel::FileRow>,
                            public Zorvel::MenuContributor<Zorvel::FileRow>,
                            public std::enable_shared_from_this<DocumentOpenPlugin> {
 public:
+    Q_OBJECT
+public:
     explicit DocumentOpenPlugin(Zorvel::FileTree *fileTree);
-
-    std::function<void(const QUrl &)> onOpen;
-    std::function<void(const QUrl &)> onOpenInNewTab;
 
     void install(Zorvel::TreeContext<Zorvel::FileRow> &context) override;
     void treeDidChangeSelection(const QSet<Zorvel::FileRowID> &selection, bool isUserInitiated,
@@ -32,6 +32,12 @@ public:
     void treeDidActivate(const Zorvel::FileRow &row) override;
     QList<Zorvel::TreeMenuItem> contributeMenuItems(const Zorvel::MenuTarget<Zorvel::FileRow> &target,
                                                     const QList<Zorvel::FileRow> &selection) override;
+
+signals:
+    // A file picked with a plain click or a double click.
+    void openRequested(const QUrl &file);
+    // "Open in New Tab" chosen on a file row.
+    void openInNewTabRequested(const QUrl &file);
 
 private:
     std::optional<QUrl> url(const Zorvel::FileRowID &id) const;

@@ -18,8 +18,8 @@ QList<Zorvel::TreeMenuItem> MediaSettingsMenuPlugin::contributeMenuItems(
                                  QCoreApplication::translate("MediaSettingsMenuPlugin", "Media Settings…"), true,
                                  [weak, path = section->toString()] {
                                      const auto self = weak.lock();
-                                     if (self && self->onOpen)
-                                         self->onOpen(Zorvel::PathUtils::fileURL(path, true));
+                                     if (self)
+                                         emit self->mediaSettingsRequested(Zorvel::PathUtils::fileURL(path, true));
                                  }}};
 }
 

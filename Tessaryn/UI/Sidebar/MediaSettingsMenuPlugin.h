@@ -3,24 +3,23 @@
 #include "ZorvelFiles/FileTree/FileTree.h"
 #include "ZorvelKit/TreeContext.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QUrl>
 
-#include <functional>
 #include <memory>
 
 namespace Tessaryn {
 
-// "Media Settings…" on a root folder's section header in the sidebar: hands the
-// root folder to `onOpen`, which the window sets to show the media settings sheet.
-class MediaSettingsMenuPlugin : public Zorvel::TreePlugin<Zorvel::FileRow>,
+// "Media Settings…" on a root folder's section header in the sidebar: signals the
+// root folder, for the window to show its media settings sheet.
+class MediaSettingsMenuPlugin : public QObject,
+                                public Zorvel::TreePlugin<Zorvel::FileRow>,
                                 public Zorvel::MenuContributor<Zorvel::FileRow>,
                                 public std::enable_shared_from_this<MediaSettingsMenuPlugin> {
+    Q_OBJECT
 public:
     explicit MediaSettingsMenuPlugin(Zorvel::FileTree *fileTree) : m_fileTree(fileTree) {}
-
-    // Called with the root folder's URL when the item is chosen; unset: nothing happens.
-    std::function<void(const QUrl &root)> onOpen;
 
     void install(Zorvel::TreeContext<Zorvel::FileRow> &context) override
     {
@@ -29,6 +28,10 @@ public:
 
     QList<Zorvel::TreeMenuItem> contributeMenuItems(const Zorvel::MenuTarget<Zorvel::FileRow> &target,
                                                     const QList<Zorvel::FileRow> &selection) override;
+
+signals:
+    // The item was chosen on the section of this root folder.
+    void mediaSettingsRequested(const QUrl &root);
 
 private:
     QPointer<Zorvel::FileTree> m_fileTree;

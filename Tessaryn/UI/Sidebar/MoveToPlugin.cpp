@@ -31,8 +31,8 @@ QList<Zorvel::TreeMenuItem> MoveToPlugin::contributeMenuItems(const Zorvel::Menu
     std::weak_ptr<MoveToPlugin> weakSelf = shared_from_this();
     return {Zorvel::TreeMenuItem{QStringLiteral("2-edit"), 4, title, true, [weakSelf, urls] {
                                      const auto self = weakSelf.lock();
-                                     if (self && self->onMoveTo)
-                                         self->onMoveTo(urls);
+                                     if (self)
+                                         emit self->moveRequested(urls);
                                  }}};
 }
 
