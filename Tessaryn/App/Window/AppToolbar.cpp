@@ -83,8 +83,7 @@ AppToolbar::AppToolbar(Inputs inputs, QWidget *parent) : QWidget(parent), m_inpu
     m_panelSelector->setChecked(true);
     connect(m_panelSelector, &QToolButton::clicked, this, [this] {
         m_panelSelector->setChecked(true);
-        if (m_inputs.setTrailingPanelRaw)
-            m_inputs.setTrailingPanelRaw(QStringLiteral("outline"));
+        emit trailingPanelChosen(QStringLiteral("outline"));
     });
 
     m_toggle = new CommandToolButton(commands ? commands->action(WindowCommands::trailingPanelToggleId()) : nullptr, this);
@@ -131,10 +130,7 @@ void AppToolbar::buildOptionsMenu(QMenu &menu) const
     if (path.isEmpty())
         return;
     menu.addSeparator();
-    menu.addAction(tr("Reveal in Sidebar"), this, [this] {
-        if (m_inputs.onRevealInSidebar)
-            m_inputs.onRevealInSidebar();
-    });
+    menu.addAction(tr("Reveal in Sidebar"), this, &AppToolbar::revealInSidebarRequested);
     menu.addAction(tr("Copy File Path"), this, [path] {
         // The plain path, replacing whatever the clipboard held.
         auto *data = new QMimeData;

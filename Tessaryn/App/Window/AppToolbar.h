@@ -20,7 +20,8 @@ class WindowCommands;
 // commands), the outline selector while the trailing panel is open, and the trailing
 // panel's toggle (the window's command). It keeps no state: the editor modes are the window's own toggles of
 // the two settings, and it reads the theme store and the window's values through its
-// inputs each time it is refreshed or a menu opens.
+// inputs each time it is refreshed or a menu opens. What the user asks of the window
+// it signals.
 class AppToolbar : public QWidget {
     Q_OBJECT
 public:
@@ -35,8 +36,6 @@ public:
         // The focused tab's file path; empty when it shows no file.
         std::function<QString()> documentPath;
         std::function<bool()> trailingPanelOpen;
-        std::function<void(const QString &)> setTrailingPanelRaw;
-        std::function<void()> onRevealInSidebar;
     };
 
     explicit AppToolbar(Inputs inputs, QWidget *parent = nullptr);
@@ -50,6 +49,11 @@ public:
     QToolButton *exportButton() const { return m_export; }
     QToolButton *panelSelector() const { return m_panelSelector; }
     QToolButton *panelToggle() const { return m_toggle; }
+
+signals:
+    // The panel selector was clicked: the trailing panel is to show this kind.
+    void trailingPanelChosen(const QString &raw);
+    void revealInSidebarRequested();
 
 private:
     Inputs m_inputs;

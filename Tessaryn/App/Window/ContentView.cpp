@@ -270,14 +270,14 @@ void ContentView::buildContent()
     connect(m_tabManager.get(), &TabManager::focusedTabLosingDeletedFile, typingHold, &TypingHold::engage);
 
     const QPointer<TabManager> manager(m_tabManager.get());
-    m_windowOverlay = new WindowOverlay(window(), *m_overlayState, windowPalettes(*m_workspaces, m_environment.recentFiles, m_workspaceState->settings()),
-                                        [manager](const QUrl &url) {
-                                            if (!manager)
-                                                return;
-                                            manager->openFileInFocusedTab(url);
-                                            // The palette had the keyboard: the note takes it, with its caret.
-                                            manager->focusActiveTabLater();
-                                        });
+    m_windowOverlay = new WindowOverlay(window(), *m_overlayState, windowPalettes(*m_workspaces, m_environment.recentFiles, m_workspaceState->settings()));
+    connect(m_windowOverlay, &WindowOverlay::fileChosen, this, [manager](const QUrl &url) {
+        if (!manager)
+            return;
+        manager->openFileInFocusedTab(url);
+        // The palette had the keyboard: the note takes it, with its caret.
+        manager->focusActiveTabLater();
+    });
     const auto paintSidebar = [this] {
         // Only the background is the sidebar's own; every other colour follows the window.
         QPalette palette;

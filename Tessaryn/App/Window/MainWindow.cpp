@@ -105,9 +105,9 @@ void MainWindow::fillToolBar(const QPointer<ThemeManager> &themeManager)
         return file ? file->toLocalFile() : QString();
     };
     inputs.trailingPanelOpen = [content] { return content->isTrailingPanelOpen(); };
-    inputs.setTrailingPanelRaw = [content](const QString &raw) { content->setTrailingPanelRaw(raw); };
-    inputs.onRevealInSidebar = [content] { content->revealInSidebar(); };
     m_appToolbar = new AppToolbar(std::move(inputs), m_toolBar);
+    connect(m_appToolbar, &AppToolbar::trailingPanelChosen, content, &ContentView::setTrailingPanelRaw);
+    connect(m_appToolbar, &AppToolbar::revealInSidebarRequested, content, &ContentView::revealInSidebar);
 
     m_toolBar->addWidget(m_navigation);
     m_toolBar->addWidget(spacer);

@@ -30,13 +30,11 @@ protected:
 
 } // namespace
 
-WindowOverlay::WindowOverlay(QWidget *window, OverlayState &overlayState, PaletteFactory palettes,
-                             std::function<void(const QUrl &)> onSelectFile)
+WindowOverlay::WindowOverlay(QWidget *window, OverlayState &overlayState, PaletteFactory palettes)
     : QObject(window)
     , m_window(window)
     , m_overlayState(&overlayState)
     , m_palettes(std::move(palettes))
-    , m_onSelectFile(std::move(onSelectFile))
 {
     window->installEventFilter(this);
     connect(&overlayState, &OverlayState::modeChanged, this, &WindowOverlay::update);
@@ -79,10 +77,10 @@ void WindowOverlay::show(const OverlayMode &mode)
         if (state)
             state->setMode(std::nullopt);
     };
-    const auto select = [dismiss, open = m_onSelectFile](const QUrl &url) {
+    const auto select = [dismiss, self = QPointer<WindowOverlay>(this)](const QUrl &url) {
         dismiss();
-        if (open)
-            open(url);
+        if (self)
+            emit self->fileChosen(url);
     };
     auto *container = new OverlayContainer(m_window);
     container->setGeometry(m_window->rect());

@@ -30,12 +30,15 @@ using PaletteFactory = std::function<QWidget *(const OverlayMode &mode, QWidget 
 class WindowOverlay : public QObject {
     Q_OBJECT
 public:
-    WindowOverlay(QWidget *window, OverlayState &overlayState, PaletteFactory palettes,
-                  std::function<void(const QUrl &)> onSelectFile);
+    WindowOverlay(QWidget *window, OverlayState &overlayState, PaletteFactory palettes);
     ~WindowOverlay() override;
 
     // The container on screen, or none.
     QWidget *container() const { return m_container; }
+
+signals:
+    // A file was chosen in the palette, which is closed already.
+    void fileChosen(const QUrl &url);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,7 +51,6 @@ private:
     QPointer<QWidget> m_window;
     QPointer<OverlayState> m_overlayState;
     PaletteFactory m_palettes;
-    std::function<void(const QUrl &)> m_onSelectFile;
     QPointer<QWidget> m_container;
     std::optional<OverlayMode> m_currentMode;
 };

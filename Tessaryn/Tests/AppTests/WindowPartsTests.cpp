@@ -175,7 +175,7 @@ void WindowPartsTests::overlayShowsOnlyTheLastRequest()
         ++built;
         kinds << mode.kind;
         return new QWidget(host);
-    }, {});
+    });
     int shownNotices = 0;
     connect(&AppNotifications::shared(), &AppNotifications::editorOverlayDidShow, &window, [&] { ++shownNotices; });
 
@@ -217,7 +217,8 @@ void WindowPartsTests::overlayCoversTheWindowAndSelectDismissesFirst()
         auto *palette = new QWidget(host);
         palette->setGeometry(200, 150, 100, 50);
         return palette;
-    }, [&](const QUrl &) { modeClearedWhenOpened = !state.mode().has_value(); });
+    });
+    connect(&overlay, &WindowOverlay::fileChosen, this, [&](const QUrl &) { modeClearedWhenOpened = !state.mode().has_value(); });
     state.setMode(OverlayMode::quickOpen());
     QVERIFY(QTest::qWaitFor([&] { return overlay.container() != nullptr; }));
     QCOMPARE(overlay.container()->geometry(), window.rect());
