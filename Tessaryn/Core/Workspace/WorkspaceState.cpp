@@ -72,17 +72,14 @@ void WorkspaceState::makeWebViewContext(const Panorel::TabID &tab, const std::op
             return std::nullopt;
         return withoutFragment(address);
     };
-    const QPointer<WorkspaceState> self(this);
-    manager->toastHandler = [self](const QString &title, const std::optional<QString> &detail) {
-        if (self)
-            self->m_toasts.show(title, detail);
-    };
-    manager->onSavedToNewURL = [self, tab](const QUrl &url) {
-        if (!self || !self->m_tabManager)
+    connect(manager.get(), &DocumentManager::toastRequested, this,
+            [this](const QString &title, const std::optional<QString> &detail) { m_toasts.show(title, detail); });
+    connect(manager.get(), &DocumentManager::savedToNewURL, this, [this, tab](const QUrl &url) {
+        if (!m_tabManager)
             return;
-        self->m_tabManager->updateTab(tab, url);
-        self->m_tabManager->pushHistoryURL(tab, url);
-    };
+        m_tabManager->updateTab(tab, url);
+        m_tabManager->pushHistoryURL(tab, url);
+    });
 
     auto context = std::make_shared<Markloom::WebViewContext>();
     m_plugins.install(makeInputs(tab, manager), *context);

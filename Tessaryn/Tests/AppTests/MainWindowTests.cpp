@@ -991,7 +991,7 @@ void MainWindowTests::backAndForwardFollowTheFocusedTabsHistory()
         heading.setFragment(QStringLiteral("Intro"));
         QVERIFY(f.active().navigate(tab, heading));
     } else {
-        f.document(tab).onSavedToNewURL(f.file(QStringLiteral("b.md")));
+        emit f.document(tab).savedToNewURL(f.file(QStringLiteral("b.md")));
     }
     QVERIFY(back->isEnabled());
     QVERIFY(!forward->isEnabled());

@@ -469,7 +469,7 @@ void DocumentSavingTests::draftSaveUsesTheTitleAndMovesTheTab()
     FakePage page;
     auto manager = fixture.makeManager(page);
     QList<QUrl> moved;
-    manager->onSavedToNewURL = [&](const QUrl &url) { moved << url; };
+    QObject::connect(manager.get(), &DocumentManager::savedToNewURL, [&](const QUrl &url) { moved << url; });
     manager->newDocument(draftTabURL());
     page.type(*manager, QStringLiteral("# a/b:c\n"));
     manager->updateDraftTitle({{1, QStringLiteral("a/b:c")}});

@@ -12,14 +12,21 @@ namespace Tessaryn::Testing {
 
 void FakePage::attach(DocumentManager &manager)
 {
-    manager.setMarkdownHandler = [this](const QString &markdown, const QString &path, const std::optional<QString> &anchor) {
-        text = markdown;
-        calls << QStringLiteral("setMarkdown|%1|%2").arg(path, anchor.value_or(QStringLiteral("null")));
-    };
-    manager.replaceContentHandler = [this](const QString &markdown, const QString &path) {
+    // It takes the place of any page the document had: what the document sends the page
+    // reaches this one alone.
+    QObject::disconnect(&manager, &DocumentManager::markdownToShow, nullptr, nullptr);
+    QObject::disconnect(&manager, &DocumentManager::contentToReplace, nullptr, nullptr);
+    QObject::disconnect(&manager, &DocumentManager::headingToScrollTo, nullptr, nullptr);
+    QObject::disconnect(&manager, &DocumentManager::readOnlyToApply, nullptr, nullptr);
+    QObject::connect(&manager, &DocumentManager::markdownToShow, &m_receiver,
+                     [this](const QString &markdown, const QString &path, const std::optional<QString> &anchor) {
+                         text = markdown;
+                         calls << QStringLiteral("setMarkdown|%1|%2").arg(path, anchor.value_or(QStringLiteral("null")));
+                     });
+    QObject::connect(&manager, &DocumentManager::contentToReplace, &m_receiver, [this](const QString &markdown, const QString &path) {
         text = markdown;
         calls << QStringLiteral("replaceContent|%1").arg(path);
-    };
+    });
     manager.textProvider = [this](DocumentManager::TextCompletion completion) {
         if (!answers)
             completion(std::nullopt);
@@ -28,8 +35,10 @@ void FakePage::attach(DocumentManager &manager)
         else
             completion(text);
     };
-    manager.scrollHandler = [this](const QString &anchor) { calls << QStringLiteral("scroll|%1").arg(anchor); };
-    manager.setReadOnlyHandler = [this](bool flag) { calls << QStringLiteral("setReadOnly|%1").arg(flag); };
+    QObject::connect(&manager, &DocumentManager::headingToScrollTo, &m_receiver,
+                     [this](const QString &anchor) { calls << QStringLiteral("scroll|%1").arg(anchor); });
+    QObject::connect(&manager, &DocumentManager::readOnlyToApply, &m_receiver,
+                     [this](bool flag) { calls << QStringLiteral("setReadOnly|%1").arg(flag); });
 }
 
 void FakePage::type(DocumentManager &manager, const QString &newText)
@@ -142,9 +151,10 @@ std::unique_ptr<DocumentManager> DocumentFixture::makeManager(FakePage &page)
     dependencies.timings = timings;
     dependencies.scheduler = scheduler;
     auto manager = std::make_unique<DocumentManager>(dependencies);
-    manager->toastHandler = [this](const QString &title, const std::optional<QString> &detail) {
-        toasts << title + QLatin1Char('|') + detail.value_or(QString());
-    };
+    QObject::connect(manager.get(), &DocumentManager::toastRequested, manager.get(),
+                     [this](const QString &title, const std::optional<QString> &detail) {
+                         toasts << title + QLatin1Char('|') + detail.value_or(QString());
+                     });
     page.attach(*manager);
     return manager;
 }

@@ -36,6 +36,8 @@ public:
 
 private:
     QList<std::pair<DocumentManager::TextCompletion, QString>> m_pending;
+    // What the page's connections to the document live with.
+    QObject m_receiver;
 };
 
 // Delays that pass only when a test moves the time on: the autosave timer's

@@ -149,8 +149,7 @@ QString DocumentManager::documentName() const
 
 void DocumentManager::showToast(const QString &title, const std::optional<QString> &detail)
 {
-    if (toastHandler)
-        toastHandler(title, detail);
+    emit toastRequested(title, detail);
 }
 
 // --- Opening and loading -------------------------------------------------------------
@@ -168,8 +167,8 @@ void DocumentManager::openDocument(const QUrl &url, ErrorCompletion done)
             startWatchingFile(mapped->toLocalFile());
         setDocumentURL(url);
         setReadOnly(false);
-        if (url.hasFragment() && scrollHandler)
-            scrollHandler(url.fragment(QUrl::FullyDecoded));
+        if (url.hasFragment())
+            emit headingToScrollTo(url.fragment(QUrl::FullyDecoded));
         done(std::nullopt);
         return;
     }
@@ -235,8 +234,7 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
             d->m_fileMissing = false;
             setReadOnly(false);
             startWatchingFile(path);
-            if (setMarkdownHandler)
-                setMarkdownHandler(text.text, path, fragment.value_or(QStringLiteral("top")));
+            emit markdownToShow(text.text, path, fragment.value_or(QStringLiteral("top")));
             done(std::nullopt);
         });
 }
@@ -299,8 +297,7 @@ void DocumentManager::newDocument(const QUrl &url)
     d->m_fileMissing = false;
     ++d->m_documentGeneration;
     setReadOnly(false);
-    if (setMarkdownHandler)
-        setMarkdownHandler(initial, QString(), std::nullopt);
+    emit markdownToShow(initial, QString(), std::nullopt);
 }
 
 void DocumentManager::closeDocument()
@@ -324,8 +321,7 @@ void DocumentManager::setReadOnly(bool readOnly)
         d->m_isReadOnly = readOnly;
         emit isReadOnlyChanged();
     }
-    if (setReadOnlyHandler)
-        setReadOnlyHandler(readOnly);
+    emit readOnlyToApply(readOnly);
 }
 
 void DocumentManager::updateDraftTitle(const QList<std::pair<int, QString>> &headings)

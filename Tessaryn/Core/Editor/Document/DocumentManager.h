@@ -41,9 +41,10 @@ struct DocumentWrite {
 // flags, loading off the GUI thread, saving and autosave, the watch on the file
 // and the reaction to changes other programs make to it.
 //
-// The editor page holds the live text; the manager reaches it only through the
-// page callbacks that the document plugin fills in (every one may be absent).
-// Questions go to a DocumentPrompter, toasts to `toastHandler`. Saves are atomic
+// The editor page holds the live text; the manager asks the page for it through
+// `textProvider` and tells it what to show through signals, which the document
+// plugin carries to the page. Questions go to a DocumentPrompter, toasts out as
+// `toastRequested`. Saves are atomic
 // (a new file renamed over the old one), and the watch recognises them as the
 // manager's own writes. GUI thread only.
 class DocumentManager : public QObject {
@@ -83,17 +84,13 @@ public:
     // Every successful write of a document file in this process, as (url, text).
     static Zorvel::Broadcast<DocumentWrite> &writes();
 
-    // --- Callbacks, filled by the window state and the document plugin ---------
+    // --- Questions, answered by the window state and the document plugin ---------
+    // The file an address names; none for an address that names no file.
     std::function<std::optional<QUrl>(const QUrl &address)> fileURLForAddress;
-    std::function<void(const QString &title, const std::optional<QString> &detail)> toastHandler;
-    std::function<void(const QUrl &url)> onSavedToNewURL;
     // How a document file is read; called on a worker thread.
     std::function<DocumentText::ReadResult(const QString &path)> readFile;
-    std::function<void(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor)> setMarkdownHandler;
-    std::function<void(const QString &markdown, const QString &filePath)> replaceContentHandler;
+    // The page's present text, handed to the completion (none: the page cannot say).
     std::function<void(TextCompletion)> textProvider;
-    std::function<void(const QString &anchor)> scrollHandler;
-    std::function<void(bool)> setReadOnlyHandler;
 
     // --- State ---------------------------------------------------------------
     const std::optional<MarkdownDocument> &currentDocument() const;
@@ -160,6 +157,16 @@ signals:
     void showExternalChangeAlertChanged();
     // The document followed its file to a new path (a rename or move).
     void fileMoved(const QString &fromPath, const QString &toPath);
+    // A draft or a Save As went to a file of a new address.
+    void savedToNewURL(const QUrl &url);
+    // Something for the user to read in the window's toasts.
+    void toastRequested(const QString &title, const std::optional<QString> &detail);
+
+    // What the editor page is to do; the document plugin carries it to the page.
+    void markdownToShow(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor);
+    void contentToReplace(const QString &markdown, const QString &filePath);
+    void headingToScrollTo(const QString &anchor);
+    void readOnlyToApply(bool readOnly);
 
 private:
     // `editsIncluded`: the edit count the text reflects (page text pulled earlier may

@@ -27,19 +27,6 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *)
 {
     QPointer<DocumentPlugin> self(this);
     DocumentManager &manager = *m_documentManager;
-    manager.setMarkdownHandler = [self](const QString &markdown, const QString &filePath, const std::optional<QString> &anchor) {
-        if (!self || !self->m_isReady)
-            return;
-        self->m_currentFilePath = filePath;
-        self->setMarkdown(markdown, filePath, anchor);
-    };
-    manager.replaceContentHandler = [self](const QString &markdown, const QString &filePath) {
-        if (!self || !self->m_isReady)
-            return;
-        self->m_currentFilePath = filePath;
-        if (Markloom::WebViewBridge *bridge = self->bridge())
-            bridge->call(QStringLiteral("replaceContent"), {markdown, filePath});
-    };
     manager.textProvider = [self](DocumentManager::TextCompletion completion) {
         if (!self) {
             completion(std::nullopt);
@@ -47,18 +34,44 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *)
         }
         self->getMarkdown(std::move(completion));
     };
-    manager.scrollHandler = [self](const QString &anchor) {
-        if (!self || !self->m_isReady)
-            return;
-        if (Markloom::WebViewBridge *bridge = self->bridge())
-            bridge->call(QStringLiteral("scrollToHeading"), {anchor});
-    };
-    manager.setReadOnlyHandler = [self](bool readOnly) {
-        if (!self || !self->m_isReady)
-            return;
-        if (Markloom::WebViewBridge *bridge = self->bridge())
-            bridge->call(QStringLiteral("setReadOnly"), {readOnly});
-    };
+    // Unique: a plugin installed again still carries each request once.
+    connect(&manager, &DocumentManager::markdownToShow, this, &DocumentPlugin::showMarkdown, Qt::UniqueConnection);
+    connect(&manager, &DocumentManager::contentToReplace, this, &DocumentPlugin::replaceContent, Qt::UniqueConnection);
+    connect(&manager, &DocumentManager::headingToScrollTo, this, &DocumentPlugin::scrollToHeading, Qt::UniqueConnection);
+    connect(&manager, &DocumentManager::readOnlyToApply, this, &DocumentPlugin::applyReadOnly, Qt::UniqueConnection);
+}
+
+void DocumentPlugin::showMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor)
+{
+    if (!m_isReady)
+        return;
+    m_currentFilePath = filePath;
+    setMarkdown(markdown, filePath, anchor);
+}
+
+void DocumentPlugin::replaceContent(const QString &markdown, const QString &filePath)
+{
+    if (!m_isReady)
+        return;
+    m_currentFilePath = filePath;
+    if (Markloom::WebViewBridge *bridge = this->bridge())
+        bridge->call(QStringLiteral("replaceContent"), {markdown, filePath});
+}
+
+void DocumentPlugin::scrollToHeading(const QString &anchor)
+{
+    if (!m_isReady)
+        return;
+    if (Markloom::WebViewBridge *bridge = this->bridge())
+        bridge->call(QStringLiteral("scrollToHeading"), {anchor});
+}
+
+void DocumentPlugin::applyReadOnly(bool readOnly)
+{
+    if (!m_isReady)
+        return;
+    if (Markloom::WebViewBridge *bridge = this->bridge())
+        bridge->call(QStringLiteral("setReadOnly"), {readOnly});
 }
 
 void DocumentPlugin::registerJSEventSubscriptions()

@@ -22,7 +22,7 @@ struct DocChanged {
 };
 
 // The one road between a tab's DocumentManager and its editor page: it turns the
-// manager's page callbacks into bridge calls, hands the page the document on every
+// manager's requests to the page into bridge calls, hands the page the document on every
 // "ready" (first load and every page reload), and marks the document modified on
 // the page's "docChanged". Calls before the page is ready are dropped, not queued:
 // "ready" sends what the page needs. A page that says "listening" while its editor
@@ -60,6 +60,12 @@ private:
     };
     std::optional<Handoff> handoff() const;
     void give(const Handoff &handoff);
+
+    // The document manager's requests to the page, dropped until the page is ready.
+    void showMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor);
+    void replaceContent(const QString &markdown, const QString &filePath);
+    void scrollToHeading(const QString &anchor);
+    void applyReadOnly(bool readOnly);
 
     void sendMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor);
     void setMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor);

@@ -151,8 +151,7 @@ std::optional<QString> DocumentManager::textToWrite(const QString &path, const Q
                 scheduleAutoSave();
             return std::nullopt;
         }
-        if (replaceContentHandler)
-            replaceContentHandler(*merged, path);
+        emit contentToReplace(*merged, path);
     }
     return merged;
 }
@@ -199,8 +198,7 @@ std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
     if (!sameFile) {
         stopWatchingFile();
         startWatchingFile(path);
-        if (onSavedToNewURL)
-            onSavedToNewURL(url);
+        emit savedToNewURL(url);
         startAccess(path);
     } else {
         followOwnReplacement(path);

@@ -230,8 +230,7 @@ void DocumentManager::reloadFromDisk(const QString &path)
     }
     adoptFileText(read.text, stamp);
     setShowExternalChangeAlert(false);
-    if (replaceContentHandler)
-        replaceContentHandler(read.text, path);
+    emit contentToReplace(read.text, path);
 }
 
 void DocumentManager::reloadExternalChange(bool remember)
