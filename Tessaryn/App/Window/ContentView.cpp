@@ -75,7 +75,7 @@ ContentView::ContentView(MainWindowEnvironment environment, QWidget *window)
     m_commands->setColumns(this);
     setTrailingPanelOpen(false); // the toggle's tooltip
     connect(this, &ContentView::focusedTabChanged, m_commands, &WindowCommands::focusedValuesChanged);
-    m_workspaceState->onShowOpenPanel = [this] { showOpenPanel(); };
+    connect(m_workspaceState.get(), &WorkspaceState::openPanelRequested, this, &ContentView::showOpenPanel);
     buildColumns();
     m_background = new WindowBackgroundSetter(window, *m_theme, m_workspaceState.get());
     m_persistence = new OwnedWindowPersistence(this);

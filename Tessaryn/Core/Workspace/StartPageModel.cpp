@@ -211,8 +211,8 @@ void StartPageModel::createNamed(const QString &name)
 
 void StartPageModel::openPanel()
 {
-    if (m_workspaceState && m_workspaceState->onShowOpenPanel)
-        m_workspaceState->onShowOpenPanel();
+    if (m_workspaceState)
+        m_workspaceState->requestOpenPanel();
 }
 
 } // namespace Tessaryn

@@ -62,7 +62,8 @@ public:
     TabManager *tabManager() const;
     void setTabManager(TabManager *tabManager);
 
-    std::function<void()> onShowOpenPanel;
+    // Asks the window for its open panel (the start page's "Open File or Folder…").
+    void requestOpenPanel() { emit openPanelRequested(); }
 
     // --- Editor contexts, one per tab, by the tab's id ------------------------------
     // Creates the tab's editor context with its document and plugins; nothing when the
@@ -100,6 +101,7 @@ public:
 
 signals:
     void tabManagerChanged();
+    void openPanelRequested();
     // A tab's context was released for good (its page may go now).
     void contextReleased(const Panorel::TabID &tab);
 

@@ -812,7 +812,7 @@ void MainWindowTests::openPanelAddsFoldersAndOpensFiles()
     QVERIFY(f.window->content().isSidebarVisible());
 
     answer = f.file(QStringLiteral("picked.md"));
-    f.window->content().workspaceState().onShowOpenPanel();
+    f.window->content().workspaceState().requestOpenPanel();
     QCOMPARE(f.active().focusedTab()->url, std::optional<QUrl>(answer));
 }
 

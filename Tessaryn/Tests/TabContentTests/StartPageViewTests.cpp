@@ -168,7 +168,7 @@ void StartPageViewTests::actionRowsShowLinuxShortcutsAndAct()
     QCOMPARE(page.view->newDraftRow()->shortcutLabel(), u"Ctrl+Shift+D");
 
     int panels = 0;
-    page.fixture.state->onShowOpenPanel = [&panels] { ++panels; };
+    connect(page.fixture.state.get(), &WorkspaceState::openPanelRequested, this, [&panels] { ++panels; });
     QTest::mouseClick(page.view->openRow(), Qt::LeftButton);
     QCOMPARE(panels, 1);
 }
