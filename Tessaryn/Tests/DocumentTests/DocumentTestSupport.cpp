@@ -1,6 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,8 +28,10 @@ void FakePage::attach(DocumentManager &manager)
         text = markdown;
         calls << QStringLiteral("replaceContent|%1").arg(path);
     });
-    manager.textProvider = [this](DocumentManager::TextCompletion completion) {
-        if (!answers)
+    // A document can outlive its test's page (a save or load still running as the test
+    // ends): a page that is gone has no text to give, like the editor's own page.
+    manager.textProvider = [this, page = QPointer<QObject>(&m_receiver)](DocumentManager::TextCompletion completion) {
+        if (!page || !answers)
             completion(std::nullopt);
         else if (deferPulls)
             m_pending.append({std::move(completion), text});
