@@ -164,13 +164,20 @@ std::unique_ptr<DocumentManager> DocumentFixture::makeManager(FakePage &page)
 
 bool DocumentFixture::open(DocumentManager &manager, const QString &filePath)
 {
+    // An open that another one overtakes (a tab that is shown loads its address from the
+    // event loop) finishes before the file's text is in: the document is open once the
+    // text is shown, or at once when the file was open already.
+    const QUrl url = QUrl::fromLocalFile(filePath);
+    const bool openAlready = manager.hasDocument() && manager.fileURL() == url;
+    QSignalSpy shown(&manager, &DocumentManager::markdownToShow);
     bool finished = false;
     bool failed = false;
-    manager.openDocument(QUrl::fromLocalFile(filePath), [&](std::optional<DocumentError> error) {
+    manager.openDocument(url, [&](std::optional<DocumentError> error) {
         finished = true;
         failed = error.has_value();
     });
-    return QTest::qWaitFor([&] { return finished; }, 5000) && !failed;
+    const auto done = [&] { return finished && (failed || openAlready || !shown.isEmpty()); };
+    return QTest::qWaitFor(done, 5000) && !failed;
 }
 
 bool DocumentFixture::autosave(DocumentManager &manager)
