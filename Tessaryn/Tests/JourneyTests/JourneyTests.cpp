@@ -221,12 +221,8 @@ void JourneyTests::typingInTwoPanesOfOneFileKeepsBoth()
     AppSession app;
     // Each pane is saved when the journey says so: no pause in typing decides which write comes first.
     app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
-    QVERIFY2(app.launch(), "the application did not open its automation socket");
-    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
-    if (QTest::currentTestFailed())
-        return;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
-    openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph of alpha."));
+    openAlphaInTheNotes(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
 
@@ -338,13 +334,9 @@ void JourneyTests::renameInTheTreeKeepsUnsavedEdits()
     AppSession app;
     // Without autosave the typed paragraph stays unsaved until the rename is done.
     app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
-    QVERIFY2(app.launch(), "the application did not open its automation socket");
-    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
-    if (QTest::currentTestFailed())
-        return;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     const QString renamed = notesFolder() + QStringLiteral("/renamed.md");
-    openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph of alpha."));
+    openAlphaInTheNotes(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
@@ -664,13 +656,9 @@ void JourneyTests::quickOpenedNoteTakesTheKeyboard()
     if (!AppSession::realInputAvailable())
         QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
-    QVERIFY2(app.launch(), "the application did not open its automation socket");
-    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
-    if (QTest::currentTestFailed())
-        return;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     const QString beta = notesFolder() + QStringLiteral("/beta.md");
-    openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph of alpha."));
+    openAlphaInTheNotes(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));

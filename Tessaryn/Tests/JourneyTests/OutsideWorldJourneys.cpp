@@ -346,11 +346,7 @@ void OutsideWorldJourneys::tabDraggedToTheOtherPane()
     if (!AppSession::realInputAvailable())
         QSKIP("Dragging needs xdotool and an X display: the tab travels in a drag of the window system.");
     AppSession app;
-    QVERIFY2(app.launch(), "the application did not open its automation socket");
-    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
-    if (QTest::currentTestFailed())
-        return;
-    openFromTree(app, QStringLiteral("alpha.md"), notesFolder() + QStringLiteral("/alpha.md"), QStringLiteral("Second paragraph of alpha."));
+    openAlphaInTheNotes(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
