@@ -2,6 +2,7 @@
 
 #include "App/Window/TabContentRendererView.h"
 #include "Core/Theme/ThemeManager.h"
+#include "Core/Workspace/StartPageModel.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Shell/WindowCommands.h"
@@ -33,8 +34,9 @@ QWidget *TabContentFactory::startPage(const std::optional<Panorel::PaneID> &inNe
 {
     if (!m_workspaceState)
         return new QWidget;
+    auto *page = new StartPageView(m_workspaceState, m_commands ? m_commands->action(TabMenuCommand::newDraft) : nullptr);
     const QPointer<WorkspaceState> state = m_workspaceState;
-    auto open = [state, inNewTabOf](const QUrl &url) {
+    connect(&page->model(), &StartPageModel::openRequested, page, [state, inNewTabOf](const QUrl &url) {
         TabManager *tabs = state ? state->tabManager() : nullptr;
         if (!tabs)
             return;
@@ -42,9 +44,7 @@ QWidget *TabContentFactory::startPage(const std::optional<Panorel::PaneID> &inNe
             tabs->openInNewTab(url, *inNewTabOf);
         else
             tabs->openFileInFocusedTab(url);
-    };
-    auto *page = new StartPageView(m_workspaceState, std::move(open),
-                                   m_commands ? m_commands->action(TabMenuCommand::newDraft) : nullptr);
+    });
     connect(page->newDraftRow(), &ActionRow::clicked, page, [commands = m_commands] {
         if (commands)
             commands->perform(TabMenuCommand::newDraft, TabCommandTarget::focusedTab());

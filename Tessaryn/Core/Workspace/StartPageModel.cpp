@@ -32,9 +32,8 @@ QString markdownFileName(const QString &name)
 
 } // namespace
 
-StartPageModel::StartPageModel(WorkspaceState *workspaceState, std::function<void(const QUrl &)> onOpen,
-                               QObject *parent)
-    : QObject(parent), m_workspaceState(workspaceState), m_onOpen(std::move(onOpen))
+StartPageModel::StartPageModel(WorkspaceState *workspaceState, QObject *parent)
+    : QObject(parent), m_workspaceState(workspaceState)
 {
     if (m_workspaceState && m_workspaceState->workspaceStore()) {
         const QPointer<StartPageModel> self(this);
@@ -157,11 +156,16 @@ void StartPageModel::openSelected()
 {
     const int visible = std::min(int(m_results.size()), visibleRows);
     if (m_selectedIndex >= 0 && m_selectedIndex < visible) {
-        if (m_onOpen)
-            m_onOpen(m_results.at(m_selectedIndex).url);
+        emit openRequested(m_results.at(m_selectedIndex).url);
     } else if (!m_query.isEmpty() && m_hasRoots) {
         createNamed(m_query);
     }
+}
+
+void StartPageModel::openResult(int row)
+{
+    if (row >= 0 && row < m_results.size())
+        emit openRequested(m_results.at(row).url);
 }
 
 void StartPageModel::createNamed(const QString &name)
@@ -177,8 +181,7 @@ void StartPageModel::createNamed(const QString &name)
 
     const QFileInfo existing(path);
     if (existing.exists() && existing.isFile()) {
-        if (m_onOpen)
-            m_onOpen(url);
+        emit openRequested(url);
         return;
     }
     const QString content = m_workspaceState->settings().value(AppSettings::keys().prefillHeading)
@@ -188,8 +191,7 @@ void StartPageModel::createNamed(const QString &name)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (QFileInfo(path).isFile()) {
-            if (m_onOpen)
-                m_onOpen(url);
+            emit openRequested(url);
             return;
         }
         m_workspaceState->toasts().show(tr("Couldn't create “%1”").arg(fileName), file.errorString());
@@ -205,8 +207,7 @@ void StartPageModel::createNamed(const QString &name)
         m_workspaceState->toasts().show(tr("Couldn't create “%1”").arg(fileName), error);
         return;
     }
-    if (m_onOpen)
-        m_onOpen(url);
+    emit openRequested(url);
 }
 
 void StartPageModel::openPanel()

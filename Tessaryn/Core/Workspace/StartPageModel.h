@@ -27,9 +27,9 @@ public:
     // Only this many results are shown and can be highlighted.
     static constexpr int visibleRows = 6;
 
-    // Holds the window state weakly; `onOpen` opens a file where the host decides.
-    StartPageModel(WorkspaceState *workspaceState, std::function<void(const QUrl &)> onOpen,
-                   QObject *parent = nullptr);
+    // Holds the window state weakly. A file to open is announced (openRequested); the
+    // host opens it where it decides.
+    explicit StartPageModel(WorkspaceState *workspaceState, QObject *parent = nullptr);
     ~StartPageModel() override;
 
     const QString &query() const { return m_query; }
@@ -50,6 +50,8 @@ public:
     void moveSelection(int rows);
     // Opens the highlighted result, or creates a file named after the query.
     void openSelected();
+    // Opens a result row (a click on it); nothing for a row that is not there.
+    void openResult(int row);
     // Creates a Markdown file named after `name` in the first root folder (an existing
     // one is reused, never overwritten) and opens it. A failed write is shown as a toast
     // and opens nothing.
@@ -62,6 +64,8 @@ signals:
     void selectedIndexChanged();
     void hasRootsChanged();
     void fieldFocusedChanged();
+    // A chosen or created file is to be opened.
+    void openRequested(const QUrl &file);
 
 private:
     std::optional<QList<QUrl>> activeRoots() const;
@@ -76,7 +80,6 @@ private:
     std::optional<QList<QUrl>> m_candidates;
     std::optional<FileSearchTask> m_scoreTask;
     QPointer<WorkspaceState> m_workspaceState;
-    std::function<void(const QUrl &)> m_onOpen;
     std::function<void()> m_unsubscribeRoots;
 };
 

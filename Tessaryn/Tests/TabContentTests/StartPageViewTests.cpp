@@ -45,7 +45,8 @@ struct Page {
         fixture.workspaces.roots = {QUrl::fromLocalFile(root)};
         fixture.manager->setRecentFiles(recents.get());
         newDraft.setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-        view = std::make_unique<StartPageView>(fixture.state.get(), [this](const QUrl &url) { opened << url; }, &newDraft);
+        view = std::make_unique<StartPageView>(fixture.state.get(), &newDraft);
+        QObject::connect(&view->model(), &StartPageModel::openRequested, [this](const QUrl &url) { opened << url; });
         view->resize(700, 600);
     }
     QUrl file(const QString &name) const

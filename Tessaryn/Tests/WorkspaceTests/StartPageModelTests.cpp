@@ -28,7 +28,8 @@ struct StartPage {
     {
         root = QDir(dir.path()).canonicalPath();
         fixture.workspaces.roots = {QUrl::fromLocalFile(root)};
-        model = std::make_unique<StartPageModel>(fixture.state.get(), [this](const QUrl &url) { opened << url; });
+        model = std::make_unique<StartPageModel>(fixture.state.get());
+        QObject::connect(model.get(), &StartPageModel::openRequested, [this](const QUrl &url) { opened << url; });
     }
     QStringList files() const { return QDir(root).entryList(QDir::Files | QDir::Hidden); }
 

@@ -43,13 +43,11 @@ protected:
 
 } // namespace
 
-StartPageView::StartPageView(WorkspaceState *workspaceState, std::function<void(const QUrl &)> onOpen, QAction *newDraft,
-                             QWidget *parent)
+StartPageView::StartPageView(WorkspaceState *workspaceState, QAction *newDraft, QWidget *parent)
     : QWidget(parent)
     , m_workspaceState(workspaceState)
     , m_newDraft(newDraft)
-    , m_onOpen(onOpen)
-    , m_model(new StartPageModel(workspaceState, std::move(onOpen), this))
+    , m_model(new StartPageModel(workspaceState, this))
     , m_rows(new StartPageRows(m_model, this))
     , m_activity(new ContentActivityWatcher(this))
 {
@@ -197,10 +195,7 @@ void StartPageView::bindModel()
         if (index.isValid())
             m_model->setSelectedIndex(index.row());
     });
-    connect(m_results, &ResultListView::rowClicked, this, [this](int row) {
-        if (row >= 0 && row < m_model->results().size() && m_onOpen)
-            m_onOpen(m_model->results().at(row).url);
-    });
+    connect(m_results, &ResultListView::rowClicked, m_model, &StartPageModel::openResult);
     connect(m_createRow, &ActionRow::clicked, this, [this] { m_model->createNamed(m_model->query()); });
     connect(m_openRow, &ActionRow::clicked, m_model, &StartPageModel::openPanel);
 }

@@ -6,8 +6,6 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <functional>
-
 class QAction;
 class QLabel;
 
@@ -39,11 +37,11 @@ public:
     // The result area keeps this height, so the action rows stay put.
     static constexpr int resultAreaHeight = 250;
 
-    // `onOpen` opens a chosen or created file where the host decides; the "New Draft"
-    // row shows the title and shortcut of the window's `newDraft` command, and the host
-    // makes a click on it (newDraftRow) run that command.
-    StartPageView(WorkspaceState *workspaceState, std::function<void(const QUrl &)> onOpen, QAction *newDraft,
-                  QWidget *parent = nullptr);
+    // A chosen or created file is announced by the model (StartPageModel::openRequested)
+    // and the host opens it where it decides; the "New Draft" row shows the title and
+    // shortcut of the window's `newDraft` command, and the host makes a click on it
+    // (newDraftRow) run that command.
+    StartPageView(WorkspaceState *workspaceState, QAction *newDraft, QWidget *parent = nullptr);
     ~StartPageView() override;
 
     StartPageModel &model() const { return *m_model; }
@@ -71,7 +69,6 @@ private:
 
     QPointer<WorkspaceState> m_workspaceState;
     QPointer<QAction> m_newDraft;
-    std::function<void(const QUrl &)> m_onOpen;
     StartPageModel *m_model;
     StartPageRows *m_rows;
     ContentActivityWatcher *m_activity;
