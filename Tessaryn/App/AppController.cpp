@@ -130,9 +130,7 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
 
     MainWindowEnvironment &environment = services.environment;
     WindowCommands::Hooks &hooks = environment.commands;
-    hooks.newWindow = [this] { openWindow(); };
-    hooks.quit = [this] { requestQuit(); };
-    hooks.showSettings = [this] { showSettings(); };
+    hooks.hasSettings = true;
     hooks.makeRevertToMenu = [&services](QWidget *parent) { return services.versionCommands->makeRevertToMenu(parent); };
     hooks.makeCheckForUpdatesAction = [&services](QObject *parent) {
         return new CheckForUpdatesAction(services.updater, parent);
@@ -148,8 +146,7 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
     // Documents renew their files' bookmarks and tell the file index of files they find
     // deleted or moved, so that tabs, recent files and bookmarks follow.
     environment.stateDependencies.documents.services = &IndexedDocumentServices::shared();
-    environment.openWindow = [this] { openWindow(); };
-    delegate.fileOpenRouter().openWindow = environment.openWindow;
+    connect(&delegate.fileOpenRouter(), &FileOpenRouter::windowRequested, this, &AppController::openWindow);
 
     openWindow();
     // What start-up had to do to the user's damaged files is told over the first window.
@@ -172,6 +169,13 @@ AppController::~AppController()
 void AppController::openWindow()
 {
     m_windows.push_back(std::make_unique<MainWindow>(m_services->environment));
+    ContentView &content = m_windows.back()->content();
+    // Before the window is shown: on its first showing it asks for the windows of the
+    // other stored records.
+    connect(&content, &ContentView::windowRequested, this, &AppController::openWindow);
+    connect(&content.commands(), &WindowCommands::newWindowRequested, this, &AppController::openWindow);
+    connect(&content.commands(), &WindowCommands::quitRequested, this, &AppController::requestQuit);
+    connect(&content.commands(), &WindowCommands::settingsRequested, this, &AppController::showSettings);
     Platform::LaunchTrace::mark("window.built");
     // On the screen once its first document is painted, never with an empty editor.
     WindowReveal::show(m_windows.back().get());

@@ -218,10 +218,8 @@ void WindowCommands::addFileCommands()
 {
     add(TabMenuCommand::newDraft, &FileCommands::newDraft);
     add(TabMenuCommand::newTab, &FileCommands::newEmptyTab);
-    add(QStringLiteral("file.newWindow"), tr("New Window"), keys('n', commandShift), [this](const FocusedValues &) {
-        if (m_hooks.newWindow)
-            m_hooks.newWindow();
-    });
+    add(QStringLiteral("file.newWindow"), tr("New Window"), keys('n', commandShift),
+        [this](const FocusedValues &) { emit newWindowRequested(); });
     add(QStringLiteral("file.open"), tr("Open..."), keys('o', command), &FileCommands::open);
     add(QStringLiteral("file.quickOpen"), tr("Quick Open..."), keys('p', command), &FileCommands::quickOpen);
     add(
@@ -237,10 +235,7 @@ void WindowCommands::addFileCommands()
     add(QStringLiteral("file.saveAs"), tr("Save As..."), keys('s', commandShift), &FileCommands::saveAs,
         &FileCommands::canSave);
     // Some platforms name no Quit key: the shortcut table's Ctrl+Q.
-    add(QStringLiteral("file.quit"), tr("Quit"), keys('q', command), [this](const FocusedValues &) {
-        if (m_hooks.quit)
-            m_hooks.quit();
-    });
+    add(QStringLiteral("file.quit"), tr("Quit"), keys('q', command), [this](const FocusedValues &) { emit quitRequested(); });
 }
 
 void WindowCommands::addEditCommands()
@@ -267,10 +262,10 @@ void WindowCommands::addEditCommands()
     add(
         QStringLiteral("edit.settings"), tr("Settings…"), keys(',', command), // the desktop may name no Preferences key
         [this](const FocusedValues &) {
-            if (m_hooks.showSettings)
-                m_hooks.showSettings();
+            if (m_hooks.hasSettings)
+                emit settingsRequested();
         },
-        [this](const FocusedValues &) { return bool(m_hooks.showSettings); });
+        [this](const FocusedValues &) { return m_hooks.hasSettings; });
 }
 
 void WindowCommands::addViewCommands()

@@ -34,11 +34,11 @@ class AppSettings;
 class WindowCommands : public QObject {
     Q_OBJECT
 public:
-    // What the commands ask of the application itself.
+    // What the commands ask of the application itself. New Window, Quit and Settings
+    // are announced (newWindowRequested, quitRequested, settingsRequested) to the
+    // application, which connects to them.
     struct Hooks {
-        std::function<void()> newWindow;
-        std::function<void()> quit;
-        std::function<void()> showSettings;    // the Settings command is disabled without it
+        bool hasSettings = false;              // the Settings command is disabled without it
         std::function<bool()> hasActiveWindow; // an active window exists, when unset
         // The "Revert To" submenu of the File menu; none when unset.
         std::function<QMenu *(QWidget *parent)> makeRevertToMenu;
@@ -68,6 +68,11 @@ public:
     static QStringList exportMenuIds();
     // The toolbar's trailing panel toggle; it is in no menu of the bar.
     static QString trailingPanelToggleId();
+
+signals:
+    void newWindowRequested();
+    void quitRequested();
+    void settingsRequested();
 
 public slots:
     // The window's focused tab, or what it shows, may have changed: follows the focused

@@ -69,7 +69,8 @@ ContentView::ContentView(MainWindowEnvironment environment, QWidget *window)
     setObjectName(QStringLiteral("ContentView"));
     installTabPlugins();
     m_theme = new ActiveTheme(m_environment.themeManager, this);
-    m_actions = new WindowActions(window, *m_workspaceState, [this] { setSidebarVisible(true); });
+    m_actions = new WindowActions(window, *m_workspaceState);
+    connect(m_actions, &WindowActions::sidebarRequested, this, [this] { setSidebarVisible(true); });
     m_commands = new WindowCommands([self = QPointer<ContentView>(this)] { return self ? self->focusedValues() : FocusedValues(); },
                                     m_workspaceState->settings(), m_environment.commands, this);
     m_commands->setColumns(this);
@@ -196,10 +197,7 @@ void ContentView::appear()
         if (m_workspaceState->settings().value(AppSettings::keys().webviewPrewarm))
             m_warmer->scheduleEnsureSpare(2.0);
         // Once per process: one more window for every stored record nobody has claimed.
-        m_restoration->openSiblingWindows([open = m_environment.openWindow] {
-            if (open)
-                open();
-        });
+        m_restoration->openSiblingWindows([this] { emit windowRequested(); });
     }
     if (!m_unsubscribeSpaceChanges) {
         // Made after the list's own subscription, so the list has chosen its new
@@ -211,7 +209,6 @@ void ContentView::appear()
         });
     }
     if (!m_routerWindowID && m_environment.fileOpenRouter) {
-        m_environment.fileOpenRouter->openWindow = m_environment.openWindow;
         m_routerWindowID = m_environment.fileOpenRouter->registerWindow(m_tabManager.get());
         m_environment.fileOpenRouter->setActiveWindowID(m_routerWindowID);
     }

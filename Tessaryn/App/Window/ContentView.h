@@ -43,7 +43,7 @@ class WindowBackgroundSetter;
 class WindowOverlay;
 
 // What every main window is given by the application: the process-wide stores and
-// the action that opens one more main window.
+// what the window's commands ask of the application.
 struct MainWindowEnvironment {
     AppSettings *settings = nullptr; // the application's settings when absent
     QPointer<ThemeManager> themeManager;
@@ -51,7 +51,6 @@ struct MainWindowEnvironment {
     QPointer<Zorvel::RecentFilesManager> recentFiles;
     QPointer<FileOpenRouter> fileOpenRouter;
     std::shared_ptr<Zorvel::OwnedRestorationCoordinator> coordinator;
-    std::function<void()> openWindow;
     // What the window's commands ask of the application.
     WindowCommands::Hooks commands;
     // The open editor windows and the active one's values, for the application's
@@ -125,6 +124,9 @@ signals:
     // The focused tab, or what it shows, may have changed (the focused document and
     // editor context with it).
     void focusedTabChanged();
+    // One more main window is to be opened: a stored window record nobody has claimed
+    // yet, when this window is first shown.
+    void windowRequested();
 
 private:
     void installTabPlugins();

@@ -77,19 +77,17 @@ std::optional<QUrl> FileOrFolderDialog::choose(QWidget *parent, const QStringLis
 
 // --- Actions -------------------------------------------------------------------------------------
 
-WindowActions::WindowActions(QWidget *window, WorkspaceState &workspaceState, std::function<void()> showSidebar)
+WindowActions::WindowActions(QWidget *window, WorkspaceState &workspaceState)
     : QObject(window)
     , chooseFileOrFolder(&FileOrFolderDialog::choose)
     , m_window(window)
     , m_workspaceState(&workspaceState)
-    , m_showSidebar(std::move(showSidebar))
 {
 }
 
 void WindowActions::revealFocusedDocumentInSidebar()
 {
-    if (m_showSidebar)
-        m_showSidebar();
+    emit sidebarRequested();
     if (!m_workspaceState)
         return;
     const std::optional<QUrl> file = m_workspaceState->focusedFileURL();
@@ -129,8 +127,7 @@ void WindowActions::openChosen(const QUrl &url)
         // The store ignores a folder that already is a root.
         if (m_workspaces && m_workspaceState && m_workspaceState->workspaceStore())
             m_workspaceState->workspaceStore()->addRootToSpace(url, m_workspaces->activeID());
-        if (m_showSidebar)
-            m_showSidebar();
+        emit sidebarRequested();
         return;
     }
     if (m_tabManager)

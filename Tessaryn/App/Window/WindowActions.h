@@ -50,8 +50,7 @@ public:
 class WindowActions : public QObject {
     Q_OBJECT
 public:
-    // `showSidebar` shows the sidebar column.
-    WindowActions(QWidget *window, WorkspaceState &workspaceState, std::function<void()> showSidebar);
+    WindowActions(QWidget *window, WorkspaceState &workspaceState);
 
     void setTabManager(TabManager *tabManager) { m_tabManager = tabManager; }
     void setWorkspaces(Zorvel::WorkspaceList *workspaces) { m_workspaces = workspaces; }
@@ -66,12 +65,16 @@ public:
     // How the open panel asks; the non-native dialog by default (tests answer themselves).
     std::function<std::optional<QUrl>(QWidget *parent, const QStringList &nameFilters)> chooseFileOrFolder;
 
+signals:
+    // The sidebar column is to be shown (before the file is revealed in it, or once a
+    // chosen folder became a root).
+    void sidebarRequested();
+
 private:
     QPointer<QWidget> m_window;
     QPointer<WorkspaceState> m_workspaceState;
     QPointer<TabManager> m_tabManager;
     QPointer<Zorvel::WorkspaceList> m_workspaces;
-    std::function<void()> m_showSidebar;
 };
 
 } // namespace Tessaryn

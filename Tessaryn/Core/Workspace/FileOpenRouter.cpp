@@ -44,8 +44,8 @@ void FileOpenRouter::open(const QList<QUrl> &urls)
     const bool wasEmpty = m_pending.isEmpty();
     m_pending << files;
     // A burst of opens before any window exists asks for one window, not one per call.
-    if (wasEmpty && openWindow)
-        openWindow();
+    if (wasEmpty)
+        emit windowRequested();
 }
 
 QUuid FileOpenRouter::registerWindow(TabManager *tabManager)

@@ -7,7 +7,6 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 
 namespace Tessaryn {
@@ -35,12 +34,14 @@ public:
     std::optional<QUuid> activeWindowID() const { return m_activeWindowID; }
     void setActiveWindowID(const std::optional<QUuid> &id) { m_activeWindowID = id; }
 
-    // Opens one more main window; set by the windows.
-    std::function<void()> openWindow;
-
     // The tab manager that receives files now, or none.
     TabManager *target() const;
     const QList<QUrl> &pending() const { return m_pending; }
+
+signals:
+    // Files wait and no window takes them: one more main window is to be opened (it
+    // takes them when it registers).
+    void windowRequested();
 
 private:
     static void deliver(TabManager &tabManager, const QList<QUrl> &urls);

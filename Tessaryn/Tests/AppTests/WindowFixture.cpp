@@ -35,7 +35,6 @@ WindowFixture::WindowFixture()
     environment.recentFiles = recents.get();
     environment.fileOpenRouter = &router;
     environment.coordinator = coordinator;
-    environment.openWindow = [this] { ++openWindowRequests; };
     environment.settings = &documents.settings;
     environment.stateDependencies.documents.versions = &documents.versions;
     environment.stateDependencies.documents.prompter = &documents.prompter;
@@ -45,6 +44,7 @@ WindowFixture::WindowFixture()
     environment.tabDependencies.subscribeToFileIndex = false;
     environment.treeServices = {&watcher, nullptr, db, bookmarks.get()};
     window = std::make_unique<MainWindow>(environment);
+    QObject::connect(&window->content(), &ContentView::windowRequested, [this] { ++openWindowRequests; });
     // No web engine here: the spell checker lives in its profile, and pages are fakes.
     window->content().workspaceState().plugins().setFactory(TabPluginCatalogue::Slot::spellChecking, {});
     window->content().workspaceState().plugins().setFactory(TabPluginCatalogue::Slot::webViewProvider, {});

@@ -55,8 +55,8 @@ void WindowCommandsTests::statesWithoutValues()
 {
     Testing::DocumentFixture documents;
     int windows = 0;
-    WindowCommands commands([] { return FocusedValues(); }, documents.settings,
-                            {.newWindow = [&] { ++windows; }, .hasActiveWindow = [] { return false; }});
+    WindowCommands commands([] { return FocusedValues(); }, documents.settings, {.hasActiveWindow = [] { return false; }});
+    QObject::connect(&commands, &WindowCommands::newWindowRequested, [&] { ++windows; });
     for (const char *disabled : {"file.closeWindow", "file.closeTab", "file.save", "file.saveAs", "edit.find",
                                  "edit.findNext", "edit.findPrevious", "edit.useSelectionForFind", "window.back",
                                  "window.forward", "edit.settings"})
@@ -82,7 +82,7 @@ void WindowCommandsTests::statesFollowTheWindow()
     Testing::WorkspaceFixture fixture;
     const QString first = fixture.documents.write(QStringLiteral("first.md"), "# First\n");
     const QString second = fixture.documents.write(QStringLiteral("second.md"), "# Second\n");
-    const auto commands = commandsOf(fixture, {.showSettings = [] {}});
+    const auto commands = commandsOf(fixture, {.hasSettings = true});
     QVERIFY(!isEnabled(*commands, "file.closeTab")); // no tab yet
     QVERIFY(isEnabled(*commands, "edit.settings"));
 

@@ -68,16 +68,16 @@ void FileOpenRouterTests::filesGoToTheActiveOrElseTheNewestLiveWindow()
 void FileOpenRouterTests::filesWaitForTheFirstWindow()
 {
     FileOpenRouter router;
-    router.open({file("/w/early.md")}); // no way to open a window yet: the file just waits
+    router.open({file("/w/early.md")}); // nobody listens for a window yet: the file just waits
     int windowsAsked = 0;
-    router.openWindow = [&] { ++windowsAsked; };
+    QObject::connect(&router, &FileOpenRouter::windowRequested, [&] { ++windowsAsked; });
     router.open({});
     router.open({file("/w/a.md")});
     router.open({file("/w/b.md")});
-    QCOMPARE(windowsAsked, 0); // the queue was not empty when the action arrived
+    QCOMPARE(windowsAsked, 0); // the queue was not empty when the listener came
 
     FileOpenRouter fresh;
-    fresh.openWindow = [&] { ++windowsAsked; };
+    QObject::connect(&fresh, &FileOpenRouter::windowRequested, [&] { ++windowsAsked; });
     fresh.open({});
     QCOMPARE(windowsAsked, 0);
     fresh.open({file("/w/a.md")});
@@ -109,7 +109,7 @@ void FileOpenRouterTests::onlyLocalFilesAreTaken()
     QFETCH(QUrl, url);
     FileOpenRouter router;
     int windowsAsked = 0;
-    router.openWindow = [&] { ++windowsAsked; };
+    QObject::connect(&router, &FileOpenRouter::windowRequested, [&] { ++windowsAsked; });
     router.open({url});
     QCOMPARE(windowsAsked, 0);
     QVERIFY(router.pending().isEmpty());
