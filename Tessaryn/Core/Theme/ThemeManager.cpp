@@ -44,17 +44,13 @@ ThemeManager::ThemeManager(QString themesDirectory, Platform::AppearanceSource *
                 systemAppearanceChanged(m_appearance->isDark());
         });
     }
-    QPointer<ThemeManager> self(this);
-    m_activeSubscription = m_settings.observe<QString>(activeThemeSetting(), [self](const QString &) {
-        if (self)
-            emit self->activeThemeIDChanged();
-    });
+    // Real changes of the key, made here or reaching the store another way (another
+    // instance writing the settings file); a write of the same id is none.
+    connect(m_settings.observedSetting(activeThemeSetting()), &Markloom::ObservedSettingNotifier::valueChanged, this,
+            &ThemeManager::activeThemeIDChanged);
 }
 
-ThemeManager::~ThemeManager()
-{
-    m_settings.unsubscribe(m_activeSubscription);
-}
+ThemeManager::~ThemeManager() = default;
 
 QString ThemeManager::defaultThemesDirectory()
 {
@@ -273,7 +269,10 @@ void ThemeManager::systemAppearanceChanged(bool isDark)
 
 void ThemeManager::republishActiveTheme()
 {
+    // The id is the same, the theme it names is not: the editor pages' settings sync
+    // hears the key again and sends the resolved variables, the views hear the signal.
     m_settings.republish(activeThemeSetting().key());
+    emit activeThemeIDChanged();
 }
 
 } // namespace Tessaryn

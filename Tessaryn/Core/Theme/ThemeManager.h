@@ -2,7 +2,6 @@
 
 #include "Core/Theme/EditorTheme.h"
 
-#include "Markloom/EventBroadcaster.h"
 #include "Markloom/Settings/Setting.h"
 
 #include <QList>
@@ -22,9 +21,11 @@ namespace Tessaryn {
 
 // The theme store: the built-in themes followed by the user's themes (one JSON file
 // per theme in the themes folder), the active theme id (the setting "activeThemeID"),
-// and whether the system appearance is dark. Changes that alter the theme shown are
-// announced by re-broadcasting "activeThemeID", which sends every editor page the
-// resolved variables again.
+// and whether the system appearance is dark. activeThemeIDChanged() is emitted once
+// for every change of the theme shown: a new active id (also one written by another
+// instance), a saved or reloaded active theme, a new system appearance. The last
+// three also re-announce "activeThemeID" in the settings store, so every editor page
+// is sent the resolved variables again.
 //
 // Theme ids used as file names are single names (isSafeThemeId); files whose id is
 // not are skipped at load. Writes are atomic; a failed write leaves the list as it
@@ -95,7 +96,6 @@ private:
     QString m_directory;
     QPointer<Platform::AppearanceSource> m_appearance;
     Markloom::SettingsStore &m_settings;
-    Markloom::EventSubscription m_activeSubscription;
     QList<EditorTheme> m_themes;
     bool m_systemIsDark = false;
     std::function<qint64()> m_clock;

@@ -162,6 +162,58 @@ void ThemeStoreTests::deleteActiveFallsBackToSystem()
     f.manager->remove(EditorTheme{"absent", "Absent", false, {}});
 }
 
+void ThemeStoreTests::activeThemeChangesReachListenersOnce_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("announced"); // activeThemeIDChanged, and the pages' re-send of the key
+    QTest::newRow("another id") << "set other" << 1;
+    QTest::newRow("the same id") << "set mine" << 0;
+    QTest::newRow("saved edit of the active theme") << "save mine" << 1;
+    QTest::newRow("saved edit of another theme") << "save other" << 0;
+    QTest::newRow("active theme reloaded") << "reload" << 1;
+    QTest::newRow("system appearance") << "appearance" << 1;
+    QTest::newRow("outside write of another id") << "outside other" << 1;
+    QTest::newRow("outside write of the same id") << "outside mine" << 0;
+}
+
+// Every change of the theme shown reaches the views (the signal) and the editor pages
+// (the key heard again in the settings store) once; what shows no other theme reaches neither.
+void ThemeStoreTests::activeThemeChangesReachListenersOnce()
+{
+    QFETCH(QString, change);
+    QFETCH(int, announced);
+    auto &f = *m_fixture;
+    f.writeFile("mine.json", ThemeStoreFixture::themeJson("mine", "Mine", "#111111"));
+    f.writeFile("other.json", ThemeStoreFixture::themeJson("other", "Other", "#222222"));
+    f.start();
+    f.manager->setActiveThemeID("mine");
+    f.countBroadcasts();
+    QSignalSpy activeChanged(f.manager.get(), &ThemeManager::activeThemeIDChanged);
+
+    const QString id = change.section(u' ', 1);
+    if (change.startsWith(u"set")) {
+        f.manager->setActiveThemeID(id);
+    } else if (change.startsWith(u"save")) {
+        EditorTheme edited = f.manager->resolve(id);
+        edited.variables.insert(QStringLiteral("--bg-color"), QStringLiteral("#333333"));
+        QVERIFY(f.manager->save(edited));
+    } else if (change == u"reload") {
+        f.writeFile("mine.json", ThemeStoreFixture::themeJson("mine", "Mine", "#444444"));
+        f.manager->reloadActiveTheme();
+    } else if (change == u"appearance") {
+        f.appearance.set(true);
+    } else {
+        // Another instance writes the same settings file.
+        Platform::UserDefaults other(f.defaults.filePath());
+        other.set(QStringLiteral("activeThemeID"), id);
+    }
+    // Changes made outside reach the store on the next turn of the event loop.
+    QTRY_COMPARE(activeChanged.size(), announced);
+    QCoreApplication::processEvents();
+    QCOMPARE(activeChanged.size(), announced);
+    QCOMPARE(f.broadcasts, announced);
+}
+
 void ThemeStoreTests::renameReplacesTheEntry()
 {
     auto &f = *m_fixture;

@@ -36,6 +36,8 @@ private slots:
     void duplicateGetsAFreeId();
     void userThemeWithBuiltInIdNeverReplacesOrRemovesTheBuiltIn();
     void deleteActiveFallsBackToSystem();
+    void activeThemeChangesReachListenersOnce_data();
+    void activeThemeChangesReachListenersOnce();
     void renameReplacesTheEntry();
     void failedWriteIsReportedAndChangesNothing();
     void fullDiskKeepsTheSavedTheme();
