@@ -1,7 +1,7 @@
 #include "Features/Versions/VersionPaneEditor.h"
 
 #include "Core/Editor/Media/MediaResolverPlugin.h"
-#include "Markloom/BridgeMessage.h"
+#include "Features/Versions/PageReadyPlugin.h"
 #include "Markloom/WebViewBridge.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebView.h"
@@ -29,12 +29,11 @@ VersionPaneEditor::VersionPaneEditor(QString text, std::optional<QString> baseli
     m_media = std::make_unique<MediaResolverPlugin>([liveFile] { return liveFile; }, [] { return QList<QUrl>(); });
     m_media->install(m_bridge);
 
-    QPointer<VersionPaneEditor> self(this);
-    m_ready = m_bridge->subscribe<Markloom::EditorReady>([self](const Markloom::EditorReady &) {
-        if (!self)
-            return;
-        self->m_pageReady = true;
-        self->push();
+    m_ready = std::make_unique<PageReadyPlugin>();
+    m_ready->install(m_bridge);
+    connect(m_ready.get(), &PageReadyPlugin::ready, this, [this] {
+        m_pageReady = true;
+        push();
     });
 }
 
@@ -81,7 +80,7 @@ void VersionPaneEditor::place(Markloom::MarkloomWebView *view)
 
 VersionPaneEditor::~VersionPaneEditor()
 {
-    m_bridge->unsubscribe(m_ready);
+    m_ready->uninstall();
     m_media->uninstall();
     delete m_webView.data(); // made by this pane (or handed to it)
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Markloom/EventBroadcaster.h"
-
 #include <QMap>
 #include <QObject>
 #include <QPair>
@@ -21,6 +19,7 @@ class WebViewBridge;
 namespace Tessaryn {
 
 class MediaResolverPlugin;
+class PageReadyPlugin;
 
 // A read-only editor page showing one text: plainly, or as a difference against a
 // baseline. Media in the text resolve against the live file. The page is made only
@@ -77,7 +76,7 @@ private:
     Markloom::WebViewBridge *m_bridge;
     QPointer<Markloom::MarkloomWebView> m_webView;
     std::unique_ptr<MediaResolverPlugin> m_media;
-    Markloom::EventSubscription m_ready;
+    std::unique_ptr<PageReadyPlugin> m_ready;
 };
 
 } // namespace Tessaryn
