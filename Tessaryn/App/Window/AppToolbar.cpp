@@ -130,7 +130,10 @@ void AppToolbar::buildOptionsMenu(QMenu &menu) const
     if (path.isEmpty())
         return;
     menu.addSeparator();
-    menu.addAction(tr("Reveal in Sidebar"), this, &AppToolbar::revealInSidebarRequested);
+    if (const WindowCommands *commands = m_inputs.commands) {
+        if (QAction *reveal = commands->action(QStringLiteral("view.revealInSidebar")))
+            menu.addAction(reveal);
+    }
     menu.addAction(tr("Copy File Path"), this, [path] {
         // The plain path, replacing whatever the clipboard held.
         auto *data = new QMimeData;

@@ -18,10 +18,10 @@ class WindowCommands;
 // The window toolbar's trailing items: the options menu (focus and typewriter modes,
 // the theme, and the focused file's actions), the export menu (the window's export
 // commands), the outline selector while the trailing panel is open, and the trailing
-// panel's toggle (the window's command). It keeps no state: the editor modes are the window's own toggles of
-// the two settings, and it reads the theme store and the window's values through its
-// inputs each time it is refreshed or a menu opens. What the user asks of the window
-// it signals.
+// panel's toggle (the window's command). It keeps no state: the editor modes and
+// Reveal in Sidebar are the window's own commands, and it reads the theme store and
+// the window's values through its inputs each time it is refreshed or a menu opens.
+// The outline selector's choice it signals.
 class AppToolbar : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +31,7 @@ public:
         QPointer<QAction> typewriterMode;
         QPointer<ThemeManager> themeManager;
         // The window's commands: the export menu shows its export commands, the
-        // trailing panel's toggle its toggle command.
+        // options menu its Reveal in Sidebar, the trailing panel's toggle its toggle command.
         QPointer<WindowCommands> commands;
         // The focused tab's file path; empty when it shows no file.
         std::function<QString()> documentPath;
@@ -53,7 +53,6 @@ public:
 signals:
     // The panel selector was clicked: the trailing panel is to show this kind.
     void trailingPanelChosen(const QString &raw);
-    void revealInSidebarRequested();
 
 private:
     Inputs m_inputs;

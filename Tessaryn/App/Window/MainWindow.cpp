@@ -107,7 +107,6 @@ void MainWindow::fillToolBar(const QPointer<ThemeManager> &themeManager)
     inputs.trailingPanelOpen = [content] { return content->isTrailingPanelOpen(); };
     m_appToolbar = new AppToolbar(std::move(inputs), m_toolBar);
     connect(m_appToolbar, &AppToolbar::trailingPanelChosen, content, &ContentView::setTrailingPanelRaw);
-    connect(m_appToolbar, &AppToolbar::revealInSidebarRequested, content, &ContentView::revealInSidebar);
 
     m_toolBar->addWidget(m_navigation);
     m_toolBar->addWidget(spacer);

@@ -52,6 +52,7 @@ private slots:
     void toolbarTogglesRunTheWindowsCommands();
     void toolbarExportMenuRunsTheWindowsCommands_data();
     void toolbarExportMenuRunsTheWindowsCommands();
+    void toolbarRevealRunsTheWindowsCommand();
     void openPanelAddsFoldersAndOpensFiles();
     void removingTheActiveWorkspaceMovesTheWindow();
     void windowAppearsWithItsFirstDocument_data();

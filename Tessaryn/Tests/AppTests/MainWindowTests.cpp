@@ -788,6 +788,44 @@ void MainWindowTests::toolbarExportMenuRunsTheWindowsCommands()
     QVERIFY(!menu->isVisible());
 }
 
+// The options menu's Reveal in Sidebar is the window's command: choosing it in the open
+// menu runs the command once, and the sidebar shows with the focused file selected.
+void MainWindowTests::toolbarRevealRunsTheWindowsCommand()
+{
+    WindowFixture f;
+    f.documents.write(QStringLiteral("deep.md"), "d");
+    f.documents.settings.setValue(AppSettings::keys().sidebarVisible, false);
+    f.show();
+    ContentView &content = f.window->content();
+    content.tabManager().openFileInFocusedTab(f.file(QStringLiteral("deep.md")));
+    QAction *command = content.commands().action(QStringLiteral("view.revealInSidebar"));
+    QVERIFY(command);
+    QToolButton *button = f.window->appToolbar()->optionsButton();
+    QMenu *menu = button->menu();
+    QVERIFY(menu);
+
+    QSignalSpy triggered(command, &QAction::triggered);
+    QAction *chosen = nullptr;
+    // The click opens the menu and waits in it; the menu is answered from inside.
+    QTimer::singleShot(0, menu, [&] {
+        for (QAction *entry : menu->actions()) {
+            if (entry->text() == u"Reveal in Sidebar")
+                chosen = entry;
+        }
+        if (chosen) {
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+        if (menu->isVisible())
+            menu->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(chosen, command);
+    QTRY_COMPARE(triggered.size(), 1);
+    QVERIFY(content.isSidebarVisible());
+    QCOMPARE(content.workspaceState().sidebarSelection(), QSet<QUrl>{f.file(QStringLiteral("deep.md"))});
+}
+
 void MainWindowTests::openPanelAddsFoldersAndOpensFiles()
 {
     WindowFixture f;

@@ -14,6 +14,7 @@
 #include "UI/Overlays/ToastRow.h"
 #include "UI/Sidebar/DocumentOpenPlugin.h"
 #include "Core/Theme/WindowLooks.h"
+#include "Shell/WindowCommands.h"
 
 #include "Core/Models/AppNotifications.h"
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
@@ -338,9 +339,14 @@ void WindowPartsTests::toolbarOptionsFollowTheFocusedFile()
 {
     QString path;
     QAction focusMode(QStringLiteral("Focus Mode")), typewriterMode(QStringLiteral("Typewriter Mode"));
+    QTemporaryDir dir;
+    Platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    AppSettings settings(defaults);
+    WindowCommands commands([] { return FocusedValues(); }, settings, {});
     AppToolbar::Inputs inputs;
     inputs.focusMode = &focusMode;
     inputs.typewriterMode = &typewriterMode;
+    inputs.commands = &commands;
     inputs.documentPath = [&] { return path; };
     inputs.trailingPanelOpen = [] { return false; };
     AppToolbar toolbar(inputs);
@@ -356,6 +362,10 @@ void WindowPartsTests::toolbarOptionsFollowTheFocusedFile()
     path = QStringLiteral("/w/notes.md");
     QCOMPARE(titles(), (QStringList{"Focus Mode", "Typewriter Mode", "-", "Theme", "-", "Reveal in Sidebar", "Copy File Path"}));
     QCOMPARE(toolbar.optionsButton()->toolTip(), QStringLiteral("Options"));
+    // Reveal in Sidebar is the window's command: its title, its state, its handler.
+    QMenu menu;
+    toolbar.buildOptionsMenu(menu);
+    QCOMPARE(menu.actions().at(5), commands.action(QStringLiteral("view.revealInSidebar")));
 }
 
 void WindowPartsTests::prefilledHeading()
