@@ -28,8 +28,6 @@ struct FocusedValues {
     QPointer<OverlayState> overlayState;
     QPointer<TabManager> tabManager;
     QPointer<Markloom::WebViewContext> webViewContext;
-    // Opens the window's trailing panel on a kind given by its raw value ("outline").
-    std::function<void(const QString &panel)> showTrailingPanel;
 };
 
 // The focused values of the active editor window. Each editor window publishes its record (or

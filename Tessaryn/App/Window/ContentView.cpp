@@ -340,10 +340,6 @@ FocusedValues ContentView::focusedValues() const
     values.overlayState = m_overlayState.get();
     values.tabManager = m_tabManager.get();
     values.webViewContext = m_workspaceState->focusedWebViewContext();
-    values.showTrailingPanel = [self](const QString &panel) {
-        if (self && panel == rawValue(TrailingPanel::outline))
-            self->showTrailingPanel(TrailingPanel::outline);
-    };
     return values;
 }
 

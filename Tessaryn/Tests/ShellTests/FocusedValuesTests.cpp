@@ -1,5 +1,6 @@
 #include "ShellTests.h"
 
+#include "Core/Overlays/OverlayState.h"
 #include "Shell/FocusedValues.h"
 #include "Shell/KeyboardFocusMark.h"
 
@@ -37,9 +38,10 @@ void FocusedValuesTests::recordFollowsTheActiveWindow()
 
     // The active window republishes when its focused tab changes; the record is swapped whole.
     registry.setActiveWindow(&first);
-    registry.publish(&first, {.showTrailingPanel = [](const QString &) {}});
+    OverlayState overlays;
+    registry.publish(&first, {.overlayState = &overlays});
     QVERIFY(!registry.current().openHandler);
-    QVERIFY(registry.current().showTrailingPanel);
+    QCOMPARE(registry.current().overlayState, &overlays);
     QCOMPARE(changes.size(), 5);
     // Another window's republishing leaves the current record alone.
     registry.publish(&second, FocusedValues{});
