@@ -109,7 +109,8 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
 
     // A restart starts the new instance only once the quit went ahead, and after this
     // one stopped answering later launches.
-    services.relauncher = std::make_unique<AppRelauncher>([this] { requestQuit(); });
+    services.relauncher = std::make_unique<AppRelauncher>();
+    connect(services.relauncher.get(), &AppRelauncher::quitRequested, this, &AppController::requestQuit);
     connect(&delegate, &AppDelegate::quitConfirmed, &instance, &SingleInstance::stopListening);
     connect(&delegate, &AppDelegate::quitConfirmed, services.relauncher.get(), &AppRelauncher::quitConfirmed);
     connect(&delegate, &AppDelegate::quitCancelled, services.relauncher.get(), &AppRelauncher::quitCancelled);
@@ -192,9 +193,11 @@ void AppController::showSettings()
     SettingsWindow::Services services;
     services.appSettings = &m_services->shell->settings();
     services.themeManager = m_services->themes();
-    services.restartApp = [this] { m_services->relauncher->requestRestart(); };
-    services.quit = [this] { requestQuit(); };
-    SettingsWindow::show(services);
+    // Shown again, the one window is already connected.
+    SettingsWindow *window = SettingsWindow::show(services);
+    connect(window, &SettingsWindow::restartRequested, m_services->relauncher.get(), &AppRelauncher::requestRestart,
+            Qt::UniqueConnection);
+    connect(window, &SettingsWindow::quitRequested, this, &AppController::requestQuit, Qt::UniqueConnection);
 }
 
 void AppController::receiveFiles(const QList<QUrl> &files)

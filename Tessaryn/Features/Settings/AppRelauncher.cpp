@@ -5,9 +5,8 @@
 
 namespace Tessaryn {
 
-AppRelauncher::AppRelauncher(std::function<void()> requestQuit, Launcher launcher, QObject *parent)
+AppRelauncher::AppRelauncher(Launcher launcher, QObject *parent)
     : QObject(parent)
-    , m_requestQuit(std::move(requestQuit))
     , m_launch(std::move(launcher))
 {
     if (!m_launch)
@@ -29,8 +28,7 @@ QStringList AppRelauncher::arguments()
 void AppRelauncher::requestRestart()
 {
     m_requested = true;
-    if (m_requestQuit)
-        m_requestQuit();
+    emit quitRequested();
 }
 
 void AppRelauncher::quitConfirmed()

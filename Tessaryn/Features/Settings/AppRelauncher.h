@@ -16,9 +16,9 @@ class AppRelauncher : public QObject {
 public:
     using Launcher = std::function<bool(const QString &program, const QStringList &arguments)>;
 
-    // `requestQuit`: the shell's quit routine. `launcher`: QProcess::startDetached
-    // unless replaced (tests).
-    explicit AppRelauncher(std::function<void()> requestQuit, Launcher launcher = {}, QObject *parent = nullptr);
+    // `launcher`: QProcess::startDetached unless replaced (tests). A request asks for the
+    // shell's quit routine through quitRequested.
+    explicit AppRelauncher(Launcher launcher = {}, QObject *parent = nullptr);
 
     bool isRestartRequested() const { return m_requested; }
     // The running executable and its arguments (none: the new instance restores its
@@ -34,8 +34,11 @@ public slots:
     // The user kept the application open: the request is dropped.
     void quitCancelled();
 
+signals:
+    // The application is to quit through its ordinary quit routine.
+    void quitRequested();
+
 private:
-    std::function<void()> m_requestQuit;
     Launcher m_launch;
     bool m_requested = false;
 };

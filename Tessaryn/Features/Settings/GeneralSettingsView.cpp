@@ -12,11 +12,9 @@
 
 namespace Tessaryn {
 
-GeneralSettingsView::GeneralSettingsView(AppSettings &appSettings, Markloom::SettingsStore &settings,
-                                         std::function<void()> restartApp, QWidget *parent)
+GeneralSettingsView::GeneralSettingsView(AppSettings &appSettings, Markloom::SettingsStore &settings, QWidget *parent)
     : QWidget(parent)
     , m_model(new GeneralSettingsModel(appSettings, settings, this))
-    , m_restartApp(std::move(restartApp))
 {
     auto *outer = new QHBoxLayout(this);
     auto *form = new QWidget(this);
@@ -142,8 +140,8 @@ void GeneralSettingsView::showRestartAlert()
     m_restartAlert->setDefaultButton(restart);
     m_restartAlert->setEscapeButton(later);
     connect(m_restartAlert, &QMessageBox::finished, this, [this, restart] {
-        if (m_restartAlert && m_restartAlert->clickedButton() == restart && m_restartApp)
-            m_restartApp();
+        if (m_restartAlert && m_restartAlert->clickedButton() == restart)
+            emit restartRequested();
     });
     m_restartAlert->open();
 }

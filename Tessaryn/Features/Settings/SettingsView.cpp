@@ -9,13 +9,15 @@
 namespace Tessaryn {
 
 SettingsView::SettingsView(AppSettings &appSettings, Markloom::SettingsStore &settings, ThemeManager *themeManager,
-                           std::function<void()> restartApp, QWidget *parent)
+                           QWidget *parent)
     : QTabWidget(parent)
 {
     auto *generalScroll = new QScrollArea(this);
     generalScroll->setWidgetResizable(true);
     generalScroll->setFrameShape(QFrame::NoFrame);
-    generalScroll->setWidget(new GeneralSettingsView(appSettings, settings, std::move(restartApp)));
+    auto *general = new GeneralSettingsView(appSettings, settings);
+    connect(general, &GeneralSettingsView::restartRequested, this, &SettingsView::restartRequested);
+    generalScroll->setWidget(general);
     addTab(generalScroll, Platform::SymbolIcons::icon(QStringLiteral("gearshape")), tr("General"));
     if (themeManager)
         addTab(new ThemeSettingsView(*themeManager, this), Platform::SymbolIcons::icon(QStringLiteral("paintpalette")),

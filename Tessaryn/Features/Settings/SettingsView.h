@@ -2,8 +2,6 @@
 
 #include <QTabWidget>
 
-#include <functional>
-
 namespace Markloom {
 class SettingsStore;
 }
@@ -14,12 +12,16 @@ class AppSettings;
 class ThemeManager;
 
 // The settings window's tabs: "General", then "Theme" while there is a theme store.
-// Each is built afresh with the view.
+// Each is built afresh with the view. The general pane's "Restart Now" is announced
+// (restartRequested).
 class SettingsView : public QTabWidget {
     Q_OBJECT
 public:
     SettingsView(AppSettings &appSettings, Markloom::SettingsStore &settings, ThemeManager *themeManager,
-                 std::function<void()> restartApp, QWidget *parent = nullptr);
+                 QWidget *parent = nullptr);
+
+signals:
+    void restartRequested();
 };
 
 } // namespace Tessaryn

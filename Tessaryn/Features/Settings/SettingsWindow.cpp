@@ -31,18 +31,17 @@ SettingsWindow::SettingsWindow(const Services &services, QWidget *parent)
     Markloom::SettingsStore &settings = services.settings ? *services.settings : Markloom::SettingsStore::shared();
 
     auto *layout = new QVBoxLayout(this);
-    m_tabs = new SettingsView(appSettings, settings, services.themeManager, services.restartApp, this);
+    m_tabs = new SettingsView(appSettings, settings, services.themeManager, this);
+    connect(m_tabs, &SettingsView::restartRequested, this, &SettingsWindow::restartRequested);
     layout->addWidget(m_tabs);
     setMinimumSize(700, 560);
     resize(780, 720);
 
     // The window has no menu bar: Quit's key works here through an action of its own.
-    if (services.quit) {
-        auto *quit = new QAction(this);
-        quit->setShortcut(Platform::Shortcuts::keySequence(QLatin1Char('q'), Platform::ShortcutModifier::Command));
-        connect(quit, &QAction::triggered, this, [quitApp = services.quit] { quitApp(); });
-        addAction(quit);
-    }
+    auto *quit = new QAction(this);
+    quit->setShortcut(Platform::Shortcuts::keySequence(QLatin1Char('q'), Platform::ShortcutModifier::Command));
+    connect(quit, &QAction::triggered, this, &SettingsWindow::quitRequested);
+    addAction(quit);
 }
 
 void SettingsWindow::keyPressEvent(QKeyEvent *event)

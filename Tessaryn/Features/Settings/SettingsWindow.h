@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 namespace Markloom {
 class SettingsStore;
@@ -13,7 +12,8 @@ class SettingsView;
 class ThemeManager;
 
 // The settings window around its tabs. One per process; showing it again brings it
-// forward, and each opening builds its panes afresh.
+// forward, and each opening builds its panes afresh. What it asks of the application
+// is announced: "Restart Now" (restartRequested) and Quit's key (quitRequested).
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
@@ -21,8 +21,6 @@ public:
         ThemeManager *themeManager = nullptr;              // the application's theme store
         AppSettings *appSettings = nullptr;                // the application's settings when absent
         Markloom::SettingsStore *settings = nullptr;       // the shared settings store when absent
-        std::function<void()> restartApp;                  // "Restart Now" (AppRelauncher::requestRestart)
-        std::function<void()> quit;                        // the application's Quit, for its key here
     };
 
     explicit SettingsWindow(const Services &services, QWidget *parent = nullptr);
@@ -33,6 +31,10 @@ public:
     static SettingsWindow *current();
 
     SettingsView *tabs() const { return m_tabs; }
+
+signals:
+    void restartRequested();
+    void quitRequested();
 
 protected:
     // Escape closes the window, as it closes a dialog, once no control in it took the key.

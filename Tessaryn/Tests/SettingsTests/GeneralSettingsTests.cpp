@@ -90,7 +90,7 @@ void GeneralSettingsTests::togglesRoundTrip()
     QCOMPARE(model.value(toggle), fallback);
 
     // The pane's check box writes only when clicked.
-    GeneralSettingsView view(rig.appSettings, rig.settings, {});
+    GeneralSettingsView view(rig.appSettings, rig.settings);
     auto *box = view.findChild<QCheckBox *>(key);
     QVERIFY(box);
     QCOMPARE(box->isChecked(), fallback);
@@ -101,7 +101,7 @@ void GeneralSettingsTests::togglesRoundTrip()
 void GeneralSettingsTests::pickersRoundTrip()
 {
     DefaultsRig rig;
-    GeneralSettingsView view(rig.appSettings, rig.settings, {});
+    GeneralSettingsView view(rig.appSettings, rig.settings);
     auto *retention = view.findChild<QComboBox *>("versionRetentionDays");
     auto *policy = view.findChild<QComboBox *>("externalChangePolicy");
     auto *binding = view.findChild<QComboBox *>("titleBinding");
@@ -143,7 +143,8 @@ void GeneralSettingsTests::languageChoice()
     QCOMPARE(AppLanguage::interfaceLocale(rig.appSettings), QLocale::system());
 
     int restarts = 0;
-    GeneralSettingsView view(rig.appSettings, rig.settings, [&] { ++restarts; });
+    GeneralSettingsView view(rig.appSettings, rig.settings);
+    QObject::connect(&view, &GeneralSettingsView::restartRequested, [&] { ++restarts; });
     auto *picker = view.findChild<QComboBox *>("AppleLanguages");
     QCOMPARE(picker->currentText(), "System Default");
     QCOMPARE(picker->count(), 19);
@@ -211,12 +212,12 @@ void GeneralSettingsTests::restartWaitsForTheConfirmedQuit()
 {
     QStringList events;
     QList<std::pair<QString, QStringList>> launched;
-    AppRelauncher relauncher([&] { events << "quit asked"; },
-                             [&](const QString &program, const QStringList &arguments) {
-                                 events << "launched";
-                                 launched.append({program, arguments});
-                                 return true;
-                             });
+    AppRelauncher relauncher([&](const QString &program, const QStringList &arguments) {
+        events << "launched";
+        launched.append({program, arguments});
+        return true;
+    });
+    QObject::connect(&relauncher, &AppRelauncher::quitRequested, [&] { events << "quit asked"; });
     // Nothing asked: a confirmed quit starts nothing.
     relauncher.quitConfirmed();
     QVERIFY(launched.isEmpty());
@@ -259,8 +260,8 @@ void GeneralSettingsTests::settingsWindowKeys()
     services.appSettings = &rig.appSettings;
     services.settings = &rig.settings;
     int quits = 0;
-    services.quit = [&quits] { ++quits; };
     SettingsWindow *window = SettingsWindow::show(services);
+    QObject::connect(window, &SettingsWindow::quitRequested, [&quits] { ++quits; });
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
     QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : window;
@@ -317,7 +318,7 @@ void GeneralSettingsTests::updateItemFollowsTheUpdater()
 void GeneralSettingsTests::textsNameNoOtherPlatform()
 {
     DefaultsRig rig;
-    GeneralSettingsView view(rig.appSettings, rig.settings, {});
+    GeneralSettingsView view(rig.appSettings, rig.settings);
     QStringList texts;
     for (QWidget *widget : view.findChildren<QWidget *>()) {
         texts << widget->toolTip() << widget->accessibleName() << widget->accessibleDescription();
