@@ -58,11 +58,8 @@ void ToastHost::entriesChanged()
             card->row->setEntry(entry);
             continue;
         }
-        const QPointer<ToastCenter> toasts = m_toasts;
-        auto *row = new ToastRow(entry, [toasts, id = entry.id] {
-            if (toasts)
-                toasts->dismiss(id);
-        }, this);
+        auto *row = new ToastRow(entry, this);
+        connect(row, &ToastRow::dismissRequested, m_toasts, &ToastCenter::dismiss);
         row->show();
         m_cards.insert(entry.id, {row, {}});
     }

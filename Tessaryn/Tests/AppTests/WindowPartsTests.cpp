@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -242,8 +243,8 @@ void WindowPartsTests::toastCardCutsOnlyTheDetail()
 {
     const QString longText = QStringLiteral("The file could not be saved because the disk is full ").repeated(4)
                              + QStringLiteral("/a/very/long/path/without/any/space/in/it/at/all/").repeated(3);
-    bool dismissed = false;
-    ToastRow card({QUuid::createUuid(), longText, longText}, [&] { dismissed = true; });
+    ToastRow card({QUuid::createUuid(), longText, longText});
+    QSignalSpy dismissed(&card, &ToastRow::dismissRequested);
     const QSize size = card.cardSize(400);
     QVERIFY(size.width() <= 400 && size.width() > 350);
     const QStringList message = card.messageLabel()->text().split(QLatin1Char('\n'));
@@ -261,14 +262,15 @@ void WindowPartsTests::toastCardCutsOnlyTheDetail()
                  qPrintable(part->objectName()));
 
     // A short toast without detail is as wide as its message and shows no detail line.
-    ToastRow shortCard({QUuid::createUuid(), QStringLiteral("Saved"), std::nullopt}, [] {});
+    ToastRow shortCard({QUuid::createUuid(), QStringLiteral("Saved"), std::nullopt});
     QVERIFY(shortCard.cardSize(400).width() < 150);
     QVERIFY(shortCard.detailLabel()->isHidden());
     QCOMPARE(ToastRow::wrappedLines(QStringLiteral("one\ntwo"), card.font(), 300),
              (QStringList{"one", "two"}));
 
     card.closeButton()->click();
-    QVERIFY(dismissed);
+    QCOMPARE(dismissed.count(), 1);
+    QCOMPARE(dismissed.first().first().toUuid(), card.id());
 }
 
 void WindowPartsTests::toastsStackAtTheTopAndLetClicksThrough()

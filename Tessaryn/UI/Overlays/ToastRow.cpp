@@ -56,7 +56,7 @@ QLabel *textLabel(int pixelSize, QWidget *parent)
 
 } // namespace
 
-ToastRow::ToastRow(const ToastCenter::Entry &entry, std::function<void()> dismiss, QWidget *parent)
+ToastRow::ToastRow(const ToastCenter::Entry &entry, QWidget *parent)
     : QWidget(parent)
     , m_symbol(new QLabel(this))
     , m_message(textLabel(kMessagePixels, this))
@@ -70,10 +70,7 @@ ToastRow::ToastRow(const ToastCenter::Entry &entry, std::function<void()> dismis
     QPalette secondary = m_detail->palette();
     secondary.setColor(QPalette::WindowText, Platform::SemanticColors::secondaryLabel(secondary));
     m_detail->setPalette(secondary);
-    connect(m_close, &QAbstractButton::clicked, this, [dismiss = std::move(dismiss)] {
-        if (dismiss)
-            dismiss();
-    });
+    connect(m_close, &QAbstractButton::clicked, this, [this] { emit dismissRequested(m_entry.id); });
     setEntry(entry);
 }
 

@@ -5,8 +5,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QAbstractButton;
 class QLabel;
 
@@ -15,7 +13,8 @@ namespace Tessaryn {
 // One toast card: a warning symbol, the message (never cut) with the detail under it
 // (at most two lines, cut with an ellipsis), and a close button, on the overlays'
 // panel with a shadow. The widget reaches past the card by the shadow's reach; the
-// stack that holds it places the card with `setCardGeometry`.
+// stack that holds it places the card with `setCardGeometry`. A click on the close
+// button is announced (dismissRequested).
 class ToastRow : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +25,7 @@ public:
     static constexpr int detailLineLimit = 2;
     static constexpr OverlayChrome::Shadow shadow{12, 4, 0.2};
 
-    ToastRow(const ToastCenter::Entry &entry, std::function<void()> dismiss, QWidget *parent = nullptr);
+    explicit ToastRow(const ToastCenter::Entry &entry, QWidget *parent = nullptr);
 
     QUuid id() const { return m_entry.id; }
     // Shows the entry's texts; the card's size follows at the next `cardSize`.
@@ -47,6 +46,10 @@ public:
     QLabel *messageLabel() const { return m_message; }
     QLabel *detailLabel() const { return m_detail; }
     QAbstractButton *closeButton() const { return m_close; }
+
+signals:
+    // The toast with this id is to be dismissed.
+    void dismissRequested(const QUuid &id);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
