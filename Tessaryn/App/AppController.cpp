@@ -120,12 +120,13 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
     versionServices.settings = &services.shell->settings();
     versionServices.versionStore = &VersionStore::shared();
     versionServices.themeManager = services.themes();
-    versionServices.browse = [](DocumentManager &document, std::optional<VersionCommands::Theme> theme) {
-        VersionBrowser::shared().present(document, theme);
-    };
     VersionBrowser::shared().setSparePages([this] { return takeSpareEditorPage(); });
     versionServices.confirmDelete = &VersionCommands::askBeforeDeleting;
     services.versionCommands = std::make_unique<VersionCommands>(versionServices);
+    connect(services.versionCommands.get(), &VersionCommands::browseRequested, &VersionBrowser::shared(),
+            [](DocumentManager &document, const std::optional<VersionCommands::Theme> &theme) {
+                VersionBrowser::shared().present(document, theme);
+            });
     connect(&services.focusedValues, &FocusedValuesRegistry::currentChanged, services.versionCommands.get(),
             &VersionCommands::followFocusedDocument);
 

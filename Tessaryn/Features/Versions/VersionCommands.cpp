@@ -97,12 +97,12 @@ void VersionCommands::browse()
     if (!filePath())
         return;
     DocumentManager *document = m_services.focusedDocument ? m_services.focusedDocument() : nullptr;
-    if (!document || !m_services.browse)
+    if (!document)
         return;
     std::optional<Theme> theme;
     if (m_services.themeManager)
         theme = m_services.themeManager->resolve(m_services.themeManager->activeThemeID()).variables;
-    m_services.browse(*document, theme);
+    emit browseRequested(*document, theme);
 }
 
 void VersionCommands::deleteHistory()

@@ -33,8 +33,6 @@ public:
         AppSettings *settings = nullptr;
         VersionStore *versionStore = nullptr;
         ThemeManager *themeManager = nullptr;
-        // Opens the version browser (VersionBrowser::present in the application).
-        std::function<void(DocumentManager &, std::optional<Theme>)> browse;
         // The modal warning that asks before deleting; true for "Delete".
         std::function<bool(const QString &message, const QString &informativeText)> confirmDelete;
         QLocale locale;
@@ -60,6 +58,7 @@ public:
     MenuState menuState() const;
 
     void restore();
+    // Asks for the version browser of the focused document (browseRequested).
     void browse();
     void deleteHistory();
 
@@ -78,6 +77,9 @@ public:
 signals:
     // The newest-version answers or "keepVersionHistory" changed: menus rebuild.
     void stateChanged();
+    // The version browser is to show the document's versions, in the active theme's
+    // variables when there is a theme store (VersionBrowser::present in the application).
+    void browseRequested(DocumentManager &document, const std::optional<Theme> &theme);
 
 private:
     std::optional<QString> filePath() const;

@@ -35,17 +35,13 @@ struct CommandsRig {
         services.focusedDocument = [this] { return focused; };
         services.settings = &fixture.settings;
         services.versionStore = &fixture.versions;
-        services.browse = [this](DocumentManager &document, std::optional<QMap<QString, QString>> theme) {
-            browsed << document.documentName();
-            themes << theme;
-        };
         services.confirmDelete = [this](const QString &message, const QString &informative) {
             asked << message << informative;
             return answer;
         };
         services.locale = QLocale(QLocale::English, QLocale::UnitedStates);
         services.themeManager = themeManager;
-        commands = std::make_unique<VersionCommands>(services);
+        make(services);
     }
     void rebuild(ThemeManager *theme)
     {
@@ -55,11 +51,17 @@ struct CommandsRig {
         services.settings = &fixture.settings;
         services.versionStore = &fixture.versions;
         services.themeManager = theme;
-        services.browse = [this](DocumentManager &document, std::optional<QMap<QString, QString>> t) {
-            browsed << document.documentName();
-            themes << t;
-        };
+        make(services);
+    }
+    // The commands over the services; the browser they ask for is recorded.
+    void make(const VersionCommands::Services &services)
+    {
         commands = std::make_unique<VersionCommands>(services);
+        QObject::connect(commands.get(), &VersionCommands::browseRequested,
+                         [this](DocumentManager &document, const std::optional<QMap<QString, QString>> &theme) {
+                             browsed << document.documentName();
+                             themes << theme;
+                         });
     }
     // Waits until the newest-version lookup for the file has answered.
     void settle(const QString &path)
