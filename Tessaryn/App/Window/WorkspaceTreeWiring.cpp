@@ -118,11 +118,7 @@ void WorkspaceTreeWiring::showMediaSettings(const QUrl &root) const
                 focusedFile = tab->url;
         }
     }
-    const QPointer<WorkspaceState> state = m_workspaceState;
-    MediaSettingsSheet::openFromMenu(window, root, focusedFile, [state](const QString &message) {
-        if (state)
-            state->toasts().show(message);
-    });
+    MediaSettingsSheet::openFromMenu(window, root, focusedFile, m_workspaceState ? &m_workspaceState->toasts() : nullptr);
 }
 
 std::optional<QByteArray> WorkspaceTreeWiring::newFileTemplate(const AppSettings &settings, const QString &baseName)

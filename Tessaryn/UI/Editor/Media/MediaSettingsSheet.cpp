@@ -1,5 +1,7 @@
 #include "UI/Editor/Media/MediaSettingsSheet.h"
 
+#include "Core/Overlays/ToastCenter.h"
+
 #include "Platform/SemanticColors.h"
 #include "Platform/SymbolIcons.h"
 #include "UI/Editor/Media/MediaPreviewTree.h"
@@ -357,7 +359,7 @@ QDialog *MediaSettingsSheet::present(QWidget *window, const QUrl &root, const st
 }
 
 void MediaSettingsSheet::openFromMenu(QWidget *window, const QUrl &root, const std::optional<QUrl> &focusedFile,
-                                      std::function<void(const QString &message)> showToast)
+                                      ToastCenter *toasts)
 {
     if (!window)
         return;
@@ -367,11 +369,11 @@ void MediaSettingsSheet::openFromMenu(QWidget *window, const QUrl &root, const s
         && PathUtils::isBelow(PathUtils::canonicalPath(PathUtils::pathOf(*focusedFile)),
                               PathUtils::canonicalPath(PathUtils::pathOf(root))))
         document = focusedFile;
-    present(window, root, document, {}, [root, showToast = std::move(showToast)](const std::optional<MediaSettings> &settings) {
+    present(window, root, document, {}, [root, toasts = QPointer<ToastCenter>(toasts)](const std::optional<MediaSettings> &settings) {
         if (!settings)
             return;
-        if (const auto written = settings->write(root); !written && showToast)
-            showToast(QCoreApplication::translate("MediaSettingsMenuPlugin", "Couldn’t save the media setting: ")
+        if (const auto written = settings->write(root); !written && toasts)
+            toasts->show(QCoreApplication::translate("MediaSettingsMenuPlugin", "Couldn’t save the media setting: ")
                       + written.errorString);
     });
 }

@@ -23,6 +23,7 @@ class QToolButton;
 namespace Tessaryn {
 
 class MediaPreviewTree;
+class ToastCenter;
 
 // The form of the media settings sheet: where new media go, a live preview of the
 // answer, "More options" (inline size, web root), a caption saying where the answer
@@ -93,9 +94,10 @@ public:
 
     // The sidebar's "Media Settings…" for `root`: the sheet on `window` (nothing without
     // one), for the focused tab's file when it lies inside the root, without media; the
-    // chosen settings are written at the root, a failed write shown through `showToast`.
+    // chosen settings are written at the root, a failed write shown as a toast of
+    // `toasts` (the window's; nothing once it is gone).
     static void openFromMenu(QWidget *window, const QUrl &root, const std::optional<QUrl> &focusedFile,
-                             std::function<void(const QString &message)> showToast);
+                             ToastCenter *toasts);
 
     MediaSettingsSheet() = delete;
 };
