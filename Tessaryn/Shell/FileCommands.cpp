@@ -1,32 +1,10 @@
 #include "Shell/FileCommands.h"
 
 #include "Core/Editor/Document/DocumentManager.h"
-#include "Core/Models/DraftAddress.h"
-#include "Core/Models/TabAddress.h"
 #include "Core/Overlays/OverlayState.h"
 #include "Core/Workspace/TabManager.h"
 
 namespace Tessaryn {
-
-void FileCommands::newTab(const FocusedValues &values, const QUrl &address, const TabCommandTarget &target)
-{
-    if (TabManager *tabManager = values.tabManager)
-        tabManager->openInNewTab(address, target.pane);
-}
-
-void FileCommands::newDraft(const FocusedValues &values, const TabCommandTarget &target)
-{
-    TabManager *tabManager = values.tabManager;
-    if (tabManager && target.inFocusedTab)
-        tabManager->openDraftInFocusedTab();
-    else
-        newTab(values, draftTabURL(), target);
-}
-
-void FileCommands::newEmptyTab(const FocusedValues &values, const TabCommandTarget &target)
-{
-    newTab(values, emptyTabURL(), target);
-}
 
 void FileCommands::open(const FocusedValues &values)
 {

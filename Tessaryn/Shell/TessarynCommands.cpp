@@ -92,18 +92,6 @@ void TessarynCommands::perform(const FocusedValues &values, WindowCommand comman
     }
 }
 
-void TessarynCommands::splitRight(const FocusedValues &values, const TabCommandTarget &target)
-{
-    if (Panorel::PanorelController *controller = TessarynCommands::controller(values))
-        controller->splitPane(target.pane, Panorel::SplitOrientation::Horizontal, std::optional<Panorel::Tab>(), false);
-}
-
-void TessarynCommands::splitDown(const FocusedValues &values, const TabCommandTarget &target)
-{
-    if (Panorel::PanorelController *controller = TessarynCommands::controller(values))
-        controller->splitPane(target.pane, Panorel::SplitOrientation::Vertical, std::optional<Panorel::Tab>(), false);
-}
-
 void TessarynCommands::selectTab(const FocusedValues &values, int digit)
 {
     if (Panorel::PanorelController *target = controller(values))

@@ -2,8 +2,6 @@
 
 #include "Shell/FocusedValues.h"
 
-#include "Core/Workspace/TabMenuCommand.h"
-
 #include "Markloom/EditorAction.h"
 #include "Markloom/Find/FindPlugin.h"
 
@@ -19,8 +17,9 @@ namespace Tessaryn {
 class ExportPlugin;
 
 // The window's commands beyond the File menu, over the active window's focused
-// values: find, the editor modes, export, formatting and inserts, history, tabs and
-// splits, help. A missing value makes a command do nothing.
+// values: find, the editor modes, export, formatting and inserts, history, tab and
+// split focus, help (New Tab, New Draft and the splits are TabCommands). A missing
+// value makes a command do nothing.
 class TessarynCommands {
 public:
     TessarynCommands() = delete;
@@ -45,7 +44,7 @@ public:
     // --- Format and Insert menus ---
     static void performEditorAction(const FocusedValues &values, const Markloom::EditorAction &action);
 
-    // --- Window menu: history, tabs, splits ---
+    // --- Window menu: history, tab and split focus ---
     enum class WindowCommand {
         back, forward, nextTab, previousTab, focusNextSplit, focusPreviousSplit,
     };
@@ -53,10 +52,6 @@ public:
     // is not built (asking never builds it).
     static Panorel::PanorelController *controller(const FocusedValues &values);
     static void perform(const FocusedValues &values, WindowCommand command);
-    // Splits the target pane, the new pane to the right or below; the controller decides
-    // what the new pane first shows.
-    static void splitRight(const FocusedValues &values, const TabCommandTarget &target);
-    static void splitDown(const FocusedValues &values, const TabCommandTarget &target);
     static void selectTab(const FocusedValues &values, int digit);
     static bool canGoBack(const FocusedValues &values);
     static bool canGoForward(const FocusedValues &values);

@@ -1,6 +1,7 @@
 #include "Shell/WindowCommands.h"
 
 #include "Shell/FileCommands.h"
+#include "Shell/TabCommands.h"
 #include "Shell/TessarynCommands.h"
 
 #include "Core/Editor/Document/DocumentManager.h"
@@ -83,6 +84,7 @@ WindowCommands::WindowCommands(ValuesProvider values, AppSettings &settings, Hoo
     , m_values(std::move(values))
     , m_settings(settings)
     , m_hooks(std::move(hooks))
+    , m_focusedPaneCommands(new TabCommands(m_values, {}, this))
 {
     addFileCommands();
     addEditCommands();
@@ -182,18 +184,22 @@ QAction *WindowCommands::add(const QString &id, const QString &title, const QKey
     return action;
 }
 
-QAction *WindowCommands::add(TabMenuCommand tabCommand, TabCommandHandler run)
+QAction *WindowCommands::add(TabMenuCommand tabCommand, TabCommands::Handler run)
 {
     m_tabHandlers.insert(int(tabCommand), run);
-    // The shortcut follows the user's key equivalents (applyUserKeyEquivalents).
-    return add(idOf(tabCommand), TabMenuCommands::title(tabCommand), {},
-               [run](const FocusedValues &values) { run(values, TabCommandTarget()); });
+    // Always enabled; the shortcut follows the user's key equivalents (applyUserKeyEquivalents).
+    auto *action = new QAction(TabMenuCommands::title(tabCommand), this);
+    action->setObjectName(idOf(tabCommand));
+    connect(action, &QAction::triggered, m_focusedPaneCommands, run);
+    return action;
 }
 
 void WindowCommands::perform(TabMenuCommand tabCommand, const TabCommandTarget &target) const
 {
-    if (const TabCommandHandler run = m_tabHandlers.value(int(tabCommand)))
-        run(m_values(), target);
+    if (const TabCommands::Handler run = m_tabHandlers.value(int(tabCommand))) {
+        TabCommands onTarget(m_values, target);
+        (onTarget.*run)();
+    }
 }
 
 void WindowCommands::applyUserKeyEquivalents()
@@ -216,8 +222,8 @@ QWidget *WindowCommands::window() const
 
 void WindowCommands::addFileCommands()
 {
-    add(TabMenuCommand::newDraft, &FileCommands::newDraft);
-    add(TabMenuCommand::newTab, &FileCommands::newEmptyTab);
+    add(TabMenuCommand::newDraft, &TabCommands::newDraft);
+    add(TabMenuCommand::newTab, &TabCommands::newEmptyTab);
     add(QStringLiteral("file.newWindow"), tr("New Window"), keys('n', commandShift),
         [this](const FocusedValues &) { emit newWindowRequested(); });
     add(QStringLiteral("file.open"), tr("Open..."), keys('o', command), &FileCommands::open);
@@ -331,8 +337,8 @@ void WindowCommands::addWindowCommands()
         add(QStringLiteral("window.selectTab%1").arg(digit), tr("Select Tab %1").arg(digit), keys(char('0' + digit), command),
             [digit](const FocusedValues &values) { TessarynCommands::selectTab(values, digit); });
     }
-    add(TabMenuCommand::splitRight, &TessarynCommands::splitRight);
-    add(TabMenuCommand::splitDown, &TessarynCommands::splitDown);
+    add(TabMenuCommand::splitRight, &TabCommands::splitRight);
+    add(TabMenuCommand::splitDown, &TabCommands::splitDown);
     add(QStringLiteral("window.focusNextSplit"), tr("Focus Next Split"), keys(']', commandOption),
         run(Window::focusNextSplit));
     add(QStringLiteral("window.focusPreviousSplit"), tr("Focus Previous Split"), keys('[', commandOption),

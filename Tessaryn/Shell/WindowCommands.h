@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shell/FocusedValues.h"
+#include "Shell/TabCommands.h"
 #include "Shell/WindowColumns.h"
 
 #include "Core/Workspace/TabMenuCommand.h"
@@ -86,8 +87,8 @@ private:
     QAction *add(const QString &id, const QString &title, const QKeySequence &shortcut,
                  std::function<void(const FocusedValues &)> run, std::function<bool(const FocusedValues &)> enabled = {},
                  std::function<bool()> checked = {});
-    using TabCommandHandler = void (*)(const FocusedValues &, const TabCommandTarget &);
-    QAction *add(TabMenuCommand command, TabCommandHandler run);
+    // A tab command's row: its action runs the handler on the focused pane.
+    QAction *add(TabMenuCommand command, TabCommands::Handler run);
     void addFileCommands();
     void addEditCommands();
     void addViewCommands();
@@ -104,7 +105,8 @@ private:
     AppSettings &m_settings;
     Hooks m_hooks;
     WindowColumns *m_columns = nullptr;
-    QHash<int, TabCommandHandler> m_tabHandlers; // by TabMenuCommand
+    QHash<int, TabCommands::Handler> m_tabHandlers; // by TabMenuCommand
+    TabCommands *m_focusedPaneCommands;
     QList<std::shared_ptr<Command>> m_commands;
     QList<QMetaObject::Connection> m_documentConnections;
 };
