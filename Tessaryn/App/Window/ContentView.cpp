@@ -2,7 +2,6 @@
 
 #include "App/Window/OwnedWindowPersistence.h"
 #include "App/Window/TabContainerView.h"
-#include "App/Window/TabContentFactory.h"
 #include "App/Window/ToastHost.h"
 #include "App/Window/WindowActions.h"
 #include "App/Window/WindowBackgroundSetter.h"
@@ -260,8 +259,8 @@ void ContentView::buildContent()
     auto *sidebar = new WorkspaceSidebar(*m_environment.store, *m_workspaces, m_workspaceState->settings(), m_sidebarColumn);
     m_sidebarColumn->layout()->addWidget(sidebar);
 
-    auto *contents = new TabContentFactory(*m_workspaceState, m_environment.themeManager, *m_commands, this);
-    m_tabContainer = new TabContainerView(*m_tabManager, *m_commands, *m_workspaceState, contents, m_detailColumn);
+    m_tabContainer = new TabContainerView(*m_tabManager, *m_commands, *m_workspaceState, m_environment.themeManager,
+                                          m_detailColumn);
     m_detailColumn->layout()->addWidget(m_tabContainer);
     auto *typingHold = new TypingHold(m_tabContainer);
     connect(m_tabManager.get(), &TabManager::focusedTabLosingDeletedFile, typingHold, &TypingHold::engage);

@@ -1,7 +1,6 @@
 #include "App/Window/TabContainerView.h"
 
-#include "App/Window/TabContentFactory.h"
-
+#include "Core/Theme/ThemeManager.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/TabMenuCommand.h"
 #include "Core/Workspace/WorkspaceState.h"
@@ -147,10 +146,9 @@ QList<AddMenuEntry> SpaceMenus::tabContextMenu(PanorelController &engine, const 
 // --- Views ---------------------------------------------------------------------------------------
 
 SpaceEngineView::SpaceEngineView(PanorelController &engine, const SpaceMenus &menus, WorkspaceState &workspaceState,
-                                 const TabContentFactory *contents, QWidget *parent)
+                                 ThemeManager *themes, const WindowCommands &commands, QWidget *parent)
     : QWidget(parent)
-    , m_engine(&engine)
-    , m_contents(contents)
+    , m_contents(engine, workspaceState, themes, commands)
 {
     const QPointer<PanorelController> guard(&engine);
     auto contextMenu = [menus, guard](const Tab &tab, const PaneID &pane) -> QList<AddMenuEntry> {
@@ -158,7 +156,8 @@ SpaceEngineView::SpaceEngineView(PanorelController &engine, const SpaceMenus &me
     };
     auto addMenu = [menus](const PaneID &pane) { return menus.addMenu(pane); };
     // Contents are built once the area is shown, after the view exists.
-    m_view = new Panorel::PanorelView(&engine, this, contextMenu, addMenu, this);
+    m_view = new Panorel::PanorelView(&engine, &m_contents, contextMenu, addMenu, this);
+    m_contents.setLeafCache(m_view->leafCache());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -174,22 +173,8 @@ SpaceEngineView::SpaceEngineView(PanorelController &engine, const SpaceMenus &me
 
 SpaceEngineView::~SpaceEngineView()
 {
-    // The area goes first, while this is still its content factory.
+    // The area goes first, while its content factory still exists.
     delete m_view;
-}
-
-QWidget *SpaceEngineView::makeTabContent(const Tab &tab, const PaneID &pane)
-{
-    if (!m_contents)
-        return Panorel::PanorelContentFactory::makeTabContent(tab, pane);
-    if (!m_engine)
-        return new QWidget;
-    return m_contents->tabContent(tab.id, *m_engine, m_view->leafCache());
-}
-
-QWidget *SpaceEngineView::makeEmptyPaneContent(const PaneID &pane)
-{
-    return m_contents ? m_contents->startPage(pane) : Panorel::PanorelContentFactory::makeEmptyPaneContent(pane);
 }
 
 void SpaceEngineView::watchAccessoryProviders(const Tab &tab)
@@ -217,12 +202,13 @@ void SpaceEngineView::refreshAccessories()
 }
 
 TabContainerView::TabContainerView(TabManager &tabManager, const WindowCommands &commands, WorkspaceState &workspaceState,
-                                   const TabContentFactory *contents, QWidget *parent)
+                                   ThemeManager *themes, QWidget *parent)
     : QStackedWidget(parent)
     , m_tabManager(&tabManager)
     , m_menus(tabManager, commands)
     , m_workspaceState(workspaceState)
-    , m_contents(contents)
+    , m_themes(themes)
+    , m_commands(&commands)
 {
     connect(&tabManager, &TabManager::residentSpaceIDsChanged, this, &TabContainerView::syncResidentSpaces);
     connect(&tabManager, &TabManager::activeSpaceIDChanged, this, &TabContainerView::syncActiveSpace);
@@ -236,7 +222,7 @@ SpaceEngineView *TabContainerView::activeSpaceView() const
 
 void TabContainerView::syncResidentSpaces()
 {
-    if (!m_tabManager)
+    if (!m_tabManager || !m_commands)
         return;
     const QList<QUuid> resident = m_tabManager->residentSpaceIDs();
     for (auto it = m_spaces.begin(); it != m_spaces.end();) {
@@ -254,7 +240,8 @@ void TabContainerView::syncResidentSpaces()
     for (const QUuid &space : resident) {
         if (m_spaces.value(space))
             continue;
-        auto *view = new SpaceEngineView(m_tabManager->controller(space), m_menus, m_workspaceState, m_contents, this);
+        auto *view = new SpaceEngineView(m_tabManager->controller(space), m_menus, m_workspaceState, m_themes,
+                                         *m_commands, this);
         m_spaces.insert(space, view);
         addWidget(view);
     }

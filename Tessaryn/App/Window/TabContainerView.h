@@ -4,8 +4,9 @@
 #include "Panorel/Public/Types/PaneID.h"
 #include "Panorel/Public/Types/SplitOrientation.h"
 #include "Panorel/Public/Types/Tab.h"
-#include "PanorelViews/Public/PanorelContentFactory.h"
 #include "PanorelViews/Public/TabAccessory.h"
+
+#include "App/Window/TabContentFactory.h"
 
 #include <QHash>
 #include <QSet>
@@ -23,8 +24,8 @@ class PanorelView;
 
 namespace Tessaryn {
 
-class TabContentFactory;
 class TabManager;
+class ThemeManager;
 class WindowCommands;
 class WorkspaceState;
 
@@ -53,20 +54,17 @@ private:
     QPointer<const WindowCommands> m_commands;
 };
 
-// One space's tab and split area: the controller's root view with the window's tab
-// content, start pages for empty panes (from the window's content factory; without one,
-// the area's defaults), the tab menu and the add menu.
-class SpaceEngineView : public QWidget, public Panorel::PanorelContentFactory {
+// One space's tab and split area: the controller's root view with the space's tab
+// contents and start pages for empty panes (its TabContentFactory), the tab menu and
+// the add menu.
+class SpaceEngineView : public QWidget {
     Q_OBJECT
 public:
     SpaceEngineView(Panorel::PanorelController &engine, const SpaceMenus &menus, WorkspaceState &workspaceState,
-                    const TabContentFactory *contents, QWidget *parent = nullptr);
+                    ThemeManager *themes, const WindowCommands &commands, QWidget *parent = nullptr);
     ~SpaceEngineView() override;
 
     Panorel::PanorelView *panorelView() const { return m_view; }
-
-    QWidget *makeTabContent(const Panorel::Tab &tab, const Panorel::PaneID &pane) override;
-    QWidget *makeEmptyPaneContent(const Panorel::PaneID &pane) override;
 
 private slots:
     void refreshAccessories();
@@ -76,9 +74,8 @@ private:
     // an "isVisibleChanged" signal; the strip asks again then.
     void watchAccessoryProviders(const Panorel::Tab &tab);
 
+    TabContentFactory m_contents; // outlives the area, which it builds for
     Panorel::PanorelView *m_view = nullptr;
-    QPointer<Panorel::PanorelController> m_engine;
-    QPointer<const TabContentFactory> m_contents;
     QPointer<WorkspaceState> m_workspaceState;
     QSet<QObject *> m_watchedProviders;
 };
@@ -88,8 +85,9 @@ private:
 class TabContainerView : public QStackedWidget {
     Q_OBJECT
 public:
+    // `themes` colour the tabs' viewers and editors.
     TabContainerView(TabManager &tabManager, const WindowCommands &commands, WorkspaceState &workspaceState,
-                     const TabContentFactory *contents, QWidget *parent = nullptr);
+                     ThemeManager *themes, QWidget *parent = nullptr);
 
     SpaceEngineView *spaceView(const QUuid &space) const { return m_spaces.value(space); }
     SpaceEngineView *activeSpaceView() const;
@@ -101,7 +99,8 @@ private:
     QPointer<TabManager> m_tabManager;
     SpaceMenus m_menus;
     WorkspaceState &m_workspaceState;
-    QPointer<const TabContentFactory> m_contents;
+    QPointer<ThemeManager> m_themes;
+    QPointer<const WindowCommands> m_commands;
     QHash<QUuid, QPointer<SpaceEngineView>> m_spaces;
 };
 

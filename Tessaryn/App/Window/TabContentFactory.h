@@ -1,14 +1,8 @@
 #pragma once
 
-#include "Panorel/Public/Types/PaneID.h"
-#include "Panorel/Public/Types/TabID.h"
+#include "PanorelViews/Public/PanorelContentFactory.h"
 
-#include <QObject>
 #include <QPointer>
-
-#include <optional>
-
-class QWidget;
 
 namespace Panorel {
 class PanorelController;
@@ -21,27 +15,28 @@ class ThemeManager;
 class WindowCommands;
 class WorkspaceState;
 
-// What the window's tab areas show: for each tab its TabContentRendererView, and the
-// start page for an empty tab or an empty pane. The areas take each widget as a child.
-class TabContentFactory : public QObject {
-    Q_OBJECT
+// What one space's tab area shows: for each tab its TabContentRendererView, and for an
+// empty pane the window's start page, whose files open in a new tab of that pane. The
+// area asks it for every content and takes each widget as a child.
+class TabContentFactory : public Panorel::PanorelContentFactory {
 public:
-    // The start pages' "New Draft" row is the window's `newDraft` command, in place of
-    // the page's tab.
-    TabContentFactory(WorkspaceState &workspaceState, ThemeManager *themes, const WindowCommands &commands,
-                      QObject *parent = nullptr);
+    // `engine`: the space's controller; `commands`: the window's, whose New Draft the
+    // start pages offer.
+    TabContentFactory(Panorel::PanorelController &engine, WorkspaceState &workspaceState, ThemeManager *themes,
+                      const WindowCommands &commands);
 
-    // The content of a tab of an area; it follows the tab's address.
-    QWidget *tabContent(const Panorel::TabID &tab, Panorel::PanorelController &controller,
-                        Panorel::PanorelLeafCacheHandle *leafCache) const;
-    // The start page. A file chosen on it opens in the focused tab or, given a pane (the
-    // page of an empty pane), in a new tab of that pane.
-    QWidget *startPage(const std::optional<Panorel::PaneID> &inNewTabOf = std::nullopt) const;
+    // The area's cache, which keeps each tab's web view; set once the area exists.
+    void setLeafCache(Panorel::PanorelLeafCacheHandle *leafCache) { m_leafCache = leafCache; }
+
+    QWidget *makeTabContent(const Panorel::Tab &tab, const Panorel::PaneID &pane) override;
+    QWidget *makeEmptyPaneContent(const Panorel::PaneID &pane) override;
 
 private:
+    QPointer<Panorel::PanorelController> m_engine;
     QPointer<WorkspaceState> m_workspaceState;
     QPointer<ThemeManager> m_themes;
     QPointer<const WindowCommands> m_commands;
+    Panorel::PanorelLeafCacheHandle *m_leafCache = nullptr;
 };
 
 } // namespace Tessaryn

@@ -1,10 +1,11 @@
 #include "App/Window/TabContentRendererView.h"
 
-#include "App/Window/TabContentFactory.h"
+#include "App/Window/WindowStartPage.h"
 
 #include "Core/Models/TabAddress.h"
 #include "Core/Theme/ThemeManager.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Shell/WindowCommands.h"
 #include "UI/TabContent/EditorPaneView.h"
 #include "UI/TabContent/FilePaneView.h"
 
@@ -18,14 +19,14 @@ namespace Tessaryn {
 TabContentRendererView::TabContentRendererView(const Panorel::TabID &tab, Panorel::PanorelController &controller,
                                                WorkspaceState &workspaceState, ThemeManager *themes,
                                                Panorel::PanorelLeafCacheHandle *leafCache,
-                                               const TabContentFactory *contents, QWidget *parent)
+                                               const WindowCommands *commands, QWidget *parent)
     : QWidget(parent)
     , m_tab(tab)
     , m_controller(&controller)
     , m_workspaceState(&workspaceState)
     , m_themes(themes)
     , m_leafCache(leafCache)
-    , m_contents(contents)
+    , m_commands(commands)
 {
     setObjectName(QStringLiteral("TabContentRendererView"));
     auto *layout = new QVBoxLayout(this);
@@ -75,7 +76,7 @@ QWidget *TabContentRendererView::build(const TabContent &content)
     switch (content.kind) {
     case TabContentKind::startPage:
         // A file chosen on the start page opens in the focused tab.
-        return m_contents ? m_contents->startPage() : nullptr;
+        return m_workspaceState ? new WindowStartPage(*m_workspaceState, m_commands) : nullptr;
     case TabContentKind::editor: {
         // The pane may be built before the tab's mount made its context (a window's first tab).
         if (m_workspaceState)

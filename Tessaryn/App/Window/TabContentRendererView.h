@@ -16,8 +16,8 @@ class PanorelLeafCacheHandle;
 
 namespace Tessaryn {
 
-class TabContentFactory;
 class ThemeManager;
+class WindowCommands;
 class WorkspaceState;
 
 // What one tab's content area shows for the tab's address: the start page for the
@@ -29,10 +29,10 @@ class WorkspaceState;
 class TabContentRendererView : public QWidget {
     Q_OBJECT
 public:
-    // `contents` makes the start page an empty tab shows.
+    // `commands`: the window's, whose New Draft the start page of an empty tab offers.
     TabContentRendererView(const Panorel::TabID &tab, Panorel::PanorelController &controller,
                            WorkspaceState &workspaceState, ThemeManager *themes,
-                           Panorel::PanorelLeafCacheHandle *leafCache, const TabContentFactory *contents,
+                           Panorel::PanorelLeafCacheHandle *leafCache, const WindowCommands *commands,
                            QWidget *parent = nullptr);
 
     const Panorel::TabID &tab() const { return m_tab; }
@@ -54,7 +54,7 @@ private:
     QPointer<WorkspaceState> m_workspaceState;
     QPointer<ThemeManager> m_themes;
     Panorel::PanorelLeafCacheHandle *m_leafCache;
-    QPointer<const TabContentFactory> m_contents;
+    QPointer<const WindowCommands> m_commands;
     std::optional<TabContent> m_shown;
     QPointer<QWidget> m_pane;
 };

@@ -31,6 +31,8 @@ private slots:
     void windowIsWholeOnceBuiltAndTakesFilesOnceShown();
     void selectingAFileInTheTreeOpensItInATab();
     void splitRightThenOpenASecondFile();
+    void splitShowsTheNewPanesStartPage_data();
+    void splitShowsTheNewPanesStartPage();
     void closingAModifiedTabAsksFirst();
     void closingTheWindowAsksAboutUnsavedDocuments();
     void switchingWorkspacesKeepsEachOnesTabs();

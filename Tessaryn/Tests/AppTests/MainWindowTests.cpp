@@ -13,6 +13,7 @@
 #include "Core/Models/EditorFileType.h"
 #include "Core/Models/TabAddress.h"
 #include "Core/Overlays/OverlayState.h"
+#include "Core/TabContent/StartPage/StartPageContent.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/TabMenuCommand.h"
@@ -515,6 +516,54 @@ void MainWindowTests::userShortcutRunsTheTabCommand()
         QCOMPARE(f.active().allPaneIds().size(), expectedPanes);
         QCOMPARE(drafts(), expectedDrafts);
     }
+}
+
+void MainWindowTests::splitShowsTheNewPanesStartPage_data()
+{
+    QTest::addColumn<QString>("surface");
+    QTest::newRow("Split Right by its key: the focused pane") << "key";
+    QTest::newRow("Split Down from an unfocused pane's add menu: that pane") << "add menu";
+}
+
+// From a split command to the new pane on screen: the split pane is the command's target,
+// and the new pane shows its one empty tab's start page, whose New Draft row is the
+// window's command.
+void MainWindowTests::splitShowsTheNewPanesStartPage()
+{
+    QFETCH(QString, surface);
+    WindowFixture f;
+    f.show();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    Panorel::PanorelController &engine = f.active();
+    const Panorel::PaneID first = *engine.focusedPaneId();
+    QAction *splitRight = f.window->content().commands().action(TabMenuCommand::splitRight);
+    if (surface == QLatin1String("key")) {
+        press(f.window.get(), splitRight->shortcut());
+    } else {
+        splitRight->trigger(); // the second pane, beside the first, takes the focus
+        QCOMPARE(engine.allPaneIds().size(), 2);
+        QVERIFY(choose(SpaceMenus(f.window->content().tabManager(), f.window->content().commands()).addMenu(first),
+                       QStringLiteral("Split Down")));
+    }
+    const Panorel::PaneID created = *engine.focusedPaneId();
+    const QList<Panorel::PaneID> panes = engine.allPaneIds();
+    // The panes in their order on screen: the new one right after the pane it split.
+    QCOMPARE(panes.indexOf(created), panes.indexOf(first) + 1);
+    QCOMPARE(f.urls(created), QList<QUrl>{emptyTabURL()});
+    const Panorel::TabID tab = engine.tabs(created).first().id;
+
+    StartPageView *page = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (auto *view : f.window->content().tabContainer()->findChildren<TabContentRendererView *>()) {
+            if (view->tab() == tab)
+                page = qobject_cast<StartPageView *>(view->pane());
+        }
+        return page && page->isVisible();
+    }));
+    QCOMPARE(page->newDraftRow()->text(), QStringLiteral("New Draft"));
+    QCOMPARE(page->newDraftRow()->shortcutLabel(),
+             StartPageContent::shortcutLabel(f.window->content().commands().action(TabMenuCommand::newDraft)->shortcut()));
 }
 
 void MainWindowTests::treeMenusReachTheWindow()
