@@ -38,10 +38,8 @@ void WorkspaceTreeWiring::configure(Zorvel::WorkspaceTree &tree) const
     const WorkspaceTreeWiring wiring = *this;
 
     auto opener = std::make_shared<DocumentOpenPlugin>(&tree.fileTree());
-    QObject::connect(opener.get(), &DocumentOpenPlugin::openRequested, &tree, [manager](const QUrl &url) {
-        if (manager)
-            manager->openFileInFocusedTab(url);
-    });
+    if (manager)
+        QObject::connect(opener.get(), &DocumentOpenPlugin::openRequested, manager, &TabManager::openFileInFocusedTab);
     QObject::connect(opener.get(), &DocumentOpenPlugin::openInNewTabRequested, &tree,
                      [wiring](const QUrl &url) { wiring.openInNewTab(url); });
     tree.treeContext().install(opener);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace Zorvel {
@@ -49,14 +50,8 @@ public:
         , m_engine(std::make_unique<OutlineEngine<Item>>(*m_state))
     {
         // The engine dies with the context, so its callbacks may reach it directly.
-        m_engine->onUserSelectionChange = [this](const QSet<ID> &selection, bool modifier) {
-            for (const auto &observer : std::vector(m_eventObservers.begin(), m_eventObservers.end()))
-                observer->treeDidChangeSelection(selection, true, modifier);
-        };
-        m_engine->onActivate = [this](const Item &item) {
-            for (const auto &observer : std::vector(m_eventObservers.begin(), m_eventObservers.end()))
-                observer->treeDidActivate(item);
-        };
+        m_engine->onUserSelectionChange = std::bind_front(&TreeContext::userDidChangeSelection, this);
+        m_engine->onActivate = std::bind_front(&TreeContext::userDidActivate, this);
         m_engine->onItemAppeared = [this](const Item &item) { m_itemAppeared.broadcast(item); };
         m_engine->onWillChangeSelection = [this](const QSet<ID> &current, const QSet<ID> &incoming) {
             m_willChangeSelection.broadcast({current, incoming});
@@ -239,6 +234,18 @@ public:
     }
 
 private:
+    // The user's selection and activations, told to every event observer in turn.
+    void userDidChangeSelection(const QSet<ID> &selection, bool isModifierClick)
+    {
+        for (const auto &observer : std::vector(m_eventObservers.begin(), m_eventObservers.end()))
+            observer->treeDidChangeSelection(selection, true, isModifierClick);
+    }
+    void userDidActivate(const Item &item)
+    {
+        for (const auto &observer : std::vector(m_eventObservers.begin(), m_eventObservers.end()))
+            observer->treeDidActivate(item);
+    }
+
     struct TransformEntry {
         TransformPriority priority;
         std::shared_ptr<ItemsTransform<Item>> transform;
