@@ -6,8 +6,6 @@
 
 #include <QObject>
 
-#include <functional>
-
 namespace Tessaryn {
 
 // A window's four tab commands, New Draft, New Tab, Split Right and Split Down, acting on
@@ -20,7 +18,7 @@ class TabCommands : public QObject {
 public:
     // One command's handler, as a command row holds it.
     using Handler = void (TabCommands::*)();
-    using ValuesProvider = std::function<FocusedValues()>;
+    using ValuesProvider = FocusedValuesRegistry::Provider;
 
     // The window's values are read at the moment a command runs.
     explicit TabCommands(ValuesProvider values, const TabCommandTarget &target = {}, QObject *parent = nullptr);
