@@ -41,8 +41,10 @@ public:
     auto write(F &&function) -> std::invoke_result_t<F, DatabaseConnection &>
     {
         std::lock_guard lock(m_mutex);
-        begin();
         try {
+            // A write refused at its start (a busy or read-only database) is a lost
+            // write too, told as one.
+            begin();
             if constexpr (std::is_void_v<std::invoke_result_t<F, DatabaseConnection &>>) {
                 function(*m_connection);
                 commit();

@@ -105,6 +105,23 @@ std::shared_ptr<DatabaseWriter> inMemoryInstead(const QString &path, const QStri
     return inMemory();
 }
 
+// A migration that failed (a full disk on a first launch, a table in its way) leaves
+// tables missing: said in the log and to the user, who may see an empty workspace
+// and whose changes may not be kept. The migration is tried again at the next launch.
+void tellFailedMigration(const QString &path, const QString &reason)
+{
+    ZorvelDatabase::log().fault(QStringLiteral("Database migration failed: %1. Tables may be missing, and the app "
+                                               "may show an empty workspace.")
+                                    .arg(reason));
+    Platform::UserNotices::post(
+        WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "The Workspace Database Could Not Be Prepared")),
+        WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace",
+                                               "The database at “%1” could not be brought up to date (%2). Your "
+                                               "workspaces, folders and windows may be missing, and changes to them "
+                                               "may not be kept. It is tried again at the next launch."))
+            .arg(path, reason));
+}
+
 // The database at the path; a damaged one is kept aside (with its side files) for
 // a new one in its place, so that the session's changes are kept. When no database
 // can be used there, the in-memory one.
@@ -175,9 +192,7 @@ std::shared_ptr<DatabaseWriter> ZorvelDatabase::open(
     try {
         migrator.migrate(*writer);
     } catch (const std::exception &error) {
-        log().fault(QStringLiteral("Database migration failed: %1. Tables may be missing, and the app "
-                                   "may show an empty workspace.")
-                        .arg(QString::fromUtf8(error.what())));
+        tellFailedMigration(writer->path(), QString::fromUtf8(error.what()));
     }
 
     open(writer);

@@ -9,6 +9,7 @@
 #include "TestSupport/FullDisk.h"
 
 #include <QTemporaryDir>
+#include <SQLiteCpp/Database.h>
 #include <QTest>
 
 using namespace Zorvel;
@@ -128,6 +129,36 @@ void DatabaseTests::writeLostToTheDiskIsToldOncePerSpell()
     QVERIFY(disk.fill());
     QVERIFY(!insert(large + QLatin1Char('3')));
     QCOMPARE(Platform::UserNotices::takePending().size(), 1);
+}
+
+void DatabaseTests::writeRefusedAtItsStartIsTold()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("app.sqlite"));
+    auto writer = DatabaseWriter::openFile(path, std::chrono::milliseconds(100));
+    writer->write([](DatabaseConnection &db) { db.executeScript("CREATE TABLE t (v TEXT)"); });
+    Platform::UserNotices::takePending();
+
+    // Another program holds the database for writing: the write cannot even begin.
+    SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN IMMEDIATE");
+    const auto insert = [&] {
+        try {
+            writer->write([](DatabaseConnection &db) { db.executeScript("INSERT INTO t VALUES ('x')"); });
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
+    QVERIFY(!insert());
+    QVERIFY(!insert());
+    const QList<Platform::UserNotices::Notice> notices = Platform::UserNotices::takePending();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().message.contains(path), qPrintable(notices.first().message));
+
+    other.exec("ROLLBACK");
+    QVERIFY(insert());
+    QCOMPARE(scalar(*writer, "SELECT count(*) FROM t"), 1);
 }
 
 void DatabaseTests::migratorAppliesEachMigrationOnceInOrder()

@@ -8,6 +8,7 @@ private slots:
     void fileDatabaseUsesWalAndEnforcesForeignKeys();
     void writeRollsBackWhenTheFunctionThrows();
     void writeLostToTheDiskIsToldOncePerSpell();
+    void writeRefusedAtItsStartIsTold();
     void migratorAppliesEachMigrationOnceInOrder();
     void failingMigrationLeavesNothingBehind();
     void migrationRunsWithoutForeignKeysButIsChecked();

@@ -4,6 +4,7 @@
 #include "ZorvelPersistence/ZorvelDatabase.h"
 
 #include "Platform/UserNotices.h"
+#include "TestSupport/FullDisk.h"
 
 #include <QDate>
 #include <QDir>
@@ -191,23 +192,48 @@ void OpenerTests::unopenablePathRunsInMemoryAndSaysSo()
     QVERIFY2(notices.first().message.contains(path), qPrintable(notices.first().message));
 }
 
-void OpenerTests::failedMigrationIsLoggedAndStartUpGoesOn()
+void OpenerTests::failedMigrationIsToldAndStartUpGoesOn_data()
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath("app.sqlite");
-    {
-        // A table of the workspace migration exists while the migration is not recorded.
+    QTest::addColumn<bool>("fullDisk");
+    // A table of the workspace migration exists while the migration is not recorded.
+    QTest::newRow("a table in its way") << false;
+    QTest::newRow("a first launch on a full disk") << true;
+}
+
+void OpenerTests::failedMigrationIsToldAndStartUpGoesOn()
+{
+    QFETCH(bool, fullDisk);
+    TestSupport::FullDisk disk(1024 * 1024);
+    if (fullDisk && !disk.isMounted())
+        QSKIP("Mounting a small file system needs the right to mount.");
+    const QString path = disk.filePath("app.sqlite");
+    if (fullDisk) {
+        // Room for the database to be opened, not for its tables.
+        const QString room = disk.filePath("room");
+        writeFile(room, QByteArray(16 * 1024, 'r'));
+        QVERIFY(disk.fill());
+        QVERIFY(QFile::remove(room));
+    } else {
         auto stray = DatabaseWriter::openFile(path, std::chrono::seconds(5));
         stray->write([](DatabaseConnection &db) { db.executeScript("CREATE TABLE zorvel_roots (x TEXT)"); });
     }
+    Platform::UserNotices::takePending();
     Fixtures::LogCapture log(databaseCategory);
     auto writer = ZorvelDatabase::open(path, {});
-    QCOMPARE(log.messages(),
-             QStringList{"Database migration failed: table zorvel_roots already exists. Tables may be missing, "
-                         "and the app may show an empty workspace."});
+    QCOMPARE(log.messages().size(), 1);
+    QVERIFY2(log.messages().first().startsWith("Database migration failed: ")
+                 && log.messages().first().endsWith("Tables may be missing, and the app may show an empty workspace."),
+             qPrintable(log.messages().first()));
     QCOMPARE(ZorvelDatabase::writer(), writer);
     QVERIFY(!writer->isInMemory());
-    QCOMPARE(DatabaseMigrator::appliedIdentifiers(*writer), QStringList{"zorvel-bookmarks-v1"});
-    QVERIFY(!hasTable(*writer, "zorvel_spaces")); // nothing of the failed migration is left
-    QVERIFY(!hasTable(*writer, "zorvel_imports"));
+    if (!fullDisk) {
+        QVERIFY(log.messages().first().contains("table zorvel_roots already exists"));
+        QCOMPARE(DatabaseMigrator::appliedIdentifiers(*writer), QStringList{"zorvel-bookmarks-v1"});
+        QVERIFY(!hasTable(*writer, "zorvel_spaces")); // nothing of the failed migration is left
+        QVERIFY(!hasTable(*writer, "zorvel_imports"));
+    }
+    // The user learns it once, with the database's place.
+    const QList<Platform::UserNotices::Notice> notices = Platform::UserNotices::takePending();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().message.contains(path), qPrintable(notices.first().message));
 }

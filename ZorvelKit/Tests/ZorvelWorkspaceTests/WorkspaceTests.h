@@ -10,7 +10,8 @@ private slots:
     void damagedFileIsKeptAsideForANewDatabase_data();
     void damagedFileIsKeptAsideForANewDatabase();
     void unopenablePathRunsInMemoryAndSaysSo();
-    void failedMigrationIsLoggedAndStartUpGoesOn();
+    void failedMigrationIsToldAndStartUpGoesOn_data();
+    void failedMigrationIsToldAndStartUpGoesOn();
 };
 
 class WorkspaceSchemaTests : public QObject {
