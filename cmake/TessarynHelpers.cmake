@@ -55,6 +55,20 @@ endfunction()
 
 # tessaryn_add_test(NAME SOURCES ... [LIBS ...] [LABELS ...])
 # A QtTest executable registered with CTest; runs headless (offscreen platform).
+# tessaryn_find_test_tool(VAR program why)
+# Finds a program that tests need. Without it those tests are not registered on a
+# developer's machine; in continuous integration (CI set) configuring fails instead,
+# naming what is missing, so that a run there never passes by leaving tests out.
+function(tessaryn_find_test_tool var program why)
+    find_program(${var} ${program})
+    if(NOT ${var})
+        if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "0" AND NOT "$ENV{CI}" STREQUAL "false")
+            message(FATAL_ERROR "${program} not found: ${why}")
+        endif()
+        message(WARNING "${program} not found: ${why}")
+    endif()
+endfunction()
+
 function(tessaryn_add_test name)
     cmake_parse_arguments(ARG "X11" "" "SOURCES;LIBS;LABELS" ${ARGN})
     # Headers beside the test sources are added so that automoc sees their Q_OBJECTs.
@@ -66,7 +80,9 @@ function(tessaryn_add_test name)
     # X11: the test runs on the X11 platform under a virtual display where there is one,
     # so that the web engine follows the desktop's key bindings (Ctrl+K deletes to the
     # end of the line there), as it does for users.
-    find_program(XVFB_RUN xvfb-run)
+    if(ARG_X11)
+        tessaryn_find_test_tool(XVFB_RUN xvfb-run "tests that follow the desktop's key bindings run without an X display")
+    endif()
     set(platform offscreen)
     if(ARG_X11 AND XVFB_RUN)
         add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1400x900x24" $<TARGET_FILE:${name}>)

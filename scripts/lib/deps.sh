@@ -16,6 +16,9 @@ TESSARYN_DEB_PACKAGES=(
     fonts-inter fonts-jetbrains-mono fonts-firacode fonts-inconsolata
     libicu-dev
     xdotool xclip libx11-dev libxext-dev libxdamage-dev libxtst-dev
+    # The journeys: a window manager for window frames, xprop to see it has taken the
+    # screen, chattr to lock files as other programs do.
+    openbox x11-utils e2fsprogs util-linux
     fzf inotify-tools cmark
     libqpdf-dev poppler-utils
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav

@@ -3,6 +3,7 @@
 #include "Platform/AtomicFileWriter.h"
 #include "TestSupport/FullDisk.h"
 #include "TestSupport/TestFiles.h"
+#include "TestSupport/Prerequisite.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,8 +159,7 @@ void AtomicFileWriterTests::fullDiskKeepsTheOriginal()
     QFETCH(QByteArray, original);
     QFETCH(int, size);
     TestSupport::FullDisk disk;
-    if (!disk.isMounted())
-        QSKIP("Mounting a small file system needs the right to mount.");
+    REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system needs the right to mount.");
     const QString path = disk.filePath(QStringLiteral("keep.md"));
     if (!original.isEmpty())
         writeFile(path, original);

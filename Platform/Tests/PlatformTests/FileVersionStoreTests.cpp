@@ -4,6 +4,7 @@
 #include "Platform/FileVersionStore.h"
 #include "TestSupport/FullDisk.h"
 #include "TestSupport/TestFiles.h"
+#include "TestSupport/Prerequisite.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -147,8 +148,7 @@ void FileVersionStoreTests::fullDiskStoresNoVersion()
 {
     QFETCH(int, size);
     TestSupport::FullDisk disk;
-    if (!disk.isMounted())
-        QSKIP("Mounting a small file system needs the right to mount.");
+    REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system needs the right to mount.");
     FileVersionStore store(disk.filePath(QStringLiteral("Versions")));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.md"));

@@ -3,6 +3,7 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/UserNotices.h"
 #include "TestSupport/FullDisk.h"
+#include "TestSupport/Prerequisite.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -205,8 +206,7 @@ void UserDefaultsTests::unreadableFileFromAnotherProgramIsKeptAside()
 void UserDefaultsTests::fullDiskKeepsTheFileAndTheValues()
 {
     TestSupport::FullDisk disk;
-    if (!disk.isMounted())
-        QSKIP("Mounting a small file system needs the right to mount.");
+    REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system needs the right to mount.");
     const QString path = disk.filePath(QStringLiteral("Tessaryn/defaults.json"));
     UserDefaults defaults(path);
     for (int i = 0; i < 12; ++i)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport/Prerequisite.h"
+
 #include <QFile>
 #include <QString>
 #include <QTest>
@@ -27,6 +29,6 @@ inline bool keepsUserAttributes(const QString &path)
 // Skips the calling test where the file system holding `path` keeps no user attributes.
 #define SKIP_WITHOUT_USER_ATTRIBUTES(path)                                                                            \
     do {                                                                                                              \
-        if (!TestSupport::keepsUserAttributes(path))                                                                  \
-            QSKIP("the temporary folder's file system keeps no user attributes");                                    \
+        REQUIRE_PREREQUISITE(TestSupport::keepsUserAttributes(path),                                                 \
+                             "a temporary folder on a file system that keeps user attributes");                      \
     } while (false)

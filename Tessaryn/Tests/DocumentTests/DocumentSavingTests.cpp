@@ -5,6 +5,7 @@
 #include "Core/Models/DraftAddress.h"
 #include "TestSupport/FullDisk.h"
 #include "TestSupport/TestFiles.h"
+#include "TestSupport/Prerequisite.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,8 +228,7 @@ void DocumentSavingTests::steadyTypingIsSavedWithinTheLongestWait()
 void DocumentSavingTests::failedSaveIsRetriedUntilItSucceeds()
 {
     TestSupport::FullDisk disk;
-    if (!disk.isMounted())
-        QSKIP("Mounting a small file system needs the right to mount.");
+    REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system needs the right to mount.");
     DocumentFixture fixture;
     FakeScheduler clock;
     fixture.scheduler = clock.scheduler();

@@ -5,6 +5,7 @@
 #include "TestSupport/FullDisk.h"
 #include "TestSupport/Pipe.h"
 #include "TestSupport/TestFiles.h"
+#include "TestSupport/Prerequisite.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,8 +160,7 @@ void MediaSettingsTests::failedWriteIsReportedAndNotAnnounced()
     std::optional<TestSupport::FullDisk> disk;
     if (fullDisk) {
         disk.emplace();
-        if (!disk->isMounted())
-            QSKIP("Mounting a small file system needs the right to mount.");
+        REQUIRE_PREREQUISITE(disk->isMounted(), "Mounting a small file system needs the right to mount.");
     }
     const QDir dir(fullDisk ? disk->path() : temporary.path());
     const QString config = MediaSettings::configFilePath(dir.path());

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QTemporaryDir>
 
+#include "TestSupport/Prerequisite.h"
+
 #include <functional>
 
 // One run of the real application with its own XDG homes (kept across relaunches of

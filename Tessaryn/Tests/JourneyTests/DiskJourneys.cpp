@@ -20,12 +20,10 @@ QString DiskJourneys::notesFolder() const { return m_files.filePath(QStringLiter
 
 void DiskJourneys::settingsChangedOnAFullDiskKeepTheFile()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Answering the alert with the mouse needs xdotool and an X display.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Answering the alert with the mouse needs xdotool and an X display.");
     AppSession app;
     TestSupport::FullDisk disk(256 * 1024, app.home() + QStringLiteral("/xdg_config_home/Tessaryn"));
-    if (!disk.isMounted())
-        QSKIP("Mounting a small file system for the settings needs the right to mount.");
+    REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system for the settings needs the right to mount.");
     const QString settings = disk.filePath(QStringLiteral("defaults.json"));
     app.setUserDefault(QStringLiteral("prefillHeading"), false);
     app.setUserDefault(QStringLiteral("hideMarkdownExtensions"), true);

@@ -143,8 +143,7 @@ void JourneyTests::firstRunAddsAFolderAndTheTreeShowsIt()
 
 void JourneyTests::typedParagraphIsAutosavedAsOneBlock()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     // Markdown written in ways an editor could be tempted to tidy: none of it may change.
     const QByteArray head = "# Quirks\n\nFirst paragraph.\n\n";
     const QByteArray tail = "* star item\n* second   item\n\nSome *emphasis* and __strong__ text.  \nHard break above.\n\n"
@@ -183,8 +182,7 @@ void JourneyTests::typedParagraphIsAutosavedAsOneBlock()
 
 void JourneyTests::typingIntoAFileWithAByteOrderMarkKeepsItsBytes()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     // Written by another editor: a byte order mark and both kinds of line ending.
     const QByteArray mark = "\xEF\xBB\xBF";
     const QString bom = notesFolder() + QStringLiteral("/bom.md");
@@ -216,8 +214,7 @@ void JourneyTests::typingIntoAFileWithAByteOrderMarkKeepsItsBytes()
 
 void JourneyTests::typingInTwoPanesOfOneFileKeepsBoth()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     // Each pane is saved when the journey says so: no pause in typing decides which write comes first.
     app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
@@ -329,8 +326,7 @@ void JourneyTests::quickOpenSplitAndClosePane()
 
 void JourneyTests::renameInTheTreeKeepsUnsavedEdits()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     // Without autosave the typed paragraph stays unsaved until the rename is done.
     app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
@@ -380,8 +376,7 @@ void JourneyTests::renameInTheTreeKeepsUnsavedEdits()
 
 void JourneyTests::quitAndRelaunchBringsTheWindowBack()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     QVERIFY2(app.launch(), "the application did not open its automation socket");
     addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
@@ -585,8 +580,7 @@ void JourneyTests::helpAndVersionAnswerWithoutADisplay()
 void JourneyTests::windowComesBackWithItsFrameAndMaximized()
 {
     WindowManager manager;
-    if (!manager.running() || !AppSession::realInputAvailable())
-        QSKIP("Window frames need openbox, xdotool and an X display.");
+    REQUIRE_PREREQUISITE(manager.running() && AppSession::realInputAvailable(), "Window frames need openbox, xdotool and an X display.");
     AppSession app;
     QVERIFY2(app.launch(), "the application did not open its automation socket");
     QVERIFY2(app.waitForState(revealedWithDecorations), qPrintable(app.lastState()));
@@ -639,8 +633,7 @@ void JourneyTests::newWindowFitsTheScaledScreen()
 {
     QFETCH(QString, scale);
     WindowManager manager;
-    if (!manager.running())
-        QSKIP("Window frames need openbox and an X display.");
+    REQUIRE_PREREQUISITE(manager.running(), "Window frames need openbox and an X display.");
     AppSession app;
     app.addEnvironment(QStringLiteral("QT_SCALE_FACTOR"), scale);
     QVERIFY2(app.launch(), "the application did not open its automation socket");
@@ -653,8 +646,7 @@ void JourneyTests::newWindowFitsTheScaledScreen()
 
 void JourneyTests::quickOpenedNoteTakesTheKeyboard()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     const QString beta = notesFolder() + QStringLiteral("/beta.md");

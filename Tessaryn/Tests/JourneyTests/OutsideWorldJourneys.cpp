@@ -183,8 +183,7 @@ QString OutsideWorldJourneys::notesFolder() const { return m_files.filePath(QStr
 
 void OutsideWorldJourneys::anotherProgramRewritesACleanOpenFile()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Answering with the mouse needs xdotool and an X display.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Answering with the mouse needs xdotool and an X display.");
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     openAlphaInTheNotes(app, notesFolder());
@@ -237,8 +236,7 @@ void OutsideWorldJourneys::anotherProgramRewritesACleanOpenFile()
 
 void OutsideWorldJourneys::anotherProgramRewritesAFileWithUnsavedEdits()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     typeUnsavedIntoAlpha(app, notesFolder(), QStringLiteral(" Mine, unsaved."));
@@ -281,8 +279,7 @@ void OutsideWorldJourneys::anotherProgramRewritesAFileWithUnsavedEdits()
 
 void OutsideWorldJourneys::anotherProgramLeavesWhatTheEditorCannotRead()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     typeUnsavedIntoAlpha(app, notesFolder(), QStringLiteral(" Mine, unsaved."));
@@ -343,8 +340,7 @@ void OutsideWorldJourneys::anotherProgramLeavesWhatTheEditorCannotRead()
 
 void OutsideWorldJourneys::tabDraggedToTheOtherPane()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Dragging needs xdotool and an X display: the tab travels in a drag of the window system.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Dragging needs xdotool and an X display: the tab travels in a drag of the window system.");
     AppSession app;
     openAlphaInTheNotes(app, notesFolder());
     if (QTest::currentTestFailed())
@@ -382,8 +378,7 @@ void OutsideWorldJourneys::tabDraggedToTheOtherPane()
 
 void OutsideWorldJourneys::pasteImageFollowLinkExportAndViewPdf()
 {
-    if (!AppSession::realInputAvailable() || !ClipboardImage::available())
-        QSKIP("Pasting needs xdotool, xclip and an X display: the image comes from another program's clipboard.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable() && ClipboardImage::available(), "Pasting needs xdotool, xclip and an X display: the image comes from another program's clipboard.");
     AppSession app;
     QVERIFY2(app.launch(), "the application did not open its automation socket");
     addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
@@ -463,8 +458,7 @@ void OutsideWorldJourneys::pasteImageFollowLinkExportAndViewPdf()
 
 void OutsideWorldJourneys::terminateSignalQuitsAsQuitDoes()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     typeUnsavedIntoAlpha(app, notesFolder(), QStringLiteral(" Typed before the signal."));
@@ -485,8 +479,7 @@ void OutsideWorldJourneys::terminateSignalQuitsAsQuitDoes()
 
 void OutsideWorldJourneys::damagedDatabaseAndSettingsAreKeptAsideAndToldOnce()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Answering the alerts with the mouse needs xdotool and an X display.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Answering the alerts with the mouse needs xdotool and an X display.");
     AppSession app;
     QByteArray notADatabase(8192, '\0');
     for (int i = 0; i < notADatabase.size(); ++i)
@@ -530,8 +523,7 @@ void OutsideWorldJourneys::damagedDatabaseAndSettingsAreKeptAsideAndToldOnce()
 
 void OutsideWorldJourneys::recentPinnedNoteMovedWhileClosedIsFollowed()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Pinning from the row's menu needs xdotool and an X display.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Pinning from the row's menu needs xdotool and an X display.");
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     openAlphaInTheNotes(app, notesFolder());
@@ -567,8 +559,7 @@ void OutsideWorldJourneys::recentPinnedNoteMovedWhileClosedIsFollowed()
 
 void OutsideWorldJourneys::fileThatIsNotRegularIsRefusedAndQuitEnds()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Opening from the tree needs xdotool and an X display.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Opening from the tree needs xdotool and an X display.");
     // A named pipe nobody writes, and a note that is a link to a device without end.
     const QString pipe = notesFolder() + QStringLiteral("/pipe.md");
     const QString zero = notesFolder() + QStringLiteral("/zero.md");
@@ -596,8 +587,7 @@ void OutsideWorldJourneys::fileThatIsNotRegularIsRefusedAndQuitEnds()
 
 void OutsideWorldJourneys::fileDeletedWhileTypingKeepsEveryTypedCharacter()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     openAlphaInTheNotes(app, notesFolder());
@@ -629,8 +619,7 @@ void OutsideWorldJourneys::fileDeletedWhileTypingKeepsEveryTypedCharacter()
 
 void OutsideWorldJourneys::fileOutsideTheFoldersRenamedThenDeleted()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     // A note given on the command line, in a folder that is not in the workspace.
     const QString loose = m_files.filePath(QStringLiteral("Loose"));
     const QString doc = loose + QStringLiteral("/doc.md");
@@ -673,10 +662,8 @@ void OutsideWorldJourneys::fileOutsideTheFoldersRenamedThenDeleted()
 
 void OutsideWorldJourneys::branchCheckoutUnderTwoPanes()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
-    if (QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty())
-        QSKIP("git is not installed.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    REQUIRE_PREREQUISITE(!QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty(), "git is not installed.");
     // A repository whose branch "other" changes alpha.md and has no onlymain.md.
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     const QString onlyMain = notesFolder() + QStringLiteral("/onlymain.md");
@@ -740,8 +727,7 @@ void OutsideWorldJourneys::branchCheckoutUnderTwoPanes()
 
 void OutsideWorldJourneys::keysTypedAsADeletedCleanFileClosesGoNowhere()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     openAlphaInTheNotes(app, notesFolder());

@@ -29,8 +29,8 @@ bool fileBecomes(const QString &path, const QByteArray &expected)
 } // namespace
 
 #define SKIP_WITHOUT_REAL_INPUT()                                                                                  \
-    if (!AppSession::realInputAvailable())                                                                          \
-    QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.")
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(),                                                          \
+                         "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.")
 
 void WritingJourneys::init()
 {

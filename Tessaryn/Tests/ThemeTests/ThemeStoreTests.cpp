@@ -2,6 +2,7 @@
 #include "ThemeTestSupport.h"
 #include "TestSupport/FullDisk.h"
 #include "TestSupport/TestFiles.h"
+#include "TestSupport/Prerequisite.h"
 
 #include "Core/Theme/ThemeFonts.h"
 
@@ -252,8 +253,7 @@ void ThemeStoreTests::failedWriteIsReportedAndChangesNothing()
 void ThemeStoreTests::fullDiskKeepsTheSavedTheme()
 {
     TestSupport::FullDisk disk;
-    if (!disk.isMounted())
-        QSKIP("Mounting a small file system needs the right to mount.");
+    REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system needs the right to mount.");
     auto &f = *m_fixture;
     f.themesDir = disk.filePath("Themes");
     f.start();

@@ -3,6 +3,7 @@
 
 #include "ZorvelFiles/FileIndex/FileIndex.h"
 #include "ZorvelFiles/FileTree/DiskOperations.h"
+#include "TestSupport/Prerequisite.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -149,8 +150,7 @@ void FileTreeOperationTests::moveIntoUnloadedOrUnknown()
 
 void FileTreeOperationTests::moveAcrossFileSystems()
 {
-    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-        QSKIP("no second file system to move to");
+    REQUIRE_PREREQUISITE(QFileInfo(QStringLiteral("/dev/shm")).isWritable(), "a second file system (/dev/shm) to move to");
     Folder disk;
     Folder memory(QStringLiteral("/dev/shm"));
     disk.make({"d/x.md", "d/e/y.md", "clash/"});

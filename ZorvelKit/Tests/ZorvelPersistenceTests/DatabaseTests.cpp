@@ -7,6 +7,7 @@
 #include "ZorvelPersistence/ZorvelDatabase.h"
 #include "Platform/UserNotices.h"
 #include "TestSupport/FullDisk.h"
+#include "TestSupport/Prerequisite.h"
 
 #include <QTemporaryDir>
 #include <SQLiteCpp/Database.h>
@@ -93,8 +94,7 @@ void DatabaseTests::writeRollsBackWhenTheFunctionThrows()
 void DatabaseTests::writeLostToTheDiskIsToldOncePerSpell()
 {
     TestSupport::FullDisk disk(1024 * 1024);
-    if (!disk.isMounted())
-        QSKIP("Mounting a small file system needs the right to mount.");
+    REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system needs the right to mount.");
     const QString path = disk.filePath(QStringLiteral("app.sqlite"));
     auto writer = DatabaseWriter::openFile(path, std::chrono::seconds(5));
     writer->write([](DatabaseConnection &db) { db.executeScript("CREATE TABLE t (v TEXT UNIQUE)"); });

@@ -1,4 +1,5 @@
 #include "Probewell/AXTreeWalker.h"
+#include "TestSupport/Prerequisite.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -95,14 +96,12 @@ std::optional<AXElement> AtspiTests::element(const QString &path)
 
 void AtspiTests::initTestCase()
 {
-    if (qEnvironmentVariable(privateBusVariable) != QLatin1String("1"))
-        QSKIP("No private session bus could start (dbus-run-session missing or failing): the walker tests need one.");
+    REQUIRE_PREREQUISITE(qEnvironmentVariable(privateBusVariable) == QLatin1String("1"),
+                         "No private session bus could start (dbus-run-session missing or failing): the walker tests need one.");
     AXTreeWalker::requestAccess();
-    if (!AXTreeWalker::isTrusted())
-        QSKIP("The accessibility bus does not start on the private session bus (at-spi2-core missing?).");
+    REQUIRE_PREREQUISITE(AXTreeWalker::isTrusted(), "The accessibility bus does not start on the private session bus (at-spi2-core missing?).");
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty())
-        QSKIP("xvfb-run is not installed: the target application needs an X server.");
+    REQUIRE_PREREQUISITE(!xvfbRun.isEmpty(), "xvfb-run is not installed: the target application needs an X server.");
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -113,8 +112,7 @@ void AtspiTests::initTestCase()
     m_target.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 800x600x24"),
                                 QStringLiteral(PROBEWELL_TARGET_APP)});
     const bool ready = waitFor([&] { return m_targetOutput.contains("ready "); }, 30000);
-    if (!ready)
-        QSKIP(qPrintable(QStringLiteral("The target application did not start under Xvfb: ") + QString::fromUtf8(m_targetOutput)));
+    REQUIRE_PREREQUISITE(ready, QStringLiteral("The target application did not start under Xvfb: ") + QString::fromUtf8(m_targetOutput));
     const QByteArray afterReady = m_targetOutput.mid(m_targetOutput.indexOf("ready ") + 6);
     m_pid = afterReady.left(afterReady.indexOf('\n')).trimmed().toInt();
     QVERIFY(m_pid > 0);
