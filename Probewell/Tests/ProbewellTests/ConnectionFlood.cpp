@@ -1,8 +1,8 @@
 // Another user's connection flood for the service tests: threads that connect to a
 // loopback port and hang up again, over and over, until standard input closes (the
-// test is done) or each has made its number of connections.
+// test is done), so that the flood lasts as long as the test needs it.
 //
-//   ProbewellConnectionFlood <port> <threads> <connections per thread>
+//   ProbewellConnectionFlood <port> <threads>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,11 +17,10 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 4)
+    if (argc != 3)
         return 2;
     const int port = std::atoi(argv[1]);
     const int threads = std::atoi(argv[2]);
-    const long connections = std::atol(argv[3]);
     std::atomic<bool> stop{false};
     std::vector<std::thread> flood;
     for (int i = 0; i < threads; ++i) {
@@ -30,7 +29,7 @@ int main(int argc, char **argv)
             address.sin_family = AF_INET;
             address.sin_port = htons(uint16_t(port));
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            for (long made = 0; made < connections && !stop; ++made) {
+            while (!stop) {
                 const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
                 if (fd < 0)
                     continue;

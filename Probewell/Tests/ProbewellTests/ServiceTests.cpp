@@ -3,6 +3,7 @@
 #include "Probewell/LoopbackPeer.h"
 #include "Probewell/ViewTreeClient.h"
 #include "Probewell/ViewTreeServer.h"
+#include "TestSupport/Prerequisite.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -302,13 +303,13 @@ void ServiceTests::peerOwnerIsTheFarEndsRow()
 
 void ServiceTests::anotherUsersFloodCostsTheOwnerNothing()
 {
-    if (::getuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-        QSKIP("Needs root and setpriv to connect as another user.");
+    REQUIRE_PREREQUISITE(::getuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty(),
+                         "Needs root and setpriv to connect as another user.");
     // Another user connects in a loop from many threads, on loopback only.
     QProcess flood;
     flood.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                                             QStringLiteral("--clear-groups"), QStringLiteral(CONNECTION_FLOOD),
-                                            QString::number(server().port()), QStringLiteral("60"), QStringLiteral("100000")});
+                                            QString::number(server().port()), QStringLiteral("60")});
     QVERIFY(flood.waitForStarted());
     QVERIFY(flood.waitForReadyRead(10000));
     const auto endFlood = qScopeGuard([&] {
@@ -339,7 +340,7 @@ void ServiceTests::anotherUsersFloodCostsTheOwnerNothing()
     });
     QVERIFY(QTest::qWaitFor([&] { return done.load(); }, 300000));
     owner.join();
-    QCOMPARE(flood.state(), QProcess::Running); // the flood lasted as long as the pings
+    QCOMPARE(flood.state(), QProcess::Running); // it floods until told to stop: it did not fail on the way
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
 }
 
