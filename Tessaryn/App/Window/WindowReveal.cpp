@@ -24,25 +24,25 @@ QList<QPointer<WindowReveal>> &pendingReveals()
 
 } // namespace
 
-WindowReveal::WindowReveal(QWidget *window)
+WindowReveal::WindowReveal(QWidget *window, int longestWait)
     : QObject(window)
     , m_window(window)
     , m_deadline(new QTimer(this))
 {
     setObjectName(QStringLiteral("WindowReveal"));
     m_deadline->setSingleShot(true);
-    m_deadline->setInterval(longestWaitMs);
+    m_deadline->setInterval(longestWait);
     connect(m_deadline, &QTimer::timeout, this, &WindowReveal::reveal);
 }
 
-void WindowReveal::show(QWidget *window)
+void WindowReveal::show(QWidget *window, int longestWait)
 {
     if (!window || window->isVisible() || window->findChild<WindowReveal *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (window)
             window->show();
         return;
     }
-    auto *reveal = new WindowReveal(window);
+    auto *reveal = new WindowReveal(window, longestWait);
     // Shown to Qt and the web engine, not mapped on the screen.
     window->setAttribute(Qt::WA_DontShowOnScreen, true);
     window->show();

@@ -23,13 +23,14 @@ public:
     static constexpr int longestWaitMs = 1500;
 
     // Shows `window` (a top-level widget that is not visible yet) this way. The reveal
-    // lives as the window's child until the window is on the screen.
-    static void show(QWidget *window);
+    // lives as the window's child until the window is on the screen, at most `longestWait`
+    // milliseconds.
+    static void show(QWidget *window, int longestWait = longestWaitMs);
 
     // Whether a window shown this way is still kept off the screen.
     static bool isHeldBack(const QWidget *window);
 private:
-    explicit WindowReveal(QWidget *window);
+    WindowReveal(QWidget *window, int longestWait);
 
     void check();
     void reveal();

@@ -917,6 +917,12 @@ void MainWindowTests::removingTheActiveWorkspaceMovesTheWindow()
     QVERIFY(QTest::qWaitFor([&] { return !f.window->content().tabContainer()->spaceView(second); }));
 }
 
+// A longest wait no test run reaches: a window shown with it goes on the screen only
+// for what it waits for, however slow the machine.
+constexpr int neverReached = 24 * 60 * 60 * 1000;
+// A longest wait a test run does reach, for windows that are to appear after it.
+constexpr int soonReached = 200;
+
 void MainWindowTests::windowAppearsWithItsFirstDocument_data()
 {
     QTest::addColumn<QString>("file");
@@ -933,31 +939,35 @@ void MainWindowTests::windowAppearsWithItsFirstDocument()
     WindowFixture f;
     if (!file.isEmpty())
         f.documents.write(file, "# Notes\n");
+    const int longestWait = pagePaints ? neverReached : soonReached;
     QElapsedTimer clock;
     clock.start();
-    WindowReveal::show(f.window.get());
+    qint64 mappedAfter = -1;
+    WindowReveal::show(f.window.get(), longestWait);
+    connect(f.window->windowHandle(), &QWindow::visibleChanged, this, [&](bool visible) {
+        if (visible && mappedAfter < 0)
+            mappedAfter = clock.elapsed();
+    });
     // Shown to Qt at once (the launch opens its files now), not on the screen yet.
     QVERIFY(f.window->isVisible());
     QVERIFY(WindowReveal::isHeldBack(f.window.get()));
     QVERIFY(!f.window->windowHandle()->isVisible());
-    if (file.isEmpty()) {
-        QTRY_VERIFY(!WindowReveal::isHeldBack(f.window.get()));
-        QVERIFY(clock.elapsed() < WindowReveal::longestWaitMs);
-    } else {
+    if (!file.isEmpty()) {
         f.window->content().tabManager().openFileInFocusedTab(f.file(file));
         const Panorel::TabID tab = f.active().focusedTab()->id;
         QVERIFY(QTest::qWaitFor([&] { return f.document(f.active().focusedTab()->id).hasDocument(); }));
-        QTest::qWait(100);
-        QVERIFY(WindowReveal::isHeldBack(f.window.get()));
         if (pagePaints) {
+            // Loaded is not painted: the window waits for the page.
+            QTest::qWait(100);
+            QVERIFY(WindowReveal::isHeldBack(f.window.get()));
             emit f.window->content().workspaceState().webViewContext(tab)->plugin<DocumentPlugin>()->documentSent();
-            QTRY_VERIFY(!WindowReveal::isHeldBack(f.window.get()));
-            QVERIFY(clock.elapsed() < WindowReveal::longestWaitMs);
-        } else {
-            QTRY_VERIFY_WITH_TIMEOUT(!WindowReveal::isHeldBack(f.window.get()), 2 * WindowReveal::longestWaitMs);
-            QVERIFY(clock.elapsed() >= WindowReveal::longestWaitMs * 9 / 10); // a coarse timer may fire a little early
         }
     }
+    // On the screen by what it waited for: the longest wait of a window that has its
+    // content is never reached here, and one whose page never paints waits it out.
+    QTRY_VERIFY_WITH_TIMEOUT(!WindowReveal::isHeldBack(f.window.get()), 60000);
+    if (!pagePaints)
+        QVERIFY2(mappedAfter >= soonReached * 9 / 10, qPrintable(QString::number(mappedAfter))); // a coarse timer may fire a little early
     QVERIFY(!f.window->testAttribute(Qt::WA_DontShowOnScreen));
     QVERIFY(f.window->windowHandle()->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
@@ -966,38 +976,43 @@ void MainWindowTests::windowAppearsWithItsFirstDocument()
 void MainWindowTests::windowsGoOnTheScreenInTheOrderTheyWereShown_data()
 {
     QTest::addColumn<bool>("firstAppearsAlone");
-    QTest::newRow("the later one takes the first along") << false;
-    QTest::newRow("the first appeared after its longest wait") << true;
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("the later one takes the first along")
+        << false << QStringList{QStringLiteral("later shown"), QStringLiteral("first"), QStringLiteral("later")};
+    QTest::newRow("the first appeared after its longest wait")
+        << true << QStringList{QStringLiteral("first"), QStringLiteral("later shown"), QStringLiteral("later")};
 }
 
 void MainWindowTests::windowsGoOnTheScreenInTheOrderTheyWereShown()
 {
     QFETCH(bool, firstAppearsAlone);
-    // The first window waits for its document's page, which never paints here.
+    QFETCH(QStringList, expected);
+    // The first window waits for its document's page, which never paints here: until the
+    // later one takes it along, or until its own longest wait is over.
     WindowFixture f;
     f.documents.write(QStringLiteral("notes.md"), "# Notes\n");
-    WindowReveal::show(f.window.get());
+    WindowReveal::show(f.window.get(), firstAppearsAlone ? soonReached : neverReached);
+    QStringList events;
+    connect(f.window->windowHandle(), &QWindow::visibleChanged, this, [&events](bool visible) {
+        if (visible)
+            events << QStringLiteral("first");
+    });
     f.window->content().tabManager().openFileInFocusedTab(f.file(QStringLiteral("notes.md")));
     QVERIFY(QTest::qWaitFor([&] { return f.document(f.active().focusedTab()->id).hasDocument(); }));
-    QVERIFY(WindowReveal::isHeldBack(f.window.get()));
-    QStringList mapped;
-    connect(f.window->windowHandle(), &QWindow::visibleChanged, this, [&mapped](bool visible) {
-        if (visible)
-            mapped << QStringLiteral("first");
-    });
     if (firstAppearsAlone)
-        QTRY_VERIFY_WITH_TIMEOUT(!WindowReveal::isHeldBack(f.window.get()), 2 * WindowReveal::longestWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!WindowReveal::isHeldBack(f.window.get()), 60000);
 
     // A window shown after it, with nothing to wait for, goes on the screen after it.
     QWidget later;
     later.resize(300, 200);
+    events << QStringLiteral("later shown");
     WindowReveal::show(&later);
-    connect(later.windowHandle(), &QWindow::visibleChanged, this, [&mapped](bool visible) {
+    connect(later.windowHandle(), &QWindow::visibleChanged, this, [&events](bool visible) {
         if (visible)
-            mapped << QStringLiteral("later");
+            events << QStringLiteral("later");
     });
     QTRY_VERIFY(!WindowReveal::isHeldBack(&later));
-    QCOMPARE(mapped, (QStringList{QStringLiteral("first"), QStringLiteral("later")}));
+    QCOMPARE(events, expected);
     QVERIFY(!WindowReveal::isHeldBack(f.window.get()));
     // The one on top has the focus.
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&later));

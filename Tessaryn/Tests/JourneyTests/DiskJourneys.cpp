@@ -68,8 +68,7 @@ void DiskJourneys::settingsChangedOnAFullDiskKeepTheFile()
 
 void DiskJourneys::steadyTypingReachesTheDiskBeforeItStops()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Typing needs xdotool and an X display.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display.");
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     openAlphaInTheNotes(app, notesFolder());
@@ -78,39 +77,48 @@ void DiskJourneys::steadyTypingReachesTheDiskBeforeItStops()
     QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
 
-    // A key every 150 ms for about seven seconds: never half a second without one.
-    const QString typed = QStringLiteral(" Steady typing never pauses for half a second.");
-    QProcess typist;
-    typist.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"),
-                                             QStringLiteral("--"), typed});
-    QVERIFY(typist.waitForStarted(30000));
-    QByteArray seen;
-    QVERIFY2(waitUntil([&] {
-        seen = readFile(alpha);
-        return seen != alphaText || typist.state() == QProcess::NotRunning;
-    }, 60000), seen.constData());
-    // The disk had part of the text while the user was still typing.
-    QVERIFY2(typist.state() != QProcess::NotRunning, seen.constData());
+    // A key every 150 ms, never half a second without one, in pieces of ten keys one after
+    // another, until the disk has some of the text: however slow the machine, the typing
+    // goes on for as long as the rule needs, and the test knows every key it typed.
+    const QString sentence = QStringLiteral(" steady typing never pauses");
+    constexpr int mostPieces = 200; // five minutes of typing: far beyond the longest wait
+    QString typed;
+    QByteArray seen = alphaText;
+    for (int piece = 0; piece < mostPieces && seen == alphaText; ++piece) {
+        QString keys;
+        while (keys.size() < 10)
+            keys += sentence.at((typed.size() + keys.size()) % sentence.size());
+        QProcess typist;
+        typist.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"),
+                                                 QStringLiteral("--"), keys});
+        QVERIFY(typist.waitForStarted(30000));
+        QVERIFY(waitUntil([&] {
+            if (seen == alphaText)
+                seen = readFile(alpha);
+            return typist.state() == QProcess::NotRunning;
+        }, 60000));
+        QCOMPARE(typist.exitCode(), 0);
+        typed += keys;
+    }
     app.screenshot(QStringLiteral("steady-typing"));
+    // The disk had part of the text while the user was still typing: a beginning of what
+    // was typed by then, and not all of it.
     const QByteArray head = alphaText.chopped(1);
-    QVERIFY2(seen.startsWith(head + " Steady") && seen.endsWith("\n"), seen.constData());
+    QVERIFY2(seen != alphaText, "nothing reached the disk during the typing");
+    QVERIFY2(seen.startsWith(head) && seen.endsWith("\n"), seen.constData());
     QVERIFY2(typed.toUtf8().startsWith(seen.mid(head.size()).chopped(1)), seen.constData());
     QVERIFY2(seen.size() < head.size() + typed.toUtf8().size() + 1, seen.constData());
 
     // Everything once the typing ends.
-    QVERIFY(waitUntil([&] { return typist.state() == QProcess::NotRunning; }, 60000));
-    QCOMPARE(typist.exitCode(), 0);
     QVERIFY2(waitUntil([&] { return readFile(alpha) == head + typed.toUtf8() + "\n"; }, 60000), readFile(alpha).constData());
 }
 
 void DiskJourneys::saveThatFailedIsRetriedOnceThereIsRoom()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Typing needs xdotool and an X display.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display.");
     AppSession app;
     TestSupport::FullDisk disk(512 * 1024, m_files.filePath(QStringLiteral("Full")));
-    if (!disk.isMounted())
-        QSKIP("Mounting a small file system for the notes needs the right to mount.");
+    REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system for the notes needs the right to mount.");
     writeNotes(disk.path());
     const QString alpha = disk.filePath(QStringLiteral("alpha.md"));
     openAlphaInTheNotes(app, disk.path());
@@ -142,12 +150,10 @@ void DiskJourneys::saveThatFailedIsRetriedOnceThereIsRoom()
 
 void DiskJourneys::folderAddedOnAFullDiskIsTold()
 {
-    if (!AppSession::realInputAvailable())
-        QSKIP("Answering the alert with the mouse needs xdotool and an X display.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Answering the alert with the mouse needs xdotool and an X display.");
     AppSession app;
     TestSupport::FullDisk disk(2 * 1024 * 1024, QFileInfo(app.databasePath()).path());
-    if (!disk.isMounted())
-        QSKIP("Mounting a small file system for the database needs the right to mount.");
+    REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system for the database needs the right to mount.");
     QVERIFY2(app.launch(), "the application did not open its automation socket");
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
              qPrintable(app.lastState()));
