@@ -201,7 +201,9 @@ bool runLater(MainWindow *window, const QJsonObject &request, const std::functio
     if (request.value(QStringLiteral("cmd")).toString() != QLatin1String("pageElement"))
         return false;
     // Where the first element of the page matching the selector (and holding the text)
-    // is on the screen; the page measures in CSS pixels, scaled by the view's zoom.
+    // is on the screen; the page measures in CSS pixels, scaled by the view's zoom. With
+    // it, whether the engine spell checks its text ("spellcheck", inherited as the engine
+    // takes it).
     QWebEngineView *view = shownEditor(window);
     if (!view) {
         reply(failure(QStringLiteral("no editor")));
@@ -211,17 +213,19 @@ bool runLater(MainWindow *window, const QJsonObject &request, const std::functio
         "(function(selector, text){for (const e of document.querySelectorAll(selector)) {"
         "if (text && !e.textContent.includes(text)) continue;"
         "const r = e.getBoundingClientRect(); if (r.width <= 0 || r.height <= 0) continue;"
-        "return [r.left, r.top, r.width, r.height];} return null;})(%1, %2)")
+        "return [r.left, r.top, r.width, r.height, e.spellcheck];} return null;})(%1, %2)")
         .arg(jsString(request.value(QStringLiteral("selector")).toString()), jsString(request.value(QStringLiteral("text")).toString()));
     view->page()->runJavaScript(script, [reply, view = QPointer<QWebEngineView>(view)](const QVariant &result) {
         const QVariantList box = result.toList();
-        if (!view || box.size() != 4) {
+        if (!view || box.size() != 5) {
             reply(failure(QStringLiteral("no such element on the page")));
             return;
         }
         const qreal zoom = view->zoomFactor();
-        reply(screenRect(view, QRect(qRound(box[0].toDouble() * zoom), qRound(box[1].toDouble() * zoom),
-                                     qRound(box[2].toDouble() * zoom), qRound(box[3].toDouble() * zoom))));
+        QJsonObject found = screenRect(view, QRect(qRound(box[0].toDouble() * zoom), qRound(box[1].toDouble() * zoom),
+                                                   qRound(box[2].toDouble() * zoom), qRound(box[3].toDouble() * zoom)));
+        found[QStringLiteral("spellcheck")] = box[4].toBool();
+        reply(found);
     });
     return true;
 }

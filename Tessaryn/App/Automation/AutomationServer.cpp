@@ -8,9 +8,11 @@
 #include "UI/Overlays/SearchPalettePanel.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
 
+#include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Overlays/SelectableResultList.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Markloom/Selection/SelectionPlugin.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Panorel/Public/PanorelController.h"
@@ -221,8 +223,17 @@ QJsonObject windowState(MainWindow *window)
     state[QStringLiteral("startPageQuery")] = startPageQuery;
     state[QStringLiteral("title")] = window->windowTitle().remove(QStringLiteral("[*]"));
     state[QStringLiteral("modified")] = window->isWindowModified();
+    // Whether the focused document has edits not yet written, whether or not autosave is on.
+    const std::shared_ptr<DocumentManager> document = window->content().workspaceState().focusedDocumentManager();
+    state[QStringLiteral("unsavedChanges")] = document && document->hasUnsavedChanges();
     const std::optional<QUrl> focused = window->content().workspaceState().focusedFileURL();
     state[QStringLiteral("focusedFile")] = focused ? focused->toLocalFile() : QString();
+    // The block holding the focused editor's caret, as its page last reported it. The page
+    // reports an edit before the selection that came with it, so once this shows a new
+    // block, any edit that came with the move has reached the window.
+    if (Markloom::WebViewContext *context = window->content().workspaceState().focusedWebViewContext())
+        if (const auto selection = context->plugin<Markloom::SelectionPlugin>())
+            state[QStringLiteral("editorBlockType")] = selection->currentBlockType();
     // The toasts shown now, each as its message and detail.
     QJsonArray toasts;
     for (const ToastCenter::Entry &toast : window->content().workspaceState().toasts().entries())

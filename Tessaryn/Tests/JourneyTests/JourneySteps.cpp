@@ -3,6 +3,7 @@
 #include "AppSession.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -60,7 +61,7 @@ std::function<bool(const QJsonObject &)> panes(int count)
     return [count](const QJsonObject &s) { return s.value(QStringLiteral("panes")).toInt() == count; };
 }
 
-QRect pageElement(AppSession &app, const QString &selector, const QString &text)
+QJsonObject findPageElement(AppSession &app, const QString &selector, const QString &text)
 {
     QJsonObject found;
     waitUntil([&] {
@@ -69,10 +70,25 @@ QRect pageElement(AppSession &app, const QString &selector, const QString &text)
                              {QStringLiteral("text"), text}});
         return found.value(QStringLiteral("ok")).toBool();
     }, 60000);
-    return found.value(QStringLiteral("ok")).toBool()
-        ? QRect(found.value(QStringLiteral("x")).toInt(), found.value(QStringLiteral("y")).toInt(),
-                found.value(QStringLiteral("width")).toInt(), found.value(QStringLiteral("height")).toInt())
-        : QRect();
+    return found.value(QStringLiteral("ok")).toBool() ? found : QJsonObject();
+}
+
+QRect pageElement(AppSession &app, const QString &selector, const QString &text)
+{
+    const QJsonObject found = findPageElement(app, selector, text);
+    return found.isEmpty() ? QRect()
+                           : QRect(found.value(QStringLiteral("x")).toInt(), found.value(QStringLiteral("y")).toInt(),
+                                   found.value(QStringLiteral("width")).toInt(), found.value(QStringLiteral("height")).toInt());
+}
+
+QList<QByteArray> storedVersions(AppSession &app)
+{
+    QList<QByteArray> texts;
+    QDirIterator files(app.home() + QStringLiteral("/xdg_data_home"), {QStringLiteral("*.version")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        texts << readFile(files.next());
+    return texts;
 }
 
 bool clickIntoEditor(AppSession &app, const QString &selector, const QString &text)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,14 @@ QRect pageElement(AppSession &app, const QString &selector, const QString &text 
 // Clicks into that element, again until the page's text has the keyboard focus (a window
 // still coming up may take the first click); false when it never gets it.
 bool clickIntoEditor(AppSession &app, const QString &selector, const QString &text = {});
+
+// The first element of the editor's page matching the selector (and holding the text),
+// once the page shows it: its place on the screen and whether the engine spell checks it
+// ("spellcheck"); an empty object when the page never shows one.
+QJsonObject findPageElement(AppSession &app, const QString &selector, const QString &text = {});
+
+// The texts the version history keeps, of every file.
+QList<QByteArray> storedVersions(AppSession &app);
 
 // Dialogs the application shows, as its automation socket reports them.
 QRect rectOf(const QJsonObject &object);

@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -68,17 +67,6 @@ QJsonObject waitForExternalChangeQuestion(AppSession &app)
         || buttonTexts(alert) != QStringList{QStringLiteral("Reload"), QStringLiteral("Always Reload"), QStringLiteral("Keep Mine")})
         return {};
     return alert;
-}
-
-// The texts the version history keeps, of every file.
-QList<QByteArray> storedVersions(AppSession &app)
-{
-    QList<QByteArray> texts;
-    QDirIterator files(app.home() + QStringLiteral("/xdg_data_home"), {QStringLiteral("*.version")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext())
-        texts << readFile(files.next());
-    return texts;
 }
 
 bool versionHolds(AppSession &app, const QByteArray &text)
