@@ -12,6 +12,7 @@ import { imageView } from './media-view.js';
 import { findPlugin } from './find.js';
 import { focusBlockPlugin } from './modes.js';
 import { typingPlugin } from './typing.js';
+import { codeTypingPlugin } from './code-typing.js';
 import { taskItemKeys } from './task-items.js';
 import { downFromLastBlock, clickBelowLastBlock } from './note-end.js';
 import { tabInLastCell } from './commands.js';
@@ -531,6 +532,7 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     .use([linkKeysPlugin, linkRetypingPlugin, mediaPastePlugin, diffPlugin])
     .use(focusBlockPlugin)
     .use(typingPlugin)
+    .use(codeTypingPlugin)
     .use(taskItemKeys)
     .use([mathInlineInputRule, mathEditingPlugin])
     .use(viewportPlugin)

@@ -383,6 +383,30 @@ test('a closing dollar right after TeX types a formula; dollars of prices stay t
   }
 });
 
+test('Code turned on at the caret codes all that is typed until it is turned off or the caret moves', () => {
+  const typeKeys = (text) => {
+    for (const ch of text) {
+      press(ch);
+      keydown('Shift'); // each key on its own, as typed at a human pace
+    }
+  };
+  page.call('setMarkdown', 'Run\n', '/t/code.md', 'top');
+  caretAfter('Run');
+  typeKeys(' ');
+  page.call('applyFormat', 'code');
+  typeKeys('car');
+  page.call('applyFormat', 'code');
+  typeKeys(' now ');
+  assert.equal(page.call('getMarkdown'), 'Run `car` now \n');
+
+  page.call('applyFormat', 'code');
+  typeKeys('x');
+  page.win.Markloom.controller.doc.selectRange(2);
+  caretAfter('x');
+  typeKeys('y');
+  assert.equal(page.call('getMarkdown'), 'Run `car` now `x`y\n', 'the caret moved: typing is plain again');
+});
+
 test('a formula opens its source when selected, takes typing there, and closes on Escape, Return or the arrows; an empty one goes', async () => {
   const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
   const field = () => page.win.document.querySelector('.math-source-field');

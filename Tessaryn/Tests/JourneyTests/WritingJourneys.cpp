@@ -3,9 +3,15 @@
 #include "AppSession.h"
 #include "JourneySteps.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTest>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -130,5 +136,20 @@ void WritingJourneys::formulasAreWrittenAndChangedWithTheKeyboard()
     expected += "\nEnd.\n";
     const bool saved = fileBecomes(path, expected);
     app.screenshot(QStringLiteral("writing-4-math"));
+    QVERIFY2(saved, readFile(path).constData());
+}
+
+void WritingJourneys::codeTurnedOnAtTheCaretCodesAllThatIsTyped()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString path = note("# Code\n\nRun\n");
+    AppSession app;
+    QVERIFY2(openForTyping(app, path, QStringLiteral("Run")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("End"), QStringLiteral("space"), QStringLiteral("ctrl+k")}));
+    QVERIFY(app.typeText(QStringLiteral("car")));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+k")}));
+    QVERIFY(app.typeText(QStringLiteral(" now")));
+    const bool saved = fileBecomes(path, "# Code\n\nRun `car` now\n");
+    app.screenshot(QStringLiteral("writing-6-code"));
     QVERIFY2(saved, readFile(path).constData());
 }

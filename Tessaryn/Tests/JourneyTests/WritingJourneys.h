@@ -5,8 +5,8 @@
 
 // Journeys that write a note with the real keyboard in the real application and check
 // the file on disk byte for byte: characters beyond the basic plane, task and nested
-// lists, and formulas. Each leaves a screenshot of its last step under the build
-// folder's journeys/.
+// lists, formulas and prices, code, the line after the last block, and links. Each
+// leaves a screenshot of its last step under the build folder's journeys/.
 class WritingJourneys : public QObject {
     Q_OBJECT
 private slots:
@@ -15,6 +15,7 @@ private slots:
     void newTaskAfterATickedOneStartsOpen();
     void tabAndShiftTabKeepTheListTightAndItsBullet();
     void formulasAreWrittenAndChangedWithTheKeyboard();
+    void codeTurnedOnAtTheCaretCodesAllThatIsTyped();
 
 private:
     QString note(const QByteArray &text) const;
