@@ -1,14 +1,50 @@
-// Inline `$…$` and block `$$…$$` math: remark-math parses and writes the
-// Markdown, KaTeX typesets it (see math-typeset.js). Math nodes are atoms
-// whose source is the "value" attribute; the typeset output always carries
-// class "katex".
+// Inline `$…$` and block `$$…$$` math: remark-math parses (single dollars
+// by the rule typing follows) and writes the Markdown, KaTeX typesets it (see
+// math-typeset.js). Math nodes are atoms whose source is the "value"
+// attribute; the typeset output always carries class "katex".
 import remarkMath from 'remark-math';
 import { InputRule } from '@milkdown/kit/prose/inputrules';
 import { $node, $remark, $view, $inputRule } from '@milkdown/kit/utils';
 import { typeset } from './math-typeset.js';
 import { MathView } from './math-view.js';
 
-export const remarkMathPlugin = $remark('remarkMath', () => remarkMath);
+const DOLLAR = 36;
+const isWhiteSpace = (code) => code === 32 || (code !== null && code < 0); // space, tab, line endings
+const isDigit = (code) => code !== null && code >= 48 && code <= 57;
+
+// Whether a `$…$` that the parser closed reads as a formula by the rule
+// typing follows (INLINE_MATH_TYPED below): the opening dollar has no white
+// space after it, the closing one none before it and no digit after it, so
+// "costs $5 and $6" stays text. `codes` are the characters of the span,
+// dollars included; `next` is the one after it. Spans of two or more dollars
+// are read as remark-math reads them.
+function readsAsTyped(codes, next) {
+  if (codes.length < 3 || codes[1] === DOLLAR) return true;
+  return !isWhiteSpace(codes[1]) && !isWhiteSpace(codes[codes.length - 2]) && !isDigit(next);
+}
+
+// remark-math's inline construct, turned down where the span does not read
+// as typed: its dollar is then text, and the next dollar may open a formula.
+function typedMathText(construct) {
+  return {
+    ...construct,
+    tokenize(effects, ok, nok) {
+      const codes = [];
+      const tracked = { ...effects, consume: (code) => { codes.push(code); effects.consume(code); } };
+      const closed = (code) => (readsAsTyped(codes, code) ? ok(code) : nok(code));
+      return construct.tokenize.call(this, tracked, closed, nok);
+    },
+  };
+}
+
+function remarkMathAsTyped(options) {
+  remarkMath.call(this, options);
+  const extensions = this.data().micromarkExtensions;
+  const text = extensions[extensions.length - 1]?.text;
+  if (text?.[DOLLAR]) text[DOLLAR] = typedMathText(text[DOLLAR]);
+}
+
+export const remarkMathPlugin = $remark('remarkMath', () => remarkMathAsTyped);
 
 function mathDOM(node, displayMode) {
   const el = document.createElement(displayMode ? 'div' : 'span');

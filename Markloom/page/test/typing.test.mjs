@@ -407,6 +407,22 @@ test('Code turned on at the caret codes all that is typed until it is turned off
   assert.equal(page.call('getMarkdown'), 'Run `car` now `x`y\n', 'the caret moved: typing is plain again');
 });
 
+test('a loaded text reads its dollars by the rule typing follows, and is written back as it was', () => {
+  const rows = [
+    ['Costs $5 and $6.', 'Costs $5 and $6.'],
+    ['Area $x^2$, then $y$.', 'Area [math_inline x^2], then [math_inline y].'],
+    ['From $5 to $x$ now', 'From $5 to [math_inline x] now'],
+    ['$ x$ and $x $', '$ x$ and $x $'],
+    ['$x$5 costs', '$x$5 costs'],
+    ['Sum $$a + b$$ here', 'Sum [math_inline a + b] here'],
+  ];
+  for (const [markdown, shown] of rows) {
+    page.call('setMarkdown', `${markdown}\n`, '/t/read.md', 'top');
+    assert.equal(inlines(), shown, markdown);
+    assert.equal(page.call('getMarkdown'), `${markdown}\n`, `${markdown}: bytes kept`);
+  }
+});
+
 test('a formula opens its source when selected, takes typing there, and closes on Escape, Return or the arrows; an empty one goes', async () => {
   const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
   const field = () => page.win.document.querySelector('.math-source-field');

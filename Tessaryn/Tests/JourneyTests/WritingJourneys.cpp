@@ -139,6 +139,21 @@ void WritingJourneys::formulasAreWrittenAndChangedWithTheKeyboard()
     QVERIFY2(saved, readFile(path).constData());
 }
 
+void WritingJourneys::loadedPricesStayText()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString path = note("# Prices\n\nCosts $5 and $6.\n\nArea $x^2$ here.\n");
+    AppSession app;
+    // Read as typing reads it: the prices are text, the formula is one.
+    QVERIFY2(openForTyping(app, path, QStringLiteral("Costs $5 and $6.")), qPrintable(app.lastState()));
+    QVERIFY2(!pageElement(app, QStringLiteral(".math-inline .katex"), QStringLiteral("x")).isEmpty(), "the formula is not typeset");
+    QVERIFY(app.pressKeys({QStringLiteral("End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Ok")));
+    const bool saved = fileBecomes(path, "# Prices\n\nCosts $5 and $6. Ok\n\nArea $x^2$ here.\n");
+    app.screenshot(QStringLiteral("writing-5-prices"));
+    QVERIFY2(saved, readFile(path).constData());
+}
+
 void WritingJourneys::codeTurnedOnAtTheCaretCodesAllThatIsTyped()
 {
     SKIP_WITHOUT_REAL_INPUT();

@@ -15,6 +15,7 @@ private slots:
     void newTaskAfterATickedOneStartsOpen();
     void tabAndShiftTabKeepTheListTightAndItsBullet();
     void formulasAreWrittenAndChangedWithTheKeyboard();
+    void loadedPricesStayText();
     void codeTurnedOnAtTheCaretCodesAllThatIsTyped();
 
 private:
