@@ -16,6 +16,7 @@ import { mediaSources } from './media-sources.js';
 import { insertMedia, placeCaretAtPoint } from './media-insert.js';
 import { showDiff, clearDiff } from './diff-view.js';
 import { flushTyping } from './typing.js';
+import { LEAVES_TEXT } from './note-end.js';
 import { afterNextFrame } from './frames.js';
 import { mark } from './launch-marks.js';
 import { loadMath } from './math-typeset.js';
@@ -331,8 +332,11 @@ export class PageController {
 
   onTransaction(tr, before, after) {
     if (tr.docChanged) {
-      // Appending the rest of a long document being loaded is no change.
-      if (!tr.getMeta('markloom.loading')) {
+      // Appending the rest of a long document being loaded is no change, nor
+      // is a change that leaves the text as it was (unless a plugin's own
+      // change came with it).
+      const leavesText = tr.getMeta(LEAVES_TEXT) && tr.doc === after.doc;
+      if (!tr.getMeta('markloom.loading') && !leavesText) {
         const payload = { filePath: this.filePath };
         if (tr.getMeta('markloom.fromHost')) payload.fromHost = true;
         this.bridge.post('docChanged', payload);

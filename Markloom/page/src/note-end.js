@@ -17,13 +17,18 @@ function endsInBlock(doc) {
   return pictures;
 }
 
-// Puts the caret in an empty paragraph after the last block, adding one.
+// Marks a change of the document that leaves its text as it was: it is not
+// reported as an edit.
+export const LEAVES_TEXT = 'markloom.leavesText';
+
+// Puts the caret in an empty paragraph after the last block, adding one. The
+// text is the same, so this is no edit: nothing is to be saved for it.
 export function caretAfterLastBlock(view) {
   flushTyping(view);
   const { state } = view;
   const end = state.doc.content.size;
   const tr = state.tr.insert(end, state.schema.nodes.paragraph.create());
-  tr.setSelection(TextSelection.create(tr.doc, end + 1)).setMeta('addToHistory', false);
+  tr.setSelection(TextSelection.create(tr.doc, end + 1)).setMeta('addToHistory', false).setMeta(LEAVES_TEXT, true);
   view.dispatch(tr.scrollIntoView());
 }
 

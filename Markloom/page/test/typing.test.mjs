@@ -407,6 +407,25 @@ test('Code turned on at the caret codes all that is typed until it is turned off
   assert.equal(page.call('getMarkdown'), 'Run `car` now `x`y\n', 'the caret moved: typing is plain again');
 });
 
+test('a click below a final code block puts the caret on a new line that is no edit until typed on', () => {
+  const text = '# End\n\n```\ncode\n```\n';
+  page.call('setMarkdown', text, '/t/end.md', 'top');
+  const doc = page.win.document;
+  Object.defineProperty(doc.documentElement, 'clientWidth', { value: 800, configurable: true });
+  const changes = () => page.events('docChanged').length;
+  const before = changes();
+  doc.body.dispatchEvent(new page.win.MouseEvent('mousedown', { button: 0, detail: 1, clientX: 20, clientY: 500, bubbles: true, cancelable: true }));
+  const { $from } = view().state.selection;
+  assert.deepEqual([$from.parent.type.name, $from.index(0)], ['paragraph', 2], 'the caret is after the code block');
+  assert.equal(changes(), before, 'no edit reported');
+  assert.equal(page.call('getMarkdown'), text);
+  press('x');
+  keydown('Shift');
+  assert.equal(changes(), before + 1);
+  assert.equal(page.call('getMarkdown'), `${text}\nx\n`);
+  delete doc.documentElement.clientWidth;
+});
+
 test('a loaded text reads its dollars by the rule typing follows, and is written back as it was', () => {
   const rows = [
     ['Costs $5 and $6.', 'Costs $5 and $6.'],

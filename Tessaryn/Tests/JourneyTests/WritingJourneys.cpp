@@ -168,3 +168,47 @@ void WritingJourneys::codeTurnedOnAtTheCaretCodesAllThatIsTyped()
     app.screenshot(QStringLiteral("writing-6-code"));
     QVERIFY2(saved, readFile(path).constData());
 }
+
+void WritingJourneys::aLineMadeAfterTheLastBlockIsNoEdit_data()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("click below it") << true;
+    QTest::newRow("Down from it") << false;
+}
+
+void WritingJourneys::aLineMadeAfterTheLastBlockIsNoEdit()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    QFETCH(bool, byClick);
+    const QByteArray text = "# End\n\n```\ncode\n```\n";
+    const QString path = note(text);
+    const QDateTime written(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(written, QFileDevice::FileModificationTime));
+    file.close();
+    AppSession app;
+    QVERIFY2(app.launch({path}) && app.waitForEditorText(QStringLiteral("code"))
+                 && clickIntoEditor(app, QStringLiteral("pre"), QStringLiteral("code")),
+             qPrintable(app.lastState()));
+    if (byClick) {
+        const QRect code = pageElement(app, QStringLiteral("pre"), QStringLiteral("code"));
+        const QRect editor = app.locate(QStringLiteral("editor"));
+        QVERIFY(app.click(QPoint(code.center().x(), std::min(code.bottom() + 60, editor.bottom() - 10))));
+    } else {
+        QVERIFY(app.pressKeys({QStringLiteral("Down")}));
+    }
+    // The page reports an edit before the selection that came with it: once the window
+    // knows the caret is on the new line, an edit made with it would have reached it.
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("editorBlockType")).toString() == QLatin1String("paragraph"); }),
+             qPrintable(app.lastState()));
+    QVERIFY2(!app.state().value(QStringLiteral("unsavedChanges")).toBool(), "the new line counts as an edit");
+    QCOMPARE(QFileInfo(path).lastModified(), written);
+    QCOMPARE(readFile(path), text);
+    QVERIFY(storedVersions(app).isEmpty());
+
+    // Typed on, the line is part of the text.
+    QVERIFY(app.typeText(QStringLiteral("After")));
+    const bool saved = fileBecomes(path, text + "\nAfter\n");
+    app.screenshot(QStringLiteral("writing-7-after-last-block"));
+    QVERIFY2(saved, readFile(path).constData());
+}

@@ -17,6 +17,8 @@ private slots:
     void formulasAreWrittenAndChangedWithTheKeyboard();
     void loadedPricesStayText();
     void codeTurnedOnAtTheCaretCodesAllThatIsTyped();
+    void aLineMadeAfterTheLastBlockIsNoEdit_data();
+    void aLineMadeAfterTheLastBlockIsNoEdit();
 
 private:
     QString note(const QByteArray &text) const;
