@@ -2,6 +2,7 @@
 // math, and exposes the document operations the bridge methods need.
 import { Editor, rootCtx, editorViewCtx, schemaCtx, remarkCtx, remarkStringifyOptionsCtx, editorViewOptionsCtx } from '@milkdown/kit/core';
 import { keepTableAlignPlugin, tableEditingPlugin } from '@milkdown/kit/preset/gfm';
+import { codeBlockAttr, inlineCodeAttr } from '@milkdown/kit/preset/commonmark';
 import { history } from '@milkdown/kit/plugin/history';
 import { clipboard } from '@milkdown/kit/plugin/clipboard';
 import { EditorState, TextSelection } from '@milkdown/kit/prose/state';
@@ -513,6 +514,9 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
   const editor = Editor.make()
     .config((ctx) => {
       ctx.set(rootCtx, root);
+      // Code is never spell checked: identifiers are no words.
+      ctx.set(codeBlockAttr.key, () => ({ pre: { spellcheck: 'false' }, code: {} }));
+      ctx.set(inlineCodeAttr.key, () => ({ spellcheck: 'false' }));
       ctx.update(editorViewOptionsCtx, (prev) => ({
         ...prev,
         editable: () => (editable ? editable() : true),

@@ -50,6 +50,8 @@ function finishBody(body, { filePath, mathAsSource }) {
     el.setAttribute('poster', mediaURL(el.getAttribute('poster'), filePath));
   }
   for (const el of body.querySelectorAll('[contenteditable]')) el.removeAttribute('contenteditable');
+  // The editor keeps code out of spell checking; a document read elsewhere has none.
+  for (const el of body.querySelectorAll('pre[spellcheck], code[spellcheck]')) el.removeAttribute('spellcheck');
 }
 
 export function exportHTML(pmDoc, schema, { stylesheet = '', title = '', mathAsSource = false, filePath = '' } = {}) {

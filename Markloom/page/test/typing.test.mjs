@@ -290,6 +290,13 @@ test('spell checking is off while a long document is shown in part, and on other
   }
 });
 
+test('code blocks and code spans are never spell checked, nor is their code in an export', () => {
+  page.call('setMarkdown', 'Call `fooBar` now.\n\n```js\nlet qux = 1;\n```\n', '/t/code.md', 'top');
+  const checked = (selector) => view().dom.querySelector(selector).getAttribute('spellcheck');
+  assert.deepEqual([checked('p > code'), checked('pre')], ['false', 'false']);
+  assert.doesNotMatch(page.call('getExportHTML', '', 'Code', false), /spellcheck/);
+});
+
 // The caret just after the first occurrence of `text`.
 function caretAfter(text) {
   let at = -1;

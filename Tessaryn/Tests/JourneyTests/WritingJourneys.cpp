@@ -212,3 +212,27 @@ void WritingJourneys::aLineMadeAfterTheLastBlockIsNoEdit()
     app.screenshot(QStringLiteral("writing-7-after-last-block"));
     QVERIFY2(saved, readFile(path).constData());
 }
+
+void WritingJourneys::codeIsNeverSpellChecked()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString path = note("# Spelling\n\nCall `qwzxFoo` or wrte.\n\n```\nlet zzyqx = xqwv();\n```\n");
+    AppSession app;
+    QVERIFY2(openForTyping(app, path, QStringLiteral("wrte")), qPrintable(app.lastState()));
+    // A misspelt word typed into the code block, as into the text: only the text's is marked.
+    QVERIFY(app.click(pageElement(app, QStringLiteral("pre"), QStringLiteral("zzyqx")).center()));
+    QVERIFY(app.pressKeys({QStringLiteral("End")}));
+    QVERIFY(app.typeText(QStringLiteral(" // becuase")));
+    QVERIFY(app.click(pageElement(app, QStringLiteral("p"), QStringLiteral("wrte")).center()));
+    QVERIFY(app.pressKeys({QStringLiteral("End")}));
+    QVERIFY(app.typeText(QStringLiteral(" becuase ")));
+    QVERIFY2(fileBecomes(path, "# Spelling\n\nCall `qwzxFoo` or wrte. becuase \n\n```\nlet zzyqx = xqwv(); // becuase\n```\n"),
+             readFile(path).constData());
+    for (const auto &[selector, text] : {std::pair{QStringLiteral("p code"), QStringLiteral("qwzxFoo")},
+                                         std::pair{QStringLiteral("pre code"), QStringLiteral("zzyqx")}}) {
+        const QJsonObject code = findPageElement(app, selector, text);
+        QVERIFY2(!code.isEmpty() && !code.value(QStringLiteral("spellcheck")).toBool(), qPrintable(selector));
+    }
+    QVERIFY(findPageElement(app, QStringLiteral("p"), QStringLiteral("wrte")).value(QStringLiteral("spellcheck")).toBool());
+    app.screenshot(QStringLiteral("writing-8-spelling"));
+}

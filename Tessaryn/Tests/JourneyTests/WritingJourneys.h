@@ -19,6 +19,7 @@ private slots:
     void codeTurnedOnAtTheCaretCodesAllThatIsTyped();
     void aLineMadeAfterTheLastBlockIsNoEdit_data();
     void aLineMadeAfterTheLastBlockIsNoEdit();
+    void codeIsNeverSpellChecked();
 
 private:
     QString note(const QByteArray &text) const;
