@@ -197,6 +197,36 @@ test('a placeholder link: abandoning removes the text the page inserted ("[[]]" 
   assert.equal(page.call('getMarkdown'), 'x[plan](./notes/plan.md)\n');
 });
 
+test('insert link in a link reports it again and changes nothing; a made link left without a destination goes', () => {
+  const text = 'Quick [thought](<./My Notes.md>)s and [empty]() here.\n';
+  load(text);
+  selectText(posOf('ought'));
+  page.messages.splice(0);
+  page.call('insertLink');
+  assert.equal(page.call('getMarkdown'), text);
+  assert.deepEqual(sent('linkFocus').map((f) => [f.href, f.text]), [['./My Notes.md', 'thought']]);
+
+  // Left at once: the placeholder goes; text it was made on stays, unlinked.
+  for (const select of [() => selectText(posOf('here')), () => controller().doc.selectRange(posOf('Quick'), posOf('Quick') + 5)]) {
+    select();
+    page.messages.splice(0);
+    page.call('insertLink');
+    const [made] = sent('linkFocus');
+    assert.equal(made.href, '');
+    page.call('dismissLink', made.from);
+    assert.equal(page.call('getMarkdown'), text);
+  }
+  // A link of the file, even one with no destination, and a made link given one stay.
+  page.call('dismissLink', posOf('empty'));
+  selectText(posOf('here'));
+  page.messages.splice(0);
+  page.call('insertLink');
+  const [made] = sent('linkFocus');
+  page.call('updateLinkHref', made.from, made.to, 'b.md', '');
+  page.call('dismissLink', made.from);
+  assert.equal(page.call('getMarkdown'), 'Quick [thought](<./My Notes.md>)s and [empty]() [link](b.md)here.\n');
+});
+
 test('typing a link starts completion; query, keys and dismissal are reported', () => {
   // [typed after "x ", events wanted]
   const rows = [

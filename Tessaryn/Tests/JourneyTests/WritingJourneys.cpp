@@ -236,3 +236,39 @@ void WritingJourneys::codeIsNeverSpellChecked()
     QVERIFY(findPageElement(app, QStringLiteral("p"), QStringLiteral("wrte")).value(QStringLiteral("spellcheck")).toBool());
     app.screenshot(QStringLiteral("writing-8-spelling"));
 }
+
+void WritingJourneys::insertLinkInALinkOpensItAndANewLinkLeftEmptyGoes()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QByteArray text = "Quick [thought](<./Reference/My Folder/Meeting Notes.md>)s.\n";
+    const QString path = note(text);
+    AppSession app;
+    QVERIFY2(openForTyping(app, path, QStringLiteral("Quick")), qPrintable(app.lastState()));
+    const auto editingInPopover = [](const QJsonObject &s) {
+        return s.value(QStringLiteral("focusWidget")).toString() == QLatin1String("Markloom::AutoFocusTextField");
+    };
+
+    // With the caret in a link, Insert Link shows that link's popover and changes no text;
+    // the keyboard stays in the text.
+    QVERIFY(app.click(pageElement(app, QStringLiteral("a"), QStringLiteral("thought")).center()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+alt+k")}));
+    QVERIFY2(waitUntil([&] { return !app.locate(QStringLiteral("button"), QStringLiteral("Click to edit · Ctrl-click to open")).isEmpty(); }, 60000),
+             qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("writing-9-link-popover"));
+    QVERIFY(app.pressKeys({QStringLiteral("End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Yes")));
+    QByteArray expected = "Quick [thought](<./Reference/My Folder/Meeting Notes.md>)s. Yes\n";
+    QVERIFY2(fileBecomes(path, expected), readFile(path).constData());
+    QVERIFY(!editingInPopover(app.state()));
+
+    // A new link left with Escape before it has a target goes again, and typing goes on
+    // where the caret was.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+alt+k")}));
+    QVERIFY2(app.waitForState(editingInPopover), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+    QVERIFY(app.typeText(QStringLiteral(" Done")));
+    expected = "Quick [thought](<./Reference/My Folder/Meeting Notes.md>)s. Yes Done\n";
+    const bool saved = fileBecomes(path, expected);
+    app.screenshot(QStringLiteral("writing-9-link-left"));
+    QVERIFY2(saved, readFile(path).constData());
+}

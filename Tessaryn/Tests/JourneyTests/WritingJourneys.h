@@ -20,6 +20,7 @@ private slots:
     void aLineMadeAfterTheLastBlockIsNoEdit_data();
     void aLineMadeAfterTheLastBlockIsNoEdit();
     void codeIsNeverSpellChecked();
+    void insertLinkInALinkOpensItAndANewLinkLeftEmptyGoes();
 
 private:
     QString note(const QByteArray &text) const;

@@ -416,12 +416,17 @@ void PopoverTests::pageEventsDriveThePopover()
     QVERIFY(!h.plugin->isShowing());
     QCOMPARE(h.page->calls.size(), 2);
 
-    // Closed by itself: forgotten, nothing sent.
+    // Closed by itself: forgotten; a link popover was left as with Escape, a wiki link's
+    // sends nothing.
     h.focus("standard");
     emit h.shown.surface->closedBySelf();
     QVERIFY(!h.plugin->isShowing());
-    QCOMPARE(h.page->calls.size(), 2);
+    QCOMPARE(h.page->calls.size(), 3);
+    QCOMPARE(h.page->calls.last(), "dismissLink|3");
     QTRY_COMPARE(h.shown.open, 0);
+    h.focus("wiki");
+    emit h.shown.surface->closedBySelf();
+    QCOMPARE(h.page->calls.size(), 3);
 
     // Without a view a link focus tells the page to report again; an embed focus does not.
     PopoverHarness blind(false);
@@ -442,6 +447,8 @@ void PopoverTests::editsBecomePageCalls_data()
     QTest::newRow("unlink wiki") << "wiki" << "unlink" << QStringList{"removeWikiLink|3|9"};
     QTest::newRow("abandon link") << "standard" << "abandon" << QStringList{"removePlaceholderLink|3|9"};
     QTest::newRow("abandon wiki") << "wiki" << "abandon" << QStringList{"removePlaceholderWikiLink|3|9"};
+    QTest::newRow("dismiss link") << "standard" << "dismiss" << QStringList{"dismissLink|3"};
+    QTest::newRow("dismiss wiki") << "wiki" << "dismiss" << QStringList{};
     QTest::newRow("alias") << "standard" << "alias" << QStringList{"updateLinkContent|3|New"};
     QTest::newRow("raw, text only") << "standard" << "raw-text" << QStringList{"updateLinkContent|3|New"};
     QTest::newRow("raw, both") << "standard" << "raw-both" << QStringList{"updateLinkContent|3|New", "updateLinkHref|3|9|b.md|"};
@@ -470,6 +477,8 @@ void PopoverTests::editsBecomePageCalls()
         emit m->unlinkRequested();
     else if (action == "abandon")
         emit m->abandonRequested();
+    else if (action == "dismiss")
+        emit m->dismissRequested();
     else if (action == "alias")
         emit m->aliasEdited("New");
     else if (action == "raw-text")

@@ -22,9 +22,11 @@ export class LinkSession {
     this.view = null;
     this.autocomplete = new LinkAutocomplete({ post });
     this.focus = null; // { kind, href, from (as reported), pos (now), rect }
-    // Links the page inserted with placeholder text ("insert link" on an
-    // empty selection): abandoning one removes its text too.
-    this.placeholders = [];
+    // Links "insert link" made, until the document is replaced: { from, to,
+    // text, placeholder }. One made on an empty selection holds placeholder
+    // text, which goes with it when it is abandoned; either kind goes again
+    // when its popover is left without a destination.
+    this.made = [];
     this.quiet = false;
   }
 
@@ -42,7 +44,7 @@ export class LinkSession {
   onTransaction(tr) {
     if (this.focus) this.focus.pos = mapped(tr.mapping, this.focus.pos);
     if (tr.docChanged) {
-      this.placeholders = this.placeholders
+      this.made = this.made
         .map((p) => ({ ...p, from: mapped(tr.mapping, p.from, 1), to: mapped(tr.mapping, p.to, -1) }))
         .filter((p) => p.from >= 0 && p.to > p.from);
     }
@@ -55,7 +57,7 @@ export class LinkSession {
     this.autocomplete.reset();
     if (this.focus) this.post('linkBlur', { kind: this.focus.kind });
     this.focus = null;
-    this.placeholders = [];
+    this.made = [];
   }
 
   updateFocus() {
@@ -126,17 +128,38 @@ export class LinkSession {
     }
   }
 
-  // "insertLink": remembers a link inserted with placeholder text.
+  // "insertLink": remembers the link it makes. With the caret in a link
+  // there is nothing to make: that link is reported again, so that its
+  // popover opens.
   insertLink(insert) {
     const view = this.view;
     const empty = view.state.selection.empty;
+    if (empty && linkAtSelection(view.state)) {
+      this.focus = null;
+      this.updateFocus();
+      return;
+    }
     insert(view);
     const { from, to } = view.state.selection;
-    if (empty && to > from) this.placeholders.push({ from, to, text: view.state.doc.textBetween(from, to) });
+    if (to > from) this.made.push({ from, to, text: view.state.doc.textBetween(from, to), placeholder: empty });
   }
 
   isPlaceholder(link) {
-    return this.placeholders.some((p) => p.from === link.from && p.to === link.to && p.text === link.text);
+    return this.made.some((p) => p.placeholder && p.from === link.from && p.to === link.to && p.text === link.text);
+  }
+
+  isMade(link) {
+    return this.made.some((p) => p.from === link.from && p.to === link.to);
+  }
+
+  // "dismissLink": the popover of the link at `from` was left without an
+  // edit. A link "insert link" made that still has no destination goes again,
+  // as it came: its placeholder text with it, text that was selected stays.
+  dismissLink(from) {
+    return this.edit(from, ['standard'], (view, link) => {
+      if (link.href !== '' || !this.isMade(link)) return false;
+      return this.isPlaceholder(link) ? edits.deleteLink(view, link) : edits.unlink(view, link);
+    });
   }
 
   removePlaceholderLink(from) {
@@ -183,6 +206,7 @@ export class LinkSession {
       removeWikiLink: (from) => this.edit(from, ['wiki'], (v, link) => edits.unlink(v, link)),
       removePlaceholderLink: (from) => this.removePlaceholderLink(from),
       removePlaceholderWikiLink: (from) => this.removePlaceholderWikiLink(from),
+      dismissLink: (from) => this.dismissLink(from),
       updateEmbedAttrs: (from, attrs) => this.edit(from, ['embed', 'wikiEmbed'], (v, link) => edits.setEmbedAttrs(v, link, attrs)),
       removeEmbedNode: (from) => this.edit(from, ['embed', 'wikiEmbed'], (v, link) => edits.deleteLink(v, link)),
       clearLinkFocusCache: () => this.clearFocusCache(),

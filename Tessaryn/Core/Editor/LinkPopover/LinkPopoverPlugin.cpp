@@ -153,6 +153,10 @@ void LinkPopoverPlugin::showLinkPopover(const LinkInfo &info, LinkKind kind)
         }
         closeQuietly();
     });
+    // Left without a destination (Escape, Return with nothing typed): a link the page
+    // has just made goes again; the page leaves any other link as it is.
+    if (!isWiki)
+        connect(m, &LinkPopoverModel::dismissRequested, this, [=, this] { call(u"dismissLink"_s, {from}); });
     connectSharedActions(*model, info.href, isWiki);
 
     if (!present(std::move(model), info, kind))
@@ -255,11 +259,15 @@ bool LinkPopoverPlugin::present(std::unique_ptr<LinkPopoverModel> model, const L
     auto popover = m_showPopover(*bridge, std::move(model), anchorRect(toRect(info.rect)));
     if (!popover)
         return false;
-    // Closed by itself (the user clicked elsewhere): forget it and tell the page nothing.
-    // Surfaces delete their widgets later, so dropping one here is safe.
-    connect(popover.get(), &LinkPopoverSurface::closedBySelf, this, [this] {
+    // Closed by itself (the user clicked elsewhere): forget it. A link popover was left
+    // without a destination, as with Escape. Surfaces delete their widgets later, so
+    // dropping one here is safe.
+    const qint64 from = info.from;
+    connect(popover.get(), &LinkPopoverSurface::closedBySelf, this, [this, kind, from] {
         m_popover.reset();
         m_popoverKind.reset();
+        if (kind == LinkKind::standard)
+            call(u"dismissLink"_s, {from});
     });
     m_popover = std::move(popover);
     m_popoverKind = kind;
