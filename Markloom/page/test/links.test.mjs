@@ -216,6 +216,16 @@ test('insert link in a link reports it again and changes nothing; a made link le
     page.call('dismissLink', made.from);
     assert.equal(page.call('getMarkdown'), text);
   }
+  // Keys typed before the call that ends the popover (they may reach the page
+  // first) stay, as text.
+  selectText(posOf('here'));
+  page.messages.splice(0);
+  page.call('insertLink');
+  const [typedOver] = sent('linkFocus');
+  type('Now '); // over the placeholder, which is selected
+  page.call('dismissLink', typedOver.from);
+  assert.equal(page.call('getMarkdown'), text.replace('here', 'Now here'));
+  view().dispatch(view().state.tr.delete(posOf('Now '), posOf('Now ') + 4));
   // A link of the file, even one with no destination, and a made link given one stay.
   page.call('dismissLink', posOf('empty'));
   selectText(posOf('here'));

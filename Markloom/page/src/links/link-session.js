@@ -43,9 +43,11 @@ export class LinkSession {
   // After every transaction of the editor.
   onTransaction(tr) {
     if (this.focus) this.focus.pos = mapped(tr.mapping, this.focus.pos);
+    // A made link's range takes in what is typed over or at the ends of its
+    // text: keys can reach the page before the call that ends its popover.
     if (tr.docChanged) {
       this.made = this.made
-        .map((p) => ({ ...p, from: mapped(tr.mapping, p.from, 1), to: mapped(tr.mapping, p.to, -1) }))
+        .map((p) => ({ ...p, from: mapped(tr.mapping, p.from, -1), to: mapped(tr.mapping, p.to, 1) }))
         .filter((p) => p.from >= 0 && p.to > p.from);
     }
     this.autocomplete.update(this.view, tr);
@@ -141,25 +143,42 @@ export class LinkSession {
     }
     insert(view);
     const { from, to } = view.state.selection;
-    if (to > from) this.made.push({ from, to, text: view.state.doc.textBetween(from, to), placeholder: empty });
+    if (to > from) this.made.push({ at: from, from, to, text: view.state.doc.textBetween(from, to), placeholder: empty });
   }
 
   isPlaceholder(link) {
     return this.made.some((p) => p.placeholder && p.from === link.from && p.to === link.to && p.text === link.text);
   }
 
-  isMade(link) {
-    return this.made.some((p) => p.from === link.from && p.to === link.to);
-  }
-
-  // "dismissLink": the popover of the link at `from` was left without an
-  // edit. A link "insert link" made that still has no destination goes again,
-  // as it came: its placeholder text with it, text that was selected stays.
+  // "dismissLink": the popover of the link reported at `from` was left
+  // without an edit. A link "insert link" made that still has no destination
+  // goes again, as it came: its placeholder text with it; text that was
+  // selected, or typed over the placeholder, stays, unlinked.
   dismissLink(from) {
-    return this.edit(from, ['standard'], (view, link) => {
-      if (link.href !== '' || !this.isMade(link)) return false;
-      return this.isPlaceholder(link) ? edits.deleteLink(view, link) : edits.unlink(view, link);
+    if (this.readOnly() || !Number.isInteger(from)) return false;
+    const latest = [...this.made].reverse();
+    const made = latest.find((p) => p.at === from) ?? latest.find((p) => p.from <= from && from < p.to);
+    if (!made) return false;
+    const { state } = this.view;
+    const untargeted = [];
+    state.doc.nodesBetween(made.from, made.to, (node) => {
+      const mark = node.isText && node.marks.find((m) => m.type.name === 'link' && !m.attrs.href);
+      if (mark && !untargeted.some((m) => m.eq(mark))) untargeted.push(mark);
     });
+    if (!untargeted.length) return false;
+    this.made = this.made.filter((p) => p !== made);
+    const link = linkAt(state.doc, made.from, ['standard']);
+    const whole = link && link.from === made.from && link.to === made.to && !link.href;
+    const tr = state.tr;
+    if (made.placeholder && whole && link.text === made.text) tr.delete(made.from, made.to);
+    else for (const mark of untargeted) tr.removeMark(made.from, made.to, mark);
+    this.quiet = true;
+    try {
+      this.view.dispatch(tr);
+    } finally {
+      this.quiet = false;
+    }
+    return true;
   }
 
   removePlaceholderLink(from) {
