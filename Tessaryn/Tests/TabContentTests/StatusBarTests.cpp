@@ -11,10 +11,12 @@
 #include "Markloom/Settings/SettingsStore.h"
 #include "Platform/UserDefaults.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Tessaryn;
 using namespace Tessaryn::Testing;
@@ -167,4 +169,59 @@ void StatusBarTests::pickerPanelFollowsTheWindowPalette()
     window.setPalette(dark);
     QCOMPARE(picker->palette().color(QPalette::Button), QColor(80, 80, 80));
     QCOMPARE(picker->palette().color(QPalette::ButtonText), QColor(150, 150, 150));
+}
+
+void StatusBarTests::narrowBarShowsWholeItems_data()
+{
+    QTest::addColumn<int>("width");
+    for (const int width : {120, 175, 200, 230, 260, 300, 420})
+        QTest::addRow("%d px", width) << width;
+}
+
+// In a narrow pane (three splits side by side) every item the bar shows is whole, and
+// it never ends with a bullet: items that do not fit are left out from the end. Also
+// after the bar rebuilt its items while it was on screen (a theme change does that).
+void StatusBarTests::narrowBarShowsWholeItems()
+{
+    QFETCH(int, width);
+    QWidget pane;
+    auto *layout = new QVBoxLayout(&pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Bar bar;
+    bar.editor.install<Markloom::DocStatsPlugin>();
+    StatusBar &status = bar.make();
+    status.setParent(&pane);
+    layout->addWidget(&status);
+    bar.editor.post(QStringLiteral("docStats"), {{"wordCount", 5}, {"characterCount", 25}, {"lineCount", 2}});
+    bar.editor.post(QStringLiteral("taskStats"), {{"totalTasks", 3}, {"completedTasks", 1}});
+    pane.resize(width, 200);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+
+    const auto check = [&](const char *when) {
+        QCoreApplication::processEvents(); // what the layout shows on the next turn
+        QList<QWidget *> shown;
+        for (QWidget *child : status.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                shown << child;
+        }
+        std::sort(shown.begin(), shown.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+        for (QWidget *item : std::as_const(shown)) {
+            QVERIFY2(item->width() >= item->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 is cut").arg(QLatin1String(when), item->metaObject()->className())));
+            QVERIFY2(item->geometry().right() < status.width(), when);
+        }
+        if (!shown.isEmpty()) {
+            const auto *last = qobject_cast<QLabel *>(shown.last());
+            QVERIFY2(!last || last->text() != u"•", when);
+        }
+        // A wide bar shows everything.
+        if (width >= 420)
+            QCOMPARE(shown.size(), status.items().size());
+    };
+    check("first shown");
+    status.setColors(QColor(Qt::darkGray), QColor(Qt::black));
+    check("rebuilt on screen");
+    bar.editor.post(QStringLiteral("docStats"), {{"wordCount", 12345}, {"characterCount", 67890}, {"lineCount", 321}});
+    check("longer counts");
 }

@@ -57,6 +57,8 @@ private slots:
     void taskButtonTogglesTheSharedSetting();
     void pickerNamesTheBlockAndSendsTheChosenAction();
     void pickerPanelFollowsTheWindowPalette();
+    void narrowBarShowsWholeItems_data();
+    void narrowBarShowsWholeItems();
 };
 
 class EditorPaneTests : public QObject {

@@ -150,14 +150,26 @@ void StatusBar::fitItems()
     const QMargins margins = m_layout->contentsMargins();
     int room = width() - margins.left() - margins.right();
     bool fits = true;
+    QList<bool> shown;
     for (QWidget *widget : std::as_const(m_itemWidgets)) {
         const int needed = widget->sizeHint().width();
         fits = fits && needed <= room;
-        if (widget->isVisibleTo(this) != fits)
-            widget->setVisible(fits);
+        shown << fits;
         if (fits)
             room -= needed + m_layout->spacing();
     }
+    // A bullet stands between two items: none is left at the end.
+    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+        if (!shown.at(i))
+            continue;
+        if (m_items.value(i) != StatusBarItem::separator)
+            break;
+        shown[i] = false;
+    }
+    // Hidden explicitly, also an item never shown yet: the layout shows the items added
+    // to a visible bar on its next turn unless they were hidden by hand.
+    for (qsizetype i = 0; i < m_itemWidgets.size(); ++i)
+        m_itemWidgets.at(i)->setVisible(shown.at(i));
 }
 
 void StatusBar::rebuild()
