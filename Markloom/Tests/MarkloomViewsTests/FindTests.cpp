@@ -316,37 +316,132 @@ private slots:
         QCOMPARE(bar->closeButton()->geometry().center().y(), bar->field()->geometry().center().y());
     }
 
+    // The whole row: every part, the field between its least and its widest width.
     void barLayout_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("labelWidth");
         QTest::addColumn<int>("field");
-        QTest::addColumn<bool>("labelShown");
         const int fixed = 28 + 14 + 30 + 84;
-        QTest::newRow("ideal") << FindBarView::idealWidth(80) << 80 << 140 << true;
-        QTest::newRow("wider than ideal") << fixed + 600 << 80 << 220 << true;
-        QTest::newRow("just room for the label") << fixed + 160 << 80 << 80 << true;
-        QTest::newRow("label dropped") << fixed + 159 << 80 << 159 << false;
-        QTest::newRow("field at its minimum") << fixed + 10 << 80 << 24 << false;
-        QTest::newRow("long label, widest") << FindBarView::maximumWidth(120) << 120 << 220 << true;
-        QTest::newRow("long label, ideal: no room") << FindBarView::idealWidth(120) << 120 << 220 << false;
-        QTest::newRow("label wider than the field can flex") << fixed + 500 << 250 << 220 << true;
+        QTest::newRow("ideal") << FindBarView::idealWidth(80) << 80 << 140;
+        QTest::newRow("wider than ideal") << fixed + 600 << 80 << 220;
+        QTest::newRow("the field gives way to the label") << fixed + 159 << 80 << 79;
+        QTest::newRow("field at its minimum") << fixed + 104 << 80 << 24;
+        QTest::newRow("long label, widest") << FindBarView::maximumWidth(120) << 120 << 220;
+        QTest::newRow("long label, ideal") << FindBarView::idealWidth(120) << 120 << 100;
+        QTest::newRow("label wider than the field can flex") << fixed + 500 << 250 << 220;
     }
 
     void barLayout()
     {
         QFETCH(int, width);
         QFETCH(int, labelWidth);
-        const FindBarView::Geometry parts = FindBarView::arrange(QSize(width, 40), labelWidth);
+        const FindBarView::Geometry parts = FindBarView::arrange(QSize(width, 40), labelWidth, 30);
         QTEST(parts.field.width(), "field");
-        QTEST(!parts.label.isEmpty(), "labelShown");
         QCOMPARE(parts.icon.left(), 14);
         QCOMPARE(parts.field.left(), 14 + 14 + 10);
-        QCOMPARE(parts.previous.left(), parts.field.right() + 1 + 10 + (parts.label.isEmpty() ? 0 : labelWidth) + 10);
+        QCOMPARE(parts.label, QRect(parts.field.right() + 1 + 10, parts.field.top(), labelWidth, parts.field.height()));
+        QCOMPARE(parts.previous.left(), parts.label.right() + 1 + 10);
         QCOMPARE(parts.next.left(), parts.previous.left() + 30);
         QCOMPARE(parts.close.left(), parts.next.left() + 30);
         QCOMPARE(parts.close.size(), QSize(24, 24));
         QCOMPARE(parts.close.center().y(), parts.field.center().y());
+    }
+
+    // Narrower than the whole row: tighter, no magnifying glass, the label as wide as its
+    // text; the chevrons go before the label, the label before the field's least width.
+    void compactBarLayout_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("labelText");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<bool>("labelShown");
+        QTest::addColumn<bool>("chevronsShown");
+        // Insets 2 × 12, spacing 4 after the field and after the label, buttons 24 + 2 + 24 + 2 + 24.
+        const int insets = 2 * FindBarView::compactInset;
+        const int chevronsAndClose = insets + 4 + 76;
+        QTest::newRow("just under the whole row") << 259 << 60 << 259 - chevronsAndClose - 64 << true << true;
+        QTest::newRow("all, field at its least") << chevronsAndClose + 24 + 64 << 60 << 24 << true << true;
+        QTest::newRow("chevrons go first") << chevronsAndClose + 24 + 63 << 60 << 24 + 63 - 12 << true << false;
+        QTest::newRow("no label text: no slot") << 150 << 0 << 150 - chevronsAndClose << false << true;
+        QTest::newRow("then the label, the chevrons come back") << chevronsAndClose + 24 + 63 - 52 << 60 << 24 + 63 - 52
+                                                               << false << true;
+        QTest::newRow("only the field and close") << insets + 80 << 60 << 80 - 4 - 24 << false << false;
+        QTest::newRow("close even where the field has no room") << 40 << 60 << 0 << false << false;
+    }
+
+    void compactBarLayout()
+    {
+        QFETCH(int, width);
+        QFETCH(int, labelText);
+        QFETCH(bool, labelShown);
+        QFETCH(bool, chevronsShown);
+        const FindBarView::Geometry parts = FindBarView::arrange(QSize(width, 40), 80, labelText);
+        QTEST(parts.field.width(), "field");
+        QVERIFY(parts.icon.isEmpty());
+        QCOMPARE(parts.field.left(), FindBarView::compactInset);
+        QCOMPARE(!parts.label.isEmpty(), labelShown);
+        QCOMPARE(!parts.previous.isEmpty() && !parts.next.isEmpty(), chevronsShown);
+        int x = parts.field.right() + 1 + 4;
+        if (labelShown) {
+            QCOMPARE(parts.label.left(), x);
+            QCOMPARE(parts.label.width(), labelText);
+            x += labelText + 4;
+        }
+        if (chevronsShown) {
+            QCOMPARE(parts.previous.left(), x);
+            QCOMPARE(parts.next.left(), x + 26);
+            x += 52;
+        }
+        QCOMPARE(parts.close, QRect(x, parts.field.center().y() - 11, 24, 24));
+        if (width >= 2 * FindBarView::compactInset + 4 + 24)
+            QCOMPARE(parts.close.right() + 1 + FindBarView::compactInset, width);
+    }
+
+    void narrowBarKeepsCloseAndCount_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("label");
+        for (const int width : {175, 200, 240, 300}) {
+            QTest::addRow("%d px, no matches", width) << width << 0 << "No matches";
+            QTest::addRow("%d px, counted", width) << width << 7 << "2 of 7";
+        }
+    }
+
+    // An editor in a narrow pane (three splits side by side): the close button and the
+    // match count stay whole inside the bar, and the field gives up its width for them.
+    // The chevrons, which step through matches, stay while there are any.
+    void narrowBarKeepsCloseAndCount()
+    {
+        QFETCH(int, width);
+        QFETCH(int, count);
+        FindEditor editor;
+        FindPane pane(editor.find);
+        pane.pane.resize(width, 400);
+        showActive(pane.pane);
+        editor.find->show(QStringLiteral("seed"));
+        QVERIFY(pane.bar);
+        FindBarView *bar = pane.bar;
+        editor.editor.post("findResults", {{"count", count}, {"current", count ? 2 : 0}});
+        QCoreApplication::processEvents();
+
+        QVERIFY(QRect(QPoint(), pane.pane.size()).contains(bar->geometry()));
+        QTEST(bar->matchLabelView()->text(), "label");
+        QList<QWidget *> shown{bar->field(), bar->matchLabelView()};
+        if (count > 0)
+            shown << bar->previousButton() << bar->nextButton();
+        shown << bar->closeButton();
+        for (QWidget *part : std::as_const(shown)) {
+            QVERIFY2(part->isVisible(), part->metaObject()->className());
+            QVERIFY2(bar->rect().contains(part->geometry()), part->metaObject()->className());
+        }
+        // Left to right, none over another.
+        for (qsizetype i = 1; i < shown.size(); ++i)
+            QVERIFY(shown[i - 1]->geometry().right() < shown[i]->geometry().left());
+        const QLabel *label = bar->matchLabelView();
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+        QVERIFY(bar->field()->width() >= FindBarView::fieldMinimumWidth);
     }
 
     void barTypesStepsAndDismisses()
@@ -409,12 +504,13 @@ private slots:
         QTest::mouseClick(bar->previousButton(), Qt::LeftButton);
         QCOMPARE(editor.calls(), (QStringList{"findNext []", "findPrevious []"}));
 
-        // A narrow editor drops the label; a wide one brings it back.
+        // A narrow editor keeps the label: the field gives way; a wide one gives it back.
         pane.pane.resize(260, 500);
         QCOMPARE(bar->width(), 260);
-        QVERIFY(bar->matchLabelView()->isHidden());
-        pane.pane.resize(800, 500);
         QVERIFY(!bar->matchLabelView()->isHidden());
+        QCOMPARE(bar->field()->width(), FindBarView::fieldMinimumWidth);
+        pane.pane.resize(800, 500);
+        QCOMPARE(bar->field()->width(), FindBarView::fieldMaximumWidth);
 
         // Escape dismisses: the bar goes, the editor gets focus back.
         editor.page->scripts.clear();

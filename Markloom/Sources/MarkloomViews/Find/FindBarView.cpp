@@ -77,41 +77,66 @@ int FindBarView::maximumWidth(int labelWidth)
     return 2 * horizontalInset + fixedWidth + fieldMaximumWidth + labelWidth;
 }
 
-FindBarView::Geometry FindBarView::arrange(QSize size, int labelWidth)
+FindBarView::Geometry FindBarView::arrange(QSize size, int labelWidth, int labelTextWidth)
 {
-    const int flexible = size.width() - 2 * horizontalInset - fixedWidth;
-    constexpr int fieldFlexibility = fieldMaximumWidth - fieldMinimumWidth;
-    int field = 0;
-    bool labelShown = false;
-    // The less flexible of the two is offered its share first, as a stack of views
-    // would: the label slot (from nothing to the label) or the field.
-    if (labelWidth <= fieldFlexibility) {
-        labelShown = labelWidth <= flexible / 2.0;
-        field = std::clamp(flexible - (labelShown ? labelWidth : 0), fieldMinimumWidth, fieldMaximumWidth);
-    } else {
-        field = std::clamp(flexible / 2, fieldMinimumWidth, fieldMaximumWidth);
-        labelShown = labelWidth <= flexible - field;
-    }
-
     // The surface starts `topMargin` below the bar's top edge.
     const int surfaceHeight = size.height() - topMargin;
     const int centre = topMargin + surfaceHeight / 2;
-    const auto centred = [centre](int x, int width, int height) { return QRect(x, centre - height / 2, width, height); };
-    Geometry geometry;
-    int x = horizontalInset;
-    geometry.icon = centred(x, iconSize, iconSize);
-    x += iconSize + spacing;
     const int fieldHeight = surfaceHeight - 2 * verticalInset;
-    geometry.field = centred(x, field, fieldHeight);
-    x += field + spacing;
-    if (labelShown)
+    const auto centred = [centre](int x, int width, int height) { return QRect(x, centre - height / 2, width, height); };
+    constexpr int side = FindBarButton::side;
+    Geometry geometry;
+
+    const int flexible = size.width() - 2 * horizontalInset - fixedWidth;
+    if (flexible - labelWidth >= fieldMinimumWidth) {
+        // The whole row: the label slot keeps its width, the field takes the rest.
+        const int field = std::min(flexible - labelWidth, fieldMaximumWidth);
+        int x = horizontalInset;
+        geometry.icon = centred(x, iconSize, iconSize);
+        x += iconSize + spacing;
+        geometry.field = centred(x, field, fieldHeight);
+        x += field + spacing;
         geometry.label = centred(x, labelWidth, fieldHeight);
-    x += (labelShown ? labelWidth : 0) + spacing;
-    geometry.previous = centred(x, FindBarButton::side, FindBarButton::side);
-    x += FindBarButton::side + buttonSpacing;
-    geometry.next = centred(x, FindBarButton::side, FindBarButton::side);
-    x += FindBarButton::side + buttonSpacing;
-    geometry.close = centred(x, FindBarButton::side, FindBarButton::side);
+        x += labelWidth + spacing;
+        geometry.previous = centred(x, side, side);
+        x += side + buttonSpacing;
+        geometry.next = centred(x, side, side);
+        x += side + buttonSpacing;
+        geometry.close = centred(x, side, side);
+        return geometry;
+    }
+
+    // A narrow editor (a split among several): tighter, without the magnifying glass,
+    // the label only as wide as its text. The close button always stays; the field
+    // keeps its least width while the chevrons go first (Return and Shift-Return
+    // still step), then the label.
+    const int room = size.width() - 2 * compactInset - compactSpacing - side;
+    const int chevrons = 2 * (side + compactButtonSpacing);
+    const int label = labelTextWidth > 0 ? labelTextWidth + compactSpacing : 0;
+    bool withLabel = label > 0;
+    bool withChevrons = true;
+    const auto fieldRoom = [&] { return room - (withChevrons ? chevrons : 0) - (withLabel ? label : 0); };
+    if (fieldRoom() < fieldMinimumWidth)
+        withChevrons = false;
+    if (fieldRoom() < fieldMinimumWidth) {
+        withLabel = false;
+        withChevrons = room - chevrons >= fieldMinimumWidth;
+    }
+    const int field = std::clamp(fieldRoom(), 0, fieldMaximumWidth);
+    int x = compactInset;
+    geometry.field = centred(x, field, fieldHeight);
+    x += field + compactSpacing;
+    if (withLabel) {
+        geometry.label = centred(x, labelTextWidth, fieldHeight);
+        x += label;
+    }
+    if (withChevrons) {
+        geometry.previous = centred(x, side, side);
+        x += side + compactButtonSpacing;
+        geometry.next = centred(x, side, side);
+        x += side + compactButtonSpacing;
+    }
+    geometry.close = centred(x, side, side);
     return geometry;
 }
 
@@ -224,6 +249,12 @@ void FindBarView::refresh()
     m_next->setEnabled(hasMatches);
     const QString text = m_find ? matchLabel(m_find->query(), m_find->matchCount(), m_find->currentMatch()) : QString();
     m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, matchLabelWidth()));
+    // A narrow bar makes room for the label's text as it is now.
+    const int textWidth = text.isEmpty() ? 0 : m_label->fontMetrics().horizontalAdvance(m_label->text()) + 2;
+    if (textWidth != m_labelTextWidth) {
+        m_labelTextWidth = textWidth;
+        layoutParts();
+    }
 }
 
 int FindBarView::rowHeight() const
@@ -241,13 +272,21 @@ QSize FindBarView::sizeHint() const
 void FindBarView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const Geometry parts = arrange(size(), matchLabelWidth());
-    m_icon->setGeometry(parts.icon);
-    m_field->setGeometry(parts.field);
-    m_label->setGeometry(parts.label);
-    m_label->setVisible(!parts.label.isEmpty());
-    m_previous->setGeometry(parts.previous);
-    m_next->setGeometry(parts.next);
+    layoutParts();
+}
+
+void FindBarView::layoutParts()
+{
+    const Geometry parts = arrange(size(), matchLabelWidth(), m_labelTextWidth);
+    const auto place = [](QWidget *part, const QRect &frame) {
+        part->setGeometry(frame);
+        part->setVisible(!frame.isEmpty());
+    };
+    place(m_icon, parts.icon);
+    m_field->setGeometry(parts.field); // never hidden: it may hold the keyboard focus
+    place(m_label, parts.label);
+    place(m_previous, parts.previous);
+    place(m_next, parts.next);
     m_close->setGeometry(parts.close);
 }
 

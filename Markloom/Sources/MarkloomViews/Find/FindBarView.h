@@ -33,12 +33,16 @@ public:
     static constexpr int iconSize = 14;
     static constexpr int fieldMinimumWidth = 24;
     static constexpr int fieldMaximumWidth = 220;
+    // The row of a bar too narrow for all its parts.
+    static constexpr int compactInset = 12;
+    static constexpr int compactSpacing = 4;
+    static constexpr int compactButtonSpacing = 2;
 
     // Where the parts go for a bar of a given size (in the bar's coordinates).
     struct Geometry {
-        QRect icon;
+        QRect icon; // empty: not shown, as the others but the close button
         QRect field;
-        QRect label; // empty when the editor is too narrow for the label
+        QRect label;
         QRect previous;
         QRect next;
         QRect close;
@@ -57,10 +61,13 @@ public:
     // its widest (what the bar takes over a wide editor).
     static int idealWidth(int labelWidth);
     static int maximumWidth(int labelWidth);
-    // The layout of the row (below the margin): the label slot is offered its share of the room left by
-    // the fixed parts and shows only when the label fits in it; the field takes the
-    // rest, between its minimum and maximum width.
-    static Geometry arrange(QSize size, int labelWidth);
+    // The layout of the row (below the margin). While the field keeps its least width
+    // beside a label slot of `labelWidth`, every part shows and the field takes the
+    // rest up to its widest. A narrower bar tightens its insets and spacing, drops the
+    // magnifying glass and gives the label only `labelTextWidth` (the current text's;
+    // 0 for none); where the field would still fall below its least width the chevrons
+    // go, then the label. The close button always shows.
+    static Geometry arrange(QSize size, int labelWidth, int labelTextWidth);
     // The bar's frame inside its parent: centred at the top edge, as wide as the parent
     // allows up to its widest.
     static QRect frameInParent(QSize parentSize, int maximumWidth, int height);
@@ -88,6 +95,7 @@ protected:
 
 private:
     void refresh();
+    void layoutParts();
     void colourSecondaryParts();
     void placeInParent();
     void placeIn(QSize parentSize);
@@ -102,6 +110,7 @@ private:
     FindBarButton *m_next;
     FindBarButton *m_close;
     bool m_submitWithShift = false;
+    int m_labelTextWidth = 0;
 };
 
 } // namespace Markloom
