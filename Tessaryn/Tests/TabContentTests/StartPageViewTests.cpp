@@ -4,6 +4,8 @@
 
 #include "Core/Workspace/StartPageModel.h"
 #include "UI/FilePicker/FileResultDelegate.h"
+#include "UI/FilePicker/FileResultRow.h"
+#include "UI/FilePicker/ResultRowPainter.h"
 #include "UI/FilePicker/ResultListView.h"
 #include "UI/TabContent/StartPage/ActionRow.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
@@ -204,4 +206,63 @@ void StartPageViewTests::coloursFollowTheTheme()
     QCOMPARE(fill().rgb(), QColor(Qt::white).rgb());
     QCOMPARE(fill().alpha(), qRound(0.06 * 255));
     QCOMPARE(page.view->emptyMessage()->palette().color(QPalette::WindowText), Platform::SemanticColors::tertiaryLabel(dark));
+}
+
+void StartPageViewTests::narrowPageKeepsTitlesAndNames_data()
+{
+    QTest::addColumn<int>("width");
+    for (const int width : {175, 200, 240, 300, 700})
+        QTest::addRow("%d px", width) << width;
+}
+
+// A start page in a narrow pane (three splits side by side): the selected recent file's
+// name keeps its room and the "recently opened" tag never lies over it, and the action
+// rows keep their titles, leaving out their shortcuts first.
+void StartPageViewTests::narrowPageKeepsTitlesAndNames()
+{
+    QFETCH(int, width);
+    Page page;
+    page.addRecent(page.file(QStringLiteral("a rather long note name.md")));
+    page.addRecent(page.file(QStringLiteral("plan.md")));
+    page.view->resize(width, 600);
+    page.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.view.get()));
+    QTRY_COMPARE(page.view->resultList()->model()->rowCount(), 2);
+    QCOMPARE(page.view->model().selectedIndex(), 0);
+
+    ResultListView *list = page.view->resultList();
+    const auto *delegate = static_cast<FileResultDelegate *>(list->itemDelegate());
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        const ResultRowContent content = delegate->row(index, list->palette()).content();
+        QCOMPARE(content.tag.isEmpty(), row != 0); // the selected recent row asks for its tag
+        const QRect rect = list->visualRect(index);
+        QVERIFY(rect.right() < list->viewport()->width());
+        const ResultRowPainter::Layout parts = ResultRowPainter::layout(rect, content, FileResultRow::metrics(FileResultSize::regular));
+        const int nameWidth = list->fontMetrics().horizontalAdvance(content.name);
+        QVERIFY2(parts.text.width() >= std::min(nameWidth, 40), qPrintable(content.name));
+        if (!parts.tag.isEmpty()) {
+            QVERIFY(parts.tag.left() > parts.text.right());
+            QVERIFY(parts.tag.right() <= rect.right());
+        }
+        if (width >= 700 && row == 0)
+            QVERIFY(!parts.tag.isEmpty());
+    }
+
+    for (ActionRow *action : {page.view->newDraftRow(), page.view->openRow()}) {
+        const ActionRow::Layout parts = action->layout();
+        QVERIFY(action->rect().contains(parts.title));
+        // The whole title beside its shortcut, or at least its first word without one.
+        if (!parts.shortcut.isEmpty()) {
+            QCOMPARE(parts.titleText, action->text());
+            QVERIFY(parts.shortcut.left() > parts.title.right());
+        } else {
+            QVERIFY2(parts.titleText.startsWith(action->text().section(QLatin1Char(' '), 0, 0)), qPrintable(parts.titleText));
+        }
+        if (width >= 300)
+            QCOMPARE(parts.titleText, action->text());
+        if (width >= 700)
+            QVERIFY(!parts.shortcut.isEmpty());
+    }
+    QCOMPARE(page.view->newDraftRow()->layout().titleText, u"New Draft");
 }

@@ -80,6 +80,8 @@ private slots:
     void recentRowsAreLimitedHighlightedAndOpened();
     void actionRowsShowLinuxShortcutsAndAct();
     void selectedPageTakesTheFocus();
+    void narrowPageKeepsTitlesAndNames_data();
+    void narrowPageKeepsTitlesAndNames();
     void coloursFollowTheTheme();
 };
 

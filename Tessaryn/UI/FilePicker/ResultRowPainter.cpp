@@ -111,9 +111,34 @@ QSize ResultRowPainter::sizeHint(const ResultRowContent &content, const ResultRo
 {
     const int textHeight = QFontMetrics(fontOfSize(metrics.nameFontSize)).height() + secondLineHeight(content, metrics);
     const int height = std::max(textHeight, metrics.iconFontSize) + 2 * metrics.verticalInset;
-    const int width = 2 * metrics.horizontalInset + metrics.iconWidth + metrics.spacing
-        + QFontMetrics(fontOfSize(metrics.nameFontSize)).horizontalAdvance(content.name);
-    return {width, height};
+    // No width of its own: a list as wide as its longest name would run its rows, their
+    // tags and the ends of their names past its visible edge.
+    return {0, height};
+}
+
+ResultRowPainter::Layout ResultRowPainter::layout(const QRect &rect, const ResultRowContent &content,
+                                                  const ResultRowMetrics &metrics)
+{
+    const QRect inner = rect.adjusted(metrics.horizontalInset, metrics.verticalInset, -metrics.horizontalInset,
+                                      -metrics.verticalInset);
+    Layout layout;
+    layout.icon = QRect(inner.left() + (metrics.iconWidth - metrics.iconFontSize) / 2,
+                        inner.top() + (inner.height() - metrics.iconFontSize) / 2, metrics.iconFontSize,
+                        metrics.iconFontSize);
+    const int textLeft = inner.left() + metrics.iconWidth + metrics.spacing;
+    int right = inner.right() + 1;
+    // The tag sits at the trailing edge; the text column takes what is left.
+    if (!content.tag.isEmpty()) {
+        const int tagWidth = QFontMetrics(fontOfSize(metrics.tagFontSize)).horizontalAdvance(content.tag);
+        const int nameWidth = QFontMetrics(fontOfSize(metrics.nameFontSize)).horizontalAdvance(content.name);
+        const int nameRoom = right - tagWidth - metrics.spacing - textLeft;
+        if (nameRoom >= std::min(nameWidth, tagWidth)) {
+            layout.tag = QRect(right - tagWidth, inner.top(), tagWidth, inner.height());
+            right = layout.tag.left() - metrics.spacing;
+        }
+    }
+    layout.text = QRect(textLeft, inner.top(), std::max(0, right - textLeft), inner.height());
+    return layout;
 }
 
 QColor ResultRowPainter::accentSelectionFill(const QPalette &palette)
@@ -135,35 +160,23 @@ void ResultRowPainter::paint(QPainter *painter, const QRect &rect, const ResultR
         painter->fillPath(background, selectionFill);
     }
 
-    const QRect inner = rect.adjusted(metrics.horizontalInset, metrics.verticalInset, -metrics.horizontalInset,
-                                      -metrics.verticalInset);
-    int right = inner.right() + 1;
-
-    // The tag sits at the trailing edge; the text column takes what is left.
-    if (!content.tag.isEmpty()) {
-        const QFont tagFont = fontOfSize(metrics.tagFontSize);
-        const int tagWidth = QFontMetrics(tagFont).horizontalAdvance(content.tag);
-        const QRect tagRect(right - tagWidth, inner.top(), tagWidth, inner.height());
-        painter->setFont(tagFont);
+    const Layout parts = layout(rect, content, metrics);
+    if (!parts.tag.isEmpty()) {
+        painter->setFont(fontOfSize(metrics.tagFontSize));
         painter->setPen(Platform::SemanticColors::tertiaryLabel(palette));
-        painter->drawText(tagRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, content.tag);
-        right = tagRect.left() - metrics.spacing;
+        painter->drawText(parts.tag, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, content.tag);
     }
 
     const QPixmap icon = symbolPixmap(content.iconSymbol, metrics.iconFontSize,
                                       Platform::SemanticColors::secondaryLabel(palette), painter->device()->devicePixelRatioF());
-    if (!icon.isNull()) {
-        const QRect iconRect(inner.left() + (metrics.iconWidth - metrics.iconFontSize) / 2,
-                             inner.top() + (inner.height() - metrics.iconFontSize) / 2, metrics.iconFontSize,
-                             metrics.iconFontSize);
-        painter->drawPixmap(iconRect, icon);
-    }
+    if (!icon.isNull())
+        painter->drawPixmap(parts.icon, icon);
 
-    const int textLeft = inner.left() + metrics.iconWidth + metrics.spacing;
-    const int textWidth = std::max(0, right - textLeft);
+    const int textLeft = parts.text.left();
+    const int textWidth = parts.text.width();
     const int nameHeight = QFontMetrics(fontOfSize(metrics.nameFontSize)).height();
     const int columnHeight = nameHeight + secondLineHeight(content, metrics);
-    const int top = inner.top() + (inner.height() - columnHeight) / 2;
+    const int top = parts.text.top() + (parts.text.height() - columnHeight) / 2;
     drawName(painter, QPoint(textLeft, top), textWidth, content, metrics, palette);
 
     if (!content.secondLine.isEmpty()) {

@@ -46,6 +46,17 @@ public:
     static constexpr qreal cornerRadius = 6;
     static constexpr qreal dimmedOpacity = 0.7;
 
+    // Where a row's parts go in `rect`. The tag shows only where the name keeps beside it
+    // at least as much room as the tag takes (all of it when it is shorter), so a narrow
+    // row drops the tag rather than draw it over the name.
+    struct Layout {
+        QRect icon;
+        QRect text; // the name and the second line
+        QRect tag;  // empty: no tag
+    };
+    static Layout layout(const QRect &rect, const ResultRowContent &content, const ResultRowMetrics &metrics);
+
+    // The row's height; a row takes the width of its list, and its name is cut to fit.
     static QSize sizeHint(const ResultRowContent &content, const ResultRowMetrics &metrics);
     static void paint(QPainter *painter, const QRect &rect, const ResultRowContent &content,
                       const ResultRowMetrics &metrics, bool isSelected, const QColor &selectionFill,

@@ -98,27 +98,41 @@ void ActionRow::paintEvent(QPaintEvent *)
         shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
         painter.fillPath(shape, fill);
     }
-    const QRect content = rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
-    const QRect symbolRect(content.left(), content.center().y() - symbolFrame / 2 + 1, symbolFrame, symbolFrame);
+    const Layout parts = layout();
     const QPixmap symbol = Platform::SymbolIcons::pixmap(m_symbol, symbolSize, Platform::SemanticColors::secondaryLabel(palette),
                                                          devicePixelRatioF());
     if (!symbol.isNull())
-        painter.drawPixmap(QRect(QPoint(), QSize(symbolSize, symbolSize)).translated(symbolRect.center() - QPoint(symbolSize / 2 - 1, symbolSize / 2 - 1)), symbol);
-
-    int right = content.right();
-    if (!m_shortcutLabel.isEmpty()) {
+        painter.drawPixmap(QRect(QPoint(), QSize(symbolSize, symbolSize)).translated(parts.symbol.center() - QPoint(symbolSize / 2 - 1, symbolSize / 2 - 1)), symbol);
+    if (!parts.shortcut.isEmpty()) {
         painter.setFont(shortcutFont());
         painter.setPen(Platform::SemanticColors::tertiaryLabel(palette));
-        const int width = QFontMetrics(shortcutFont()).horizontalAdvance(m_shortcutLabel);
-        painter.drawText(QRect(right - width + 1, content.top(), width, content.height()), Qt::AlignVCenter | Qt::AlignRight,
-                         m_shortcutLabel);
-        right -= width + spacing;
+        painter.drawText(parts.shortcut, Qt::AlignVCenter | Qt::AlignRight, m_shortcutLabel);
     }
     painter.setFont(titleFont());
     painter.setPen(palette.color(QPalette::WindowText));
-    const QRect titleRect(symbolRect.right() + 1 + spacing, content.top(), right - symbolRect.right() - spacing, content.height());
-    painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetrics(titleFont()).elidedText(text(), Qt::ElideRight, titleRect.width()));
+    painter.drawText(parts.title, Qt::AlignVCenter | Qt::AlignLeft, parts.titleText);
+}
+
+ActionRow::Layout ActionRow::layout() const
+{
+    const QRect content = rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    Layout layout;
+    layout.symbol = QRect(content.left(), content.center().y() - symbolFrame / 2 + 1, symbolFrame, symbolFrame);
+    const int titleLeft = layout.symbol.right() + 1 + spacing;
+    const QFontMetrics title(titleFont());
+    const int titleWidth = title.horizontalAdvance(text());
+    int right = content.right();
+    if (!m_shortcutLabel.isEmpty()) {
+        const int width = QFontMetrics(shortcutFont()).horizontalAdvance(m_shortcutLabel);
+        // The shortcut only beside the whole title: a row that names no action says nothing.
+        if (right - width - spacing - titleLeft + 1 >= titleWidth) {
+            layout.shortcut = QRect(right - width + 1, content.top(), width, content.height());
+            right -= width + spacing;
+        }
+    }
+    layout.title = QRect(titleLeft, content.top(), std::max(0, right - titleLeft + 1), content.height());
+    layout.titleText = title.elidedText(text(), Qt::ElideRight, layout.title.width());
+    return layout;
 }
 
 } // namespace Tessaryn

@@ -7,7 +7,7 @@ namespace Tessaryn {
 // One action line of the start page: a symbol, the title, and a shortcut label at the
 // trailing edge (shown only: the row registers no shortcut). The whole row takes the
 // click; it is filled faintly while the pointer is over it and drawn at 40 % when
-// disabled.
+// disabled. A row too narrow for both leaves the shortcut out before it cuts the title.
 class ActionRow : public QAbstractButton {
     Q_OBJECT
 public:
@@ -16,6 +16,16 @@ public:
     const QString &shortcutLabel() const { return m_shortcutLabel; }
     void setShortcutLabel(const QString &label);
     bool isHovering() const { return m_hovering; }
+
+    // Where the parts go at the row's width; the shortcut's rectangle is empty where it
+    // is left out, and the title text is cut to its rectangle.
+    struct Layout {
+        QRect symbol;
+        QRect title;
+        QString titleText;
+        QRect shortcut;
+    };
+    Layout layout() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -66,8 +66,8 @@ StartPageView::StartPageView(WorkspaceState *workspaceState, QAction *newDraft, 
     rows->addStretch(1);
     rows->addWidget(makeColumn(), 100);
     rows->addStretch(1);
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(40, 24, 40, 24);
+    auto *pageLayout = m_pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(pagePadding(0), 24, pagePadding(0), 24);
     pageLayout->addStretch(1);
     pageLayout->addLayout(rows);
     pageLayout->addStretch(1);
@@ -256,6 +256,22 @@ void StartPageView::showEvent(QShowEvent *event)
     refreshShortcuts();
     if (m_activity->isActive())
         m_model->setFieldFocused(true);
+}
+
+int StartPageView::pagePadding(int pageWidth)
+{
+    // 40 beside the column, less in a narrow pane (three splits side by side), where
+    // it would leave the column too little room for its rows.
+    return pageWidth <= 0 ? 40 : std::clamp(pageWidth / 10, 12, 40);
+}
+
+void StartPageView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int padding = pagePadding(width());
+    const QMargins margins = m_pageLayout->contentsMargins();
+    if (margins.left() != padding)
+        m_pageLayout->setContentsMargins(padding, margins.top(), padding, margins.bottom());
 }
 
 void StartPageView::mousePressEvent(QMouseEvent *event)

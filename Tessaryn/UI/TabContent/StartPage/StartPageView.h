@@ -8,6 +8,7 @@
 
 class QAction;
 class QLabel;
+class QVBoxLayout;
 
 namespace Markloom {
 class AutoFocusTextField;
@@ -36,6 +37,8 @@ public:
     static constexpr int columnWidth = 460;
     // The result area keeps this height, so the action rows stay put.
     static constexpr int resultAreaHeight = 250;
+    // The room left and right of the column on a page of the given width.
+    static int pagePadding(int pageWidth);
 
     // A chosen or created file is announced by the model (StartPageModel::openRequested)
     // and the host opens it where it decides; the "New Draft" row shows the title and
@@ -54,6 +57,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -70,6 +74,7 @@ private:
     QPointer<WorkspaceState> m_workspaceState;
     QPointer<QAction> m_newDraft;
     StartPageModel *m_model;
+    QVBoxLayout *m_pageLayout = nullptr;
     StartPageRows *m_rows;
     ContentActivityWatcher *m_activity;
     SearchFieldChrome *m_search = nullptr;
