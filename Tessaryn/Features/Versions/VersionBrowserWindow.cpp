@@ -4,6 +4,7 @@
 #include "Core/Editor/Document/DocumentText.h"
 #include "Core/Editor/Document/VersionStore.h"
 #include "Core/Models/HexColor.h"
+#include "Core/Theme/ThemedPalette.h"
 #include "Features/Versions/VersionPaneEditor.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebView.h"
@@ -63,9 +64,9 @@ VersionBrowserWindow::VersionBrowserWindow(DocumentManager &document, QString fi
     setAttribute(Qt::WA_DeleteOnClose);
     if (theme) {
         if (const auto background = colorFromHex(theme->value(QStringLiteral("--bg-color")))) {
-            QPalette palette = this->palette();
-            palette.setColor(QPalette::Window, *background);
-            setPalette(palette);
+            // The theme's text and field colours with its background: titles, dates and
+            // buttons stay readable on a dark one.
+            setPalette(ThemedPalette::over(palette(), EditorTheme{{}, {}, false, *theme}, *background));
             setAutoFillBackground(true);
         }
     }

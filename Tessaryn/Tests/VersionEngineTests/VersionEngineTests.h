@@ -13,4 +13,6 @@ private slots:
     void windowIsPaintedBeforeAnyPageStarts();
     void theVersionTakesAReadySparePage();
     void bothPagesShareTheWidth();
+    void textIsReadableOnTheThemesBackground_data();
+    void textIsReadableOnTheThemesBackground();
 };

@@ -9,8 +9,11 @@
 #include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
 
+#include "TestSupport/Contrast.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -284,4 +287,56 @@ void VersionWindowTests::bothPagesShareTheWidth()
     QVERIFY2(qAbs(current - version) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(current).arg(version)));
     QVERIFY(current > 300);
     delete window;
+}
+
+void VersionWindowTests::textIsReadableOnTheThemesBackground_data()
+{
+    QTest::addColumn<QVariantMap>("theme");
+    QTest::newRow("dark, no text colour") << QVariantMap{{"--bg-color", "#1e1e1e"}};
+    QTest::newRow("dark with its text colour") << QVariantMap{{"--bg-color", "#15171c"}, {"--text-color", "#d8dee9"}};
+    QTest::newRow("light") << QVariantMap{{"--bg-color", "#fbfaf7"}, {"--text-color", "#222222"}};
+    QTest::newRow("no theme colours") << QVariantMap{};
+}
+
+// The window paints the theme's background; its titles ("Versions", "Current Document",
+// the chosen version's date), the dates in the list and the buttons stay readable on
+// it, in dark themes too (they were black on near-black).
+void VersionWindowTests::textIsReadableOnTheThemesBackground()
+{
+    QFETCH(QVariantMap, theme);
+    QMap<QString, QString> variables;
+    for (auto it = theme.cbegin(); it != theme.cend(); ++it)
+        variables.insert(it.key(), it.value().toString());
+    BrowsedFile browsed;
+    QVERIFY(browsed.prepare());
+    std::unique_ptr<VersionBrowserWindow> window = std::make_unique<VersionBrowserWindow>(
+        *browsed.manager, browsed.a, browsed.fixture.versions,
+        variables.isEmpty() ? std::nullopt : std::optional(variables));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY(window->isLoaded());
+    QTRY_VERIFY(window->versionList()->count() >= 1);
+    const QColor background = window->palette().color(QPalette::Window);
+    if (theme.contains("--bg-color"))
+        QCOMPARE(background, QColor(theme.value("--bg-color").toString()));
+
+    // Each title as drawn: its strongest pixel against the window's background.
+    const QImage shot = window->grab().toImage();
+    int titles = 0;
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        ++titles;
+        const QRect area(label->mapTo(window.get(), QPoint()) * shot.devicePixelRatio(),
+                         label->size() * shot.devicePixelRatio());
+        QVERIFY2(TestSupport::strongestContrast(shot, area, background) >= 4.5, qPrintable(label->text()));
+    }
+    QCOMPARE(titles, 3);
+    const QPalette list = window->versionList()->palette();
+    QVERIFY(TestSupport::contrastRatio(list.color(QPalette::Text), list.color(QPalette::Base)) >= 4.5);
+    for (const QPushButton *button : window->findChildren<QPushButton *>()) {
+        const QPalette colours = button->palette();
+        QVERIFY2(TestSupport::contrastRatio(colours.color(QPalette::ButtonText), colours.color(QPalette::Button)) >= 4.5,
+                 qPrintable(button->text()));
+    }
 }
