@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QStringList>
@@ -55,6 +56,73 @@ static QIcon bundledIcon(const QString &path)
     prepareIconSources();
     return QFile::exists(path) ? QIcon(path) : QIcon();
 }
+
+namespace {
+
+// A symbol drawn disabled is the same symbol, faded, as on the Mac. The style's own
+// disabled form brightens a grey symbol towards white, which on a dark window stood
+// out more than the enabled one.
+class FadedWhenDisabled : public QIconEngine {
+public:
+    static constexpr qreal disabledOpacity = 0.35;
+
+    explicit FadedWhenDisabled(QIcon icon) : m_icon(std::move(icon)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (mode != QIcon::Disabled) {
+            m_icon.paint(painter, rect, Qt::AlignCenter, mode, state);
+            return;
+        }
+        painter->save();
+        painter->setOpacity(painter->opacity() * disabledOpacity);
+        m_icon.paint(painter, rect, Qt::AlignCenter, QIcon::Normal, state);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    // `size` is in device pixels.
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        const QSize logical = (QSizeF(size) / std::max(scale, 1.0)).toSize();
+        if (mode != QIcon::Disabled)
+            return m_icon.pixmap(logical, scale, mode, state);
+        const QPixmap normal = m_icon.pixmap(logical, scale, QIcon::Normal, state);
+        if (normal.isNull())
+            return normal;
+        QPixmap faded(normal.size());
+        faded.setDevicePixelRatio(normal.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(disabledOpacity);
+        painter.drawPixmap(0, 0, normal);
+        return faded;
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_icon.actualSize(size, mode == QIcon::Disabled ? QIcon::Normal : mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_icon.availableSizes(mode == QIcon::Disabled ? QIcon::Normal : mode, state);
+    }
+
+    QString iconName() override { return m_icon.name(); }
+    bool isNull() override { return m_icon.isNull(); }
+    QString key() const override { return QStringLiteral("FadedWhenDisabled"); }
+    QIconEngine *clone() const override { return new FadedWhenDisabled(m_icon); }
+
+private:
+    QIcon m_icon;
+};
+
+} // namespace
 
 namespace Platform {
 
@@ -229,7 +297,8 @@ QIcon SymbolIcons::icon(const QString &symbolName)
     // A bundled drawing is the symbol's own, so it comes first: symbols that share a
     // theme name (the pilcrow and align-left) still look like themselves.
     const QIcon bundled = bundledIcon(QStringLiteral(":/symbols/%1.svg").arg(symbolName));
-    return bundled.isNull() ? themedIcon(name) : bundled;
+    const QIcon found = bundled.isNull() ? themedIcon(name) : bundled;
+    return found.isNull() ? found : QIcon(new FadedWhenDisabled(found));
 }
 
 QIcon SymbolIcons::themeIcon(const QString &themeName)

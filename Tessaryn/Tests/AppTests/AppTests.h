@@ -22,6 +22,8 @@ private slots:
     void prefilledHeading();
     void windowBackgroundFollowsTheTheme_data();
     void windowBackgroundFollowsTheTheme();
+    void disabledNavigationArrowIsTheFainterOne_data();
+    void disabledNavigationArrowIsTheFainterOne();
 };
 
 // A whole main window over a temporary folder, offscreen.

@@ -4,6 +4,7 @@
 #include "App/Window/AppToolbar.h"
 #include "App/Window/NavButtonPlacement.h"
 #include "App/Window/ToastHost.h"
+#include "App/Window/WindowActions.h"
 #include "App/Window/WindowBackgroundSetter.h"
 #include "App/Window/WindowOverlay.h"
 #include "App/Window/WindowReveal.h"
@@ -13,14 +14,18 @@
 #include "Core/Settings/AppSettings.h"
 #include "UI/Overlays/ToastRow.h"
 #include "UI/Sidebar/DocumentOpenPlugin.h"
+#include "Core/Theme/ThemedPalette.h"
 #include "Core/Theme/WindowLooks.h"
 #include "Shell/WindowCommands.h"
 
 #include "Core/Models/AppNotifications.h"
+#include "Platform/SymbolIcons.h"
+#include "TestSupport/Contrast.h"
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -405,4 +410,45 @@ void WindowPartsTests::windowBackgroundFollowsTheTheme()
         QCOMPARE(found->rgb(), background.rgb());
     QCOMPARE(WindowBackgroundSetter::toolbarIconSize(QStringLiteral("unifiedCompact")), std::optional<int>(16));
     QCOMPARE(WindowBackgroundSetter::toolbarIconSize(QStringLiteral("expanded")), std::optional<int>());
+}
+
+void WindowPartsTests::disabledNavigationArrowIsTheFainterOne_data()
+{
+    QTest::addColumn<QString>("themeID");
+    for (const char *id : {"light", "dark", "ink", "dusk"})
+        QTest::newRow(id) << QString::fromLatin1(id);
+}
+
+// Back with a history and Forward without one, on the window's themed background: the
+// disabled arrow stands out less than the enabled one (in dark themes it was drawn
+// brighter).
+void WindowPartsTests::disabledNavigationArrowIsTheFainterOne()
+{
+    QFETCH(QString, themeID);
+    const auto &themes = EditorTheme::builtInThemes();
+    const auto theme = std::find_if(themes.cbegin(), themes.cend(), [&](const EditorTheme &t) { return t.id == themeID; });
+    QVERIFY(theme != themes.cend() && theme->uiBgColor());
+    QWidget window;
+    window.setPalette(ThemedPalette::over(QApplication::palette(), *theme, *theme->uiBgColor()));
+    window.setAutoFillBackground(true);
+    QAction back(Platform::SymbolIcons::icon(QStringLiteral("chevron.backward")), QStringLiteral("Back"));
+    QAction forward(Platform::SymbolIcons::icon(QStringLiteral("chevron.forward")), QStringLiteral("Forward"));
+    forward.setEnabled(false);
+    auto *buttons = new NavigationButtons(&back, &forward, &window);
+    buttons->move(10, 10);
+    window.resize(100, 50);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QImage shot = window.grab().toImage();
+    const QColor background = window.palette().color(QPalette::Window);
+    const auto strongest = [&](const QToolButton *button) {
+        return TestSupport::strongestContrast(
+            shot, QRect(button->mapTo(&window, QPoint()) * shot.devicePixelRatio(), button->size() * shot.devicePixelRatio()),
+            background);
+    };
+    const double enabled = strongest(buttons->back());
+    const double disabled = strongest(buttons->forward());
+    QVERIFY2(enabled > 1.5, qPrintable(QString::number(enabled)));
+    QVERIFY2(disabled < enabled, qPrintable(QStringLiteral("disabled %1, enabled %2").arg(disabled).arg(enabled)));
 }
