@@ -20,6 +20,7 @@
 #include "Shell/AppDelegate.h"
 #include "Shell/AppState.h"
 #include "Shell/FocusedValues.h"
+#include "Shell/AlertWidths.h"
 #include "Shell/KeyboardFocusMark.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/TerminationSignals.h"
@@ -56,6 +57,8 @@ constexpr double spareAfterVersionWindowSeconds = 2.0;
 struct AppController::Services {
     // Every window rings the control that Tab moves the focus to.
     KeyboardFocusMark focusMark;
+    // Every alert is as wide as its title and texts need.
+    AlertWidths alertWidths;
     LiveStartupEnvironment startup;
     std::unique_ptr<Markloom::MarkloomWebViewPrewarmer> launchPage;
     MessageBoxPrompter prompter;

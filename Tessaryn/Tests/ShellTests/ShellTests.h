@@ -43,6 +43,14 @@ private slots:
     void keyboardFocusIsRinged();
 };
 
+// Every alert of the application is as wide as its title and texts need.
+class AlertWidthsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void alertShowsItsTitleAndTextWhole_data();
+    void alertShowsItsTitleAndTextWhole();
+};
+
 class MenuTests : public QObject {
     Q_OBJECT
 private slots:

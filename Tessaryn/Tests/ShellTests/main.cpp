@@ -8,6 +8,6 @@ int main(int argc, char **argv)
 {
     // The application object itself, so that its event-handler guard is under test.
     Tessaryn::TessarynApplication app(argc, argv);
-    return TestSupport::runTests<StartupTests, QuitTests, FocusedValuesTests, MenuTests, WindowCommandsTests,
+    return TestSupport::runTests<StartupTests, QuitTests, FocusedValuesTests, AlertWidthsTests, MenuTests, WindowCommandsTests,
                                  ExceptionReporterTests, GlassBackdropTests, SingleInstanceTests>(argc, argv);
 }
