@@ -36,7 +36,7 @@ public:
     {
         std::fprintf(stderr, "save failed: %s\n", qPrintable(error.description));
     }
-    ExternalChangeAnswer askAboutExternalChange(const QString &) override { return ExternalChangeAnswer::keepMine; }
+    ExternalChangeAnswer askAboutExternalChange(const QString &, bool) override { return ExternalChangeAnswer::keepMine; }
 };
 
 void print(const char *name, double value, const char *unit)

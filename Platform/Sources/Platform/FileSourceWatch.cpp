@@ -171,7 +171,7 @@ private:
             if (!m_watchOf.contains(subscriber.id))
                 continue; // ended by an earlier handler of this batch
             int own = events;
-            std::optional<QString> movedTo;
+            std::optional<QByteArray> movedTo;
             // Once the kernel ends the watch the file is gone for good, even when a new
             // file at its path took its inode number (a checkout deletes and writes
             // files in one go, and file systems hand freed numbers out again at once).
@@ -241,11 +241,11 @@ private:
 
     // The path the subscriber's file was renamed to, when a watched folder saw it and
     // the file is still there.
-    std::optional<QString> destination(const Subscriber &subscriber) const
+    std::optional<QByteArray> destination(const Subscriber &subscriber) const
     {
         for (auto rename = m_renames.crbegin(); rename != m_renames.crend(); ++rename) {
             if (rename->from == subscriber.path && names(rename->to, subscriber))
-                return QFile::decodeName(rename->to);
+                return rename->to;
         }
         return std::nullopt;
     }

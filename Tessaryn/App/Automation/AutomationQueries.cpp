@@ -2,6 +2,7 @@
 
 #include "App/Window/MainWindow.h"
 #include "App/Window/TabContainerView.h"
+#include "UI/TabContent/DocumentFailureNotice.h"
 #include "UI/TabContent/EditorPaneView.h"
 #include "UI/TabContent/PdfPane.h"
 #include "UI/TabContent/ViewerPane.h"
@@ -44,13 +45,20 @@ QString shownText(QString text) { return text.remove(QLatin1Char('&')); }
 // The widget is on screen: itself and every parent shown, and not collapsed to nothing.
 bool onScreen(const QWidget *widget) { return widget->isVisible() && widget->width() > 0 && widget->height() > 0; }
 
-// What one pane shows in its selected tab: an editor, or a viewer with its file.
+// What one pane shows in its selected tab: an editor (or why it shows no document), or
+// a viewer with its file.
 QJsonObject paneContent(const QWidget *pane)
 {
     QJsonObject content;
     for (const EditorPaneView *editor : pane->findChildren<EditorPaneView *>())
         if (onScreen(editor))
             content.insert(QStringLiteral("kind"), QStringLiteral("editor"));
+    for (const DocumentFailureNotice *notice : pane->findChildren<DocumentFailureNotice *>()) {
+        if (!onScreen(notice))
+            continue;
+        content.insert(QStringLiteral("notice"), notice->title());
+        content.insert(QStringLiteral("noticeDetail"), notice->detail());
+    }
     for (const ViewerPane *viewer : pane->findChildren<ViewerPane *>()) {
         if (!onScreen(viewer))
             continue;

@@ -225,11 +225,20 @@ void DocumentSavingTests::steadyTypingIsSavedWithinTheLongestWait()
     QVERIFY(!manager->isModified());
 }
 
+void DocumentSavingTests::failedSaveIsRetriedUntilItSucceeds_data()
+{
+    QTest::addColumn<bool>("autosave"); // else the user saves, with automatic saving off
+    QTest::newRow("autosave") << true;
+    QTest::newRow("Save, automatic saving off") << false;
+}
+
 void DocumentSavingTests::failedSaveIsRetriedUntilItSucceeds()
 {
+    QFETCH(bool, autosave);
     TestSupport::FullDisk disk;
     REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system needs the right to mount.");
     DocumentFixture fixture;
+    fixture.defaults.set(QStringLiteral("autoSaveEnabled"), autosave);
     FakeScheduler clock;
     fixture.scheduler = clock.scheduler();
     fixture.timings.autoSaveMs = 500;
@@ -247,11 +256,17 @@ void DocumentSavingTests::failedSaveIsRetriedUntilItSucceeds()
 
     const QString big(20000, QLatin1Char('x'));
     page.type(*manager, big);
-    clock.advance(500);
+    if (autosave)
+        clock.advance(500);
+    else
+        manager->saveOrShowPanel();
     QCOMPARE(pulls, 1);
     QCOMPARE(DocumentFixture::read(path), QByteArray("small"));
     QVERIFY(manager->isModified());
-    QCOMPARE(fixture.toasts.size(), 1);
+    // An autosave tells in a toast, a Save in an alert.
+    QCOMPARE(fixture.toasts.size(), autosave ? 1 : 0);
+    QCOMPARE(fixture.prompter.asked.size(), autosave ? 0 : 1);
+    const QStringList told = fixture.toasts + fixture.prompter.asked;
 
     // Tried again by itself after 2 s, then 4 s, then every 5 s; told only once.
     clock.advance(1999);
@@ -263,14 +278,14 @@ void DocumentSavingTests::failedSaveIsRetriedUntilItSucceeds()
     clock.advance(5000);
     QCOMPARE(pulls, 4);
     QCOMPARE(DocumentFixture::read(path), QByteArray("small"));
-    QCOMPARE(fixture.toasts.size(), 1);
+    QCOMPARE(fixture.toasts + fixture.prompter.asked, told);
 
     // Quitting now still asks.
     std::optional<bool> answer;
     manager->saveOrPrompt([&](bool ok) { answer = ok; });
     QTRY_VERIFY(answer);
     QCOMPARE(*answer, false);
-    QCOMPARE(fixture.prompter.asked, QStringList{QStringLiteral("save?|a")});
+    QCOMPARE(fixture.toasts + fixture.prompter.asked, told + QStringList{QStringLiteral("save?|a")});
 
     // Room again: the next retry writes the text, and the retries end.
     QVERIFY(disk.makeRoom());
@@ -280,7 +295,7 @@ void DocumentSavingTests::failedSaveIsRetriedUntilItSucceeds()
     const int pullsWhenSaved = pulls;
     clock.advance(60000);
     QCOMPARE(pulls, pullsWhenSaved);
-    QCOMPARE(fixture.toasts.size(), 1);
+    QCOMPARE(fixture.toasts + fixture.prompter.asked, told + QStringList{QStringLiteral("save?|a")});
 }
 
 void DocumentSavingTests::twoDocumentsOnOneFile()

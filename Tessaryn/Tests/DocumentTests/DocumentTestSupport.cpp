@@ -106,9 +106,9 @@ void FakePrompter::showSaveFailed(const QString &documentName, const DocumentErr
     asked << QStringLiteral("saveFailed|%1|%2").arg(documentName, error.description);
 }
 
-DocumentPrompter::ExternalChangeAnswer FakePrompter::askAboutExternalChange(const QString &documentName)
+DocumentPrompter::ExternalChangeAnswer FakePrompter::askAboutExternalChange(const QString &documentName, bool changesUnkept)
 {
-    asked << QStringLiteral("external?|") + documentName;
+    asked << QStringLiteral("external?|") + documentName + (changesUnkept ? QStringLiteral("|changes unkept") : QString());
     return externalAnswer;
 }
 

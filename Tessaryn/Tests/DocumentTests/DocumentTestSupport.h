@@ -72,7 +72,7 @@ public:
     void showPullFailed(const QString &documentName) override;
     std::optional<QString> chooseSaveLocation(const QString &proposedName, const QString &folder) override;
     void showSaveFailed(const QString &documentName, const DocumentError &error) override;
-    ExternalChangeAnswer askAboutExternalChange(const QString &documentName) override;
+    ExternalChangeAnswer askAboutExternalChange(const QString &documentName, bool changesUnkept) override;
 };
 
 // Records what the document reports to the file index.

@@ -25,6 +25,7 @@ private slots:
     void retentionExpiresOldVersions();
     void holdsVersionRecognisesARestoredFile();
     void restoreNeverMakesAFileThatIsGone();
+    void restoreWritesNothingOverTextItCannotKeep();
     void newestCacheLooksUpOnce();
 };
 
@@ -56,6 +57,7 @@ private slots:
     void saveWhileTypingKeepsNewerTextUnsaved();
     void failedWriteIsShownAndKeepsTheDocumentModified();
     void steadyTypingIsSavedWithinTheLongestWait();
+    void failedSaveIsRetriedUntilItSucceeds_data();
     void failedSaveIsRetriedUntilItSucceeds();
     void twoDocumentsOnOneFile();
     void typingInTwoDocumentsOfOneFileKeepsBoth_data();
@@ -79,6 +81,7 @@ private slots:
     void renameOrMoveWhileDirtyFollowsTheFile();
     void renameByAnotherProgram_data();
     void renameByAnotherProgram();
+    void renameToANameThatIsNotUtf8NeverMakesTheOldNameAgain();
     void deleteWhileDirtyKeepsTheTextUntilTheUserSaves();
     void newFileWithTheOldInodeNumberIsStillWatched();
     void changeTheWatchHasNotReportedIsNeverSavedOver_data();
@@ -87,6 +90,8 @@ private slots:
     void outsideChangeThatCannotBeReadIsNeverSavedOver();
     void reloadOfAFileThatCannotBeReadSaysWhy_data();
     void reloadOfAFileThatCannotBeReadSaysWhy();
+    void changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed_data();
+    void changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed();
 };
 
 class DocumentPluginTests : public QObject {

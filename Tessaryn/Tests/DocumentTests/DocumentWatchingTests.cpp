@@ -2,13 +2,19 @@
 
 #include "DocumentTestSupport.h"
 
+#include "Platform/UserNotices.h"
+#include "TestSupport/FullDisk.h"
+#include "TestSupport/Prerequisite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace Tessaryn;
 using namespace Tessaryn::Testing;
@@ -310,6 +316,56 @@ void DocumentWatchingTests::renameByAnotherProgram()
     }
 }
 
+void DocumentWatchingTests::renameToANameThatIsNotUtf8NeverMakesTheOldNameAgain()
+{
+    DocumentFixture fixture;
+    FakeServices fileIndex;
+    fixture.services = &fileIndex;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "text");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("text, edited"));
+    const QByteArray renamed = QFile::encodeName(path).chopped(4) + "a\xff.md";
+    const auto removeRenamed = qScopeGuard([&] { ::unlink(renamed.constData()); }); // Qt cannot name it
+    QVERIFY(std::rename(QFile::encodeName(path).constData(), renamed.constData()) == 0);
+
+    // Not taken for a delete: the user learns why the document cannot follow.
+    QTRY_VERIFY(manager->isRenamedBeyondReach());
+    QVERIFY(!manager->isFileMissing());
+    QCOMPARE(fixture.toasts.size(), 1);
+    QVERIFY2(fixture.toasts.first().startsWith(QStringLiteral("“a.md” was renamed|")), qPrintable(fixture.toasts.first()));
+    QVERIFY(fileIndex.moves.isEmpty());
+    QCOMPARE(page.text, QStringLiteral("text, edited"));
+
+    // Neither autosave nor the quit question's Save writes the old name: Save asks where.
+    DocumentFixture::autosave(*manager);
+    QVERIFY(!QFileInfo::exists(path));
+    fixture.prompter.saveAnswers = {DocumentPrompter::SaveAnswer::save};
+    std::optional<bool> closed;
+    manager->saveOrPrompt([&](bool ok) { closed = ok; });
+    QTRY_VERIFY(closed);
+    QCOMPARE(*closed, false);
+    QCOMPARE(fixture.prompter.asked, (QStringList{QStringLiteral("save?|a"), QStringLiteral("panel|a.md")}));
+    QVERIFY(!QFileInfo::exists(path));
+
+    // A place chosen in the panel takes the text, and the document moves there.
+    const QString chosen = fixture.path(QStringLiteral("kept.md"));
+    fixture.prompter.saveLocation = chosen;
+    manager->saveOrShowPanel();
+    QCOMPARE(DocumentFixture::read(chosen), QByteArray("text, edited"));
+    QCOMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(chosen)));
+    QVERIFY(!manager->isRenamedBeyondReach());
+    QVERIFY(!QFileInfo::exists(path));
+    // The renamed file keeps what it held.
+    QByteArray held(16, '\0');
+    std::FILE *file = std::fopen(renamed.constData(), "rb");
+    QVERIFY(file);
+    held.resize(qsizetype(std::fread(held.data(), 1, size_t(held.size()), file)));
+    std::fclose(file);
+    QCOMPARE(held, QByteArray("text"));
+}
+
 void DocumentWatchingTests::deleteWhileDirtyKeepsTheTextUntilTheUserSaves()
 {
     DocumentFixture fixture;
@@ -512,4 +568,67 @@ void DocumentWatchingTests::reloadOfAFileThatCannotBeReadSaysWhy()
     DocumentFixture::autosave(*manager);
     QVERIFY(manager->showExternalChangeAlert());
     QVERIFY(holdsUnreadable(path, tooLarge));
+}
+
+void DocumentWatchingTests::changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<QString>("policy");
+    QTest::newRow("asked, Reload") << QStringLiteral("ask");
+    QTest::newRow("reload policy") << QStringLiteral("reload");
+}
+
+void DocumentWatchingTests::changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed()
+{
+    QFETCH(QString, policy);
+    DocumentFixture fixture;
+    // The version history on a full disk of its own.
+    TestSupport::FullDisk disk(256 * 1024, fixture.path(QStringLiteral("Versions")));
+    REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system needs the right to mount.");
+    fixture.defaults.set(QStringLiteral("externalChangePolicy"), policy);
+    fixture.defaults.set(QStringLiteral("autoSaveEnabled"), false);
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "mine");
+    QVERIFY(fixture.open(*manager, path));
+    Platform::UserNotices::takePending();
+    QVERIFY(disk.fill());
+
+    const QString unkept = QStringLiteral("external?|a|changes unkept");
+    const auto anotherProgramWrites = [&](const QByteArray &theirs) {
+        outsideWrite(fixture, QStringLiteral("a.md"), theirs, true);
+        if (policy == QLatin1String("ask")) {
+            QTRY_VERIFY(manager->showExternalChangeAlert());
+            fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::reload;
+            manager->presentExternalChangeQuestion();
+        }
+        // The edits could not be stored as a version: nothing replaces them, and the
+        // question comes (again), saying so.
+        QTRY_VERIFY(manager->showExternalChangeAlert());
+        QCOMPARE(page.text, QStringLiteral("mine, edited"));
+        QVERIFY(manager->isModified());
+    };
+
+    page.type(*manager, QStringLiteral("mine, edited"));
+    anotherProgramWrites("theirs");
+    // Keep Mine: the edits stay.
+    fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::keepMine;
+    manager->presentExternalChangeQuestion();
+    QCOMPARE(fixture.prompter.asked.last(), unkept);
+    QCOMPARE(page.text, QStringLiteral("mine, edited"));
+    QVERIFY(!manager->showExternalChangeAlert());
+    // Told once that versions cannot be stored.
+    const QList<Platform::UserNotices::Notice> notices = Platform::UserNotices::takePending();
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().title, QStringLiteral("Versions Could Not Be Saved"));
+    QVERIFY2(notices.first().message.contains(QStringLiteral("No space left on device")), qPrintable(notices.first().message));
+
+    // Another change: Reload on the question that says so replaces them, as the user chose.
+    anotherProgramWrites("theirs again");
+    fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::reload;
+    manager->presentExternalChangeQuestion();
+    QCOMPARE(fixture.prompter.asked.last(), unkept);
+    QCOMPARE(page.text, QStringLiteral("theirs again"));
+    QVERIFY(!manager->isModified());
+    QVERIFY(!manager->showExternalChangeAlert());
+    QVERIFY(Platform::UserNotices::takePending().isEmpty());
 }

@@ -3,6 +3,9 @@
 #include "DocumentTestSupport.h"
 
 #include "Platform/AtomicFileWriter.h"
+#include "Platform/UserNotices.h"
+#include "TestSupport/FullDisk.h"
+#include "TestSupport/Prerequisite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -184,6 +187,30 @@ void VersionStoreTests::restoreNeverMakesAFileThatIsGone()
     QVERIFY(QFile::remove(c));
     QVERIFY(!fixture.versions.restore(c, version));
     QVERIFY(!QFileInfo::exists(c));
+}
+
+void VersionStoreTests::restoreWritesNothingOverTextItCannotKeep()
+{
+    DocumentFixture fixture;
+    TestSupport::FullDisk disk(256 * 1024, fixture.path(QStringLiteral("Versions")));
+    REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system needs the right to mount.");
+    const QString a = fixture.write(QStringLiteral("a.md"), "old text");
+    QVERIFY(fixture.versions.snapshot(a, true));
+    const Platform::FileVersion version = fixture.versions.versions(a).first();
+    fixture.write(QStringLiteral("a.md"), "new text");
+    Platform::UserNotices::takePending();
+
+    // The history's disk is full: the file's text could not be kept, so it stays.
+    QVERIFY(disk.fill());
+    QVERIFY(!fixture.versions.restore(a, version));
+    QCOMPARE(DocumentFixture::read(a), QByteArray("new text"));
+    QCOMPARE(Platform::UserNotices::takePending().size(), 1);
+
+    // Room again: kept, then restored.
+    QVERIFY(disk.makeRoom());
+    QVERIFY(fixture.versions.restore(a, version));
+    QCOMPARE(DocumentFixture::read(a), QByteArray("old text"));
+    QCOMPARE(countVersions(fixture, a), 2);
 }
 
 void VersionStoreTests::newestCacheLooksUpOnce()

@@ -168,3 +168,72 @@ void DiskJourneys::folderAddedOnAFullDiskIsTold()
     app.screenshot(QStringLiteral("full-disk-folder"));
     QVERIFY(pressButton(app, alert, QStringLiteral("OK")));
 }
+
+void DiskJourneys::reloadAsksWhenTheTypingCannotBeKeptAsAVersion()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display.");
+    AppSession app;
+    TestSupport::FullDisk disk(256 * 1024, app.home() + QStringLiteral("/xdg_data_home/Tessaryn/Versions"));
+    REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system for the version history needs the right to mount.");
+    app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(disk.fill());
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Mine, unsaved.")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. Mine, unsaved.")), qPrintable(app.lastState()));
+
+    const auto questionSayingSo = [&] {
+        QJsonObject found;
+        waitUntil([&] {
+            for (const QJsonValue &value : dialogs(app)) {
+                const QJsonObject dialog = value.toObject();
+                if (dialog.value(QStringLiteral("text")).toString() == QLatin1String("File Changed on Disk")
+                    && dialog.value(QStringLiteral("informativeText")).toString().contains(QStringLiteral("could not be stored as a version"))) {
+                    found = dialog;
+                    return true;
+                }
+            }
+            return false;
+        }, 60000);
+        return found;
+    };
+
+    // Another program writes the note; the user answers Reload. The typing cannot be kept
+    // in the history: it stays, the question comes again and says so, and the user is
+    // told that versions cannot be stored.
+    const QByteArray theirs = "# Alpha\n\nTheirs, written meanwhile.\n";
+    writeFile(alpha, theirs);
+    QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("File Changed on Disk"));
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(pressButton(app, question, QStringLiteral("Reload")));
+    question = questionSayingSo();
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    const QJsonObject notice = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Versions Could Not Be Saved"));
+    QVERIFY2(!notice.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.editorText().contains(QStringLiteral("alpha. Mine, unsaved.")));
+    app.screenshot(QStringLiteral("full-disk-versions-question"));
+    QVERIFY(pressButton(app, question, QStringLiteral("Keep Mine")));
+    QVERIFY(pressButton(app, notice, QStringLiteral("OK")));
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+    QVERIFY(app.editorText().contains(QStringLiteral("alpha. Mine, unsaved.")));
+    QCOMPARE(readFile(alpha), theirs);
+
+    // Changed again: the question says so again, nothing more is told, and Reload on it
+    // replaces the typing, as the user chose.
+    const QByteArray theirsAgain = "# Alpha\n\nTheirs again.\n";
+    writeFile(alpha, theirsAgain);
+    question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("File Changed on Disk"));
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(pressButton(app, question, QStringLiteral("Reload")));
+    question = questionSayingSo();
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QCOMPARE(dialogs(app).size(), 1);
+    QVERIFY(pressButton(app, question, QStringLiteral("Reload")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Theirs again.")), qPrintable(app.lastState()));
+    QVERIFY(!app.editorText().contains(QStringLiteral("Mine, unsaved.")));
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+}

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 
 // Journeys where saving meets a disk that does not take everything: settings changed,
-// a note typed into and a folder added while the disk is full, and the steady typing
-// of a user who never pauses. Each
+// a note typed into, a folder added and a note reloaded while the disk is full, and
+// the steady typing of a user who never pauses. Each
 // leaves a screenshot of its last step under the build folder's journeys/.
 class DiskJourneys : public QObject {
     Q_OBJECT
@@ -15,6 +15,7 @@ private slots:
     void steadyTypingReachesTheDiskBeforeItStops();
     void saveThatFailedIsRetriedOnceThereIsRoom();
     void folderAddedOnAFullDiskIsTold();
+    void reloadAsksWhenTheTypingCannotBeKeptAsAVersion();
 
 private:
     QString notesFolder() const;

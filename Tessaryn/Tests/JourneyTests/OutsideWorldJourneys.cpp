@@ -12,16 +12,35 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUrl>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
+#include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 namespace {
 
+
+// The names in a folder as the file system has them (bytes), sorted.
+QList<QByteArray> namesIn(const QString &folder)
+{
+    QList<QByteArray> names;
+    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return names;
+    while (const dirent *entry = ::readdir(listing)) {
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            names << QByteArray(entry->d_name);
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // Runs a shell command line, as a user at a terminal does, with the arguments as $1, $2...
 void shell(const QString &script, const QStringList &arguments = {})
@@ -324,6 +343,37 @@ void OutsideWorldJourneys::anotherProgramLeavesWhatTheEditorCannotRead()
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
     QVERIFY2(waitUntil([&] { return QFileInfo(alpha).size() == again.size() && readFile(alpha) == again; }, 60000),
              qPrintable(QString::number(QFileInfo(alpha).size())));
+}
+
+void OutsideWorldJourneys::fileTooLargeToEditSaysWhyInItsTab()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Opening from the tree needs xdotool and an X display.");
+    // One byte over what the editor takes; sparse, so it takes no disk.
+    const QString big = notesFolder() + QStringLiteral("/big.md");
+    shell(QStringLiteral("printf '# Big\\n' > \"$1\" && truncate -s 268435457 \"$1\""), {big});
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md"), QStringLiteral("big.md")});
+    if (QTest::currentTestFailed())
+        return;
+    const QRect row = app.locate(QStringLiteral("treeRow"), QStringLiteral("big.md"));
+    QVERIFY2(!row.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(row.center(), 2));
+    QVERIFY2(waitForToast(app, QStringLiteral("Can’t open “big.md”"), QStringLiteral("This file is too large to edit.")),
+             qPrintable(app.lastState()));
+
+    // Once the toast has gone, the tab still says why it shows no text.
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("toasts")).toArray().isEmpty(); }),
+             qPrintable(app.lastState()));
+    const QJsonArray layout = app.state().value(QStringLiteral("layout")).toArray();
+    QCOMPARE(tabTitles(layout.first()), QStringList{QStringLiteral("big.md")});
+    const QJsonArray shown = shownPanes(app);
+    QCOMPARE(shown.size(), 1);
+    const QJsonObject content = shown[0].toObject().value(QStringLiteral("content")).toObject();
+    QCOMPARE(content.value(QStringLiteral("notice")).toString(), QStringLiteral("Can’t open “big.md”"));
+    QCOMPARE(content.value(QStringLiteral("noticeDetail")).toString(), QStringLiteral("This file is too large to edit."));
+    app.screenshot(QStringLiteral("5c-too-large-tab"));
+    QCOMPARE(QFileInfo(big).size(), qint64(268435457));
 }
 
 void OutsideWorldJourneys::tabDraggedToTheOtherPane()
@@ -646,6 +696,45 @@ void OutsideWorldJourneys::fileOutsideTheFoldersRenamedThenDeleted()
     QVERIFY2(app.waitForExit(), "the application did not end after the note was saved");
     QVERIFY2(readFile(renamed).contains("Loose note. One. Two."), readFile(renamed).constData());
     QVERIFY(!QFileInfo::exists(doc));
+}
+
+void OutsideWorldJourneys::renameToANameThatIsNotUtf8IsNoDelete()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    const QString inv = notesFolder() + QStringLiteral("/inv.md");
+    const QByteArray renamed = QFile::encodeName(notesFolder()) + "/inv\xff.md";
+    const auto removeRenamed = qScopeGuard([&] { ::unlink(renamed.constData()); }); // Qt cannot name it
+    writeFile(inv, "# Inv\n\nInvoice notes.\n");
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md"), QStringLiteral("inv.md")});
+    if (QTest::currentTestFailed())
+        return;
+    openFromTree(app, QStringLiteral("inv.md"), inv, QStringLiteral("Invoice notes."));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Invoice notes.")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+
+    // Fresh typing, and at once another program gives the note a name that is not UTF-8.
+    QVERIFY(app.typeText(QStringLiteral(" Fresh.")));
+    shell(QStringLiteral("mv \"$1\" \"$2/inv$(printf '\\377').md\""), {inv, notesFolder()});
+    QVERIFY(::access(renamed.constData(), F_OK) == 0);
+    QVERIFY2(waitForToast(app, QStringLiteral("“inv.md” was renamed")), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("10b-renamed-not-utf8"));
+    QVERIFY2(!app.lastState().contains(QStringLiteral("no longer exists")), qPrintable(app.lastState()));
+    QVERIFY(app.editorText().contains(QStringLiteral("Invoice notes. Fresh.")));
+
+    // Saving asks where: the old name is not made again beside the renamed file.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    const QJsonObject panel = waitForDialog(app, QStringLiteral("file"), QString());
+    QVERIFY2(panel.value(QStringLiteral("save")).toBool(), QJsonDocument(panel).toJson().constData());
+    QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+    QVERIFY(!QFileInfo::exists(inv));
+    QVERIFY(::access(renamed.constData(), F_OK) == 0);
+    QCOMPARE(namesIn(notesFolder()), (QList<QByteArray>{"alpha.md", "beta.md", "inv\xff.md"}));
+    QCOMPARE(app.state().value(QStringLiteral("focusedFile")).toString(), inv);
 }
 
 void OutsideWorldJourneys::branchCheckoutUnderTwoPanes()

@@ -16,6 +16,7 @@ private slots:
     void anotherProgramRewritesACleanOpenFile();
     void anotherProgramRewritesAFileWithUnsavedEdits();
     void anotherProgramLeavesWhatTheEditorCannotRead();
+    void fileTooLargeToEditSaysWhyInItsTab();
     void tabDraggedToTheOtherPane();
     void pasteImageFollowLinkExportAndViewPdf();
     void terminateSignalQuitsAsQuitDoes();
@@ -24,6 +25,7 @@ private slots:
     void fileThatIsNotRegularIsRefusedAndQuitEnds();
     void fileDeletedWhileTypingKeepsEveryTypedCharacter();
     void fileOutsideTheFoldersRenamedThenDeleted();
+    void renameToANameThatIsNotUtf8IsNoDelete();
     void branchCheckoutUnderTwoPanes();
     void keysTypedAsADeletedCleanFileClosesGoNowhere();
 

@@ -8,6 +8,7 @@
 #include "Core/Theme/ThemeManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "UI/TabContent/ContentActivityWatcher.h"
+#include "UI/TabContent/DocumentFailureNotice.h"
 #include "UI/TabContent/EditorViewWrapper.h"
 
 #include "Markloom/ScriptHost.h"
@@ -56,6 +57,7 @@ EditorPaneView::EditorPaneView(const QString &tabKey, WorkspaceState *workspaceS
     if (m_documentManager) {
         DocumentManager *document = m_documentManager.get();
         connect(document, &DocumentManager::hasDocumentChanged, this, &EditorPaneView::documentPresenceChanged);
+        connect(document, &DocumentManager::loadFailureChanged, this, &EditorPaneView::documentPresenceChanged);
         // The question is asked after the change has been reported, outside the
         // watcher's own handling; the answer clears it.
         const auto askWhenRaised = [weakDocument] {
@@ -89,9 +91,21 @@ void EditorPaneView::documentPresenceChanged()
         const auto plugin = m_context ? m_context->plugin<DocumentPlugin>() : nullptr;
         m_showsDocument = m_showsDocument || (plugin && plugin->isReady());
     }
-    // While the document is not loaded (or was closed) only the background shows.
+    // While the document is not loaded (or was closed) only the background shows, and
+    // the reason when it could not be opened.
     if (m_wrapper)
         m_wrapper->setVisible(hasDocument);
+    const std::optional<DocumentManager::ReadFailure> failure =
+        m_documentManager ? m_documentManager->loadFailure() : std::nullopt;
+    if (!hasDocument && failure) {
+        if (!m_failure) {
+            m_failure = new DocumentFailureNotice(this);
+            layout()->addWidget(m_failure);
+        }
+        m_failure->setTexts(failure->title, failure->detail);
+    }
+    if (m_failure)
+        m_failure->setVisible(!hasDocument && failure.has_value());
     applyTheme();
 }
 

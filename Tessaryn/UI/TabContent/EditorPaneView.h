@@ -16,13 +16,15 @@ class PanorelLeafCacheHandle;
 namespace Tessaryn {
 
 class ContentActivityWatcher;
+class DocumentFailureNotice;
 class DocumentManager;
 class EditorViewWrapper;
 class ThemeManager;
 class WorkspaceState;
 
 // The content of a tab that edits a document: the theme's background and, once the
-// document is loaded, the tab's editor web view above its status bar. Selecting the
+// document is loaded, the tab's editor web view above its status bar; a document that
+// could not be opened leaves the reason in its place. Selecting the
 // tab in its pane focuses the editor, deselecting it closes the editor's overlays; the
 // document is saved when the application is about to quit, and a change another
 // program made to the open file is put to the user as the document manager decides.
@@ -61,6 +63,7 @@ private:
     Panorel::PanorelLeafCacheHandle *m_leafCache;
     ContentActivityWatcher *m_activity;
     EditorViewWrapper *m_wrapper = nullptr;
+    DocumentFailureNotice *m_failure = nullptr;
     bool m_showsDocument = false;
 };
 

@@ -68,7 +68,7 @@ DocumentManagerPrivate::DocumentManagerPrivate(DocumentManager *manager, const D
     , m_autoSaveTimer({m_timings.autoSaveMs, m_timings.autoSaveLongestWaitMs, m_timings.saveRetryFirstMs,
                        m_timings.saveRetryLongestMs},
                       dependencies.scheduler ? dependencies.scheduler : eventLoopTimers(manager),
-                      [manager] { manager->autoSaveIfNeeded(); })
+                      [manager] { manager->saveWhenDue(); })
 {
 }
 
@@ -91,6 +91,8 @@ void DocumentManager::setCurrentDocument(std::optional<MarkdownDocument> documen
     d->m_currentDocument = std::move(document);
     d->m_editsInCurrentDocument = editsIncluded.value_or(d->m_editCount);
     const bool has = d->m_currentDocument.has_value();
+    if (has)
+        setLoadFailure(std::nullopt);
     if (has != d->m_hasDocument) {
         d->m_hasDocument = has;
         emit hasDocumentChanged();
@@ -119,6 +121,19 @@ void DocumentManager::setDraftTitle(std::optional<QString> title)
         return;
     d->m_draftTitle = std::move(title);
     emit draftTitleChanged();
+}
+
+void DocumentManager::setLoadFailure(std::optional<ReadFailure> failure)
+{
+    if (failure == d->m_loadFailure)
+        return;
+    d->m_loadFailure = std::move(failure);
+    emit loadFailureChanged();
+}
+
+const std::optional<DocumentManager::ReadFailure> &DocumentManager::loadFailure() const
+{
+    return d->m_loadFailure;
 }
 
 void DocumentManager::setShowExternalChangeAlert(bool show)
@@ -232,6 +247,7 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
             adoptFileText(text.text, stamped.stamp);
             setDocumentURL(url);
             d->m_fileMissing = false;
+    d->m_renamedBeyondReach = false;
             setReadOnly(false);
             startWatchingFile(path);
             emit markdownToShow(text.text, path, fragment.value_or(QStringLiteral("top")));
@@ -243,6 +259,8 @@ void DocumentManager::adoptFileText(const QString &text, const std::optional<Pla
 {
     // Anything begun against the text shown so far is stale from here on.
     ++d->m_documentGeneration;
+    d->m_reloadLosesChanges = false;
+    d->m_userSaveOwed = false; // the text it was to write is replaced
     setCurrentDocument(MarkdownDocument{text});
     setLastSavedText(text, stamp);
     d->m_mergeBase.reset();
@@ -257,9 +275,12 @@ void DocumentManager::setLastSavedText(std::optional<QString> text, const std::o
 
 void DocumentManager::reportFailedRead(const QString &path, const DocumentError &error)
 {
-    const QString name = QFileInfo(path).fileName();
     if (error.code != DocumentError::Code::fileReadNoSuchFile) {
-        showToast(tr("Can’t open “%1”").arg(name), error.description);
+        const ReadFailure failure{tr("Can’t open “%1”").arg(QFileInfo(path).fileName()), error.description};
+        showToast(failure.title, failure.detail);
+        // A tab that shows no document says why for as long as it shows nothing.
+        if (!d->m_hasDocument)
+            setLoadFailure(failure);
         return;
     }
     // An atomic save by another program removes the file for a moment: speak only
@@ -295,6 +316,7 @@ void DocumentManager::newDocument(const QUrl &url)
     setModified(false);
     setDraftTitle(std::nullopt);
     d->m_fileMissing = false;
+    d->m_renamedBeyondReach = false;
     ++d->m_documentGeneration;
     setReadOnly(false);
     emit markdownToShow(initial, QString(), std::nullopt);
@@ -313,6 +335,8 @@ void DocumentManager::closeDocument()
     setDocumentURL(std::nullopt);
     setDraftTitle(std::nullopt);
     d->m_fileMissing = false;
+    d->m_renamedBeyondReach = false;
+    setLoadFailure(std::nullopt);
 }
 
 void DocumentManager::setReadOnly(bool readOnly)
@@ -414,6 +438,11 @@ bool DocumentManager::isWatching() const
 bool DocumentManager::isFileMissing() const
 {
     return d->m_fileMissing;
+}
+
+bool DocumentManager::isRenamedBeyondReach() const
+{
+    return d->m_renamedBeyondReach;
 }
 
 bool DocumentManager::hasUnsavedChanges() const

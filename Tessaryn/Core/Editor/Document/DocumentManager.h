@@ -72,7 +72,18 @@ public:
         Timings timings;
         AutoSaveTimer::Scheduler scheduler;         // the event loop's timers when absent
     };
-    enum class SaveReason { autosave, userSave };
+    enum class SaveReason {
+        autosave,
+        userSave,
+        retriedSave, // a save the user asked for that failed, tried again by itself
+    };
+
+    // What the user reads about a file that could not be shown.
+    struct ReadFailure {
+        QString title;
+        QString detail;
+        friend bool operator==(const ReadFailure &, const ReadFailure &) = default;
+    };
 
     using TextCompletion = std::function<void(std::optional<QString>)>;
     using ErrorCompletion = std::function<void(std::optional<DocumentError>)>;
@@ -108,9 +119,15 @@ public:
     // The file vanished and did not come back; autosave leaves it gone until the
     // user saves.
     bool isFileMissing() const;
+    // Another program renamed the file to a name that is not UTF-8, which no path here
+    // can name: nothing is written until the user chooses where in a save panel.
+    bool isRenamedBeyondReach() const;
     // Modified and writable: closing or leaving the document would drop text.
     bool hasUnsavedChanges() const;
     bool isAutoSavePending() const;
+    // Why no document is shown: the file asked for could not be read (too large, not
+    // text, not readable). None while a document is shown, or when nothing failed.
+    const std::optional<ReadFailure> &loadFailure() const;
 
     std::optional<QUrl> fileURL() const;
     QString documentName() const;
@@ -155,6 +172,7 @@ signals:
     void isReadOnlyChanged();
     void draftTitleChanged();
     void showExternalChangeAlertChanged();
+    void loadFailureChanged();
     // The document followed its file to a new path (a rename or move).
     void fileMoved(const QString &fromPath, const QString &toPath);
     // A draft or a Save As went to a file of a new address.
@@ -184,6 +202,7 @@ private:
     void startAccess(const QString &path);
     void stopAccess();
     void reportFailedRead(const QString &path, const DocumentError &error);
+    void setLoadFailure(std::optional<ReadFailure> failure);
     void reportMissingFile(const QString &path, const std::optional<QString> &detail = std::nullopt);
     void showToast(const QString &title, const std::optional<QString> &detail = std::nullopt);
     DocumentPrompter &prompter();
@@ -193,14 +212,19 @@ private:
     // the file meanwhile. None when nothing is written now.
     std::optional<QString> textToWrite(const QString &path, const QString &pageText, quint64 editsAtPull);
     void reportWriteFailure(const DocumentError &error, SaveReason reason);
+    // The autosave timer ran out: an autosave, or the retry of a failed save the user asked for.
+    void saveWhenDue();
+    // A write succeeded: no failure is pending any more.
+    void noteWriteSucceeded();
     void handleWrite(const DocumentWrite &write);
 
     void startWatchingFile(const QString &path);
     void watchWithoutStoppingAutosave(const QString &path);
     void followOwnReplacement(const QString &path);
-    void handleFileSystemEvent(int events, const std::optional<QString> &movedTo);
-    // `movedTo`: where the file was seen going, followed when nothing comes back in its place.
-    void handleAtomicReplace(const QString &path, int attempt, const std::optional<QString> &movedTo);
+    void handleFileSystemEvent(int events, const std::optional<QByteArray> &movedTo);
+    // `movedTo`: where the file was seen going (as the file system names it), followed
+    // when nothing comes back in its place.
+    void handleAtomicReplace(const QString &path, int attempt, const std::optional<QByteArray> &movedTo);
     void followMove(const QString &from, const QString &to);
     // Applies the user's policy when the file no longer holds the text this document
     // knows. False when the document's text must not be written over the file now.
@@ -219,7 +243,9 @@ private:
     bool holdForUnseenChange(const QString &path);
     // The user keeps their text over the file's: the file's text counts as seen.
     void acknowledgeFileText(const QString &path);
-    void discardLocalChangesAndReload(const QString &path);
+    // The file's text replaces the page's; unsaved changes are kept as a version first,
+    // and when they cannot be, the user is asked unless `lossConfirmed`.
+    void discardLocalChangesAndReload(const QString &path, bool lossConfirmed);
 
     friend class DocumentManagerPrivate;
     std::unique_ptr<DocumentManagerPrivate> d;

@@ -25,6 +25,10 @@ public:
     bool m_isReadOnly = false;
     std::optional<QString> m_draftTitle;
     bool m_showExternalChangeAlert = false;
+    std::optional<DocumentManager::ReadFailure> m_loadFailure;
+    // The question due says that a reload loses unsaved changes: they could not be
+    // stored as a version.
+    bool m_reloadLosesChanges = false;
     std::optional<QString> m_accessedPath;
     bool m_suppressReloadFromOwnSave = false;
     AutoSaveTimer m_autoSaveTimer;
@@ -43,7 +47,11 @@ public:
     // does not put it back meanwhile.
     bool m_awaitingFile = false;
     bool m_fileMissing = false;
+    bool m_renamedBeyondReach = false;
     bool m_writeFailureShown = false;
+    // A save the user asked for failed and is still due: it is retried also while
+    // automatic saving is off.
+    bool m_userSaveOwed = false;
     // The last text this document shared with its file, kept when another document
     // wrote the file while this one held unsaved changes: the next save merges both
     // changes from it.

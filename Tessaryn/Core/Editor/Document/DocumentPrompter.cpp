@@ -20,7 +20,7 @@ public:
     {
         qWarning("Couldn't save \"%s\": %s", qUtf8Printable(documentName), qUtf8Printable(error.description));
     }
-    ExternalChangeAnswer askAboutExternalChange(const QString &) override { return ExternalChangeAnswer::keepMine; }
+    ExternalChangeAnswer askAboutExternalChange(const QString &, bool) override { return ExternalChangeAnswer::keepMine; }
 };
 
 DocumentPrompter *&installedPrompter()

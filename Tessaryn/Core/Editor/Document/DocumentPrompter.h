@@ -33,8 +33,9 @@ public:
     virtual std::optional<QString> chooseSaveLocation(const QString &proposedName, const QString &folder) = 0;
     // A write the user asked for failed.
     virtual void showSaveFailed(const QString &documentName, const DocumentError &error) = 0;
-    // "File Changed on Disk".
-    virtual ExternalChangeAnswer askAboutExternalChange(const QString &documentName) = 0;
+    // "File Changed on Disk". `changesUnkept`: the unsaved changes a reload replaces
+    // could not be stored as a version, and the question says so.
+    virtual ExternalChangeAnswer askAboutExternalChange(const QString &documentName, bool changesUnkept) = 0;
 };
 
 } // namespace Tessaryn

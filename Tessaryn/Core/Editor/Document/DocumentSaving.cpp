@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <utility>
+
 namespace Tessaryn {
 namespace {
 
@@ -61,6 +63,23 @@ bool DocumentManager::autoSaveIfNeeded(std::function<void()> done)
     return true;
 }
 
+void DocumentManager::saveWhenDue()
+{
+    if (autoSaveIfNeeded())
+        return;
+    // Without automatic saving a failed save would otherwise wait for the user to
+    // think of saving again; it is retried as an autosave would be.
+    if (d->m_userSaveOwed && hasUnsavedChanges() && fileURL())
+        pullAndSave({}, SaveReason::retriedSave);
+}
+
+void DocumentManager::noteWriteSucceeded()
+{
+    d->m_writeFailureShown = false;
+    d->m_userSaveOwed = false;
+    d->m_autoSaveTimer.saved();
+}
+
 void DocumentManager::pullAndSave(std::function<void()> done, SaveReason reason)
 {
     if (!done)
@@ -82,7 +101,8 @@ void DocumentManager::pullAndSave(std::function<void()> done, SaveReason reason)
         // while the watch still waits for it), and while the user is asked about another
         // program's change nothing decides for them.
         const bool held = self->d->m_fileMissing || self->d->m_awaitingFile || self->d->m_showExternalChangeAlert;
-        if (!file || (reason == SaveReason::autosave && held) || self->holdForUnseenChange(file->toLocalFile())) {
+        if (!file || self->d->m_renamedBeyondReach || (reason != SaveReason::userSave && held)
+            || self->holdForUnseenChange(file->toLocalFile())) {
             done();
             return;
         }
@@ -118,8 +138,7 @@ std::optional<DocumentError> DocumentManager::writeStep(const QString &path, con
     setLastSavedText(text, Platform::FileStamp::of(path));
     d->m_mergeBase.reset();
     followOwnReplacement(path);
-    d->m_writeFailureShown = false;
-    d->m_autoSaveTimer.saved();
+    noteWriteSucceeded();
     writes().broadcast(DocumentWrite{QUrl::fromLocalFile(path), text});
     d->m_suppressReloadFromOwnSave = false;
     if (d->m_editCount == editsAtPull) {
@@ -160,12 +179,15 @@ void DocumentManager::reportWriteFailure(const DocumentError &error, SaveReason 
 {
     // A full disk or a read-only mount may clear: the text is offered again by itself.
     d->m_autoSaveTimer.retryLater();
+    if (reason != SaveReason::autosave)
+        d->m_userSaveOwed = true;
     const QString name = documentName();
     if (reason == SaveReason::userSave) {
+        d->m_writeFailureShown = true;
         prompter().showSaveFailed(name, error);
         return;
     }
-    // Autosave tries again by itself and after every pause in typing: tell the user
+    // The retries go on by themselves and after every pause in typing: tell the user
     // once per failure spell.
     if (d->m_writeFailureShown)
         return;
@@ -184,8 +206,8 @@ std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
     if (std::optional<DocumentError> error = writeText(path, text, d->m_services))
         return error;
     setLastSavedText(text, Platform::FileStamp::of(path));
-    d->m_writeFailureShown = false;
-    d->m_autoSaveTimer.saved();
+    noteWriteSucceeded();
+    const bool wasBeyondReach = std::exchange(d->m_renamedBeyondReach, false);
     writes().broadcast(DocumentWrite{url, text});
     const std::optional<QUrl> current = fileURL();
     const bool sameFile = current == std::optional<QUrl>(url);
@@ -200,6 +222,8 @@ std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
         startWatchingFile(path);
         emit savedToNewURL(url);
         startAccess(path);
+    } else if (wasBeyondReach) {
+        startWatchingFile(path); // the file under this name is a new one
     } else {
         followOwnReplacement(path);
     }
@@ -277,10 +301,10 @@ void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
         switch (manager.prompter().askToSaveChanges(manager.documentName())) {
         case DocumentPrompter::SaveAnswer::save: {
             const std::optional<QUrl> file = manager.fileURL();
-            if (manager.d->m_hasDocument && !file) {
+            if ((manager.d->m_hasDocument && !file) || manager.d->m_renamedBeyondReach) {
                 manager.setCurrentDocument(MarkdownDocument{text}, edits);
                 manager.showSavePanel();
-                done(self && self->fileURL().has_value());
+                done(self && self->fileURL().has_value() && !self->d->m_renamedBeyondReach);
                 return;
             }
             // Asked about a change another program made: the close waits for that answer.
@@ -333,7 +357,7 @@ void DocumentManager::saveOrShowPanel()
     if (d->m_isReadOnly)
         return;
     const std::optional<QUrl> file = fileURL();
-    if (d->m_hasDocument && !file) {
+    if ((d->m_hasDocument && !file) || d->m_renamedBeyondReach) {
         saveAs();
         return;
     }

@@ -8,9 +8,14 @@
 #include "Platform/FileSourceWatch.h"
 #include "Platform/FileStamp.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
+
+#include <utility>
+
+#include <unistd.h>
 
 namespace Tessaryn {
 void DocumentManager::startWatchingFile(const QString &path)
@@ -23,7 +28,7 @@ void DocumentManager::watchWithoutStoppingAutosave(const QString &path)
 {
     d->m_watch.reset();
     QPointer<DocumentManager> self(this);
-    d->m_watch = Platform::FileSourceWatch::start(path, [self](int events, const std::optional<QString> &movedTo) {
+    d->m_watch = Platform::FileSourceWatch::start(path, [self](int events, const std::optional<QByteArray> &movedTo) {
         if (self)
             self->handleFileSystemEvent(events, movedTo);
     });
@@ -48,7 +53,7 @@ void DocumentManager::stopWatchingFile()
     d->m_awaitingFile = false;
 }
 
-void DocumentManager::handleFileSystemEvent(int events, const std::optional<QString> &movedTo)
+void DocumentManager::handleFileSystemEvent(int events, const std::optional<QByteArray> &movedTo)
 {
     const std::optional<QUrl> file = fileURL();
     if (!file)
@@ -59,7 +64,7 @@ void DocumentManager::handleFileSystemEvent(int events, const std::optional<QStr
         checkForExternalChange(file->toLocalFile());
 }
 
-void DocumentManager::handleAtomicReplace(const QString &path, int attempt, const std::optional<QString> &movedTo)
+void DocumentManager::handleAtomicReplace(const QString &path, int attempt, const std::optional<QByteArray> &movedTo)
 {
     if (attempt == 0) {
         stopWatchingFile();
@@ -80,8 +85,19 @@ void DocumentManager::handleAtomicReplace(const QString &path, int attempt, cons
         d->m_awaitingFile = false;
         // A rename is followed only now: programs that save by renaming the old file
         // aside put a new one in its place, and the document stays with that.
-        if (movedTo && QFileInfo::exists(*movedTo)) {
-            followMove(path, *movedTo);
+        if (movedTo && ::access(movedTo->constData(), F_OK) == 0) {
+            const QString to = QFile::decodeName(*movedTo);
+            if (QFile::encodeName(to) == *movedTo) {
+                followMove(path, to);
+                return;
+            }
+            // A name that is not UTF-8 has no path here to name it. The file is not gone,
+            // so its old name is never made again: the user chooses where a save goes.
+            d->m_renamedBeyondReach = true;
+            showToast(tr("“%1” was renamed").arg(QFileInfo(path).fileName()),
+                      tr("Its new name, “%1”, is not valid UTF-8 and can’t be used here. Its text stays open; "
+                         "saving asks where to keep it.")
+                          .arg(QFileInfo(to).fileName()));
             return;
         }
         // Gone for good: the text stays in the tab and counts as unsaved.
@@ -161,7 +177,7 @@ bool DocumentManager::applyExternalChangePolicy(const QString &path)
     // page's text unasked.
     const QString policy = d->m_settings.value(AppSettings::keys().externalChangePolicy);
     if (policy == QLatin1String("reload")) {
-        discardLocalChangesAndReload(path);
+        discardLocalChangesAndReload(path, false);
         return false;
     }
     if (policy == QLatin1String("keepLocal"))
@@ -197,7 +213,7 @@ void DocumentManager::acknowledgeFileText(const QString &path)
         d->m_knownStamp = stamp; // content that is not text: the user writes over it knowingly
 }
 
-void DocumentManager::discardLocalChangesAndReload(const QString &path)
+void DocumentManager::discardLocalChangesAndReload(const QString &path, bool lossConfirmed)
 {
     if (!d->m_isModified || !textProvider) {
         reloadFromDisk(path);
@@ -206,11 +222,16 @@ void DocumentManager::discardLocalChangesAndReload(const QString &path)
     // The page's unsaved text is kept as a version before the file's text replaces it.
     const qint64 generation = d->m_documentGeneration;
     QPointer<DocumentManager> self(this);
-    textProvider([self, generation, path](std::optional<QString> text) {
+    textProvider([self, generation, path, lossConfirmed](std::optional<QString> text) {
         if (!self || self->d->m_documentGeneration != generation)
             return;
-        if (text && text != self->d->m_lastSavedText)
-            self->d->m_versions.preserveText(path, *text);
+        const bool unkept = text && text != self->d->m_lastSavedText && !self->d->m_versions.preserveText(path, *text);
+        if (unkept && !lossConfirmed) {
+            // Nothing replaces changes that could not be kept without the user's word.
+            self->d->m_reloadLosesChanges = true;
+            self->askAboutExternalChange();
+            return;
+        }
         self->reloadFromDisk(path);
     });
 }
@@ -237,8 +258,10 @@ void DocumentManager::reloadExternalChange(bool remember)
 {
     if (remember)
         d->m_settings.setValue(AppSettings::keys().externalChangePolicy, QStringLiteral("reload"));
+    // Asked with the warning that the changes could not be kept, the user chose to lose them.
+    const bool lossConfirmed = std::exchange(d->m_reloadLosesChanges, false);
     if (const std::optional<QUrl> file = fileURL())
-        discardLocalChangesAndReload(file->toLocalFile());
+        discardLocalChangesAndReload(file->toLocalFile(), lossConfirmed);
 }
 
 void DocumentManager::answerExternalChange(DocumentPrompter::ExternalChangeAnswer answer)
@@ -252,6 +275,7 @@ void DocumentManager::answerExternalChange(DocumentPrompter::ExternalChangeAnswe
         reloadExternalChange(true);
         break;
     case DocumentPrompter::ExternalChangeAnswer::keepMine:
+        d->m_reloadLosesChanges = false;
         d->m_mergeBase.reset(); // the user's text replaces the other document's
         if (const std::optional<QUrl> file = fileURL())
             acknowledgeFileText(file->toLocalFile());
@@ -264,7 +288,7 @@ void DocumentManager::presentExternalChangeQuestion()
 {
     if (!d->m_showExternalChangeAlert)
         return;
-    answerExternalChange(prompter().askAboutExternalChange(documentName()));
+    answerExternalChange(prompter().askAboutExternalChange(documentName(), d->m_reloadLosesChanges));
 }
 
 void DocumentManager::handleFileRenamed(const QUrl &newURL)
@@ -276,6 +300,7 @@ void DocumentManager::handleFileRenamed(const QUrl &newURL)
         address.setFragment(d->m_documentURL->fragment());
     setDocumentURL(address);
     d->m_fileMissing = false;
+    d->m_renamedBeyondReach = false;
     startWatchingFile(newURL.toLocalFile());
     if (hasUnsavedChanges())
         scheduleAutoSave();

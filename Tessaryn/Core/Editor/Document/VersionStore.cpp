@@ -2,6 +2,9 @@
 
 #include "Core/Editor/Document/DocumentText.h"
 #include "Core/Settings/AppSettings.h"
+#include "Platform/AppIdentity.h"
+#include "Platform/Log.h"
+#include "Platform/UserNotices.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,6 +13,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <utility>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -167,32 +171,37 @@ bool VersionStore::isAlreadyHeld(const QString &path, const QDateTime &modified)
     return false;
 }
 
-void VersionStore::snapshot(const QString &path, bool bypassingThrottle)
+bool VersionStore::snapshot(const QString &path, bool bypassingThrottle)
 {
     if (!m_settings.value(AppSettings::keys().keepVersionHistory))
-        return;
+        return true;
     const qint64 now = m_clock.monotonicMs();
     if (!bypassingThrottle) {
         const auto last = m_lastSnapshot.constFind(path);
         if (last != m_lastSnapshot.constEnd() && now - *last < throttleMs)
-            return;
+            return true;
     }
     const std::optional<CapturedState> state = capturedState(path);
     if (!state)
-        return;
+        return true;
     // A file too large to edit is not copied: the copy reads it whole into memory.
     if (QFileInfo(path).size() > DocumentText::largestEditableBytes)
-        return;
+        return true;
     if (isAlreadyHeld(path, state->modified))
-        return;
-    if (!m_files.addVersion(path))
-        return;
+        return true;
+    QString error;
+    if (!m_files.addVersion(path, &error)) {
+        reportStoreFailure(path, error);
+        return false;
+    }
+    noteStored();
     m_lastSnapshot.insert(path, now);
     if (const std::optional<CapturedState> after = capturedState(path)) {
         m_capturedFrom.insert(path, *after);
         m_newest->note(after->modified, path);
     }
     sweep(path);
+    return true;
 }
 
 void VersionStore::sweep(const QString &path)
@@ -237,16 +246,42 @@ void VersionStore::deleteHistory(const QString &path)
     });
 }
 
-void VersionStore::preserveText(const QString &path, const QString &text)
+bool VersionStore::preserveText(const QString &path, const QString &text)
 {
     if (!m_settings.value(AppSettings::keys().keepVersionHistory))
-        return;
+        return true;
     const std::optional<QByteArray> bytes = DocumentText::encode(text);
-    if (!bytes)
-        return;
+    if (!bytes) {
+        reportStoreFailure(path, tr("The text can’t be stored as UTF-8."));
+        return false;
+    }
     const QDateTime now = m_clock.now();
-    if (m_files.addVersion(path, *bytes, now))
-        m_newest->note(now, path);
+    QString error;
+    if (!m_files.addVersion(path, *bytes, now, &error)) {
+        reportStoreFailure(path, error);
+        return false;
+    }
+    noteStored();
+    m_newest->note(now, path);
+    return true;
+}
+
+void VersionStore::reportStoreFailure(const QString &path, const QString &reason)
+{
+    Platform::Logger(QLatin1String(Platform::appIdentifier), QStringLiteral("versions"))
+        .error(QStringLiteral("Could not store a version of %1 in %2: %3").arg(path, m_files.rootFolder(), reason));
+    if (std::exchange(m_storeFailureTold, true))
+        return;
+    Platform::UserNotices::post(tr("Versions Could Not Be Saved"),
+                                tr("A version of “%1” could not be stored in “%2” (%3). Until versions can be stored "
+                                   "again, text that is replaced is not kept in the version history, and unsaved "
+                                   "changes are replaced only when you confirm it.")
+                                    .arg(QFileInfo(path).fileName(), m_files.rootFolder(), reason));
+}
+
+void VersionStore::noteStored()
+{
+    m_storeFailureTold = false;
 }
 
 bool VersionStore::replaceItem(const QString &path, const Platform::FileVersion &version, QString *error) const
@@ -259,7 +294,9 @@ bool VersionStore::restore(const QString &path, const Platform::FileVersion &ver
     // A file renamed, moved or deleted since is not made again under its old name.
     if (!QFileInfo(path).isFile())
         return false;
-    snapshot(path, true);
+    // Text that cannot be kept is not written over.
+    if (!snapshot(path, true))
+        return false;
     return replaceItem(path, version);
 }
 

@@ -69,7 +69,8 @@ public:
 
     static VersionStore &shared();
 
-    void snapshot(const QString &path, bool bypassingThrottle);
+    // False when a version was due and could not be stored (the user is told once).
+    bool snapshot(const QString &path, bool bypassingThrottle);
     bool holdsVersion(const QString &text, const QString &path);
     std::optional<Platform::FileVersion> newestSurvivor(const QString &path) const;
     QList<Platform::FileVersion> versions(const QString &path) const;
@@ -79,12 +80,14 @@ public:
     static std::optional<QDateTime> capturedDate(const Platform::FileVersion &version);
     void deleteHistory(const QString &path);
     // Keeps text that never reached the file (unsaved changes about to be replaced
-    // by the file's content) as a version of the file.
-    void preserveText(const QString &path, const QString &text);
+    // by the file's content) as a version of the file. False when it could not be
+    // stored: the text is then not to be replaced without the user's word.
+    bool preserveText(const QString &path, const QString &text);
     // Writes the version over the file and gives it the version's date.
     bool replaceItem(const QString &path, const Platform::FileVersion &version, QString *error = nullptr) const;
     // Brings a version of the file back: the file's current text is kept as a version
-    // first, then the version is written over it. False when no file is at the path.
+    // first, then the version is written over it. False when no file is at the path,
+    // or when its current text could not be kept.
     bool restore(const QString &path, const Platform::FileVersion &version);
 
     NewestVersionCache &newest() { return *m_newest; }
@@ -106,6 +109,9 @@ private:
     static std::optional<CapturedState> capturedState(const QString &path);
 
     void sweep(const QString &path);
+    // A version could not be stored: told once, until one is stored again.
+    void reportStoreFailure(const QString &path, const QString &reason);
+    void noteStored();
     bool isAlreadyHeld(const QString &path, const QDateTime &modified) const;
     static QList<Platform::FileVersion> sortedNewestFirst(QList<Platform::FileVersion> versions);
     static QList<Platform::FileVersion> removeStale(const Platform::FileVersionStore &files,
@@ -116,6 +122,7 @@ private:
     Clock m_clock;
     QHash<QString, qint64> m_lastSnapshot;
     QHash<QString, CapturedState> m_capturedFrom;
+    bool m_storeFailureTold = false;
     NewestVersionCache *m_newest;
     QThreadPool m_pool;
 };

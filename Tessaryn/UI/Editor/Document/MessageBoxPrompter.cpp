@@ -58,17 +58,23 @@ void MessageBoxPrompter::showSaveFailed(const QString &documentName, const Docum
     box.exec();
 }
 
-DocumentPrompter::ExternalChangeAnswer MessageBoxPrompter::askAboutExternalChange(const QString &documentName)
+DocumentPrompter::ExternalChangeAnswer MessageBoxPrompter::askAboutExternalChange(const QString &documentName,
+                                                                                bool changesUnkept)
 {
     QMessageBox box(m_parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(documentName);
     box.setText(tr("File Changed on Disk"));
-    box.setInformativeText(tr("This file was modified by another application."));
+    QString message = tr("This file was modified by another application.");
+    if (changesUnkept)
+        message += QStringLiteral("\n\n") + tr("Your unsaved changes could not be stored as a version. Reloading discards them.");
+    box.setInformativeText(message);
     QPushButton *reload = box.addButton(tr("Reload"), QMessageBox::AcceptRole);
     QPushButton *always = box.addButton(tr("Always Reload"), QMessageBox::AcceptRole);
     QPushButton *keep = box.addButton(tr("Keep Mine"), QMessageBox::RejectRole);
     box.setEscapeButton(keep);
+    if (changesUnkept)
+        box.setDefaultButton(keep); // losing the changes takes a deliberate choice
     box.exec();
     if (box.clickedButton() == reload)
         return ExternalChangeAnswer::reload;

@@ -18,7 +18,7 @@ public:
     void showPullFailed(const QString &documentName) override;
     std::optional<QString> chooseSaveLocation(const QString &proposedName, const QString &folder) override;
     void showSaveFailed(const QString &documentName, const DocumentError &error) override;
-    ExternalChangeAnswer askAboutExternalChange(const QString &documentName) override;
+    ExternalChangeAnswer askAboutExternalChange(const QString &documentName, bool changesUnkept) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -2,6 +2,7 @@
 
 #include "ZorvelFiles/PathUtils.h"
 
+#include <QFileInfo>
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
@@ -50,6 +51,14 @@ QByteArray key(QStringView name)
 QString text(const QByteArray &key)
 {
     return QString::fromUtf8(key);
+}
+
+// A name that is not UTF-8 reaches the index only in a lossy form, which names no
+// file: a move to it cannot be followed (an open document's own watch sees where
+// its file went).
+bool namesNoFile(const QString &path)
+{
+    return path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path);
 }
 
 } // namespace
@@ -537,6 +546,8 @@ void FileIndexPrivate::reconcileBatch(const QList<MovePairer::Item> &removed, co
                                const QList<std::pair<QString, bool>> &deletes)
 {
     for (const MovePairer::Move &move : m_pairer->reconcile(removed, added)) {
+        if (namesNoFile(move.newPath))
+            continue;
         m_moves.broadcast(move.isDir ? FileMoveEvent::movedDir(move.oldPath, move.newPath)
                                      : FileMoveEvent::moved(move.oldPath, move.newPath));
     }
