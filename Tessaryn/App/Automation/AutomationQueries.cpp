@@ -10,6 +10,7 @@
 #include "Markloom/WebViewContext.h"
 #include "PanorelViews/Internal/Views/PaneHost.h"
 #include "PanorelViews/Internal/Views/TabItemView.h"
+#include "ZorvelPersistence/ZorvelDatabase.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +25,9 @@
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -194,9 +198,46 @@ QJsonObject locateButton(const QString &text)
     return failure(QStringLiteral("no button %1").arg(text));
 }
 
+// What the application's database holds, read through its own connection: while it
+// runs, no other process can open the database. {"ok", "rows": [[column, …], …]}, every
+// column as text (null as null); "args" are bound to the statement's parameters. A
+// statement that would change anything is refused.
+QJsonObject storedRows(const QJsonObject &request)
+{
+    try {
+        return Zorvel::ZorvelDatabase::writer()->read([&](Zorvel::DatabaseConnection &db) {
+            const std::string sql = request.value(QStringLiteral("sql")).toString().toStdString();
+            sqlite3_stmt *prepared = nullptr;
+            sqlite3_prepare_v2(db.sqlite().getHandle(), sql.c_str(), -1, &prepared, nullptr);
+            const bool reads = prepared && sqlite3_stmt_readonly(prepared);
+            sqlite3_finalize(prepared);
+            if (!reads)
+                return failure(QStringLiteral("only reading statements are answered"));
+            SQLite::Statement statement(db.sqlite(), sql);
+            const QJsonArray args = request.value(QStringLiteral("args")).toArray();
+            for (int index = 0; index < args.size(); ++index)
+                statement.bind(index + 1, args.at(index).toString().toStdString());
+            QJsonArray rows;
+            while (statement.executeStep()) {
+                QJsonArray row;
+                for (int column = 0; column < statement.getColumnCount(); ++column) {
+                    const SQLite::Column value = statement.getColumn(column);
+                    row.append(value.isNull() ? QJsonValue() : QJsonValue(QString::fromStdString(value.getString())));
+                }
+                rows.append(row);
+            }
+            return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("rows"), rows}};
+        });
+    } catch (const std::exception &error) {
+        return failure(QString::fromUtf8(error.what()));
+    }
+}
+
 QJsonObject run(MainWindow *window, const QJsonObject &request)
 {
     const QString command = request.value(QStringLiteral("cmd")).toString();
+    if (command == QLatin1String("storedRows"))
+        return storedRows(request);
     if (command == QLatin1String("dialogs"))
         return dialogs();
     if (command == QLatin1String("panes"))

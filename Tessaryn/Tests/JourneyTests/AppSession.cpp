@@ -7,10 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <signal.h>
 
@@ -205,6 +209,36 @@ QString AppSession::defaultsPath() const
 QString AppSession::databasePath() const
 {
     return m_home.filePath(QStringLiteral("xdg_data_home/org.tessaryn.Tessaryn/app.sqlite"));
+}
+
+QList<QStringList> AppSession::storedRows(const QString &sql, const QStringList &args)
+{
+    QList<QStringList> rows;
+    if (m_process.state() != QProcess::NotRunning) {
+        const QJsonObject answer = request({{QStringLiteral("cmd"), QStringLiteral("storedRows")},
+                                            {QStringLiteral("sql"), sql},
+                                            {QStringLiteral("args"), QJsonArray::fromStringList(args)}});
+        if (!answer.value(QStringLiteral("ok")).toBool())
+            qWarning("storedRows: %s", qPrintable(answer.value(QStringLiteral("error")).toString()));
+        for (const QJsonValue row : answer.value(QStringLiteral("rows")).toArray()) {
+            QStringList columns;
+            for (const QJsonValue column : row.toArray())
+                columns << column.toString();
+            rows << columns;
+        }
+        return rows;
+    }
+    SQLite::Database database(databasePath().toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(database, sql.toStdString());
+    for (int index = 0; index < args.size(); ++index)
+        query.bind(index + 1, args.at(index).toStdString());
+    while (query.executeStep()) {
+        QStringList columns;
+        for (int column = 0; column < query.getColumnCount(); ++column)
+            columns << (query.getColumn(column).isNull() ? QString() : QString::fromStdString(query.getColumn(column).getString()));
+        rows << columns;
+    }
+    return rows;
 }
 
 bool AppSession::realInputAvailable()

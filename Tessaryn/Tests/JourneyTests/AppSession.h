@@ -70,6 +70,10 @@ public:
 
     QString home() const { return m_home.path(); }
     QString databasePath() const;
+    // The rows a reading statement finds in the application's database, each column as
+    // text: asked of the running application (the database is its alone while it runs),
+    // else read from the file. "?" parameters take `args` in order.
+    QList<QStringList> storedRows(const QString &sql, const QStringList &args = {});
     QString lastState() const { return m_lastState; }
 
 private:

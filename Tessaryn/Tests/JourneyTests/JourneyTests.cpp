@@ -3,8 +3,6 @@
 #include "AppSession.h"
 #include "JourneySteps.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,13 +17,11 @@
 namespace {
 
 
-QStringList storedRoots(const QString &databasePath)
+QStringList storedRoots(AppSession &app)
 {
     QStringList roots;
-    SQLite::Database database(databasePath.toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement query(database, "SELECT url FROM zorvel_roots ORDER BY position");
-    while (query.executeStep())
-        roots << QDir::cleanPath(QUrl(QString::fromStdString(query.getColumn(0).getString())).toLocalFile());
+    for (const QStringList &row : app.storedRows(QStringLiteral("SELECT url FROM zorvel_roots ORDER BY position")))
+        roots << QDir::cleanPath(QUrl(row.value(0)).toLocalFile());
     return roots;
 }
 
@@ -71,47 +67,43 @@ bool revealedWithDecorations(const QJsonObject &state)
 }
 
 // The frame stored for the only window, as the next launch reads it.
-QRect storedFrame(const QString &databasePath)
+QRect storedFrame(AppSession &app)
 {
-    SQLite::Database database(databasePath.toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement query(database, "SELECT frame_x, frame_y, frame_width, frame_height FROM zorvel_layout_windows");
-    if (!query.executeStep() || query.getColumn(0).isNull())
+    const QList<QStringList> rows =
+        app.storedRows(QStringLiteral("SELECT frame_x, frame_y, frame_width, frame_height FROM zorvel_layout_windows"));
+    if (rows.isEmpty() || rows.first().value(0).isNull())
         return {};
-    return QRect(query.getColumn(0).getInt(), query.getColumn(1).getInt(), query.getColumn(2).getInt(), query.getColumn(3).getInt());
+    // Stored as real numbers ("149.0").
+    const auto number = [&rows](int column) { return qRound(rows.first().value(column).toDouble()); };
+    return QRect(number(0), number(1), number(2), number(3));
 }
 
-QString localPath(const std::string &url) { return QUrl(QString::fromStdString(url)).toLocalFile(); }
-
-QStringList storedTabFiles(const QString &databasePath)
+QStringList storedTabFiles(AppSession &app)
 {
     QStringList files;
-    SQLite::Database database(databasePath.toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement query(database, "SELECT url FROM zorvel_layout_tab_nodes WHERE url LIKE 'file:%' ORDER BY url");
-    while (query.executeStep())
-        files << localPath(query.getColumn(0).getString());
+    for (const QStringList &row :
+         app.storedRows(QStringLiteral("SELECT url FROM zorvel_layout_tab_nodes WHERE url LIKE 'file:%' ORDER BY url")))
+        files << QUrl(row.value(0)).toLocalFile();
     return files;
 }
 
 // The stored history of the tab that shows the file, oldest first.
-QStringList storedHistory(const QString &databasePath, const QString &file)
+QStringList storedHistory(AppSession &app, const QString &file)
 {
     QStringList entries;
-    SQLite::Database database(databasePath.toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement query(database, "SELECT h.url FROM zorvel_layout_tab_history h JOIN zorvel_layout_tab_nodes t "
-                                      "ON t.node_id = h.tab_id WHERE t.url = ? ORDER BY h.position");
-    query.bind(1, QUrl::fromLocalFile(file).toString().toStdString());
-    while (query.executeStep())
-        entries << localPath(query.getColumn(0).getString());
+    for (const QStringList &row : app.storedRows(QStringLiteral("SELECT h.url FROM zorvel_layout_tab_history h JOIN zorvel_layout_tab_nodes t "
+                                                                "ON t.node_id = h.tab_id WHERE t.url = ? ORDER BY h.position"),
+                                                 {QUrl::fromLocalFile(file).toString()}))
+        entries << QUrl(row.value(0)).toLocalFile();
     return entries;
 }
 
-int storedCount(const QString &databasePath, const std::string &table)
+int storedCount(AppSession &app, const QString &table)
 {
-    SQLite::Database database(databasePath.toStdString(), SQLite::OPEN_READONLY);
-    return database.execAndGet("SELECT COUNT(*) FROM " + table).getInt();
+    return app.storedRows(QStringLiteral("SELECT COUNT(*) FROM ") + table).value(0).value(0).toInt();
 }
 
-int storedPanes(const QString &databasePath) { return storedCount(databasePath, "zorvel_layout_pane_nodes"); }
+int storedPanes(AppSession &app) { return storedCount(app, QStringLiteral("zorvel_layout_pane_nodes")); }
 
 } // namespace
 
@@ -138,7 +130,7 @@ void JourneyTests::firstRunAddsAFolderAndTheTreeShowsIt()
     if (QTest::currentTestFailed())
         return;
     app.screenshot(QStringLiteral("1-first-run"));
-    QCOMPARE(storedRoots(app.databasePath()), QStringList{notesFolder()});
+    QCOMPARE(storedRoots(app), QStringList{notesFolder()});
 }
 
 void JourneyTests::typedParagraphIsAutosavedAsOneBlock()
@@ -433,11 +425,11 @@ void JourneyTests::quitAndRelaunchBringsTheWindowBack()
     // On disk: the draft's file, the folder, the split, both tabs and beta's history.
     QVERIFY2(readFile(draft).contains(typed.toUtf8()), qPrintable(QDir(notesFolder()).entryList().join(QLatin1Char(' '))));
     QCOMPARE(readFile(alpha), alphaText);
-    QCOMPARE(storedRoots(app.databasePath()), QStringList{notesFolder()});
-    QCOMPARE(storedCount(app.databasePath(), "zorvel_layout_windows"), 2);
-    QCOMPARE(storedPanes(app.databasePath()), 3);
-    QCOMPARE(storedTabFiles(app.databasePath()), (QStringList{alpha, beta, draft}));
-    QCOMPARE(storedHistory(app.databasePath(), beta), (QStringList{alpha, beta}));
+    QCOMPARE(storedRoots(app), QStringList{notesFolder()});
+    QCOMPARE(storedCount(app, QStringLiteral("zorvel_layout_windows")), 2);
+    QCOMPARE(storedPanes(app), 3);
+    QCOMPARE(storedTabFiles(app), (QStringList{alpha, beta, draft}));
+    QCOMPARE(storedHistory(app, beta), (QStringList{alpha, beta}));
 
     // Relaunched: both windows; the first with its folder, its two panes, their tabs and beta's way back.
     QVERIFY2(app.launch(), "the application did not open its automation socket again");
@@ -595,7 +587,7 @@ void JourneyTests::windowComesBackWithItsFrameAndMaximized()
     QRect left;
     QVERIFY2(waitUntil([&] {
         left = rectangle(app.state().value(QStringLiteral("frame")));
-        return !left.isEmpty() && storedFrame(app.databasePath()) == left;
+        return !left.isEmpty() && storedFrame(app) == left;
     }, 30000), qPrintable(app.lastState()));
     QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
     QVERIFY2(app.waitForExit(), "the application did not end");
@@ -611,7 +603,7 @@ void JourneyTests::windowComesBackWithItsFrameAndMaximized()
     QVERIFY(app.click(QPoint(frame.center().x(), frame.top() + 8), 2));
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("maximized")).toBool(); }), qPrintable(app.lastState()));
     const QRect area = rectangle(app.state().value(QStringLiteral("screenArea")));
-    QVERIFY2(waitUntil([&] { return storedFrame(app.databasePath()) == area; }, 30000), qPrintable(app.lastState()));
+    QVERIFY2(waitUntil([&] { return storedFrame(app) == area; }, 30000), qPrintable(app.lastState()));
     QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
     QVERIFY2(app.waitForExit(), "the application did not end");
     QVERIFY2(app.launch(), "the application did not open its automation socket a third time");

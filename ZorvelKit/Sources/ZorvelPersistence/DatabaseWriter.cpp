@@ -12,6 +12,7 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -95,14 +96,25 @@ DatabaseWriter::DatabaseWriter(std::unique_ptr<SQLite::Database> database, QStri
 }
 
 std::shared_ptr<DatabaseWriter> DatabaseWriter::openFile(const QString &path,
-                                                         std::chrono::milliseconds busyTimeout)
+                                                         std::chrono::milliseconds busyTimeout,
+                                                         std::chrono::milliseconds holderWait)
 {
     createOwnerOnly(path);
-    auto database = std::make_unique<SQLite::Database>(
-        path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, int(busyTimeout.count()));
+    auto database = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                       int(std::max(busyTimeout, holderWait).count()));
+    // The process is the database's only user (one instance per user), so it holds the
+    // database to itself: in exclusive locking mode the write-ahead log's index lives in
+    // the process's own memory instead of a memory-mapped side file, whose failing write
+    // (a full or read-only disk, a file made immutable) would kill the process with
+    // SIGBUS. For the same reason no page of the database is mapped into memory. A write
+    // that the file refuses then fails as an ordinary error, told like a full disk.
+    database->exec("PRAGMA locking_mode = EXCLUSIVE");
+    database->exec("PRAGMA mmap_size = 0");
     // SQLite opens lazily: switching the journal mode is the first real read, so a
-    // file that is not a database fails here, before anything is written to it.
+    // file that is not a database (or one another process holds) fails here, before
+    // anything is written to it.
     database->exec("PRAGMA journal_mode = WAL");
+    database->setBusyTimeout(int(busyTimeout.count()));
     database->exec("PRAGMA synchronous = NORMAL");
     database->exec("PRAGMA foreign_keys = ON");
     return std::shared_ptr<DatabaseWriter>(new DatabaseWriter(std::move(database), path));

@@ -12,19 +12,20 @@ namespace Zorvel {
 
 // The process's database writer: one connection that every store shares and that
 // serialises all access. A file database runs in write-ahead-log mode with
-// synchronous=NORMAL, enforced foreign keys and a busy timeout; the in-memory
-// database enforces foreign keys and has no timeout.
+// synchronous=NORMAL, a busy timeout and exclusive locking (no other connection opens
+// it meanwhile); both enforce foreign keys, the in-memory one has no timeout.
 //
 // read() runs a function on the connection and returns its result or rethrows its
 // error. write() runs it inside one transaction that commits when the function
 // returns and rolls back when it throws, and rethrows.
 class DatabaseWriter {
 public:
-    // Opens (creating when missing, readable by its owner only) the database file.
-    // Throws SQLite::Exception when the file cannot be opened or is not a database;
-    // the file is then left as it was.
-    static std::shared_ptr<DatabaseWriter> openFile(const QString &path,
-                                                    std::chrono::milliseconds busyTimeout);
+    // Opens (creating when missing, readable by its owner only) the database file,
+    // waiting up to `holderWait` (at least the busy timeout) for a connection that
+    // holds it to let go. Throws SQLite::Exception when the file cannot be opened, is
+    // not a database or is still held; the file is then left as it was.
+    static std::shared_ptr<DatabaseWriter> openFile(const QString &path, std::chrono::milliseconds busyTimeout,
+                                                    std::chrono::milliseconds holderWait = {});
     static std::shared_ptr<DatabaseWriter> openInMemory();
 
     QString path() const { return m_path; }

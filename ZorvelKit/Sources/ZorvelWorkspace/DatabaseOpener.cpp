@@ -30,6 +30,9 @@ namespace Zorvel {
 namespace {
 
 constexpr std::chrono::seconds busyTimeout(5);
+// The database is held by one process at a time: a launch right after a quit (or a
+// restart) waits this long for the instance before it to end and let go of it.
+constexpr std::chrono::seconds previousInstanceWait(30);
 
 // The file is not a database, or its pages do not hold together (quick_check's
 // first finding is the description).
@@ -58,7 +61,8 @@ void checkExisting(const QString &path)
         return;
     std::string verdict;
     try {
-        SQLite::Database database(path.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database database(path.toStdString(), SQLite::OPEN_READONLY,
+                                  int(std::chrono::milliseconds(previousInstanceWait).count()));
         verdict = database.execAndGet("PRAGMA quick_check(1)").getString();
     } catch (const SQLite::Exception &error) {
         if (!isDamage(error))
@@ -130,7 +134,7 @@ std::shared_ptr<DatabaseWriter> openOnDisk(const QString &path)
     QString reason;
     try {
         checkExisting(path);
-        return DatabaseWriter::openFile(path, busyTimeout);
+        return DatabaseWriter::openFile(path, busyTimeout, previousInstanceWait);
     } catch (const std::exception &error) {
         reason = QString::fromUtf8(error.what());
         if (!isDamage(error))
@@ -141,7 +145,7 @@ std::shared_ptr<DatabaseWriter> openOnDisk(const QString &path)
         Platform::DamagedFile::keepAside(path, {QStringLiteral("-wal"), QStringLiteral("-shm")}, &moveError);
     if (kept) {
         try {
-            auto fresh = DatabaseWriter::openFile(path, busyTimeout);
+            auto fresh = DatabaseWriter::openFile(path, busyTimeout, previousInstanceWait);
             ZorvelDatabase::log().fault(
                 QStringLiteral("The database at %1 could not be read: %2. It was kept as %3, and a new database "
                                "was started.")

@@ -9,6 +9,7 @@
 #include "TestSupport/FullDisk.h"
 #include "TestSupport/Prerequisite.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <SQLiteCpp/Database.h>
 #include <QTest>
@@ -131,34 +132,30 @@ void DatabaseTests::writeLostToTheDiskIsToldOncePerSpell()
     QCOMPARE(Platform::UserNotices::takePending().size(), 1);
 }
 
-void DatabaseTests::writeRefusedAtItsStartIsTold()
+void DatabaseTests::databaseIsHeldByItsWriterAlone()
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("app.sqlite"));
+
+    // A database another program holds for writing is not taken over.
+    {
+        SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        other.exec("PRAGMA journal_mode = WAL");
+        other.exec("BEGIN IMMEDIATE");
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception, DatabaseWriter::openFile(path, std::chrono::milliseconds(100)));
+    }
+
+    // Once the writer has it, no other connection reads or writes it, so none can
+    // refuse the writer's writes, and its write-ahead log needs no shared index file.
     auto writer = DatabaseWriter::openFile(path, std::chrono::milliseconds(100));
     writer->write([](DatabaseConnection &db) { db.executeScript("CREATE TABLE t (v TEXT)"); });
-    Platform::UserNotices::takePending();
-
-    // Another program holds the database for writing: the write cannot even begin.
     SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
-    other.exec("BEGIN IMMEDIATE");
-    const auto insert = [&] {
-        try {
-            writer->write([](DatabaseConnection &db) { db.executeScript("INSERT INTO t VALUES ('x')"); });
-            return true;
-        } catch (const std::exception &) {
-            return false;
-        }
-    };
-    QVERIFY(!insert());
-    QVERIFY(!insert());
-    const QList<Platform::UserNotices::Notice> notices = Platform::UserNotices::takePending();
-    QCOMPARE(notices.size(), 1);
-    QVERIFY2(notices.first().message.contains(path), qPrintable(notices.first().message));
-
-    other.exec("ROLLBACK");
-    QVERIFY(insert());
+    QVERIFY_THROWS_EXCEPTION(SQLite::Exception, other.exec("BEGIN IMMEDIATE"));
+    QVERIFY_THROWS_EXCEPTION(SQLite::Exception, other.execAndGet("SELECT count(*) FROM t"));
+    writer->write([](DatabaseConnection &db) { db.executeScript("INSERT INTO t VALUES ('x')"); });
     QCOMPARE(scalar(*writer, "SELECT count(*) FROM t"), 1);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-shm")));
+    QCOMPARE(scalar(*writer, "PRAGMA mmap_size"), 0);
 }
 
 void DatabaseTests::migratorAppliesEachMigrationOnceInOrder()

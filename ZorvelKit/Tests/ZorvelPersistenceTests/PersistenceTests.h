@@ -8,7 +8,7 @@ private slots:
     void fileDatabaseUsesWalAndEnforcesForeignKeys();
     void writeRollsBackWhenTheFunctionThrows();
     void writeLostToTheDiskIsToldOncePerSpell();
-    void writeRefusedAtItsStartIsTold();
+    void databaseIsHeldByItsWriterAlone();
     void migratorAppliesEachMigrationOnceInOrder();
     void failingMigrationLeavesNothingBehind();
     void migrationRunsWithoutForeignKeysButIsChecked();

@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "WorkspaceTests.h"
 
+#include "ZorvelPersistence/Bookmark/BookmarkStore.h"
 #include "ZorvelPersistence/ZorvelDatabase.h"
 
 #include "Platform/UserNotices.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <thread>
 
 using namespace Zorvel;
 
@@ -30,6 +33,15 @@ bool hasTable(DatabaseWriter &writer, const QString &name)
 }
 
 } // namespace
+
+void OpenerTests::initTestCase()
+{
+    // The process-wide bookmark store keeps the first database it is given for the
+    // process's life: a throwaway one, so that a test can let go of a database file
+    // and open it again, as the next launch does.
+    ZorvelDatabase::open(DatabaseWriter::openInMemory());
+    BookmarkStore::shared();
+}
 
 void OpenerTests::freshFileGetsEveryMigrationOnce()
 {
@@ -54,7 +66,11 @@ void OpenerTests::freshFileGetsEveryMigrationOnce()
     QCOMPARE(DatabaseMigrator::appliedIdentifiers(*writer), ownMigrations + QStringList{"zorvel-layout-v1"});
     QCOMPARE(Fixtures::column(*writer, "SELECT key FROM zorvel_imports"), QStringList{"user-defaults"});
 
+    // The next launch: the database is held by one writer at a time.
+    writer.reset();
+    ZorvelDatabase::open(DatabaseWriter::openInMemory());
     auto reopened = ZorvelDatabase::open(path, layout);
+    QVERIFY(!reopened->isInMemory());
     QCOMPARE(layoutRuns, 1);
     QCOMPARE(DatabaseMigrator::appliedIdentifiers(*reopened), ownMigrations + QStringList{"zorvel-layout-v1"});
     QCOMPARE(log.messages(), QStringList());
@@ -190,6 +206,24 @@ void OpenerTests::unopenablePathRunsInMemoryAndSaysSo()
     const QList<Platform::UserNotices::Notice> notices = Platform::UserNotices::takePending();
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices.first().message.contains(path), qPrintable(notices.first().message));
+}
+
+void OpenerTests::databaseStillHeldByTheInstanceBeforeIsWaitedFor()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("app.sqlite");
+    // The instance before, still ending after its quit, holds the database a moment longer.
+    auto before = DatabaseWriter::openFile(path, std::chrono::seconds(5));
+    std::thread ending([&before] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        before.reset();
+    });
+    Platform::UserNotices::takePending();
+    auto writer = ZorvelDatabase::open(path, {});
+    ending.join();
+    QVERIFY(!writer->isInMemory());
+    QCOMPARE(DatabaseMigrator::appliedIdentifiers(*writer), ownMigrations);
+    QVERIFY(Platform::UserNotices::takePending().isEmpty());
 }
 
 void OpenerTests::failedMigrationIsToldAndStartUpGoesOn_data()

@@ -5,11 +5,13 @@
 class OpenerTests : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void freshFileGetsEveryMigrationOnce();
     void noPathRunsInMemoryWithEveryTable();
     void damagedFileIsKeptAsideForANewDatabase_data();
     void damagedFileIsKeptAsideForANewDatabase();
     void unopenablePathRunsInMemoryAndSaysSo();
+    void databaseStillHeldByTheInstanceBeforeIsWaitedFor();
     void failedMigrationIsToldAndStartUpGoesOn_data();
     void failedMigrationIsToldAndStartUpGoesOn();
 };
