@@ -40,6 +40,9 @@ int main(int argc, char **argv)
     case Tessaryn::SingleInstance::Start::pathTaken:
         instance.reportPathTaken();
         return 1;
+    case Tessaryn::SingleInstance::Start::cannotListen:
+        instance.reportCannotListen();
+        return 1;
     case Tessaryn::SingleInstance::Start::runHere:
         break;
     }

@@ -1,5 +1,7 @@
 #include "Shell/SingleInstance.h"
 
+#include "Shell/LaunchStop.h"
+
 #include "Platform/AppIdentity.h"
 #include "Platform/FileURLs.h"
 #include "Platform/LocalSocketPath.h"
@@ -7,19 +9,16 @@
 #include "Platform/StandardFolders.h"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QMessageBox>
 #include <QTimer>
 #include <QtEndian>
 
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 namespace Tessaryn {
 namespace {
@@ -51,19 +50,6 @@ bool peerIsThisUser(const QLocalSocket &socket)
 bool nobodyListens(const QLocalSocket &socket)
 {
     return socket.error() == QLocalSocket::ServerNotFoundError || socket.error() == QLocalSocket::ConnectionRefusedError;
-}
-
-// A launch that cannot go on says why, on the console and, where there is a
-// display, in an alert.
-void reportLaunchStopped(const QString &message, const QString &advice)
-{
-    std::fprintf(stderr, "%s %s\n", qUtf8Printable(message), qUtf8Printable(advice));
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return; // no display to show a message on
-    QMessageBox box(QMessageBox::Warning, QLatin1String(Platform::appName), message, QMessageBox::Ok);
-    box.setInformativeText(advice);
-    box.exec();
 }
 
 // The hand-over keeps the folder mark that the launching process put on a folder.
@@ -150,6 +136,8 @@ std::optional<QList<QUrl>> SingleInstance::decode(const QByteArray &message)
 
 SingleInstance::HandOver SingleInstance::forwardToRunningInstance(const QList<QUrl> &files, int timeoutMs)
 {
+    if (!socketFolderExists())
+        return HandOver::noneRunning; // nothing can listen where there is no folder
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(timeoutMs))
@@ -184,15 +172,22 @@ SingleInstance::Start SingleInstance::start(const QList<QUrl> &files, int timeou
         return Start::runHere;
     if (m_pathTaken)
         return Start::pathTaken;
-    // Another launch started listening first, or the socket cannot be made (then
-    // nobody answers and this process runs on its own).
-    return handOver().value_or(Start::runHere);
+    // Another launch started listening first; or the socket cannot be made, and a
+    // process that later launches cannot reach must not run: they would run beside it.
+    if (const std::optional<Start> started = handOver())
+        return *started;
+    return m_listenFailure.isEmpty() ? Start::runHere : Start::cannotListen;
 }
 
 bool SingleInstance::listen()
 {
     if (m_server)
         return m_server->isListening();
+    if (!socketFolderExists()) {
+        m_listenFailure = tr("its folder cannot be made");
+        instanceLog().error(QStringLiteral("Could not listen for later launches at %1: %2").arg(m_socketPath, m_listenFailure));
+        return false;
+    }
     // Another launch may have started listening since this one looked: the socket
     // is only taken over when nobody answers on it (a process that died left it).
     QLocalSocket probe;
@@ -214,12 +209,17 @@ bool SingleInstance::listen()
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_socketPath)) {
-        instanceLog().error(QStringLiteral("Could not listen for later launches at %1: %2")
-                                .arg(m_socketPath, m_server->errorString()));
+        m_listenFailure = m_server->errorString();
+        instanceLog().error(QStringLiteral("Could not listen for later launches at %1: %2").arg(m_socketPath, m_listenFailure));
         return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
     return true;
+}
+
+bool SingleInstance::socketFolderExists() const
+{
+    return QFileInfo(QFileInfo(m_socketPath).path()).isDir();
 }
 
 bool SingleInstance::isListening() const
@@ -275,13 +275,22 @@ void SingleInstance::read(QLocalSocket *socket)
 
 void SingleInstance::reportNotResponding()
 {
-    reportLaunchStopped(tr("%1 is already running but not responding.").arg(QLatin1String(Platform::appName)),
+    LaunchStop::report(tr("%1 is already running but not responding.").arg(QLatin1String(Platform::appName)),
                         tr("Wait until it responds, or quit it, then try again."));
+}
+
+void SingleInstance::reportCannotListen() const
+{
+    LaunchStop::report(tr("%1 can’t start because it cannot make its socket at “%2” (%3).")
+                           .arg(QLatin1String(Platform::appName), m_socketPath, m_listenFailure),
+                       tr("Later launches reach the running %1 through that socket. Make sure the folder named by "
+                          "XDG_RUNTIME_DIR, or else your cache folder, is yours and can be written, then try again.")
+                           .arg(QLatin1String(Platform::appName)));
 }
 
 void SingleInstance::reportPathTaken() const
 {
-    reportLaunchStopped(tr("%1 can’t start because “%2” is in the way.").arg(QLatin1String(Platform::appName), m_socketPath),
+    LaunchStop::report(tr("%1 can’t start because “%2” is in the way.").arg(QLatin1String(Platform::appName), m_socketPath),
                         tr("%1 keeps the socket that later launches reach at that place, and something else is there. "
                            "Move it elsewhere, then try again.")
                             .arg(QLatin1String(Platform::appName)));

@@ -33,29 +33,33 @@ public:
     };
     // Hands the files to a running instance and waits for its answer.
     HandOver forwardToRunningInstance(const QList<QUrl> &files, int timeoutMs = 5000);
-    // Starts answering later launches; false when the socket cannot be made (this
-    // process then runs on its own), when another process listens on it, answering
-    // or not (this process should hand its files to it), or when something other
-    // than a socket is at the path (see isPathTaken()). Only a socket left by a
-    // process that died is replaced.
+    // Starts answering later launches; false when the socket cannot be made (see
+    // listenFailure()), when another process listens on it, answering or not (this
+    // process should hand its files to it), or when something other than a socket is
+    // at the path (see isPathTaken()). Only a socket left by a process that died is
+    // replaced.
     bool listen();
     // Whether the last listen() found a file, a folder or a link at the socket's
     // path, which it left as it was.
     bool isPathTaken() const { return m_pathTaken; }
+    // Why the last listen() could not make the socket; empty when it did, or did not try.
+    QString listenFailure() const { return m_listenFailure; }
     QString socketPath() const { return m_socketPath; }
 
-    enum class Start { runHere, handedOver, notResponding, pathTaken };
+    enum class Start { runHere, handedOver, notResponding, pathTaken, cannotListen };
     // What a launch does: hands its files to the running instance, or becomes the
     // instance that later launches reach; a running instance that does not answer
     // is left alone (this process must not run beside it on the same files), and
-    // so is anything but a socket at the path: a process that cannot be reached
-    // by later launches must not run beside one that can.
+    // so is anything but a socket at the path; and a process whose socket cannot be
+    // made does not run: later launches could not reach it and would run beside it.
     Start start(const QList<QUrl> &files, int timeoutMs = 5000);
     // Tells the user, on the console and in an alert where there is a display, that
     // the running instance did not answer and what to do.
     static void reportNotResponding();
     // Tells the user, the same way, that something else is at the socket's path.
     void reportPathTaken() const;
+    // Tells the user, the same way, that the socket could not be made, and why.
+    void reportCannotListen() const;
     bool isListening() const;
     // Stops answering later launches (before this process starts its successor).
     void stopListening();
@@ -77,12 +81,14 @@ signals:
     void filesReceived(const QList<QUrl> &files);
 
 private:
+    bool socketFolderExists() const;
     void accept();
     void read(QLocalSocket *socket);
 
     QString m_socketPath;
     QLocalServer *m_server = nullptr;
     bool m_pathTaken = false;
+    QString m_listenFailure;
 };
 
 } // namespace Tessaryn

@@ -4,6 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <unistd.h>
 
 namespace Platform {
 namespace {
@@ -17,6 +21,19 @@ QString xdgFolder(const char *variable, const QString &fallbackBelowHome)
     return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + fallbackBelowHome);
 }
 
+// Makes the folder (with its parents) when missing and closes it to everyone but its
+// owner; true when it is a folder of this user in which files can be made.
+bool makePrivateFolder(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink() || info.ownerId() != ::getuid())
+        return false;
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QTemporaryFile probe(folder + QStringLiteral("/probe-XXXXXX"));
+    return probe.open();
+}
+
 } // namespace
 
 QString StandardFolders::dataHome() { return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")); }
@@ -26,13 +43,18 @@ QString StandardFolders::cacheHome() { return xdgFolder("XDG_CACHE_HOME", QStrin
 
 QString StandardFolders::privateTempFolder()
 {
+    // The session's runtime folder is used only as the session made it: a folder that
+    // is missing or cannot be written is not made or changed here, and the folder in
+    // the cache stands in for it.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString folder = (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
-        ? runtime + QLatin1Char('/') + QLatin1String(appName)
-        : cacheHome() + QLatin1Char('/') + QLatin1String(appName) + QStringLiteral("/tmp");
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return folder;
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()) {
+        const QString folder = QDir::cleanPath(runtime) + QLatin1Char('/') + QLatin1String(appName);
+        if (makePrivateFolder(folder))
+            return folder;
+    }
+    const QString fallback = cacheHome() + QLatin1Char('/') + QLatin1String(appName) + QStringLiteral("/tmp");
+    makePrivateFolder(fallback); // when even this fails, its users meet the failure and say so
+    return fallback;
 }
 
 } // namespace Platform

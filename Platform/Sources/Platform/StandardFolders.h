@@ -15,7 +15,8 @@ public:
     static QString cacheHome();  // $XDG_CACHE_HOME or ~/.cache
 
     // A private per-user folder for temporary files (mode 0700), created on first use:
-    // $XDG_RUNTIME_DIR/Tessaryn when set, else <cacheHome>/Tessaryn/tmp.
+    // $XDG_RUNTIME_DIR/Tessaryn when the runtime folder exists and a folder of this
+    // user can be made and written there, else <cacheHome>/Tessaryn/tmp.
     static QString privateTempFolder();
 };
 

@@ -79,3 +79,50 @@ void RefusalJourneys::databaseMadeUnwritableWhileTypingKeepsTheAppAndTheText()
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 1; }),
              qPrintable(app.lastState()));
 }
+
+void RefusalJourneys::unusableRuntimeFolderKeepsOneInstance_data()
+{
+    // What XDG_RUNTIME_DIR names, below the session's home ("frozen" can be written by nobody).
+    QTest::addColumn<QString>("runtime");
+    QTest::newRow("a file") << QStringLiteral("runtime-file");
+    QTest::newRow("missing") << QStringLiteral("frozen/runtime");
+    QTest::newRow("not writable") << QStringLiteral("frozen");
+}
+
+void RefusalJourneys::unusableRuntimeFolderKeepsOneInstance()
+{
+    QFETCH(QString, runtime);
+    AppSession app;
+    writeFile(app.home() + QStringLiteral("/runtime-file"), "not a folder\n");
+    QVERIFY(QDir().mkpath(app.home() + QStringLiteral("/frozen")));
+    Immutable frozen({app.home() + QStringLiteral("/frozen")});
+    QVERIFY(frozen.done());
+    app.addEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), app.home() + QLatin1Char('/') + runtime);
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 1; }),
+             qPrintable(app.lastState()));
+
+    // A second launch still hands its file to the running instance and ends.
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    QCOMPARE(app.launchAgain({beta}), 0);
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("focusedFile")).toString() == beta && s.value(QStringLiteral("windows")).toInt() == 1;
+    }), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("runtime-folder-unusable"));
+}
+
+void RefusalJourneys::launchWithoutAnyPrivateFolderIsRefused()
+{
+    // Neither the runtime folder nor the cache can hold the socket later launches reach.
+    AppSession app;
+    writeFile(app.home() + QStringLiteral("/runtime-file"), "not a folder\n");
+    writeFile(app.home() + QStringLiteral("/cache-file"), "not a folder\n");
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), app.home() + QStringLiteral("/runtime-file"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), app.home() + QStringLiteral("/cache-file"));
+    // Without a display the launch can only say so on stderr.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QByteArray errors;
+    QCOMPARE(app.launchAgain({}, 60000, environment, &errors), 1);
+    QVERIFY2(errors.contains("Tessaryn can’t start because"), errors.constData());
+}

@@ -4,13 +4,16 @@
 #include <QTemporaryDir>
 
 // Journeys where the system says no to the application: its database made unwritable
-// under it. Each leaves a screenshot of its last step under the build folder's
-// journeys/.
+// under it, a runtime folder that cannot be used. Each leaves a screenshot of its last
+// step under the build folder's journeys/, where there is a window to show.
 class RefusalJourneys : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void databaseMadeUnwritableWhileTypingKeepsTheAppAndTheText();
+    void unusableRuntimeFolderKeepsOneInstance_data();
+    void unusableRuntimeFolderKeepsOneInstance();
+    void launchWithoutAnyPrivateFolderIsRefused();
 
 private:
     QString notesFolder() const;
