@@ -1,5 +1,6 @@
 #include "App/AppController.h"
 #include "Shell/LaunchCommandLine.h"
+#include "Shell/OpenFileLimitCheck.h"
 #include "Shell/QuietStart.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/TessarynApplication.h"
@@ -7,11 +8,15 @@
 
 #include "Platform/AppIdentity.h"
 #include "Platform/LaunchTrace.h"
+#include "Platform/OpenFileLimit.h"
 
 #include <QDir>
 
 int main(int argc, char **argv)
 {
+    // Before anything opens a file: a session may start programs with few open files
+    // allowed, while the system lets them raise that limit themselves.
+    const quint64 openFiles = Platform::OpenFileLimit::raise();
     Platform::LaunchTrace::mark("main");
     QApplication::setApplicationName(QLatin1String(Platform::appName));
     QApplication::setOrganizationName(QLatin1String(Platform::appName));
@@ -46,6 +51,9 @@ int main(int argc, char **argv)
     case Tessaryn::SingleInstance::Start::runHere:
         break;
     }
+    // Handing files over takes few; running the application, many.
+    if (!Tessaryn::OpenFileLimitCheck::suffices(openFiles))
+        return 1;
     Tessaryn::AppController controller(app, instance, files);
     return app.exec();
 }

@@ -17,6 +17,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <X11/Xlib.h>
 
@@ -89,6 +90,17 @@ QProcessEnvironment AppSession::environment() const
     return environment;
 }
 
+void AppSession::applyLimits(QProcess &process) const
+{
+    if (!m_openFiles) {
+        process.setChildProcessModifier({});
+        return;
+    }
+    const rlimit limit{rlim_t(m_openFiles->first), rlim_t(m_openFiles->second)};
+    // Runs in the child between fork and exec: only async-signal-safe calls.
+    process.setChildProcessModifier([limit] { ::setrlimit(RLIMIT_NOFILE, &limit); });
+}
+
 int AppSession::launchAgain(const QStringList &arguments, int timeoutMs, const QProcessEnvironment &extra,
                             QByteArray *errorOutput)
 {
@@ -98,6 +110,7 @@ int AppSession::launchAgain(const QStringList &arguments, int timeoutMs, const Q
     second.setProcessEnvironment(environment);
     second.setProcessChannelMode(errorOutput ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     second.setStandardOutputFile(QProcess::nullDevice());
+    applyLimits(second);
     second.start(QStringLiteral(TESSARYN_EXECUTABLE), arguments);
     if (!second.waitForStarted(30000))
         return -1;
@@ -124,6 +137,7 @@ bool AppSession::sendSignal(int signalNumber)
 bool AppSession::launch(const QStringList &arguments)
 {
     m_process.setProcessEnvironment(environment());
+    applyLimits(m_process);
     m_process.start(QStringLiteral(TESSARYN_EXECUTABLE), arguments);
     if (!m_process.waitForStarted(30000))
         return false;

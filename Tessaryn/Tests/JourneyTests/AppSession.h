@@ -9,6 +9,8 @@
 #include "TestSupport/Prerequisite.h"
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 // One run of the real application with its own XDG homes (kept across relaunches of
 // the same session) and the automation socket connected.
@@ -20,6 +22,9 @@ public:
     bool launch(const QStringList &arguments = {});
     // Variables added to the environment of every later launch (QT_SCALE_FACTOR…).
     void addEnvironment(const QString &name, const QString &value) { m_extra.insert(name, value); }
+    // The limit of open files (soft, hard) of every later launch, as `ulimit -n` sets it
+    // in the shell that starts a program.
+    void limitOpenFiles(quint64 soft, quint64 hard) { m_openFiles = {soft, hard}; }
     // Starts the application a second time in the same homes, with these variables
     // added to its environment; answers its exit code, or -1 when it is still running
     // after the wait. `errorOutput`, when given, receives what it wrote on stderr.
@@ -84,7 +89,10 @@ private:
     QProcessEnvironment environment() const;
     QString defaultsPath() const;
 
+    void applyLimits(QProcess &process) const;
+
     QProcessEnvironment m_extra;
+    std::optional<std::pair<quint64, quint64>> m_openFiles;
     QProcess m_process;
     QLocalSocket m_socket;
     QString m_socketPath;

@@ -126,3 +126,27 @@ void RefusalJourneys::launchWithoutAnyPrivateFolderIsRefused()
     QCOMPARE(app.launchAgain({}, 60000, environment, &errors), 1);
     QVERIFY2(errors.contains("Tessaryn can’t start because"), errors.constData());
 }
+
+void RefusalJourneys::lowOpenFileLimitIsRaisedAtStart()
+{
+    // A session that starts programs with `ulimit -S -n 64` under a high hard limit.
+    AppSession app;
+    app.limitOpenFiles(64, 4096);
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    app.screenshot(QStringLiteral("few-open-files"));
+}
+
+void RefusalJourneys::openFileLimitTooLowToRaiseIsToldAtStart()
+{
+    // `ulimit -n 64`: the hard limit too, which no program may raise.
+    AppSession app;
+    app.limitOpenFiles(64, 64);
+    QProcessEnvironment offscreen;
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QByteArray errors;
+    QCOMPARE(app.launchAgain({}, 60000, offscreen, &errors), 1);
+    QVERIFY2(errors.contains("Tessaryn can’t start because this session lets it open only 64 files at once."),
+             errors.constData());
+}

@@ -4,8 +4,9 @@
 #include <QTemporaryDir>
 
 // Journeys where the system says no to the application: its database made unwritable
-// under it, a runtime folder that cannot be used. Each leaves a screenshot of its last
-// step under the build folder's journeys/, where there is a window to show.
+// under it, a runtime folder that cannot be used, a session that allows few open
+// files. Each leaves a screenshot of its last step under the build folder's journeys/,
+// where there is a window to show.
 class RefusalJourneys : public QObject {
     Q_OBJECT
 private slots:
@@ -14,6 +15,8 @@ private slots:
     void unusableRuntimeFolderKeepsOneInstance_data();
     void unusableRuntimeFolderKeepsOneInstance();
     void launchWithoutAnyPrivateFolderIsRefused();
+    void lowOpenFileLimitIsRaisedAtStart();
+    void openFileLimitTooLowToRaiseIsToldAtStart();
 
 private:
     QString notesFolder() const;
