@@ -62,10 +62,14 @@ int AlertWidths::titleWidth(const QMessageBox &box)
 
 void AlertWidths::fit(QMessageBox &box)
 {
-    for (const char *name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
-        if (auto *label = box.findChild<QLabel *>(QLatin1String(name)))
-            label->setMinimumWidth(std::min(naturalWidth(*label), textColumn));
+    // The message box keeps a text up to its own limit on one line, without wrapping:
+    // less than its whole width would cut it off.
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        const int natural = naturalWidth(*label);
+        label->setMinimumWidth(natural <= oneLineText ? natural : std::min(natural, textColumn));
     }
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setMinimumWidth(std::min(naturalWidth(*label), textColumn));
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
     if (!grid)
         return;
