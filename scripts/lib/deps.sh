@@ -23,6 +23,8 @@ TESSARYN_DEB_PACKAGES=(
     libqpdf-dev poppler-utils
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     desktop-file-utils
+    # The desktop's opener (xdg-open), which files and addresses are handed to.
+    xdg-utils
     hunspell-en-us
     ccache
     libatspi2.0-dev at-spi2-core dbus-daemon

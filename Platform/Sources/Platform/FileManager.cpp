@@ -1,10 +1,11 @@
 #include "Platform/FileManager.h"
 
+#include "Platform/DefaultApplications.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QFileInfo>
 
 namespace Platform {
@@ -13,7 +14,7 @@ namespace {
 
 void openContainingFolder(const QUrl &file)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath()));
+    DefaultApplications::open(QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath()));
 }
 
 } // namespace

@@ -11,7 +11,8 @@ class FileManager {
 public:
     // Shows the items selected in their folders through the freedesktop call
     // org.freedesktop.FileManager1.ShowItems on the session bus; when no file
-    // manager answers, opens the folder holding the first item instead. Returns
+    // manager answers, opens the folder holding the first item instead, and when
+    // nothing opens that either, the user is told (DefaultApplications). Returns
     // at once; no program is ever started through a shell.
     static void revealItems(const QList<QUrl> &files);
 

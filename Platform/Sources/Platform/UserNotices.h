@@ -8,7 +8,8 @@
 namespace Platform {
 
 // What the user must be told once about the application's own files (a damaged file
-// kept aside, a database that cannot be kept). Notices are posted from anywhere from
+// kept aside, a database that cannot be kept), or by code without a window of its own
+// (nothing on the desktop opened a file). Notices are posted from anywhere from
 // start-up on, before any window exists, and each is handed once to the presenter
 // that the application installs when it has a window to show them over. GUI thread only.
 class UserNotices {

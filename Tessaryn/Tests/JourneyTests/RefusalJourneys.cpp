@@ -2,6 +2,7 @@
 
 #include "AppSession.h"
 #include "JourneySteps.h"
+#include "TestSupport/StandInOpener.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,6 +79,37 @@ void RefusalJourneys::databaseMadeUnwritableWhileTypingKeepsTheAppAndTheText()
              readFile(alpha).constData());
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 1; }),
              qPrintable(app.lastState()));
+}
+
+void RefusalJourneys::whatTheDesktopCannotOpenIsNamed()
+{
+    // The desktop's opener, first on the application's PATH, finds no application for anything.
+    TestSupport::StandInOpener opener(TestSupport::StandInOpener::noApplication);
+    AppSession app;
+    const QString table = notesFolder() + QStringLiteral("/table.csv");
+    writeFile(table, "a,b\n1,2\n");
+    QVERIFY2(app.launch({table}), "the application did not open its automation socket");
+
+    // The file's preview offers its default application, which the desktop does not have.
+    QRect button;
+    QVERIFY2(waitUntil([&] {
+        button = app.locate(QStringLiteral("button"), QStringLiteral("Open with Default Application"));
+        return !button.isEmpty();
+    }, 60000), qPrintable(app.lastState()));
+    QVERIFY(app.click(button.center()));
+    const QJsonObject fileAlert = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Couldn’t open “table.csv”"));
+    QVERIFY2(!fileAlert.isEmpty(), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("nothing-opens-the-file"));
+    QVERIFY(pressButton(app, fileAlert, QStringLiteral("OK")));
+
+    // Help ▸ Report an Issue… names the address nothing opened.
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("help.reportIssue")), qPrintable(app.lastState()));
+    const QJsonObject addressAlert = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Couldn’t open “https://"));
+    QVERIFY2(!addressAlert.isEmpty(), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("nothing-opens-the-address"));
+    QVERIFY(pressButton(app, addressAlert, QStringLiteral("OK")));
+    QCOMPARE(opener.handed().size(), 2);
+    QCOMPARE(opener.handed().first(), table);
 }
 
 void RefusalJourneys::unusableRuntimeFolderKeepsOneInstance_data()

@@ -15,7 +15,7 @@
 #include "Features/Settings/ThemeSettingsView.h"
 
 #include "TestSupport/TestFiles.h"
-#include "UI/Alerts/DesktopOpener.h"
+#include "TestSupport/StandInOpener.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -282,20 +282,16 @@ void ThemePaneWidgetTests::editJsonNamesAFileNoProgramOpens()
     f.writeFile("mine.json", ThemeStoreFixture::themeJson("mine", "Mine", "#101010"));
     f.start();
     f.manager->setActiveThemeID("mine");
-    QList<QUrl> asked;
-    DesktopOpener::setOpener([&](const QUrl &url) {
-        asked << url;
-        return false; // no program on this desktop opens JSON files
-    });
-    const auto restore = qScopeGuard([] { DesktopOpener::setOpener({}); });
+    // No program on this desktop opens JSON files: the opener says so once it ends.
+    TestSupport::StandInOpener opener(TestSupport::StandInOpener::noApplication);
     ThemeSettingsView pane(*f.manager);
     pane.show();
     pane.editJsonButton()->click();
-    QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(f.themesDir + "/mine.json")});
-    const QList<QMessageBox *> alerts = pane.findChildren<QMessageBox *>();
-    QCOMPARE(alerts.size(), 1);
-    QCOMPARE(alerts.first()->text(), QStringLiteral("Couldn’t open “mine.json”"));
-    QVERIFY(alerts.first()->isVisible());
+    QTRY_COMPARE(pane.findChildren<QMessageBox *>().size(), 1);
+    QCOMPARE(opener.handed(), QStringList{f.themesDir + "/mine.json"});
+    QMessageBox *alert = pane.findChildren<QMessageBox *>().first();
+    QCOMPARE(alert->text(), QStringLiteral("Couldn’t open “mine.json”"));
+    QVERIFY(alert->isVisible());
 }
 
 void ThemePaneWidgetTests::editorControlsWrite()

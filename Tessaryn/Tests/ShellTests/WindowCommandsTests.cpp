@@ -6,7 +6,7 @@
 #include "Core/Models/TabAddress.h"
 #include "Markloom/WebViewContext.h"
 #include "Platform/UserDefaults.h"
-#include "UI/Alerts/DesktopOpener.h"
+#include "TestSupport/StandInOpener.h"
 
 #include "WorkspaceFixture.h"
 
@@ -222,20 +222,18 @@ void WindowCommandsTests::addressesNoProgramOpensAreNamed()
     QFETCH(QUrl, address);
     Testing::DocumentFixture documents;
     WindowCommands commands([] { return FocusedValues(); }, documents.settings, {});
-    QList<QUrl> asked;
-    DesktopOpener::setOpener([&](const QUrl &url) {
-        asked << url;
-        return false; // no program on this desktop opens it
-    });
-    const auto restore = qScopeGuard([] { DesktopOpener::setOpener({}); });
+    // No program on this desktop opens it: the opener says so once it ends.
+    TestSupport::StandInOpener opener(TestSupport::StandInOpener::noApplication);
     commands.action(command)->trigger();
-    QCOMPARE(asked, QList<QUrl>{address});
     QMessageBox *alert = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-            alert = box;
-    }
-    QVERIFY(alert);
+    QTRY_VERIFY([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                alert = box;
+        }
+        return alert != nullptr;
+    }());
+    QCOMPARE(opener.handed(), QStringList{address.toString(QUrl::FullyEncoded)});
     const std::unique_ptr<QMessageBox> closed(alert);
     QCOMPARE(alert->text(), QStringLiteral("Couldn’t open “%1”").arg(address.toDisplayString(QUrl::RemoveQuery)));
     QVERIFY(!alert->informativeText().isEmpty());

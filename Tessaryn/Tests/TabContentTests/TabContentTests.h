@@ -3,15 +3,6 @@
 #include <QObject>
 #include <QUrl>
 
-// Records the addresses handed to the desktop's opener.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 class ContentRulesTests : public QObject {
     Q_OBJECT
 private slots:

@@ -11,8 +11,8 @@
 
 #include "PanorelViews/Public/PanorelContent.h"
 #include "TestSupport/Pipe.h"
+#include "TestSupport/StandInOpener.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -374,10 +374,8 @@ void ViewerPaneTests::openWithDefaultApplicationShowsWhatWouldRun()
     // No session bus answers here: showing a file in its folder opens the folder.
     const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessaryn-test-bus");
-    OpenedUrls opener;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+    TestSupport::StandInOpener opener;
     const auto restore = qScopeGuard([&bus] {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         if (bus.isNull())
             qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         else
@@ -392,8 +390,7 @@ void ViewerPaneTests::openWithDefaultApplicationShowsWhatWouldRun()
     QPushButton *open = preview->findChild<QPushButton *>();
     QVERIFY(open && open->isEnabled());
     open->click();
-    const QUrl folder = QUrl::fromLocalFile(files.dir.path());
-    QTRY_COMPARE(opener.urls, QList<QUrl>{opened ? file : folder});
+    QTRY_COMPARE(opener.handed(), QStringList{opened ? file.toLocalFile() : files.dir.path()});
 }
 
 void ViewerPaneTests::viewersNeverWaitOnAPipe_data()

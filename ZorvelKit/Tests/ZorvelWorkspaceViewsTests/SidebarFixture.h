@@ -24,15 +24,6 @@
 
 #include <memory>
 
-// Collects the addresses handed to the desktop services.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 // One workspace's sidebar over a temporary folder, with the plugins installed
 // in the order the workspace tree installs them. Paths in the helpers are
 // relative to the folder; a root is named by its index in `roots`.

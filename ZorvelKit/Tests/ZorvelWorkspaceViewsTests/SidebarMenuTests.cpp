@@ -2,9 +2,10 @@
 #include "SidebarTests.h"
 
 #include "Platform/FileManager.h"
+#include "Platform/UserNotices.h"
+#include "TestSupport/StandInOpener.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -121,16 +122,26 @@ void SidebarMenuTests::renameCommitsOnlySinglePathComponents()
 
 void SidebarMenuTests::revealFallsBackToOpeningTheFolder()
 {
-    // No session bus answers here: the folder itself is opened.
+    // No session bus answers here: the folder itself is handed to the desktop's opener.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessaryn-test-bus");
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    Platform::UserNotices::takePending();
     Sidebar sidebar(menuLayout, {"ws"});
     const QString reveal = Platform::FileManager::revealTitle();
+    {
+        TestSupport::StandInOpener opener;
+        QVERIFY(sidebar.choose(MenuTarget<FileRow>::item(sidebar.row("ws/docs/y.md")), reveal));
+        QTRY_COMPARE(opener.handed(), QStringList{sidebar.path("ws/docs")});
+        QVERIFY(sidebar.choose(MenuTarget<FileRow>::section(sidebar.rootSectionID(0)), reveal));
+        QTRY_COMPARE(opener.handed(), (QStringList{sidebar.path("ws/docs"), sidebar.path(QString())}));
+    }
+    QVERIFY(Platform::UserNotices::takePending().isEmpty());
+
+    // When nothing opens the folder either, the user learns which one could not be shown.
+    TestSupport::StandInOpener failing(TestSupport::StandInOpener::noApplication);
     QVERIFY(sidebar.choose(MenuTarget<FileRow>::item(sidebar.row("ws/docs/y.md")), reveal));
-    QVERIFY(sidebar.choose(MenuTarget<FileRow>::section(sidebar.rootSectionID(0)), reveal));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(catcher.urls, (QList<QUrl>{sidebar.url("ws/docs"), sidebar.url(QString())}));
+    QList<Platform::UserNotices::Notice> notices;
+    QTRY_VERIFY((notices += Platform::UserNotices::takePending()).size() == 1);
+    QVERIFY2(notices.first().title.contains(u"“docs”"), qPrintable(notices.first().title));
 }
 
 void SidebarMenuTests::removeFromSidebarHandsOverTheRootPath()

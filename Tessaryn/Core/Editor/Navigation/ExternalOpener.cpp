@@ -1,9 +1,9 @@
 #include "Core/Editor/Navigation/ExternalOpener.h"
 
+#include "Platform/DefaultApplications.h"
 #include "Platform/FileManager.h"
 #include "Platform/FileURLs.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -65,7 +65,7 @@ void ExternalOpener::open(const QUrl &url)
 {
     switch (decide(url)) {
     case Decision::open:
-        QDesktopServices::openUrl(url.isLocalFile() ? url.adjusted(QUrl::RemoveAuthority) : url);
+        Platform::DefaultApplications::open(url.isLocalFile() ? url.adjusted(QUrl::RemoveAuthority) : url);
         break;
     case Decision::reveal:
         Platform::FileManager::revealItems({QUrl::fromLocalFile(*Platform::FileURLs::localPath(url))});

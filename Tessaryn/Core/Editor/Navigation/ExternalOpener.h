@@ -14,6 +14,7 @@ public:
 
     static Decision decide(const QUrl &url);
     // Carries out decide(): the desktop's default handler, the file manager, or nothing.
+    // When nothing on the desktop opens it, the user is told.
     static void open(const QUrl &url);
 };
 
