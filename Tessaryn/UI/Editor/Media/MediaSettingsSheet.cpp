@@ -4,6 +4,7 @@
 
 #include "Platform/SemanticColors.h"
 #include "Platform/SymbolIcons.h"
+#include "UI/Alerts/DesktopOpener.h"
 #include "UI/Editor/Media/MediaPreviewTree.h"
 #include "ZorvelFiles/PathUtils.h"
 
@@ -11,7 +12,6 @@
 #include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -241,7 +241,7 @@ MediaSettingsView::MediaSettingsView(MediaSettingsSheetModel *model, QWidget *pa
     m_caption->setTextFormat(Qt::RichText);
     m_caption->setText(captionHtml(m_model->whereItIsSaved()));
     m_caption->setOpenExternalLinks(false);
-    connect(m_caption, &QLabel::linkActivated, this, [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });
+    connect(m_caption, &QLabel::linkActivated, this, [this](const QString &link) { DesktopOpener::open(QUrl(link), window()); });
     captionRow->addWidget(m_caption, 1);
     layout->addLayout(captionRow);
 
