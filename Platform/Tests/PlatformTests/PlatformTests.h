@@ -66,6 +66,13 @@ private slots:
     void revealTitleFollowsTheDesktop();
 };
 
+class DefaultApplicationsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void whatNothingOpenedIsTold_data();
+    void whatNothingOpenedIsTold();
+};
+
 class LaunchTraceTests : public QObject {
     Q_OBJECT
 private slots:

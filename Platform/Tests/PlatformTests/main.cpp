@@ -20,6 +20,7 @@ int main(int argc, char **argv)
         FileVersionStoreTests,
         SymbolIconsTests,
         FileManagerTests,
+        DefaultApplicationsTests,
         LaunchTraceTests,
         RegularFileTests>(argc, argv);
 }

@@ -19,12 +19,18 @@ public:
     static constexpr int noApplication = 3;
 
     explicit StandInOpener(int exitStatus = 0)
+        : StandInOpener(QByteArray("#!/bin/sh\n"), "exit " + QByteArray::number(exitStatus) + "\n")
+    {
+    }
+    // An opener that notes what it was handed and then runs `ending`, a script for the
+    // interpreter named on the first line, `shebang` (an interpreter that does not
+    // exist makes an opener that cannot be started).
+    StandInOpener(const QByteArray &shebang, const QByteArray &ending)
         : m_savedPath(qgetenv("PATH"))
     {
         QFile script(program());
         if (script.open(QIODevice::WriteOnly)) {
-            script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(notesPath()) + "'\nexit "
-                         + QByteArray::number(exitStatus) + "\n");
+            script.write(shebang + "printf '%s\\n' \"$1\" >> '" + QFile::encodeName(notesPath()) + "'\n" + ending);
             script.close();
             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
