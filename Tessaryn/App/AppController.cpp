@@ -37,6 +37,8 @@
 #include "Platform/Updater.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 namespace Tessaryn {
@@ -69,6 +71,8 @@ struct AppController::Services {
     std::unique_ptr<AppRelauncher> relauncher;
     Platform::UnavailableUpdater updater;
     std::unique_ptr<VersionCommands> versionCommands;
+    // Its windows hold editor pages: they go with it, before the application.
+    VersionBrowser versionBrowser{VersionStore::shared()};
     MainWindowEnvironment environment;
 
     AppDelegate &delegate() const { return *shell->appDelegate(); }
@@ -123,13 +127,14 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
     versionServices.settings = &services.shell->settings();
     versionServices.versionStore = &VersionStore::shared();
     versionServices.themeManager = services.themes();
-    VersionBrowser::shared().setSparePages([this] { return takeSpareEditorPage(); });
+    services.versionBrowser.setSparePages([this] { return takeSpareEditorPage(); });
     versionServices.confirmDelete = &VersionCommands::askBeforeDeleting;
     services.versionCommands = std::make_unique<VersionCommands>(versionServices);
-    connect(services.versionCommands.get(), &VersionCommands::browseRequested, &VersionBrowser::shared(),
-            [](DocumentManager &document, const std::optional<VersionCommands::Theme> &theme) {
-                VersionBrowser::shared().present(document, theme);
+    connect(services.versionCommands.get(), &VersionCommands::browseRequested, &services.versionBrowser,
+            [&services](DocumentManager &document, const std::optional<VersionCommands::Theme> &theme) {
+                services.versionBrowser.present(document, theme);
             });
+    connect(&services.versionBrowser, &VersionBrowser::quitRequested, this, &AppController::requestQuit);
     connect(&services.focusedValues, &FocusedValuesRegistry::currentChanged, services.versionCommands.get(),
             &VersionCommands::followFocusedDocument);
 
@@ -168,7 +173,16 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
 
 AppController::~AppController()
 {
-    VersionBrowser::shared().setSparePages({}); // the windows it took pages from go with us
+    // Every web page ends here, while the application and its web engine still exist:
+    // the engine's profiles go with the application object, and a page left for
+    // later would outlive them. The windows go first (they were given the services);
+    // what either lets go of with deleteLater (a tab's cached editor view, a spare
+    // page) is deleted at once, as the event loop that would have done it has ended.
+    const auto deleteLetGo = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    m_windows.clear();
+    deleteLetGo();
+    m_services.reset();
+    deleteLetGo();
 }
 
 void AppController::openWindow()

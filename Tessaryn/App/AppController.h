@@ -45,8 +45,8 @@ private:
     struct Services;
     std::unique_ptr<Services> m_services;
     // A closed window stays until the application ends: its documents save after the
-    // close, from pages that must still exist then. Declared after the services, so the
-    // windows go before what they were given.
+    // close, from pages that must still exist then. The windows go before the services
+    // they were given.
     std::vector<std::unique_ptr<MainWindow>> m_windows;
 };
 

@@ -9,6 +9,8 @@
 #include "UI/TabContent/StartPage/StartPageView.h"
 
 #include "Core/Editor/Document/DocumentManager.h"
+#include "Features/Versions/VersionBrowserWindow.h"
+#include "Features/Versions/VersionPaneEditor.h"
 #include "Core/Overlays/SelectableResultList.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
@@ -191,6 +193,26 @@ QJsonArray layoutOf(MainWindow *window)
     return panes;
 }
 
+// The shown windows that are neither editor windows nor dialogs (settings, versions):
+// each with its class and title, whether it is active and, for a version window,
+// whether both its pages are ready.
+QJsonArray otherWindows()
+{
+    QJsonArray windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || !widget->isWindow() || qobject_cast<MainWindow *>(widget) || qobject_cast<QDialog *>(widget)
+            || widget->windowType() != Qt::Window)
+            continue;
+        QJsonObject shown{{QStringLiteral("kind"), QString::fromLatin1(widget->metaObject()->className()).section(QStringLiteral("::"), -1)},
+                          {QStringLiteral("title"), widget->windowTitle()},
+                          {QStringLiteral("active"), widget->isActiveWindow()}};
+        if (auto *versions = qobject_cast<VersionBrowserWindow *>(widget))
+            shown[QStringLiteral("pagesReady")] = versions->currentPane()->pageReady() && versions->versionPane()->pageReady();
+        windows << shown;
+    }
+    return windows;
+}
+
 QJsonObject windowState(MainWindow *window)
 {
     QJsonObject state{{QStringLiteral("ok"), true}, {QStringLiteral("windows"), int(mainWindows().size())}};
@@ -203,6 +225,7 @@ QJsonObject windowState(MainWindow *window)
     }
     state[QStringLiteral("windowFiles")] = windowFiles;
     state[QStringLiteral("windowsRevealed")] = windowsRevealed;
+    state[QStringLiteral("otherWindows")] = otherWindows();
     if (!window)
         return state;
     QJsonArray rows;

@@ -1,9 +1,9 @@
 #include "Features/Settings/SettingsWindow.h"
 
 #include "Core/Settings/AppSettings.h"
+#include "Features/QuitKey.h"
 #include "Features/Settings/SettingsView.h"
 #include "Markloom/Settings/SettingsStore.h"
-#include "Platform/Shortcuts.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -37,11 +37,7 @@ SettingsWindow::SettingsWindow(const Services &services, QWidget *parent)
     setMinimumSize(700, 560);
     resize(780, 720);
 
-    // The window has no menu bar: Quit's key works here through an action of its own.
-    auto *quit = new QAction(this);
-    quit->setShortcut(Platform::Shortcuts::keySequence(QLatin1Char('q'), Platform::ShortcutModifier::Command));
-    connect(quit, &QAction::triggered, this, &SettingsWindow::quitRequested);
-    addAction(quit);
+    connect(QuitKey::addTo(this), &QAction::triggered, this, &SettingsWindow::quitRequested);
 }
 
 void SettingsWindow::keyPressEvent(QKeyEvent *event)

@@ -25,12 +25,6 @@ VersionBrowser::~VersionBrowser()
         delete window.data();
 }
 
-VersionBrowser &VersionBrowser::shared()
-{
-    static auto *browser = new VersionBrowser(VersionStore::shared(), qApp);
-    return *browser;
-}
-
 bool VersionBrowser::eventFilter(QObject *watched, QEvent *event)
 {
     // A closed window is gone for the browser at once, before its deferred deletion.
@@ -107,6 +101,7 @@ void VersionBrowser::open(DocumentManager &document, std::function<void()> done)
         m_sessions.removeIf([window](const auto &session) { return session.value().isNull() || session.value().data() == window; });
     });
     if (auto *versionWindow = qobject_cast<VersionBrowserWindow *>(window)) {
+        connect(versionWindow, &VersionBrowserWindow::quitRequested, this, &VersionBrowser::quitRequested);
         // A window that follows its file to a new path is that path's session.
         connect(versionWindow, &VersionBrowserWindow::filePathChanged, this, [this, versionWindow](const QString &from, const QString &to) {
             if (m_sessions.value(from) == versionWindow)

@@ -18,7 +18,9 @@ class VersionStore;
 // Opens the version window of a document's file, one per file: asking again while
 // it is open brings that window forward. A modified, writable document is saved
 // first, so the window starts from the editor's current text. The session ends when
-// its window closes.
+// its window closes. The windows still open go with the browser: its owner destroys
+// it while the application and its web engine still exist, since the windows' pages
+// must end before the engine's profile does.
 class VersionBrowser : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +31,6 @@ public:
 
     explicit VersionBrowser(VersionStore &store, QObject *parent = nullptr);
     ~VersionBrowser() override;
-
-    // The browser over the shared version store.
-    static VersionBrowser &shared();
 
     // `done` runs once the window is shown or brought forward, or nothing was shown.
     void present(DocumentManager &document, const std::optional<Theme> &theme, std::function<void()> done = {});
@@ -45,6 +44,10 @@ public:
     void setWindowMaker(WindowMaker maker) { m_makeWindow = std::move(maker); }
     // Where a new window takes a ready spare editor page for its first page from.
     void setSparePages(VersionBrowserWindow::SparePage sparePage) { m_sparePage = std::move(sparePage); }
+
+signals:
+    // Quit's key was pressed in one of the windows.
+    void quitRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

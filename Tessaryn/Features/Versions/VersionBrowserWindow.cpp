@@ -5,10 +5,12 @@
 #include "Core/Editor/Document/VersionStore.h"
 #include "Core/Models/HexColor.h"
 #include "Core/Theme/ThemedPalette.h"
+#include "Features/QuitKey.h"
 #include "Features/Versions/VersionPaneEditor.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebView.h"
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,6 +103,7 @@ VersionBrowserWindow::VersionBrowserWindow(DocumentManager &document, QString fi
     layout->addLayout(right, 1);
 
     connect(done, &QPushButton::clicked, this, &QWidget::close);
+    connect(QuitKey::addTo(this), &QAction::triggered, this, &VersionBrowserWindow::quitRequested);
     connect(m_restore, &QPushButton::clicked, this, &VersionBrowserWindow::restoreSelected);
     connect(m_list, &QListWidget::currentRowChanged, this, &VersionBrowserWindow::showVersion);
     resize(1120, 760);

@@ -28,7 +28,8 @@ class VersionStore;
 // text and the chosen version shown as a difference against it. "Restore" brings
 // the chosen version back to this file, through the document while it still shows
 // the file (which first saves and keeps the current text as a version of its own),
-// else through the version store; "Done" closes the window. The window follows its
+// else through the version store; "Done" closes the window, and Quit's key asks the
+// application to quit (quitRequested). The window follows its
 // file when the document renames or moves it. The window is on the screen before
 // its pages start: the chosen version's first (a ready spare page when one is
 // handed out), the current text's once the version is shown.
@@ -64,6 +65,7 @@ signals:
     void loaded();
     void restored();
     void filePathChanged(const QString &oldPath, const QString &newPath);
+    void quitRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -515,6 +515,91 @@ void OutsideWorldJourneys::terminateSignalQuitsAsQuitDoes()
     QVERIFY2(readFile(alpha).contains("alpha. Typed before the signal."), readFile(alpha).constData());
 }
 
+namespace {
+
+// The shown window of this kind other than the editor windows ("VersionBrowserWindow",
+// "SettingsWindow"), as the state reports it; empty when none is shown.
+QJsonObject otherWindow(const QJsonObject &state, const QString &kind)
+{
+    for (const QJsonValue &window : state.value(QStringLiteral("otherWindows")).toArray())
+        if (window.toObject().value(QStringLiteral("kind")).toString() == kind)
+            return window.toObject();
+    return {};
+}
+
+} // namespace
+
+void OutsideWorldJourneys::quitEndsCleanlyWhateverWindowsAreOpen_data()
+{
+    QTest::addColumn<bool>("bySignal");
+    QTest::addColumn<bool>("moreWindows");
+    QTest::newRow("SIGTERM, version window") << true << false;
+    QTest::newRow("Ctrl+Q in the version window") << false << false;
+    QTest::newRow("SIGTERM, version, settings and a second window") << true << true;
+}
+
+void OutsideWorldJourneys::quitEndsCleanlyWhateverWindowsAreOpen()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    QFETCH(bool, bySignal);
+    QFETCH(bool, moreWindows);
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    AppSession app;
+    QVERIFY2(app.launch({alpha}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == alpha; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Typed before quitting.")));
+
+    if (moreWindows) {
+        // A second window, where beta is opened from a terminal and typed into, and the
+        // settings window over it.
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+shift+n")}));
+        QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 2 && s.value(QStringLiteral("active")).toBool(); }),
+                 qPrintable(app.lastState()));
+        QCOMPARE(app.launchAgain({beta}), 0);
+        QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == beta; }),
+                 qPrintable(app.lastState()));
+        QVERIFY2(app.waitForEditorText(QStringLiteral("link.")), qPrintable(app.lastState()));
+        QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("link.")), qPrintable(app.lastState()));
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+        QVERIFY(app.typeText(QStringLiteral(" Typed in the second window.")));
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+comma")}));
+        QVERIFY2(app.waitForState([](const QJsonObject &s) { return !otherWindow(s, QStringLiteral("SettingsWindow")).isEmpty(); }),
+                 qPrintable(app.lastState()));
+        // Back to alpha's window, as a click on it brings it forward.
+        const int alphaWindow = int(app.state().value(QStringLiteral("windowFiles")).toArray().toVariantList().indexOf(alpha));
+        QVERIFY2(alphaWindow >= 0, qPrintable(app.lastState()));
+        QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}, {QStringLiteral("window"), alphaWindow}}).value(QStringLiteral("ok")).toBool());
+        QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool() && s.value(QStringLiteral("focusedFile")).toString() == alpha; }),
+                 qPrintable(app.lastState()));
+    }
+
+    // File ▸ Revert To ▸ Browse All Versions…: the version window, its two pages ready.
+    QVERIFY(app.pressKeys({QStringLiteral("alt+f")}));
+    QVERIFY2(clickMenuItem(app, QStringLiteral("Revert To")), qPrintable(app.lastState()));
+    QVERIFY2(clickMenuItem(app, QStringLiteral("Browse All Versions…")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) {
+        const QJsonObject versions = otherWindow(s, QStringLiteral("VersionBrowserWindow"));
+        return versions.value(QStringLiteral("active")).toBool() && versions.value(QStringLiteral("pagesReady")).toBool();
+    }), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("quit-with-version-window"));
+
+    // The desktop ends the session, or the user quits from the version window: the
+    // application ends by itself, with every document written.
+    if (bySignal)
+        QVERIFY(app.sendSignal(SIGTERM));
+    else
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    QVERIFY2(app.waitForExit(), "the application did not end");
+    QCOMPARE(app.exitCode(), 0);
+    QCOMPARE(readFile(alpha), QByteArray("# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha. Typed before quitting.\n"));
+    QCOMPARE(readFile(beta), moreWindows ? QByteArray("# Beta\n\nA [[alpha]] link. Typed in the second window.\n") : betaText);
+}
+
 void OutsideWorldJourneys::damagedDatabaseAndSettingsAreKeptAsideAndToldOnce()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Answering the alerts with the mouse needs xdotool and an X display.");

@@ -20,6 +20,8 @@ private slots:
     void tabDraggedToTheOtherPane();
     void pasteImageFollowLinkExportAndViewPdf();
     void terminateSignalQuitsAsQuitDoes();
+    void quitEndsCleanlyWhateverWindowsAreOpen_data();
+    void quitEndsCleanlyWhateverWindowsAreOpen();
     void damagedDatabaseAndSettingsAreKeptAsideAndToldOnce();
     void recentPinnedNoteMovedWhileClosedIsFollowed();
     void fileThatIsNotRegularIsRefusedAndQuitEnds();

@@ -2,6 +2,7 @@
 
 #include "Core/Editor/Export/ExportDocumentSchemeHandler.h"
 
+#include <QCoreApplication>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -39,6 +40,9 @@ PdfRenderJob::PdfRenderJob(const QString &html, Done done, int pollIntervalMs)
     m_pollTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_pollTimer, &QTimer::timeout, this, &PdfRenderJob::poll);
     connect(m_page, &QWebEnginePage::loadFinished, this, &PdfRenderJob::loaded);
+    // A job still rendering when the application quits ends with it: its page must
+    // not outlive the web engine, which goes with the application object.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { finish(std::nullopt); });
     m_page->load(m_address);
 }
 

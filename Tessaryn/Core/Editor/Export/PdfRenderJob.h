@@ -13,7 +13,8 @@ namespace Tessaryn {
 
 // One PDF export: the HTML published on the export scheme, loaded into an export
 // page of its own, polled until it settles, printed, and the page's background laid
-// under every page. Deletes itself after calling `done` exactly once.
+// under every page. Deletes itself after calling `done` exactly once; a quit of the
+// application ends it early, with nothing made.
 class PdfRenderJob : public QObject {
     Q_OBJECT
 public:
