@@ -21,9 +21,27 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include <optional>
 #include <utility>
 
 namespace Markloom {
+
+namespace {
+
+// Tab stays in the text (the page keeps it there): Ctrl+Tab takes the keyboard on to
+// the window's next control, Ctrl+Shift+Tab back to the one before. Answers whether the
+// key leaves forward, or nothing for any other key.
+std::optional<bool> leavesForward(const QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier && key->key() == Qt::Key_Tab)
+        return true;
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
 
 MarkloomWebView::MarkloomWebView(const MarkloomWebViewConfiguration::Configuration &config, QWidget *parent)
     : QWebEngineView(parent)
@@ -163,6 +181,12 @@ bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
         && EditorAction::forKey(static_cast<QKeyEvent *>(event)->keyCombination())) {
         event->ignore();
         return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched != this) {
+        if (const std::optional<bool> forward = leavesForward(static_cast<QKeyEvent *>(event))) {
+            focusNextPrevChild(*forward);
+            return true;
+        }
     }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType() && watched != this)
         didGainFocus(static_cast<QFocusEvent *>(event)->reason());

@@ -15,6 +15,7 @@ import { focusBlockPlugin } from './modes.js';
 import { typingPlugin } from './typing.js';
 import { codeTypingPlugin } from './code-typing.js';
 import { taskItemKeys } from './task-items.js';
+import { tabKeys } from './tab-key.js';
 import { downFromLastBlock, clickBelowLastBlock } from './note-end.js';
 import { tabInLastCell } from './commands.js';
 import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, screenHeight, jumpTo, WINDOWED_BLOCKS } from './viewport.js';
@@ -538,6 +539,7 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     .use(typingPlugin)
     .use(codeTypingPlugin)
     .use(taskItemKeys)
+    .use(tabKeys)
     .use([mathInlineInputRule, mathEditingPlugin])
     .use(viewportPlugin)
     .use(history)

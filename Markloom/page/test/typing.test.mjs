@@ -336,6 +336,29 @@ test('Tab and Shift+Tab keep a tight list tight and keep its marker', () => {
   assert.equal(page.call('getMarkdown'), '- one\n\ntwo\n\n- three\n');
 });
 
+test('Tab outside lists and tables keeps the caret in the text: code takes a tab, other text nothing', () => {
+  const rows = [
+    // name, Markdown, caret after, Shift, saved after the key and "X"
+    ['paragraph', 'first\n', 'first', false, 'firstX\n'],
+    ['start of a paragraph', 'first\n', '', false, 'Xfirst\n'],
+    ['heading', '# Head\n\nbody\n', 'Head', false, '# HeadX\n\nbody\n'],
+    ['quote', '> quoted\n', 'quoted', false, '> quotedX\n'],
+    ['first list item, which cannot indent', '- one\n- two\n', 'one', false, '- oneX\n- two\n'],
+    ['Shift+Tab in a paragraph', 'first\n', 'first', true, 'firstX\n'],
+    ['code block', '```\nlet a;\n```\n', 'let', false, '```\nlet\tX a;\n```\n'],
+  ];
+  for (const [name, markdown, after, shiftKey, saved] of rows) {
+    page.call('setMarkdown', markdown, '/t/tab.md', 'top');
+    if (after) caretAfter(after);
+    else page.win.Markloom.controller.doc.selectRange(1);
+    const event = new page.win.KeyboardEvent('keydown', { key: 'Tab', shiftKey, bubbles: true, cancelable: true });
+    view().dom.dispatchEvent(event);
+    assert.ok(event.defaultPrevented, `${name}: the key stays in the editor`);
+    press('X');
+    assert.equal(page.call('getMarkdown'), saved, name);
+  }
+});
+
 test('Return in a task item starts an open task, whatever the tick of the item it leaves', () => {
   const rows = [
     // name, Markdown, caret after, saved after Return and "new"

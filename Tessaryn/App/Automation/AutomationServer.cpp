@@ -1,6 +1,7 @@
 #include "App/Automation/AutomationServer.h"
 
 #include "App/Automation/AutomationQueries.h"
+#include "App/Window/FocusChain.h"
 #include "App/Window/MainWindow.h"
 #include "App/Window/WindowReveal.h"
 #include "App/Window/TabContainerView.h"
@@ -264,6 +265,8 @@ QJsonObject windowState(MainWindow *window)
     state[QStringLiteral("toasts")] = toasts;
     QWidget *focus = QApplication::focusWidget();
     state[QStringLiteral("focusWidget")] = focus ? QString::fromLatin1(focus->metaObject()->className()) : QString();
+    // Whether the widget with the keyboard focus is one a user can see.
+    state[QStringLiteral("focusShown")] = FocusChain::isInSight(focus);
     bool dialog = false;
     for (QWidget *widget : QApplication::topLevelWidgets())
         dialog = dialog || (qobject_cast<QDialog *>(widget) && widget->isVisible());

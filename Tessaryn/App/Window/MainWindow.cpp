@@ -1,6 +1,7 @@
 #include "App/Window/MainWindow.h"
 
 #include "App/Window/AppToolbar.h"
+#include "App/Window/FocusChain.h"
 #include "App/Window/NavButtonPlacement.h"
 #include "App/Window/WindowActions.h"
 #include "Core/Settings/AppSettings.h"
@@ -163,6 +164,15 @@ void MainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange)
         m_content->setWindowActive(isActiveWindow());
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    QWidget *target = FocusChain::nextInSight(this, next);
+    if (!target)
+        return false;
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 // --- Title ---------------------------------------------------------------------------------------

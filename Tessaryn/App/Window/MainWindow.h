@@ -31,6 +31,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // Tab and Shift+Tab reach only controls in sight.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QToolBar *makeToolBar();

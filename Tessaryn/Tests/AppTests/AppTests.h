@@ -19,6 +19,7 @@ private slots:
     void toastsStackAtTheTopAndLetClicksThrough();
     void toolbarOptionsFollowTheFocusedFile();
     void toolbarMenuButtonsFollowThePalette();
+    void tabPassesOverControlsOutOfSight();
     void prefilledHeading();
     void windowBackgroundFollowsTheTheme_data();
     void windowBackgroundFollowsTheTheme();

@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 
 #include "App/Window/AppToolbar.h"
+#include "App/Window/FocusChain.h"
 #include "App/Window/NavButtonPlacement.h"
 #include "App/Window/ToastHost.h"
 #include "App/Window/WindowActions.h"
@@ -373,6 +374,38 @@ void WindowPartsTests::toolbarOptionsFollowTheFocusedFile()
     QMenu menu;
     toolbar.buildOptionsMenu(menu);
     QCOMPARE(menu.actions().at(5), commands.action(QStringLiteral("view.revealInSidebar")));
+}
+
+void WindowPartsTests::tabPassesOverControlsOutOfSight()
+{
+    // A window with controls laid out beside it, as the window keeps background tabs and a
+    // spare editor: directly, and inside a container that is itself out of sight.
+    QWidget window;
+    auto *first = new QPushButton(QStringLiteral("first"), &window);
+    auto *parked = new QPushButton(QStringLiteral("parked"), &window);
+    auto *parking = new QWidget(&window);
+    auto *inside = new QPushButton(QStringLiteral("inside"), parking);
+    auto *last = new QPushButton(QStringLiteral("last"), &window);
+    first->setGeometry(0, 0, 60, 20);
+    parked->setGeometry(-100000, 0, 60, 20);
+    parking->setGeometry(-100000, 40, 200, 40);
+    inside->setGeometry(0, 0, 60, 20);
+    last->setGeometry(0, 40, 60, 20);
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    first->setFocus();
+    QVERIFY(FocusChain::isInSight(first));
+    QVERIFY(!FocusChain::isInSight(parked));
+    QVERIFY(!FocusChain::isInSight(inside));
+    QCOMPARE(FocusChain::nextInSight(&window, true), last);
+    QCOMPARE(FocusChain::nextInSight(&window, false), last); // backwards, round the end
+    last->setFocus();
+    QCOMPARE(FocusChain::nextInSight(&window, false), first);
+    // Nothing else in sight: the keyboard stays.
+    last->hide();
+    first->setFocus();
+    QCOMPARE(FocusChain::nextInSight(&window, true), nullptr);
 }
 
 void WindowPartsTests::prefilledHeading()

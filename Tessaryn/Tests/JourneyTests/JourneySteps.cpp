@@ -96,10 +96,25 @@ bool clickIntoEditor(AppSession &app, const QString &selector, const QString &te
     return waitUntil([&] {
         app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
         app.click(pageElement(app, selector, text).center());
-        return waitUntil([&] {
-            return app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool();
-        }, 3000);
+        return waitUntil([&] { return editorHasKeyboard(app); }, 3000);
     }, 60000);
+}
+
+bool openForTyping(AppSession &app, const QString &path, const QString &shownText)
+{
+    return app.launch({path})
+        && app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == path; })
+        && app.waitForEditorText(shownText) && clickIntoEditor(app, QStringLiteral("p"), shownText);
+}
+
+bool fileBecomes(const QString &path, const QByteArray &expected)
+{
+    return waitUntil([&] { return readFile(path) == expected; }, 60000);
+}
+
+bool editorHasKeyboard(AppSession &app)
+{
+    return app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool();
 }
 
 QRect rectOf(const QJsonObject &object)

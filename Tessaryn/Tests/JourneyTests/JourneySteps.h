@@ -52,6 +52,14 @@ QJsonObject findPageElement(AppSession &app, const QString &selector, const QStr
 // The texts the version history keeps, of every file.
 QList<QByteArray> storedVersions(AppSession &app);
 
+// Launches the application with the note on its command line and clicks into the
+// paragraph holding `shownText`, as a user starts typing in a window that opened a note.
+bool openForTyping(AppSession &app, const QString &path, const QString &shownText);
+// Waits until autosave has written exactly `expected`.
+bool fileBecomes(const QString &path, const QByteArray &expected);
+// Whether the page's editable text holds the keyboard focus.
+bool editorHasKeyboard(AppSession &app);
+
 // Dialogs the application shows, as its automation socket reports them.
 QRect rectOf(const QJsonObject &object);
 QJsonArray dialogs(AppSession &app);

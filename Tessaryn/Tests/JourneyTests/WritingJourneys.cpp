@@ -13,27 +13,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-constexpr int fileTimeout = 60000;
-
-// Launches the application with the note on its command line and clicks into the
-// paragraph holding `shownText`, as a user starts typing in a window that opened a note.
-bool openForTyping(AppSession &app, const QString &path, const QString &shownText)
-{
-    return app.launch({path})
-        && app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == path; })
-        && app.waitForEditorText(shownText) && clickIntoEditor(app, QStringLiteral("p"), shownText);
-}
-
-// Waits until autosave has written exactly `expected`.
-bool fileBecomes(const QString &path, const QByteArray &expected)
-{
-    return waitUntil([&] { return readFile(path) == expected; }, fileTimeout);
-}
-
-} // namespace
-
 #define SKIP_WITHOUT_REAL_INPUT()                                                                                  \
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(),                                                          \
                          "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.")
