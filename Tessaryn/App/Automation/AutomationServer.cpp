@@ -13,6 +13,7 @@
 #include "Features/Versions/VersionBrowserWindow.h"
 #include "Features/Versions/VersionPaneEditor.h"
 #include "Core/Overlays/SelectableResultList.h"
+#include "Core/Workspace/StartPageModel.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Markloom/Selection/SelectionPlugin.h"
@@ -237,14 +238,20 @@ QJsonObject windowState(MainWindow *window)
     state[QStringLiteral("recentFiles")] = recentFiles(window);
     bool startPage = false;
     QString startPageQuery; // what was typed into a shown start page's search field
+    QString startPageSelection; // the file of its highlighted row
     for (StartPageView *page : window->findChildren<StartPageView *>()) {
         if (!page->isVisible())
             continue;
         startPage = true;
         startPageQuery += page->searchField()->text();
+        const QList<ScoredFile> &results = page->model().results();
+        const int selected = page->model().selectedIndex();
+        if (selected >= 0 && selected < results.size())
+            startPageSelection = results[selected].url.toLocalFile();
     }
     state[QStringLiteral("startPageVisible")] = startPage;
     state[QStringLiteral("startPageQuery")] = startPageQuery;
+    state[QStringLiteral("startPageSelection")] = startPageSelection;
     state[QStringLiteral("title")] = window->windowTitle().remove(QStringLiteral("[*]"));
     state[QStringLiteral("modified")] = window->isWindowModified();
     // Whether the focused document has edits not yet written, whether or not autosave is on.

@@ -71,3 +71,39 @@ void KeyboardJourneys::tabKeepsTheCaretInTheTextAndCtrlTabLeavesIt()
     expected.replace("\nW\n", "\nWV\n");
     QVERIFY2(fileBecomes(path, expected), readFile(path).constData());
 }
+
+void KeyboardJourneys::tabLeavesTheStartPageSearchAndTheArrowsWalkItsRows()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString notes = folder(QStringLiteral("Notes"));
+    writeNotes(notes);
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notes, {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    const QRect field = app.locate(QStringLiteral("startPageSearch"));
+    QVERIFY2(!field.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(field.center()));
+    QVERIFY(app.typeText(QStringLiteral("a")));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("startPageSelection")).toString() == notes + QStringLiteral("/alpha.md");
+    }), qPrintable(app.lastState()));
+
+    // The arrows walk the results.
+    QVERIFY(app.pressKeys({QStringLiteral("Down")}));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("startPageSelection")).toString() == notes + QStringLiteral("/beta.md");
+    }), qPrintable(app.lastState()));
+
+    // Tab leaves the field for a control a user sees, and the highlight stays.
+    QVERIFY(app.pressKeys({QStringLiteral("Tab")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) {
+        return s.value(QStringLiteral("focusWidget")).toString() != QLatin1String("Markloom::AutoFocusTextField");
+    }, 30000), qPrintable(app.lastState()));
+    const QJsonObject state = app.state();
+    app.screenshot(QStringLiteral("keyboard-4-start-page-tab"));
+    QVERIFY2(state.value(QStringLiteral("focusShown")).toBool(), qPrintable(app.lastState()));
+    QCOMPARE(state.value(QStringLiteral("startPageSelection")).toString(), notes + QStringLiteral("/beta.md"));
+    QCOMPARE(state.value(QStringLiteral("startPageQuery")).toString(), QStringLiteral("a"));
+}

@@ -136,6 +136,10 @@ void StartPageViewTests::recentRowsAreLimitedHighlightedAndOpened()
     for (int i = 0; i < 9; ++i)
         QTest::keyClick(page.field(), Qt::Key_Down);
     QCOMPARE(page.view->model().selectedIndex(), 5);
+    QTest::keyClick(page.field(), Qt::Key_Up);
+    QCOMPARE(page.view->model().selectedIndex(), 4);
+    // Tab is no walk through the rows: it leaves the field.
+    QTest::keyClick(page.field(), Qt::Key_Tab);
     QTest::keyClick(page.field(), Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(page.view->model().selectedIndex(), 4);
 

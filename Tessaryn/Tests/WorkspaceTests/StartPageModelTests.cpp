@@ -146,7 +146,7 @@ void StartPageModelTests::searchFieldKeys()
     StartPageContent::handleKey(*page.model, StartPageKey::escape);
     QCOMPARE(page.model->query(), QString());
     // Without results the highlight has nowhere to go.
-    for (StartPageKey key : {StartPageKey::down, StartPageKey::tab, StartPageKey::up, StartPageKey::backtab})
+    for (StartPageKey key : {StartPageKey::down, StartPageKey::up})
         StartPageContent::handleKey(*page.model, key);
     QCOMPARE(page.model->selectedIndex(), 0);
 }

@@ -40,11 +40,9 @@ void StartPageContent::handleKey(StartPageModel &model, StartPageKey key)
             model.setQuery(QString());
         break;
     case StartPageKey::up:
-    case StartPageKey::backtab:
         model.moveSelection(-1);
         break;
     case StartPageKey::down:
-    case StartPageKey::tab:
         model.moveSelection(+1);
         break;
     }

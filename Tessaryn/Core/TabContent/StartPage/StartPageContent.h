@@ -10,7 +10,7 @@ class StartPageModel;
 struct KeyboardShortcut;
 
 // The keys the start page's search field hands on.
-enum class StartPageKey { submit, escape, up, down, tab, backtab };
+enum class StartPageKey { submit, escape, up, down };
 
 // The start page's texts and key handling, apart from its widgets.
 class StartPageContent {
@@ -25,7 +25,7 @@ public:
     static QString shortcutLabel(const QKeySequence &keys);
 
     // Return opens the highlighted row (or creates the query's file), Escape empties a
-    // non-empty query, the arrows and Tab move the highlight.
+    // non-empty query, the arrows move the highlight.
     static void handleKey(StartPageModel &model, StartPageKey key);
     // The page's answer to a new query: the first row highlighted, the search run again.
     static void followQuery(StartPageModel &model);

@@ -173,8 +173,7 @@ void StartPageView::bindModel()
     field->onEscape = [this] { StartPageContent::handleKey(*m_model, StartPageKey::escape); };
     field->onArrowUp = [this] { StartPageContent::handleKey(*m_model, StartPageKey::up); };
     field->onArrowDown = [this] { StartPageContent::handleKey(*m_model, StartPageKey::down); };
-    field->onTab = [this] { StartPageContent::handleKey(*m_model, StartPageKey::tab); };
-    field->onBacktab = [this] { StartPageContent::handleKey(*m_model, StartPageKey::backtab); };
+    // Tab and Shift+Tab are left to move the keyboard on through the window.
     field->setFocused(m_model->fieldFocused());
 
     connect(field, &Markloom::AutoFocusTextField::boundTextChanged, m_model, &StartPageModel::setQuery);
