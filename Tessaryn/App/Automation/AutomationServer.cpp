@@ -28,6 +28,7 @@
 #include "ZorvelKit/OutlineBox.h"
 #include "ZorvelWorkspace/RecentFilesManager.h"
 #include "ZorvelWorkspaceViews/Plugins/FilePinPlugin.h"
+#include "ZorvelWorkspaceViews/WorkspaceIconButton.h"
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
 #include "ZorvelWorkspaceViews/WorkspaceTree.h"
 
@@ -50,6 +51,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace Tessaryn {
 
@@ -315,8 +318,8 @@ QJsonObject windowState(MainWindow *window)
 }
 
 // The screen rectangle of what a test wants to point at: a tree row, a tab, the editor, a
-// pane or an item of the open menu, by its text (a pane by its index, left to right), or
-// the search field of the shown start page.
+// pane, a workspace chip or an item of the open menu, by its text (a pane and a chip by
+// its index, left to right), or the search field of the shown start page.
 QJsonObject locate(MainWindow *window, const QJsonObject &request)
 {
     const QString what = request.value(QStringLiteral("what")).toString();
@@ -360,6 +363,18 @@ QJsonObject locate(MainWindow *window, const QJsonObject &request)
     }
     if (what == QLatin1String("button"))
         return AutomationQueries::locateButton(text);
+    if (what == QLatin1String("workspaceChip")) { // by its place among the chips shown, left to right
+        QList<Zorvel::WorkspaceIconButton *> chips;
+        for (auto *chip : window->findChildren<Zorvel::WorkspaceIconButton *>())
+            if (chip->isVisible())
+                chips << chip;
+        std::sort(chips.begin(), chips.end(), [](const QWidget *a, const QWidget *b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        const int index = request.value(QStringLiteral("index")).toInt();
+        return index >= 0 && index < chips.size() ? AutomationQueries::screenRect(chips[index], chips[index]->rect())
+                                                  : failure(QStringLiteral("no workspace chip %1").arg(index));
+    }
     if (what == QLatin1String("startPageSearch")) {
         for (StartPageView *page : window->findChildren<StartPageView *>())
             if (page->isVisible())

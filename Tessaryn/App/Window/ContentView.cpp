@@ -258,6 +258,8 @@ void ContentView::buildContent()
 {
     auto *sidebar = new WorkspaceSidebar(*m_environment.store, *m_workspaces, m_workspaceState->settings(), m_sidebarColumn);
     m_sidebarColumn->layout()->addWidget(sidebar);
+    // After a switch the editor it shows takes the keyboard, as after a tab switch.
+    connect(sidebar, &WorkspaceSidebar::workspaceChosen, m_tabManager.get(), &TabManager::focusActiveTab);
 
     m_tabContainer = new TabContainerView(*m_tabManager, *m_commands, *m_workspaceState, m_environment.themeManager,
                                           m_detailColumn);

@@ -42,6 +42,7 @@ WorkspaceSidebar::WorkspaceSidebar(Zorvel::WorkspaceStore &store, Zorvel::Worksp
     auto *switcher =
         new Zorvel::WorkspaceSwitcher(store, list, settings.value(AppSettings::keys().workspaceNamesOnHover), this);
     layout->addWidget(switcher);
+    connect(switcher, &Zorvel::WorkspaceSwitcher::workspaceSelected, this, &WorkspaceSidebar::workspaceChosen);
     settings.observe(AppSettings::keys().workspaceNamesOnHover, switcher,
                      [switcher](bool shows) { switcher->setShowsNamesOnHover(shows); });
     connect(&list, &Zorvel::WorkspaceList::activeIDChanged, this, &WorkspaceSidebar::followActiveTree);

@@ -18,7 +18,8 @@ class AppSettings;
 // tree) above the workspace switcher, whose names on hover follow the setting
 // "workspaceNamesOnHover" in `settings` as it changes, and the "File Already Exists"
 // alert while the active tree reports a drop conflict; dismissing the alert clears
-// the conflict.
+// the conflict. It tells when the user switched workspaces, for the window to give
+// the keyboard to what the switch shows.
 class WorkspaceSidebar : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +28,10 @@ public:
 
     // The alert while it is up.
     QMessageBox *conflictAlert() const { return m_alert; }
+
+signals:
+    // The user switched the window to another workspace with the switcher.
+    void workspaceChosen();
 
 private:
     void followActiveTree();

@@ -56,8 +56,9 @@ public:
     // Presses keys or combinations in xdotool's names, one after another: "ctrl+End", "Return".
     bool pressKeys(const QStringList &combos);
     // The screen rectangle of a tree row, tab or menu item (by "text"), the editor, a pane
-    // (by "index", left to right) or the start page's search field ("startPageSearch"), as
-    // the application reports it; empty when not shown.
+    // or a workspace chip ("workspaceChip"; both by "index", left to right) or the start
+    // page's search field ("startPageSearch"), as the application reports it; empty when
+    // not shown.
     QRect locate(const QString &what, const QString &text = {}, int index = 0);
     // `heldKeys` (xdotool names such as "ctrl") are held down during the click.
     bool click(const QPoint &at, int count = 1, Qt::MouseButton button = Qt::LeftButton, const QStringList &heldKeys = {});

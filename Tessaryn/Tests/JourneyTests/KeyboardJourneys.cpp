@@ -7,6 +7,30 @@
 #include <QJsonObject>
 #include <QTest>
 
+namespace {
+
+QString focusWidget(AppSession &app) { return app.state().value(QStringLiteral("focusWidget")).toString(); }
+
+// Presses Tab until the keyboard reaches a widget of the class, at most `presses` times;
+// every stop on the way is written to `stops`, and each must be a widget a user sees.
+bool tabTo(AppSession &app, const QString &className, int presses, QStringList &stops)
+{
+    for (int press = 0; press <= presses; ++press) {
+        if (press > 0 && !app.pressKeys({QStringLiteral("Tab")}))
+            return false;
+        const QJsonObject state = app.state();
+        const QString focus = state.value(QStringLiteral("focusWidget")).toString();
+        stops << (state.value(QStringLiteral("focusShown")).toBool() ? focus : focus + QStringLiteral(" (not shown)"));
+        if (!state.value(QStringLiteral("focusShown")).toBool())
+            return false;
+        if (focus == className)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 #define SKIP_WITHOUT_REAL_INPUT()                                                                                  \
     if (!AppSession::realInputAvailable())                                                                          \
     QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.")
@@ -70,6 +94,60 @@ void KeyboardJourneys::tabKeepsTheCaretInTheTextAndCtrlTabLeavesIt()
     QVERIFY(app.typeText(QStringLiteral("V")));
     expected.replace("\nW\n", "\nWV\n");
     QVERIFY2(fileBecomes(path, expected), readFile(path).constData());
+}
+
+void KeyboardJourneys::workspaceSwitchGivesTheKeyboardToItsNote()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString notes = folder(QStringLiteral("Notes"));
+    writeNotes(notes);
+    const QString other = folder(QStringLiteral("Other"));
+    const QByteArray gammaText = "# Gamma\n\nIn the other workspace.\n";
+    writeFile(other + QStringLiteral("/gamma.md"), gammaText);
+    AppSession app;
+    openAlphaInTheNotes(app, notes);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")));
+    QVERIFY(app.pressKeys({QStringLiteral("End")}));
+
+    // A second workspace from the switcher's "+", with a note open in it.
+    QVERIFY(app.click(app.locate(QStringLiteral("button"), QStringLiteral("New Workspace")).center()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("dialogVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("chooseInDialog")}, {QStringLiteral("path"), other}})
+                .value(QStringLiteral("ok")).toBool());
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return treeShows(s, {QStringLiteral("gamma.md")}); }),
+             qPrintable(app.lastState()));
+    openFromTree(app, QStringLiteral("gamma.md"), other + QStringLiteral("/gamma.md"), QStringLiteral("In the other workspace."));
+    if (QTest::currentTestFailed())
+        return;
+
+    // Back to the first workspace by its chip, typing at once: the keys go on at alpha's caret.
+    QVERIFY(app.click(app.locate(QStringLiteral("workspaceChip"), {}, 0).center()));
+    QVERIFY(app.typeText(QStringLiteral(" Typed after the switch.")));
+    QByteArray expected = alphaText;
+    expected.replace("Second paragraph of alpha.", "Second paragraph of alpha. Typed after the switch.");
+    const bool saved = fileBecomes(notes + QStringLiteral("/alpha.md"), expected);
+    app.screenshot(QStringLiteral("keyboard-2-workspace-switch"));
+    QVERIFY2(saved, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(notes + QStringLiteral("/alpha.md")))));
+    QCOMPARE(readFile(other + QStringLiteral("/gamma.md")), gammaText);
+
+    // Back after a quit: from the tree, Tab goes on to the switcher's chips over controls in
+    // sight only. The other workspace's tree, laid out beside this one, is no stop.
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
+    QVERIFY(app.waitForExit());
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return treeShows(s, {QStringLiteral("alpha.md")}); }), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Typed after the switch.")), qPrintable(app.lastState()));
+    // The restored note may take the keyboard once its page is ready: clicked again then.
+    QVERIFY2(waitUntil([&] {
+        app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md")).center());
+        return waitUntil([&] { return focusWidget(app) == QLatin1String("Platform::OutlineView"); }, 3000);
+    }, 60000), qPrintable(app.lastState()));
+    QStringList stops;
+    QVERIFY2(tabTo(app, QStringLiteral("Zorvel::WorkspaceIconButton"), 10, stops), qPrintable(stops.join(QStringLiteral(", "))));
+    app.screenshot(QStringLiteral("keyboard-2-chip"));
 }
 
 void KeyboardJourneys::tabLeavesTheStartPageSearchAndTheArrowsWalkItsRows()

@@ -27,6 +27,9 @@ WorkspaceIconButton::WorkspaceIconButton(const QString &name, const QString &ico
     setName(name);
     setFixedSize(side, side);
     setAttribute(Qt::WA_Hover);
+    // Reached with Tab; a click switches workspaces and leaves the keyboard to the
+    // editor the switch shows.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void WorkspaceIconButton::setIcon(const QString &icon)

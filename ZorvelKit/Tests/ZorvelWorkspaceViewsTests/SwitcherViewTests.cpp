@@ -13,11 +13,13 @@
 #include "PlinthosViews/CartoucheHover.h"
 #include "PlinthosViews/CartouchePanel.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Zorvel;
 
@@ -146,6 +148,37 @@ void WorkspaceSwitcherTests::clickAndOverflowMenuSwitch()
     QCOMPARE(chipNames(switcher), (QStringList{"A", "D"}));
     QCOMPARE(selected.size(), 2);
     QCOMPARE(selected.at(1).at(0).toUuid(), workspaces.id("D"));
+}
+
+void WorkspaceSwitcherTests::chipsAreReachedWithTabInRowOrder()
+{
+    Workspaces workspaces({"A", "B"});
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    auto *switcher = new WorkspaceSwitcher(workspaces.store(), *workspaces.list, true, &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(switcher);
+    window.resize(widthFor(4), 100);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    WorkspaceIconButton *a = switcher->chip(workspaces.id("A"));
+    WorkspaceIconButton *b = switcher->chip(workspaces.id("B"));
+
+    // A click switches and leaves the keyboard where it was, for the window to hand on.
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(workspaces.list->activeID(), workspaces.id("B"));
+    QVERIFY(before->hasFocus());
+
+    // Tab walks the row as it is drawn.
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), a);
+    QTest::keyClick(a, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), b);
+    QTest::keyClick(b, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), switcher->addButton());
 }
 
 void WorkspaceSwitcherTests::deleteFallsBackAndNeedsTwoWorkspaces()

@@ -24,6 +24,7 @@ private slots:
     void chipsAndOverflowFollowTheWidth_data();
     void chipsAndOverflowFollowTheWidth();
     void clickAndOverflowMenuSwitch();
+    void chipsAreReachedWithTabInRowOrder();
     void deleteFallsBackAndNeedsTwoWorkspaces();
     void renameCommitsTrimmedNames_data();
     void renameCommitsTrimmedNames();

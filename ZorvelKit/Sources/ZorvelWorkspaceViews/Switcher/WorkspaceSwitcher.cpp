@@ -176,6 +176,17 @@ void WorkspaceSwitcher::rebuild()
     m_overflow->setToolTip(WorkspaceTexts::counted(QT_TRANSLATE_NOOP("ZorvelWorkspace", "%n more workspaces"), hidden));
     m_overflow->setVisible(hidden > 0);
 
+    // Tab walks the row as it is drawn: the chips, the overflow menu, then "+".
+    QWidget *previous = nullptr;
+    for (WorkspaceIconButton *chip : chips()) {
+        if (previous)
+            setTabOrder(previous, chip);
+        previous = chip;
+    }
+    if (previous)
+        setTabOrder(previous, m_overflow);
+    setTabOrder(m_overflow, m_add);
+
     refreshTooltips();
     place(true);
 }
