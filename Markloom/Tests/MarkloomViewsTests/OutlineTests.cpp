@@ -5,9 +5,11 @@
 #include "MarkloomViews/Outline/OutlineView.h"
 #include "Platform/UserDefaults.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Markloom;
 
@@ -251,6 +253,38 @@ private slots:
         editor.outline.reset();
         QCOMPARE(model->rowCount(), 0);
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    }
+
+    void keyboardWalksTheRowsAndReturnJumps()
+    {
+        OutlineEditor editor;
+        editor.editor.post("headingsChange",
+                           headings({heading("a", 1, "One", 5), heading("b", 2, "Two", 10), heading("c", 2, "Three", 20)}));
+        editor.editor.post("scrollPosition", {{"pos", 12}});
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        auto *view = new OutlineView(&window);
+        layout->addWidget(before);
+        layout->addWidget(view);
+        view->setContext(&editor.editor.context);
+        window.resize(240, 400);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        // Tab reaches the list (a click leaves the keyboard in the editor), at the active heading.
+        QCOMPARE(view->focusPolicy(), Qt::TabFocus);
+        const QImage unmarked = view->viewport()->grab().toImage();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->currentIndex().row(), 1);
+        QVERIFY(view->viewport()->grab().toImage() != unmarked); // the row reached is marked
+        // The arrows walk the rows; Return goes to the heading, as a click does.
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(editor.editor.calls(), (QList<PageCall>{{"scrollToPosition", {20}}}));
+        QCOMPARE(view->outlineModel()->activeRow(), 2);
     }
 };
 

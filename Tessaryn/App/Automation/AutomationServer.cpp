@@ -5,6 +5,7 @@
 #include "App/Window/MainWindow.h"
 #include "App/Window/WindowReveal.h"
 #include "App/Window/TabContainerView.h"
+#include "App/Window/TrailingPanelView.h"
 #include "UI/FilePicker/ResultListView.h"
 #include "UI/Overlays/SearchPalettePanel.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
@@ -16,8 +17,11 @@
 #include "Core/Workspace/StartPageModel.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Markloom/Outline/OutlineListModel.h"
+#include "Markloom/Outline/OutlinePlugin.h"
 #include "Markloom/Selection/SelectionPlugin.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/Outline/OutlineView.h"
 #include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Panorel/Public/PanorelController.h"
 #include "PanorelViews/Internal/Views/TabItemView.h"
@@ -255,6 +259,20 @@ QJsonObject windowState(MainWindow *window)
     state[QStringLiteral("startPageVisible")] = startPage;
     state[QStringLiteral("startPageQuery")] = startPageQuery;
     state[QStringLiteral("startPageSelection")] = startPageSelection;
+    // The shown outline: its headings and the active one.
+    if (TrailingPanelView *panel = window->content().trailingPanel(); panel && panel->isVisible()) {
+        QJsonArray headings;
+        QString active;
+        const QAbstractItemModel *outline = panel->outlineView()->model();
+        for (int row = 0; row < outline->rowCount(); ++row) {
+            const QModelIndex index = outline->index(row, 0);
+            headings << index.data(Qt::DisplayRole).toString();
+            if (index.data(Markloom::OutlineListModel::ActiveRole).toBool())
+                active = index.data(Qt::DisplayRole).toString();
+        }
+        state[QStringLiteral("outlineHeadings")] = headings;
+        state[QStringLiteral("outlineActive")] = active;
+    }
     state[QStringLiteral("title")] = window->windowTitle().remove(QStringLiteral("[*]"));
     state[QStringLiteral("modified")] = window->isWindowModified();
     // Whether the focused document has edits not yet written, whether or not autosave is on.

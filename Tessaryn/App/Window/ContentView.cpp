@@ -1,5 +1,6 @@
 #include "App/Window/ContentView.h"
 
+#include "App/Window/EscapeToText.h"
 #include "App/Window/OwnedWindowPersistence.h"
 #include "App/Window/TabContainerView.h"
 #include "App/Window/ToastHost.h"
@@ -169,6 +170,8 @@ void ContentView::buildColumns()
     layout->addWidget(m_columns);
     new ToastHost(m_workspaceState->toasts(), m_columns);
     m_sidebarColumn->setVisible(m_sidebarVisible);
+    m_escapeToText = new EscapeToText(this);
+    m_escapeToText->watch(m_sidebarColumn);
 }
 
 void ContentView::drawColumnSeparators()
@@ -260,6 +263,7 @@ void ContentView::buildContent()
     m_sidebarColumn->layout()->addWidget(sidebar);
     // After a switch the editor it shows takes the keyboard, as after a tab switch.
     connect(sidebar, &WorkspaceSidebar::workspaceChosen, m_tabManager.get(), &TabManager::focusActiveTab);
+    connect(m_escapeToText, &EscapeToText::requested, m_tabManager.get(), &TabManager::focusActiveTab);
 
     m_tabContainer = new TabContainerView(*m_tabManager, *m_commands, *m_workspaceState, m_environment.themeManager,
                                           m_detailColumn);
@@ -397,6 +401,7 @@ void ContentView::setTrailingPanelOpen(bool open)
         m_trailingPanel->setMinimumWidth(trailingWidths[0]);
         m_trailingPanel->setMaximumWidth(trailingWidths[2]);
         m_columns->addWidget(m_trailingPanel);
+        m_escapeToText->watch(m_trailingPanel);
         m_columns->setStretchFactor(2, 0);
         drawColumnSeparators();
         QList<int> sizes = m_columns->sizes();

@@ -33,6 +33,7 @@ namespace Tessaryn {
 
 class ActiveTheme;
 class AppSettings;
+class EscapeToText;
 class FileOpenRouter;
 class OverlayState;
 class OwnedWindowPersistence;
@@ -160,6 +161,7 @@ private:
     QWidget *m_detailColumn = nullptr;
     TabContainerView *m_tabContainer = nullptr;
     TrailingPanelView *m_trailingPanel = nullptr;
+    EscapeToText *m_escapeToText = nullptr;
 
     bool m_sidebarVisible = false;
     bool m_trailingPanelOpen = false;

@@ -4,6 +4,7 @@
 #include "JourneySteps.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
 
@@ -148,6 +149,62 @@ void KeyboardJourneys::workspaceSwitchGivesTheKeyboardToItsNote()
     QStringList stops;
     QVERIFY2(tabTo(app, QStringLiteral("Zorvel::WorkspaceIconButton"), 10, stops), qPrintable(stops.join(QStringLiteral(", "))));
     app.screenshot(QStringLiteral("keyboard-2-chip"));
+}
+
+void KeyboardJourneys::escapeFromTheTreeAndTheOutlineReturnsToTheCaret()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString notes = folder(QStringLiteral("Notes"));
+    writeNotes(notes);
+    // Headings far enough apart that going to the last one scrolls the editor.
+    QByteArray expected = "# One\n\nfirst\n\n## Two\n\nsecond\n\n";
+    for (int line = 0; line < 60; ++line)
+        expected += "Filler line " + QByteArray::number(line) + ".\n\n";
+    expected += "## Three\n\nthird\n";
+    const QString path = notes + QStringLiteral("/headings.md");
+    writeFile(path, expected);
+    AppSession app;
+    openAlphaInTheNotes(app, notes);
+    if (QTest::currentTestFailed())
+        return;
+    openFromTree(app, QStringLiteral("headings.md"), path, QStringLiteral("Filler line 59."));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("second")));
+    QVERIFY(app.pressKeys({QStringLiteral("End")}));
+
+    // A click on the note's row leaves the keyboard in the tree; Escape gives it back
+    // to the text, at the caret.
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("headings.md")).center()));
+    QVERIFY2(waitUntil([&] { return !editorHasKeyboard(app); }, 30000), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+    QVERIFY(app.typeText(QStringLiteral("A")));
+    expected.replace("\nsecond\n", "\nsecondA\n");
+    QVERIFY2(fileBecomes(path, expected), readFile(path).constData());
+
+    // The outline is reached with the keyboard: out of the text with Ctrl+Tab, then Tab,
+    // every stop a control a user sees. The arrows walk its headings, Return goes to one.
+    QVERIFY(chooseMenuCommand(app, QStringLiteral("view.toggleTrailingPanel")));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("outlineHeadings")).toArray().size() == 3; }),
+             qPrintable(app.lastState()));
+    QVERIFY(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("secondA")));
+    QVERIFY(app.pressKeys({QStringLiteral("End")}));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+Tab")}));
+    QStringList stops;
+    QVERIFY2(tabTo(app, QStringLiteral("Markloom::OutlineView"), 40, stops), qPrintable(stops.join(QStringLiteral(", "))));
+    QVERIFY(app.pressKeys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("outlineActive")).toString() == QLatin1String("Three"); }),
+             qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("keyboard-3-outline"));
+    QCOMPARE(focusWidget(app), QStringLiteral("Markloom::OutlineView"));
+
+    // Escape in the outline: back to the text, at the caret.
+    QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+    QVERIFY(app.typeText(QStringLiteral("B")));
+    expected.replace("\nsecondA\n", "\nsecondAB\n");
+    const bool saved = fileBecomes(path, expected);
+    app.screenshot(QStringLiteral("keyboard-3-escape"));
+    QVERIFY2(saved, readFile(path).constData());
 }
 
 void KeyboardJourneys::tabLeavesTheStartPageSearchAndTheArrowsWalkItsRows()

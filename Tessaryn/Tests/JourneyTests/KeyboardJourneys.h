@@ -4,15 +4,16 @@
 #include <QTemporaryDir>
 
 // Journeys made with the keyboard, with real keys in the real application: Tab in the
-// text and the way out of the editor and back, a workspace switch and Tab in the start
-// page's search field. Each checks the files on disk byte for byte and leaves a
-// screenshot of its last step under the build folder's journeys/.
+// text and the way out of the editor and back, a workspace switch, Escape from the side
+// columns and Tab in the start page's search field. Each checks the files on disk byte
+// for byte and leaves a screenshot of its last step under the build folder's journeys/.
 class KeyboardJourneys : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void tabKeepsTheCaretInTheTextAndCtrlTabLeavesIt();
     void workspaceSwitchGivesTheKeyboardToItsNote();
+    void escapeFromTheTreeAndTheOutlineReturnsToTheCaret();
     void tabLeavesTheStartPageSearchAndTheArrowsWalkItsRows();
 
 private:

@@ -3,9 +3,11 @@
 #include "Markloom/Outline/OutlineListModel.h"
 #include "Markloom/Outline/OutlinePlugin.h"
 #include "Markloom/WebViewContext.h"
+#include "Platform/FocusRing.h"
 #include "Platform/SemanticColors.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,12 +30,17 @@ QColor OutlineRowDelegate::textColor(const QPalette &palette) const
 void OutlineRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const bool active = index.data(OutlineListModel::ActiveRole).toBool();
+    // The row the arrows have reached while the list holds the keyboard carries the focus
+    // ring at its edge; an active row's accent then keeps clear of the ring.
+    const bool focused = option.state.testFlag(QStyle::State_HasFocus);
     const OutlineRowLayout layout = OutlineRowLayout::layout(option.rect, index.data(OutlineListModel::LevelRole).toInt());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (active) {
+        const qreal inset = focused ? OutlineRowLayout::focusGap : 0;
         QPainterPath background;
-        background.addRoundedRect(QRectF(layout.background), OutlineRowLayout::cornerRadius, OutlineRowLayout::cornerRadius);
+        background.addRoundedRect(QRectF(layout.background).adjusted(inset, inset, -inset, -inset),
+                                  OutlineRowLayout::cornerRadius - inset, OutlineRowLayout::cornerRadius - inset);
         painter->fillPath(background, Platform::SemanticColors::accent(option.palette));
     }
     painter->setFont(option.font);
@@ -41,6 +48,8 @@ void OutlineRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QString text = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                        layout.text.width());
     painter->drawText(layout.text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    if (focused)
+        Platform::FocusRing::paint(*painter, QRectF(layout.background), OutlineRowLayout::cornerRadius, option.palette);
     painter->restore();
 }
 
@@ -57,7 +66,8 @@ OutlineView::OutlineView(QWidget *parent)
     setModel(m_model);
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, then walked with the arrows; a click leaves the keyboard in the editor.
+    setFocusPolicy(Qt::TabFocus);
     setFrameShape(QFrame::NoFrame);
     setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -99,6 +109,31 @@ void OutlineView::changeEvent(QEvent *event)
     QListView::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyBackground();
+}
+
+void OutlineView::focusInEvent(QFocusEvent *event)
+{
+    // The walk starts at the heading the editor shows.
+    if (!currentIndex().isValid() && m_model->rowCount() > 0) {
+        QModelIndex start = m_model->index(0, 0);
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            const QModelIndex index = m_model->index(row, 0);
+            if (index.data(OutlineListModel::ActiveRole).toBool())
+                start = index;
+        }
+        setCurrentIndex(start);
+    }
+    QListView::focusInEvent(event);
+}
+
+void OutlineView::keyPressEvent(QKeyEvent *event)
+{
+    // Return goes to the heading, as a click does; Escape is left to the window.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        activate(currentIndex());
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 void OutlineView::activate(const QModelIndex &index)

@@ -15,7 +15,8 @@ class OutlineListModel;
 // How one outline row is laid out inside the row's rectangle: the row keeps 1 pixel
 // above and below and 6 at the sides; inside, a rounded background (accent when
 // active) and the text, 6 pixels from the top and bottom and 10 from the sides,
-// indented by 12 pixels for each level below 1.
+// indented by 12 pixels for each level below 1. The row holding the keyboard has the
+// focus ring at the background's edge.
 struct OutlineRowLayout {
     static constexpr int indentPerLevel = 12;
     static constexpr int verticalPadding = 6;
@@ -23,6 +24,8 @@ struct OutlineRowLayout {
     static constexpr int verticalInset = 1;
     static constexpr int horizontalInset = 6;
     static constexpr int cornerRadius = 8;
+    // Between the focus ring and the accent of an active row that has it.
+    static constexpr int focusGap = 3;
 
     QRect background;
     QRect text;
@@ -53,7 +56,8 @@ private:
 // The document outline panel: the headings of the given editor's outline plugin,
 // indented by level, the active one highlighted; clicking a heading scrolls the
 // editor to it (and makes it active at once). Without an editor or an outline plugin
-// the list is empty. The panel holds no state of its own.
+// the list is empty. The panel holds no state of its own. Tab reaches it: the arrows
+// walk its rows, marked while it has the keyboard, and Return goes to the heading.
 class OutlineView : public QListView {
     Q_OBJECT
 public:
@@ -71,6 +75,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void activate(const QModelIndex &index);

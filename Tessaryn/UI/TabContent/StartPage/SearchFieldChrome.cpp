@@ -1,6 +1,7 @@
 #include "UI/TabContent/StartPage/SearchFieldChrome.h"
 
 #include "MarkloomViews/UI/AutoFocusTextField.h"
+#include "Platform/FocusRing.h"
 #include "Platform/SemanticColors.h"
 #include "Platform/SymbolIcons.h"
 
@@ -64,13 +65,8 @@ void SearchFieldChrome::paintEvent(QPaintEvent *)
         tint.setAlphaF(0.04f);
         painter.fillPath(shape, tint);
     }
-    if (m_focused) {
-        QColor ring = Platform::SemanticColors::accent(palette);
-        ring.setAlphaF(0.6f);
-        QPainterPath inner;
-        inner.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), fieldCornerRadius - 1, fieldCornerRadius - 1);
-        painter.strokePath(inner, QPen(ring, 2));
-    }
+    if (m_focused)
+        Platform::FocusRing::paint(painter, QRectF(rect()), fieldCornerRadius, palette);
 }
 
 } // namespace Tessaryn
