@@ -33,8 +33,8 @@ bool tabTo(AppSession &app, const QString &className, int presses, QStringList &
 } // namespace
 
 #define SKIP_WITHOUT_REAL_INPUT()                                                                                  \
-    if (!AppSession::realInputAvailable())                                                                          \
-    QSKIP("Typing needs xdotool and an X display: the page's editor takes keys only from the window system.")
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(),                                                          \
+                         "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.")
 
 void KeyboardJourneys::init()
 {
