@@ -295,6 +295,8 @@ QJsonObject windowState(MainWindow *window)
     state[QStringLiteral("focusWidget")] = focus ? QString::fromLatin1(focus->metaObject()->className()) : QString();
     // Whether the widget with the keyboard focus is one a user can see.
     state[QStringLiteral("focusShown")] = FocusChain::isInSight(focus);
+    // Where it lies on the screen: tells apart two controls of the same class.
+    state[QStringLiteral("focusRect")] = focus ? AutomationQueries::screenRect(focus, focus->rect()) : QJsonObject();
     bool dialog = false;
     for (QWidget *widget : QApplication::topLevelWidgets())
         dialog = dialog || (qobject_cast<QDialog *>(widget) && widget->isVisible());

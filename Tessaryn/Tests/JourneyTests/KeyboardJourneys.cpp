@@ -14,12 +14,20 @@ QString focusWidget(AppSession &app) { return app.state().value(QStringLiteral("
 
 // Presses Tab until the keyboard reaches a widget of the class, at most `presses` times;
 // every stop on the way is written to `stops`, and each must be a widget a user sees.
+// Each stop is read once the keyboard has left the one before, so none goes unchecked.
 bool tabTo(AppSession &app, const QString &className, int presses, QStringList &stops)
 {
+    QJsonObject state = app.state();
     for (int press = 0; press <= presses; ++press) {
-        if (press > 0 && !app.pressKeys({QStringLiteral("Tab")}))
-            return false;
-        const QJsonObject state = app.state();
+        if (press > 0) {
+            const QJsonValue before = state.value(QStringLiteral("focusRect"));
+            if (!app.pressKeys({QStringLiteral("Tab")}))
+                return false;
+            waitUntil([&] {
+                state = app.state();
+                return state.value(QStringLiteral("focusRect")) != before;
+            }, 10000);
+        }
         const QString focus = state.value(QStringLiteral("focusWidget")).toString();
         stops << (state.value(QStringLiteral("focusShown")).toBool() ? focus : focus + QStringLiteral(" (not shown)"));
         if (!state.value(QStringLiteral("focusShown")).toBool())
