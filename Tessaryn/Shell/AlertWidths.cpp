@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QTextDocument>
 
@@ -62,19 +63,18 @@ int AlertWidths::titleWidth(const QMessageBox &box)
 
 void AlertWidths::fit(QMessageBox &box)
 {
-    // The message box keeps a text up to its own limit on one line, without wrapping:
-    // less than its whole width would cut it off.
-    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
-        const int natural = naturalWidth(*label);
-        label->setMinimumWidth(natural <= oneLineText ? natural : std::min(natural, textColumn));
-    }
+    // The main text is left to the message box: it measures the text on one line to
+    // choose between one line and wrapping, and a least width below that hid a long
+    // text (a notice naming a path) from it, which then stayed on one cut-off line.
     if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
         label->setMinimumWidth(std::min(naturalWidth(*label), textColumn));
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
     if (!grid)
         return;
+    // A title wider than the screen is cut by the title bar anyway; the alert stays on the screen.
     const QMargins margins = grid->contentsMargins();
-    holdWidth(box, *grid, std::max(0, titleWidth(box) - margins.left() - margins.right()));
+    const int screenWidth = box.screen() ? box.screen()->availableGeometry().width() : titleWidth(box);
+    holdWidth(box, *grid, std::max(0, std::min(titleWidth(box), screenWidth) - margins.left() - margins.right()));
 }
 
 bool AlertWidths::eventFilter(QObject *watched, QEvent *event)

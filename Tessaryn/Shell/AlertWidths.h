@@ -16,8 +16,6 @@ public:
     static constexpr int titleBarAllowance = 140;
     // The text column is at least this wide, or as wide as a shorter text.
     static constexpr int textColumn = 320;
-    // The widest main text a message box sets on one line instead of wrapping it.
-    static constexpr int oneLineText = 500;
 
     // Watches the whole application for as long as it lives.
     explicit AlertWidths(QObject *parent = nullptr);
