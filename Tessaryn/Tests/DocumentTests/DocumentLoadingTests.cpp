@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -90,22 +91,34 @@ void DocumentLoadingTests::invalidUtf8IsRefusedWithoutTouchingTheFile()
     const QByteArray binary("\x89PNG\r\n\x1a\n\xff\x00", 10);
     const QString bad = fixture.write(QStringLiteral("bad.md"), binary);
 
+    // The read waits until the user has typed: typed while the file is read, the text
+    // is saved to the document it was typed into.
+    auto gate = std::make_shared<QSemaphore>();
+    manager->readFile = [gate, read = manager->readFile](const QString &path) {
+        gate->acquire();
+        return read(path);
+    };
     std::optional<DocumentError> error;
     bool done = false;
     manager->openDocument(QUrl::fromLocalFile(bad), [&](std::optional<DocumentError> e) { error = e; done = true; });
+    page.type(*manager, QStringLiteral("kept+"));
+    gate->release(2); // and the read when going back
     QTRY_VERIFY(done);
     QVERIFY(error);
     QCOMPARE(error->code, DocumentError::Code::fileReadCorruptFile);
     QCOMPARE(fixture.toasts.last(), QStringLiteral("Can’t open “bad.md”|This file isn’t text."));
-    QCOMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(good)));
-    QCOMPARE(page.text, QStringLiteral("kept"));
+    // The old document is not shown under the refused file's name: the reason is.
+    QTRY_VERIFY(!manager->hasDocument());
+    QCOMPARE(manager->loadFailure(),
+             std::optional(DocumentManager::ReadFailure{QStringLiteral("Can’t open “bad.md”"), QStringLiteral("This file isn’t text.")}));
+    QCOMPARE(manager->fileURL(), std::nullopt);
     QVERIFY(!manager->isWatching());
-    QCOMPARE(DocumentFixture::read(bad), binary);
-    // A later edit is saved to the document still shown, never to the refused file.
-    page.type(*manager, QStringLiteral("kept+"));
-    QVERIFY(DocumentFixture::autosave(*manager));
     QCOMPARE(DocumentFixture::read(good), QByteArray("kept+"));
     QCOMPARE(DocumentFixture::read(bad), binary);
+    // Going back shows the old document as it was saved.
+    QVERIFY(fixture.open(*manager, good));
+    QCOMPARE(page.text, QStringLiteral("kept+"));
+    QCOMPARE(manager->loadFailure(), std::nullopt);
 }
 
 void DocumentLoadingTests::onlyRegularFilesAreRead_data()
@@ -139,8 +152,8 @@ void DocumentLoadingTests::onlyRegularFilesAreRead()
     QTRY_VERIFY(done);
     QVERIFY(error);
     QCOMPARE(fixture.toasts, QStringList{QStringLiteral("Can’t open “odd.md”|This isn’t a regular file.")});
-    QCOMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(good)));
-    QCOMPARE(page.text, QStringLiteral("kept"));
+    QTRY_VERIFY(!manager->hasDocument());
+    QCOMPARE(DocumentFixture::read(good), QByteArray("kept"));
     if (pipe)
         QVERIFY2(!pipe->heldAReader(), "the pipe was opened for reading");
 }
@@ -187,8 +200,9 @@ void DocumentLoadingTests::fileTooLargeIsRefusedBeforeItIsRead()
     QVERIFY(error);
     QCOMPARE(error->code, DocumentError::Code::fileReadTooLarge);
     QCOMPARE(fixture.toasts, QStringList{QStringLiteral("Can’t open “big.md”|This file is too large to edit.")});
-    QCOMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(good)));
-    QCOMPARE(page.text, QStringLiteral("kept"));
+    QTRY_VERIFY(!manager->hasDocument());
+    QCOMPARE(manager->loadFailure()->detail, QStringLiteral("This file is too large to edit."));
+    QCOMPARE(DocumentFixture::read(good), QByteArray("kept"));
 }
 
 void DocumentLoadingTests::addressWithoutFileFails()

@@ -3,6 +3,7 @@
 #include "AppSession.h"
 #include "JourneySteps.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,16 @@ QList<QByteArray> namesIn(const QString &folder)
     ::closedir(listing);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The file's bytes as a digest: large files are compared byte for byte without holding them.
+QByteArray fileDigest(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result();
 }
 
 // Runs a shell command line, as a user at a terminal does, with the arguments as $1, $2...
@@ -374,6 +385,87 @@ void OutsideWorldJourneys::fileTooLargeToEditSaysWhyInItsTab()
     QCOMPARE(content.value(QStringLiteral("noticeDetail")).toString(), QStringLiteral("This file is too large to edit."));
     app.screenshot(QStringLiteral("5c-too-large-tab"));
     QCOMPARE(QFileInfo(big).size(), qint64(268435457));
+}
+
+void OutsideWorldJourneys::unreadableFileOpenedOverANoteSaysWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("making"); // a shell command writing the file at $1
+    QTest::addColumn<QString>("reason");
+    // One byte over what the editor takes; sparse, so it takes no disk.
+    QTest::newRow("too large to edit") << "big.md" << "printf '# Big\\n' > \"$1\" && truncate -s 268435457 \"$1\""
+                                       << QString::fromUtf8("This file is too large to edit.");
+    QTest::newRow("not text") << "scan.md" << "printf '# Scan \\377\\376\\n' > \"$1\""
+                              << QString::fromUtf8("This file isn’t text.");
+}
+
+// A tab showing a note, sent to a file it cannot show by a click in the tree, kept the
+// note's text under the new file's title, unwatched, where typing reached no file or
+// the wrong one. It says why in place of the text, keys typed there change no file, and
+// Back brings the note back, to be edited as before.
+void OutsideWorldJourneys::unreadableFileOpenedOverANoteSaysWhy()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Clicking and typing need xdotool and an X display.");
+    QFETCH(QString, name);
+    QFETCH(QString, making);
+    QFETCH(QString, reason);
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString unreadable = notesFolder() + QLatin1Char('/') + name;
+    shell(making, {unreadable});
+    const QByteArray unreadableDigest = fileDigest(unreadable);
+    QVERIFY(!unreadableDigest.isEmpty());
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md"), name});
+    if (QTest::currentTestFailed())
+        return;
+    openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph of alpha."));
+    if (QTest::currentTestFailed())
+        return;
+
+    // The user types into the note and at once clicks the other file in the tree.
+    const QRect row = app.locate(QStringLiteral("treeRow"), name);
+    QVERIFY2(!row.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Typed first.")));
+    QVERIFY(app.click(row.center()));
+    const QString cannotOpen = QString::fromUtf8("Can’t open “%1”").arg(name);
+    QVERIFY2(waitForToast(app, cannotOpen, reason), qPrintable(app.lastState()));
+    // The tab says why under the file's title, in place of the note.
+    QJsonObject content;
+    QVERIFY2(waitUntil([&] {
+                 const QJsonArray shown = shownPanes(app);
+                 content = shown.size() == 1 ? shown[0].toObject().value(QStringLiteral("content")).toObject() : QJsonObject();
+                 return content.value(QStringLiteral("notice")).toString() == cannotOpen;
+             }, 60000),
+             QJsonDocument(content).toJson().constData());
+    QCOMPARE(content.value(QStringLiteral("noticeDetail")).toString(), reason);
+    QCOMPARE(tabTitles(app.state().value(QStringLiteral("layout")).toArray().first()), QStringList{name});
+
+    // The user clicks into the tab and types: no file changes.
+    const QRect pane = app.locate(QStringLiteral("pane"));
+    QVERIFY2(!pane.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(pane.center()));
+    QVERIFY(app.typeText(QStringLiteral("Typed here.")));
+    app.screenshot(QStringLiteral("5d-unreadable-over-note-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+
+    // Back shows the note with its own text, and it is edited and saved as before.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+bracketleft")}));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == alpha; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha. Typed first.")), qPrintable(app.lastState()));
+    QVERIFY2(!app.editorText().contains(QStringLiteral("Typed here")), qPrintable(app.editorText()));
+    const QByteArray typedFirst = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha. Typed first.\n";
+    QCOMPARE(readFile(alpha), typedFirst);
+    QCOMPARE(fileDigest(unreadable), unreadableDigest);
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Back again.")));
+    const QByteArray edited = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha. Typed first. Back again.\n";
+    QVERIFY2(waitUntil([&] { return readFile(alpha) == edited; }, 60000), readFile(alpha).constData());
+    QCOMPARE(fileDigest(unreadable), unreadableDigest);
+    QCOMPARE(readFile(notesFolder() + QStringLiteral("/beta.md")), betaText);
 }
 
 void OutsideWorldJourneys::tabDraggedToTheOtherPane()

@@ -17,6 +17,8 @@ private slots:
     void anotherProgramRewritesAFileWithUnsavedEdits();
     void anotherProgramLeavesWhatTheEditorCannotRead();
     void fileTooLargeToEditSaysWhyInItsTab();
+    void unreadableFileOpenedOverANoteSaysWhy_data();
+    void unreadableFileOpenedOverANoteSaysWhy();
     void tabDraggedToTheOtherPane();
     void pasteImageFollowLinkExportAndViewPdf();
     void terminateSignalQuitsAsQuitDoes();

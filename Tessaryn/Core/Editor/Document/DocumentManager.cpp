@@ -230,7 +230,7 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
         .then(this, [this, url, path, fragment, token, done](const StampedRead &stamped) {
             const DocumentText::ReadResult &result = stamped.result;
             if (result.error) {
-                reportFailedRead(path, *result.error);
+                failLoad(path, *result.error, token);
                 done(result.error);
                 return;
             }
@@ -240,7 +240,7 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
             }
             const DocumentText::TextRead text = DocumentText::decodeRead(result);
             if (text.error) {
-                reportFailedRead(path, *text.error);
+                failLoad(path, *text.error, token);
                 done(text.error);
                 return;
             }
@@ -273,10 +273,33 @@ void DocumentManager::setLastSavedText(std::optional<QString> text, const std::o
     d->m_knownStamp = d->m_lastSavedText ? stamp : std::nullopt;
 }
 
+void DocumentManager::failLoad(const QString &path, const DocumentError &error, qint64 token)
+{
+    reportFailedRead(path, error);
+    if (error.code == DocumentError::Code::fileReadNoSuchFile || d->m_documentGeneration != token || !d->m_hasDocument)
+        return;
+    // The tab now names the file it could not open: the text it showed before goes, once
+    // its edits are saved, and the tab says why in its place. Going back loads it again.
+    const ReadFailure failure = readFailure(path, error);
+    QPointer<DocumentManager> self(this);
+    saveOrPrompt([self, token, failure](bool settled) {
+        if (!self || !settled || self->d->m_documentGeneration != token)
+            return;
+        self->closeDocument();
+        if (!self->d->m_hasDocument)
+            self->setLoadFailure(failure);
+    });
+}
+
+DocumentManager::ReadFailure DocumentManager::readFailure(const QString &path, const DocumentError &error)
+{
+    return {tr("Can’t open “%1”").arg(QFileInfo(path).fileName()), error.description};
+}
+
 void DocumentManager::reportFailedRead(const QString &path, const DocumentError &error)
 {
     if (error.code != DocumentError::Code::fileReadNoSuchFile) {
-        const ReadFailure failure{tr("Can’t open “%1”").arg(QFileInfo(path).fileName()), error.description};
+        const ReadFailure failure = readFailure(path, error);
         showToast(failure.title, failure.detail);
         // A tab that shows no document says why for as long as it shows nothing.
         if (!d->m_hasDocument)

@@ -202,6 +202,10 @@ private:
     void startAccess(const QString &path);
     void stopAccess();
     void reportFailedRead(const QString &path, const DocumentError &error);
+    // A load begun as `token` could not read `path`: reported, and the document shown
+    // before is given up for the reason once its edits are saved, while the tab still wants `path`.
+    void failLoad(const QString &path, const DocumentError &error, qint64 token);
+    static ReadFailure readFailure(const QString &path, const DocumentError &error);
     void setLoadFailure(std::optional<ReadFailure> failure);
     void reportMissingFile(const QString &path, const std::optional<QString> &detail = std::nullopt);
     void showToast(const QString &title, const std::optional<QString> &detail = std::nullopt);
