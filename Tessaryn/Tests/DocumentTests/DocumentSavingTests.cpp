@@ -149,6 +149,31 @@ void DocumentSavingTests::saveWhileTypingKeepsNewerTextUnsaved()
     QCOMPARE(DocumentFixture::read(path), QByteArray("three"));
 }
 
+// Leaving a document (another file in its tab, closing it) while keys still come in:
+// what came in during the pull is saved as well, and nothing is asked.
+void DocumentSavingTests::keysTypedWhileLeavingAreSavedWithoutAQuestion()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "one");
+    QVERIFY(fixture.open(*manager, path));
+    page.deferPulls = true;
+
+    page.type(*manager, QStringLiteral("two"));
+    std::optional<bool> settled;
+    manager->saveOrPrompt([&](bool proceed) { settled = proceed; });
+    page.type(*manager, QStringLiteral("three"));
+    page.answerPendingPulls();
+    QCOMPARE(DocumentFixture::read(path), QByteArray("two"));
+    QVERIFY(!settled);
+    page.answerPendingPulls();
+    QCOMPARE(settled, std::optional<bool>(true));
+    QCOMPARE(DocumentFixture::read(path), QByteArray("three"));
+    QVERIFY(!manager->isModified());
+    QCOMPARE(fixture.prompter.asked, QStringList());
+}
+
 void DocumentSavingTests::failedWriteIsShownAndKeepsTheDocumentModified()
 {
     DocumentFixture fixture;

@@ -55,6 +55,7 @@ class DocumentSavingTests : public QObject {
 private slots:
     void autosaveWritesOnceAfterTypingStops();
     void saveWhileTypingKeepsNewerTextUnsaved();
+    void keysTypedWhileLeavingAreSavedWithoutAQuestion();
     void failedWriteIsShownAndKeepsTheDocumentModified();
     void steadyTypingIsSavedWithinTheLongestWait();
     void failedSaveIsRetriedUntilItSucceeds_data();

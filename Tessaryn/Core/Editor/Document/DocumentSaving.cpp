@@ -264,12 +264,17 @@ void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
     }
     if (d->m_settings.value(AppSettings::keys().autoSaveEnabled) && fileURL()) {
         QPointer<DocumentManager> self(this);
-        pullAndSave([self, done] {
+        const quint64 edits = d->m_editCount;
+        pullAndSave([self, done, edits] {
             if (!self) {
                 done(false);
                 return;
             }
-            if (self->hasUnsavedChanges())
+            // Keys still coming in while the page's text was pulled (typing, then a click
+            // elsewhere at once) are saved the same way, not asked about.
+            if (self->hasUnsavedChanges() && self->d->m_editCount != edits)
+                self->saveOrPrompt(done);
+            else if (self->hasUnsavedChanges())
                 self->promptToSaveIfNeeded(done);
             else
                 done(true);
