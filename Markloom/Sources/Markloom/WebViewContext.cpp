@@ -118,6 +118,7 @@ void WebViewContext::performEditorAction(const EditorAction &action)
 {
     for (const auto &provider : QList(m_editorCommandsProviders))
         provider->performEditorAction(action);
+    emit editorActionPerformed();
 }
 
 void WebViewContext::makeWebViewFirstResponder()

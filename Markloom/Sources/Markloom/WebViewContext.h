@@ -57,6 +57,10 @@ public:
     bool canHandle(const QList<QUrl> &fileURLs) override;
     void handle(const QList<QUrl> &fileURLs) override;
 
+signals:
+    // An editor command went to the page (its calls are sent).
+    void editorActionPerformed();
+
 private:
     template <typename Protocol>
     static void appendIf(QList<std::shared_ptr<Protocol>> &list, const std::shared_ptr<BridgePlugin> &plugin);

@@ -4,6 +4,7 @@
 #include "Markloom/EditorAssetSchemeHandler.h"
 #include "Markloom/WebViewBridge.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/CommandKeyHold.h"
 #include "MarkloomViews/ContextMenuItems.h"
 #include "MarkloomViews/MarkloomWebPage.h"
 #include "MarkloomViews/PromptFrames.h"
@@ -49,6 +50,7 @@ MarkloomWebView::MarkloomWebView(const MarkloomWebViewConfiguration::Configurati
     , m_window(window())
 {
     setPage(m_page);
+    m_keyHold = new CommandKeyHold(this);
     setAcceptDrops(true);
     // The page is drawn on the window's own colour. A transparent page, which would
     // show the same, is not painted at all on X servers without a compositor.
@@ -143,6 +145,7 @@ void MarkloomWebView::setWebViewContext(WebViewContext *context)
 {
     const bool wasBound = !m_context.isNull();
     m_context = context;
+    m_keyHold->setContext(context);
     if (context)
         context->dispatchWebViewDidBindContext(!wasBound);
 }
@@ -175,6 +178,8 @@ bool MarkloomWebView::event(QEvent *event)
 
 bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched != this && m_keyHold->filter(watched, event))
+        return true;
     // The engine claims some editor command keys for its own editing commands (Ctrl+K
     // deletes to the end of the line): the window's Format and Insert commands get them.
     if (event->type() == QEvent::ShortcutOverride && watched != this

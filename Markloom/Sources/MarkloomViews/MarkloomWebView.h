@@ -12,11 +12,13 @@
 namespace Markloom {
 
 class BridgeTransport;
+class CommandKeyHold;
 class MarkloomWebPage;
 
 // The web view every editor page runs in. It owns its configured page and reports
 // to the editor context bound to it (held weakly): context binding, keyboard focus,
-// moves between windows, context menus and file drops.
+// moves between windows, context menus and file drops. Keys typed right after one of
+// the context's editor commands reach the page after it (CommandKeyHold).
 class MarkloomWebView : public QWebEngineView {
     Q_OBJECT
 public:
@@ -67,6 +69,7 @@ private:
     void framePainted();
 
     MarkloomWebPage *m_page;
+    CommandKeyHold *m_keyHold;
     QPointer<WebViewContext> m_context;
     QPointer<QWidget> m_window;
     QPointer<QWebEngineView> m_inspector;

@@ -265,6 +265,22 @@ private slots:
         }
     }
 
+    // The engine runs keys before scripts sent to the page earlier: keys typed at once
+    // after a command key still reach the text after the command, here Code on and off.
+    void keysTypedAtOnceAfterACommandKeyComeAfterIt()
+    {
+        KeyedEditor &editor = *m_editor;
+        QVERIFY(editor.open(QStringLiteral("Run\n")));
+        editor.select(QStringLiteral("Run"), false);
+        const QKeyCombination code = actionNamed(QStringLiteral("code")).keySequence()[0];
+        editor.type(QStringLiteral(" "));
+        editor.press(code);
+        editor.type(QStringLiteral("car"));
+        editor.press(code);
+        editor.type(QStringLiteral(" now"));
+        QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), QStringLiteral("Run `car` now\n"), 10000);
+    }
+
     // A note ending in a block: a click below it or Down from its last line gives a
     // caret in a new paragraph after it, which the file gets only once typed into;
     // every key typed there reaches the file.
