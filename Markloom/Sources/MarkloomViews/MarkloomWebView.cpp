@@ -178,7 +178,7 @@ bool MarkloomWebView::event(QEvent *event)
 
 bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != this && m_keyHold->filter(watched, event))
+    if (watched != this && m_keyHold && m_keyHold->filter(watched, event))
         return true;
     // The engine claims some editor command keys for its own editing commands (Ctrl+K
     // deletes to the end of the line): the window's Format and Insert commands get them.

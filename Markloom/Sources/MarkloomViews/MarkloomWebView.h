@@ -69,7 +69,7 @@ private:
     void framePainted();
 
     MarkloomWebPage *m_page;
-    CommandKeyHold *m_keyHold;
+    CommandKeyHold *m_keyHold = nullptr;
     QPointer<WebViewContext> m_context;
     QPointer<QWidget> m_window;
     QPointer<QWebEngineView> m_inspector;
