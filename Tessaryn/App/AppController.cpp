@@ -36,6 +36,7 @@
 #include "Platform/LaunchTrace.h"
 #include "Platform/Updater.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
+#include "ZorvelLayoutViews/WindowScreenFit.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -57,6 +58,8 @@ constexpr double spareAfterVersionWindowSeconds = 2.0;
 
 // The process-wide services, made in this order and destroyed in the reverse one.
 struct AppController::Services {
+    // Every window, dialog and sheet opens wholly on its screen, title bar included.
+    Zorvel::EveryWindowScreenFit screenFit;
     // Every window rings the control that Tab moves the focus to.
     KeyboardFocusMark focusMark;
     // Every alert is as wide as its title and texts need.

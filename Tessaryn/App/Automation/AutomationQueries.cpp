@@ -10,6 +10,7 @@
 #include "Markloom/WebViewContext.h"
 #include "PanorelViews/Internal/Views/PaneHost.h"
 #include "PanorelViews/Internal/Views/TabItemView.h"
+#include "ZorvelLayoutViews/WindowScreenFit.h"
 #include "ZorvelPersistence/ZorvelDatabase.h"
 
 #include <QAbstractButton>
@@ -22,9 +23,11 @@
 #include <QPdfDocument>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
@@ -130,6 +133,33 @@ QJsonObject dialogs()
         list << entry;
     }
     return ok({{QStringLiteral("dialogs"), list}});
+}
+
+QJsonObject rectangle(const QRect &r)
+{
+    return {{QStringLiteral("x"), r.x()}, {QStringLiteral("y"), r.y()}, {QStringLiteral("width"), r.width()},
+            {QStringLiteral("height"), r.height()}};
+}
+
+// The windows, dialogs and sheets on the screen: each with its frame (decorations
+// included), whether it has its decorations, and the available area of its screen.
+QJsonObject windows()
+{
+    QJsonArray list;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (!onScreen(widget) || !widget->windowHandle() || !widget->windowHandle()->isVisible()
+            || (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet))
+            continue;
+        QJsonObject entry{{QStringLiteral("class"), QString::fromLatin1(widget->metaObject()->className())},
+                          {QStringLiteral("title"), widget->windowTitle()},
+                          {QStringLiteral("frame"), rectangle(Zorvel::WindowScreenFit::frameOf(widget))},
+                          {QStringLiteral("decorated"), Zorvel::WindowScreenFit::frameOf(widget) != widget->geometry()}};
+        if (const QScreen *screen = widget->screen())
+            entry.insert(QStringLiteral("screenArea"), rectangle(screen->availableGeometry()));
+        list << entry;
+    }
+    return ok({{QStringLiteral("windows"), list}});
 }
 
 // A string as a script literal: JSON's quoting is the script's.
@@ -240,6 +270,8 @@ QJsonObject run(MainWindow *window, const QJsonObject &request)
         return storedRows(request);
     if (command == QLatin1String("dialogs"))
         return dialogs();
+    if (command == QLatin1String("windows"))
+        return windows();
     if (command == QLatin1String("panes"))
         return window ? panes(window) : failure(QStringLiteral("no main window"));
     return {};

@@ -30,7 +30,7 @@ QWebEngineView *shownEditor(MainWindow *window);
 // whose menu holds an item with this text.
 QJsonObject locateButton(const QString &text);
 
-// Answers a query command ("panes", "dialogs", "storedRows"), or an empty object when the command is none.
+// Answers a query command ("panes", "dialogs", "windows", "storedRows"), or an empty object when the command is none.
 QJsonObject run(MainWindow *window, const QJsonObject &request);
 
 // Answers a query that needs the editor page ("pageElement"); false when the command is not one.

@@ -35,6 +35,7 @@
 #include "ZorvelWorkspaceViews/WorkspaceIconButton.h"
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
 #include "ZorvelWorkspaceViews/WorkspaceTree.h"
+#include "ZorvelLayoutViews/WindowScreenFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -328,10 +329,11 @@ QJsonObject windowState(MainWindow *window)
         return QJsonObject{{QStringLiteral("x"), r.x()}, {QStringLiteral("y"), r.y()},
                            {QStringLiteral("width"), r.width()}, {QStringLiteral("height"), r.height()}};
     };
-    state[QStringLiteral("frame")] = rectangle(window->frameGeometry());
+    const QRect frame = Zorvel::WindowScreenFit::frameOf(window);
+    state[QStringLiteral("frame")] = rectangle(frame);
     state[QStringLiteral("maximized")] = window->isMaximized();
     state[QStringLiteral("revealed")] = window->windowHandle() && window->windowHandle()->isVisible();
-    state[QStringLiteral("decorated")] = window->frameGeometry() != window->geometry();
+    state[QStringLiteral("decorated")] = frame != window->geometry();
     if (const QScreen *screen = window->screen())
         state[QStringLiteral("screenArea")] = rectangle(screen->availableGeometry());
     return state;

@@ -15,8 +15,6 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHideEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -27,11 +25,8 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
     , m_focusedValues(environment.focusedValues)
 {
     setObjectName(QStringLiteral("MainWindow"));
-    // Never larger than the screen, whatever its scale; decorations are fitted once shown.
-    QSize size(TessarynApp::defaultWindowWidth, TessarynApp::defaultWindowHeight);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size());
-    resize(size);
+    // Fitted onto its screen when shown, whatever the screen's scale.
+    resize(TessarynApp::defaultWindowWidth, TessarynApp::defaultWindowHeight);
     // The toolbar is there before the content, whose background sets its icon size.
     m_toolBar = makeToolBar();
     const QPointer<ThemeManager> themeManager = environment.themeManager;

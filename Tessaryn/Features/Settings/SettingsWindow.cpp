@@ -4,12 +4,12 @@
 #include "Features/QuitKey.h"
 #include "Features/Settings/SettingsView.h"
 #include "Markloom/Settings/SettingsStore.h"
+#include "ZorvelLayoutViews/WindowScreenFit.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace Tessaryn {
@@ -59,11 +59,7 @@ SettingsWindow *SettingsWindow::show(const Services &services)
     QPointer<SettingsWindow> &window = openWindow();
     if (!window) {
         window = new SettingsWindow(services);
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame = window->geometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            window->setGeometry(frame);
-        }
+        Zorvel::WindowScreenFit::of(window)->centreOn(QGuiApplication::primaryScreen());
     }
     window->QWidget::show();
     window->raise();

@@ -142,6 +142,7 @@ void VersionCommands::populate(QMenu &menu)
     QAction *restoreItem = menu.addAction(state.restoreTitle, this, &VersionCommands::restore);
     restoreItem->setEnabled(state.restoreEnabled);
     QAction *browseItem = menu.addAction(tr("Browse All Versions…"), this, &VersionCommands::browse);
+    browseItem->setObjectName(QStringLiteral("file.browseVersions"));
     browseItem->setEnabled(state.browseEnabled);
     menu.addSeparator();
     QAction *deleteItem = menu.addAction(tr("Delete Version History"), this, &VersionCommands::deleteHistory);

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -569,34 +570,76 @@ void JourneyTests::helpAndVersionAnswerWithoutADisplay()
     QVERIFY2(printed.contains(expected), printed.constData());
 }
 
+void JourneyTests::windowComesBackWithItsFrameAndMaximized_data()
+{
+    QTest::addColumn<bool>("managed");
+    QTest::newRow("openbox") << true;
+    QTest::newRow("no window manager") << false;
+}
+
 void JourneyTests::windowComesBackWithItsFrameAndMaximized()
 {
-    WindowManager manager;
-    REQUIRE_PREREQUISITE(manager.running() && AppSession::realInputAvailable(), "Window frames need openbox, xdotool and an X display.");
+    QFETCH(bool, managed);
+    std::optional<WindowManager> manager;
+    if (managed)
+        manager.emplace();
+    REQUIRE_PREREQUISITE((!manager || manager->running()) && AppSession::realInputAvailable(),
+                         "Window frames need openbox, xdotool and an X display.");
+    const auto shown = [managed](const QJsonObject &s) {
+        return managed ? revealedWithDecorations(s) : s.value(QStringLiteral("revealed")).toBool();
+    };
     AppSession app;
     QVERIFY2(app.launch(), "the application did not open its automation socket");
-    QVERIFY2(app.waitForState(revealedWithDecorations), qPrintable(app.lastState()));
-    const QString window = app.state().value(QStringLiteral("windowId")).toString();
+    QVERIFY2(app.waitForState(shown), qPrintable(app.lastState()));
 
-    // Moved and sized by the user through the window manager.
-    QVERIFY(waitUntil([&] {
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), window, QStringLiteral("720"), QStringLiteral("520"),
-                                                      QStringLiteral("windowmove"), window, QStringLiteral("150"), QStringLiteral("120")});
-        return app.waitForState([](const QJsonObject &s) { return rectangle(s.value(QStringLiteral("frame"))).width() < 800; }, 3000);
-    }, 30000));
-    QRect left;
-    QVERIFY2(waitUntil([&] {
-        left = rectangle(app.state().value(QStringLiteral("frame")));
-        return !left.isEmpty() && storedFrame(app) == left;
-    }, 30000), qPrintable(app.lastState()));
-    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
-    QVERIFY2(app.waitForExit(), "the application did not end");
+    // Moved and sized by the user (through the window manager when one runs); the frame
+    // is stored once the window stands still.
+    const auto moveAndSize = [&](const QRect &wanted) {
+        const QString window = app.state().value(QStringLiteral("windowId")).toString();
+        const QStringList size{QString::number(wanted.width()), QString::number(wanted.height())};
+        const QStringList place{QString::number(wanted.x()), QString::number(wanted.y())};
+        const bool sized = waitUntil([&] {
+            QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("windowsize"), window} + size
+                                                             + QStringList{QStringLiteral("windowmove"), window} + place);
+            return app.waitForState([&](const QJsonObject &s) {
+                const QRect frame = rectangle(s.value(QStringLiteral("frame")));
+                return frame.width() <= wanted.width() + 20 && frame.x() >= wanted.x() - 20 && frame.x() <= wanted.x() + 20;
+            }, 3000);
+        }, 30000);
+        QRect frame;
+        const bool stored = waitUntil([&] {
+            frame = rectangle(app.state().value(QStringLiteral("frame")));
+            return !frame.isEmpty() && storedFrame(app) == frame;
+        }, 30000);
+        return sized && stored ? frame : QRect();
+    };
+    const auto quitAndRelaunch = [&] {
+        return chooseMenuCommand(app, QStringLiteral("file.quit")) && app.waitForExit() && app.launch();
+    };
+    const auto comesBackAt = [&](const QRect &frame) {
+        return app.waitForState([&](const QJsonObject &s) { return shown(s) && rectangle(s.value(QStringLiteral("frame"))) == frame; },
+                                30000);
+    };
+    const auto text = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    const auto where = [&](const QRect &left) {
+        return QStringLiteral("left at %1, stored %2; ").arg(text(left), text(storedFrame(app))) + app.lastState();
+    };
 
     // Back exactly where it was, decorations and all.
-    QVERIFY2(app.launch(), "the application did not open its automation socket again");
-    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
-        return revealedWithDecorations(s) && rectangle(s.value(QStringLiteral("frame"))) == left;
-    }, 30000), qPrintable(QStringLiteral("left at %1,%2 %3x%4; ").arg(left.x()).arg(left.y()).arg(left.width()).arg(left.height()) + app.lastState()));
+    const QRect left = moveAndSize(QRect(150, 120, 720, 520));
+    QVERIFY2(!left.isEmpty(), qPrintable(where(left)));
+    QVERIFY2(quitAndRelaunch(), "the application did not quit and come back");
+    QVERIFY2(comesBackAt(left), qPrintable(where(left)));
+
+    // Moved and sized again once it came back: that frame is the one kept now.
+    const QRect again = moveAndSize(QRect(260, 200, 640, 460));
+    QVERIFY2(!again.isEmpty(), qPrintable(where(again)));
+    QVERIFY2(quitAndRelaunch(), "the application did not quit and come back a second time");
+    QVERIFY2(comesBackAt(again), qPrintable(where(again)));
+    if (!managed)
+        return; // without a window manager there is no title bar to maximize the window with
 
     // Maximized with a double click on its title bar, it comes back maximized, its title bar on the screen.
     const QRect frame = rectangle(app.state().value(QStringLiteral("frame")));
@@ -604,9 +647,7 @@ void JourneyTests::windowComesBackWithItsFrameAndMaximized()
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("maximized")).toBool(); }), qPrintable(app.lastState()));
     const QRect area = rectangle(app.state().value(QStringLiteral("screenArea")));
     QVERIFY2(waitUntil([&] { return storedFrame(app) == area; }, 30000), qPrintable(app.lastState()));
-    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
-    QVERIFY2(app.waitForExit(), "the application did not end");
-    QVERIFY2(app.launch(), "the application did not open its automation socket a third time");
+    QVERIFY2(quitAndRelaunch(), "the application did not quit and come back a third time");
     QVERIFY2(app.waitForState([&](const QJsonObject &s) {
         return revealedWithDecorations(s) && s.value(QStringLiteral("maximized")).toBool()
             && area.contains(rectangle(s.value(QStringLiteral("frame"))));
@@ -614,26 +655,69 @@ void JourneyTests::windowComesBackWithItsFrameAndMaximized()
     app.screenshot(QStringLiteral("9-maximized-again"));
 }
 
-void JourneyTests::newWindowFitsTheScaledScreen_data()
+void JourneyTests::everyWindowFitsTheScaledScreen_data()
 {
     QTest::addColumn<QString>("scale");
-    QTest::newRow("1.5") << QStringLiteral("1.5");
-    QTest::newRow("2") << QStringLiteral("2");
+    QTest::addColumn<bool>("managed");
+    QTest::newRow("1.5, openbox") << QStringLiteral("1.5") << true;
+    QTest::newRow("2, openbox") << QStringLiteral("2") << true;
+    QTest::newRow("1.5, no window manager") << QStringLiteral("1.5") << false;
+    QTest::newRow("2, no window manager") << QStringLiteral("2") << false;
 }
 
-void JourneyTests::newWindowFitsTheScaledScreen()
+void JourneyTests::everyWindowFitsTheScaledScreen()
 {
     QFETCH(QString, scale);
-    WindowManager manager;
-    REQUIRE_PREREQUISITE(manager.running(), "Window frames need openbox and an X display.");
+    QFETCH(bool, managed);
+    std::optional<WindowManager> manager;
+    if (managed)
+        manager.emplace();
+    REQUIRE_PREREQUISITE(!manager || manager->running(), "Window frames need openbox and an X display.");
     AppSession app;
     app.addEnvironment(QStringLiteral("QT_SCALE_FACTOR"), scale);
-    QVERIFY2(app.launch(), "the application did not open its automation socket");
-    // The whole frame, title bar to status bar, on the screen's area.
-    QVERIFY2(app.waitForState([](const QJsonObject &s) {
-        return revealedWithDecorations(s) && rectangle(s.value(QStringLiteral("screenArea"))).contains(rectangle(s.value(QStringLiteral("frame"))));
-    }, 30000), qPrintable(app.lastState()));
-    app.screenshot(QStringLiteral("9-scaled-") + scale);
+    const QString shot = QStringLiteral("9-scaled-%1-%2-").arg(scale, managed ? QStringLiteral("openbox") : QStringLiteral("bare"));
+    // Every window on the screen, `count` of them of the class, lies whole on its screen's
+    // area, title bar to bottom edge, with its decorations when a window manager draws them.
+    QJsonArray windows;
+    const auto fit = [&](const QString &className, int count) {
+        return waitUntil([&] {
+            windows = app.request({{QStringLiteral("cmd"), QStringLiteral("windows")}}).value(QStringLiteral("windows")).toArray();
+            int found = 0;
+            for (const QJsonValue value : std::as_const(windows)) {
+                const QJsonObject window = value.toObject();
+                if ((managed && !window.value(QStringLiteral("decorated")).toBool())
+                    || !rectangle(window.value(QStringLiteral("screenArea"))).contains(rectangle(window.value(QStringLiteral("frame")))))
+                    return false;
+                found += window.value(QStringLiteral("class")).toString() == className;
+            }
+            return found == count;
+        }, 30000);
+    };
+    const auto shown = [&] { return QString::fromUtf8(QJsonDocument(windows).toJson(QJsonDocument::Compact)); };
+
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    QVERIFY2(app.launch({alpha}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == alpha; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(fit(QStringLiteral("Tessaryn::MainWindow"), 1), qPrintable(shown()));
+    app.screenshot(shot + QStringLiteral("window"));
+    QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("openPanel")}}).value(QStringLiteral("ok")).toBool());
+    QVERIFY2(fit(QStringLiteral("QFileDialog"), 1), qPrintable(shown()));
+    app.screenshot(shot + QStringLiteral("panel"));
+    QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("chooseInDialog")}, {QStringLiteral("path"), notesFolder()}})
+                .value(QStringLiteral("ok")).toBool());
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return treeShows(s, {QStringLiteral("alpha.md")}); }),
+             qPrintable(app.lastState()));
+
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("edit.settings")), qPrintable(app.lastState()));
+    QVERIFY2(fit(QStringLiteral("Tessaryn::SettingsWindow"), 1), qPrintable(shown()));
+    app.screenshot(shot + QStringLiteral("settings"));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.browseVersions")), qPrintable(app.lastState()));
+    QVERIFY2(fit(QStringLiteral("Tessaryn::VersionBrowserWindow"), 1), qPrintable(shown()));
+    app.screenshot(shot + QStringLiteral("versions"));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.newWindow")), qPrintable(app.lastState()));
+    QVERIFY2(fit(QStringLiteral("Tessaryn::MainWindow"), 2), qPrintable(shown()));
+    app.screenshot(shot + QStringLiteral("second-window"));
 }
 
 void JourneyTests::quickOpenedNoteTakesTheKeyboard()

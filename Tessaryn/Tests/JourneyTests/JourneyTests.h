@@ -22,10 +22,11 @@ private slots:
     void missingFileOnTheCommandLineIsReportedAndTheOthersOpen();
     void helpAndVersionAnswerWithoutADisplay_data();
     void helpAndVersionAnswerWithoutADisplay();
+    void windowComesBackWithItsFrameAndMaximized_data();
     void windowComesBackWithItsFrameAndMaximized();
     void quickOpenedNoteTakesTheKeyboard();
-    void newWindowFitsTheScaledScreen_data();
-    void newWindowFitsTheScaledScreen();
+    void everyWindowFitsTheScaledScreen_data();
+    void everyWindowFitsTheScaledScreen();
 
 private:
     QString notesFolder() const;

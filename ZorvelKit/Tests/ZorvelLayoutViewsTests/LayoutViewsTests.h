@@ -10,3 +10,12 @@ private slots:
     void widgetCloseIsReportedOnceAccepted_data();
     void widgetCloseIsReportedOnceAccepted();
 };
+
+class WindowScreenFitTests : public QObject {
+    Q_OBJECT
+private slots:
+    void windowIsShownWhollyOnTheScreen_data();
+    void windowIsShownWhollyOnTheScreen();
+    void popupsAndToolWindowsPlaceThemselves();
+    void frameGivenBeforeTheWindowIsShownIsApplied();
+};

@@ -12,5 +12,5 @@ int main(int argc, char **argv)
     // The database opener reads the standard user defaults: point them at a scratch file.
     QTemporaryDir defaultsFolder;
     Platform::UserDefaults::setStandardFilePath(defaultsFolder.filePath("defaults.json"));
-    return TestSupport::runTests<WidgetRestorationTests>(argc, argv);
+    return TestSupport::runTests<WidgetRestorationTests, WindowScreenFitTests>(argc, argv);
 }
