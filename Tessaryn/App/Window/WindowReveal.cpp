@@ -3,6 +3,7 @@
 #include "UI/TabContent/EditorPaneView.h"
 
 #include "Platform/LaunchTrace.h"
+#include "Platform/WindowBackdrop.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -96,8 +97,10 @@ void WindowReveal::putOnScreen(bool mayActivate)
     Platform::LaunchTrace::mark("window.mapped");
     if (QWidget *window = std::exchange(m_window, nullptr)) {
         window->setAttribute(Qt::WA_DontShowOnScreen, false);
-        // The widget is visible already; only its native window goes on the screen now.
+        // The widget is visible already; only its native window goes on the screen now,
+        // showing the window as it was painted from the first moment.
         if (window->isVisible() && window->windowHandle()) {
+            Platform::WindowBackdrop::showUntilExposed(window->windowHandle(), window->grab().toImage());
             window->windowHandle()->setVisible(true);
             // The launch's request to bring the window forward came while it was off the
             // screen. A window that comes out on top of one put on the screen before it

@@ -41,6 +41,8 @@ void WidgetRestorableWindow::setFrame(const QRectF &frame)
         if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
             m_widget->move(frame.toRect().topLeft());
         m_widget->setWindowState(m_widget->windowState().setFlag(Qt::WindowMaximized));
+        if (m_fit)
+            m_fit->layOutMaximized(frame);
         return;
     }
     if (m_widget->isMaximized())

@@ -11,7 +11,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Zorvel {
 
@@ -96,6 +98,34 @@ void WindowScreenFit::centreOn(const QScreen *screen)
     const QRectF area(screen->availableGeometry());
     QRectF frame(QPointF(), QSizeF(m_window->size().grownBy(decorations)).boundedTo(area.size()));
     frame.moveCenter(area.center());
+    apply(frame, decorations);
+}
+
+void WindowScreenFit::layOutMaximized(const QRectF &area)
+{
+    const QWindow *handle = m_window ? m_window->windowHandle() : nullptr;
+    if (!m_window || !m_window->isMaximized() || (handle && handle->isVisible()))
+        return; // on the screen the window manager gives it its size
+    m_normalBeforeMaximized = m_window->normalGeometry();
+    apply(area, assumedDecorations());
+}
+
+void WindowScreenFit::leaveMaximized()
+{
+    const std::optional<QRect> normal = std::exchange(m_normalBeforeMaximized, std::nullopt);
+    if (!m_window || m_window->isMaximized() || m_window->isFullScreen() || !normal || !normal->isValid())
+        return;
+    // Where the window manager gave it back a size of its own, that size stays.
+    const QRectF now = QRectF(frameOf(m_window)).adjusted(-1, -1, 1, 1);
+    const QList<QRectF> areas = screenAreas();
+    if (std::none_of(areas.begin(), areas.end(), [&](const QRectF &area) { return now.contains(area); }))
+        return;
+    // With the decorations of a window that is not maximized; exact once the window
+    // manager has answered.
+    const QMargins decorations = decorationsSoFar().isNull() ? assumedDecorations() : decorationsSoFar();
+    const QRectF frame = WindowFramePlacement::onScreen(QRectF(normal->marginsAdded(decorations)), screenAreas());
+    reset();
+    m_pendingFrame = frame;
     apply(frame, decorations);
 }
 
@@ -246,6 +276,11 @@ bool WindowScreenFit::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Move:
         case QEvent::Resize:
             settle();
+            break;
+        case QEvent::WindowStateChange:
+            // Once the window manager's own answer to the change has arrived.
+            if (m_normalBeforeMaximized && !m_window->isMaximized())
+                QMetaObject::invokeMethod(this, &WindowScreenFit::leaveMaximized, Qt::QueuedConnection);
             break;
         default:
             break;

@@ -41,6 +41,11 @@ public:
     const std::optional<QRectF> &pendingFrame() const { return m_pendingFrame; }
     // Fits the window onto the available area of `screen` and centres it there.
     void centreOn(const QScreen *screen);
+    // A window about to reach the screen maximized over `area` is laid out at that size
+    // first, so that it appears there whole at once. Its normal geometry stays the one it
+    // had: when it is no longer maximized it goes back to it, even where the window manager
+    // took the size it first appeared at for its normal one.
+    void layOutMaximized(const QRectF &area);
 
     // The available area of every attached screen.
     static QList<QRectF> screenAreas();
@@ -66,6 +71,8 @@ private:
     void apply(const QRectF &frame, const QMargins &decorations, bool place = true);
     void watchNativeWindow();
     void reset();
+    // No longer maximized: back to the normal geometry it had before it was laid out maximized.
+    void leaveMaximized();
 
     QPointer<QWidget> m_window;
     QTimer *m_decorationsDeadline;
@@ -73,6 +80,7 @@ private:
     bool m_waitedForDecorations = false;
     int m_attempts = 0;
     std::optional<QRectF> m_pendingFrame;
+    std::optional<QRect> m_normalBeforeMaximized;
 };
 
 // Fits every window, dialog and sheet of the application onto the screens (popups, tool
