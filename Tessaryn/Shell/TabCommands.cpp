@@ -19,12 +19,17 @@ TabCommands::TabCommands(ValuesProvider values, const TabCommandTarget &target, 
 
 void TabCommands::newDraft()
 {
-    if (!m_target.inFocusedTab) {
-        newTab(draftTabURL());
+    TabManager *tabManager = m_values().tabManager;
+    if (!tabManager)
         return;
-    }
-    if (TabManager *tabManager = m_values().tabManager)
+    if (m_target.inFocusedTab)
         tabManager->openDraftInFocusedTab();
+    else
+        newTab(draftTabURL());
+    // The user writes into the draft at once: when it is the active tab (not one made in
+    // another pane), it takes the keyboard, and what is typed before its editor can.
+    if (tabManager->activeFocusedTabURL() == draftTabURL())
+        tabManager->focusActiveTab();
 }
 
 void TabCommands::newEmptyTab()

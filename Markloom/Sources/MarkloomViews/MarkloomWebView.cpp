@@ -239,11 +239,14 @@ void MarkloomWebView::didGainFocus(Qt::FocusReason reason)
 
 void MarkloomWebView::checkWindowChange()
 {
+    // Told when the view enters another window, and when it is shown in its window: only
+    // then can it take that window's keyboard focus.
     QWidget *current = window();
-    if (current == m_window)
-        return;
+    const bool shown = isVisible();
+    const bool entered = current != m_window || (shown && !m_shown);
     m_window = current;
-    if (m_context)
+    m_shown = shown;
+    if (entered && m_context)
         m_context->dispatchWebViewDidMoveToWindow();
 }
 

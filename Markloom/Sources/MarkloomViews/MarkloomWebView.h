@@ -72,6 +72,7 @@ private:
     CommandKeyHold *m_keyHold = nullptr;
     QPointer<WebViewContext> m_context;
     QPointer<QWidget> m_window;
+    bool m_shown = false;
     QPointer<QWebEngineView> m_inspector;
     bool m_scriptsReinstalled = false;
     struct FrameWaiter {

@@ -256,9 +256,24 @@ private slots:
         editor.context.dispatchWebViewDidBecomeFirstResponder();
         QCOMPARE(editor.calls(), (QList<PageCall>{{"focusEditor", {}}, {"focusEditor", {}}}));
 
-        editor.context.uninstall(plugin);
+        // Ready before its view is shown in a window (the request finds no place): the view
+        // asks again once it is, while its tab is still the active one, and then no more.
         editor.post("ready");
-        QCOMPARE(editor.host->focusRequests, 2);
+        QCOMPARE(editor.host->focusRequests, 3);
+        editor.host->focused = true; // the window grants this request
+        editor.context.dispatchWebViewDidMoveToWindow();
+        editor.context.dispatchWebViewDidMoveToWindow();
+        QCOMPARE(editor.host->focusRequests, 4);
+        editor.host->focused = false;
+        editor.post("ready");
+        active = false; // another tab came forward meanwhile
+        editor.context.dispatchWebViewDidMoveToWindow();
+        QCOMPARE(editor.host->focusRequests, 5);
+
+        editor.context.uninstall(plugin);
+        active = true;
+        editor.post("ready");
+        QCOMPARE(editor.host->focusRequests, 5);
     }
 
     void spellCheckingFollowsTheSettingOnReady()

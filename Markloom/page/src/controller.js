@@ -147,6 +147,7 @@ export class PageController {
     view.dom.addEventListener('mousemove', (e) => this.onMouseMove(e));
     view.dom.addEventListener('mouseleave', () => this.postTableHover(false, null));
     view.dom.addEventListener('click', (e) => this.onClick(e));
+    this.takeFocusWithThePage();
     this.win.addEventListener('scroll', () => this.onScroll(), { passive: true });
     for (const type of ['wheel', 'touchmove']) this.win.addEventListener(type, () => this.bridge.post('userScroll', {}), { passive: true });
     this.win.addEventListener('keydown', (e) => {
@@ -267,10 +268,25 @@ export class PageController {
   // at once for a click or a caret key and the editor reads the move a moment later;
   // focusing again in between would put back the caret it read last, and what is
   // typed next would go there.
+  // Answers whether the editor holds the focus now: keys the page gets from here on
+  // reach the text.
   focusEditor() {
     const view = this.doc?.view;
     if (view && !view.hasFocus()) view.focus();
-    return null;
+    return Boolean(view?.hasFocus());
+  }
+
+  // Keys reach the page once its view holds the window's keyboard focus, which may be
+  // before the editor exists, or while nothing in the page has the focus (the view
+  // took it while its window was not yet active): the editor takes it then, before
+  // the next key is handled.
+  takeFocusWithThePage() {
+    const focusWhenPageHasIt = () => {
+      const active = this.document.activeElement;
+      if (this.document.hasFocus() && (!active || active === this.document.body)) this.focusEditor();
+    };
+    this.win.addEventListener('focus', focusWhenPageHasIt);
+    focusWhenPageHasIt();
   }
 
   getSelectedText() {

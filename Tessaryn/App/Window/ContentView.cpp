@@ -20,7 +20,7 @@
 #include "UI/Editor/EditorViewPlugins.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
-#include "UI/TabContent/TypingHold.h"
+#include "UI/TabContent/TabKeyboardHandover.h"
 #include "UI/Workspace/WorkspaceListAdapter.h"
 
 #include "Markloom/WebViewContext.h"
@@ -268,8 +268,10 @@ void ContentView::buildContent()
     m_tabContainer = new TabContainerView(*m_tabManager, *m_commands, *m_workspaceState, m_environment.themeManager,
                                           m_detailColumn);
     m_detailColumn->layout()->addWidget(m_tabContainer);
-    auto *typingHold = new TypingHold(m_tabContainer);
-    connect(m_tabManager.get(), &TabManager::focusedTabLosingDeletedFile, typingHold, &TypingHold::engage);
+    // Keys typed as the tab area changes what it shows reach what it shows next.
+    auto *handover = new TabKeyboardHandover(m_tabContainer, *m_tabManager, *m_workspaceState);
+    connect(m_tabManager.get(), &TabManager::activeTabFocusRequested, handover, &TabKeyboardHandover::begin);
+    connect(m_tabManager.get(), &TabManager::focusedTabLosingDeletedFile, handover, &TabKeyboardHandover::begin);
 
     const QPointer<TabManager> manager(m_tabManager.get());
     m_windowOverlay = new WindowOverlay(window(), *m_overlayState, windowPalettes(*m_workspaces, m_environment.recentFiles, m_workspaceState->settings()));
@@ -277,8 +279,9 @@ void ContentView::buildContent()
         if (!manager)
             return;
         manager->openFileInFocusedTab(url);
-        // The palette had the keyboard: the note takes it, with its caret.
-        manager->focusActiveTabLater();
+        // The palette had the keyboard: the note takes it, with its caret, and the keys
+        // typed right after the choice.
+        manager->focusActiveTab();
     });
     const auto paintSidebar = [this] {
         // Only the background is the sidebar's own; every other colour follows the window.

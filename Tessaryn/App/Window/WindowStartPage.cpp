@@ -23,6 +23,8 @@ auto opener(WorkspaceState &workspaceState, const std::optional<Panorel::PaneID>
             tabs->openInNewTab(url, *inNewTabOf);
         else
             tabs->openFileInFocusedTab(url);
+        // The page had the keyboard: the note takes it, and the keys typed right after.
+        tabs->focusActiveTab();
     };
 }
 

@@ -261,6 +261,7 @@ void TabManager::focusActiveTab()
         return;
     if (Markloom::WebViewContext *context = m_workspaceState->webViewContext(*id))
         context->makeWebViewFirstResponder();
+    emit activeTabFocusRequested();
 }
 
 void TabManager::focusActiveTabLater()

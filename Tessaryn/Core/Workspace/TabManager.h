@@ -70,9 +70,10 @@ public:
     // A new tab for the URL in the active workspace's given pane (none: its focused
     // pane), whatever that shows; the open is recorded when the tab was made.
     void openInNewTab(const QUrl &url, const std::optional<Panorel::PaneID> &pane = std::nullopt);
+    // The active tab's editor takes the keyboard focus, at once when its view is in the
+    // window, else once it is there (activeTabFocusRequested()).
     void focusActiveTab();
-    // The same on the next turn of the event loop, once a tab just opened is in place;
-    // an editor made for it takes the focus itself when its page is ready.
+    // The same on the next turn of the event loop, once a tab just opened is in place.
     void focusActiveTabLater();
     void recordOpen(const QUrl &url, Panorel::PanorelController &in);
     void selectSpace(const QUuid &space);
@@ -116,8 +117,11 @@ signals:
     // The history of a tab of the active workspace may have changed: whether the
     // focused tab can go back or forward may have too.
     void focusedHistoryChanged();
+    // The active tab's editor was asked to take the keyboard (focusActiveTab()): keys
+    // typed until it can are for it.
+    void activeTabFocusRequested();
     // The active workspace's focused tab is about to leave its file, which another
-    // program deleted; keys typed for it must not reach what it shows next.
+    // program deleted; keys typed while it closes are for what it shows next.
     void focusedTabLosingDeletedFile();
     void revealRequested();
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -720,39 +721,55 @@ void JourneyTests::everyWindowFitsTheScaledScreen()
     app.screenshot(shot + QStringLiteral("second-window"));
 }
 
-void JourneyTests::quickOpenedNoteTakesTheKeyboard()
+void JourneyTests::noteFoundByNameTakesTheKeysAtOnce()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     const QString beta = notesFolder() + QStringLiteral("/beta.md");
-    openAlphaInTheNotes(app, notesFolder());
+    const QString picture = notesFolder() + QStringLiteral("/picture.png");
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    QVERIFY(image.save(picture, "PNG"));
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md"), QStringLiteral("picture.png")});
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    // Each time the caret starts at the top of the note opened, and every key typed
+    // right after the Return reaches it, in order.
+    const auto typedAtOnce = [&](const QString &name) {
+        QVERIFY(app.typeText(name));
+        QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+        QVERIFY(app.typeText(QStringLiteral("QPX ")));
+    };
 
-    // Ctrl+P, a few letters, Return, and the typing goes on in the note it opened.
+    // The start page's search.
+    QVERIFY(app.click(app.locate(QStringLiteral("startPageSearch")).center()));
+    typedAtOnce(QStringLiteral("beta"));
+    const QByteArray betaTyped = "# QPX Beta\n\nA [[alpha]] link.\n";
+    QVERIFY2(waitUntil([&] { return readFile(beta) == betaTyped; }, 60000), readFile(beta).constData());
+
+    // Quick Open from a picture's viewer tab, clicked into.
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("picture.png")).center(), 2));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == picture; }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.click(app.locate(QStringLiteral("pane")).center()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+p")}));
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("paletteVisible")).toBool(); }),
-             qPrintable(app.lastState()));
-    QVERIFY(app.typeText(QStringLiteral("bta")));
-    QVERIFY2(app.waitForState([](const QJsonObject &s) {
-        return s.value(QStringLiteral("paletteSelection")).toString() == QLatin1String("beta.md");
-    }), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
-    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == beta; }),
-             qPrintable(app.lastState()));
-    QVERIFY2(app.waitForEditorText(QStringLiteral("A alpha link.")), qPrintable(app.lastState()));
-    QVERIFY2(waitUntil([&] {
-        return app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool();
-    }, 30000), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
-    const QString typed = QStringLiteral(" Typed after quick open.");
-    QVERIFY(app.typeText(typed));
-    const bool saved = waitUntil([&] { return readFile(beta).contains(typed.toUtf8()); }, 60000);
+    typedAtOnce(QStringLiteral("alpha"));
+    const QByteArray alphaTyped = QByteArray(alphaText).replace("# Alpha", "# QPX Alpha");
+    QVERIFY2(waitUntil([&] { return readFile(alpha) == alphaTyped; }, 60000), readFile(alpha).constData());
+
+    // Quick Open from that note to another in the same tab: the keys reach the note
+    // opened, not the one left.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+p")}));
+    QVERIFY(app.typeText(QStringLiteral("beta")));
+    QVERIFY(app.pressKeys({QStringLiteral("Return"), QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Typed after quick open.")));
+    const QByteArray betaTypedAgain = "# QPX Beta\n\nA [[alpha]] link. Typed after quick open.\n";
+    const bool saved = waitUntil([&] { return readFile(beta) == betaTypedAgain; }, 60000);
     app.screenshot(QStringLiteral("10-quick-open-caret"));
     QVERIFY2(saved, readFile(beta).constData());
-    QCOMPARE(QString::fromUtf8(readFile(beta)), QString::fromUtf8(betaText.trimmed() + typed.toUtf8() + "\n"));
+    QCOMPARE(readFile(alpha), alphaTyped);
 
     // A note opened from the tree leaves the keyboard in the tree.
     QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md")).center()));
@@ -761,5 +778,5 @@ void JourneyTests::quickOpenedNoteTakesTheKeyboard()
     QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
     QVERIFY2(!app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool(),
              qPrintable(app.lastState()));
-    QCOMPARE(readFile(alpha), alphaText);
+    QCOMPARE(readFile(alpha), alphaTyped);
 }

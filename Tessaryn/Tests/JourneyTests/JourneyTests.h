@@ -24,7 +24,7 @@ private slots:
     void helpAndVersionAnswerWithoutADisplay();
     void windowComesBackWithItsFrameAndMaximized_data();
     void windowComesBackWithItsFrameAndMaximized();
-    void quickOpenedNoteTakesTheKeyboard();
+    void noteFoundByNameTakesTheKeysAtOnce();
     void everyWindowFitsTheScaledScreen_data();
     void everyWindowFitsTheScaledScreen();
 

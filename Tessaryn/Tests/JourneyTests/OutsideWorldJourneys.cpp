@@ -979,30 +979,43 @@ void OutsideWorldJourneys::branchCheckoutUnderTwoPanes()
     QVERIFY2(app.waitForEditorText(QStringLiteral("Written after the checkout.")), qPrintable(app.editorText()));
 }
 
-void OutsideWorldJourneys::keysTypedAsADeletedCleanFileClosesGoNowhere()
+void OutsideWorldJourneys::keysAfterADeletedCleanFileClosedReachWhatIsShown()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
-    openAlphaInTheNotes(app, notesFolder());
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    // beta and alpha in two tabs, alpha in front with the caret in it; their folder in the workspace.
+    QVERIFY2(app.launch({beta, alpha}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == alpha; }),
+             qPrintable(app.lastState()));
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
 
-    // Another program deletes the clean file: its tab closes and the start page shows.
+    // Another program deletes the clean file: its tab closes and beta shows. What the
+    // user types then goes into beta, where its caret shows.
     shell(QStringLiteral("rm \"$1\""), {alpha});
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == beta; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("A alpha link.")), qPrintable(app.lastState()));
+    QVERIFY(app.typeText(QStringLiteral("xyz")));
+    const QByteArray typed = "# xyzBeta\n\nA [[alpha]] link.\n";
+    QVERIFY2(waitUntil([&] { return readFile(beta) == typed; }, 60000), readFile(beta).constData());
+
+    // Deleted too, the start page shows, and the keys typed then are its search.
+    shell(QStringLiteral("rm \"$1\""), {beta});
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
              qPrintable(app.lastState()));
-
-    // The user types on, not having seen it: the keys reach nothing. A click on the search
-    // field and a key after them show where they went, as keys arrive in order.
-    QVERIFY(app.typeText(QStringLiteral("xyz")));
-    QVERIFY(app.click(app.locate(QStringLiteral("startPageSearch")).center()));
-    QVERIFY(app.typeText(QStringLiteral("b")));
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("startPageQuery")).toString().isEmpty(); }),
-             qPrintable(app.lastState()));
+    QVERIFY(app.typeText(QStringLiteral("alp")));
+    const bool searched = app.waitForState([](const QJsonObject &s) {
+        return s.value(QStringLiteral("startPageQuery")).toString() == QLatin1String("alp");
+    });
+    const QString shown = app.lastState();
     app.screenshot(QStringLiteral("12-deleted-clean-file-keys"));
-    QCOMPARE(app.state().value(QStringLiteral("startPageQuery")).toString(), QStringLiteral("b"));
+    QVERIFY2(searched, qPrintable(shown));
     QVERIFY(!QFileInfo::exists(alpha));
-    QCOMPARE(readFile(notesFolder() + QStringLiteral("/beta.md")), betaText);
+    QVERIFY(!QFileInfo::exists(beta));
 }

@@ -31,7 +31,7 @@ private slots:
     void fileOutsideTheFoldersRenamedThenDeleted();
     void renameToANameThatIsNotUtf8IsNoDelete();
     void branchCheckoutUnderTwoPanes();
-    void keysTypedAsADeletedCleanFileClosesGoNowhere();
+    void keysAfterADeletedCleanFileClosedReachWhatIsShown();
 
 private:
     QString notesFolder() const;

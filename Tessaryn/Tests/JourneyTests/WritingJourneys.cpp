@@ -31,6 +31,22 @@ QString WritingJourneys::note(const QByteArray &text) const
     return path;
 }
 
+void WritingJourneys::keysTypedAsTheWindowShowsReachTheNote()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString path = note("# Launch\n\nStarted from the command line.\n");
+    AppSession app;
+    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
+    // The user types as soon as the window is on the screen, without a click into it.
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Typed at once.")));
+    const bool saved = fileBecomes(path, "# Launch\n\nStarted from the command line. Typed at once.\n");
+    app.screenshot(QStringLiteral("writing-0-launch"));
+    QVERIFY2(saved, readFile(path).constData());
+}
+
 void WritingJourneys::typedEmojiReachesTheFileWhole()
 {
     SKIP_WITHOUT_REAL_INPUT();

@@ -79,6 +79,7 @@ private slots:
 class TypingHoldTests : public QObject {
     Q_OBJECT
 private slots:
-    void keysAreDroppedUntilAClickOrACommand();
-    void shortcutsAreHeldOrEndTheHold();
+    void keysReachTheFocusAtTheEndInOrder();
+    void plainKeysWaitAndCommandsRun();
+    void aClickEndsTheHoldWithTheKeysBeforeIt();
 };

@@ -10,79 +10,90 @@
 
 using namespace Tessaryn;
 
-// The hold drops what is typed at the tab area once engaged there, lets the rest of the
-// window be, and ends with a click or a command key.
-void TypingHoldTests::keysAreDroppedUntilAClickOrACommand()
-{
+namespace {
+
+struct HoldWindow {
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *area = new QWidget;
-    auto *areaField = new QLineEdit(area);
-    auto *outsideField = new QLineEdit;
-    layout->addWidget(area);
-    layout->addWidget(outsideField);
-    TypingHold hold(area);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit *left = new QLineEdit;
+    QLineEdit *right = new QLineEdit;
+    TypingHold hold{&window};
 
-    // Not engaged while the keyboard focus is elsewhere.
-    outsideField->setFocus();
-    hold.engage();
-    QVERIFY(!hold.isEngaged());
+    HoldWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(left);
+        layout->addWidget(right);
+        window.show();
+        window.activateWindow();
+    }
+};
 
-    areaField->setFocus();
-    hold.engage();
-    QVERIFY(hold.isEngaged());
-    QTest::keyClicks(areaField, QStringLiteral("lost"));
-    QCOMPARE(areaField->text(), QString());
-    QTest::keyClicks(outsideField, QStringLiteral("kept"));
-    QCOMPARE(outsideField->text(), QStringLiteral("kept"));
+} // namespace
 
-    // A click ends it.
-    QTest::mouseClick(areaField, Qt::LeftButton);
-    QVERIFY(!hold.isEngaged());
-    QTest::keyClicks(areaField, QStringLiteral("typed"));
-    QCOMPARE(areaField->text(), QStringLiteral("typed"));
+// What is typed at the window while the hold is on reaches the widget that has the focus
+// when it ends, every key in order; other windows get their keys as usual.
+void TypingHoldTests::keysReachTheFocusAtTheEndInOrder()
+{
+    HoldWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QLineEdit other;
+    w.left->setFocus();
 
-    // So does a command: the key goes through.
-    hold.engage();
-    QTest::keyClick(areaField, Qt::Key_A, Qt::ControlModifier); // select all
-    QVERIFY(!hold.isEngaged());
-    QTest::keyClicks(areaField, QStringLiteral("x"));
-    QCOMPARE(areaField->text(), QStringLiteral("x"));
+    w.hold.engage();
+    QTest::keyClicks(w.left, QStringLiteral("Ab c"));
+    QTest::keyClick(w.left, Qt::Key_Backspace);
+    QTest::keyClicks(w.left, QStringLiteral("d"));
+    QTest::keyClicks(&other, QStringLiteral("elsewhere"));
+    QCOMPARE(w.left->text(), QString());
+    QCOMPARE(other.text(), QStringLiteral("elsewhere"));
+
+    w.right->setFocus();
+    w.hold.release();
+    QVERIFY(!w.hold.isEngaged());
+    QCOMPARE(w.right->text(), QStringLiteral("Ab d"));
+    QCOMPARE(w.left->text(), QString());
+    QTest::keyClicks(w.right, QStringLiteral("e"));
+    QCOMPARE(w.right->text(), QStringLiteral("Ab de"));
 }
 
-// Keys the window's shortcuts take never reach the focused widget as key presses: a
-// plain key's shortcut is held back with the typing, and a command's shortcut runs and
-// ends the hold.
-void TypingHoldTests::shortcutsAreHeldOrEndTheHold()
+// A plain key's shortcut waits with the typing; a command's shortcut runs at once and
+// the hold goes on.
+void TypingHoldTests::plainKeysWaitAndCommandsRun()
 {
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *area = new QWidget;
-    auto *areaField = new QLineEdit(area);
-    layout->addWidget(area);
-    QShortcut plain(QKeySequence(Qt::Key_F6), &window);
-    QShortcut command(QKeySequence(Qt::CTRL | Qt::Key_K), &window);
+    HoldWindow w;
+    QShortcut plain(QKeySequence(Qt::Key_X), &w.window);
+    QShortcut command(QKeySequence(Qt::CTRL | Qt::Key_K), &w.window);
     QSignalSpy plainRan(&plain, &QShortcut::activated);
     QSignalSpy commandRan(&command, &QShortcut::activated);
-    TypingHold hold(area);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    areaField->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.left->setFocus();
 
-    hold.engage();
-    QTest::keyClick(areaField, Qt::Key_F6);
+    w.hold.engage();
+    QTest::keyClicks(w.left, QStringLiteral("xy"));
+    QTest::keyClick(w.left, Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(plainRan.count(), 0);
-    QVERIFY(hold.isEngaged());
-
-    QTest::keyClick(areaField, Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(commandRan.count(), 1);
-    QVERIFY(!hold.isEngaged());
-    QTest::keyClicks(areaField, QStringLiteral("y"));
-    QCOMPARE(areaField->text(), QStringLiteral("y"));
-    QTest::keyClick(areaField, Qt::Key_F6);
-    QCOMPARE(plainRan.count(), 1);
+    QVERIFY(w.hold.isEngaged());
+    QCOMPARE(w.left->text(), QString());
+
+    w.hold.release();
+    QCOMPARE(w.left->text(), QStringLiteral("xy"));
+    QCOMPARE(plainRan.count(), 0);
+}
+
+// A click ends the hold: the user chose where the typing goes on, and the keys typed
+// before it go there first.
+void TypingHoldTests::aClickEndsTheHoldWithTheKeysBeforeIt()
+{
+    HoldWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.left->setFocus();
+
+    w.hold.engage();
+    QTest::keyClicks(w.left, QStringLiteral("before "));
+    QTest::mouseClick(w.right, Qt::LeftButton);
+    QVERIFY(!w.hold.isEngaged());
+    QTest::keyClicks(w.right, QStringLiteral("after"));
+    QCOMPARE(w.left->text(), QString());
+    QCOMPARE(w.right->text(), QStringLiteral("before after"));
 }

@@ -4,22 +4,26 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <algorithm>
+#include <utility>
+
 namespace Tessaryn {
 
-TypingHold::TypingHold(QWidget *area)
-    : QObject(area)
-    , m_area(area)
+TypingHold::TypingHold(QWidget *window)
+    : QObject(window)
+    , m_window(window)
 {
 }
 
 TypingHold::~TypingHold()
 {
-    release();
+    if (m_engaged)
+        qApp->removeEventFilter(this);
 }
 
 void TypingHold::engage()
 {
-    if (m_engaged || !isInArea(QApplication::focusWidget()))
+    if (m_engaged)
         return;
     m_engaged = true;
     qApp->installEventFilter(this);
@@ -31,12 +35,31 @@ void TypingHold::release()
         return;
     m_engaged = false;
     qApp->removeEventFilter(this);
+    const std::vector<std::unique_ptr<QKeyEvent>> held = std::exchange(m_held, {});
+    for (const std::unique_ptr<QKeyEvent> &key : held) {
+        // Asked anew for every key: one of them may move the focus (Tab, Return in a field).
+        QWidget *target = m_window ? m_window->window()->focusWidget() : nullptr;
+        if (!target)
+            return;
+        QCoreApplication::sendEvent(target, key.get());
+    }
 }
 
-bool TypingHold::isInArea(QObject *object) const
+bool TypingHold::isInWindow(QObject *object) const
 {
+    // Widgets only: what reaches a widget reaches its native window first, and the same
+    // event is handed on to the widget, where it is held.
     const auto *widget = qobject_cast<const QWidget *>(object);
-    return m_area && widget && (widget == m_area || m_area->isAncestorOf(widget));
+    return m_window && widget && widget->window() == m_window->window();
+}
+
+bool TypingHold::holds(const QKeyEvent &release) const
+{
+    // A key pressed before the hold (the Return that opened the note) comes up as usual.
+    return std::any_of(m_held.cbegin(), m_held.cend(), [&](const std::unique_ptr<QKeyEvent> &held) {
+        return held->type() == QEvent::KeyPress && held->key() == release.key()
+            && held->nativeScanCode() == release.nativeScanCode();
+    });
 }
 
 bool TypingHold::eventFilter(QObject *watched, QEvent *event)
@@ -44,26 +67,27 @@ bool TypingHold::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
-        // The user chose where to go on.
-        release();
-        return false;
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress: {
-        if (!isInArea(watched))
-            return false;
-        // A command goes through and ends the hold, also one a shortcut takes before
-        // any key press is delivered.
-        constexpr Qt::KeyboardModifiers command = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-        if (static_cast<QKeyEvent *>(event)->modifiers() & command) {
+        if (isInWindow(watched))
             release();
+        return false;
+    case QEvent::ShortcutOverride: {
+        if (!isInWindow(watched))
             return false;
-        }
-        // A plain key fires no shortcut either: the key press that follows is dropped.
+        constexpr Qt::KeyboardModifiers command = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        if (static_cast<QKeyEvent *>(event)->modifiers() & command)
+            return false;
+        // A plain key is typing: accepted here, it fires no shortcut and its press follows.
         event->accept();
         return true;
     }
-    case QEvent::InputMethod:
-        return isInArea(watched);
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!isInWindow(watched) || (event->type() == QEvent::KeyRelease && !holds(*key)))
+            return false;
+        m_held.push_back(std::unique_ptr<QKeyEvent>(key->clone()));
+        return true;
+    }
     default:
         return false;
     }

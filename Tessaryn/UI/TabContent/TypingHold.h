@@ -3,34 +3,41 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+#include <vector>
+
+class QKeyEvent;
 class QWidget;
 
 namespace Tessaryn {
 
-// Keys typed for a tab whose file another program deleted must not reach what takes
-// its place (the start page's search field, another document of the tab's history):
-// once engaged, key presses aimed at the tab area (and the shortcuts of plain keys)
-// are dropped until the user clicks or gives a command (a key held with Ctrl, Alt or
-// Meta). It engages only while the
-// keyboard focus is in the area, where the user may be typing.
+// Keys typed while a window changes what takes them (a note opening, a tab closing)
+// would reach nothing, or what is being left: once engaged, the key presses aimed at
+// the window, and their releases, are held, and release() hands them to the widget
+// that has the window's keyboard focus then, in the order they were typed. A plain
+// key's shortcut waits with them; a command (a key held with Ctrl, Alt or Meta) that is
+// a shortcut of the window runs at once. A click in the window ends the hold: the keys
+// typed before it go where the click puts the focus, before those typed after it.
 class TypingHold : public QObject {
     Q_OBJECT
 public:
-    explicit TypingHold(QWidget *area);
+    explicit TypingHold(QWidget *window);
     ~TypingHold() override;
 
     void engage();
+    void release();
     bool isEngaged() const { return m_engaged; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void release();
-    bool isInArea(QObject *object) const;
+    bool isInWindow(QObject *object) const;
+    bool holds(const QKeyEvent &release) const;
 
-    QPointer<QWidget> m_area;
+    QPointer<QWidget> m_window;
     bool m_engaged = false;
+    std::vector<std::unique_ptr<QKeyEvent>> m_held;
 };
 
 } // namespace Tessaryn

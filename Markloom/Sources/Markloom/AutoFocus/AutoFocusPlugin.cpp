@@ -10,10 +10,30 @@ AutoFocusPlugin::AutoFocusPlugin(std::function<bool()> shouldFocusOnEditorReady,
 
 void AutoFocusPlugin::registerJSEventSubscriptions()
 {
-    onJSEvent<EditorReady>([this](const EditorReady &) {
-        if (m_shouldFocusOnEditorReady && m_shouldFocusOnEditorReady())
-            makeWebViewFirstResponder();
-    });
+    onJSEvent<EditorReady>([this](const EditorReady &) { focusIfWanted(); });
+}
+
+void AutoFocusPlugin::focusIfWanted()
+{
+    m_focusWhenInWindow = false;
+    if (!m_shouldFocusOnEditorReady || !m_shouldFocusOnEditorReady())
+        return;
+    makeWebViewFirstResponder();
+    // The page may be ready before its view is in the window that shows it.
+    WebViewBridge *bridge = this->bridge();
+    m_focusWhenInWindow = bridge && !bridge->isWebViewFirstResponder();
+}
+
+void AutoFocusPlugin::webViewDidBecomeFirstResponder()
+{
+    m_focusWhenInWindow = false;
+    focusEditor();
+}
+
+void AutoFocusPlugin::webViewDidMoveToWindow()
+{
+    if (m_focusWhenInWindow)
+        focusIfWanted();
 }
 
 void AutoFocusPlugin::makeWebViewFirstResponder()

@@ -9,8 +9,9 @@ namespace Markloom {
 
 // Puts keyboard focus into the editor page: when the page reports "ready" and the
 // owner's predicate agrees (the editor's tab is the active one), the web view takes
-// its window's keyboard focus; whenever the web view gains keyboard focus, for any
-// reason, the page is told "focusEditor".
+// its window's keyboard focus, or, when it is not shown in a window yet (a tab or a
+// window still being built), once it is and the predicate still agrees; whenever the
+// web view gains keyboard focus, for any reason, the page is told "focusEditor".
 class AutoFocusPlugin : public BasePlugin, public WebViewLifecycleProvider {
     Q_OBJECT
 public:
@@ -21,13 +22,18 @@ public:
     // Tells the page to focus its editor.
     void focusEditor();
 
-    void webViewDidBecomeFirstResponder() override { focusEditor(); }
+    void webViewDidBecomeFirstResponder() override;
+    void webViewDidMoveToWindow() override;
 
 protected:
     void registerJSEventSubscriptions() override;
 
 private:
+    void focusIfWanted();
+
     std::function<bool()> m_shouldFocusOnEditorReady;
+    // A "ready" came while the view could not take the focus.
+    bool m_focusWhenInWindow = false;
 };
 
 } // namespace Markloom

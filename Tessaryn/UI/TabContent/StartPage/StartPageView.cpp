@@ -13,6 +13,7 @@
 #include "UI/TabContent/StartPage/SearchFieldChrome.h"
 
 #include "MarkloomViews/UI/AutoFocusTextField.h"
+#include "PanorelViews/Public/PanorelContent.h"
 #include "Platform/SemanticColors.h"
 #include "ZorvelWorkspace/RecentFilesManager.h"
 
@@ -78,7 +79,13 @@ StartPageView::StartPageView(WorkspaceState *workspaceState, QAction *newDraft, 
     layout->addWidget(scroll);
 
     bindModel();
-    connect(m_activity, &ContentActivityWatcher::activated, this, [this] { m_model->setFieldFocused(true); });
+    // The field takes the keyboard whenever the shown page becomes its pane's live content,
+    // also when that is the first the page learns (an empty pane is shown before it is
+    // told, a pane whose last tab just closed among them).
+    connect(Panorel::ContentActivity::of(this), &Panorel::ContentActivity::activeChanged, this, [this](bool active) {
+        if (active && isVisible())
+            m_model->setFieldFocused(true);
+    });
     if (newDraft)
         connect(newDraft, &QAction::changed, this, &StartPageView::refreshShortcuts);
     if (workspaceState)
