@@ -27,16 +27,29 @@ void QuickOpenModel::recompute()
     m_scoreTask.reset();
     // The completion runs on the GUI thread and never after the task is cancelled,
     // which the destructor does, so `this` is alive whenever it runs.
-    m_scoreTask = m_session.search(query(), [this](const FileSearchResults &results) { setResults(results); });
+    const QString asked = query();
+    m_scoreTask = m_session.search(asked, [this, asked](const FileSearchResults &results) { setResults(results, asked); });
 }
 
-void QuickOpenModel::setResults(const FileSearchResults &results)
+void QuickOpenModel::setResults(const FileSearchResults &results, const QString &forQuery)
 {
+    m_resultsQuery = forQuery;
     resetResults([&] { m_results = results; });
 }
 
 void QuickOpenModel::openSelected()
 {
+    // Return opens what the whole query finds, also when it comes before the rows have
+    // followed the last keys: those results are scored now, while the keys typed after
+    // the Return wait.
+    if (m_resultsQuery != query()) {
+        if (m_scoreTask)
+            m_scoreTask->cancel();
+        m_scoreTask.reset();
+        const std::atomic<bool> notCancelled = false;
+        if (const std::optional<FileSearchResults> results = m_session.searchNow(query(), notCancelled))
+            setResults(*results, query());
+    }
     if (selectedIndex() < 0 || selectedIndex() >= m_results.size())
         return;
     const QUrl url = m_results.at(selectedIndex()).url;

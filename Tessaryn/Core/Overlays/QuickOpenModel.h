@@ -41,10 +41,12 @@ signals:
 private:
     int resultCount() const override { return int(m_results.size()); }
     void recompute() override;
-    void setResults(const FileSearchResults &results);
+    void setResults(const FileSearchResults &results, const QString &forQuery);
 
     FileSearchSession m_session;
     FileSearchResults m_results;
+    // The query the results answer; the query itself may be ahead of it.
+    QString m_resultsQuery;
     std::optional<FileSearchTask> m_scoreTask;
 };
 

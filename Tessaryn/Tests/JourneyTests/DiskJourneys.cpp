@@ -124,7 +124,7 @@ void DiskJourneys::saveThatFailedIsRetriedOnceThereIsRoom()
     openAlphaInTheNotes(app, disk.path());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
     QVERIFY(disk.fill());
 

@@ -157,7 +157,7 @@ void JourneyTests::typedParagraphIsAutosavedAsOneBlock()
     openFromTree(app, QStringLiteral("quirks.md"), quirks, QStringLiteral("Hard break above."));
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("First paragraph.")), qPrintable(app.lastState()));
 
     // A new paragraph after the first one: to the top, down a line, to its end, Return.
     const QString typed = QStringLiteral("Typed in a journey, word by word.");
@@ -190,7 +190,7 @@ void JourneyTests::typingIntoAFileWithAByteOrderMarkKeepsItsBytes()
     openFromTree(app, QStringLiteral("bom.md"), bom, QStringLiteral("Tail para."));
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Tail para.")), qPrintable(app.lastState()));
 
     // " X" after "EDIT HERE.", then " Y" at the very end, each autosaved.
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+Home"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("End")}));
@@ -224,14 +224,8 @@ void JourneyTests::typingInTwoPanesOfOneFileKeepsBoth()
     QVERIFY2(app.waitForState([&](const QJsonObject &s) {
         return panes(2)(s) && paneFiles(s, 0) == QStringList{alpha} && paneFiles(s, 1) == QStringList{alpha};
     }), qPrintable(app.lastState()));
-    // A pane is chosen with a click; the keys wait until the window has made it the
-    // focused pane and its editor holds the keyboard focus.
-    const auto choosePane = [&](int pane) {
-        QVERIFY(app.click(app.locate(QStringLiteral("pane"), {}, pane).center()));
-        QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("layout")).toArray().at(pane).toObject().value(QStringLiteral("focused")).toBool(); }),
-                 qPrintable(app.lastState()));
-        QVERIFY2(app.focusEditor(), qPrintable(app.lastState() + QString::fromUtf8(QJsonDocument(dialogs(app)).toJson())));
-    };
+    // A pane is chosen with a click into its note, and the keys follow at once.
+    const auto choosePane = [&](int pane) { QVERIFY(app.click(app.locate(QStringLiteral("pane"), {}, pane).center())); };
     // The click put the caret where it landed; the keys put it where the typing goes.
     const auto typeInPane = [&](int pane, const QStringList &keys, const QString &text, const QString &typedLine) {
         choosePane(pane);
@@ -286,33 +280,27 @@ void JourneyTests::typingInTwoPanesOfOneFileKeepsBoth()
 
 void JourneyTests::quickOpenSplitAndClosePane()
 {
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     QVERIFY2(app.launch(), "the application did not open its automation socket");
     addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
     if (QTest::currentTestFailed())
         return;
-    const auto menu = [&app](const QString &id) { return chooseMenuCommand(app, id); };
-
-    // Quick open by a fuzzy query.
-    QVERIFY2(menu(QStringLiteral("file.quickOpen")), qPrintable(app.lastState()));
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("paletteVisible")).toBool(); }),
-             qPrintable(app.lastState()));
-    app.request({{QStringLiteral("cmd"), QStringLiteral("keys")}, {QStringLiteral("text"), QStringLiteral("bta")}});
+    // Quick open by a fuzzy query, typed at once: Return opens what the whole query finds.
+    QVERIFY(app.click(app.locate(QStringLiteral("startPageSearch")).center()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+p")}));
+    QVERIFY(app.typeText(QStringLiteral("bta")));
+    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
     const QString beta = notesFolder() + QStringLiteral("/beta.md");
-    // The rows follow the query a moment later; Return acts on the row selected when it is pressed.
-    QVERIFY2(app.waitForState([](const QJsonObject &s) {
-        return s.value(QStringLiteral("paletteSelection")).toString() == QLatin1String("beta.md");
-    }), qPrintable(app.lastState()));
-    app.request({{QStringLiteral("cmd"), QStringLiteral("keys")}, {QStringLiteral("key"), QStringLiteral("Return")}});
     QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == beta; }),
              qPrintable(app.lastState()));
 
     // Split right, then close the new pane's tab: one pane again.
     QVERIFY2(app.waitForState(panes(1)), qPrintable(app.lastState()));
-    QVERIFY2(menu(QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
     QVERIFY2(app.waitForState(panes(2)), qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("3-split"));
-    QVERIFY2(menu(QStringLiteral("file.closeTab")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+w")}));
     QVERIFY2(app.waitForState(panes(1)), qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("3-pane-closed"));
     // Dragging a tab to the other pane, with the real pointer: OutsideWorldJourneys::tabDraggedToTheOtherPane.
@@ -329,7 +317,7 @@ void JourneyTests::renameInTheTreeKeepsUnsavedEdits()
     openAlphaInTheNotes(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
     const QString typed = QStringLiteral("Typed before the rename.");
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End"), QStringLiteral("Return")}));
     QVERIFY(app.typeText(typed));
@@ -359,7 +347,6 @@ void JourneyTests::renameInTheTreeKeepsUnsavedEdits()
     QCOMPARE(readFile(renamed), alphaText);
 
     // Saved, the paragraph lands in the renamed file and nothing comes back under the old name.
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
     QVERIFY2(waitUntil([&] { return readFile(renamed).contains(typed.toUtf8()); }, 60000), readFile(renamed).constData());
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("modified")).toBool(); }), qPrintable(app.lastState()));
@@ -392,17 +379,17 @@ void JourneyTests::quitAndRelaunchBringsTheWindowBack()
     // Split right; the new pane gets a draft with a typed line.
     QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
     QVERIFY2(app.waitForState(panes(2)), qPrintable(app.lastState()));
-    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.newDraft")), qPrintable(app.lastState()));
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return paneFiles(s, 1).contains(QStringLiteral("tessaryn://draft")); }),
-             qPrintable(app.lastState()));
-    app.screenshot(QStringLiteral("6-draft"));
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    // Ctrl+N and the typing right after it go to the new draft.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+n")}));
     const QString typed = QStringLiteral("Draft kept at quit.");
     QVERIFY(app.typeText(typed));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return paneFiles(s, 1).contains(QStringLiteral("tessaryn://draft")); }),
+             qPrintable(app.lastState()));
     QVERIFY2(app.waitForEditorText(typed), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("6-draft"));
 
     // A second window, showing alpha.
-    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.newWindow")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+shift+n")}));
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 2 && s.value(QStringLiteral("active")).toBool(); }),
              qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("6-second-window"));
@@ -413,7 +400,7 @@ void JourneyTests::quitAndRelaunchBringsTheWindowBack()
     app.screenshot(QStringLiteral("6-second-window"));
 
     // Quit: the draft raises the question; Save (the default button) opens the save panel.
-    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
     QVERIFY2(focusDialog(app, QStringLiteral("QMessageBox")), qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("6-question"));
     QVERIFY(app.pressKeys({QStringLiteral("Return")}));
@@ -464,7 +451,7 @@ void JourneyTests::quitAndRelaunchBringsTheWindowBack()
     const bool betaShown = app.waitForEditorText(QStringLiteral("A alpha link."));
     app.screenshot(QStringLiteral("6-relaunched"));
     QVERIFY2(betaShown, qPrintable(app.lastState()));
-    QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.back")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+bracketleft")}));
     QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == alpha; }),
              qPrintable(app.lastState()));
     QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));

@@ -81,7 +81,7 @@ void typeUnsavedIntoAlpha(AppSession &app, const QString &folder, const QString 
     openAlphaInTheNotes(app, folder);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
     QVERIFY(app.typeText(typed));
     QVERIFY2(app.waitForEditorText(QStringLiteral("alpha.") + typed), qPrintable(app.lastState()));
@@ -272,7 +272,6 @@ void OutsideWorldJourneys::anotherProgramRewritesAFileWithUnsavedEdits()
     QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
     QVERIFY(app.editorText().contains(QStringLiteral("alpha. Mine, unsaved.")));
     QCOMPARE(readFile(alpha), theirs);
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
     QVERIFY2(waitUntil([&] { return readFile(alpha).contains("alpha. Mine, unsaved."); }, 60000), readFile(alpha).constData());
     QVERIFY(!readFile(alpha).contains("Theirs"));
@@ -317,7 +316,6 @@ void OutsideWorldJourneys::anotherProgramLeavesWhatTheEditorCannotRead()
              qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("5b-not-text-reload"));
     QVERIFY(app.editorText().contains(QStringLiteral("alpha. Mine, unsaved.")));
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
     question = waitForExternalChangeQuestion(app);
     QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
@@ -325,7 +323,6 @@ void OutsideWorldJourneys::anotherProgramLeavesWhatTheEditorCannotRead()
     // Keep Mine, then Save: the typed text is written over them.
     QVERIFY(pressButton(app, question, QStringLiteral("Keep Mine")));
     QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
     QVERIFY2(waitUntil([&] { return readFile(alpha) == mine; }, 60000), readFile(alpha).constData());
 
@@ -343,14 +340,12 @@ void OutsideWorldJourneys::anotherProgramLeavesWhatTheEditorCannotRead()
     QVERIFY2(waitForToast(app, QStringLiteral("Can’t open “alpha.md”"), QStringLiteral("This file is too large to edit.")),
              qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("5b-too-large-reload"));
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
     question = waitForExternalChangeQuestion(app);
     QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
     QCOMPARE(QFileInfo(alpha).size(), qint64(268435457));
     QVERIFY(pressButton(app, question, QStringLiteral("Keep Mine")));
     QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
     QVERIFY2(waitUntil([&] { return QFileInfo(alpha).size() == again.size() && readFile(alpha) == again; }, 60000),
              qPrintable(QString::number(QFileInfo(alpha).size())));
@@ -527,7 +522,7 @@ void OutsideWorldJourneys::pasteImageFollowLinkExportAndViewPdf()
     QVERIFY(picture.save(picturePath, "PNG"));
     ClipboardImage clipboard(picturePath);
     QVERIFY2(waitUntil([] { return ClipboardImage::offersImage(); }, 30000), "the clipboard does not offer the image");
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("link.")), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+v")}));
     // The first media of a folder asks where media go; the proposed place is taken.
     const QJsonObject sheet = waitForDialog(app, QStringLiteral("sheet"), QString());
@@ -746,13 +741,13 @@ void OutsideWorldJourneys::recentPinnedNoteMovedWhileClosedIsFollowed()
         return;
     QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md")).center(), 1, Qt::RightButton));
     QVERIFY2(clickMenuItem(app, QStringLiteral("Pin")), qPrintable(app.lastState()));
-    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.closeTab")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+w")}));
     QVERIFY2(app.waitForState([&](const QJsonObject &s) {
         return s.value(QStringLiteral("pinnedRows")).toArray() == QJsonArray{QStringLiteral("alpha.md")}
             && s.value(QStringLiteral("recentFiles")).toArray() == QJsonArray{alpha}
             && s.value(QStringLiteral("startPageVisible")).toBool();
     }), qPrintable(app.lastState()));
-    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
     QVERIFY2(app.waitForExit(), "the application did not end");
 
     // Another program moves the note while the application is closed.
@@ -796,7 +791,7 @@ void OutsideWorldJourneys::fileThatIsNotRegularIsRefusedAndQuitEnds()
     openFromTree(app, QStringLiteral("alpha.md"), notesFolder() + QStringLiteral("/alpha.md"), QStringLiteral("Second paragraph of alpha."));
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
     QVERIFY2(app.waitForExit(), "the application did not end after Quit");
 }
 
@@ -808,7 +803,7 @@ void OutsideWorldJourneys::fileDeletedWhileTypingKeepsEveryTypedCharacter()
     openAlphaInTheNotes(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
 
     // The user types steadily; a shell removes the file a second into it.
@@ -827,7 +822,6 @@ void OutsideWorldJourneys::fileDeletedWhileTypingKeepsEveryTypedCharacter()
     QVERIFY(!QFileInfo::exists(alpha));
 
     // Saving writes it again, whole.
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
     QVERIFY2(waitUntil([&] { return readFile(alpha).contains(("alpha." + typed).toUtf8()); }, 60000), readFile(alpha).constData());
 }
@@ -855,7 +849,6 @@ void OutsideWorldJourneys::fileOutsideTheFoldersRenamedThenDeleted()
     shell(QStringLiteral("mv \"$1\" \"$2\""), {doc, renamed});
     QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == renamed; }),
              qPrintable(app.lastState()));
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
     QVERIFY(app.typeText(QStringLiteral(" Two.")));
     QVERIFY2(waitUntil([&] { return readFile(renamed).contains("Loose note. One. Two."); }, 60000), readFile(renamed).constData());
@@ -866,7 +859,7 @@ void OutsideWorldJourneys::fileOutsideTheFoldersRenamedThenDeleted()
     QVERIFY2(waitForToast(app, QStringLiteral("“renamed.md” no longer exists")), qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("10-loose-note-deleted"));
     QVERIFY(app.editorText().contains(QStringLiteral("Loose note. One. Two.")));
-    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
     const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("renamed"));
     QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
     QVERIFY2(pressButton(app, question, QStringLiteral("Save")), QJsonDocument(question).toJson().constData());
@@ -942,7 +935,7 @@ void OutsideWorldJourneys::branchCheckoutUnderTwoPanes()
     openFromTree(app, QStringLiteral("onlymain.md"), onlyMain, QStringLiteral("On main only."));
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("On main only.")), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
     QVERIFY(app.typeText(QStringLiteral(" Typed, unsaved.")));
     QVERIFY2(app.waitForEditorText(QStringLiteral("On main only. Typed, unsaved.")), qPrintable(app.lastState()));
@@ -963,7 +956,6 @@ void OutsideWorldJourneys::branchCheckoutUnderTwoPanes()
     // Typing into alpha.md and saving builds on the branch's text.
     QVERIFY(app.click(app.locate(QStringLiteral("pane"), {}, 0).center()));
     QVERIFY2(app.waitForEditorText(QStringLiteral("Alpha as branch other has it.")), qPrintable(app.editorText()));
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
     QVERIFY(app.typeText(QStringLiteral(" Edited on other.")));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));

@@ -1,12 +1,31 @@
 #include "UI/Editor/Document/MessageBoxPrompter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace Tessaryn {
+
+namespace {
+
+// Runs the question, then gives the keyboard back to the window that had it: a window
+// manager that does not do so itself (or none at all) would leave the user's next keys
+// to nothing.
+int askAndReturnTheKeyboard(QDialog &question)
+{
+    const QPointer<QWidget> asking = QApplication::activeWindow();
+    const int answer = question.exec();
+    if (asking && asking->isVisible() && !QApplication::activeModalWidget())
+        asking->activateWindow();
+    return answer;
+}
+
+} // namespace
+
 DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString &documentName)
 {
     QMessageBox box(m_parent);
@@ -18,7 +37,7 @@ DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString 
     QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
-    box.exec();
+    askAndReturnTheKeyboard(box);
     if (box.clickedButton() == save)
         return SaveAnswer::save;
     if (box.clickedButton() == dontSave)
@@ -32,7 +51,7 @@ void MessageBoxPrompter::showPullFailed(const QString &documentName)
                     tr("Unable to save “%1”").arg(documentName), QMessageBox::Ok, m_parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setInformativeText(tr("The editor is not ready. Please try again."));
-    box.exec();
+    askAndReturnTheKeyboard(box);
 }
 
 std::optional<QString> MessageBoxPrompter::chooseSaveLocation(const QString &proposedName, const QString &folder)
@@ -44,7 +63,7 @@ std::optional<QString> MessageBoxPrompter::chooseSaveLocation(const QString &pro
     dialog.setDefaultSuffix(QStringLiteral("md"));
     dialog.setDirectory(folder.isEmpty() ? QDir::homePath() : folder);
     dialog.selectFile(proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (askAndReturnTheKeyboard(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
 }
@@ -55,7 +74,7 @@ void MessageBoxPrompter::showSaveFailed(const QString &documentName, const Docum
                     tr("Couldn’t save “%1”").arg(documentName), QMessageBox::Ok, m_parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setInformativeText(error.description);
-    box.exec();
+    askAndReturnTheKeyboard(box);
 }
 
 DocumentPrompter::ExternalChangeAnswer MessageBoxPrompter::askAboutExternalChange(const QString &documentName,
@@ -75,7 +94,7 @@ DocumentPrompter::ExternalChangeAnswer MessageBoxPrompter::askAboutExternalChang
     box.setEscapeButton(keep);
     if (changesUnkept)
         box.setDefaultButton(keep); // losing the changes takes a deliberate choice
-    box.exec();
+    askAndReturnTheKeyboard(box);
     if (box.clickedButton() == reload)
         return ExternalChangeAnswer::reload;
     if (box.clickedButton() == always)
