@@ -284,7 +284,7 @@ bool runLater(MainWindow *window, const QJsonObject &request, const std::functio
     // Where the first element of the page matching the selector (and holding the text)
     // is on the screen; the page measures in CSS pixels, scaled by the view's zoom. With
     // it, whether the engine spell checks its text ("spellcheck", inherited as the engine
-    // takes it).
+    // takes it), and whether the focused page has its caret in it ("holdsCaret").
     QWebEngineView *view = shownEditor(window);
     if (!view) {
         reply(failure(QStringLiteral("no editor")));
@@ -294,11 +294,13 @@ bool runLater(MainWindow *window, const QJsonObject &request, const std::functio
         "(function(selector, text){for (const e of document.querySelectorAll(selector)) {"
         "if (text && !e.textContent.includes(text)) continue;"
         "const r = e.getBoundingClientRect(); if (r.width <= 0 || r.height <= 0) continue;"
-        "return [r.left, r.top, r.width, r.height, e.spellcheck];} return null;})(%1, %2)")
+        "const caret = document.getSelection().anchorNode;"
+        "return [r.left, r.top, r.width, r.height, e.spellcheck, document.hasFocus() && !!caret && e.contains(caret)];}"
+        "return null;})(%1, %2)")
         .arg(jsString(request.value(QStringLiteral("selector")).toString()), jsString(request.value(QStringLiteral("text")).toString()));
     view->page()->runJavaScript(script, [reply, view = QPointer<QWebEngineView>(view)](const QVariant &result) {
         const QVariantList box = result.toList();
-        if (!view || box.size() != 5) {
+        if (!view || box.size() != 6) {
             reply(failure(QStringLiteral("no such element on the page")));
             return;
         }
@@ -306,6 +308,7 @@ bool runLater(MainWindow *window, const QJsonObject &request, const std::functio
         QJsonObject found = screenRect(view, QRect(qRound(box[0].toDouble() * zoom), qRound(box[1].toDouble() * zoom),
                                                    qRound(box[2].toDouble() * zoom), qRound(box[3].toDouble() * zoom)));
         found[QStringLiteral("spellcheck")] = box[4].toBool();
+        found[QStringLiteral("holdsCaret")] = box[5].toBool();
         reply(found);
     });
     return true;

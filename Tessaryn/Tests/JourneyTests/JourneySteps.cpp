@@ -93,10 +93,14 @@ QList<QByteArray> storedVersions(AppSession &app)
 
 bool clickIntoEditor(AppSession &app, const QString &selector, const QString &text)
 {
+    // The editor may hold the focus before the click (a note opened at launch takes it):
+    // the click has landed once the caret is in the element clicked.
     return waitUntil([&] {
         app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
         app.click(pageElement(app, selector, text).center());
-        return waitUntil([&] { return editorHasKeyboard(app); }, 3000);
+        return waitUntil([&] {
+            return editorHasKeyboard(app) && findPageElement(app, selector, text).value(QStringLiteral("holdsCaret")).toBool();
+        }, 3000);
     }, 60000);
 }
 
