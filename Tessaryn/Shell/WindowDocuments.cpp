@@ -3,6 +3,7 @@
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 
+#include <QApplication>
 #include <QObject>
 
 namespace Tessaryn {
@@ -33,6 +34,38 @@ WindowDocuments *WindowDocuments::of(const QWidget *window)
 {
     DocumentsHolder *holder = holderOf(window);
     return holder ? holder->documents.get() : nullptr;
+}
+
+namespace {
+
+// One deletion's walk over the windows: each is asked once the one before has answered.
+void askNextWindow(const QUuid &space, std::shared_ptr<QList<QPointer<QWidget>>> windows,
+                   std::function<void(bool)> done)
+{
+    while (!windows->isEmpty()) {
+        const QPointer<QWidget> window = windows->takeFirst();
+        WindowDocuments *documents = window ? WindowDocuments::of(window) : nullptr;
+        if (!documents)
+            continue;
+        documents->promptSaveSpace(space, [space, windows, done](bool goOn) {
+            if (goOn)
+                askNextWindow(space, windows, done);
+            else
+                done(false);
+        });
+        return;
+    }
+    done(true);
+}
+
+} // namespace
+
+void WindowDocuments::promptSaveSpaceInEveryWindow(const QUuid &space, std::function<void(bool)> done)
+{
+    auto windows = std::make_shared<QList<QPointer<QWidget>>>();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        windows->append(window);
+    askNextWindow(space, std::move(windows), std::move(done));
 }
 
 void WindowDocuments::attach(QWidget *window, std::shared_ptr<WindowDocuments> documents)
@@ -71,6 +104,16 @@ void WorkspaceStateDocuments::promptSaveAll(std::function<void(bool)> done)
         return;
     }
     state->promptSaveAll(std::move(done));
+}
+
+void WorkspaceStateDocuments::promptSaveSpace(const QUuid &space, std::function<void(bool)> done)
+{
+    WorkspaceState *state = m_state;
+    if (!state) {
+        done(true);
+        return;
+    }
+    state->promptSaveSpace(space, std::move(done));
 }
 
 } // namespace Tessaryn

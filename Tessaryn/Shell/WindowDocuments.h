@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -21,6 +22,12 @@ public:
     // Asks each document in turn (saving silently where autosave allows); `done` gets
     // false as soon as one answer is Cancel, true when every document let it go on.
     virtual void promptSaveAll(std::function<void(bool)> done) = 0;
+    // The same for the documents the window shows in one workspace's tabs.
+    virtual void promptSaveSpace(const QUuid &space, std::function<void(bool)> done) = 0;
+
+    // Before a workspace is deleted: asks about its documents in every window, one window
+    // after the other; `done` gets false as soon as one answer is Cancel.
+    static void promptSaveSpaceInEveryWindow(const QUuid &space, std::function<void(bool)> done);
 
     // The documents attached to a window, or none (a dialog, the settings window).
     static WindowDocuments *of(const QWidget *window);
@@ -36,6 +43,7 @@ public:
 
     bool needsSavePrompt() const override;
     void promptSaveAll(std::function<void(bool)> done) override;
+    void promptSaveSpace(const QUuid &space, std::function<void(bool)> done) override;
 
 private:
     QPointer<WorkspaceState> m_state;

@@ -40,7 +40,7 @@ struct LabelPages : Panorel::PanorelContentFactory {
     LabelPages(int &pagesBuilt) : pagesBuilt(pagesBuilt) {}
     QWidget *makeTabContent(const Panorel::Tab &tab, const Panorel::PaneID &) override
     {
-        Panorel::PanorelLeafCacheHandle *cache = view->leafCache();
+        const std::shared_ptr<Panorel::PanorelLeafCacheHandle> cache = view->leafCache().lock();
         if (auto *cached = qobject_cast<QWidget *>(cache->leaf(tab.id.uuid())))
             return cached;
         auto *page = new QLabel(tab.title);

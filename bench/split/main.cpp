@@ -95,7 +95,7 @@ int main(int argc, char **argv)
     struct WebPages : PanorelContentFactory {
         QWidget *makeTabContent(const Tab &tab, const PaneID &) override
         {
-            PanorelLeafCacheHandle *cache = view->leafCache();
+            const std::shared_ptr<PanorelLeafCacheHandle> cache = view->leafCache().lock();
             if (auto *cached = qobject_cast<QWidget *>(cache->leaf(tab.id.uuid())))
                 return cached;
             auto *webView = new QWebEngineView;

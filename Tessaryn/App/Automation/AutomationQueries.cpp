@@ -215,7 +215,8 @@ QJsonObject locateButton(const QString &text)
     const QList<QWidget *> tops = QApplication::topLevelWidgets();
     for (QWidget *top : tops)
         for (QAbstractButton *button : top->findChildren<QAbstractButton *>())
-            if (onScreen(button) && (shownText(button->text()) == text || button->toolTip() == text))
+            if (onScreen(button)
+                && (shownText(button->text()) == text || button->toolTip() == text || button->accessibleName() == text))
                 return screenRect(button, button->rect());
     for (QWidget *top : tops)
         for (QToolButton *button : top->findChildren<QToolButton *>()) {

@@ -26,8 +26,8 @@ QList<QWidget *> shownPanes(MainWindow *window);
 // The editor a user looks at: the focused tab's, else the first one on screen.
 QWebEngineView *shownEditor(MainWindow *window);
 
-// Where the button showing this text (or naming it in its tooltip) is, or the button
-// whose menu holds an item with this text.
+// Where the button showing this text (or naming it in its tooltip or accessible name, as a
+// workspace chip does) is, or the button whose menu holds an item with this text.
 QJsonObject locateButton(const QString &text);
 
 // Answers a query command ("panes", "dialogs", "windows", "storedRows"), or an empty object when the command is none.

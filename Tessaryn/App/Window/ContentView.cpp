@@ -15,6 +15,7 @@
 #include "Core/Theme/ActiveTheme.h"
 #include "Core/Theme/ThemeManager.h"
 #include "Core/Workspace/FileOpenRouter.h"
+#include "Shell/WindowDocuments.h"
 #include "UI/Editor/ContextMenu/ContextMenuPlugin.h"
 #include "UI/Editor/EditorOverlays.h"
 #include "UI/Editor/EditorViewPlugins.h"
@@ -31,6 +32,7 @@
 #include "ZorvelLayoutViews/WidgetWindowRestoration.h"
 #include "ZorvelWorkspace/RecentFilesManager.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
+#include "ZorvelWorkspaceViews/Switcher/WorkspaceSwitcher.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -264,6 +266,14 @@ void ContentView::buildContent()
     // After a switch the editor it shows takes the keyboard, as after a tab switch.
     connect(sidebar, &WorkspaceSidebar::workspaceChosen, m_tabManager.get(), &TabManager::focusActiveTab);
     connect(m_escapeToText, &EscapeToText::requested, m_tabManager.get(), &TabManager::focusActiveTab);
+    // A deleted workspace's tabs close as closing each of them would: their documents are
+    // saved, or the user is asked about them, and Cancel keeps the workspace.
+    sidebar->switcher()->setDeletionCheck([](const QUuid &space, std::function<void()> proceed) {
+        WindowDocuments::promptSaveSpaceInEveryWindow(space, [proceed = std::move(proceed)](bool goOn) {
+            if (goOn)
+                proceed();
+        });
+    });
 
     m_tabContainer = new TabContainerView(*m_tabManager, *m_commands, *m_workspaceState, m_environment.themeManager,
                                           m_detailColumn);

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace Panorel {
 class PanorelController;
 class PanorelLeafCacheHandle;
@@ -26,7 +28,7 @@ public:
                       const WindowCommands &commands);
 
     // The area's cache, which keeps each tab's web view; set once the area exists.
-    void setLeafCache(Panorel::PanorelLeafCacheHandle *leafCache) { m_leafCache = leafCache; }
+    void setLeafCache(std::weak_ptr<Panorel::PanorelLeafCacheHandle> leafCache) { m_leafCache = std::move(leafCache); }
 
     QWidget *makeTabContent(const Panorel::Tab &tab, const Panorel::PaneID &pane) override;
     QWidget *makeEmptyPaneContent(const Panorel::PaneID &pane) override;
@@ -36,7 +38,7 @@ private:
     QPointer<WorkspaceState> m_workspaceState;
     QPointer<ThemeManager> m_themes;
     QPointer<const WindowCommands> m_commands;
-    Panorel::PanorelLeafCacheHandle *m_leafCache = nullptr;
+    std::weak_ptr<Panorel::PanorelLeafCacheHandle> m_leafCache;
 };
 
 } // namespace Tessaryn

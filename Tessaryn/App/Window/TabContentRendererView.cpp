@@ -18,14 +18,14 @@ namespace Tessaryn {
 
 TabContentRendererView::TabContentRendererView(const Panorel::TabID &tab, Panorel::PanorelController &controller,
                                                WorkspaceState &workspaceState, ThemeManager *themes,
-                                               Panorel::PanorelLeafCacheHandle *leafCache,
+                                               std::weak_ptr<Panorel::PanorelLeafCacheHandle> leafCache,
                                                const WindowCommands *commands, QWidget *parent)
     : QWidget(parent)
     , m_tab(tab)
     , m_controller(&controller)
     , m_workspaceState(&workspaceState)
     , m_themes(themes)
-    , m_leafCache(leafCache)
+    , m_leafCache(std::move(leafCache))
     , m_commands(commands)
 {
     setObjectName(QStringLiteral("TabContentRendererView"));

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace Panorel {
@@ -32,7 +33,7 @@ public:
     // `commands`: the window's, whose New Draft the start page of an empty tab offers.
     TabContentRendererView(const Panorel::TabID &tab, Panorel::PanorelController &controller,
                            WorkspaceState &workspaceState, ThemeManager *themes,
-                           Panorel::PanorelLeafCacheHandle *leafCache, const WindowCommands *commands,
+                           std::weak_ptr<Panorel::PanorelLeafCacheHandle> leafCache, const WindowCommands *commands,
                            QWidget *parent = nullptr);
 
     const Panorel::TabID &tab() const { return m_tab; }
@@ -53,7 +54,7 @@ private:
     QPointer<Panorel::PanorelController> m_controller;
     QPointer<WorkspaceState> m_workspaceState;
     QPointer<ThemeManager> m_themes;
-    Panorel::PanorelLeafCacheHandle *m_leafCache;
+    std::weak_ptr<Panorel::PanorelLeafCacheHandle> m_leafCache;
     QPointer<const WindowCommands> m_commands;
     std::optional<TabContent> m_shown;
     QPointer<QWidget> m_pane;

@@ -39,7 +39,7 @@ WorkspaceSidebar::WorkspaceSidebar(Zorvel::WorkspaceStore &store, Zorvel::Worksp
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new Zorvel::WorkspaceFilmstrip(store, list, this), 1);
-    auto *switcher =
+    auto *switcher = m_switcher =
         new Zorvel::WorkspaceSwitcher(store, list, settings.value(AppSettings::keys().workspaceNamesOnHover), this);
     layout->addWidget(switcher);
     connect(switcher, &Zorvel::WorkspaceSwitcher::workspaceSelected, this, &WorkspaceSidebar::workspaceChosen);

@@ -8,6 +8,7 @@
 namespace Zorvel {
 class WorkspaceList;
 class WorkspaceStore;
+class WorkspaceSwitcher;
 } // namespace Zorvel
 
 namespace Tessaryn {
@@ -28,6 +29,7 @@ public:
 
     // The alert while it is up.
     QMessageBox *conflictAlert() const { return m_alert; }
+    Zorvel::WorkspaceSwitcher *switcher() const { return m_switcher; }
 
 signals:
     // The user switched the window to another workspace with the switcher.
@@ -41,6 +43,7 @@ private:
     QPointer<Zorvel::WorkspaceList> m_list;
     QMetaObject::Connection m_conflictConnection;
     QPointer<QMessageBox> m_alert;
+    Zorvel::WorkspaceSwitcher *m_switcher;
 };
 
 } // namespace Tessaryn

@@ -282,12 +282,29 @@ void WorkspaceState::cleanupAll()
 
 void WorkspaceState::promptSaveAll(std::function<void(bool)> done)
 {
+    promptSave(allDocumentManagers(), std::move(done));
+}
+
+void WorkspaceState::promptSaveSpace(const QUuid &space, std::function<void(bool)> done)
+{
+    QList<std::shared_ptr<DocumentManager>> managers;
+    if (const Panorel::PanorelController *controller = m_tabManager ? m_tabManager->existingController(space) : nullptr) {
+        for (const Panorel::TabID &tab : controller->allTabIds()) {
+            if (auto manager = documentManager(tab))
+                managers << manager;
+        }
+    }
+    promptSave(std::move(managers), std::move(done));
+}
+
+void WorkspaceState::promptSave(QList<std::shared_ptr<DocumentManager>> managers, std::function<void(bool)> done)
+{
     // One document after the other; the first "Cancel" ends the walk.
     struct Walk {
         QList<std::shared_ptr<DocumentManager>> managers;
         std::function<void(bool)> done;
     };
-    auto walk = std::make_shared<Walk>(Walk{allDocumentManagers(), std::move(done)});
+    auto walk = std::make_shared<Walk>(Walk{std::move(managers), std::move(done)});
     auto step = std::make_shared<std::function<void(qsizetype)>>();
     *step = [walk, weakStep = std::weak_ptr<std::function<void(qsizetype)>>(step)](qsizetype index) {
         if (index >= walk->managers.size()) {

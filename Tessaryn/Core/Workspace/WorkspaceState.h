@@ -95,6 +95,9 @@ public:
     void cleanupAll();
     // Offers to save every document in turn; false as soon as one is cancelled.
     void promptSaveAll(std::function<void(bool)> done);
+    // The same for the documents of one workspace's tabs in this window, as closing each
+    // tab would (a workspace about to be deleted).
+    void promptSaveSpace(const QUuid &space, std::function<void(bool)> done);
 
     // Re-points the documents a move touches.
     void applyFileMove(const QString &oldPath, const QString &newPath, bool isDir);
@@ -111,6 +114,8 @@ private:
     // Stops a document's timers and watch and saves it when due; `released` runs once
     // the save is over (at once when none was started).
     static void stopAndSave(DocumentManager &manager, std::function<void()> released);
+    // Offers to save the documents in turn; false as soon as one is cancelled.
+    static void promptSave(QList<std::shared_ptr<DocumentManager>> managers, std::function<void(bool)> done);
 
     Dependencies m_dependencies;
     AppSettings &m_settings;

@@ -148,11 +148,11 @@ void EditorHostTests::rebuiltEditorPaneKeepsItsWebView()
 {
     QFETCH(bool, oldPaneGoesFirst);
     Editor editor;
-    LeafCache cache;
+    const auto cache = std::make_shared<LeafCache>();
     auto document = std::make_shared<DocumentManager>();
     document->newDocument(draftTabURL());
     const QString tab = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    auto first = std::make_unique<EditorPaneView>(tab, nullptr, &editor.context, document, nullptr, &cache);
+    auto first = std::make_unique<EditorPaneView>(tab, nullptr, &editor.context, document, nullptr, cache);
     first->resize(800, 600);
     first->show();
     QPointer<QWidget> view = first->wrapper()->webView();
@@ -163,7 +163,7 @@ void EditorHostTests::rebuiltEditorPaneKeepsItsWebView()
     if (oldPaneGoesFirst)
         first.reset();
     QVERIFY(view);
-    EditorPaneView second(tab, nullptr, &editor.context, document, nullptr, &cache);
+    EditorPaneView second(tab, nullptr, &editor.context, document, nullptr, cache);
     second.resize(800, 600);
     second.show();
     first.reset();

@@ -767,3 +767,81 @@ void JourneyTests::noteFoundByNameTakesTheKeysAtOnce()
              qPrintable(app.lastState()));
     QCOMPARE(readFile(alpha), alphaTyped);
 }
+
+void JourneyTests::deletingAWorkspaceAsksAboutItsOpenNoteAndKeepsTheWindow()
+{
+    QVERIFY2(AppSession::realInputAvailable(), "typing needs xdotool and an X display");
+    AppSession app;
+    // Without autosave the typed line stays unsaved until the user answers for it.
+    app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+
+    // A second workspace from the switcher's "+", on a folder of its own, and a note of it opened.
+    const QString other = m_files.filePath(QStringLiteral("Other"));
+    const QString gamma = other + QStringLiteral("/gamma.md");
+    const QByteArray gammaText = "# Gamma\n\nGamma text.\n";
+    writeFile(gamma, gammaText);
+    QVERIFY(app.click(app.locate(QStringLiteral("button"), QStringLiteral("New Workspace")).center()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("dialogVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.request({{QStringLiteral("cmd"), QStringLiteral("chooseInDialog")}, {QStringLiteral("path"), other}})
+                 .value(QStringLiteral("ok")).toBool(), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return treeShows(s, {QStringLiteral("gamma.md")}); }),
+             qPrintable(app.lastState()));
+    openFromTree(app, QStringLiteral("gamma.md"), gamma, QStringLiteral("Gamma text."));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Gamma text.")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    const QString typed = QStringLiteral(" Typed before the delete.");
+    QVERIFY(app.typeText(typed));
+    QVERIFY2(app.waitForEditorText(typed), qPrintable(app.editorText()));
+
+    // The workspace's menu ▸ Delete asks about the unsaved note as closing its tab would.
+    const auto chooseDelete = [&] {
+        const QRect chip = app.locate(QStringLiteral("button"), QStringLiteral("Other"));
+        QVERIFY2(!chip.isEmpty(), qPrintable(app.lastState()));
+        QVERIFY(app.click(chip.center(), 1, Qt::RightButton));
+        QRect item;
+        QVERIFY2(waitUntil([&] { return !(item = app.locate(QStringLiteral("menuItem"), QStringLiteral("Delete"))).isEmpty(); }, 30000),
+                 qPrintable(app.lastState()));
+        QVERIFY(app.click(item.center()));
+    };
+    chooseDelete();
+    if (QTest::currentTestFailed())
+        return;
+    QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("gamma"));
+    QVERIFY2(app.state().value(QStringLiteral("ok")).toBool(), "the application ended");
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("11-delete-workspace-question"));
+
+    // Cancel keeps the workspace, its tab and the typed line.
+    QVERIFY(pressButton(app, question, QStringLiteral("Cancel")));
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == gamma; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(!app.locate(QStringLiteral("button"), QStringLiteral("Other")).isEmpty(), qPrintable(app.lastState()));
+    QVERIFY2(app.editorText().contains(typed), qPrintable(app.editorText()));
+    QCOMPARE(readFile(gamma), gammaText);
+
+    // Asked again, Save: the note is written, the workspace goes and the window stays with the other one.
+    chooseDelete();
+    if (QTest::currentTestFailed())
+        return;
+    question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("gamma"));
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(pressButton(app, question, QStringLiteral("Save")));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) {
+        return treeShows(s, {QStringLiteral("alpha.md"), QStringLiteral("beta.md")}) && !treeShows(s, {QStringLiteral("gamma.md")});
+    }), qPrintable(app.lastState()));
+    QVERIFY2(waitUntil([&] { return app.locate(QStringLiteral("button"), QStringLiteral("Other")).isEmpty(); }, 30000),
+             qPrintable(app.lastState()));
+    QCOMPARE(QString::fromUtf8(readFile(gamma)), QString::fromUtf8(gammaText.trimmed() + typed.toUtf8() + "\n"));
+    openFromTree(app, QStringLiteral("alpha.md"), notesFolder() + QStringLiteral("/alpha.md"), QStringLiteral("Second paragraph of alpha."));
+    app.screenshot(QStringLiteral("11-workspace-deleted"));
+    QVERIFY2(app.state().value(QStringLiteral("ok")).toBool(), "the application ended");
+    QCOMPARE(readFile(notesFolder() + QStringLiteral("/alpha.md")), alphaText);
+}

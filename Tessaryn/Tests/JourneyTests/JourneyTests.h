@@ -27,6 +27,7 @@ private slots:
     void noteFoundByNameTakesTheKeysAtOnce();
     void everyWindowFitsTheScaledScreen_data();
     void everyWindowFitsTheScaledScreen();
+    void deletingAWorkspaceAsksAboutItsOpenNoteAndKeepsTheWindow();
 
 private:
     QString notesFolder() const;

@@ -46,6 +46,7 @@ public:
         else
             pending = std::move(done);
     }
+    void promptSaveSpace(const QUuid &, std::function<void(bool)> done) override { promptSaveAll(std::move(done)); }
 };
 
 // A window whose own close handling may refuse.

@@ -31,7 +31,7 @@ struct Pane {
         documents.timings.autoSaveMs = 60'000; // only the quit notification saves
         document = std::shared_ptr<DocumentManager>(documents.makeManager(page));
         view = std::make_unique<EditorPaneView>(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), nullptr,
-                                                &editor.context, document, themes, nullptr);
+                                                &editor.context, document, themes, std::weak_ptr<Panorel::PanorelLeafCacheHandle>());
     }
     void setActive(bool active) { Panorel::ContentActivity::of(view.get())->setActive(active); }
 
@@ -131,7 +131,7 @@ void EditorPaneTests::draftTitleFollowsHeadings()
     // The wrapper is made once the document is there; it watches the headings from then on.
     pane.view.reset();
     pane.view = std::make_unique<EditorPaneView>(QStringLiteral("not-a-uuid"), nullptr, &pane.editor.context, pane.document,
-                                                 nullptr, nullptr);
+                                                 nullptr, std::weak_ptr<Panorel::PanorelLeafCacheHandle>());
     pane.document->newDocument(draftTabURL());
     QVERIFY(pane.view->wrapper());
     outline->setHeadings({{QStringLiteral("h"), 2, QStringLiteral("Minor"), 0}, {QStringLiteral("i"), 1, QStringLiteral("Plan"), 5}});

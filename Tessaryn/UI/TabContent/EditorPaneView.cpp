@@ -24,14 +24,14 @@ namespace Tessaryn {
 
 EditorPaneView::EditorPaneView(const QString &tabKey, WorkspaceState *workspaceState, Markloom::WebViewContext *context,
                                std::shared_ptr<DocumentManager> documentManager, ThemeManager *themes,
-                               Panorel::PanorelLeafCacheHandle *leafCache, QWidget *parent)
+                               std::weak_ptr<Panorel::PanorelLeafCacheHandle> leafCache, QWidget *parent)
     : QWidget(parent)
     , m_tabKey(tabKey)
     , m_workspaceState(workspaceState)
     , m_context(context)
     , m_documentManager(std::move(documentManager))
     , m_themes(themes)
-    , m_leafCache(leafCache)
+    , m_leafCache(std::move(leafCache))
     , m_activity(new ContentActivityWatcher(this))
 {
     setAutoFillBackground(true);

@@ -37,7 +37,7 @@ public:
     // system's).
     EditorPaneView(const QString &tabKey, WorkspaceState *workspaceState, Markloom::WebViewContext *context,
                    std::shared_ptr<DocumentManager> documentManager, ThemeManager *themes,
-                   Panorel::PanorelLeafCacheHandle *leafCache, QWidget *parent = nullptr);
+                   std::weak_ptr<Panorel::PanorelLeafCacheHandle> leafCache, QWidget *parent = nullptr);
     ~EditorPaneView() override;
 
     const QString &tabKey() const { return m_tabKey; }
@@ -60,7 +60,7 @@ private:
     QPointer<Markloom::WebViewContext> m_context;
     std::shared_ptr<DocumentManager> m_documentManager;
     QPointer<ThemeManager> m_themes;
-    Panorel::PanorelLeafCacheHandle *m_leafCache;
+    std::weak_ptr<Panorel::PanorelLeafCacheHandle> m_leafCache;
     ContentActivityWatcher *m_activity;
     EditorViewWrapper *m_wrapper = nullptr;
     DocumentFailureNotice *m_failure = nullptr;

@@ -14,7 +14,7 @@
 namespace Tessaryn {
 
 EditorViewWrapper::EditorViewWrapper(Markloom::WebViewContext *context, const QString &tabKey,
-                                     Panorel::PanorelLeafCacheHandle *leafCache,
+                                     std::weak_ptr<Panorel::PanorelLeafCacheHandle> leafCache,
                                      std::shared_ptr<DocumentManager> documentManager, AppSettings &settings,
                                      QWidget *parent)
     : QWidget(parent)
@@ -22,7 +22,7 @@ EditorViewWrapper::EditorViewWrapper(Markloom::WebViewContext *context, const QS
     , m_tabKey(tabKey)
     , m_leafCache(leafCache)
     , m_documentManager(documentManager)
-    , m_webView(MarkdownWebView(context, tabKey, leafCache).makeWidget())
+    , m_webView(MarkdownWebView(context, tabKey, leafCache.lock().get()).makeWidget())
     , m_statusBar(new StatusBar(context, std::nullopt, std::nullopt, settings, nullptr, this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -53,9 +53,10 @@ EditorViewWrapper::~EditorViewWrapper()
 {
     // The tab's cached web view outlives this build. It is let go only while it is still
     // here: when the tab moved to another pane, that pane's build has taken it already.
+    // Without the cache (its area's controller is gone) the view goes with this build.
     const QUuid tabId = QUuid::fromString(m_tabKey);
-    if (m_webView && m_webView->parentWidget() == this && m_leafCache && !tabId.isNull()
-        && m_leafCache->leaf(tabId) == m_webView) {
+    const std::shared_ptr<Panorel::PanorelLeafCacheHandle> cache = m_leafCache.lock();
+    if (m_webView && m_webView->parentWidget() == this && cache && !tabId.isNull() && cache->leaf(tabId) == m_webView) {
         m_webView->hide();
         m_webView->setParent(nullptr);
     }

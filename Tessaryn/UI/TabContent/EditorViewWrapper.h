@@ -26,7 +26,10 @@ class StatusBar;
 class EditorViewWrapper : public QWidget {
     Q_OBJECT
 public:
-    EditorViewWrapper(Markloom::WebViewContext *context, const QString &tabKey, Panorel::PanorelLeafCacheHandle *leafCache,
+    // `leafCache`: the area's cache of tab web views, held weakly: the area's controller owns it,
+    // and a dropped workspace's controller goes before the views that showed its tabs.
+    EditorViewWrapper(Markloom::WebViewContext *context, const QString &tabKey,
+                      std::weak_ptr<Panorel::PanorelLeafCacheHandle> leafCache,
                       std::shared_ptr<DocumentManager> documentManager, AppSettings &settings,
                       QWidget *parent = nullptr);
     // A web view the tab area keeps is handed back to it, not deleted.
@@ -39,7 +42,7 @@ public:
 private:
     QPointer<Markloom::WebViewContext> m_context;
     QString m_tabKey;
-    Panorel::PanorelLeafCacheHandle *m_leafCache;
+    std::weak_ptr<Panorel::PanorelLeafCacheHandle> m_leafCache;
     std::weak_ptr<DocumentManager> m_documentManager;
     QPointer<QWidget> m_webView;
     StatusBar *m_statusBar;

@@ -113,7 +113,7 @@ struct ViewArea : Area, PanorelContentFactory
     // A probe per tab, named by its title.
     QWidget *makeTabContent(const Tab &tab, const PaneID &) override
     {
-        PanorelLeafCacheHandle *cache = view->leafCache();
+        const std::shared_ptr<PanorelLeafCacheHandle> cache = view->leafCache().lock();
         if (contents == Contents::Cached) {
             if (auto *cached = qobject_cast<QWidget *>(cache->leaf(tab.id.uuid())))
                 return cached;

@@ -294,9 +294,23 @@ std::unique_ptr<QMenu> WorkspaceSwitcher::contextMenu(const QUuid &id)
     menu->addSeparator();
     QAction *remove = menu->addAction(text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Delete")));
     remove->setEnabled(m_store.spaces().size() >= 2);
-    // No confirmation: the store removes the workspace and the list picks another active one.
-    connect(remove, &QAction::triggered, this, [this, id] { m_store.removeSpace(id); });
+    connect(remove, &QAction::triggered, this, [this, id] { deleteWorkspace(id); });
     return menu;
+}
+
+void WorkspaceSwitcher::deleteWorkspace(const QUuid &id)
+{
+    // No confirmation of its own: the store removes the workspace and the list picks another
+    // active one, once whatever its open documents needed asking has been answered.
+    if (!m_deletionCheck) {
+        m_store.removeSpace(id);
+        return;
+    }
+    const QPointer<WorkspaceSwitcher> self(this);
+    m_deletionCheck(id, [self, id] {
+        if (self)
+            self->m_store.removeSpace(id);
+    });
 }
 
 void WorkspaceSwitcher::beginRename(const QUuid &id)

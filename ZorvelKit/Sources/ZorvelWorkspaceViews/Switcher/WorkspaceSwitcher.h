@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,12 @@ public:
     void setShowsNamesOnHover(bool shows);
     bool showsNamesOnHover() const { return m_showsNamesOnHover; }
 
+    // Asked before Delete removes a workspace: may ask the user about what would be lost
+    // with it, and calls `proceed` once the workspace may go (not at all when the user
+    // cancelled). Without one, Delete removes the workspace at once.
+    using DeletionCheck = std::function<void(const QUuid &id, std::function<void()> proceed)>;
+    void setDeletionCheck(DeletionCheck check) { m_deletionCheck = std::move(check); }
+
     // The chips on show, in shown order, and the overflow menu's button (hidden
     // while nothing overflows).
     QList<WorkspaceIconButton *> chips() const;
@@ -58,6 +65,8 @@ public:
     void beginRename(const QUuid &id);
     void commitRename();
     void beginIconPick(const QUuid &id);
+    // Delete: the workspace goes once the deletion check lets it.
+    void deleteWorkspace(const QUuid &id);
 
     std::optional<QUuid> renaming() const { return m_renaming; }
     std::optional<QUuid> pickingIcon() const { return m_pickingIcon; }
@@ -87,6 +96,7 @@ private:
     WorkspaceStore &m_store;
     WorkspaceList &m_list;
     bool m_showsNamesOnHover;
+    DeletionCheck m_deletionCheck;
     std::optional<QUuid> m_renaming;
     std::optional<QUuid> m_pickingIcon;
     QString m_draftName;

@@ -49,9 +49,11 @@ PanorelView::PanorelView(PanorelController *controller, PanorelContentFactory *c
 
 PanorelView::~PanorelView() = default;
 
-PanorelLeafCacheHandle *PanorelView::leafCache() const
+std::weak_ptr<PanorelLeafCacheHandle> PanorelView::leafCache() const
 {
-    return m_environment->controller ? &m_environment->controller->leafCache() : nullptr;
+    if (!m_environment->controller)
+        return {};
+    return m_environment->controller->sharedLeafCache();
 }
 
 void PanorelView::setTabAccessories(TabAccessoryFunction accessories)

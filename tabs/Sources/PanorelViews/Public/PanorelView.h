@@ -43,8 +43,10 @@ public:
     ~PanorelView() override;
 
     PanorelController *controller() const { return m_controller; }
-    // The area's cache of per-tab content widgets; none once the controller is gone.
-    PanorelLeafCacheHandle *leafCache() const;
+    // The area's cache of per-tab content widgets; empty once the controller is gone. The
+    // controller owns it: contents hold it weakly, as they may outlive their area's controller
+    // (a workspace dropped from its window).
+    std::weak_ptr<PanorelLeafCacheHandle> leafCache() const;
 
     SplitViewContainer *container() const { return m_container; }
 

@@ -21,7 +21,7 @@ SplitViewController::SplitViewController(const std::optional<SplitNode> &rootNod
                                          const std::optional<TabItem> &initialTab, QObject *parent)
     : QObject(parent),
       m_rootNode(rootNode ? *rootNode : newPaneNode(initialTab)),
-      m_leafCache(std::make_unique<PaneLeafCache>())
+      m_leafCache(std::make_shared<PaneLeafCache>())
 {
     if (!rootNode)
         m_focusedPane = m_rootNode.pane();

@@ -70,6 +70,8 @@ public:
     std::function<bool(const QList<QUrl> &, const PaneID &)> onFileDrop;
 
     PaneLeafCache &leafCache() { return *m_leafCache; }
+    // The cache as its users outside the area hold it: they may outlive this controller.
+    std::weak_ptr<PaneLeafCache> sharedLeafCache() const { return m_leafCache; }
 
     bool isTabBarVisible(const PaneState &pane, const PanorelConfiguration::Appearance &appearance) const;
 
@@ -131,7 +133,7 @@ private:
     bool m_isInteractive = true;
     QRectF m_containerFrame;
     bool m_isExternalUpdateInProgress = false;
-    std::unique_ptr<PaneLeafCache> m_leafCache;
+    std::shared_ptr<PaneLeafCache> m_leafCache;
 };
 
 } // namespace Panorel
