@@ -483,8 +483,30 @@ void TabManager::applyFileMove(const Zorvel::FileMoveEvent &event)
 {
     const Panorel::ResourceScope scope = event.isDir() ? Panorel::ResourceScope::subtree(event.oldPath)
                                                        : Panorel::ResourceScope::exact(event.oldPath);
-    for (const auto &[space, controller] : m_controllers)
+    for (const auto &[space, controller] : m_controllers) {
+        // The tabs that show the moved file, or something in the moved folder, as they were.
+        QList<Tab> moving;
+        for (const Tab &tab : controller->allTabs()) {
+            if (tab.url && scope.rewriting(*tab.url, event.newPath))
+                moving << tab;
+        }
         controller->handleTabResourceMoved(scope, event.newPath, [](const QUrl &url) { return title(url); });
+        // The engine follows addresses written exactly as the moved path; a tab at one of the
+        // file's headings (an address with a fragment) follows too, to the same heading. Each
+        // shows its new name and icon.
+        for (const Tab &before : moving) {
+            QUrl address = *scope.rewriting(*before.url, event.newPath);
+            if (before.url->hasFragment())
+                address.setFragment(before.url->fragment(QUrl::FullyEncoded), QUrl::StrictMode);
+            PanorelController::TabUpdate update;
+            if (controller->url(before.id) != address)
+                update.url = std::optional<QUrl>(address);
+            if (!before.hasCustomTitle)
+                update.title = title(address);
+            update.icon = std::optional<QString>(iconForURL(address));
+            controller->updateTab(before.id, update);
+        }
+    }
 }
 
 void TabManager::applyFileDelete(const Zorvel::FileDeleteEvent &event)

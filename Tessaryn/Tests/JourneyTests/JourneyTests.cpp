@@ -845,3 +845,72 @@ void JourneyTests::deletingAWorkspaceAsksAboutItsOpenNoteAndKeepsTheWindow()
     QVERIFY2(app.state().value(QStringLiteral("ok")).toBool(), "the application ended");
     QCOMPARE(readFile(notesFolder() + QStringLiteral("/alpha.md")), alphaText);
 }
+
+void JourneyTests::renamedNoteShowsItsNewNameInEveryTab()
+{
+    QVERIFY2(AppSession::realInputAvailable(), "renaming needs xdotool and an X display");
+    AppSession app;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    const QString renamed = notesFolder() + QStringLiteral("/renamed.md");
+    const QByteArray linking = "# Beta\n\nSee [[alpha#Alpha]] here.\n";
+    writeFile(beta, linking);
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    // In a second pane, beta's link to alpha's heading followed, in a tab of its own: alpha in two tabs.
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState(panes(2)), qPrintable(app.lastState()));
+    openFromTree(app, QStringLiteral("beta.md"), beta, QStringLiteral("here."));
+    if (QTest::currentTestFailed())
+        return;
+    const QRect link = pageElement(app, QStringLiteral("[data-type=\"wiki_link\"]"), QStringLiteral("alpha"));
+    QVERIFY2(!link.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(link.center(), 1, Qt::LeftButton, {QStringLiteral("ctrl")}));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return panes(2)(s) && paneFiles(s, 0) == QStringList{alpha} && paneFiles(s, 1) == (QStringList{beta, alpha});
+    }), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+
+    // Renamed from the row's context menu.
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md")).center(), 1, Qt::RightButton));
+    QRect item;
+    QVERIFY2(waitUntil([&] { return !(item = app.locate(QStringLiteral("menuItem"), QStringLiteral("Rename…"))).isEmpty(); }, 30000),
+             qPrintable(app.lastState()));
+    QVERIFY(app.click(item.center()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("focusWidget")).toString() == QStringLiteral("Zorvel::RenameField"); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.typeText(QStringLiteral("renamed")));
+    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+    QVERIFY2(waitUntil([&] { return QFile::exists(renamed) && !QFile::exists(alpha); }, 60000), qPrintable(app.lastState()));
+
+    // Both tabs follow the file, the one at the heading too: their addresses and their titles.
+    const auto title = [](const QJsonObject &s, int pane, int tab) {
+        return s.value(QStringLiteral("layout")).toArray().at(pane).toObject().value(QStringLiteral("tabs")).toArray().at(tab)
+            .toObject().value(QStringLiteral("title")).toString();
+    };
+    const bool followed = app.waitForState([&](const QJsonObject &s) {
+        return paneFiles(s, 0) == QStringList{renamed} && paneFiles(s, 1) == (QStringList{beta, renamed})
+            && title(s, 0, 0) == QStringLiteral("renamed.md") && title(s, 1, 1) == QStringLiteral("renamed.md");
+    }, 30000);
+    app.screenshot(QStringLiteral("12-renamed-in-two-panes"));
+    QVERIFY2(followed, qPrintable(app.lastState()));
+    QJsonArray shown;
+    QVERIFY2(waitUntil([&] {
+        shown = app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
+        QStringList titles;
+        for (const QJsonValue &pane : shown)
+            for (const QJsonValue &tab : pane.toObject().value(QStringLiteral("tabs")).toArray())
+                titles << tab.toObject().value(QStringLiteral("title")).toString();
+        return titles.count(QStringLiteral("renamed.md")) == 2 && !titles.contains(QStringLiteral("alpha.md"));
+    }, 30000), QJsonDocument(shown).toJson().constData());
+
+    // Typing in the tab at the heading goes on into the renamed file, under its heading.
+    QVERIFY2(app.editorText().contains(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.editorText()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Renamed.")));
+    QVERIFY2(waitUntil([&] { return readFile(renamed) == alphaText.chopped(1) + " Renamed.\n"; }, 60000), readFile(renamed).constData());
+    QVERIFY(!QFile::exists(alpha));
+    QCOMPARE(readFile(beta), linking);
+}

@@ -28,6 +28,7 @@ private slots:
     void everyWindowFitsTheScaledScreen_data();
     void everyWindowFitsTheScaledScreen();
     void deletingAWorkspaceAsksAboutItsOpenNoteAndKeepsTheWindow();
+    void renamedNoteShowsItsNewNameInEveryTab();
 
 private:
     QString notesFolder() const;

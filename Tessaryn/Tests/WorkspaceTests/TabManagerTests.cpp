@@ -150,6 +150,9 @@ void TabManagerTests::movesRewriteAndDeletionsCloseTabs()
     WorkspaceFixture f;
     const auto inside = f.addTab(fileURL("/w/dir/a.md"));
     const auto other = f.addTab(fileURL("/w/b.md"));
+    QUrl partOfOther = fileURL("/w/b.md");
+    partOfOther.setFragment(QStringLiteral("part"));
+    const auto atHeading = f.addTab(partOfOther);
     f.manager->selectSpace(f.spaceB);
     const auto elsewhere = f.addTab(fileURL("/w/dir/c.md"));
 
@@ -161,6 +164,15 @@ void TabManagerTests::movesRewriteAndDeletionsCloseTabs()
 
     f.manager->applyFileMove(Zorvel::FileMoveEvent::moved("/w/b.md", "/w/renamed.md"));
     QCOMPARE(f.manager->controller(f.spaceA).url(other), fileURL("/w/renamed.md"));
+    // A tab at a heading of the file follows it to the same heading, with its new name.
+    QUrl partOfRenamed = fileURL("/w/renamed.md");
+    partOfRenamed.setFragment(QStringLiteral("part"));
+    QCOMPARE(f.manager->controller(f.spaceA).url(atHeading), partOfRenamed);
+    QCOMPARE(f.manager->controller(f.spaceA).tab(atHeading)->title, QStringLiteral("renamed.md"));
+    // A new extension brings the icon of its kind.
+    f.manager->applyFileMove(Zorvel::FileMoveEvent::moved("/w/renamed.md", "/w/renamed.txt"));
+    QCOMPARE(f.manager->controller(f.spaceA).tab(other)->icon, std::optional<QString>(QStringLiteral("doc.text")));
+    QCOMPARE(f.manager->controller(f.spaceA).tab(atHeading)->title, QStringLiteral("renamed.txt"));
 
     f.manager->applyFileDelete(Zorvel::FileDeleteEvent::deletedDir("/w/moved"));
     QVERIFY(!f.manager->controller(f.spaceA).contains(inside));
