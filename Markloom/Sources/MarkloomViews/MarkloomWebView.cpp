@@ -269,22 +269,52 @@ bool MarkloomWebView::acceptsDrag(QDropEvent *event)
     return true;
 }
 
+void MarkloomWebView::showDropMark(const QPointF &position)
+{
+    if (!m_context || !m_context->bridge())
+        return;
+    const QPointF at = position / zoomFactor(); // the page's CSS pixels
+    m_context->bridge()->call(QStringLiteral("showDropMark"), {at.x(), at.y()});
+    m_dropMarkShown = true;
+}
+
+void MarkloomWebView::hideDropMark()
+{
+    if (!m_dropMarkShown)
+        return;
+    m_dropMarkShown = false;
+    if (m_context && m_context->bridge())
+        m_context->bridge()->call(QStringLiteral("hideDropMark"), {});
+}
+
 void MarkloomWebView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!acceptsDrag(event))
+    if (acceptsDrag(event))
+        showDropMark(event->position());
+    else
         QWebEngineView::dragEnterEvent(event);
 }
 
 void MarkloomWebView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!acceptsDrag(event))
+    if (acceptsDrag(event))
+        showDropMark(event->position());
+    else
         QWebEngineView::dragMoveEvent(event);
+}
+
+void MarkloomWebView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    hideDropMark();
+    QWebEngineView::dragLeaveEvent(event);
 }
 
 void MarkloomWebView::dropEvent(QDropEvent *event)
 {
     // What a drop brings goes where the pointer let go: the page puts its caret there
-    // before the dropped files are inserted at the caret (the calls reach it in order).
+    // (taking its drop mark away) before the dropped files are inserted at the caret (the
+    // calls reach it in order).
+    m_dropMarkShown = false;
     if (m_context && m_context->bridge() && m_context->draggingOperation(event->mimeData())) {
         const QPointF at = event->position() / zoomFactor();
         m_context->bridge()->call(QStringLiteral("placeCaretAtPoint"), {at.x(), at.y()});

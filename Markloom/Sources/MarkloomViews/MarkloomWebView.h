@@ -58,6 +58,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
@@ -66,6 +67,9 @@ private:
     void didGainFocus(Qt::FocusReason reason);
     void checkWindowChange();
     bool acceptsDrag(QDropEvent *event);
+    // The page's mark of where the dragged files would land, at a point of this view.
+    void showDropMark(const QPointF &position);
+    void hideDropMark();
     void framePainted();
 
     MarkloomWebPage *m_page;
@@ -75,6 +79,7 @@ private:
     bool m_shown = false;
     QPointer<QWebEngineView> m_inspector;
     bool m_scriptsReinstalled = false;
+    bool m_dropMarkShown = false;
     struct FrameWaiter {
         quint64 id;
         std::function<void()> done;

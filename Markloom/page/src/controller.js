@@ -13,7 +13,7 @@ import * as cmd from './commands.js';
 import { revealPosition } from './viewport.js';
 import { LinkSession } from './links/link-session.js';
 import { mediaSources } from './media-sources.js';
-import { insertMedia, placeCaretAtPoint } from './media-insert.js';
+import { insertMedia, placeCaretAtPoint, showDropMark, hideDropMark } from './media-insert.js';
 import { showDiff, clearDiff } from './diff-view.js';
 import { flushTyping } from './typing.js';
 import { LEAVES_TEXT } from './note-end.js';
@@ -105,6 +105,8 @@ export class PageController {
       insertImageAtCursor: this.editing((view, src, alt) => insertMedia(view, src, alt)),
       insertVideoAtCursor: this.editing((view, src) => insertMedia(view, src, '')),
       placeCaretAtPoint: this.editing((view, x, y) => placeCaretAtPoint(view, x, y)),
+      showDropMark: this.editing((view, x, y) => showDropMark(view, x, y)),
+      hideDropMark: withView((view) => hideDropMark(view)),
       refreshMediaSources: () => mediaSources.refresh(),
       setMarkdownDiff: (baseline, text) => this.setMarkdownDiff(baseline, text),
       ...Object.fromEntries(Object.entries(this.links.methods()).map(([name, fn]) => [name, withView((_view, ...args) => fn(...args))])),

@@ -365,7 +365,7 @@ bool AppSession::click(const QPoint &at, int count, Qt::MouseButton button, cons
     return xdotool(arguments);
 }
 
-bool AppSession::drag(const QPoint &from, const QPoint &to)
+bool AppSession::drag(const QPoint &from, const QPoint &to, const std::function<void()> &whileHeld)
 {
     QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()), QString::number(from.y()),
                           QStringLiteral("mousedown"), QStringLiteral("1")};
@@ -377,7 +377,14 @@ bool AppSession::drag(const QPoint &from, const QPoint &to)
         arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove") << QString::number(at.x())
                   << QString::number(at.y());
     }
-    arguments << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+    arguments << QStringLiteral("sleep") << QStringLiteral("0.3");
+    if (whileHeld) {
+        if (!xdotool(arguments))
+            return false;
+        whileHeld();
+        arguments.clear();
+    }
+    arguments << QStringLiteral("mouseup") << QStringLiteral("1");
     return xdotool(arguments);
 }
 

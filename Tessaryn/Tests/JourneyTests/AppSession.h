@@ -62,8 +62,9 @@ public:
     QRect locate(const QString &what, const QString &text = {}, int index = 0);
     // `heldKeys` (xdotool names such as "ctrl") are held down during the click.
     bool click(const QPoint &at, int count = 1, Qt::MouseButton button = Qt::LeftButton, const QStringList &heldKeys = {});
-    // Presses at one point, moves in steps (past the drag threshold) and releases at another.
-    bool drag(const QPoint &from, const QPoint &to);
+    // Presses at one point, moves in steps (past the drag threshold) and releases at another;
+    // `whileHeld`, when given, runs over the target before the button is let go.
+    bool drag(const QPoint &from, const QPoint &to, const std::function<void()> &whileHeld = {});
     // The visible text of the page's editor; null until the page is ready.
     QString editorText();
     // Waits until the page's editor shows a text that contains the given one.

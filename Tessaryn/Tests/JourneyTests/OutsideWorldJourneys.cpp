@@ -188,6 +188,58 @@ private:
     QProcess m_owner;
 };
 
+// Another program whose window, at the given place, starts a drag of these files when pressed.
+class DragSource {
+public:
+    DragSource(const QPoint &at, const QStringList &files)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")); // on the test's X display
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(DRAG_SOURCE_EXECUTABLE),
+                        QStringList{QString::number(at.x()), QString::number(at.y())} + files);
+        m_window = QRect(at, QSize(120, 60));
+    }
+    ~DragSource()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    bool waitUntilShown() { return waitForLine("shown"); }
+    // What the target answered to the last drag: "dropped" or "refused".
+    bool waitForAnswer(const QByteArray &answer) { return waitForLine(answer); }
+    QPoint grip() const { return m_window.center(); }
+
+private:
+    bool waitForLine(const QByteArray &line)
+    {
+        return waitUntil([&] {
+            m_process.waitForReadyRead(100);
+            while (m_process.canReadLine())
+                if (m_process.readLine().trimmed() == line)
+                    return true;
+            return false;
+        }, 60000);
+    }
+
+    QProcess m_process;
+    QRect m_window;
+};
+
+// Where a dropped picture lands in a note: the Markdown image links it holds, with the text
+// just before each.
+QStringList imageLinksAfter(const QByteArray &markdown)
+{
+    static const QRegularExpression link(QStringLiteral(R"((\S*)!\[([^\]]*)\]\(<?([^)>]+)>?\))"));
+    QStringList found;
+    for (auto it = link.globalMatch(QString::fromUtf8(markdown)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        found << match.captured(1) + QLatin1Char('|') + match.captured(2);
+    }
+    return found;
+}
+
 } // namespace
 
 void OutsideWorldJourneys::init()
@@ -1010,4 +1062,67 @@ void OutsideWorldJourneys::keysAfterADeletedCleanFileClosedReachWhatIsShown()
     QVERIFY2(searched, qPrintable(shown));
     QVERIFY(!QFileInfo::exists(alpha));
     QVERIFY(!QFileInfo::exists(beta));
+}
+
+void OutsideWorldJourneys::filesDroppedOnANoteLandUnderThePointer()
+{
+    QVERIFY2(AppSession::realInputAvailable(), "dragging needs xdotool and an X display");
+    AppSession app;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    // A picture beside the notes, to drag from the tree, and one elsewhere, to drag from another program.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(30, 120, 200));
+    QVERIFY(picture.save(notesFolder() + QStringLiteral("/tree.png"), "PNG"));
+    QDir().mkpath(m_files.filePath(QStringLiteral("Elsewhere")));
+    const QString outside = m_files.filePath(QStringLiteral("Elsewhere/drag.png"));
+    QVERIFY(picture.save(outside, "PNG"));
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+
+    // The other program's window, on the screen beside the application's.
+    const QJsonObject state = app.state();
+    const QJsonObject frame = state.value(QStringLiteral("frame")).toObject();
+    const QJsonObject screen = state.value(QStringLiteral("screenArea")).toObject();
+    const int besideWindow = std::min(frame.value(QStringLiteral("x")).toInt() + frame.value(QStringLiteral("width")).toInt() + 40,
+                                      screen.value(QStringLiteral("x")).toInt() + screen.value(QStringLiteral("width")).toInt() - 130);
+    DragSource source(QPoint(besideWindow, 300), {outside});
+    QVERIFY2(source.waitUntilShown(), "the drag source did not show its window");
+
+    // Onto the end of the first paragraph: while dragging, a mark shows where the drop will land.
+    const QRect first = pageElement(app, QStringLiteral("p"), QStringLiteral("First paragraph of alpha."));
+    QVERIFY2(!first.isEmpty(), qPrintable(app.lastState()));
+    const QPoint endOfFirst(first.right() - 4, first.center().y());
+    QRect mark;
+    QVERIFY(app.drag(source.grip(), endOfFirst, [&] {
+        mark = pageElement(app, QStringLiteral(".drop-mark"));
+        app.screenshot(QStringLiteral("13-drop-mark"));
+    }));
+    QVERIFY2(!mark.isEmpty(), "no drop mark showed while dragging over the note");
+    QVERIFY2(mark.top() >= first.top() - 4 && mark.bottom() <= first.bottom() + 4,
+             qPrintable(QStringLiteral("mark at %1,%2 %3x%4").arg(mark.x()).arg(mark.y()).arg(mark.width()).arg(mark.height())));
+    QVERIFY2(source.waitForAnswer("dropped"), "the note refused the drop");
+    // The first picture of the folder asks where media go; the proposed place is taken.
+    const QJsonObject sheet = waitForDialog(app, QStringLiteral("sheet"), QString());
+    QVERIFY2(!sheet.isEmpty(), qPrintable(app.lastState() + QString::fromUtf8(readFile(alpha))));
+    QVERIFY2(pressButton(app, sheet, QStringLiteral("Continue")), QJsonDocument(sheet).toJson().constData());
+    QVERIFY2(waitUntil([&] { return imageLinksAfter(readFile(alpha)).size() == 1; }, 60000), readFile(alpha).constData());
+    QCOMPARE(imageLinksAfter(readFile(alpha)), QStringList{QStringLiteral("alpha.|drag")});
+    QVERIFY2(QString::fromUtf8(readFile(alpha)).startsWith(QStringLiteral("# Alpha\n\nFirst paragraph of alpha.![drag](")),
+             readFile(alpha).constData());
+    QVERIFY2(readFile(alpha).endsWith(")\n\nSecond paragraph of alpha.\n"), readFile(alpha).constData());
+    QVERIFY2(pageElement(app, QStringLiteral(".drop-mark")).isEmpty(), "the drop mark stayed after the drop");
+
+    const QRect second = pageElement(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha."));
+    QVERIFY2(!second.isEmpty(), qPrintable(app.lastState()));
+
+    // From the sidebar tree onto the end of the second paragraph.
+    const QRect row = app.locate(QStringLiteral("treeRow"), QStringLiteral("tree.png"));
+    QVERIFY2(!row.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.drag(row.center(), QPoint(second.right() - 4, second.center().y())));
+    QVERIFY2(waitUntil([&] { return imageLinksAfter(readFile(alpha)).size() == 2; }, 60000), readFile(alpha).constData());
+    QCOMPARE(imageLinksAfter(readFile(alpha)), (QStringList{QStringLiteral("alpha.|drag"), QStringLiteral("alpha.|tree")}));
+    QVERIFY2(readFile(alpha).startsWith("# Alpha\n\nFirst paragraph of alpha.![drag]("), readFile(alpha).constData());
+    QVERIFY2(readFile(alpha).endsWith(")\n\nSecond paragraph of alpha.![tree](tree.png)\n"), readFile(alpha).constData());
+    app.screenshot(QStringLiteral("13-dropped-under-the-pointer"));
 }

@@ -32,6 +32,7 @@ private slots:
     void renameToANameThatIsNotUtf8IsNoDelete();
     void branchCheckoutUnderTwoPanes();
     void keysAfterADeletedCleanFileClosedReachWhatIsShown();
+    void filesDroppedOnANoteLandUnderThePointer();
 
 private:
     QString notesFolder() const;

@@ -7,6 +7,7 @@
 #include "Markloom/Outline/OutlinePlugin.h"
 #include "Markloom/WebViewContext.h"
 #include "Panorel/Public/PanorelLeafCacheHandle.h"
+#include "PanorelViews/Public/PanorelContent.h"
 
 #include <QUuid>
 #include <QVBoxLayout>
@@ -31,6 +32,8 @@ EditorViewWrapper::EditorViewWrapper(Markloom::WebViewContext *context, const QS
     layout->addWidget(m_webView, 1);
     layout->addWidget(m_statusBar);
     m_webView->show();
+    // Pictures dropped on the text go where the pointer lets go, not to the caret.
+    Panorel::setContentPlacesClaimedFileDrops(m_webView);
 
     // A draft takes its title from its headings as they change (not from the first
     // list, which the document already had when it was loaded).

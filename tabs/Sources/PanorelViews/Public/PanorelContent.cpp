@@ -34,4 +34,19 @@ bool panorelContentIsActive(const QWidget *content)
     return activity && activity->isActive();
 }
 
+namespace {
+constexpr char placesClaimedFileDrops[] = "panorelPlacesClaimedFileDrops";
+}
+
+void setContentPlacesClaimedFileDrops(QWidget *widget, bool places)
+{
+    if (widget)
+        widget->setProperty(placesClaimedFileDrops, places);
+}
+
+bool contentPlacesClaimedFileDrops(const QWidget *widget)
+{
+    return widget && widget->property(placesClaimedFileDrops).toBool();
+}
+
 } // namespace Panorel

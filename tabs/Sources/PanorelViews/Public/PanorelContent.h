@@ -37,4 +37,12 @@ private:
 // Whether the widget is its area's live, focused content; false for a widget outside any area.
 bool panorelContentIsActive(const QWidget *content);
 
+// A pane takes the files dragged over its content and hands them to the application, which
+// puts them where it chooses. A content widget that places dropped files itself, where the
+// pointer lets go (an editor's text), is marked here: over it the pane leaves the files the
+// application claims (PanorelController::willConsumerClaimPaneFileURLDrop) to the widget,
+// which then shows its own feedback while dragging.
+void setContentPlacesClaimedFileDrops(QWidget *widget, bool places = true);
+bool contentPlacesClaimedFileDrops(const QWidget *widget);
+
 } // namespace Panorel

@@ -3,6 +3,7 @@
 #include "Panorel/Internal/Models/TabTransferData.h"
 #include "Panorel/Internal/Views/PaneDropHighlight.h"
 #include "Panorel/Public/PanorelController.h"
+#include "PanorelViews/Public/PanorelContent.h"
 
 #include <QChildEvent>
 #include <QDragMoveEvent>
@@ -34,6 +35,7 @@ PaneContentDropHost::PaneContentDropHost(QWidget *parent)
 
 void PaneContentDropHost::watch(QWidget *surface)
 {
+    m_surface = surface;
     surface->setAcceptDrops(true); // drags over content that takes none still reach the pane
     watchTree(surface);
 }
@@ -83,6 +85,25 @@ QPointF PaneContentDropHost::mapFromWindow(const QPointF &windowPoint) const
     return mapFrom(window(), windowPoint);
 }
 
+bool PaneContentDropHost::applicationClaims(const QDropEvent &event, const QPointF &windowPoint)
+{
+    if (!m_controller || !m_paneId)
+        return false;
+    const QList<QUrl> urls = loadFileURLs(*event.mimeData());
+    return !urls.isEmpty() && m_controller->shouldConsumerClaimPaneContentFileURLDrop(urls, *m_paneId, this, windowPoint);
+}
+
+bool PaneContentDropHost::leavesToContent(QObject *receiver, const QDropEvent &event, const QPointF &windowPoint)
+{
+    for (auto *widget = static_cast<QWidget *>(receiver); widget; widget = widget->parentWidget()) {
+        if (contentPlacesClaimedFileDrops(widget))
+            return applicationClaims(event, windowPoint);
+        if (widget == m_surface)
+            break;
+    }
+    return false;
+}
+
 DropZone PaneContentDropHost::zoneAt(const QPointF &windowPoint) const
 {
     return DropZones::fromPaneCursor(mapFromWindow(windowPoint), boundsSize(), isFlipped());
@@ -115,7 +136,12 @@ bool PaneContentDropHost::eventFilter(QObject *watched, QEvent *event)
             drag->ignore();
             return true;
         }
-        updateHighlight(*drag, kind, windowPoint(watched, drag->position()));
+        const QPointF at = windowPoint(watched, drag->position());
+        if (kind == DragKind::Files && leavesToContent(watched, *drag, at)) {
+            hideHighlight();
+            return false;
+        }
+        updateHighlight(*drag, kind, at);
         drag->setDropAction(kind == DragKind::TabTransfer ? Qt::MoveAction : Qt::CopyAction);
         drag->accept();
         return true;
@@ -137,8 +163,12 @@ bool PaneContentDropHost::eventFilter(QObject *watched, QEvent *event)
         if (kind == DragKind::None)
             return false;
         m_leavePending = false;
-        const bool accepted = kind != DragKind::ForeignTab
-            && performDrop(*drop, kind, windowPoint(watched, drop->position()));
+        const QPointF at = windowPoint(watched, drop->position());
+        if (kind == DragKind::Files && leavesToContent(watched, *drop, at)) {
+            hideHighlight();
+            return false;
+        }
+        const bool accepted = kind != DragKind::ForeignTab && performDrop(*drop, kind, at);
         hideHighlight();
         if (accepted) {
             drop->setDropAction(kind == DragKind::TabTransfer ? Qt::MoveAction : Qt::CopyAction);
@@ -155,14 +185,10 @@ bool PaneContentDropHost::eventFilter(QObject *watched, QEvent *event)
 
 void PaneContentDropHost::updateHighlight(const QDropEvent &event, DragKind kind, const QPointF &windowPoint)
 {
-    if (kind == DragKind::Files && m_controller && m_paneId) {
-        const QList<QUrl> urls = loadFileURLs(*event.mimeData());
-        if (!urls.isEmpty()
-            && m_controller->shouldConsumerClaimPaneContentFileURLDrop(urls, *m_paneId, this, windowPoint)) {
-            // The application takes these files itself and shows its own feedback.
-            hideHighlight();
-            return;
-        }
+    if (kind == DragKind::Files && applicationClaims(event, windowPoint)) {
+        // The application takes these files itself and shows its own feedback.
+        hideHighlight();
+        return;
     }
     setHighlight(zoneAt(windowPoint));
 }

@@ -22,7 +22,8 @@ class PanorelController;
 // through it to the content. Drags are taken from the content widgets themselves (through
 // an event filter on every widget of the content area, a web view's inner widget included),
 // so a web view never sees a dropped file or tab and never navigates to it; other drags
-// (text, say) still reach the content.
+// (text, say) still reach the content, and so do files the application claims over a content
+// widget that places them itself (contentPlacesClaimedFileDrops).
 class PaneContentDropHost final : public QWidget, public PaneDropView
 {
     Q_OBJECT
@@ -58,6 +59,9 @@ protected:
 private:
     static DragKind kindOf(const QDropEvent &event);
 
+    // Files the application claims, dragged over a widget of the content that places them itself.
+    bool leavesToContent(QObject *receiver, const QDropEvent &event, const QPointF &windowPoint);
+    bool applicationClaims(const QDropEvent &event, const QPointF &windowPoint);
     void watchTree(QWidget *widget);
     void unwatchTree(QWidget *widget);
     QPointF windowPoint(QObject *receiver, const QPointF &position) const;
@@ -69,6 +73,7 @@ private:
     void hideHighlight();
 
     QPointer<PanorelController> m_controller;
+    QPointer<QWidget> m_surface;
     std::optional<PaneID> m_paneId;
     bool m_highlightVisible = false;
     QRectF m_highlightRect;   // drawn
