@@ -1108,9 +1108,9 @@ void OutsideWorldJourneys::filesDroppedOnANoteLandUnderThePointer()
     QVERIFY2(pressButton(app, sheet, QStringLiteral("Continue")), QJsonDocument(sheet).toJson().constData());
     QVERIFY2(waitUntil([&] { return imageLinksAfter(readFile(alpha)).size() == 1; }, 60000), readFile(alpha).constData());
     QCOMPARE(imageLinksAfter(readFile(alpha)), QStringList{QStringLiteral("alpha.|drag")});
-    QVERIFY2(QString::fromUtf8(readFile(alpha)).startsWith(QStringLiteral("# Alpha\n\nFirst paragraph of alpha.![drag](")),
-             readFile(alpha).constData());
-    QVERIFY2(readFile(alpha).endsWith(")\n\nSecond paragraph of alpha.\n"), readFile(alpha).constData());
+    QCOMPARE(readFile(alpha), QByteArray("# Alpha\n\nFirst paragraph of alpha.![drag](drag.png)\n\nSecond paragraph of alpha.\n"));
+    // The picture was copied beside the note as it was.
+    QCOMPARE(readFile(notesFolder() + QStringLiteral("/drag.png")), readFile(outside));
     QVERIFY2(pageElement(app, QStringLiteral(".drop-mark")).isEmpty(), "the drop mark stayed after the drop");
 
     const QRect second = pageElement(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha."));
@@ -1122,7 +1122,7 @@ void OutsideWorldJourneys::filesDroppedOnANoteLandUnderThePointer()
     QVERIFY(app.drag(row.center(), QPoint(second.right() - 4, second.center().y())));
     QVERIFY2(waitUntil([&] { return imageLinksAfter(readFile(alpha)).size() == 2; }, 60000), readFile(alpha).constData());
     QCOMPARE(imageLinksAfter(readFile(alpha)), (QStringList{QStringLiteral("alpha.|drag"), QStringLiteral("alpha.|tree")}));
-    QVERIFY2(readFile(alpha).startsWith("# Alpha\n\nFirst paragraph of alpha.![drag]("), readFile(alpha).constData());
-    QVERIFY2(readFile(alpha).endsWith(")\n\nSecond paragraph of alpha.![tree](tree.png)\n"), readFile(alpha).constData());
+    QCOMPARE(readFile(alpha),
+             QByteArray("# Alpha\n\nFirst paragraph of alpha.![drag](drag.png)\n\nSecond paragraph of alpha.![tree](tree.png)\n"));
     app.screenshot(QStringLiteral("13-dropped-under-the-pointer"));
 }
