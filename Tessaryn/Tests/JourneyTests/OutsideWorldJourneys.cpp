@@ -1111,7 +1111,11 @@ void OutsideWorldJourneys::filesDroppedOnANoteLandUnderThePointer()
     QCOMPARE(readFile(alpha), QByteArray("# Alpha\n\nFirst paragraph of alpha.![drag](drag.png)\n\nSecond paragraph of alpha.\n"));
     // The picture was copied beside the note as it was.
     QCOMPARE(readFile(notesFolder() + QStringLiteral("/drag.png")), readFile(outside));
-    QVERIFY2(pageElement(app, QStringLiteral(".drop-mark")).isEmpty(), "the drop mark stayed after the drop");
+    // Asked directly: looking for an element waits for it to appear.
+    QVERIFY2(waitUntil([&] {
+        return !app.request({{QStringLiteral("cmd"), QStringLiteral("pageElement")}, {QStringLiteral("selector"), QStringLiteral(".drop-mark")}})
+                    .value(QStringLiteral("ok")).toBool();
+    }, 30000), "the drop mark stayed after the drop");
 
     const QRect second = pageElement(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha."));
     QVERIFY2(!second.isEmpty(), qPrintable(app.lastState()));
