@@ -576,14 +576,6 @@ QJsonObject AutomationServer::run(const QJsonObject &request)
         }
         return failure(QStringLiteral("no tree row %1").arg(text));
     }
-    if (command == QLatin1String("focusEditor")) {
-        QWebEngineView *view = AutomationQueries::shownEditor(window);
-        if (!view)
-            return failure(QStringLiteral("no editor"));
-        window->activateWindow();
-        view->setFocus(Qt::MouseFocusReason);
-        return {{QStringLiteral("ok"), true}};
-    }
     if (command == QLatin1String("keys")) {
         // Text is typed into the focused widget; a named key (End, Return…) with modifiers.
         QWidget *focus = QApplication::focusWidget();

@@ -268,22 +268,6 @@ bool AppSession::xdotool(const QStringList &arguments)
     return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
-bool AppSession::focusEditor()
-{
-    // Without a window manager nothing raises the window or hands it the focus: the
-    // application asks the X server for it, and xdotool makes sure the focus landed there.
-    return waitUntil([this] {
-        request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
-        const QString window = state().value(QStringLiteral("windowId")).toString();
-        if (!window.isEmpty())
-            xdotool({QStringLiteral("windowfocus"), window});
-        request({{QStringLiteral("cmd"), QStringLiteral("focusEditor")}});
-        return waitUntil([this] {
-            return request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool();
-        }, 5000);
-    }, 60000);
-}
-
 bool AppSession::typeText(const QString &text)
 {
     // A short pause between keys, as a fast typist: a loaded machine still gets them in order.

@@ -48,9 +48,6 @@ public:
     // so keys and clicks arrive as from a keyboard and a mouse (the page's editor ignores
     // key events made inside the application). Journeys that type skip without it.
     static bool realInputAvailable();
-    // Brings the window to the front and gives the page's editable text the keyboard focus;
-    // true once the page reports that its text has it.
-    bool focusEditor();
     // Types text into whatever has the keyboard focus.
     bool typeText(const QString &text);
     // Presses keys or combinations in xdotool's names, one after another: "ctrl+End", "Return".

@@ -74,7 +74,7 @@ void DiskJourneys::steadyTypingReachesTheDiskBeforeItStops()
     openAlphaInTheNotes(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
 
     // A key every 150 ms, never half a second without one, in pieces of ten keys one after

@@ -50,7 +50,7 @@ void RefusalJourneys::databaseMadeUnwritableWhileTypingKeepsTheAppAndTheText()
     openAlphaInTheNotes(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(app.focusEditor(), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
 
     // The database and every side file beside it made unwritable while the user types,
