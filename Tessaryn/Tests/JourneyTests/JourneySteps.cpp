@@ -177,6 +177,19 @@ bool pressButton(AppSession &app, const QJsonObject &dialog, const QString &text
 }
 
 // Launches the application, adds the folder of notes and opens alpha from the tree.
+void renameFromTree(AppSession &app, const QString &name, const QString &newStem)
+{
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), name).center(), 1, Qt::RightButton));
+    QRect item;
+    QVERIFY2(waitUntil([&] { return !(item = app.locate(QStringLiteral("menuItem"), QStringLiteral("Rename…"))).isEmpty(); }, 30000),
+             qPrintable(app.lastState()));
+    QVERIFY(app.click(item.center()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("focusWidget")).toString() == QStringLiteral("Zorvel::RenameField"); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.typeText(newStem));
+    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+}
+
 void openAlphaInTheNotes(AppSession &app, const QString &folder)
 {
     QVERIFY2(app.launch(), "the application did not open its automation socket");

@@ -31,6 +31,9 @@ bool treeShows(const QJsonObject &state, const QStringList &names);
 void addFolderThroughOpenPanel(AppSession &app, const QString &folder, const QStringList &expectRows);
 // Opens a file from the tree with a double click and waits until its editor shows its text.
 void openFromTree(AppSession &app, const QString &name, const QString &path, const QString &shownText);
+// Renames a tree row from its context menu: the field selects the name's stem, which the
+// typed stem replaces, and Return confirms.
+void renameFromTree(AppSession &app, const QString &name, const QString &newStem);
 // Launches the application, adds the folder of notes and opens alpha from the tree.
 void openAlphaInTheNotes(AppSession &app, const QString &folder);
 // Chooses a menu command of the window; menu commands go to the active window.

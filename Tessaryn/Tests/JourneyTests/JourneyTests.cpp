@@ -325,15 +325,9 @@ void JourneyTests::renameInTheTreeKeepsUnsavedEdits()
     QCOMPARE(readFile(alpha), alphaText);
 
     // Rename from the row's context menu: the field selects the name's stem.
-    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md")).center(), 1, Qt::RightButton));
-    QRect item;
-    QVERIFY2(waitUntil([&] { return !(item = app.locate(QStringLiteral("menuItem"), QStringLiteral("Rename…"))).isEmpty(); }, 30000),
-             qPrintable(app.lastState()));
-    QVERIFY(app.click(item.center()));
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("focusWidget")).toString() == QStringLiteral("Zorvel::RenameField"); }),
-             qPrintable(app.lastState()));
-    QVERIFY(app.typeText(QStringLiteral("renamed")));
-    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+    renameFromTree(app, QStringLiteral("alpha.md"), QStringLiteral("renamed"));
+    if (QTest::currentTestFailed())
+        return;
 
     // The file moved on disk, still without the unsaved paragraph; the tab follows it.
     QVERIFY2(waitUntil([&] { return QFile::exists(renamed) && !QFile::exists(alpha); }, 60000), qPrintable(app.lastState()));
@@ -873,15 +867,9 @@ void JourneyTests::renamedNoteShowsItsNewNameInEveryTab()
     QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
 
     // Renamed from the row's context menu.
-    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md")).center(), 1, Qt::RightButton));
-    QRect item;
-    QVERIFY2(waitUntil([&] { return !(item = app.locate(QStringLiteral("menuItem"), QStringLiteral("Rename…"))).isEmpty(); }, 30000),
-             qPrintable(app.lastState()));
-    QVERIFY(app.click(item.center()));
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("focusWidget")).toString() == QStringLiteral("Zorvel::RenameField"); }),
-             qPrintable(app.lastState()));
-    QVERIFY(app.typeText(QStringLiteral("renamed")));
-    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+    renameFromTree(app, QStringLiteral("alpha.md"), QStringLiteral("renamed"));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(waitUntil([&] { return QFile::exists(renamed) && !QFile::exists(alpha); }, 60000), qPrintable(app.lastState()));
 
     // Both tabs follow the file, the one at the heading too: their addresses and their titles.
