@@ -82,19 +82,28 @@ void DiskJourneys::steadyTypingReachesTheDiskBeforeItStops()
     // goes on for as long as the rule needs, and the test knows every key it typed.
     const QString sentence = QStringLiteral(" steady typing never pauses");
     constexpr int mostPieces = 200; // five minutes of typing: far beyond the longest wait
+    // Only what the disk holds while a piece is being typed counts: on a loaded machine the
+    // next piece may start late enough for autosave to save in the gap, as it should.
     QString typed;
     QByteArray seen = alphaText;
-    for (int piece = 0; piece < mostPieces && seen == alphaText; ++piece) {
+    bool savedWhileTyping = false;
+    for (int piece = 0; piece < mostPieces && !savedWhileTyping; ++piece) {
         QString keys;
         while (keys.size() < 10)
             keys += sentence.at((typed.size() + keys.size()) % sentence.size());
+        const QByteArray before = readFile(alpha);
         QProcess typist;
         typist.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"),
                                                  QStringLiteral("--"), keys});
         QVERIFY(typist.waitForStarted(30000));
         QVERIFY(waitUntil([&] {
-            if (seen == alphaText)
-                seen = readFile(alpha);
+            if (!savedWhileTyping) {
+                const QByteArray now = readFile(alpha);
+                if (now != before && typist.state() != QProcess::NotRunning) {
+                    seen = now;
+                    savedWhileTyping = true;
+                }
+            }
             return typist.state() == QProcess::NotRunning;
         }, 60000));
         QCOMPARE(typist.exitCode(), 0);
@@ -104,7 +113,7 @@ void DiskJourneys::steadyTypingReachesTheDiskBeforeItStops()
     // The disk had part of the text while the user was still typing: a beginning of what
     // was typed by then, and not all of it.
     const QByteArray head = alphaText.chopped(1);
-    QVERIFY2(seen != alphaText, "nothing reached the disk during the typing");
+    QVERIFY2(savedWhileTyping, "nothing reached the disk during the typing");
     QVERIFY2(seen.startsWith(head) && seen.endsWith("\n"), seen.constData());
     QVERIFY2(typed.toUtf8().startsWith(seen.mid(head.size()).chopped(1)), seen.constData());
     QVERIFY2(seen.size() < head.size() + typed.toUtf8().size() + 1, seen.constData());
