@@ -1,7 +1,8 @@
 #include "Platform/WindowBackdrop.h"
 
+#include "Platform/X11Connection.h"
+
 #include <QEvent>
-#include <QGuiApplication>
 #include <QImage>
 #include <QSysInfo>
 #include <QWindow>
@@ -17,12 +18,6 @@ constexpr Pixmap noPixmap = None;
 namespace Platform {
 
 namespace {
-
-Display *x11Display()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
 
 // Sets the picture as the window's background; false where it cannot be shown as it is.
 bool setBackground(Display *display, Window window, const QImage &picture)

@@ -1,7 +1,7 @@
 #include "Platform/WindowManager.h"
 
-#include <QByteArray>
-#include <QGuiApplication>
+#include "Platform/X11Connection.h"
+
 #include <QWindow>
 
 #include <X11/Xatom.h>
@@ -11,25 +11,10 @@
 
 namespace Platform {
 
-namespace {
-
-Display *x11Display()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
-
-} // namespace
-
 bool decorationsArriveAfterMapping()
 {
     Display *display = x11Display();
-    if (!display)
-        return false;
-    const QByteArray selection = "WM_S" + QByteArray::number(DefaultScreen(display));
-    // An atom nobody has made yet is a selection nobody owns.
-    const Atom atom = XInternAtom(display, selection.constData(), True);
-    return atom != 0 && XGetSelectionOwner(display, atom) != 0;
+    return display && screenSelectionHasOwner(display, "WM_S");
 }
 
 std::optional<QMargins> frameExtents(const QWindow *window)
