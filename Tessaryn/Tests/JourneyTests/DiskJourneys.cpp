@@ -71,11 +71,9 @@ void DiskJourneys::steadyTypingReachesTheDiskBeforeItStops()
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display.");
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
-    openAlphaInTheNotes(app, notesFolder());
+    openAlphaAtItsEnd(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
 
     // A key every 150 ms, never half a second without one, in pieces of ten keys one after
     // another, until the disk has some of the text: however slow the machine, the typing
@@ -130,11 +128,9 @@ void DiskJourneys::saveThatFailedIsRetriedOnceThereIsRoom()
     REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system for the notes needs the right to mount.");
     writeNotes(disk.path());
     const QString alpha = disk.filePath(QStringLiteral("alpha.md"));
-    openAlphaInTheNotes(app, disk.path());
+    openAlphaAtItsEnd(app, disk.path());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
     QVERIFY(disk.fill());
 
     // Typed on a full disk: the user is told, and the file keeps its text.

@@ -198,3 +198,23 @@ void openAlphaInTheNotes(AppSession &app, const QString &folder)
         return;
     openFromTree(app, QStringLiteral("alpha.md"), folder + QStringLiteral("/alpha.md"), QStringLiteral("Second paragraph of alpha."));
 }
+
+void launchTwiceHandingOver(AppSession &app, const QString &file)
+{
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 1; }),
+             qPrintable(app.lastState()));
+    QCOMPARE(app.launchAgain({file}), 0);
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("focusedFile")).toString() == file && s.value(QStringLiteral("windows")).toInt() == 1;
+    }), qPrintable(app.lastState()));
+}
+
+void openAlphaAtItsEnd(AppSession &app, const QString &folder)
+{
+    openAlphaInTheNotes(app, folder);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+}

@@ -36,6 +36,13 @@ void openFromTree(AppSession &app, const QString &name, const QString &path, con
 void renameFromTree(AppSession &app, const QString &name, const QString &newStem);
 // Launches the application, adds the folder of notes and opens alpha from the tree.
 void openAlphaInTheNotes(AppSession &app, const QString &folder);
+// Opens alpha as above, clicks into its last paragraph and presses Ctrl+End, so that what
+// the journey types next goes to the end of the note.
+void openAlphaAtItsEnd(AppSession &app, const QString &folder);
+// Launches the application and, once its window shows, launches it again with the file:
+// the second launch hands the file to the running instance and ends, and the one window
+// shows the file.
+void launchTwiceHandingOver(AppSession &app, const QString &file);
 // Chooses a menu command of the window; menu commands go to the active window.
 bool chooseMenuCommand(AppSession &app, const QString &id);
 // The window shows this many panes.

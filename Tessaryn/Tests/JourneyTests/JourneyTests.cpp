@@ -314,12 +314,11 @@ void JourneyTests::renameInTheTreeKeepsUnsavedEdits()
     app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     const QString renamed = notesFolder() + QStringLiteral("/renamed.md");
-    openAlphaInTheNotes(app, notesFolder());
+    openAlphaAtItsEnd(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
     const QString typed = QStringLiteral("Typed before the rename.");
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End"), QStringLiteral("Return")}));
+    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
     QVERIFY(app.typeText(typed));
     QVERIFY2(app.waitForEditorText(typed), qPrintable(app.lastState()));
     QCOMPARE(readFile(alpha), alphaText);
@@ -454,16 +453,10 @@ void JourneyTests::quitAndRelaunchBringsTheWindowBack()
 void JourneyTests::secondLaunchHandsTheFileToTheRunningInstance()
 {
     AppSession app;
-    QVERIFY2(app.launch(), "the application did not open its automation socket");
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 1; }),
-             qPrintable(app.lastState()));
-
     // The second launch hands its file over and ends; the running window opens it.
-    const QString beta = notesFolder() + QStringLiteral("/beta.md");
-    QCOMPARE(app.launchAgain({beta}), 0);
-    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
-        return s.value(QStringLiteral("focusedFile")).toString() == beta && s.value(QStringLiteral("windows")).toInt() == 1;
-    }), qPrintable(app.lastState()));
+    launchTwiceHandingOver(app, notesFolder() + QStringLiteral("/beta.md"));
+    if (QTest::currentTestFailed())
+        return;
     app.screenshot(QStringLiteral("7-hand-over"));
 }
 

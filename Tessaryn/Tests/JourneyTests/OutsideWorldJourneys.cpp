@@ -78,11 +78,9 @@ void anotherProgramWrites(const QString &path, const QByteArray &text, Write how
 void typeUnsavedIntoAlpha(AppSession &app, const QString &folder, const QString &typed)
 {
     app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
-    openAlphaInTheNotes(app, folder);
+    openAlphaAtItsEnd(app, folder);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
     QVERIFY(app.typeText(typed));
     QVERIFY2(app.waitForEditorText(QStringLiteral("alpha.") + typed), qPrintable(app.lastState()));
 }
@@ -852,11 +850,9 @@ void OutsideWorldJourneys::fileDeletedWhileTypingKeepsEveryTypedCharacter()
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
-    openAlphaInTheNotes(app, notesFolder());
+    openAlphaAtItsEnd(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
 
     // The user types steadily; a shell removes the file a second into it.
     QProcess remover;

@@ -47,11 +47,9 @@ void RefusalJourneys::databaseMadeUnwritableWhileTypingKeepsTheAppAndTheText()
 {
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
-    openAlphaInTheNotes(app, notesFolder());
+    openAlphaAtItsEnd(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
 
     // The database and every side file beside it made unwritable while the user types,
     // then a new tab, which the window's layout in the database records.
@@ -130,16 +128,10 @@ void RefusalJourneys::unusableRuntimeFolderKeepsOneInstance()
     Immutable frozen({app.home() + QStringLiteral("/frozen")});
     QVERIFY(frozen.done());
     app.addEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), app.home() + QLatin1Char('/') + runtime);
-    QVERIFY2(app.launch(), "the application did not open its automation socket");
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 1; }),
-             qPrintable(app.lastState()));
-
     // A second launch still hands its file to the running instance and ends.
-    const QString beta = notesFolder() + QStringLiteral("/beta.md");
-    QCOMPARE(app.launchAgain({beta}), 0);
-    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
-        return s.value(QStringLiteral("focusedFile")).toString() == beta && s.value(QStringLiteral("windows")).toInt() == 1;
-    }), qPrintable(app.lastState()));
+    launchTwiceHandingOver(app, notesFolder() + QStringLiteral("/beta.md"));
+    if (QTest::currentTestFailed())
+        return;
     app.screenshot(QStringLiteral("runtime-folder-unusable"));
 }
 
