@@ -1,6 +1,7 @@
 #include "App/Window/WindowOverlay.h"
 
 #include "Core/Models/AppNotifications.h"
+#include "UI/TabContent/TypingHold.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -35,6 +36,7 @@ WindowOverlay::WindowOverlay(QWidget *window, OverlayState &overlayState, Palett
     , m_window(window)
     , m_overlayState(&overlayState)
     , m_palettes(std::move(palettes))
+    , m_keysForPalette(new TypingHold(window))
 {
     window->installEventFilter(this);
     connect(&overlayState, &OverlayState::modeChanged, this, &WindowOverlay::update);
@@ -57,6 +59,10 @@ void WindowOverlay::update()
         return;
     removeContainer();
     if (mode) {
+        // Keys come in from the window system ahead of the scheduled step: typed right
+        // after the palette was asked for (Ctrl+P and the query), they would reach what
+        // had the keyboard before it.
+        m_keysForPalette->engage();
         const QPointer<WindowOverlay> self(this);
         QTimer::singleShot(0, this, [self, mode = *mode] {
             if (self)
@@ -64,14 +70,20 @@ void WindowOverlay::update()
         });
     }
     m_currentMode = mode;
+    if (!mode)
+        m_keysForPalette->release();
 }
 
 void WindowOverlay::show(const OverlayMode &mode)
 {
     removeContainer();
     // A later change already scheduled its own step or removed the overlay.
-    if (!m_currentMode || !(*m_currentMode == mode) || !m_window || !m_palettes)
+    if (!m_currentMode || !(*m_currentMode == mode))
         return;
+    if (!m_window || !m_palettes) {
+        m_keysForPalette->release();
+        return;
+    }
     const QPointer<OverlayState> state = m_overlayState;
     const auto dismiss = [state] {
         if (state)
@@ -89,6 +101,8 @@ void WindowOverlay::show(const OverlayMode &mode)
     container->raise();
     container->show();
     m_container = container;
+    // The palette's field took the keyboard as it showed.
+    m_keysForPalette->release();
     AppNotifications::shared().postEditorOverlayDidShow();
 }
 

@@ -16,6 +16,8 @@ class WorkspaceList;
 
 namespace Tessaryn {
 
+class TypingHold;
+
 // What a window overlay shows: the palette for a mode, made as a child of `host` (the
 // container over the window), given the action that closes it and the action that
 // opens a chosen file.
@@ -25,7 +27,8 @@ using PaletteFactory = std::function<QWidget *(const OverlayMode &mode, QWidget 
 // Puts a window's palette over the whole window, above the sidebar and the tabs: on
 // each change of the window's overlay mode it removes the shown palette at once and
 // shows the new one on the next turn of the event loop (only the last of quick
-// successive changes shows). The palette sits in a raised container the size of the
+// successive changes shows). Keys typed in between are held and given to the palette
+// once it shows, in order. The palette sits in a raised container the size of the
 // window that shows the arrow cursor and takes every click none of its children takes.
 class WindowOverlay : public QObject {
     Q_OBJECT
@@ -53,6 +56,7 @@ private:
     PaletteFactory m_palettes;
     QPointer<QWidget> m_container;
     std::optional<OverlayMode> m_currentMode;
+    TypingHold *m_keysForPalette;
 };
 
 } // namespace Tessaryn

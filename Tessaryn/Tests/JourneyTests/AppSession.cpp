@@ -324,6 +324,11 @@ bool AppSession::pressKeys(const QStringList &combos)
     return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("--")} + combos);
 }
 
+bool AppSession::pressKeysAtOnce(const QStringList &combos)
+{
+    return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("--")} + combos);
+}
+
 QRect AppSession::locate(const QString &what, const QString &text, int index)
 {
     const QJsonObject found = request({{QStringLiteral("cmd"), QStringLiteral("locate")},

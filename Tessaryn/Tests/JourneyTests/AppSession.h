@@ -52,6 +52,9 @@ public:
     bool typeText(const QString &text);
     // Presses keys or combinations in xdotool's names, one after another: "ctrl+End", "Return".
     bool pressKeys(const QStringList &combos);
+    // The same with no pause between them: the keys wait in the window system's queue
+    // together, as they do when a busy application reads them late.
+    bool pressKeysAtOnce(const QStringList &combos);
     // The screen rectangle of a tree row, tab or menu item (by "text"), the editor, a pane
     // or a workspace chip ("workspaceChip"; both by "index", left to right) or the start
     // page's search field ("startPageSearch"), as the application reports it; empty when

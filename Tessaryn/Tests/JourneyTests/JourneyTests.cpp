@@ -755,6 +755,43 @@ void JourneyTests::noteFoundByNameTakesTheKeysAtOnce()
     QCOMPARE(readFile(alpha), alphaTyped);
 }
 
+void JourneyTests::keysTypedRightAfterQuickOpenReachIt_data()
+{
+    QTest::addColumn<bool>("fromANote");
+    QTest::newRow("from the start page's search") << false;
+    QTest::newRow("from a note's text") << true;
+}
+
+void JourneyTests::keysTypedRightAfterQuickOpenReachIt()
+{
+    QFETCH(bool, fromANote);
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    AppSession app;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    if (fromANote) {
+        openAlphaAtItsEnd(app, notesFolder());
+    } else {
+        QVERIFY2(app.launch(), "the application did not open its automation socket");
+        addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(app.click(app.locate(QStringLiteral("startPageSearch")).center()));
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    // Ctrl+P and the query arrive together: the query is the palette's, not the text's
+    // or the search field's that had the keyboard before.
+    QVERIFY(app.pressKeysAtOnce({QStringLiteral("ctrl+p"), QStringLiteral("b"), QStringLiteral("t"), QStringLiteral("a"),
+                                 QStringLiteral("Return")}));
+    QVERIFY(app.typeText(QStringLiteral("QPX ")));
+    const QByteArray betaTyped = "# QPX Beta\n\nA [[alpha]] link.\n";
+    QVERIFY2(waitUntil([&] { return readFile(beta) == betaTyped; }, 60000), readFile(beta).constData());
+    QCOMPARE(readFile(alpha), alphaText);
+    QCOMPARE(QDir(notesFolder()).entryList(QDir::Files), QStringList({QStringLiteral("alpha.md"), QStringLiteral("beta.md")}));
+}
+
 void JourneyTests::deletingAWorkspaceAsksAboutItsOpenNoteAndKeepsTheWindow()
 {
     QVERIFY2(AppSession::realInputAvailable(), "typing needs xdotool and an X display");

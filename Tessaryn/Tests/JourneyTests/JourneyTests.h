@@ -25,6 +25,8 @@ private slots:
     void windowComesBackWithItsFrameAndMaximized_data();
     void windowComesBackWithItsFrameAndMaximized();
     void noteFoundByNameTakesTheKeysAtOnce();
+    void keysTypedRightAfterQuickOpenReachIt_data();
+    void keysTypedRightAfterQuickOpenReachIt();
     void everyWindowFitsTheScaledScreen_data();
     void everyWindowFitsTheScaledScreen();
     void deletingAWorkspaceAsksAboutItsOpenNoteAndKeepsTheWindow();
