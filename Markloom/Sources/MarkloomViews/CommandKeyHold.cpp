@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QTimer>
+#include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -15,8 +16,12 @@ namespace Markloom {
 
 namespace {
 
-// A page that does not answer (busy for long, or gone) gets the keys anyway.
-constexpr int longestHoldMs = 3000;
+// A page that answers but has not taken the mark by then takes no input (a key the
+// engine drops, say): the keys go on anyway. A page busy for long answers nothing,
+// and gets them as soon as it answers.
+constexpr int longestInputWaitMs = 3000;
+// The key no keyboard types that the page counts as a mark and lets go no further.
+constexpr Qt::Key inputMarkKey = Qt::Key_F24;
 
 bool isCommandKey(const QEvent &event)
 {
@@ -32,11 +37,11 @@ CommandKeyHold::CommandKeyHold(QWebEngineView *view)
     , m_limit(new QTimer(this))
 {
     m_limit->setSingleShot(true);
-    m_limit->setInterval(longestHoldMs);
+    m_limit->setInterval(longestInputWaitMs);
     connect(m_limit, &QTimer::timeout, this, &CommandKeyHold::release);
     // A page that is replaced or whose process ended answers no more scripts.
-    connect(view->page(), &QWebEnginePage::loadStarted, this, &CommandKeyHold::release);
-    connect(view->page(), &QWebEnginePage::renderProcessTerminated, this, &CommandKeyHold::release);
+    connect(view->page(), &QWebEnginePage::loadStarted, this, &CommandKeyHold::pageReplaced);
+    connect(view->page(), &QWebEnginePage::renderProcessTerminated, this, &CommandKeyHold::pageReplaced);
 }
 
 CommandKeyHold::~CommandKeyHold() = default;
@@ -86,20 +91,56 @@ void CommandKeyHold::holdUntilPageCaughtUp()
         return;
     m_holding = true;
     const quint64 hold = ++m_hold;
-    m_limit->start();
+    m_limit->stop();
+    sendInputMark();
+    askWhetherCaughtUp(hold);
+}
+
+void CommandKeyHold::sendInputMark()
+{
+    QWidget *input = m_view->focusProxy();
+    if (!input)
+        return;
+    ++m_marksSent;
+    m_delivering = true;
+    QKeyEvent press(QEvent::KeyPress, inputMarkKey, Qt::NoModifier);
+    QCoreApplication::sendEvent(input, &press);
+    QKeyEvent release(QEvent::KeyRelease, inputMarkKey, Qt::NoModifier);
+    QCoreApplication::sendEvent(input, &release);
+    m_delivering = false;
+}
+
+void CommandKeyHold::askWhetherCaughtUp(quint64 hold)
+{
     // Scripts run in the order they were sent: this one answers once those before it ran.
     QPointer<CommandKeyHold> self(this);
-    m_view->page()->runJavaScript(QStringLiteral("0"), [self, hold](const QVariant &) {
+    m_view->page()->runJavaScript(QStringLiteral("window.Markloom?.inputMarks"), [self, hold](const QVariant &marksTaken) {
         if (self)
-            self->pageCaughtUp(hold);
+            self->pageAnswered(hold, marksTaken);
     });
 }
 
-void CommandKeyHold::pageCaughtUp(quint64 hold)
+void CommandKeyHold::pageAnswered(quint64 hold, const QVariant &marksTaken)
 {
     // Only the latest hold's answer ends it: a command run meanwhile holds again.
-    if (hold == m_hold)
+    if (!m_holding || hold != m_hold || !m_view)
+        return;
+    // A page that counts no marks (not started yet) cannot say more than that its scripts ran.
+    bool counted = false;
+    const qint64 taken = marksTaken.toLongLong(&counted);
+    if (!counted || taken >= m_marksSent) {
         release();
+        return;
+    }
+    if (!m_limit->isActive())
+        m_limit->start();
+    askWhetherCaughtUp(hold);
+}
+
+void CommandKeyHold::pageReplaced()
+{
+    m_marksSent = 0;
+    release();
 }
 
 void CommandKeyHold::release()

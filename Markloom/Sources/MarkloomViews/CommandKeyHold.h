@@ -9,6 +9,7 @@
 class QEvent;
 class QKeyEvent;
 class QTimer;
+class QVariant;
 class QWebEngineView;
 
 namespace Markloom {
@@ -20,8 +21,8 @@ class WebViewContext;
 // and input before a script sent earlier, so a letter typed at once after Ctrl+K (or
 // just before it) could reach the text on the wrong side of the command. A command key
 // waits until the page has taken the keys before it, and the keys after a command wait
-// until the page has run it; the held keys then go on in order. A page that does not
-// answer gets them after a few seconds.
+// until the page has run it; the held keys then go on in order. A page that answers
+// but takes no input gets them after a few seconds; one that is replaced or ends, at once.
 class CommandKeyHold : public QObject {
     Q_OBJECT
 public:
@@ -40,10 +41,13 @@ private:
         std::unique_ptr<QEvent> event;
     };
 
-    // Holds the keys until the page has answered a script sent now: it has then run
-    // every script sent before, and taken the input sent before.
+    // Holds the keys until the page has run every script and taken every key sent
+    // before now: a mark is sent as input, and the page asked until it has counted it.
     void holdUntilPageCaughtUp();
-    void pageCaughtUp(quint64 hold);
+    void sendInputMark();
+    void askWhetherCaughtUp(quint64 hold);
+    void pageAnswered(quint64 hold, const QVariant &marksTaken);
+    void pageReplaced();
     void release();
     // Runs a command key the way the window's shortcut does; without an enabled
     // shortcut the page gets the key.
@@ -55,6 +59,8 @@ private:
     QTimer *m_limit;
     std::deque<HeldEvent> m_held;
     quint64 m_hold = 0;
+    // Marks sent to the page now shown; it counts them from its start.
+    qint64 m_marksSent = 0;
     bool m_holding = false;
     bool m_delivering = false;
 };

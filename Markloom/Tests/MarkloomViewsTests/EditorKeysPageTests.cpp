@@ -265,20 +265,26 @@ private slots:
         }
     }
 
-    // The engine runs keys before scripts sent to the page earlier: keys typed at once
-    // after a command key still reach the text after the command, here Code on and off.
-    void keysTypedAtOnceAfterACommandKeyComeAfterIt()
+    // The engine may run a script sent to the page before input sent earlier, and the
+    // other way round: keys typed at once around a command key still reach the text on
+    // their side of it, here Code on and off, round after round: on a loaded machine
+    // the page then takes a key late in one round or another.
+    void keysTypedAtOnceAroundACommandKeyStayOnTheirSide()
     {
         KeyedEditor &editor = *m_editor;
         QVERIFY(editor.open(QStringLiteral("Run\n")));
         editor.select(QStringLiteral("Run"), false);
         const QKeyCombination code = actionNamed(QStringLiteral("code")).keySequence()[0];
-        editor.type(QStringLiteral(" "));
-        editor.press(code);
-        editor.type(QStringLiteral("car"));
-        editor.press(code);
+        QString expected = QStringLiteral("Run");
+        for (int round = 0; round < 30; ++round) {
+            editor.type(QStringLiteral(" "));
+            editor.press(code);
+            editor.type(QStringLiteral("car"));
+            editor.press(code);
+            expected += QStringLiteral(" `car`");
+        }
         editor.type(QStringLiteral(" now"));
-        QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), QStringLiteral("Run `car` now\n"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), expected + QStringLiteral(" now\n"), 30000);
     }
 
     // A note ending in a block: a click below it or Down from its last line gives a

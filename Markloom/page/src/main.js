@@ -3,6 +3,7 @@ import { PageBridge } from './bridge.js';
 import { createEditor } from './editor.js';
 import { PageController } from './controller.js';
 import { mark } from './launch-marks.js';
+import { countInputMarks } from './input-marks.js';
 
 mark('script');
 
@@ -10,6 +11,7 @@ async function start() {
   const bridge = new PageBridge({ win: window });
   const Markloom = (window.Markloom = window.Markloom || {});
   Markloom._bridge = bridge.facade();
+  countInputMarks(window, Markloom);
 
   window.addEventListener('error', (e) => bridge.reportError(e?.message || 'Script error'));
   window.addEventListener('unhandledrejection', (e) => bridge.reportError(String(e?.reason?.message ?? e?.reason ?? 'Unhandled rejection')));
