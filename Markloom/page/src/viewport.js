@@ -254,10 +254,12 @@ function standIn(view) {
   };
 }
 
-// Makes sure the block holding `pos` is shown, with the blocks around it.
+// Makes sure the block holding `pos` is shown, with the blocks around it. A
+// document drawn whole keeps that window too: a long one still loading is
+// windowed once it has more blocks, and then shows the block it was at.
 export function revealPosition(view, pos) {
   const state = viewportKey.getState(view.state);
-  if (!state?.windowed) return;
+  if (!state) return;
   const { doc } = view.state;
   const index = doc.resolve(Math.max(0, Math.min(pos, doc.content.size))).index(0);
   if (index >= state.window.from && index < state.window.to) return;

@@ -333,10 +333,22 @@ test('a long document opened at a heading past its first part shows that heading
     doc.view.state.doc.forEach((node, pos) => (at = node.textContent === name ? pos : at));
     return at >= 0 && doc.view.nodeDOM(at).classList.contains('in-window');
   };
-  for (const name of ['Part 150', 'Part 399']) {
-    page.call('setMarkdown', text, '/tmp/long.md', name.toLowerCase().replace(' ', '-'));
-    while (doc.loading && !headingShown(name)) doc.loadMore(doc.loadGeneration);
-    assert.ok(headingShown(name), name);
+  // On a busy machine each step of the load takes long: pieces are appended one by one, and the
+  // heading's part comes in while the document is still short enough to be drawn whole.
+  const clock = page.win.Date;
+  const realNow = clock.now;
+  for (const busy of [false, true]) {
+    let now = realNow.call(clock);
+    if (busy) clock.now = () => (now += 1000);
+    try {
+      for (const name of ['Part 150', 'Part 399']) {
+        page.call('setMarkdown', text, '/tmp/long.md', name.toLowerCase().replace(' ', '-'));
+        while (doc.loading) doc.loadMore(doc.loadGeneration);
+        assert.ok(headingShown(name), `${name}${busy ? ', busy machine' : ''}`);
+      }
+    } finally {
+      clock.now = realNow;
+    }
   }
 });
 
