@@ -39,7 +39,9 @@ WindowManager::WindowManager()
         return;
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    // A manager that the test before ended may still own the screen for a moment on a busy
+    // X server: without --replace this one would give up at once.
+    m_process.start(QStringLiteral("openbox"), {QStringLiteral("--replace"), QStringLiteral("--sm-disable")});
     m_process.waitForStarted(30000);
     // The manager has taken the screen once it answers for it.
     waitUntil([] {

@@ -81,7 +81,8 @@ void DiskJourneys::steadyTypingReachesTheDiskBeforeItStops()
     const QString sentence = QStringLiteral(" steady typing never pauses");
     constexpr int mostPieces = 200; // five minutes of typing: far beyond the longest wait
     // Only what the disk holds while a piece is being typed counts: on a loaded machine the
-    // next piece may start late enough for autosave to save in the gap, as it should.
+    // next piece may start late enough for autosave to save in the gap, as it should, and
+    // the typist's end may be noticed late, so a save that holds the whole piece is no proof.
     QString typed;
     QByteArray seen = alphaText;
     bool savedWhileTyping = false;
@@ -97,7 +98,8 @@ void DiskJourneys::steadyTypingReachesTheDiskBeforeItStops()
         QVERIFY(waitUntil([&] {
             if (!savedWhileTyping) {
                 const QByteArray now = readFile(alpha);
-                if (now != before && typist.state() != QProcess::NotRunning) {
+                const qsizetype whole = alphaText.size() + (typed + keys).toUtf8().size();
+                if (now != before && now.size() < whole && typist.state() != QProcess::NotRunning) {
                     seen = now;
                     savedWhileTyping = true;
                 }
