@@ -20,7 +20,7 @@ namespace {
 // engine drops, say): the keys go on anyway. A page busy for long answers nothing,
 // and gets them as soon as it answers.
 constexpr int longestInputWaitMs = 3000;
-// The key no keyboard types that the page counts as a mark and lets go no further.
+// A key ordinary keyboards lack, which the page counts as a mark and lets go no further.
 constexpr Qt::Key inputMarkKey = Qt::Key_F24;
 
 bool isCommandKey(const QEvent &event)
@@ -105,8 +105,8 @@ void CommandKeyHold::sendInputMark()
     m_delivering = true;
     QKeyEvent press(QEvent::KeyPress, inputMarkKey, Qt::NoModifier);
     QCoreApplication::sendEvent(input, &press);
-    QKeyEvent release(QEvent::KeyRelease, inputMarkKey, Qt::NoModifier);
-    QCoreApplication::sendEvent(input, &release);
+    QKeyEvent up(QEvent::KeyRelease, inputMarkKey, Qt::NoModifier);
+    QCoreApplication::sendEvent(input, &up);
     m_delivering = false;
 }
 

@@ -1,4 +1,4 @@
-// Native code sends the page a key no keyboard types (F24) after keys whose
+// Native code sends the page a key ordinary keyboards lack (F24) after keys whose
 // effect must be in the document before it runs an editor command. Input and
 // scripts reach the page by different ways and either may overtake the other,
 // but input keeps its own order: once the page has counted the mark, every key
