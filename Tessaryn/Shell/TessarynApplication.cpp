@@ -1,5 +1,6 @@
 #include "Shell/TessarynApplication.h"
 
+#include "Shell/DialogKeyboardReturn.h"
 #include "Shell/UncaughtExceptionReporter.h"
 
 namespace Tessaryn {
@@ -7,6 +8,7 @@ namespace Tessaryn {
 TessarynApplication::TessarynApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    new DialogKeyboardReturn(this);
 }
 
 bool TessarynApplication::notify(QObject *receiver, QEvent *event)

@@ -356,6 +356,19 @@ bool AppSession::click(const QPoint &at, int count, Qt::MouseButton button, cons
     return xdotool(arguments);
 }
 
+bool AppSession::clickAndPressKeysAtOnce(const QPoint &at, const QStringList &combos)
+{
+    const qint64 pid = m_process.processId();
+    if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
+        return false;
+    const bool sent = xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
+                               QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"), QStringLiteral("--delay"),
+                               QStringLiteral("0")}
+                              + combos);
+    ::kill(pid_t(pid), SIGCONT);
+    return sent;
+}
+
 bool AppSession::drag(const QPoint &from, const QPoint &to, const std::function<void()> &whileHeld)
 {
     QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()), QString::number(from.y()),

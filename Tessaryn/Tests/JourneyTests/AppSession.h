@@ -62,6 +62,10 @@ public:
     QRect locate(const QString &what, const QString &text = {}, int index = 0);
     // `heldKeys` (xdotool names such as "ctrl") are held down during the click.
     bool click(const QPoint &at, int count = 1, Qt::MouseButton button = Qt::LeftButton, const QStringList &heldKeys = {});
+    // A click and keys pressed right after it, sent while the application is held still
+    // (as a busy machine holds it): it reads them all together, the keys before anything
+    // the click made it ask of the window system.
+    bool clickAndPressKeysAtOnce(const QPoint &at, const QStringList &combos);
     // Presses at one point, moves in steps (past the drag threshold) and releases at another;
     // `whileHeld`, when given, runs over the target before the button is let go.
     bool drag(const QPoint &from, const QPoint &to, const std::function<void()> &whileHeld = {});

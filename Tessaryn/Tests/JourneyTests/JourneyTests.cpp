@@ -758,33 +758,44 @@ void JourneyTests::noteFoundByNameTakesTheKeysAtOnce()
 void JourneyTests::keysTypedRightAfterQuickOpenReachIt_data()
 {
     QTest::addColumn<bool>("fromANote");
-    QTest::newRow("from the start page's search") << false;
-    QTest::newRow("from a note's text") << true;
+    QTest::addColumn<bool>("clickedAtOnce");
+    QTest::newRow("from the start page's search") << false << false;
+    // The click that puts the keyboard into the search comes with the keys, right after the
+    // folder was chosen in the open panel: the window must have the keyboard back by then.
+    QTest::newRow("from the start page's search, clicked at once") << false << true;
+    QTest::newRow("from a note's text") << true << false;
 }
 
 void JourneyTests::keysTypedRightAfterQuickOpenReachIt()
 {
     QFETCH(bool, fromANote);
+    QFETCH(bool, clickedAtOnce);
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    // Ctrl+P and the query arrive together: the query is the palette's, not the text's
+    // or the search field's that had the keyboard before.
+    const QStringList keys{QStringLiteral("ctrl+p"), QStringLiteral("b"), QStringLiteral("t"), QStringLiteral("a"),
+                           QStringLiteral("Return")};
     if (fromANote) {
         openAlphaAtItsEnd(app, notesFolder());
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(app.pressKeysAtOnce(keys));
     } else {
         QVERIFY2(app.launch(), "the application did not open its automation socket");
         addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(app.click(app.locate(QStringLiteral("startPageSearch")).center()));
+        const QPoint search = app.locate(QStringLiteral("startPageSearch")).center();
+        if (clickedAtOnce) {
+            QVERIFY(app.clickAndPressKeysAtOnce(search, keys));
+        } else {
+            QVERIFY(app.click(search));
+            QVERIFY(app.pressKeysAtOnce(keys));
+        }
     }
-    if (QTest::currentTestFailed())
-        return;
-
-    // Ctrl+P and the query arrive together: the query is the palette's, not the text's
-    // or the search field's that had the keyboard before.
-    QVERIFY(app.pressKeysAtOnce({QStringLiteral("ctrl+p"), QStringLiteral("b"), QStringLiteral("t"), QStringLiteral("a"),
-                                 QStringLiteral("Return")}));
     QVERIFY(app.typeText(QStringLiteral("QPX ")));
     const QByteArray betaTyped = "# QPX Beta\n\nA [[alpha]] link.\n";
     QVERIFY2(waitUntil([&] { return readFile(beta) == betaTyped; }, 60000), readFile(beta).constData());

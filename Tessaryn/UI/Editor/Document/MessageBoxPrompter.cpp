@@ -1,30 +1,12 @@
 #include "UI/Editor/Document/MessageBoxPrompter.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 
 namespace Tessaryn {
-
-namespace {
-
-// Runs the question, then gives the keyboard back to the window that had it: a window
-// manager that does not do so itself (or none at all) would leave the user's next keys
-// to nothing.
-int askAndReturnTheKeyboard(QDialog &question)
-{
-    const QPointer<QWidget> asking = QApplication::activeWindow();
-    const int answer = question.exec();
-    if (asking && asking->isVisible() && !QApplication::activeModalWidget())
-        asking->activateWindow();
-    return answer;
-}
-
-} // namespace
 
 DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString &documentName)
 {
@@ -37,7 +19,7 @@ DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString 
     QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
-    askAndReturnTheKeyboard(box);
+    box.exec();
     if (box.clickedButton() == save)
         return SaveAnswer::save;
     if (box.clickedButton() == dontSave)
@@ -51,7 +33,7 @@ void MessageBoxPrompter::showPullFailed(const QString &documentName)
                     tr("Unable to save “%1”").arg(documentName), QMessageBox::Ok, m_parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setInformativeText(tr("The editor is not ready. Please try again."));
-    askAndReturnTheKeyboard(box);
+    box.exec();
 }
 
 std::optional<QString> MessageBoxPrompter::chooseSaveLocation(const QString &proposedName, const QString &folder)
@@ -63,7 +45,7 @@ std::optional<QString> MessageBoxPrompter::chooseSaveLocation(const QString &pro
     dialog.setDefaultSuffix(QStringLiteral("md"));
     dialog.setDirectory(folder.isEmpty() ? QDir::homePath() : folder);
     dialog.selectFile(proposedName);
-    if (askAndReturnTheKeyboard(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
 }
@@ -74,7 +56,7 @@ void MessageBoxPrompter::showSaveFailed(const QString &documentName, const Docum
                     tr("Couldn’t save “%1”").arg(documentName), QMessageBox::Ok, m_parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setInformativeText(error.description);
-    askAndReturnTheKeyboard(box);
+    box.exec();
 }
 
 DocumentPrompter::ExternalChangeAnswer MessageBoxPrompter::askAboutExternalChange(const QString &documentName,
@@ -94,7 +76,7 @@ DocumentPrompter::ExternalChangeAnswer MessageBoxPrompter::askAboutExternalChang
     box.setEscapeButton(keep);
     if (changesUnkept)
         box.setDefaultButton(keep); // losing the changes takes a deliberate choice
-    askAndReturnTheKeyboard(box);
+    box.exec();
     if (box.clickedButton() == reload)
         return ExternalChangeAnswer::reload;
     if (box.clickedButton() == always)
