@@ -2,6 +2,7 @@
 
 #include "AppSession.h"
 #include "JourneySteps.h"
+#include "PageProcessHold.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #define SKIP_WITHOUT_REAL_INPUT()                                                                                  \
@@ -31,10 +33,23 @@ QString WritingJourneys::note(const QByteArray &text) const
     return path;
 }
 
+void WritingJourneys::keysTypedAsTheWindowShowsReachTheNote_data()
+{
+    QTest::addColumn<bool>("pageHeldUp");
+    QTest::newRow("page ready soon") << false;
+    // A loaded machine may take long to start the editor's page: the keys typed meanwhile
+    // wait for it, however long it takes.
+    QTest::newRow("page held up") << true;
+}
+
 void WritingJourneys::keysTypedAsTheWindowShowsReachTheNote()
 {
+    QFETCH(bool, pageHeldUp);
     SKIP_WITHOUT_REAL_INPUT();
     const QString path = note("# Launch\n\nStarted from the command line.\n");
+    std::optional<PageProcessHold> pages;
+    if (pageHeldUp)
+        pages.emplace();
     AppSession app;
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     // The user types as soon as the window is on the screen, without a click into it.
@@ -42,6 +57,12 @@ void WritingJourneys::keysTypedAsTheWindowShowsReachTheNote()
              qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
     QVERIFY(app.typeText(QStringLiteral(" Typed at once.")));
+    if (pages) {
+        QVERIFY2(waitUntil([&] { return pages->held() > 0; }, 60000), "the editor's page never started");
+        // The length of the hold-up is the fixture: longer than a busy machine may take.
+        QTest::qWait(15000);
+        pages->letGo();
+    }
     const bool saved = fileBecomes(path, "# Launch\n\nStarted from the command line. Typed at once.\n");
     app.screenshot(QStringLiteral("writing-0-launch"));
     QVERIFY2(saved, readFile(path).constData());

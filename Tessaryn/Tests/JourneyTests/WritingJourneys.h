@@ -11,6 +11,7 @@ class WritingJourneys : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void keysTypedAsTheWindowShowsReachTheNote_data();
     void keysTypedAsTheWindowShowsReachTheNote();
     void typedEmojiReachesTheFileWhole();
     void newTaskAfterATickedOneStartsOpen();

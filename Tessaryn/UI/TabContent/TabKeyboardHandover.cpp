@@ -18,9 +18,12 @@ namespace Tessaryn {
 namespace {
 
 // How often the state is looked at again besides the changes that are followed (a view
-// shown in its window tells nobody), and how long keys wait for an editor at most.
+// shown in its window tells nobody), and how long keys wait at most for an editor whose
+// page shows the document to take the focus. Loading has no such bound: a busy machine
+// may take many seconds to start a page, and keys let go before it has the document
+// would be lost.
 constexpr int retryMs = 100;
-constexpr int longestHoldMs = 10000;
+constexpr int longestFocusMs = 10000;
 
 } // namespace
 
@@ -33,7 +36,7 @@ TabKeyboardHandover::TabKeyboardHandover(QWidget *window, TabManager &tabs, Work
     m_retry.setInterval(retryMs);
     connect(&m_retry, &QTimer::timeout, this, &TabKeyboardHandover::check);
     m_giveUp.setSingleShot(true);
-    m_giveUp.setInterval(longestHoldMs);
+    m_giveUp.setInterval(longestFocusMs);
     connect(&m_giveUp, &QTimer::timeout, this, &TabKeyboardHandover::finish);
     connect(&tabs, &TabManager::focusedTabChanged, this, &TabKeyboardHandover::scheduleCheck);
     connect(qApp, &QApplication::focusChanged, this, &TabKeyboardHandover::scheduleCheck);
@@ -49,7 +52,6 @@ void TabKeyboardHandover::begin()
     if (!m_hold->isEngaged()) {
         m_hold->engage();
         m_retry.start();
-        m_giveUp.start();
     }
     // Looked at once the change that began it has been carried out (a tab closing, a
     // document asked for).
@@ -92,6 +94,8 @@ void TabKeyboardHandover::check()
     if (!document->hasDocument() || !page || !page->isReady() || !shown || !address
         || withoutFragment(*shown) != withoutFragment(*address))
         return;
+    if (!m_giveUp.isActive())
+        m_giveUp.start();
     context->makeWebViewFirstResponder();
     Markloom::WebViewBridge *bridge = context->bridge();
     if (!bridge->isWebViewFirstResponder() || m_probing)
@@ -122,6 +126,7 @@ void TabKeyboardHandover::follow(Markloom::WebViewContext *context, const Panore
     m_followConnections.clear();
     m_followed = context;
     m_followedTab = tab;
+    m_giveUp.stop();
     m_documentsSent = 0;
     m_probing = false;
     if (const auto page = context->plugin<DocumentPlugin>()) {

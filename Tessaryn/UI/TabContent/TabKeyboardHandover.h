@@ -26,9 +26,10 @@ class WorkspaceState;
 // the keys typed meanwhile with it: from begin() on, keys aimed at the window are held
 // until the tab's editor shows the tab's document in its page with the page's text
 // holding the focus (what is typed then lands in that document, not in one it showed
-// before); a tab without an editor (the start page, a viewer) takes them at once. An
-// editor that never gets there (its file cannot be read) lets them go to where the
-// focus is.
+// before); a tab without an editor (the start page, a viewer) takes them at once. Keys
+// wait for a page however long it takes to load; an editor that never gets there (its
+// file cannot be read), or whose page shows the document without its text taking the
+// focus, lets them go to where the focus is.
 class TabKeyboardHandover : public QObject {
     Q_OBJECT
 public:

@@ -1,0 +1,150 @@
+#include "PageProcessHold.h"
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+std::string readWhole(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The parent of a process from /proc/<pid>/stat, whose second field (the name) may hold
+// spaces and parentheses: the parent follows the state after the last ')'.
+pid_t parentOf(pid_t pid)
+{
+    const std::string stat = readWhole("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return 0;
+    std::istringstream rest(stat.substr(nameEnd + 1));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
+// Brings the parents known from the last round up to date: new processes are read,
+// gone ones dropped (a process keeps its parent while the web engine runs).
+void followParents(std::map<pid_t, pid_t> &parents)
+{
+    DIR *proc = opendir("/proc");
+    if (!proc)
+        return;
+    std::map<pid_t, pid_t> current;
+    while (const dirent *entry = readdir(proc)) {
+        char *end = nullptr;
+        const long number = std::strtol(entry->d_name, &end, 10);
+        if (number <= 0 || !end || *end != '\0')
+            continue;
+        const pid_t pid = pid_t(number);
+        const auto known = parents.find(pid);
+        current[pid] = known != parents.end() ? known->second : parentOf(pid);
+    }
+    closedir(proc);
+    parents = std::move(current);
+}
+
+bool descendsFrom(pid_t pid, pid_t ancestor, const std::map<pid_t, pid_t> &parents)
+{
+    for (int depth = 0; depth < 16 && pid > 1; ++depth) {
+        const auto parent = parents.find(pid);
+        if (parent == parents.end())
+            return false;
+        if (parent->second == ancestor)
+            return true;
+        pid = parent->second;
+    }
+    return false;
+}
+
+std::string commandOf(pid_t pid)
+{
+    return readWhole("/proc/" + std::to_string(pid) + "/cmdline");
+}
+
+// The web engine starts a page process by forking its zygote, and the fork keeps the
+// zygote's command line; only the zygote that runs sandboxed when sandboxing is on makes
+// page processes (the other one makes helpers such as the network service).
+bool isPageProcess(pid_t pid, const std::map<pid_t, pid_t> &parents)
+{
+    if (commandOf(pid).find("--type=renderer") != std::string::npos)
+        return true;
+    const auto parent = parents.find(pid);
+    if (parent == parents.end())
+        return false;
+    const std::string parentCommand = commandOf(parent->second);
+    return parentCommand.find("--type=zygote") != std::string::npos
+        && parentCommand.find("--no-zygote-sandbox") == std::string::npos;
+}
+
+} // namespace
+
+PageProcessHold::PageProcessHold()
+    : m_watcher([this] { watch(); })
+{
+}
+
+PageProcessHold::~PageProcessHold()
+{
+    letGo();
+}
+
+int PageProcessHold::held() const
+{
+    const std::lock_guard lock(m_mutex);
+    return int(m_stopped.size());
+}
+
+void PageProcessHold::letGo()
+{
+    m_watching = false;
+    if (m_watcher.joinable())
+        m_watcher.join();
+    const std::lock_guard lock(m_mutex);
+    for (const pid_t pid : m_stopped)
+        ::kill(pid, SIGCONT);
+    m_stopped.clear();
+}
+
+void PageProcessHold::watch()
+{
+    while (m_watching) {
+        stopNewPages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void PageProcessHold::stopNewPages()
+{
+    followParents(m_parents);
+    const pid_t self = ::getpid();
+    for (const auto &entry : m_parents) {
+        const pid_t pid = entry.first;
+        if (!descendsFrom(pid, self, m_parents))
+            continue;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_stopped.count(pid))
+                continue;
+        }
+        if (!isPageProcess(pid, m_parents))
+            continue;
+        if (::kill(pid, SIGSTOP) == 0) {
+            const std::lock_guard lock(m_mutex);
+            m_stopped.insert(pid);
+        }
+    }
+}
