@@ -2,6 +2,7 @@
 
 #include "AppSession.h"
 #include "JourneySteps.h"
+#include "WriteAfterRename.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -342,6 +343,27 @@ void OutsideWorldJourneys::anotherProgramRewritesAFileWithUnsavedEdits()
     QCOMPARE(readFile(alpha), theirsAgain);
     QVERIFY2(waitUntil([&] { return versionHolds(app, "Mine, unsaved. Second thoughts."); }, 60000),
              "the discarded edits are not in the history");
+}
+
+void OutsideWorldJourneys::aChangeRightAfterASaveIsNotMissed()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    AppSession app;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    typeUnsavedIntoAlpha(app, notesFolder(), QStringLiteral(" Mine, saved."));
+    if (QTest::currentTestFailed())
+        return;
+
+    // Another program writes the file the moment the save has put it in place.
+    const QByteArray theirs = "# Alpha\n\nTheirs, right after the save.\n";
+    WriteAfterRename other(alpha, theirs);
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    QVERIFY2(waitUntil([&] { return other.wrote(); }, 60000), "the save never put a new file in place");
+    const QJsonObject question = waitForExternalChangeQuestion(app);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(pressButton(app, question, QStringLiteral("Reload")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Theirs, right after the save.")), qPrintable(app.editorText()));
+    QCOMPARE(readFile(alpha), theirs);
 }
 
 void OutsideWorldJourneys::anotherProgramLeavesWhatTheEditorCannotRead()

@@ -15,6 +15,7 @@ private slots:
     void init();
     void anotherProgramRewritesACleanOpenFile();
     void anotherProgramRewritesAFileWithUnsavedEdits();
+    void aChangeRightAfterASaveIsNotMissed();
     void anotherProgramLeavesWhatTheEditorCannotRead();
     void fileTooLargeToEditSaysWhyInItsTab();
     void unreadableFileOpenedOverANoteSaysWhy_data();

@@ -38,12 +38,15 @@ void DocumentManager::followOwnReplacement(const QString &path)
 {
     // A save of this process renamed a new file over the path. A document that was
     // watching (or waiting for its vanished file) moves its watch to the new file at
-    // once, without the pause and check an outside replacement gets, and without
-    // dropping a pending autosave. One whose owner stopped watching stays unwatched.
+    // once, without the pause an outside replacement gets, and without dropping a
+    // pending autosave. One whose owner stopped watching stays unwatched.
     if (!d->m_watch && !d->m_fileMissing)
         return;
     d->m_fileMissing = false;
     watchWithoutStoppingAutosave(path);
+    // Another program may have written the new file between the rename and the new
+    // watch, which then tells of nothing: the file is looked at once the watch is on.
+    checkForExternalChange(path);
 }
 
 void DocumentManager::stopWatchingFile()
