@@ -511,17 +511,30 @@ void TabManager::applyFileMove(const Zorvel::FileMoveEvent &event)
 
 void TabManager::applyFileDelete(const Zorvel::FileDeleteEvent &event)
 {
-    const Panorel::ResourceScope scope = event.isDir() ? Panorel::ResourceScope::subtree(event.path)
-                                                       : Panorel::ResourceScope::exact(event.path);
+    closeTabsOfDeletedFile(event.isDir() ? Panorel::ResourceScope::subtree(event.path)
+                                         : Panorel::ResourceScope::exact(event.path),
+                           nullptr);
+}
+
+void TabManager::closeTabsOfDeletedFile(const Panorel::ResourceScope &scope, const DocumentManager *stayedAway)
+{
     for (const auto &[space, controller] : m_controllers) {
         // A tab never closes over text its file lacks, nor over a file that is there
-        // again (its document saved it since): its document tells the user instead.
-        const auto keeps = [this, shown = controller.get()](const TabID &id) {
+        // again (its document saved it since): its document tells the user instead. A
+        // document waiting for its file to come back decides once the wait ends.
+        const auto keeps = [this, scope, stayedAway, shown = controller.get()](const TabID &id) {
             const auto manager = m_workspaceState->documentManager(id);
             if (manager && manager->hasUnsavedChanges())
                 return true;
             const std::optional<QUrl> url = shown->url(id);
-            return url && url->isLocalFile() && QFileInfo::exists(url->toLocalFile());
+            if (url && url->isLocalFile() && QFileInfo::exists(url->toLocalFile()))
+                return true;
+            if (!manager || manager.get() == stayedAway || !manager->isAwaitingFile())
+                return false;
+            connect(manager.get(), &DocumentManager::fileStayedAway, this,
+                    [this, scope, waiting = manager.get()] { closeTabsOfDeletedFile(scope, waiting); },
+                    Qt::SingleShotConnection);
+            return true;
         };
         const std::optional<Panorel::Tab> focused = isActive(controller.get()) ? controller->focusedTab() : std::nullopt;
         if (focused && focused->url && scope.matcher()(*focused->url) && !keeps(focused->id))

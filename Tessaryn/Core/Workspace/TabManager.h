@@ -28,6 +28,7 @@ struct FileDeleteEvent;
 
 namespace Tessaryn {
 
+class DocumentManager;
 class WorkspaceState;
 
 // Binds one window's workspaces to the tab and split engine: one controller per
@@ -95,7 +96,9 @@ public:
     void revealWindow();
 
     // The tabs of every workspace follow a move, and leave a deleted file unless their
-    // document holds unsaved edits or the file is back.
+    // document holds unsaved edits or the file is back. A document still waiting for
+    // its file to appear again (deleted and written anew, as a checkout does) keeps its
+    // tab until the wait ends.
     void applyFileMove(const Zorvel::FileMoveEvent &event);
     void applyFileDelete(const Zorvel::FileDeleteEvent &event);
 
@@ -127,6 +130,9 @@ signals:
 
 private:
     Panorel::PanorelConfiguration makeConfiguration() const;
+    // Closes the tabs in the scope that nothing keeps; `stayedAway` is a document whose
+    // wait for its file just ended without one.
+    void closeTabsOfDeletedFile(const Panorel::ResourceScope &scope, const DocumentManager *stayedAway);
     // What the manager does when a controller announces a change.
     void listenTo(Panorel::PanorelController &controller);
     void tabWillShow(Panorel::PanorelController &controller, const Panorel::Tab &tab);

@@ -1041,6 +1041,29 @@ void OutsideWorldJourneys::branchCheckoutUnderTwoPanes()
     QVERIFY2(app.waitForEditorText(QStringLiteral("Written after the checkout.")), qPrintable(app.editorText()));
 }
 
+void OutsideWorldJourneys::fileDeletedAndWrittenAgainKeepsItsTab()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Answering with the mouse needs xdotool and an X display.");
+    AppSession app;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+
+    // Another program replaces the file as a checkout does, deleting it and writing it
+    // anew; a busy machine holds it a moment between the two (the pause is the fixture).
+    const QByteArray replaced = "# Alpha\n\nWritten again after a delete.\n";
+    shell(QStringLiteral("rm \"$2\" && sleep 0.2 && printf '%s' \"$1\" > \"$2\""), {QString::fromUtf8(replaced), alpha});
+
+    // The tab stays: the file is there again, changed, and the user is asked about it.
+    const QJsonObject question = waitForExternalChangeQuestion(app);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(pressButton(app, question, QStringLiteral("Reload")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Written again after a delete.")), qPrintable(app.editorText()));
+    QCOMPARE(app.state().value(QStringLiteral("focusedFile")).toString(), alpha);
+    QCOMPARE(readFile(alpha), replaced);
+}
+
 void OutsideWorldJourneys::keysAfterADeletedCleanFileClosedReachWhatIsShown()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");

@@ -32,6 +32,7 @@ private slots:
     void fileOutsideTheFoldersRenamedThenDeleted();
     void renameToANameThatIsNotUtf8IsNoDelete();
     void branchCheckoutUnderTwoPanes();
+    void fileDeletedAndWrittenAgainKeepsItsTab();
     void keysAfterADeletedCleanFileClosedReachWhatIsShown();
     void filesDroppedOnANoteLandUnderThePointer();
 

@@ -463,6 +463,11 @@ bool DocumentManager::isFileMissing() const
     return d->m_fileMissing;
 }
 
+bool DocumentManager::isAwaitingFile() const
+{
+    return d->m_awaitingFile;
+}
+
 bool DocumentManager::isRenamedBeyondReach() const
 {
     return d->m_renamedBeyondReach;

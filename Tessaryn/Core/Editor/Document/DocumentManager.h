@@ -119,6 +119,9 @@ public:
     // The file vanished and did not come back; autosave leaves it gone until the
     // user saves.
     bool isFileMissing() const;
+    // Its file vanished a moment ago and the document waits for one to appear at the
+    // path again, as when another program replaces a file by deleting and writing it.
+    bool isAwaitingFile() const;
     // Another program renamed the file to a name that is not UTF-8, which no path here
     // can name: nothing is written until the user chooses where in a save panel.
     bool isRenamedBeyondReach() const;
@@ -175,6 +178,10 @@ signals:
     void loadFailureChanged();
     // The document followed its file to a new path (a rename or move).
     void fileMoved(const QString &fromPath, const QString &toPath);
+    // The wait for a vanished file ended without one: it is gone for good. Told before
+    // the document marks its text unsaved, so that the owner of a document without
+    // changes can close it (the document then stops watching and does nothing more).
+    void fileStayedAway();
     // A draft or a Save As went to a file of a new address.
     void savedToNewURL(const QUrl &url);
     // Something for the user to read in the window's toasts.

@@ -85,10 +85,10 @@ void DocumentManager::handleAtomicReplace(const QString &path, int attempt, cons
         return;
     }
     if (attempt >= d->m_timings.replaceRetries) {
-        d->m_awaitingFile = false;
         // A rename is followed only now: programs that save by renaming the old file
         // aside put a new one in its place, and the document stays with that.
         if (movedTo && ::access(movedTo->constData(), F_OK) == 0) {
+            d->m_awaitingFile = false;
             const QString to = QFile::decodeName(*movedTo);
             if (QFile::encodeName(to) == *movedTo) {
                 followMove(path, to);
@@ -103,7 +103,14 @@ void DocumentManager::handleAtomicReplace(const QString &path, int attempt, cons
                           .arg(QFileInfo(to).fileName()));
             return;
         }
-        // Gone for good: the text stays in the tab and counts as unsaved.
+        // Gone for good. The owner may close a document without changes now; one that
+        // stopped watching meanwhile is left as it is.
+        QPointer<DocumentManager> self(this);
+        emit fileStayedAway();
+        if (!self || !d->m_awaitingFile)
+            return;
+        d->m_awaitingFile = false;
+        // The text stays in the tab and counts as unsaved.
         d->m_fileMissing = true;
         setModified(true);
         reportMissingFile(path, tr("Its text stays open here; saving writes the file again."));
