@@ -16,6 +16,7 @@
 #include "ZorvelWorkspace/RecentFilesManager.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QTimer>
 
 namespace Tessaryn {
@@ -518,11 +519,12 @@ void TabManager::applyFileDelete(const Zorvel::FileDeleteEvent &event)
 
 void TabManager::closeTabsOfDeletedFile(const Panorel::ResourceScope &scope, const DocumentManager *stayedAway)
 {
+    // Documents still waiting for their file: their tabs are decided once the wait ends.
+    QSet<DocumentManager *> awaited;
     for (const auto &[space, controller] : m_controllers) {
         // A tab never closes over text its file lacks, nor over a file that is there
-        // again (its document saved it since): its document tells the user instead. A
-        // document waiting for its file to come back decides once the wait ends.
-        const auto keeps = [this, scope, stayedAway, shown = controller.get()](const TabID &id) {
+        // again (its document saved it since): its document tells the user instead.
+        const auto keeps = [this, stayedAway, &awaited, shown = controller.get()](const TabID &id) {
             const auto manager = m_workspaceState->documentManager(id);
             if (manager && manager->hasUnsavedChanges())
                 return true;
@@ -531,15 +533,17 @@ void TabManager::closeTabsOfDeletedFile(const Panorel::ResourceScope &scope, con
                 return true;
             if (!manager || manager.get() == stayedAway || !manager->isAwaitingFile())
                 return false;
-            connect(manager.get(), &DocumentManager::fileStayedAway, this,
-                    [this, scope, waiting = manager.get()] { closeTabsOfDeletedFile(scope, waiting); },
-                    Qt::SingleShotConnection);
+            awaited.insert(manager.get());
             return true;
         };
         const std::optional<Panorel::Tab> focused = isActive(controller.get()) ? controller->focusedTab() : std::nullopt;
         if (focused && focused->url && scope.matcher()(*focused->url) && !keeps(focused->id))
             emit focusedTabLosingDeletedFile();
         controller->handleTabResourceDeleted(scope, keeps);
+    }
+    for (DocumentManager *waiting : std::as_const(awaited)) {
+        connect(waiting, &DocumentManager::fileStayedAway, this,
+                [this, scope, waiting] { closeTabsOfDeletedFile(scope, waiting); }, Qt::SingleShotConnection);
     }
 }
 
