@@ -69,6 +69,21 @@ function(tessaryn_find_test_tool var program why)
     endif()
 endfunction()
 
+# tessaryn_find_virtual_display(VAR why)
+# Sets VAR to the command that runs a program under a virtual X display of its own
+# (scripts/lib/with-virtual-display), or to nothing where Xvfb or xauth is missing.
+# Tests side by side each get their own display, also beside another copy of the suite.
+get_filename_component(TESSARYN_WITH_VIRTUAL_DISPLAY "${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/with-virtual-display" ABSOLUTE)
+function(tessaryn_find_virtual_display var why)
+    tessaryn_find_test_tool(XVFB_SERVER Xvfb "${why}")
+    tessaryn_find_test_tool(XAUTH_TOOL xauth "${why}")
+    if(XVFB_SERVER AND XAUTH_TOOL)
+        set(${var} "${TESSARYN_WITH_VIRTUAL_DISPLAY}" PARENT_SCOPE)
+    else()
+        set(${var} "" PARENT_SCOPE)
+    endif()
+endfunction()
+
 function(tessaryn_add_test name)
     cmake_parse_arguments(ARG "X11" "" "SOURCES;LIBS;LABELS" ${ARGN})
     # Headers beside the test sources are added so that automoc sees their Q_OBJECTs.
@@ -80,12 +95,13 @@ function(tessaryn_add_test name)
     # X11: the test runs on the X11 platform under a virtual display where there is one,
     # so that the web engine follows the desktop's key bindings (Ctrl+K deletes to the
     # end of the line there), as it does for users.
+    set(virtual_display "")
     if(ARG_X11)
-        tessaryn_find_test_tool(XVFB_RUN xvfb-run "tests that follow the desktop's key bindings run without an X display")
+        tessaryn_find_virtual_display(virtual_display "tests that follow the desktop's key bindings run without an X display")
     endif()
     set(platform offscreen)
-    if(ARG_X11 AND XVFB_RUN)
-        add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1400x900x24" $<TARGET_FILE:${name}>)
+    if(virtual_display)
+        add_test(NAME ${name} COMMAND ${virtual_display} -s "-screen 0 1400x900x24" $<TARGET_FILE:${name}>)
         set(platform xcb)
     else()
         add_test(NAME ${name} COMMAND ${name})

@@ -506,17 +506,17 @@ int main(int argc, char **argv)
     const char *display = getenv("DISPLAY");
     if (!display || !*display) {
         if (getenv("TESSARYN_TYPING_XVFB")) {
-            std::fprintf(stderr, "typing: xvfb-run gave no display\n");
+            std::fprintf(stderr, "typing: the virtual display gave no display\n");
             return 1;
         }
         setenv("TESSARYN_TYPING_XVFB", "1", 1);
-        std::vector<char *> args{const_cast<char *>("xvfb-run"), const_cast<char *>("-a"), const_cast<char *>("-s"),
-                                 const_cast<char *>("-screen 0 1280x1024x24")};
+        char runner[] = TESSARYN_SOURCE_DIR "/scripts/lib/with-virtual-display";
+        std::vector<char *> args{runner, const_cast<char *>("-s"), const_cast<char *>("-screen 0 1280x1024x24")};
         for (int i = 0; i < argc; ++i)
             args.push_back(argv[i]);
         args.push_back(nullptr);
-        execvp("xvfb-run", args.data());
-        std::fprintf(stderr, "typing: no DISPLAY and xvfb-run cannot start\n");
+        execv(runner, args.data());
+        std::fprintf(stderr, "typing: no DISPLAY and no virtual display can start (%s)\n", runner);
         return 1;
     }
     const Options options = parse(argc, argv);

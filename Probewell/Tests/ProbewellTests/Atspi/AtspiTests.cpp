@@ -100,8 +100,8 @@ void AtspiTests::initTestCase()
                          "No private session bus could start (dbus-run-session missing or failing): the walker tests need one.");
     AXTreeWalker::requestAccess();
     REQUIRE_PREREQUISITE(AXTreeWalker::isTrusted(), "The accessibility bus does not start on the private session bus (at-spi2-core missing?).");
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    REQUIRE_PREREQUISITE(!xvfbRun.isEmpty(), "xvfb-run is not installed: the target application needs an X server.");
+    const QString withVirtualDisplay = QStringLiteral(PROBEWELL_WITH_VIRTUAL_DISPLAY);
+    REQUIRE_PREREQUISITE(!withVirtualDisplay.isEmpty(), "Xvfb or xauth is not installed: the target application needs an X server.");
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -109,8 +109,8 @@ void AtspiTests::initTestCase()
     m_target.setProcessEnvironment(environment);
     m_target.setProcessChannelMode(QProcess::MergedChannels);
     connect(&m_target, &QProcess::readyRead, this, [this] { m_targetOutput += m_target.readAll(); });
-    m_target.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 800x600x24"),
-                                QStringLiteral(PROBEWELL_TARGET_APP)});
+    m_target.start(withVirtualDisplay, {QStringLiteral("-s"), QStringLiteral("-screen 0 800x600x24"),
+                                        QStringLiteral(PROBEWELL_TARGET_APP)});
     const bool ready = waitFor([&] { return m_targetOutput.contains("ready "); }, 30000);
     REQUIRE_PREREQUISITE(ready, QStringLiteral("The target application did not start under Xvfb: ") + QString::fromUtf8(m_targetOutput));
     const QByteArray afterReady = m_targetOutput.mid(m_targetOutput.indexOf("ready ") + 6);
