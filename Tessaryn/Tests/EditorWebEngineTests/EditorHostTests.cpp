@@ -254,8 +254,12 @@ void EditorHostTests::firstEditorTakesTheLaunchPageWhileItLoads()
     QTRY_COMPARE_WITH_TIMEOUT(assets->filesInFlight(), 0, pageTimeout);
     // Without a page on its way, the launch's wait ends without a script. A page of an
     // earlier test that the engine was still tearing down may ask for a file first, so
-    // the wait is asked again until such late requests are over.
-    QTRY_VERIFY_WITH_TIMEOUT(!Markloom::EditorProfile::waitUntilScriptSent(50), pageTimeout);
+    // the wait is asked again until one ends without a script. Each wait is asked once:
+    // asked again to check it, it could meet such a late request of its own.
+    bool endedWithoutScript = false;
+    for (int wait = 0; wait < pageTimeout / 50 && !endedWithoutScript; ++wait)
+        endedWithoutScript = !Markloom::EditorProfile::waitUntilScriptSent(50);
+    QVERIFY2(endedWithoutScript, "pages of earlier tests kept asking for the page's script");
 
     Markloom::MarkloomWebViewPrewarmer launch(&EditorWebViewWarmerProviderPlugin::makeSpareWebView, {});
     launch.ensureSpare();
