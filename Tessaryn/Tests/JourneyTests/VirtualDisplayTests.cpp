@@ -21,6 +21,7 @@ class VirtualDisplayTests : public QObject {
     Q_OBJECT
 private slots:
     void displaysStartedTogetherAreEachTheirOwn();
+    void clientsComingAsOthersLeaveAllGetIn();
     void aServerThatCannotStartRunsNothing();
     void theCommandsExitStatusIsTheRuns();
 };
@@ -49,6 +50,20 @@ void VirtualDisplayTests::displaysStartedTogetherAreEachTheirOwn()
         QVERIFY2(run.exitCode() == 0, errors.constData());
         QCOMPARE(run.readAllStandardOutput().trimmed(), QByteArray::number(640 + i) + " 480");
     }
+}
+
+void VirtualDisplayTests::clientsComingAsOthersLeaveAllGetIn()
+{
+    // As a journey ends its application and starts a window manager: clients connect
+    // while others close their connections, some of them the last one open.
+    QProcess run;
+    run.start(runner(), {QStringLiteral("sh"), QStringLiteral("-c"),
+                         QStringLiteral("for client in 1 2 3 4 5 6; do"
+                                        " (for i in $(seq 100); do xprop -root _NET_ACTIVE_WINDOW >/dev/null 2>&1 || echo refused; done) &"
+                                        " done; wait")});
+    QVERIFY(run.waitForFinished(300000));
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.readAllStandardOutput().count("refused"), 0);
 }
 
 void VirtualDisplayTests::aServerThatCannotStartRunsNothing()
