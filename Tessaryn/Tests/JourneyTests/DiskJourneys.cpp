@@ -224,6 +224,14 @@ void DiskJourneys::reloadAsksWhenTheTypingCannotBeKeptAsAVersion()
     QVERIFY(app.editorText().contains(QStringLiteral("alpha. Mine, unsaved.")));
     app.screenshot(QStringLiteral("full-disk-versions-question"));
     QVERIFY(pressButton(app, question, QStringLiteral("Keep Mine")));
+    // The question lies over the notice's button: the user presses it once the question is
+    // gone and the button shows. A click sent while the question was still up went to it.
+    QVERIFY2(waitUntil([&] {
+        for (const QJsonValue &value : dialogs(app))
+            if (value.toObject().value(QStringLiteral("text")).toString() == QLatin1String("File Changed on Disk"))
+                return false;
+        return true;
+    }, 60000), qPrintable(app.lastState()));
     QVERIFY(pressButton(app, notice, QStringLiteral("OK")));
     QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
     QVERIFY(app.editorText().contains(QStringLiteral("alpha. Mine, unsaved.")));
