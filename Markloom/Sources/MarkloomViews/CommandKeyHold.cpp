@@ -2,6 +2,7 @@
 
 #include "Markloom/EditorAction.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/WaitingKeyCheck.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -66,6 +67,11 @@ bool CommandKeyHold::filter(QObject *watched, QEvent *event)
         // the window's shortcut at once. Other shortcuts fire as always.
         if (isCommandKey(*event)) {
             event->accept();
+            return true;
+        }
+        // A key that will be held is not offered to the engine until it is let go.
+        if (m_holding) {
+            WaitingKeyCheck::answer(*static_cast<QKeyEvent *>(event));
             return true;
         }
         return false;

@@ -287,6 +287,31 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), expected + QStringLiteral(" now\n"), 30000);
     }
 
+    // Keys typed at once after a command wait until the page has run it. A key that moves
+    // the caret (End, Ctrl+End) waits with the letter typed before it and acts after it:
+    // the letter is not lost, nor put where the caret goes.
+    void editingKeyTypedAfterACommandActsInItsTurn_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("End") << QKeyCombination(Qt::Key_End) << QStringLiteral("# alphax betay\n\ngamma\n");
+        QTest::newRow("Ctrl+End") << QKeyCombination(Qt::ControlModifier, Qt::Key_End) << QStringLiteral("# alphax beta\n\ngammay\n");
+    }
+
+    void editingKeyTypedAfterACommandActsInItsTurn()
+    {
+        QFETCH(QKeyCombination, key);
+        QFETCH(QString, expected);
+        KeyedEditor &editor = *m_editor;
+        QVERIFY(editor.open(QStringLiteral("alpha beta\n\ngamma\n")));
+        editor.select(QStringLiteral("alpha"), false);
+        editor.context.performEditorAction(actionNamed(QStringLiteral("heading1")));
+        editor.type(QStringLiteral("x"));
+        editor.press(key);
+        editor.type(QStringLiteral("y"));
+        QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), expected, 10000);
+    }
+
     // A note ending in a block: a click below it or Down from its last line gives a
     // caret in a new paragraph after it, which the file gets only once typed into;
     // every key typed there reaches the file.

@@ -803,6 +803,44 @@ void JourneyTests::keysTypedRightAfterQuickOpenReachIt()
     QCOMPARE(QDir(notesFolder()).entryList(QDir::Files), QStringList({QStringLiteral("alpha.md"), QStringLiteral("beta.md")}));
 }
 
+void JourneyTests::editingKeysTypedRightAfterQuickOpenActOnce_data()
+{
+    QTest::addColumn<QStringList>("inAlpha");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QByteArray>("betaTyped");
+    const QStringList quickOpen{QStringLiteral("ctrl+p"), QStringLiteral("b"), QStringLiteral("t"), QStringLiteral("a"),
+                                QStringLiteral("Return")};
+    // The letter goes in where the caret is, then Ctrl+End moves it: neither takes the other's place.
+    QTest::newRow("a letter, then Ctrl+End") << QStringList()
+                                             << quickOpen + QStringList{QStringLiteral("x"), QStringLiteral("ctrl+End"), QStringLiteral("z")}
+                                             << QByteArray("# xBeta\n\nA [[alpha]] link.z\n");
+    // Alpha's text copied, then pasted once at beta's start.
+    QTest::newRow("Ctrl+V") << QStringList{QStringLiteral("ctrl+shift+Home"), QStringLiteral("ctrl+c")}
+                            << quickOpen + QStringList{QStringLiteral("ctrl+v")}
+                            << QByteArray("# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.Beta\n\nA [[alpha]] link.\n");
+}
+
+void JourneyTests::editingKeysTypedRightAfterQuickOpenActOnce()
+{
+    QFETCH(QStringList, inAlpha);
+    QFETCH(QStringList, keys);
+    QFETCH(QByteArray, betaTyped);
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    AppSession app;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    openAlphaAtItsEnd(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    if (!inAlpha.isEmpty())
+        QVERIFY(app.pressKeys(inAlpha));
+    // The note is chosen and the keys typed at once: they wait for it, and each acts once,
+    // in the order typed.
+    QVERIFY(app.pressKeysAtOnce(keys));
+    QVERIFY2(fileBecomes(beta, betaTyped), readFile(beta).constData());
+    QCOMPARE(readFile(alpha), alphaText);
+}
+
 void JourneyTests::deletingAWorkspaceAsksAboutItsOpenNoteAndKeepsTheWindow()
 {
     QVERIFY2(AppSession::realInputAvailable(), "typing needs xdotool and an X display");

@@ -27,6 +27,8 @@ private slots:
     void noteFoundByNameTakesTheKeysAtOnce();
     void keysTypedRightAfterQuickOpenReachIt_data();
     void keysTypedRightAfterQuickOpenReachIt();
+    void editingKeysTypedRightAfterQuickOpenActOnce_data();
+    void editingKeysTypedRightAfterQuickOpenActOnce();
     void everyWindowFitsTheScaledScreen_data();
     void everyWindowFitsTheScaledScreen();
     void deletingAWorkspaceAsksAboutItsOpenNoteAndKeepsTheWindow();

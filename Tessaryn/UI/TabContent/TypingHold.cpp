@@ -1,5 +1,7 @@
 #include "UI/TabContent/TypingHold.h"
 
+#include "MarkloomViews/WaitingKeyCheck.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -73,9 +75,17 @@ bool TypingHold::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ShortcutOverride: {
         if (!isInWindow(watched))
             return false;
+        auto *key = static_cast<QKeyEvent *>(event);
         constexpr Qt::KeyboardModifiers command = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-        if (static_cast<QKeyEvent *>(event)->modifiers() & command)
-            return false;
+        if (key->modifiers() & command) {
+            // A web engine with the keyboard is not asked about a key whose press would
+            // wait here; another widget is, as always, and takes the key or leaves it to
+            // the window's shortcut.
+            if (!Markloom::WaitingKeyCheck::isEngineInput(QApplication::focusWidget()))
+                return false;
+            Markloom::WaitingKeyCheck::answer(*key);
+            return true;
+        }
         // A plain key is typing: accepted here, it fires no shortcut and its press follows.
         event->accept();
         return true;

@@ -16,8 +16,10 @@ namespace Tessaryn {
 // the window, and their releases, are held, and release() hands them to the widget
 // that has the window's keyboard focus then, in the order they were typed. A plain
 // key's shortcut waits with them; a command (a key held with Ctrl, Alt or Meta) that is
-// a shortcut of the window runs at once. A click in the window ends the hold: the keys
-// typed before it go where the click puts the focus, before those typed after it.
+// a shortcut of the window runs at once, unless the widget with the keyboard takes it
+// for itself (the editor's undo, clipboard keys and commands), and then waits too. A
+// click in the window ends the hold: the keys typed before it go where the click puts
+// the focus, before those typed after it.
 class TypingHold : public QObject {
     Q_OBJECT
 public:
