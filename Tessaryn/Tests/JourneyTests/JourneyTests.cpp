@@ -759,17 +759,22 @@ void JourneyTests::keysTypedRightAfterQuickOpenReachIt_data()
 {
     QTest::addColumn<bool>("fromANote");
     QTest::addColumn<bool>("clickedAtOnce");
-    QTest::newRow("from the start page's search") << false << false;
+    QTest::addColumn<QStringList>("leftInTheNote");
+    QTest::newRow("from the start page's search") << false << false << QStringList();
     // The click that puts the keyboard into the search comes with the keys, right after the
     // folder was chosen in the open panel: the window must have the keyboard back by then.
-    QTest::newRow("from the start page's search, clicked at once") << false << true;
-    QTest::newRow("from a note's text") << true << false;
+    QTest::newRow("from the start page's search, clicked at once") << false << true << QStringList();
+    QTest::newRow("from a note's text") << true << false << QStringList();
+    // Page Down at alpha's end moves nothing there, and the page hands the key back
+    // unhandled while beta is being chosen: it is not pressed again in beta.
+    QTest::newRow("from a note's text, after a key it leaves") << true << false << QStringList{QStringLiteral("Page_Down")};
 }
 
 void JourneyTests::keysTypedRightAfterQuickOpenReachIt()
 {
     QFETCH(bool, fromANote);
     QFETCH(bool, clickedAtOnce);
+    QFETCH(QStringList, leftInTheNote);
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     AppSession app;
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
@@ -782,7 +787,7 @@ void JourneyTests::keysTypedRightAfterQuickOpenReachIt()
         openAlphaAtItsEnd(app, notesFolder());
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(app.pressKeysAtOnce(keys));
+        QVERIFY(app.pressKeysAtOnce(leftInTheNote + keys));
     } else {
         QVERIFY2(app.launch(), "the application did not open its automation socket");
         addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});

@@ -82,4 +82,5 @@ private slots:
     void keysReachTheFocusAtTheEndInOrder();
     void plainKeysWaitAndCommandsRun();
     void aClickEndsTheHoldWithTheKeysBeforeIt();
+    void keysSentBackWhereTheyWereTypedGoThere();
 };

@@ -97,3 +97,23 @@ void TypingHoldTests::aClickEndsTheHoldWithTheKeysBeforeIt()
     QCOMPARE(w.left->text(), QString());
     QCOMPARE(w.right->text(), QStringLiteral("before after"));
 }
+
+// A key sent to a widget without the keyboard was typed before the hold, and is sent
+// back where it was typed (a page hands the keys it did not take to its view's parent):
+// it goes there, and is not typed again where the keyboard goes next.
+void TypingHoldTests::keysSentBackWhereTheyWereTypedGoThere()
+{
+    HoldWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.left->setFocus();
+
+    w.hold.engage();
+    QKeyEvent sentBack(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(w.right, &sentBack);
+    QTest::keyClicks(w.left, QStringLiteral("y"));
+    QCOMPARE(w.right->text(), QStringLiteral("x"));
+
+    w.hold.release();
+    QCOMPARE(w.left->text(), QStringLiteral("y"));
+    QCOMPARE(w.right->text(), QStringLiteral("x"));
+}

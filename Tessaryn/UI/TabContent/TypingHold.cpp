@@ -55,6 +55,20 @@ bool TypingHold::isInWindow(QObject *object) const
     return m_window && widget && widget->window() == m_window->window();
 }
 
+bool TypingHold::isTypedAt(QObject *object) const
+{
+    // What the user types now goes to the widget with the window's keyboard focus, or
+    // to the window itself. A key sent to another of its widgets was typed before the
+    // hold, where it is sent back to: a page hands the keys it did not take to its view's
+    // parent, the editor's own hold hands the keys it kept to the page they were typed
+    // into. Held, such a key would be pressed again in whatever takes the keyboard next.
+    if (!isInWindow(object))
+        return false;
+    QWidget *window = m_window->window();
+    QWidget *focus = window->focusWidget();
+    return object == (focus ? focus : window);
+}
+
 bool TypingHold::holds(const QKeyEvent &release) const
 {
     // A key pressed before the hold (the Return that opened the note) comes up as usual.
@@ -73,7 +87,7 @@ bool TypingHold::eventFilter(QObject *watched, QEvent *event)
             release();
         return false;
     case QEvent::ShortcutOverride: {
-        if (!isInWindow(watched))
+        if (!isTypedAt(watched))
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
         constexpr Qt::KeyboardModifiers command = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
@@ -93,7 +107,7 @@ bool TypingHold::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (!isInWindow(watched) || (event->type() == QEvent::KeyRelease && !holds(*key)))
+        if (!isTypedAt(watched) || (event->type() == QEvent::KeyRelease && !holds(*key)))
             return false;
         m_held.push_back(std::unique_ptr<QKeyEvent>(key->clone()));
         return true;
