@@ -17,6 +17,7 @@ import { codeTypingPlugin } from './code-typing.js';
 import { taskItemKeys } from './task-items.js';
 import { tabKeys } from './tab-key.js';
 import { downFromLastBlock, clickBelowLastBlock } from './note-end.js';
+import { clickAroundText } from './nearest-place.js';
 import { tabInLastCell } from './commands.js';
 import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, screenHeight, jumpTo, WINDOWED_BLOCKS } from './viewport.js';
 import { linkKeysPlugin } from './links/link-keys.js';
@@ -557,6 +558,7 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
   // pointer is.
   root.ownerDocument.addEventListener('mousedown', (event) => {
     if (clickBelowLastBlock(view, event, () => doc.loading)) event.stopPropagation();
+    else clickAroundText(view, event);
   }, true);
   return doc;
 }

@@ -456,6 +456,57 @@ test('a click below a final code block puts the caret on a new line that is no e
   delete doc.documentElement.clientWidth;
 });
 
+test('a press on the page around the text puts the caret at the nearest place in the text and gives the text the keyboard', () => {
+  page.call('setMarkdown', '# Head\n\nmiddle\n', '/t/margin.md', 'top');
+  const doc = page.win.document;
+  const v = view();
+  const middle = v.state.doc.content.size - 1;
+  // The layout jsdom does not make: a page of 1000 by 800 pixels, the text in a
+  // column from 100 to 800 across and 50 to 600 down, and the engine's place
+  // for any point of it (the end of "middle").
+  Object.defineProperty(doc.documentElement, 'clientWidth', { value: 1000, configurable: true });
+  Object.defineProperty(doc.documentElement, 'clientHeight', { value: 800, configurable: true });
+  v.dom.getBoundingClientRect = () => ({ left: 100, right: 800, top: 50, bottom: 600, width: 700, height: 550 });
+  let asked = null;
+  v.posAtCoords = (coords) => {
+    asked = coords;
+    return { pos: middle, inside: -1 };
+  };
+  const popUp = doc.body.appendChild(doc.createElement('div'));
+  const rows = [
+    // where the press lands; the point of the column asked for, or null when the press is left alone
+    ['above the text', { target: doc.getElementById('editor'), clientX: 300, clientY: 10 }, { left: 300, top: 51 }],
+    ['left of the column', { target: doc.body, clientX: 20, clientY: 300 }, { left: 101, top: 300 }],
+    ['below and right of the column', { target: doc.documentElement, clientX: 900, clientY: 700 }, { left: 799, top: 599 }],
+    ['a double click beside the column', { target: doc.body, clientX: 20, clientY: 300, detail: 2 }, { left: 101, top: 300 }],
+    ['a pop-up over the page', { target: popUp, clientX: 20, clientY: 300 }, null],
+    ['the vertical scroll bar', { target: doc.documentElement, clientX: 1000, clientY: 300 }, null],
+    ['the horizontal scroll bar', { target: doc.documentElement, clientX: 300, clientY: 800 }, null],
+    ['the right button', { target: doc.body, clientX: 20, clientY: 300, button: 2 }, null],
+  ];
+  for (const [name, { target, ...init }, point] of rows) {
+    page.win.Markloom.controller.doc.selectRange(2);
+    v.dom.blur();
+    asked = null;
+    const press = new page.win.MouseEvent('mousedown', { button: 0, detail: 1, bubbles: true, cancelable: true, ...init });
+    target.dispatchEvent(press);
+    assert.deepEqual(asked && { ...asked }, point, name);
+    assert.equal(press.defaultPrevented, Boolean(point), `${name}: the engine's own handling`);
+    if (!point) continue;
+    assert.deepEqual([v.state.selection.from, v.state.selection.to], [middle, middle], `${name}: the caret`);
+    assert.equal(doc.activeElement, v.dom, `${name}: the text has the keyboard`);
+  }
+  page.call('setReadOnly', true);
+  doc.body.dispatchEvent(new page.win.MouseEvent('mousedown', { button: 0, clientX: 20, clientY: 300, bubbles: true, cancelable: true }));
+  assert.equal(v.state.selection.from, 2, 'read-only: left to the engine');
+  page.call('setReadOnly', false);
+  popUp.remove();
+  delete v.dom.getBoundingClientRect;
+  delete v.posAtCoords;
+  delete doc.documentElement.clientWidth;
+  delete doc.documentElement.clientHeight;
+});
+
 test('a loaded text reads its dollars by the rule typing follows, and is written back as it was', () => {
   const rows = [
     ['Costs $5 and $6.', 'Costs $5 and $6.'],

@@ -250,3 +250,62 @@ void KeyboardJourneys::tabLeavesTheStartPageSearchAndTheArrowsWalkItsRows()
     QCOMPARE(state.value(QStringLiteral("startPageSelection")).toString(), notes + QStringLiteral("/beta.md"));
     QCOMPARE(state.value(QStringLiteral("startPageQuery")).toString(), QStringLiteral("a"));
 }
+
+void KeyboardJourneys::clickBesideTheTextPutsTheCaretAtTheNearestPlace_data()
+{
+    // Where the click lands, named after the blank part of the page it lands in, and the
+    // note once "zq" is typed right after it.
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("above the first line") << QStringLiteral("above") << QByteArray("# Headzq\n\nmiddle\n\nlast\n");
+    QTest::newRow("left of a line") << QStringLiteral("left") << QByteArray("# Head\n\nzqmiddle\n\nlast\n");
+    QTest::newRow("right of a line") << QStringLiteral("right") << QByteArray("# Head\n\nmiddlezq\n\nlast\n");
+    QTest::newRow("below the last line") << QStringLiteral("below") << QByteArray("# Head\n\nmiddle\n\nlastzq\n");
+    QTest::newRow("at the foot of the page") << QStringLiteral("foot") << QByteArray("# Head\n\nmiddle\n\nlastzq\n");
+}
+
+void KeyboardJourneys::clickBesideTheTextPutsTheCaretAtTheNearestPlace()
+{
+    QFETCH(QString, place);
+    QFETCH(QByteArray, expected);
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString notes = folder(QStringLiteral("Notes"));
+    writeFile(folder(QStringLiteral("Notes/Drafts")) + QStringLiteral("/draft.md"), "A draft.\n");
+    const QByteArray text = "# Head\n\nmiddle\n\nlast\n";
+    const QString path = notes + QStringLiteral("/note.md");
+    writeFile(path, text);
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notes, {QStringLiteral("Drafts"), QStringLiteral("note.md")});
+    if (QTest::currentTestFailed())
+        return;
+    openFromTree(app, QStringLiteral("note.md"), path, QStringLiteral("last"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // The keyboard is in the tree, on a folder's row.
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("Drafts")).center()));
+    QVERIFY2(waitUntil([&] { return focusWidget(app) == QLatin1String("Platform::OutlineView"); }, 30000), qPrintable(app.lastState()));
+
+    const QRect heading = pageElement(app, QStringLiteral("h1"), QStringLiteral("Head"));
+    const QRect line = pageElement(app, QStringLiteral("p"), QStringLiteral("middle"));
+    const QRect last = pageElement(app, QStringLiteral("p"), QStringLiteral("last"));
+    const QRect page = pageElement(app, QStringLiteral("main"));
+    QVERIFY2(!heading.isEmpty() && !line.isEmpty() && !last.isEmpty() && !page.isEmpty(), qPrintable(app.lastState()));
+    const QMap<QString, QPoint> points{
+        {QStringLiteral("above"), {heading.center().x(), heading.top() - 12}},
+        {QStringLiteral("left"), {line.left() - 16, line.center().y()}},
+        {QStringLiteral("right"), {line.right() + 16, line.center().y()}},
+        {QStringLiteral("below"), {last.center().x(), last.bottom() + 24}},
+        {QStringLiteral("foot"), {last.center().x(), page.bottom() - 8}},
+    };
+    const QPoint at = points.value(place);
+    QVERIFY2(app.locate(QStringLiteral("editor")).contains(at), qPrintable(app.lastState()));
+
+    // A click there, and keys typed at once: they go on at the place in the text nearest it.
+    QVERIFY(app.clickAndPressKeysAtOnce(at, {QStringLiteral("z"), QStringLiteral("q")}));
+    const bool saved = fileBecomes(path, expected);
+    app.screenshot(QStringLiteral("keyboard-5-click-") + place);
+    QVERIFY2(saved, readFile(path).constData());
+    QVERIFY(editorHasKeyboard(app));
+}

@@ -5,8 +5,9 @@
 
 // Journeys made with the keyboard, with real keys in the real application: Tab in the
 // text and the way out of the editor and back, a workspace switch, Escape from the side
-// columns and Tab in the start page's search field. Each checks the files on disk byte
-// for byte and leaves a screenshot of its last step under the build folder's journeys/.
+// columns, Tab in the start page's search field and a click beside a note's text. Each
+// checks the files on disk byte for byte and leaves a screenshot of its last step under
+// the build folder's journeys/.
 class KeyboardJourneys : public QObject {
     Q_OBJECT
 private slots:
@@ -15,6 +16,8 @@ private slots:
     void workspaceSwitchGivesTheKeyboardToItsNote();
     void escapeFromTheTreeAndTheOutlineReturnsToTheCaret();
     void tabLeavesTheStartPageSearchAndTheArrowsWalkItsRows();
+    void clickBesideTheTextPutsTheCaretAtTheNearestPlace_data();
+    void clickBesideTheTextPutsTheCaretAtTheNearestPlace();
 
 private:
     QString folder(const QString &name) const;
