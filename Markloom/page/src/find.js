@@ -1,7 +1,12 @@
 // Find in document: a ProseMirror plugin holds the query, the matches and the
 // current match, and draws them as decorations. Matching is case-insensitive
 // over the text of each textblock (atoms such as math break a match).
-import { Plugin, PluginKey, TextSelection } from '@milkdown/kit/prose/state';
+//
+// The current match is selected, and stays selected when find closes. While
+// nothing matches (or the query is empty) nothing is selected: the caret is
+// back where the user left it (`origin`), and closing find leaves it there, so
+// that what is typed next never replaces text the user did not choose.
+import { Plugin, PluginKey, Selection, TextSelection } from '@milkdown/kit/prose/state';
 import { Decoration, DecorationSet } from '@milkdown/kit/prose/view';
 import { $prose } from '@milkdown/kit/utils';
 
@@ -42,7 +47,7 @@ export function findMatches(doc, query) {
   return matches;
 }
 
-const empty = { query: '', matches: [], current: -1 };
+const empty = { query: '', matches: [], current: -1, origin: null, found: null };
 
 function decorations(doc, state) {
   if (!state.matches.length) return DecorationSet.empty;
@@ -52,28 +57,49 @@ function decorations(doc, state) {
   );
 }
 
+function currentMatch(f) {
+  return f.matches[f.current] ?? null;
+}
+
+// Which selection is the user's (`origin`) and which one find made (`found`),
+// after a change while a search is open. The user's starts as the selection
+// the search began at and becomes every selection find did not make (a click,
+// an arrow key, typing); both go along with changes of the text.
+function followSelections(f, tr, state, meta) {
+  const map = (selection) => (selection && tr.docChanged ? selection.map(tr.doc, tr.mapping) : selection);
+  const origin = map(f.origin);
+  const found = meta?.selected ? state.selection : map(f.found);
+  if (meta || (found && state.selection.eq(found))) return { origin, found };
+  return { origin: state.selection, found: null };
+}
+
+// A caret at the user's selection (its head), none when there is none.
+function userCaret(f, doc) {
+  if (!f.origin) return null;
+  return f.origin.empty ? f.origin : Selection.near(doc.resolve(f.origin.head));
+}
+
 export const findPlugin = $prose(() => new Plugin({
   key: findKey,
   state: {
     init: () => empty,
     apply(tr, value, _old, newState) {
       const meta = tr.getMeta(findKey);
-      if (meta) {
-        if (meta.clear) return empty;
-        if (meta.query !== undefined) {
-          const matches = findMatches(newState.doc, meta.query);
-          const from = newState.selection.from;
-          let current = matches.findIndex((m) => m.from >= from);
-          if (current < 0) current = matches.length ? 0 : -1;
-          return { query: meta.query, matches, current };
-        }
-        if (meta.current !== undefined) return { ...value, current: meta.current };
-      }
-      if (tr.docChanged && value.query) {
+      if (meta?.clear) return empty;
+      let next = value;
+      if (meta?.query !== undefined) {
+        const matches = findMatches(newState.doc, meta.query);
+        const from = newState.selection.from;
+        let current = matches.findIndex((m) => m.from >= from);
+        if (current < 0) current = matches.length ? 0 : -1;
+        next = { query: meta.query, matches, current, origin: value.origin ?? newState.selection };
+      } else if (meta?.current !== undefined) {
+        next = { ...value, current: meta.current };
+      } else if (tr.docChanged && value.query) {
         const matches = findMatches(newState.doc, value.query);
-        return { ...value, matches, current: matches.length ? Math.min(Math.max(value.current, 0), matches.length - 1) : -1 };
+        next = { ...value, matches, current: matches.length ? Math.min(Math.max(value.current, 0), matches.length - 1) : -1 };
       }
-      return value;
+      return next.origin ? { ...next, ...followSelections(next, tr, newState, meta) } : next;
     },
   },
   props: {
@@ -95,7 +121,7 @@ export function findResults(state) {
 
 export function runFind(view, query) {
   view.dispatch(view.state.tr.setMeta(findKey, { query: String(query ?? '') }).setMeta('addToHistory', false));
-  revealCurrent(view);
+  selectCurrent(view);
 }
 
 export function stepFind(view, delta) {
@@ -103,17 +129,27 @@ export function stepFind(view, delta) {
   if (!f.matches.length) return;
   const current = (f.current + delta + f.matches.length) % f.matches.length;
   view.dispatch(view.state.tr.setMeta(findKey, { current }).setMeta('addToHistory', false));
-  revealCurrent(view);
+  selectCurrent(view);
 }
 
+// Ends the search. Without a current match the caret is where the user left
+// it, brought into view: what is typed next goes there.
 export function clearFind(view) {
-  view.dispatch(view.state.tr.setMeta(findKey, { clear: true }).setMeta('addToHistory', false));
+  const f = findState(view.state);
+  const tr = view.state.tr.setMeta(findKey, { clear: true }).setMeta('addToHistory', false);
+  const caret = currentMatch(f) ? null : userCaret(f, tr.doc);
+  if (caret) tr.setSelection(caret).scrollIntoView();
+  view.dispatch(tr);
 }
 
-function revealCurrent(view) {
+// Selects the current match and scrolls to it; without one, puts the caret
+// back where the user left it, where the view is.
+function selectCurrent(view) {
   const f = findState(view.state);
-  const m = f.matches[f.current];
-  if (!m) return;
-  const tr = view.state.tr.setSelection(TextSelection.create(view.state.doc, m.from, m.to)).setMeta('addToHistory', false);
-  view.dispatch(tr.scrollIntoView());
+  const m = currentMatch(f);
+  const { doc } = view.state;
+  const selection = m ? TextSelection.create(doc, m.from, m.to) : userCaret(f, doc);
+  if (!selection || (!m && view.state.selection.eq(selection))) return;
+  const tr = view.state.tr.setSelection(selection).setMeta(findKey, { selected: true }).setMeta('addToHistory', false);
+  view.dispatch(m ? tr.scrollIntoView() : tr);
 }

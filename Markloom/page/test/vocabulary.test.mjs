@@ -153,6 +153,44 @@ test('find counts matches, steps with wrap-around and clears', () => {
   assert.equal(page.win.document.querySelectorAll('.find-match').length, 0);
 });
 
+test('a search that matches nothing leaves the caret where the user left it, and closing find leaves it there or on the match', () => {
+  page.call('setMarkdown', '# Clean\n\nClean desk.\n\nsecond line\n', '', null);
+  const caret = () => [view().state.selection.from, view().state.selection.to];
+  const end = posOf('second line') + 'second line'.length;
+  const rows = [
+    // what is searched for, one call per key; the caret the user had before
+    ['a query that stops matching', ['n', 'nq'], end],
+    ['a query typed and deleted', ['n', ''], end],
+    ['nothing ever matched', ['q'], end],
+    ['a selection searched for', ['Clean', 'Cleanq'], posOf('desk') - 1, posOf('Clean desk')],
+  ];
+  for (const [name, queries, head, anchor = head] of rows) {
+    select(anchor, head);
+    for (const query of queries) page.call('find', query);
+    assert.deepEqual(caret(), [head, head], `${name}: a caret, nothing selected`);
+    page.call('clearFind');
+    assert.deepEqual(caret(), [head, head], `${name}: closed`);
+  }
+
+  // A caret the user moves while find is open is the one a failed search goes back to,
+  // and it moves with text put in before it.
+  select(end);
+  page.call('find', 'n');
+  select(posOf('desk'));
+  page.call('find', 'nq');
+  view().dispatch(view().state.tr.insertText('A ', 1));
+  assert.deepEqual(caret(), [posOf('desk'), posOf('desk')]);
+  page.call('clearFind');
+  assert.deepEqual(caret(), [posOf('desk'), posOf('desk')]);
+
+  // A match found stays selected when find closes.
+  select(end);
+  page.call('find', 'n');
+  page.call('find', 'des');
+  page.call('clearFind');
+  assert.equal(page.call('getSelectedText'), 'des');
+});
+
 test('find keys are reported to native code', () => {
   page.call('setMarkdown', 'some text\n', '', null);
   const v = view();

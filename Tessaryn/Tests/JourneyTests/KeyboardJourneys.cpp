@@ -309,3 +309,37 @@ void KeyboardJourneys::clickBesideTheTextPutsTheCaretAtTheNearestPlace()
     QVERIFY2(saved, readFile(path).constData());
     QVERIFY(editorHasKeyboard(app));
 }
+
+void KeyboardJourneys::escapeFromFindLeavesTheCaretWhereTheSearchLeftIt_data()
+{
+    // What is typed into the find field, and the note once Escape and "z" follow.
+    QTest::addColumn<QStringList>("query");
+    QTest::addColumn<QByteArray>("expected");
+    // "n" matches first in the heading (the search wraps round from the caret at the
+    // note's end), then "nq" nowhere: the caret is back where it was.
+    QTest::newRow("a query that stops matching") << QStringList{QStringLiteral("n"), QStringLiteral("q")}
+                                                 << QByteArray("# Clean\n\nClean desk.\n\nsecond linez\n");
+    QTest::newRow("a query typed and deleted") << QStringList{QStringLiteral("n"), QStringLiteral("BackSpace")}
+                                               << QByteArray("# Clean\n\nClean desk.\n\nsecond linez\n");
+    // A match found is selected when find closes: what is typed replaces it.
+    QTest::newRow("a query that matches") << QStringList{QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("s")}
+                                          << QByteArray("# Clean\n\nClean zk.\n\nsecond line\n");
+}
+
+void KeyboardJourneys::escapeFromFindLeavesTheCaretWhereTheSearchLeftIt()
+{
+    QFETCH(QStringList, query);
+    QFETCH(QByteArray, expected);
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString path = folder(QStringLiteral("Notes")) + QStringLiteral("/note.md");
+    writeFile(path, "# Clean\n\nClean desk.\n\nsecond line\n");
+    AppSession app;
+    QVERIFY2(openForTyping(app, path, QStringLiteral("second line")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("End")}));
+
+    // Ctrl+F, the query, Escape and a letter, as a fast typist presses them.
+    QVERIFY(app.pressKeys(QStringList{QStringLiteral("ctrl+f")} + query + QStringList{QStringLiteral("Escape"), QStringLiteral("z")}));
+    const bool saved = fileBecomes(path, expected);
+    app.screenshot(QStringLiteral("keyboard-6-find-escape"));
+    QVERIFY2(saved, readFile(path).constData());
+}
