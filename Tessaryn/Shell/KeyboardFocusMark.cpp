@@ -42,6 +42,13 @@ QWidget *KeyboardFocusMark::markedWidget() const
 
 bool KeyboardFocusMark::eventFilter(QObject *watched, QEvent *event)
 {
+    // A ringed widget taken out of its place (a toolbar giving its widgets back as its
+    // window is destroyed) loses the ring before it moves: the frame that follows it
+    // would otherwise measure it against a parent it no longer has.
+    if (event->type() == QEvent::ParentAboutToChange && m_frame && watched == m_frame->widget()) {
+        m_frame->setWidget(nullptr);
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         switch (static_cast<QFocusEvent *>(event)->reason()) {

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QSignalSpy>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTest>
 
@@ -108,5 +110,27 @@ void FocusedValuesTests::keyboardFocusIsRinged()
     // A click moves the focus without a ring.
     QTest::mouseClick(first, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), first);
+    QCOMPARE(focusMark.markedWidget(), nullptr);
+}
+
+void FocusedValuesTests::ringedToolbarControlGoesWithItsWindow()
+{
+    Tessaryn::KeyboardFocusMark focusMark;
+    auto *window = new QMainWindow;
+    auto *field = new QLineEdit;
+    window->setCentralWidget(field);
+    auto *button = new QToolButton;
+    button->setFocusPolicy(Qt::StrongFocus);
+    window->addToolBar(QStringLiteral("Toolbar"))->addWidget(button);
+    window->show();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(focusMark.markedWidget(), button);
+
+    // The window goes with the ring on a control of its toolbar, which gives its
+    // controls back, out of their place, as it goes.
+    delete window;
     QCOMPARE(focusMark.markedWidget(), nullptr);
 }

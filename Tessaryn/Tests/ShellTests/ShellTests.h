@@ -41,6 +41,7 @@ private slots:
     void recordFollowsTheActiveWindow();
     void destroyedWindowDropsItsRecord();
     void keyboardFocusIsRinged();
+    void ringedToolbarControlGoesWithItsWindow();
 };
 
 // Every alert of the application is as wide as its title and texts need.
