@@ -11,12 +11,14 @@
 #include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
 #include <signal.h>
+#include <string.h>
 #include <sys/resource.h>
 
 #include <X11/Xlib.h>
@@ -70,10 +72,64 @@ AppSession::AppSession()
 
 AppSession::~AppSession()
 {
+    checkRunEnded();
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
         m_process.waitForFinished(10000);
     }
+}
+
+void AppSession::checkRunEnded()
+{
+    if (std::exchange(m_runChecked, true))
+        return;
+    // A journey that failed leaves its application wherever the failure found it.
+    if (QTest::currentTestFailed())
+        return;
+    if (m_process.state() != QProcess::NotRunning && !quitAsAUser()) {
+        const QJsonArray shown = request({{QStringLiteral("cmd"), QStringLiteral("dialogs")}}).value(QStringLiteral("dialogs")).toArray();
+        QTest::qFail(qPrintable(QStringLiteral("the application did not end when quit; dialogs shown: %1")
+                                    .arg(QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact)))),
+                     __FILE__, __LINE__);
+        return;
+    }
+    if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
+        QTest::qFail(qPrintable(QStringLiteral("the application ended with %1, where a quit ends with exit status 0")
+                                    .arg(endDescription())),
+                     __FILE__, __LINE__);
+}
+
+bool AppSession::quitAsAUser()
+{
+    if (!realInputAvailable()) {
+        // The termination signal quits as the Quit command does.
+        sendSignal(SIGTERM);
+    } else {
+        // The keys go to the window the user works in; when another program took the
+        // keyboard, the user first clicks back into it.
+        if (!state().value(QStringLiteral("active")).toBool()) {
+            request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
+            waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }, 30000);
+        }
+        pressKeys({QStringLiteral("ctrl+q")});
+    }
+    // Still connected when it does not end, to say what holds it.
+    if (!waitUntil([this] { return m_process.state() == QProcess::NotRunning; }, 60000))
+        return false;
+    m_socket.abort();
+    return true;
+}
+
+QString AppSession::endDescription() const
+{
+    if (m_process.state() != QProcess::NotRunning)
+        return QStringLiteral("no end: it still runs");
+    if (m_process.exitStatus() == QProcess::CrashExit) {
+        // A process a signal ended reports the signal as its code.
+        const int signalNumber = m_process.exitCode();
+        return QStringLiteral("signal %1 (%2)").arg(signalNumber).arg(QString::fromLocal8Bit(::strsignal(signalNumber)));
+    }
+    return QStringLiteral("exit status %1").arg(m_process.exitCode());
 }
 
 QProcessEnvironment AppSession::environment() const
@@ -138,11 +194,13 @@ bool AppSession::sendSignal(int signalNumber)
 
 bool AppSession::launch(const QStringList &arguments)
 {
+    checkRunEnded();
     m_process.setProcessEnvironment(environment());
     applyLimits(m_process);
     m_process.start(QStringLiteral(TESSARYN_EXECUTABLE), arguments);
     if (!m_process.waitForStarted(30000))
         return false;
+    m_runChecked = false;
     // The socket opens after the first window: connect as soon as it is there.
     return waitUntil([this] {
         if (m_process.state() == QProcess::NotRunning)

@@ -14,11 +14,17 @@
 
 // One run of the real application with its own XDG homes (kept across relaunches of
 // the same session) and the automation socket connected.
+//
+// Every run ends as a quit ends it, with status 0: a run the journey leaves going is
+// quit as a user quits, with Ctrl+Q on the real keyboard, when the session ends, and the
+// journey fails when a run ended any other way (a crash at quit, a status of 1) or did
+// not end when quit. A journey that failed before is not failed again over its end.
 class AppSession {
 public:
     AppSession();
     ~AppSession();
 
+    // Starts a new run; the one before must have ended as above.
     bool launch(const QStringList &arguments = {});
     // Variables added to the environment of every later launch (QT_SCALE_FACTOR…).
     void addEnvironment(const QString &name, const QString &value) { m_extra.insert(name, value); }
@@ -88,6 +94,13 @@ public:
     QString lastState() const { return m_lastState; }
 
 private:
+    // Quits a run still going with Ctrl+Q, then fails the journey unless the run ended
+    // with status 0; each run is looked at once.
+    void checkRunEnded();
+    bool quitAsAUser();
+    // How the last run ended, in words: "exit status 0", "signal 11 (Segmentation fault)".
+    QString endDescription() const;
+
     static bool xdotool(const QStringList &arguments);
     static bool bindKeysFor(const QString &text);
 
@@ -103,6 +116,7 @@ private:
     QLocalSocket m_socket;
     QString m_socketPath;
     QString m_lastState;
+    bool m_runChecked = true;
 };
 
 // A window manager (openbox) on the test's display for as long as it lives, for journeys

@@ -98,6 +98,17 @@ QJsonObject waitForExternalChangeQuestion(AppSession &app)
     return alert;
 }
 
+// Quits with a note still unsaved: Quit asks about it, and Don't Save ends the application.
+void quitWithoutSaving(AppSession &app, const QString &documentName)
+{
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"),
+                                               QStringLiteral("Do you want to save the changes made to “%1”?").arg(documentName));
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(pressButton(app, question, QStringLiteral("Don't Save")));
+    QVERIFY2(app.waitForExit(), "the application did not end after Don't Save");
+}
+
 bool versionHolds(AppSession &app, const QByteArray &text)
 {
     const QList<QByteArray> versions = storedVersions(app);
@@ -975,6 +986,10 @@ void OutsideWorldJourneys::renameToANameThatIsNotUtf8IsNoDelete()
     QVERIFY(::access(renamed.constData(), F_OK) == 0);
     QCOMPARE(namesIn(notesFolder()), (QList<QByteArray>{"alpha.md", "beta.md", "inv\xff.md"}));
     QCOMPARE(app.state().value(QStringLiteral("focusedFile")).toString(), inv);
+
+    // Quitting without saving writes nothing, under either name.
+    quitWithoutSaving(app, QStringLiteral("inv"));
+    QCOMPARE(namesIn(notesFolder()), (QList<QByteArray>{"alpha.md", "beta.md", "inv\xff.md"}));
 }
 
 void OutsideWorldJourneys::branchCheckoutUnderTwoPanes()
@@ -1039,6 +1054,10 @@ void OutsideWorldJourneys::branchCheckoutUnderTwoPanes()
     app.screenshot(QStringLiteral("11-checkout-watch-alive"));
     QVERIFY(pressButton(app, question, QStringLiteral("Reload")));
     QVERIFY2(app.waitForEditorText(QStringLiteral("Written after the checkout.")), qPrintable(app.editorText()));
+
+    // The typing in the deleted note was never saved: Quit asks about it.
+    quitWithoutSaving(app, QStringLiteral("onlymain"));
+    QVERIFY(!QFileInfo::exists(onlyMain));
 }
 
 void OutsideWorldJourneys::fileDeletedAndWrittenAgainKeepsItsTab()
