@@ -26,6 +26,7 @@
 #include "Shell/TerminationSignals.h"
 #include "Shell/TessarynApp.h"
 #include "Shell/TessarynApplication.h"
+#include "Shell/WindowAppearance.h"
 #include "UI/Editor/Document/MessageBoxPrompter.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
 
@@ -68,6 +69,9 @@ struct AppController::Services {
     std::unique_ptr<Markloom::MarkloomWebViewPrewarmer> launchPage;
     MessageBoxPrompter prompter;
     std::unique_ptr<TessarynApp> shell;
+    // Dialogs, alerts, menus, tooltips and the windows without a theme of their own
+    // take the active theme's appearance.
+    std::unique_ptr<WindowAppearance> appearance;
     FocusedValuesRegistry focusedValues;
     TerminationSignals terminationSignals;
     std::shared_ptr<Zorvel::OwnedRestorationCoordinator> coordinator;
@@ -107,6 +111,7 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
     DocumentPrompter::setApplicationPrompter(&services.prompter);
 
     services.shell = std::make_unique<TessarynApp>(services.startup);
+    services.appearance = std::make_unique<WindowAppearance>(services.themes());
     Platform::LaunchTrace::mark("services");
     AppDelegate &delegate = services.delegate();
     delegate.windowList = [this] { return visibleWindows(); };

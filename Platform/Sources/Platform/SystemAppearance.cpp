@@ -39,7 +39,8 @@ QVariant unwrapped(QVariant value)
 
 SystemAppearance::SystemAppearance(QObject *parent)
     : AppearanceSource(parent)
-    , m_dark(paletteIsDark())
+    , m_paletteDark(paletteIsDark())
+    , m_dark(m_paletteDark)
 {
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
@@ -68,8 +69,11 @@ bool SystemAppearance::isDark() const
 bool SystemAppearance::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance()
-        && m_portal == PortalScheme::None)
-        update(paletteIsDark());
+        && !QCoreApplication::testAttribute(Qt::AA_SetPalette)) {
+        m_paletteDark = paletteIsDark();
+        if (m_portal == PortalScheme::None)
+            update(m_paletteDark);
+    }
     return AppearanceSource::eventFilter(watched, event);
 }
 
@@ -84,7 +88,7 @@ void SystemAppearance::applyPortalValue(const QVariant &value)
     bool ok = false;
     const uint scheme = unwrapped(value).toUInt(&ok);
     m_portal = !ok ? PortalScheme::None : scheme == 1 ? PortalScheme::Dark : scheme == 2 ? PortalScheme::Light : PortalScheme::None;
-    update(m_portal == PortalScheme::None ? paletteIsDark() : m_portal == PortalScheme::Dark);
+    update(m_portal == PortalScheme::None ? m_paletteDark : m_portal == PortalScheme::Dark);
 }
 
 void SystemAppearance::update(bool dark)

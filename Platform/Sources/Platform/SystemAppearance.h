@@ -19,9 +19,10 @@ signals:
 
 // The desktop's appearance: the freedesktop portal's "org.freedesktop.appearance"
 // "color-scheme" setting (1 dark, 2 light) when a session bus answers, else — and
-// while the portal states no preference — the lightness of the application
-// palette's window colour, followed on every application palette change. The portal
-// is asked asynchronously, so nothing waits on the bus.
+// while the portal states no preference — the lightness of the window colour of the
+// palette the desktop gives the application, followed on every change of it. A palette
+// the application sets for itself (a theme's appearance) is not the desktop's and
+// changes nothing here. The portal is asked asynchronously, so nothing waits on the bus.
 class SystemAppearance : public AppearanceSource {
     Q_OBJECT
 public:
@@ -42,6 +43,8 @@ private:
 
     enum class PortalScheme { None, Dark, Light };
     PortalScheme m_portal = PortalScheme::None;
+    // The desktop's palette: the last one seen while the application had set none.
+    bool m_paletteDark = false;
     bool m_dark = false;
 };
 

@@ -200,9 +200,17 @@ std::optional<QColor> EditorTheme::uiSidebarBgColor() const
                             float(clampUnit(shift(background->blueF()))), 1.0f);
 }
 
-QMap<QString, QString> EditorTheme::editorVariables() const
+QMap<QString, QString> EditorTheme::pageVariables() const
 {
     QMap<QString, QString> result = variables;
+    if (!variables.isEmpty())
+        result.insert(QStringLiteral("--color-scheme"), isDark() ? QStringLiteral("dark") : QStringLiteral("light"));
+    return result;
+}
+
+QMap<QString, QString> EditorTheme::editorVariables() const
+{
+    QMap<QString, QString> result = pageVariables();
     if (isGlass(*this))
         result.insert(QStringLiteral("--editor-bg"), QStringLiteral("transparent"));
     return result;

@@ -40,7 +40,11 @@ struct EditorTheme {
     // caller's own, a transparent colour when the theme asks for glass.
     std::optional<QColor> uiBgColor() const;
     std::optional<QColor> uiSidebarBgColor() const;
-    // The variables handed to the editor page.
+    // The variables handed to a page that shows the theme (an editor's, a version
+    // pane's): its own, and "--color-scheme" ("dark" or "light" as the theme is; none
+    // for a theme without colours), which the page's scroll bars follow.
+    QMap<QString, QString> pageVariables() const;
+    // The variables handed to the editor page: the page's, transparent under glass.
     QMap<QString, QString> editorVariables() const;
 
     // The theme-file form: exactly the keys "id", "name", "builtIn" and "variables";

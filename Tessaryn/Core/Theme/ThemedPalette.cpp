@@ -15,14 +15,19 @@ QColor blend(const QColor &below, const QColor &above, double share)
                             mix(above.blueF(), below.blueF()));
 }
 
-} // namespace
+QColor defaultText(bool dark)
+{
+    return dark ? QColor(0xe6, 0xe6, 0xe6) : QColor(0x1a, 0x1a, 0x1a);
+}
 
-QPalette over(const QPalette &system, const EditorTheme &theme, const QColor &background)
+bool isDarkPalette(const QPalette &palette)
+{
+    return palette.color(QPalette::Active, QPalette::Window).lightness() < 128;
+}
+
+QPalette over(const QPalette &system, bool dark, const QColor &text, const QColor &background)
 {
     QPalette palette = system;
-    const bool dark = theme.isDark();
-    const QColor text = colorFromHex(theme.variables.value(QStringLiteral("--text-color")))
-                            .value_or(dark ? QColor(0xe6, 0xe6, 0xe6) : QColor(0x1a, 0x1a, 0x1a));
     const QColor base = dark ? background.lighter(115) : background;
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Window, background);
@@ -44,6 +49,43 @@ QPalette over(const QPalette &system, const EditorTheme &theme, const QColor &ba
     }
     palette.setColor(QPalette::Disabled, QPalette::Window, background);
     palette.setColor(QPalette::Disabled, QPalette::Base, base);
+    return palette;
+}
+
+} // namespace
+
+QPalette over(const QPalette &system, const EditorTheme &theme, const QColor &background)
+{
+    const bool dark = theme.isDark();
+    const QColor text = colorFromHex(theme.variables.value(QStringLiteral("--text-color"))).value_or(defaultText(dark));
+    return over(system, dark, text, background);
+}
+
+std::optional<bool> prefersDark(const EditorTheme &theme)
+{
+    if (theme.variables.isEmpty())
+        return std::nullopt;
+    return theme.isDark();
+}
+
+QPalette forAppearance(const QPalette &system, std::optional<bool> dark)
+{
+    if (!dark || *dark == isDarkPalette(system))
+        return system;
+    const QColor background = *dark ? QColor(0x2d, 0x2d, 0x2d) : QColor(0xef, 0xef, 0xef);
+    const QColor text = defaultText(*dark);
+    QPalette palette = over(system, *dark, text, background);
+    // Disabled controls: fainter than enabled ones on this background, not the system's
+    // grey, which was made for the other appearance.
+    const QColor faint = blend(background, text, 0.45);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, faint);
+    palette.setColor(QPalette::Disabled, QPalette::Button, palette.color(QPalette::Active, QPalette::Button));
+    // Links in a blue that reads on this background.
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Link, *dark ? QColor(0x6c, 0xb4, 0xff) : QColor(0x00, 0x57, 0xae));
+        palette.setColor(group, QPalette::LinkVisited, *dark ? QColor(0xc0, 0x9c, 0xff) : QColor(0x6f, 0x3f, 0xb0));
+    }
     return palette;
 }
 

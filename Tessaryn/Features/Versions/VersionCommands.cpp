@@ -101,7 +101,7 @@ void VersionCommands::browse()
         return;
     std::optional<Theme> theme;
     if (m_services.themeManager)
-        theme = m_services.themeManager->resolve(m_services.themeManager->activeThemeID()).variables;
+        theme = m_services.themeManager->resolve(m_services.themeManager->activeThemeID()).pageVariables();
     emit browseRequested(*document, theme);
 }
 

@@ -83,6 +83,14 @@ private slots:
     void eventHandlerExceptionIsReported();
 };
 
+class WindowAppearanceTests : public QObject {
+    Q_OBJECT
+private slots:
+    void everyWindowTakesTheThemesAppearance_data();
+    void everyWindowTakesTheThemesAppearance();
+    void theSystemThemeFollowsTheDesktopNotTheThemeBefore();
+};
+
 class GlassBackdropTests : public QObject {
     Q_OBJECT
 private slots:

@@ -172,8 +172,12 @@ void EditorThemeTests::derivedColours()
     QCOMPARE(describe(theme.uiBgColor()), background);
     QCOMPARE(describe(theme.uiSidebarBgColor()), sidebar);
     QCOMPARE(theme.editorVariables().value("--editor-bg") == u"transparent", editorBgTransparent);
+    // The page's scroll bars take the theme's light or dark look.
+    QMap<QString, QString> page = theme.variables;
+    page.insert("--color-scheme", dark ? "dark" : "light");
+    QCOMPARE(theme.pageVariables(), page);
     if (!editorBgTransparent)
-        QCOMPARE(theme.editorVariables(), theme.variables);
+        QCOMPARE(theme.editorVariables(), page);
 }
 
 void EditorThemeTests::systemThemeHasNoColours()
@@ -183,6 +187,7 @@ void EditorThemeTests::systemThemeHasNoColours()
     QVERIFY(!system.uiSidebarBgColor());
     QVERIFY(!system.isDark());
     QVERIFY(system.editorVariables().isEmpty());
+    QVERIFY(system.pageVariables().isEmpty());
     QVERIFY(builtIn("dark").isDark());
     QVERIFY(builtIn("ocean").isDark());
     QVERIFY(!builtIn("roji").isDark());

@@ -46,7 +46,8 @@ public:
 QVariantMap variablesOf(const EditorTheme &theme)
 {
     QVariantMap map;
-    for (auto it = theme.editorVariables().cbegin(); it != theme.editorVariables().cend(); ++it)
+    const QMap<QString, QString> variables = theme.editorVariables();
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
         map.insert(it.key(), it.value());
     return map;
 }
@@ -91,8 +92,10 @@ void ThemePluginTests::sendsResolvedVariables()
     const qsizetype before = editor.page->themeUpdates.size();
     f.manager->updateActiveVariable("--link-color", "#123ABC");
     QCOMPARE(editor.page->themeUpdates.size(), before + 1);
-    QCOMPARE(editor.page->themeUpdates.constLast().size(), 27);
+    // The theme's 27 variables and its colour scheme.
+    QCOMPARE(editor.page->themeUpdates.constLast().size(), 28);
     QCOMPARE(editor.page->themeUpdates.constLast().value("--link-color").toString(), QStringLiteral("#123ABC"));
+    QCOMPARE(editor.page->themeUpdates.constLast().value("--color-scheme").toString(), QStringLiteral("light"));
 }
 
 void ThemePluginTests::glassThemeAddsTransparentEditorBackground()

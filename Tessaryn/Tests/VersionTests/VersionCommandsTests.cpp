@@ -248,7 +248,9 @@ void VersionCommandsTests::browseHandsOverTheActiveTheme()
     QVERIFY(rig.fixture.open(*rig.manager, path));
     rig.commands->browse();
     QCOMPARE(rig.browsed, QStringList{"a"});
-    QCOMPARE(rig.themes.first(), std::optional(themes.resolve("ocean").variables));
+    // The theme's variables with its colour scheme, which the panes' scroll bars follow.
+    QCOMPARE(rig.themes.first(), std::optional(themes.resolve("ocean").pageVariables()));
+    QCOMPARE(rig.themes.first()->value("--color-scheme"), "dark");
 
     rig.focused = nullptr;
     rig.commands->browse();
