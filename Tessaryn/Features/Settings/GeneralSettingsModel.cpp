@@ -76,11 +76,13 @@ QLocale AppLanguage::interfaceLocale(const AppSettings &settings, const QLocale 
     return QLocale(QString(code).replace(u'-', u'_'));
 }
 
-GeneralSettingsModel::GeneralSettingsModel(AppSettings &appSettings, Markloom::SettingsStore &settings, QObject *parent)
+GeneralSettingsModel::GeneralSettingsModel(AppSettings &appSettings, Markloom::SettingsStore &settings, QObject *parent,
+                                           const QLocale &inUse)
     : QObject(parent)
     , m_appSettings(appSettings)
     , m_settings(settings)
     , m_selectedLanguage(AppLanguage::selectedCode(appSettings))
+    , m_inUse(inUse)
 {
     // Settings-store writes land in the same defaults file, so one signal covers both.
     connect(&appSettings.store(), &Platform::UserDefaults::changed, this, &GeneralSettingsModel::changed);
@@ -150,7 +152,10 @@ void GeneralSettingsModel::selectLanguage(const QString &code)
     m_selectedLanguage = code;
     m_appSettings.setValue(AppSettings::keys().preferredLanguages,
                            code == AppLanguage::systemCode() ? QStringList() : QStringList{code});
-    emit restartAlertRequested();
+    // Back to the language the application runs in (after trying another one, or the
+    // system's language named by its name): a restart would change nothing.
+    if (AppLanguage::interfaceLocale(m_appSettings) != m_inUse)
+        emit restartAlertRequested();
 }
 
 } // namespace Tessaryn

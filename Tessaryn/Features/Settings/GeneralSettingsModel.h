@@ -47,7 +47,9 @@ public:
         hideMarkdownExtensions,
     };
 
-    GeneralSettingsModel(AppSettings &appSettings, Markloom::SettingsStore &settings, QObject *parent = nullptr);
+    // `inUse`: the locale start-up made the default one, which a restart would replace.
+    GeneralSettingsModel(AppSettings &appSettings, Markloom::SettingsStore &settings, QObject *parent = nullptr,
+                         const QLocale &inUse = QLocale());
 
     static QString key(Toggle toggle);
 
@@ -63,7 +65,8 @@ public:
 
     // Read from "AppleLanguages" when the pane is made.
     QString selectedLanguage() const { return m_selectedLanguage; }
-    // A choice made after the pane appeared: stores it and asks for the restart alert.
+    // A choice made after the pane appeared: stores it, and asks for the restart alert
+    // unless the choice names the language the application runs in now.
     void selectLanguage(const QString &code);
 
 signals:
@@ -75,6 +78,7 @@ private:
     AppSettings &m_appSettings;
     Markloom::SettingsStore &m_settings;
     QString m_selectedLanguage;
+    QLocale m_inUse;
 };
 
 } // namespace Tessaryn

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -162,13 +163,61 @@ void GeneralSettingsTests::languageChoice()
     QCOMPARE(restarts, 0);
     QTRY_VERIFY(!view.restartAlert());
 
-    picker->activated(picker->findText("System Default"));
-    QVERIFY(!rig.reader.hasStoredValue("AppleLanguages"));
+    picker->activated(picker->findText("Italiano"));
+    QCOMPARE(rig.reader.stringList("AppleLanguages"), QStringList{"it"});
     QVERIFY(view.restartAlert());
     for (QAbstractButton *button : view.restartAlert()->buttons())
         if (button->text() == "Restart Now")
             button->click();
     QCOMPARE(restarts, 1);
+    QTRY_VERIFY(!view.restartAlert());
+
+    // Back to the system's language, which the application runs in: stored, and no restart.
+    picker->activated(picker->findText("System Default"));
+    QVERIFY(!rig.reader.hasStoredValue("AppleLanguages"));
+    QVERIFY(!view.restartAlert());
+}
+
+void GeneralSettingsTests::noRestartForTheLanguageInUse_data()
+{
+    QTest::addColumn<QStringList>("storedAtLaunch");
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<QList<bool>>("restartAsked");
+    QTest::newRow("running the system's, back to it") << QStringList() << QStringList{"Deutsch", "System Default"}
+                                                        << QList<bool>{true, false};
+    QTest::newRow("running German, back to it") << QStringList{"de"} << QStringList{"English", "Deutsch"}
+                                                 << QList<bool>{true, false};
+    QTest::newRow("running Traditional Chinese, then Simplified")
+        << QStringList{"zh-Hant"} << QStringList{"简体中文", "繁體中文"} << QList<bool>{true, false};
+}
+
+// The restart alert comes only for a language the application does not run in already:
+// choosing again the language in use stores the choice and asks nothing.
+void GeneralSettingsTests::noRestartForTheLanguageInUse()
+{
+    QFETCH(QStringList, storedAtLaunch);
+    QFETCH(QStringList, choices);
+    QFETCH(QList<bool>, restartAsked);
+    DefaultsRig rig;
+    if (!storedAtLaunch.isEmpty())
+        rig.defaults.set("AppleLanguages", storedAtLaunch);
+    // What start-up makes of the stored choice is the locale the application runs in.
+    const QLocale before;
+    QLocale::setDefault(AppLanguage::interfaceLocale(rig.appSettings));
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+
+    GeneralSettingsView view(rig.appSettings, rig.settings);
+    auto *picker = view.findChild<QComboBox *>("AppleLanguages");
+    for (int index = 0; index < choices.size(); ++index) {
+        picker->activated(picker->findText(choices.at(index)));
+        QCOMPARE(bool(view.restartAlert()), restartAsked.at(index));
+        if (QMessageBox *alert = view.restartAlert()) {
+            alert->reject();
+            QTRY_VERIFY(!view.restartAlert());
+        }
+    }
+    QCOMPARE(AppLanguage::selectedCode(AppSettings(rig.reader)),
+             choices.last() == "System Default" ? AppLanguage::systemCode() : storedAtLaunch.value(0));
 }
 
 void GeneralSettingsTests::startupLanguage_data()

@@ -35,6 +35,8 @@ private slots:
     void togglesRoundTrip();
     void pickersRoundTrip();
     void languageChoice();
+    void noRestartForTheLanguageInUse_data();
+    void noRestartForTheLanguageInUse();
     void startupLanguage_data();
     void startupLanguage();
     void restartWaitsForTheConfirmedQuit();
