@@ -142,7 +142,8 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
             [&services](DocumentManager &document, const std::optional<VersionCommands::Theme> &theme) {
                 services.versionBrowser.present(document, theme);
             });
-    connect(&services.versionBrowser, &VersionBrowser::quitRequested, this, &AppController::requestQuit);
+    connect(&services.versionBrowser, &VersionBrowser::applicationCommandRequested, this,
+            &AppController::runApplicationCommand);
     connect(&services.focusedValues, &FocusedValuesRegistry::currentChanged, services.versionCommands.get(),
             &VersionCommands::followFocusedDocument);
 
@@ -223,7 +224,42 @@ void AppController::showSettings()
     SettingsWindow *window = SettingsWindow::show(services);
     connect(window, &SettingsWindow::restartRequested, m_services->relauncher.get(), &AppRelauncher::requestRestart,
             Qt::UniqueConnection);
-    connect(window, &SettingsWindow::quitRequested, this, &AppController::requestQuit, Qt::UniqueConnection);
+    connect(window, &SettingsWindow::applicationCommandRequested, this, &AppController::runApplicationCommand,
+            Qt::UniqueConnection);
+}
+
+void AppController::runApplicationCommand(ApplicationCommand command)
+{
+    switch (command) {
+    case ApplicationCommand::newWindow:
+        openWindow();
+        break;
+    case ApplicationCommand::open:
+        showOpenPanel();
+        break;
+    case ApplicationCommand::settings:
+        showSettings();
+        break;
+    case ApplicationCommand::quit:
+        requestQuit();
+        break;
+    }
+}
+
+void AppController::showOpenPanel()
+{
+    QWidget *target = m_services->focusedValues.lastEditorWindow();
+    const QList<QWidget *> open = visibleWindows();
+    if (!open.contains(target))
+        target = open.isEmpty() ? nullptr : open.last();
+    for (const std::unique_ptr<MainWindow> &window : m_windows) {
+        if (window.get() == target) {
+            window->raise();
+            window->activateWindow();
+            window->content().showOpenPanel();
+            return;
+        }
+    }
 }
 
 void AppController::receiveFiles(const QList<QUrl> &files)

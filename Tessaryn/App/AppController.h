@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Workspace/ApplicationCommand.h"
+
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -36,6 +38,10 @@ public:
 
 private:
     void showSettings();
+    // A command the key of which was pressed in a window without a menu bar.
+    void runApplicationCommand(ApplicationCommand command);
+    // The open panel over the editor window the user was in last.
+    void showOpenPanel();
     // Files from a later launch; none brings the active window forward.
     void receiveFiles(const QList<QUrl> &files);
     QList<QWidget *> visibleWindows() const;

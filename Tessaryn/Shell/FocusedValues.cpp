@@ -31,6 +31,8 @@ void FocusedValuesRegistry::publish(QWidget *window, Provider provider)
         connect(window, &QObject::destroyed, this, &FocusedValuesRegistry::onWindowDestroyed);
     }
     m_records.insert(window, std::move(provider));
+    if (window == m_active)
+        m_lastEditor = window;
     announce(window);
 }
 
@@ -46,6 +48,8 @@ void FocusedValuesRegistry::unpublish(QWidget *window)
         return;
     disconnect(window, &QObject::destroyed, this, &FocusedValuesRegistry::onWindowDestroyed);
     m_order.removeAll(window);
+    if (window == m_lastEditor)
+        m_lastEditor = nullptr;
     if (window == m_active)
         emit currentChanged();
 }
@@ -84,6 +88,8 @@ void FocusedValuesRegistry::setActiveWindow(QWidget *window)
         return;
     const bool wasEditor = isPublished(m_active);
     m_active = window;
+    if (isPublished(window))
+        m_lastEditor = window;
     if (wasEditor || isPublished(window))
         emit currentChanged();
 }

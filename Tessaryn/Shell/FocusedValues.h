@@ -59,6 +59,8 @@ public:
     FocusedValues current() const;
     // The active editor window, or none.
     QWidget *activeEditorWindow() const;
+    // The editor window that was active last, or still is; none once it is gone.
+    QWidget *lastEditorWindow() const { return m_lastEditor; }
     QWidget *activeWindow() const { return m_active; }
     void setActiveWindow(QWidget *window);
 
@@ -73,6 +75,7 @@ private:
     QHash<const QObject *, Provider> m_records;
     QList<QPointer<QWidget>> m_order;
     QPointer<QWidget> m_active;
+    QPointer<QWidget> m_lastEditor;
 };
 
 } // namespace Tessaryn

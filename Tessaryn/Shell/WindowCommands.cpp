@@ -6,6 +6,7 @@
 
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Workspace/ApplicationCommand.h"
 #include "UI/Alerts/DesktopOpener.h"
 #include "UI/Editor/Export/ExportActions.h"
 
@@ -224,9 +225,9 @@ void WindowCommands::addFileCommands()
 {
     add(TabMenuCommand::newDraft, &TabCommands::newDraft);
     add(TabMenuCommand::newTab, &TabCommands::newEmptyTab);
-    add(QStringLiteral("file.newWindow"), tr("New Window"), keys('n', commandShift),
+    add(QStringLiteral("file.newWindow"), tr("New Window"), applicationCommandKeys(ApplicationCommand::newWindow),
         [this](const FocusedValues &) { emit newWindowRequested(); });
-    add(QStringLiteral("file.open"), tr("Open..."), keys('o', command), &FileCommands::open);
+    add(QStringLiteral("file.open"), tr("Open..."), applicationCommandKeys(ApplicationCommand::open), &FileCommands::open);
     add(QStringLiteral("file.quickOpen"), tr("Quick Open..."), keys('p', command), &FileCommands::quickOpen);
     add(
         QStringLiteral("file.closeWindow"), tr("Close Window"), keys('w', commandShift),
@@ -240,8 +241,8 @@ void WindowCommands::addFileCommands()
     add(QStringLiteral("file.save"), tr("Save"), keys('s', command), &FileCommands::save, &FileCommands::canSave);
     add(QStringLiteral("file.saveAs"), tr("Save As..."), keys('s', commandShift), &FileCommands::saveAs,
         &FileCommands::canSave);
-    // Some platforms name no Quit key: the shortcut table's Ctrl+Q.
-    add(QStringLiteral("file.quit"), tr("Quit"), keys('q', command), [this](const FocusedValues &) { emit quitRequested(); });
+    add(QStringLiteral("file.quit"), tr("Quit"), applicationCommandKeys(ApplicationCommand::quit),
+        [this](const FocusedValues &) { emit quitRequested(); });
 }
 
 void WindowCommands::addEditCommands()
@@ -266,7 +267,7 @@ void WindowCommands::addEditCommands()
             [](const FocusedValues &values) { return TessarynCommands::availableFind(values) != nullptr; });
     }
     add(
-        QStringLiteral("edit.settings"), tr("Settings…"), keys(',', command), // the desktop may name no Preferences key
+        QStringLiteral("edit.settings"), tr("Settings…"), applicationCommandKeys(ApplicationCommand::settings),
         [this](const FocusedValues &) {
             if (m_hooks.hasSettings)
                 emit settingsRequested();

@@ -1,12 +1,11 @@
 #include "Features/Settings/SettingsWindow.h"
 
 #include "Core/Settings/AppSettings.h"
-#include "Features/QuitKey.h"
+#include "Features/ApplicationKeys.h"
 #include "Features/Settings/SettingsView.h"
 #include "Markloom/Settings/SettingsStore.h"
 #include "ZorvelLayoutViews/WindowScreenFit.h"
 
-#include <QAction>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -37,7 +36,7 @@ SettingsWindow::SettingsWindow(const Services &services, QWidget *parent)
     setMinimumSize(700, 560);
     resize(780, 720);
 
-    connect(QuitKey::addTo(this), &QAction::triggered, this, &SettingsWindow::quitRequested);
+    connect(new ApplicationKeys(this), &ApplicationKeys::triggered, this, &SettingsWindow::applicationCommandRequested);
 }
 
 void SettingsWindow::keyPressEvent(QKeyEvent *event)

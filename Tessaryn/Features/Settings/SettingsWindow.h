@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Workspace/ApplicationCommand.h"
+
 #include <QWidget>
 
 namespace Markloom {
@@ -13,7 +15,8 @@ class ThemeManager;
 
 // The settings window around its tabs. One per process; showing it again brings it
 // forward, and each opening builds its panes afresh. What it asks of the application
-// is announced: "Restart Now" (restartRequested) and Quit's key (quitRequested).
+// is announced: "Restart Now" (restartRequested) and the keys of the application's
+// commands that need no note (applicationCommandRequested).
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
@@ -34,7 +37,7 @@ public:
 
 signals:
     void restartRequested();
-    void quitRequested();
+    void applicationCommandRequested(Tessaryn::ApplicationCommand command);
 
 protected:
     // Escape closes the window, as it closes a dialog, once no control in it took the key.

@@ -101,7 +101,8 @@ void VersionBrowser::open(DocumentManager &document, std::function<void()> done)
         m_sessions.removeIf([window](const auto &session) { return session.value().isNull() || session.value().data() == window; });
     });
     if (auto *versionWindow = qobject_cast<VersionBrowserWindow *>(window)) {
-        connect(versionWindow, &VersionBrowserWindow::quitRequested, this, &VersionBrowser::quitRequested);
+        connect(versionWindow, &VersionBrowserWindow::applicationCommandRequested, this,
+                &VersionBrowser::applicationCommandRequested);
         // A window that follows its file to a new path is that path's session.
         connect(versionWindow, &VersionBrowserWindow::filePathChanged, this, [this, versionWindow](const QString &from, const QString &to) {
             if (m_sessions.value(from) == versionWindow)

@@ -46,8 +46,8 @@ public:
     void setSparePages(VersionBrowserWindow::SparePage sparePage) { m_sparePage = std::move(sparePage); }
 
 signals:
-    // Quit's key was pressed in one of the windows.
-    void quitRequested();
+    // The key of an application command was pressed in one of the windows.
+    void applicationCommandRequested(Tessaryn::ApplicationCommand command);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

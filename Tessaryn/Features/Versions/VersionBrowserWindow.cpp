@@ -5,14 +5,14 @@
 #include "Core/Editor/Document/VersionStore.h"
 #include "Core/Models/HexColor.h"
 #include "Core/Theme/ThemedPalette.h"
-#include "Features/QuitKey.h"
+#include "Features/ApplicationKeys.h"
 #include "Features/Versions/VersionPaneEditor.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebView.h"
 
-#include <QAction>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -103,7 +103,7 @@ VersionBrowserWindow::VersionBrowserWindow(DocumentManager &document, QString fi
     layout->addLayout(right, 1);
 
     connect(done, &QPushButton::clicked, this, &QWidget::close);
-    connect(QuitKey::addTo(this), &QAction::triggered, this, &VersionBrowserWindow::quitRequested);
+    connect(new ApplicationKeys(this), &ApplicationKeys::triggered, this, &VersionBrowserWindow::applicationCommandRequested);
     connect(m_restore, &QPushButton::clicked, this, &VersionBrowserWindow::restoreSelected);
     connect(m_list, &QListWidget::currentRowChanged, this, &VersionBrowserWindow::showVersion);
     resize(1120, 760);
@@ -122,6 +122,15 @@ void VersionBrowserWindow::showEvent(QShowEvent *event)
         const int half = m_panes->width() / 2;
         m_panes->setSizes({half, m_panes->width() - half});
     }
+}
+
+void VersionBrowserWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void VersionBrowserWindow::paintEvent(QPaintEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Concurrency/LatestResult.h"
+#include "Core/Workspace/ApplicationCommand.h"
 #include "Platform/FileVersionStore.h"
 
 #include <QMap>
@@ -28,9 +29,10 @@ class VersionStore;
 // text and the chosen version shown as a difference against it. "Restore" brings
 // the chosen version back to this file, through the document while it still shows
 // the file (which first saves and keeps the current text as a version of its own),
-// else through the version store; "Done" closes the window, and Quit's key asks the
-// application to quit (quitRequested). The window follows its
-// file when the document renames or moves it. The window is on the screen before
+// else through the version store; "Done" and Escape close the window. The keys of the
+// application's commands that need no note (New Window, Open…, Settings…, Quit) are
+// announced for the application to carry out. The window follows its file when the
+// document renames or moves it. The window is on the screen before
 // its pages start: the chosen version's first (a ready spare page when one is
 // handed out), the current text's once the version is shown.
 class VersionBrowserWindow : public QWidget {
@@ -65,10 +67,12 @@ signals:
     void loaded();
     void restored();
     void filePathChanged(const QString &oldPath, const QString &newPath);
-    void quitRequested();
+    void applicationCommandRequested(Tessaryn::ApplicationCommand command);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Escape closes the window, as Done does, once no control in it took the key.
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

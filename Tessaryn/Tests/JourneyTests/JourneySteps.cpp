@@ -56,6 +56,34 @@ bool chooseMenuCommand(AppSession &app, const QString &id)
     return app.request({{QStringLiteral("cmd"), QStringLiteral("menu")}, {QStringLiteral("id"), id}}).value(QStringLiteral("ok")).toBool();
 }
 
+bool clickMenuItem(AppSession &app, const QString &text)
+{
+    QRect item;
+    return waitUntil([&] { return !(item = app.locate(QStringLiteral("menuItem"), text)).isEmpty(); }, 60000)
+        && app.click(item.center());
+}
+
+bool openVersionWindow(AppSession &app)
+{
+    // The menu bar takes the key in the active window (without a window manager nothing
+    // else makes the note's window active again after another one closed).
+    app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
+    return app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); })
+        && app.pressKeys({QStringLiteral("alt+f")}) && clickMenuItem(app, QStringLiteral("Revert To"))
+        && clickMenuItem(app, QStringLiteral("Browse All Versions…")) && app.waitForState([](const QJsonObject &s) {
+               const QJsonObject versions = otherWindow(s, QStringLiteral("VersionBrowserWindow"));
+               return versions.value(QStringLiteral("active")).toBool() && versions.value(QStringLiteral("pagesReady")).toBool();
+           });
+}
+
+QJsonObject otherWindow(const QJsonObject &state, const QString &kind)
+{
+    for (const QJsonValue &window : state.value(QStringLiteral("otherWindows")).toArray())
+        if (window.toObject().value(QStringLiteral("kind")).toString() == kind)
+            return window.toObject();
+    return {};
+}
+
 std::function<bool(const QJsonObject &)> panes(int count)
 {
     return [count](const QJsonObject &s) { return s.value(QStringLiteral("panes")).toInt() == count; };

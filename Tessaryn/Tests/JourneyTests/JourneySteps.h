@@ -45,6 +45,15 @@ void openAlphaAtItsEnd(AppSession &app, const QString &folder);
 void launchTwiceHandingOver(AppSession &app, const QString &file);
 // Chooses a menu command of the window; menu commands go to the active window.
 bool chooseMenuCommand(AppSession &app, const QString &id);
+// Clicks the item of a shown menu, once it shows one with this text.
+bool clickMenuItem(AppSession &app, const QString &text);
+// Opens the focused note's version window from File ▸ Revert To ▸ Browse All Versions…
+// of the note's window, made active first, and waits until the version window is in
+// front with its two pages ready.
+bool openVersionWindow(AppSession &app);
+// The shown window of this kind other than the editor windows ("VersionBrowserWindow",
+// "SettingsWindow"), as the state reports it; empty when none is shown.
+QJsonObject otherWindow(const QJsonObject &state, const QString &kind);
 // The window shows this many panes.
 std::function<bool(const QJsonObject &)> panes(int count);
 // Where the first element of the editor's page matching the selector (and holding the

@@ -343,3 +343,43 @@ void KeyboardJourneys::escapeFromFindLeavesTheCaretWhereTheSearchLeftIt()
     app.screenshot(QStringLiteral("keyboard-6-find-escape"));
     QVERIFY2(saved, readFile(path).constData());
 }
+
+void KeyboardJourneys::versionWindowClosesWithEscapeAndTakesTheApplicationsKeys()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString notes = folder(QStringLiteral("Notes"));
+    writeNotes(notes);
+    const QString alpha = notes + QStringLiteral("/alpha.md");
+    AppSession app;
+    QVERIFY2(openForTyping(app, alpha, QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    const auto versionWindowShown = [](const QJsonObject &s) {
+        return !otherWindow(s, QStringLiteral("VersionBrowserWindow")).isEmpty();
+    };
+
+    // Escape closes the version window, as Done does.
+    QVERIFY2(openVersionWindow(app), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return !versionWindowShown(s); }), qPrintable(app.lastState()));
+
+    // Ctrl+O in front of it: the open panel.
+    QVERIFY2(openVersionWindow(app), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+o")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("dialogVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("keyboard-5-open-panel-from-versions"));
+    QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("dialogVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+
+    // Ctrl+Shift+N in front of it: a new window.
+    QVERIFY2(openVersionWindow(app), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+shift+n")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 2; }),
+             qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("keyboard-5-new-window-from-versions"));
+
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    QVERIFY2(app.waitForExit(), "the application did not end");
+    QCOMPARE(app.exitCode(), 0);
+    QCOMPARE(readFile(alpha), alphaText);
+}

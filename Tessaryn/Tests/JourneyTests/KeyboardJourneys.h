@@ -5,9 +5,10 @@
 
 // Journeys made with the keyboard, with real keys in the real application: Tab in the
 // text and the way out of the editor and back, a workspace switch, Escape from the side
-// columns, Tab in the start page's search field, a click beside a note's text and the
-// way back to the text from find. Each checks the files on disk byte for byte and
-// leaves a screenshot of its last step under the build folder's journeys/.
+// columns, Tab in the start page's search field, a click beside a note's text, the
+// way back to the text from find and the version window's keys. Each checks the files
+// on disk byte for byte and leaves a screenshot of its last step under the build
+// folder's journeys/.
 class KeyboardJourneys : public QObject {
     Q_OBJECT
 private slots:
@@ -20,6 +21,7 @@ private slots:
     void clickBesideTheTextPutsTheCaretAtTheNearestPlace();
     void escapeFromFindLeavesTheCaretWhereTheSearchLeftIt_data();
     void escapeFromFindLeavesTheCaretWhereTheSearchLeftIt();
+    void versionWindowClosesWithEscapeAndTakesTheApplicationsKeys();
 
 private:
     QString folder(const QString &name) const;

@@ -137,13 +137,6 @@ bool clickButton(AppSession &app, const QString &text)
         && app.click(button.center());
 }
 
-bool clickMenuItem(AppSession &app, const QString &text)
-{
-    QRect item;
-    return waitUntil([&] { return !(item = app.locate(QStringLiteral("menuItem"), text)).isEmpty(); }, 60000)
-        && app.click(item.center());
-}
-
 // A PDF's text as the standard tool extracts it, on one line.
 QString pdfText(const QString &path)
 {
@@ -685,20 +678,6 @@ void OutsideWorldJourneys::terminateSignalQuitsAsQuitDoes()
     QVERIFY2(readFile(alpha).contains("alpha. Typed before the signal."), readFile(alpha).constData());
 }
 
-namespace {
-
-// The shown window of this kind other than the editor windows ("VersionBrowserWindow",
-// "SettingsWindow"), as the state reports it; empty when none is shown.
-QJsonObject otherWindow(const QJsonObject &state, const QString &kind)
-{
-    for (const QJsonValue &window : state.value(QStringLiteral("otherWindows")).toArray())
-        if (window.toObject().value(QStringLiteral("kind")).toString() == kind)
-            return window.toObject();
-    return {};
-}
-
-} // namespace
-
 void OutsideWorldJourneys::quitEndsCleanlyWhateverWindowsAreOpen_data()
 {
     QTest::addColumn<bool>("bySignal");
@@ -748,14 +727,7 @@ void OutsideWorldJourneys::quitEndsCleanlyWhateverWindowsAreOpen()
                  qPrintable(app.lastState()));
     }
 
-    // File ▸ Revert To ▸ Browse All Versions…: the version window, its two pages ready.
-    QVERIFY(app.pressKeys({QStringLiteral("alt+f")}));
-    QVERIFY2(clickMenuItem(app, QStringLiteral("Revert To")), qPrintable(app.lastState()));
-    QVERIFY2(clickMenuItem(app, QStringLiteral("Browse All Versions…")), qPrintable(app.lastState()));
-    QVERIFY2(app.waitForState([](const QJsonObject &s) {
-        const QJsonObject versions = otherWindow(s, QStringLiteral("VersionBrowserWindow"));
-        return versions.value(QStringLiteral("active")).toBool() && versions.value(QStringLiteral("pagesReady")).toBool();
-    }), qPrintable(app.lastState()));
+    QVERIFY2(openVersionWindow(app), qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("quit-with-version-window"));
 
     // The desktop ends the session, or the user quits from the version window: the

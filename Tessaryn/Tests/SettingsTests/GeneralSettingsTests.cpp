@@ -308,16 +308,21 @@ void GeneralSettingsTests::settingsWindowKeys()
     SettingsWindow::Services services;
     services.appSettings = &rig.appSettings;
     services.settings = &rig.settings;
-    int quits = 0;
+    QList<ApplicationCommand> asked;
     SettingsWindow *window = SettingsWindow::show(services);
-    QObject::connect(window, &SettingsWindow::quitRequested, [&quits] { ++quits; });
+    QObject::connect(window, &SettingsWindow::applicationCommandRequested,
+                     [&asked](ApplicationCommand command) { asked << command; });
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
     QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : window;
 
-    // Quit's key reaches the application from this window too; the window stays.
+    // The application's commands reach it from this window too, with the menu bar's
+    // keys; the window stays.
     QTest::keyClick(focused, Qt::Key_Q, Qt::ControlModifier);
-    QCOMPARE(quits, 1);
+    QTest::keyClick(focused, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(focused, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(asked, (QList<ApplicationCommand>{ApplicationCommand::quit, ApplicationCommand::open,
+                                               ApplicationCommand::newWindow}));
     QVERIFY(SettingsWindow::current());
     // Escape closes it, from whichever control has the focus.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
