@@ -149,11 +149,16 @@ bool editorHasKeyboard(AppSession &app)
     return app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool();
 }
 
+QRect rectangle(const QJsonValue &value)
+{
+    const QJsonObject r = value.toObject();
+    return QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                 r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt());
+}
+
 QRect rectOf(const QJsonObject &object)
 {
-    const QJsonObject rect = object.value(QStringLiteral("rect")).toObject();
-    return QRect(rect.value(QStringLiteral("x")).toInt(), rect.value(QStringLiteral("y")).toInt(),
-                 rect.value(QStringLiteral("width")).toInt(), rect.value(QStringLiteral("height")).toInt());
+    return rectangle(object.value(QStringLiteral("rect")));
 }
 
 QJsonArray dialogs(AppSession &app)

@@ -79,6 +79,8 @@ bool fileBecomes(const QString &path, const QByteArray &expected);
 // Whether the page's editable text holds the keyboard focus.
 bool editorHasKeyboard(AppSession &app);
 
+// A rectangle as the automation socket writes it ({x, y, width, height}).
+QRect rectangle(const QJsonValue &value);
 // Dialogs the application shows, as its automation socket reports them.
 QRect rectOf(const QJsonObject &object);
 QJsonArray dialogs(AppSession &app);

@@ -55,13 +55,6 @@ QStringList paneFiles(const QJsonObject &state, int pane)
     return files;
 }
 
-QRect rectangle(const QJsonValue &value)
-{
-    const QJsonObject r = value.toObject();
-    return QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
-                 r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt());
-}
-
 // The window on the screen, with the window manager's decorations around it.
 bool revealedWithDecorations(const QJsonObject &state)
 {

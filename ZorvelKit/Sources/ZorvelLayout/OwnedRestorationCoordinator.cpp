@@ -69,6 +69,20 @@ struct OwnedRestorationCoordinator::Private {
     std::optional<QMetaObject::Connection> fullscreenStepToken;
     std::optional<Work> fullscreenStepTimeout;
 
+    // The window a new one is opened from: the active one, else the one active last
+    // (a window of another kind may be in front); none in full screen.
+    RestorableWindow *cascadeOrigin(const RestorableWindow *opened) const
+    {
+        QPointer<RestorableWindow> origin;
+        for (const QPointer<RestorableWindow> &other : windows) {
+            if (other && other != opened && other->isActive())
+                origin = other;
+        }
+        if (const std::optional<QUuid> last = store->envelope().lastActiveID; !origin && last)
+            origin = windows.value(*last);
+        return origin && origin != opened && !origin->isFullScreen() ? origin.data() : nullptr;
+    }
+
     // Runs `work` after `delay` unless the coordinator is gone or the work was cancelled.
     Work later(std::chrono::milliseconds delay, std::function<void()> work)
     {
@@ -238,6 +252,10 @@ void OwnedRestorationCoordinator::adopt(RestorableWindow *window, const QUuid &w
         // A frame saved on a screen that is gone, or larger than its screen is now, would
         // open the window out of reach.
         window->setFrame(WindowFramePlacement::onScreen(*record->frame, window->screens()));
+    } else if (RestorableWindow *from = d->cascadeOrigin(window); from && !window->isFullScreen()) {
+        // A new window opened from another one goes a step below and to the right of it,
+        // not exactly over it.
+        window->setFrame(WindowFramePlacement::cascaded(from->frame(), window->frame().size(), window->screens()));
     }
 
     // Installed after the frame is applied, so applying it writes nothing.

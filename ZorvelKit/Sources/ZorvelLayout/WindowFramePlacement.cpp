@@ -62,6 +62,17 @@ QRectF onScreen(const QRectF &stored, const QList<QRectF> &screens)
     return moved;
 }
 
+QRectF cascaded(const QRectF &from, const QSizeF &size, const QList<QRectF> &screens)
+{
+    const QRectF next(from.topLeft() + QPointF(cascadeStep, cascadeStep), size);
+    if (screens.isEmpty())
+        return next;
+    const QRectF screen = homeScreen(from, screens);
+    if (screen.adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(next))
+        return next;
+    return onScreen(QRectF(screen.topLeft(), size), screens);
+}
+
 bool coversScreen(const QRectF &frame, const QList<QRectF> &screens)
 {
     return std::any_of(screens.begin(), screens.end(), [&](const QRectF &screen) {

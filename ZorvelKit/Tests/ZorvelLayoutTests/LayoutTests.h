@@ -67,6 +67,8 @@ private slots:
     void assemblyEdgeCases();
     void frameOffTheScreensMovesOntoTheNearest_data();
     void frameOffTheScreensMovesOntoTheNearest();
+    void newWindowsCascade_data();
+    void newWindowsCascade();
     void frameCoveringAScreenIsMaximized_data();
     void frameCoveringAScreenIsMaximized();
 };
@@ -98,6 +100,7 @@ private slots:
     void adoptionAppliesStoredFrame_data();
     void adoptionAppliesStoredFrame();
     void adoptionReplacesOnlyAnotherWindow();
+    void newWindowCascadesFromTheActiveOne();
     void framesAreWrittenAfterThePause();
     void fullScreenChangesAreWrittenAtOnce();
     void lastActiveOnlyOnceSettled();

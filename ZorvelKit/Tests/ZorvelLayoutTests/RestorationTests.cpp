@@ -3,6 +3,7 @@
 #include "RestorationFakes.h"
 
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
+#include "ZorvelLayout/WindowFramePlacement.h"
 #include "ZorvelLayout/WindowRestorationLifecycle.h"
 #include "ZorvelLayout/WindowSessionStore.h"
 
@@ -235,6 +236,31 @@ void RestorationTests::adoptionReplacesOnlyAnotherWindow()
     // The first window's pending write was called off.
     QCOMPARE(scene.storedFrame(1), std::optional(QRectF(0, 0, 400, 300)));
     QCOMPARE(second->frame(), QRectF(0, 0, 400, 300));
+}
+
+// A new window opened from another one goes a step below and to the right of the window
+// it was opened from (it opened exactly over it); a window with a stored frame takes that.
+void RestorationTests::newWindowCascadesFromTheActiveOne()
+{
+    Scene scene;
+    FakeWindow *first = scene.window("A");
+    scene.coordinator->adopt(first, scene.coordinator->claim().id);
+    const QRectF from(100, 80, 1000, 760);
+    first->moveTo(from);
+    first->active = true;
+    FakeWindow *second = scene.window("B");
+    const QUuid secondID = scene.coordinator->claim().id;
+    scene.coordinator->adopt(second, secondID);
+    const QRectF cascaded = WindowFramePlacement::cascaded(from, QSizeF(500, 400), first->screens());
+    QCOMPARE(second->frame(), cascaded);
+    QCOMPARE(cascaded.topLeft(), from.topLeft() + QPointF(WindowFramePlacement::cascadeStep, WindowFramePlacement::cascadeStep));
+    QCOMPARE(scene.store->window(secondID)->frame, std::optional(cascaded));
+
+    // Restored with its own frame: it stays there.
+    scene.save(3, QRectF(600, 300, 700, 500));
+    FakeWindow *third = scene.window("C");
+    scene.coordinator->adopt(third, uuid(3));
+    QCOMPARE(third->frame(), QRectF(600, 300, 700, 500));
 }
 
 void RestorationTests::framesAreWrittenAfterThePause()

@@ -223,6 +223,28 @@ void WindowSessionTests::frameOffTheScreensMovesOntoTheNearest()
     QCOMPARE(WindowFramePlacement::onScreen(stored, {QRectF(0, 0, 1920, 1080), QRectF(1920, 0, 1280, 1024)}), applied);
 }
 
+void WindowSessionTests::newWindowsCascade_data()
+{
+    // Two screens side by side; the second is shorter.
+    QTest::addColumn<QRectF>("from");
+    QTest::addColumn<QRectF>("opened");
+    const QSizeF size(800, 600);
+    const qreal step = WindowFramePlacement::cascadeStep;
+    QTest::newRow("a step below and right") << QRectF(100, 100, 1000, 700) << QRectF(QPointF(100 + step, 100 + step), size);
+    QTest::newRow("from a maximized window") << QRectF(0, 0, 1920, 1080) << QRectF(QPointF(step, step), size);
+    QTest::newRow("past the bottom: back to the top left") << QRectF(300, 470, 800, 600) << QRectF(QPointF(0, 0), size);
+    QTest::newRow("past the right edge of the second screen: its top left")
+        << QRectF(2400, 100, 800, 600) << QRectF(QPointF(1920, 0), size);
+}
+
+void WindowSessionTests::newWindowsCascade()
+{
+    QFETCH(QRectF, from);
+    QFETCH(QRectF, opened);
+    QCOMPARE(WindowFramePlacement::cascaded(from, QSizeF(800, 600), {QRectF(0, 0, 1920, 1080), QRectF(1920, 0, 1280, 1024)}),
+             opened);
+}
+
 void WindowSessionTests::frameCoveringAScreenIsMaximized_data()
 {
     QTest::addColumn<QRectF>("frame");
