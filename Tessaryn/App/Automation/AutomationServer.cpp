@@ -372,9 +372,15 @@ QJsonObject locate(MainWindow *window, const QJsonObject &request)
         return view ? AutomationQueries::screenRect(view, view->rect()) : failure(QStringLiteral("no editor"));
     }
     if (what == QLatin1String("tab")) {
-        for (auto *tab : window->findChildren<Panorel::TabItemView *>())
-            if (tab->isVisible() && tab->inputs().tab.title == text)
-                return AutomationQueries::screenRect(tab, tab->rect());
+        // The part of the tab in sight (a narrow strip scrolls), and whether that is all of it.
+        for (auto *tab : window->findChildren<Panorel::TabItemView *>()) {
+            if (!tab->isVisible() || tab->inputs().tab.title != text)
+                continue;
+            const QRect shown = tab->visibleRegion().boundingRect();
+            QJsonObject answer = AutomationQueries::screenRect(tab, shown);
+            answer.insert(QStringLiteral("whole"), shown == tab->rect());
+            return answer;
+        }
         return failure(QStringLiteral("no tab %1").arg(text));
     }
     if (what == QLatin1String("pane")) {

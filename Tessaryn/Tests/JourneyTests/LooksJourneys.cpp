@@ -90,3 +90,39 @@ void LooksJourneys::aNewWindowCascadesFromTheOneItIsOpenedFrom()
     QVERIFY2(cascaded, qPrintable(shown.join(QStringLiteral("; "))));
     quit(app);
 }
+
+// At scale 2 with the sidebar shown, opening the outline leaves the tab strip room for one
+// tab and a half: the selected tab stays in sight, whole, with its title (it was cut at the
+// strip's edge, its title with it and no ellipsis).
+void LooksJourneys::theSelectedTabStaysWholeWhenTheOutlineOpens()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "The Quit key needs xdotool and an X display.");
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    AppSession app;
+    app.addEnvironment(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    QVERIFY2(app.launch({alpha, beta}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == beta; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("link.")), qPrintable(app.lastState()));
+    const auto selectedTab = [&] {
+        return app.request({{QStringLiteral("cmd"), QStringLiteral("locate")}, {QStringLiteral("what"), QStringLiteral("tab")},
+                            {QStringLiteral("text"), QStringLiteral("beta.md")}});
+    };
+    const int before = selectedTab().value(QStringLiteral("width")).toInt();
+    QVERIFY2(before > 0, qPrintable(app.lastState()));
+
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("view.toggleSidebar")), qPrintable(app.lastState()));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("view.toggleTrailingPanel")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("outlineHeadings")).toArray().size() == 1; }),
+             qPrintable(app.lastState()));
+    const QRect pane = rectangle(app.request({{QStringLiteral("cmd"), QStringLiteral("locate")},
+                                              {QStringLiteral("what"), QStringLiteral("pane")}}));
+    QVERIFY2(pane.width() < 2 * before, "the pane has room for both tabs: nothing to scroll");
+    QJsonObject tab;
+    const bool whole = waitUntil([&] { return (tab = selectedTab()).value(QStringLiteral("whole")).toBool(); }, 10000);
+    app.screenshot(QStringLiteral("looks-2-tab-strip-with-outline"));
+    QVERIFY2(whole, qPrintable(app.lastState()));
+    QVERIFY(pane.contains(rectangle(tab)));
+    quit(app);
+}

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 // Journeys that look at what the windows show, with and without a window manager: where
-// a new window opens. Each checks what a user sees on the screen, leaves a screenshot of
+// a new window opens, the tab strip of a pane made narrow. Each checks what a user sees on the screen, leaves a screenshot of
 // its last step under the build folder's journeys/ and ends the application with its
 // Quit key.
 class LooksJourneys : public QObject {
@@ -13,6 +13,7 @@ private slots:
     void init();
     void aNewWindowCascadesFromTheOneItIsOpenedFrom_data();
     void aNewWindowCascadesFromTheOneItIsOpenedFrom();
+    void theSelectedTabStaysWholeWhenTheOutlineOpens();
 
 private:
     QString notesFolder() const;

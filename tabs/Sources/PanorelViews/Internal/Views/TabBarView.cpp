@@ -631,6 +631,10 @@ void TabBarView::scrollToSelected(bool centred, bool animated)
 void TabBarView::resizeEvent(QResizeEvent *)
 {
     layoutBar();
+    // A strip made narrower (a side column opened, a split) keeps its selected tab in
+    // sight, whole, instead of cutting it at its edge.
+    if (m_hasBeenShown)
+        scrollToSelected(false, false);
 }
 
 void TabBarView::showEvent(QShowEvent *)
