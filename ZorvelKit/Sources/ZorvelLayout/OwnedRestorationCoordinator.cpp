@@ -254,8 +254,12 @@ void OwnedRestorationCoordinator::adopt(RestorableWindow *window, const QUuid &w
         window->setFrame(WindowFramePlacement::onScreen(*record->frame, window->screens()));
     } else if (RestorableWindow *from = d->cascadeOrigin(window); from && !window->isFullScreen()) {
         // A new window opened from another one goes a step below and to the right of it,
-        // not exactly over it.
-        window->setFrame(WindowFramePlacement::cascaded(from->frame(), window->frame().size(), window->screens()));
+        // not exactly over it. One as large as its screen keeps the frame it is given when
+        // shown: a frame that fills the screen would show it maximized, with decorations
+        // that then no longer fit the screen's area at every scale.
+        const QRectF frame = WindowFramePlacement::cascaded(from->frame(), window->frame().size(), window->screens());
+        if (!WindowFramePlacement::coversScreen(frame, window->screens()))
+            window->setFrame(frame);
     }
 
     // Installed after the frame is applied, so applying it writes nothing.

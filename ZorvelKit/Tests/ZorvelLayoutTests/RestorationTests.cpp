@@ -261,6 +261,15 @@ void RestorationTests::newWindowCascadesFromTheActiveOne()
     FakeWindow *third = scene.window("C");
     scene.coordinator->adopt(third, uuid(3));
     QCOMPARE(third->frame(), QRectF(600, 300, 700, 500));
+
+    // Opened as large as the screen, from a window that fills it: not given a frame that
+    // fills the screen, which would maximize it.
+    first->moveTo(QRectF(0, 0, 1920, 1080));
+    const QRectF large(0, 0, 2400, 1500);
+    scene.windows.push_back(std::make_unique<FakeWindow>(*scene.clock, scene.toggles, "D", large));
+    FakeWindow *fourth = scene.windows.back().get();
+    scene.coordinator->adopt(fourth, QUuid::createUuid());
+    QCOMPARE(fourth->frame(), large);
 }
 
 void RestorationTests::framesAreWrittenAfterThePause()
