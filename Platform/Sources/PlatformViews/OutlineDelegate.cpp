@@ -3,10 +3,16 @@
 #include "PlatformViews/OutlineRoles.h"
 #include "PlatformViews/OutlineView.h"
 
+#include "Platform/FocusRing.h"
+
 #include <QApplication>
 #include <QPainter>
 
 namespace Platform {
+
+namespace {
+constexpr qreal focusRingCornerRadius = 4;
+} // namespace
 
 OutlineDelegate::OutlineDelegate(OutlineView *view, std::optional<int> itemRowHeight, bool alwaysEmphasized)
     : QStyledItemDelegate(view)
@@ -23,7 +29,21 @@ void OutlineDelegate::setEditorFactory(EditorFactory factory)
 
 void OutlineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    paintRow(painter, option, index);
+    // The row the keyboard is on while the tree has it: the focus ring around the row, in
+    // the selection's text colour on a selected row, where the ring's colour would not show
+    // (the style's own mark, a faint dotted frame, was hard to tell from a selection).
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        const QColor ring = selected ? option.palette.color(QPalette::HighlightedText) : FocusRing::colour(option.palette);
+        FocusRing::paint(*painter, QRectF(option.rect), focusRingCornerRadius, ring);
+    }
+}
+
+void OutlineDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
     QStyleOptionViewItem opt = option;
+    opt.state.setFlag(QStyle::State_HasFocus, false);
     const bool isSection = index.data(OutlineRole::isSection).toBool();
     if (m_alwaysEmphasized && !isSection)
         opt.state |= QStyle::State_Active;
@@ -32,6 +52,7 @@ void OutlineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         const RowPainter rowPainter = painterValue.value<RowPainter>();
         if (rowPainter) {
             initStyleOption(&opt, index);
+            opt.state.setFlag(QStyle::State_HasFocus, false);
             if (m_alwaysEmphasized && !isSection)
                 opt.state |= QStyle::State_Active;
             // The selection and hover background, then the row's own content.

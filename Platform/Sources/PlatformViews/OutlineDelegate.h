@@ -12,7 +12,8 @@ namespace Platform {
 class OutlineView;
 
 // Paints item rows and section headers from the model's roles: a row painter
-// when the row has one, else the standard title and icon. Item rows take the
+// when the row has one, else the standard title and icon; the row the keyboard is on
+// carries the focus ring. Item rows take the
 // style's fixed height when it has one; section rows the view's row height.
 // Editors it makes through its editor factory handle their own keys and focus.
 class OutlineDelegate : public QStyledItemDelegate {
@@ -38,6 +39,9 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
+    // The row without the keyboard's mark: its background, then its content.
+    void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
     QPointer<OutlineView> m_view;
     std::optional<int> m_itemRowHeight;
     bool m_alwaysEmphasized;

@@ -13,6 +13,7 @@
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Features/Versions/VersionBrowserWindow.h"
 #include "Features/Versions/VersionPaneEditor.h"
+#include "Shell/KeyboardFocusMark.h"
 #include "Core/Overlays/SelectableResultList.h"
 #include "Core/Workspace/StartPageModel.h"
 #include "Core/Workspace/TabManager.h"
@@ -298,6 +299,13 @@ QJsonObject windowState(MainWindow *window)
     state[QStringLiteral("focusShown")] = FocusChain::isInSight(focus);
     // Where it lies on the screen: tells apart two controls of the same class.
     state[QStringLiteral("focusRect")] = focus ? AutomationQueries::screenRect(focus, focus->rect()) : QJsonObject();
+    // The keyboard's ring as it is seen on the screen: the part of it in sight.
+    QJsonObject focusMark;
+    if (QWidget *top = focus ? focus->window() : nullptr)
+        for (QWidget *ring : top->findChildren<QWidget *>(QLatin1String(KeyboardFocusMark::ringName)))
+            if (ring->isVisible())
+                focusMark = AutomationQueries::screenRect(ring, ring->visibleRegion().boundingRect());
+    state[QStringLiteral("focusMark")] = focusMark;
     bool dialog = false;
     for (QWidget *widget : QApplication::topLevelWidgets())
         dialog = dialog || (qobject_cast<QDialog *>(widget) && widget->isVisible());

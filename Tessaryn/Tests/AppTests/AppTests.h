@@ -50,6 +50,7 @@ private slots:
     void dropConflictAlertClearsTheConflict();
     void revealShowsTheSidebarAndSelectsTheFile();
     void sidebarAndTrailingPanelToggle();
+    void treeRowWithTheKeyboardIsRinged();
     void iconButtonsHaveAccessibleNames();
     void newDraftActsWhereItsSurfaceIs_data();
     void newDraftActsWhereItsSurfaceIs();

@@ -36,6 +36,8 @@
 #include "ZorvelWorkspaceViews/Switcher/WorkspaceSwitcher.h"
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
 
+#include "TestSupport/Contrast.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QDir>
@@ -192,6 +194,47 @@ void MainWindowTests::selectingAFileInTheTreeOpensItInATab()
     QVERIFY(QTest::qWaitFor([&] { return f.allURLs().contains(f.file(QStringLiteral("notes.md"))); }));
     QCOMPARE(f.window->content().workspaceState().focusedFileURL(), std::optional<QUrl>(f.file(QStringLiteral("notes.md"))));
     QVERIFY(QTest::qWaitFor([&] { return f.window->windowTitle().startsWith(QStringLiteral("notes")); }));
+}
+
+// The sidebar tree's row the keyboard is on carries a ring, in the selection's text colour
+// on the selected row, that the same row shows no more once the keyboard is elsewhere: a
+// selection alone no longer looks like the keyboard's place.
+void MainWindowTests::treeRowWithTheKeyboardIsRinged()
+{
+    WindowFixture f;
+    f.documents.write(QStringLiteral("notes.md"), "# Notes\n");
+    f.show();
+    f.window->content().setSidebarVisible(true);
+    const QUrl notes = f.file(QStringLiteral("notes.md"));
+    auto *tree = f.window->content().sidebarColumn()->findChild<Zorvel::ZorvelOutlineView *>();
+    QVERIFY(tree);
+    // The ring's pixels on the note's row, selected and current: the row's edge, just
+    // inside it, half way along. Selected anew each time, as the tree's scan may reload
+    // its rows meanwhile.
+    const auto edgeColour = [&] {
+        if (!f.selectInTree(notes))
+            return QColor();
+        const QModelIndex row = tree->selectionModel()->selectedIndexes().value(0);
+        tree->selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
+        const QImage shot = tree->viewport()->grab().toImage();
+        const QRect rect = tree->visualRect(row);
+        return shot.pixelColor(QPoint(rect.center().x(), rect.top() + 1) * shot.devicePixelRatio());
+    };
+    const QColor selected = tree->palette().color(QPalette::Highlight);
+    const QColor marked = tree->palette().color(QPalette::HighlightedText);
+
+    tree->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(tree->hasFocus());
+    QColor withKeyboard;
+    QTRY_VERIFY2((withKeyboard = edgeColour()).isValid() && TestSupport::contrastRatio(withKeyboard, selected) > 2.0
+                     && TestSupport::contrastRatio(withKeyboard, marked) < 2.0,
+                 qPrintable(withKeyboard.name()));
+
+    tree->clearFocus();
+    QTRY_VERIFY(!tree->hasFocus());
+    QColor without;
+    QTRY_VERIFY2((without = edgeColour()).isValid() && TestSupport::contrastRatio(without, withKeyboard) > 2.0,
+                 qPrintable(without.name()));
 }
 
 void MainWindowTests::splitRightThenOpenASecondFile()

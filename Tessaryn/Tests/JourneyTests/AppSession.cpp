@@ -257,11 +257,21 @@ void AppSession::screenshot(const QString &name)
 
 void AppSession::setUserDefault(const QString &key, bool value)
 {
+    storeUserDefault(key, QStringLiteral("bool"), value);
+}
+
+void AppSession::setUserDefault(const QString &key, const QString &value)
+{
+    storeUserDefault(key, QStringLiteral("string"), value);
+}
+
+void AppSession::storeUserDefault(const QString &key, const QString &type, const QJsonValue &value)
+{
     const QString path = defaultsPath();
     QFile file(path);
     QJsonObject values = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
     file.close();
-    values[key] = QJsonObject{{QStringLiteral("type"), QStringLiteral("bool")}, {QStringLiteral("value"), value}};
+    values[key] = QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("value"), value}};
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QJsonDocument(values).toJson());

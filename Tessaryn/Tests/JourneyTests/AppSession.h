@@ -82,6 +82,9 @@ public:
 
     // Stores a user setting as the application keeps it, before a launch.
     void setUserDefault(const QString &key, bool value);
+    void setUserDefault(const QString &key, const QString &value);
+    // Text given as a C string would be taken for a bool.
+    void setUserDefault(const QString &key, const char *value) = delete;
     // A user setting as the application stored it; undefined when it holds none.
     QJsonValue userDefault(const QString &key) const;
 
@@ -102,6 +105,8 @@ private:
     QString endDescription() const;
 
     static bool xdotool(const QStringList &arguments);
+    // Writes the value with its type tag, as the application's defaults file keeps it.
+    void storeUserDefault(const QString &key, const QString &type, const QJsonValue &value);
     static bool bindKeysFor(const QString &text);
 
     QTemporaryDir m_home;

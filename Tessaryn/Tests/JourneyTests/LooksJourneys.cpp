@@ -126,3 +126,81 @@ void LooksJourneys::theSelectedTabStaysWholeWhenTheOutlineOpens()
     QVERIFY(pane.contains(rectangle(tab)));
     quit(app);
 }
+
+void LooksJourneys::everyStopShowsAWholeMark_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("light, scale 1") << QStringLiteral("light") << QStringLiteral("1");
+    QTest::newRow("dark, scale 2") << QStringLiteral("dark") << QStringLiteral("2");
+}
+
+// Out of the note with Ctrl+Tab, Tab walks every control in sight and comes back to the
+// note: each shows the keyboard's mark whole around it, while the note shows no caret (the
+// outline panel showed none, Back only a part of its ring, the outline toggle's ring was
+// cut at the window's edge and the tree's only its top line).
+void LooksJourneys::everyStopShowsAWholeMark()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, scale);
+    WindowManager manager;
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable() && manager.running(), "Tab needs xdotool, openbox and an X display.");
+    AppSession app;
+    app.setUserDefault(QStringLiteral("activeThemeID"), theme);
+    app.addEnvironment(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    // Keys only: at scale 2 the window system's pointer is not where the application's
+    // coordinates say.
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    QVERIFY2(app.launch({alpha}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("view.toggleTrailingPanel")), qPrintable(app.lastState()));
+    // Beta in alpha's place, from Quick Open: Back has somewhere to go, and the note has
+    // the keyboard.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+p")}));
+    QVERIFY(app.typeText(QStringLiteral("beta")));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("paletteSelection")).toString().startsWith(QLatin1String("beta")); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("focusedFile")).toString() == beta && s.value(QStringLiteral("outlineHeadings")).toArray().size() == 1;
+    }), qPrintable(app.lastState()));
+    QVERIFY2(waitUntil([&] { return editorHasKeyboard(app); }, 30000), qPrintable(app.lastState()));
+
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+Tab")}));
+    QVERIFY2(waitUntil([&] { return !editorHasKeyboard(app); }, 30000), qPrintable(app.lastState()));
+    QStringList stops;
+    QStringList faults;
+    QJsonObject state = app.state();
+    const auto shot = QStringLiteral("looks-3-mark-%1-%2-").arg(theme, scale);
+    for (int press = 0; press < 30; ++press) {
+        const QString focus = state.value(QStringLiteral("focusWidget")).toString();
+        if (focus == QLatin1String("QQuickWidget"))
+            break; // back in the note
+        const QRect control = rectangle(state.value(QStringLiteral("focusRect")));
+        const QRect mark = rectangle(state.value(QStringLiteral("focusMark")));
+        const QString stop = QStringLiteral("%1 at %2,%3").arg(focus).arg(control.x()).arg(control.y());
+        stops << stop;
+        if (mark != control)
+            faults << QStringLiteral("%1: mark %2,%3 %4x%5").arg(stop).arg(mark.x()).arg(mark.y()).arg(mark.width()).arg(mark.height());
+        if (editorHasKeyboard(app))
+            faults << stop + QStringLiteral(": the note has the keyboard too");
+        if (focus == QLatin1String("Markloom::OutlineView"))
+            app.screenshot(shot + QStringLiteral("outline"));
+        if (focus == QLatin1String("Platform::OutlineView"))
+            app.screenshot(shot + QStringLiteral("tree"));
+        const QJsonValue before = state.value(QStringLiteral("focusRect"));
+        QVERIFY(app.pressKeys({QStringLiteral("Tab")}));
+        waitUntil([&] { return (state = app.state()).value(QStringLiteral("focusRect")) != before; }, 10000);
+    }
+    QVERIFY2(state.value(QStringLiteral("focusWidget")).toString() == QLatin1String("QQuickWidget"), qPrintable(stops.join(QStringLiteral("; "))));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    // The outline panel, the tree, Back and the toolbar's outline toggle are among them.
+    for (const QString &expected : {QStringLiteral("Markloom::OutlineView"), QStringLiteral("Platform::OutlineView"),
+                                    QStringLiteral("Tessaryn::CommandToolButton"), QStringLiteral("QToolButton")})
+        QVERIFY2(stops.join(QLatin1Char(';')).contains(expected), qPrintable(stops.join(QStringLiteral("; "))));
+    QVERIFY2(stops.size() >= 10, qPrintable(stops.join(QStringLiteral("; "))));
+}

@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 
 // Journeys that look at what the windows show, with and without a window manager: where
-// a new window opens, the tab strip of a pane made narrow. Each checks what a user sees on the screen, leaves a screenshot of
+// a new window opens, the tab strip of a pane made narrow, the keyboard's mark on every
+// stop Tab reaches. Each checks what a user sees on the screen, leaves a screenshot of
 // its last step under the build folder's journeys/ and ends the application with its
 // Quit key.
 class LooksJourneys : public QObject {
@@ -14,6 +15,8 @@ private slots:
     void aNewWindowCascadesFromTheOneItIsOpenedFrom_data();
     void aNewWindowCascadesFromTheOneItIsOpenedFrom();
     void theSelectedTabStaysWholeWhenTheOutlineOpens();
+    void everyStopShowsAWholeMark_data();
+    void everyStopShowsAWholeMark();
 
 private:
     QString notesFolder() const;
