@@ -105,12 +105,8 @@ bool AppSession::quitAsAUser()
         // The termination signal quits as the Quit command does.
         sendSignal(SIGTERM);
     } else {
-        // The keys go to the window the user works in; when another program took the
-        // keyboard, the user first clicks back into it.
-        if (!state().value(QStringLiteral("active")).toBool()) {
-            request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
-            waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }, 30000);
-        }
+        // The keys go to the window the user works in.
+        giveKeyboardToWindow();
         pressKeys({QStringLiteral("ctrl+q")});
     }
     // Still connected when it does not end, to say what holds it.
@@ -118,6 +114,18 @@ bool AppSession::quitAsAUser()
         return false;
     m_socket.abort();
     return true;
+}
+
+bool AppSession::giveKeyboardToWindow()
+{
+    // A window manager gives the window the keyboard back once a dialog over it closed.
+    // Without one, the window system's focus falls back to the screen's root as the
+    // dialog goes, news the application may get only after it reported its window
+    // active; and its own request for the focus may be ignored, as older than that
+    // change. The window system is told directly, as a window manager tells it.
+    const QString window = state().value(QStringLiteral("windowId")).toString();
+    return !window.isEmpty() && xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window})
+        && waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }, 30000);
 }
 
 QString AppSession::endDescription() const

@@ -101,6 +101,9 @@ private:
     // with status 0; each run is looked at once.
     void checkRunEnded();
     bool quitAsAUser();
+    // Gives the keyboard to the window the user works in, as a window manager does, and
+    // waits until the application has it there.
+    bool giveKeyboardToWindow();
     // How the last run ended, in words: "exit status 0", "signal 11 (Segmentation fault)".
     QString endDescription() const;
 
