@@ -118,7 +118,7 @@ void WebViewContext::performEditorAction(const EditorAction &action)
 {
     for (const auto &provider : QList(m_editorCommandsProviders))
         provider->performEditorAction(action);
-    emit editorActionPerformed();
+    emit editSent();
 }
 
 void WebViewContext::makeWebViewFirstResponder()

@@ -58,8 +58,9 @@ public:
     void handle(const QList<QUrl> &fileURLs) override;
 
 signals:
-    // An editor command went to the page (its calls are sent).
-    void editorActionPerformed();
+    // A change of the text or of its caret went to the page as a call (an editor command
+    // chosen from a menu, a dropped picture, the end of a search): its calls are sent.
+    void editSent();
 
 private:
     template <typename Protocol>

@@ -2,14 +2,16 @@
 
 #include "Markloom/EditorAction.h"
 #include "Markloom/EditorAssetSchemeHandler.h"
+#include "Markloom/Formatting/FormattingPlugin.h"
 #include "Markloom/WebViewBridge.h"
 #include "Markloom/WebViewContext.h"
-#include "MarkloomViews/CommandKeyHold.h"
+#include "MarkloomViews/EditCallHold.h"
 #include "MarkloomViews/ContextMenuItems.h"
 #include "MarkloomViews/MarkloomWebPage.h"
 #include "MarkloomViews/PromptFrames.h"
 #include "Platform/LaunchTrace.h"
 #include "Platform/Log.h"
+#include "PlatformViews/KeyboardOwner.h"
 
 #include <QAction>
 #include <QChildEvent>
@@ -50,7 +52,7 @@ MarkloomWebView::MarkloomWebView(const MarkloomWebViewConfiguration::Configurati
     , m_window(window())
 {
     setPage(m_page);
-    m_keyHold = new CommandKeyHold(this);
+    m_editHold = new EditCallHold(this);
     setAcceptDrops(true);
     // The page is drawn on the window's own colour. A transparent page, which would
     // show the same, is not painted at all on X servers without a compositor.
@@ -145,7 +147,7 @@ void MarkloomWebView::setWebViewContext(WebViewContext *context)
 {
     const bool wasBound = !m_context.isNull();
     m_context = context;
-    m_keyHold->setContext(context);
+    m_editHold->setContext(context);
     if (context)
         context->dispatchWebViewDidBindContext(!wasBound);
 }
@@ -178,13 +180,13 @@ bool MarkloomWebView::event(QEvent *event)
 
 bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != this && m_keyHold && m_keyHold->filter(watched, event))
-        return true;
-    // The engine claims some editor command keys for its own editing commands (Ctrl+K
-    // deletes to the end of the line): the window's Format and Insert commands get them.
+    // An editor command key is the page's to run, in its turn among the keys around it; a
+    // page that does not know the keys leaves them to the window's Format and Insert
+    // commands. Either way the engine is not offered the key: it would claim some of them
+    // for editing commands of its own (Ctrl+K deletes to the end of the line).
     if (event->type() == QEvent::ShortcutOverride && watched != this
         && EditorAction::forKey(static_cast<QKeyEvent *>(event)->keyCombination())) {
-        event->ignore();
+        event->setAccepted(pageRunsCommandKeys());
         return true;
     }
     if (event->type() == QEvent::KeyPress && watched != this) {
@@ -199,6 +201,12 @@ bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Paint && !m_frameWaiters.isEmpty() && watched != this && watched->inherits("QQuickWidget"))
         framePainted();
     return QWebEngineView::eventFilter(watched, event);
+}
+
+bool MarkloomWebView::pageRunsCommandKeys() const
+{
+    // The page learns the keys with its configuration, from the context's formatting plugin.
+    return m_context && m_context->plugin<FormattingPlugin>();
 }
 
 void MarkloomWebView::whenNextFramePainted(std::function<void()> done, int timeoutMs)
@@ -322,6 +330,8 @@ void MarkloomWebView::dropEvent(QDropEvent *event)
     if (m_context && m_context->performDrop(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
+        // The user writes on where the drop landed, from wherever the drag started.
+        Platform::KeyboardOwner::request(this, Qt::OtherFocusReason);
         return;
     }
     QWebEngineView::dropEvent(event);

@@ -12,13 +12,16 @@
 namespace Markloom {
 
 class BridgeTransport;
-class CommandKeyHold;
+class EditCallHold;
 class MarkloomWebPage;
 
 // The web view every editor page runs in. It owns its configured page and reports
 // to the editor context bound to it (held weakly): context binding, keyboard focus,
-// moves between windows, context menus and file drops. Keys typed right after one of
-// the context's editor commands reach the page after it (CommandKeyHold).
+// moves between windows, context menus and file drops. The context's editor commands
+// typed as keys go to the page, which runs them in their turn among the keys around
+// them; keys typed right after a change sent to the page as a call (a command run from a
+// menu, a drop) reach the page after it (EditCallHold). A drop leaves the keyboard in the
+// view, after what was dropped.
 class MarkloomWebView : public QWebEngineView {
     Q_OBJECT
 public:
@@ -71,9 +74,11 @@ private:
     void showDropMark(const QPointF &position);
     void hideDropMark();
     void framePainted();
+    // Whether the page runs the context's editor commands from their keys itself.
+    bool pageRunsCommandKeys() const;
 
     MarkloomWebPage *m_page;
-    CommandKeyHold *m_keyHold = nullptr;
+    EditCallHold *m_editHold = nullptr;
     QPointer<WebViewContext> m_context;
     QPointer<QWidget> m_window;
     bool m_shown = false;

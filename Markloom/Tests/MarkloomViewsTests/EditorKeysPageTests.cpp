@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
+
+#include <csignal>
 
 using namespace Markloom;
 using namespace MarkloomTestSupport;
@@ -248,16 +251,16 @@ private slots:
                 QTRY_COMPARE_WITH_TIMEOUT(editor.run(QStringLiteral("Markloom.controller.doc.view.state.doc.childCount")).toInt(), 2,
                                           pageTimeout);
             }
-            if (byKey) {
+            if (byKey)
                 editor.press(command.keySequence()[0]);
-                QTRY_COMPARE(editor.fired.value(action), 1);
-            } else {
+            else
                 editor.context.performEditorAction(command);
-            }
             (void)editor.markdown(); // the command has reached the page
             editor.type(typed);
             QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), expected, 10000);
-            QCOMPARE(editor.fired.value(action), byKey ? 1 : 0);
+            // The page runs a command typed as its key: the window's action on the key does
+            // not run it a second time.
+            QCOMPARE(editor.fired.value(action), 0);
             // A block inserted on an empty line takes its place: no blank line above it.
             if (onEmptyLine)
                 QCOMPARE(editor.run(QStringLiteral("Markloom.controller.doc.view.state.doc.child(1).type.name")).toString(),
@@ -285,6 +288,30 @@ private slots:
         }
         editor.type(QStringLiteral(" now"));
         QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), expected + QStringLiteral(" now\n"), 30000);
+    }
+
+    // A page held up for longer than any bound a hold of the keys could set (its process
+    // stopped, as a busy machine stops it) between a command key and the letters around
+    // it: the command and the letters still reach the text in the order they were typed.
+    void keysAroundACommandKeyKeepTheirOrderWhileThePageIsHeldUp()
+    {
+        KeyedEditor &editor = *m_editor;
+        QVERIFY(editor.open(QStringLiteral("Run\n")));
+        editor.select(QStringLiteral("Run"), false);
+        const QKeyCombination code = actionNamed(QStringLiteral("code")).keySequence()[0];
+        const qint64 page = editor.view->page()->renderProcessPid();
+        QVERIFY(page > 0);
+        editor.type(QStringLiteral(" "));
+        editor.press(code);
+        QCOMPARE(::kill(pid_t(page), SIGSTOP), 0);
+        editor.type(QStringLiteral("car"));
+        editor.press(code);
+        editor.type(QStringLiteral(" now"));
+        // The length of the hold-up is the fixture: longer than the few seconds a hold of
+        // the keys might have waited for the page.
+        QTest::qWait(4000);
+        QCOMPARE(::kill(pid_t(page), SIGCONT), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(editor.markdown(), QStringLiteral("Run `car` now\n"), 30000);
     }
 
     // Keys typed at once after a command wait until the page has run it. A key that moves

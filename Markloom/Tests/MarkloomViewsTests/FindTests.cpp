@@ -110,8 +110,10 @@ private slots:
         QTest::newRow("selection becomes the search")
             << true << QStringList{"show", "wait", "answer=foo"} << true << "foo" << true
             << QStringList{"getSelectedText []", "find [\"foo\"]"};
-        QTest::newRow("typing before the answer drops it")
-            << true << QStringList{"show", "wait", "type=abc", "answer=sel"} << false << "abc" << false
+        // The bar has the keyboard from the request on: what is typed before the page's
+        // answer is the search, and the selection is not put over it.
+        QTest::newRow("typing before the answer keeps what was typed")
+            << true << QStringList{"show", "type=abc", "wait", "answer=sel"} << true << "abc" << true
             << QStringList{"getSelectedText []"};
         QTest::newRow("second request wins")
             << true << QStringList{"show", "wait", "useSelection", "wait", "answer=one", "answer=two"} << true << "two"
@@ -119,8 +121,9 @@ private slots:
         QTest::newRow("dismiss cancels the wait")
             << true << QStringList{"show", "wait", "dismiss", "answer=sel"} << false << "" << false
             << QStringList{"getSelectedText []", "clearFind []"};
-        QTest::newRow("dismiss before the wait began")
-            << true << QStringList{"show", "dismiss", "wait"} << false << "" << false << QStringList{"clearFind []"};
+        QTest::newRow("dismiss before the answer")
+            << true << QStringList{"show", "dismiss", "wait", "answer=sel"} << false << "" << false
+            << QStringList{"getSelectedText []", "clearFind []"};
         QTest::newRow("reply that is not text")
             << true << QStringList{"type=kept", "show", "wait", "answer!"} << true << "kept" << true
             << QStringList{"getSelectedText []"};

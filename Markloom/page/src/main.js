@@ -3,7 +3,7 @@ import { PageBridge } from './bridge.js';
 import { createEditor } from './editor.js';
 import { PageController } from './controller.js';
 import { mark } from './launch-marks.js';
-import { countInputMarks } from './input-marks.js';
+import { runCommandKeys } from './command-keys.js';
 
 mark('script');
 
@@ -11,7 +11,6 @@ async function start() {
   const bridge = new PageBridge({ win: window });
   const Markloom = (window.Markloom = window.Markloom || {});
   Markloom._bridge = bridge.facade();
-  countInputMarks(window, Markloom);
 
   window.addEventListener('error', (e) => bridge.reportError(e?.message || 'Script error'));
   window.addEventListener('unhandledrejection', (e) => bridge.reportError(String(e?.reason?.message ?? e?.reason ?? 'Unhandled rejection')));
@@ -20,6 +19,8 @@ async function start() {
   // Calls that arrive while the editor is being built are answered from the
   // controller's pending state and applied once the editor exists.
   controller.registerMethods();
+  // A command typed as its key runs as the page takes the key, in its turn among the others.
+  runCommandKeys(window, window.__MARKLOOM_CONFIG__?.commandKeys, (method, args) => bridge.dispatch({ method, args }));
   // Native code may send the document now: it arrives while the editor is built.
   bridge.post('listening', {});
   const root = document.getElementById('editor');

@@ -6,6 +6,7 @@
 #include "App/Window/ToastHost.h"
 #include "App/Window/WindowActions.h"
 #include "App/Window/WindowBackgroundSetter.h"
+#include "App/Window/WindowKeyboard.h"
 #include "App/Window/WindowOverlay.h"
 #include "App/Window/WindowPalettes.h"
 #include "App/Window/WorkspaceSidebar.h"
@@ -21,7 +22,6 @@
 #include "UI/Editor/EditorViewPlugins.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
-#include "UI/TabContent/TabKeyboardHandover.h"
 #include "UI/Workspace/WorkspaceListAdapter.h"
 
 #include "Markloom/WebViewContext.h"
@@ -79,6 +79,9 @@ ContentView::ContentView(MainWindowEnvironment environment, QWidget *window)
     setTrailingPanelOpen(false); // the toggle's tooltip
     connect(this, &ContentView::focusedTabChanged, m_commands, &WindowCommands::focusedValuesChanged);
     connect(m_workspaceState.get(), &WorkspaceState::openPanelRequested, this, &ContentView::showOpenPanel);
+    m_keyboard = new WindowKeyboard(window, [self = QPointer<ContentView>(this)]() -> QWidget * {
+        return self && self->m_tabContainer ? self->m_tabContainer->activeContent() : nullptr;
+    });
     buildColumns();
     m_background = new WindowBackgroundSetter(window, *m_theme, m_workspaceState.get());
     m_persistence = new OwnedWindowPersistence(this);
@@ -198,6 +201,8 @@ void ContentView::appear()
     }
     if (!m_appeared) {
         m_appeared = true;
+        // The window's note (or start page) has the keyboard from the first key on.
+        m_keyboard->moveToActiveTab();
         if (m_workspaceState->settings().value(AppSettings::keys().webviewPrewarm))
             m_warmer->scheduleEnsureSpare(2.0);
         // Once per process: one more window for every stored record nobody has claimed.
@@ -278,13 +283,14 @@ void ContentView::buildContent()
     m_tabContainer = new TabContainerView(*m_tabManager, *m_commands, *m_workspaceState, m_environment.themeManager,
                                           m_detailColumn);
     m_detailColumn->layout()->addWidget(m_tabContainer);
-    // Keys typed as the tab area changes what it shows reach what it shows next.
-    auto *handover = new TabKeyboardHandover(m_tabContainer, *m_tabManager, *m_workspaceState);
-    connect(m_tabManager.get(), &TabManager::activeTabFocusRequested, handover, &TabKeyboardHandover::begin);
-    connect(m_tabManager.get(), &TabManager::focusedTabLosingDeletedFile, handover, &TabKeyboardHandover::begin);
+    connect(m_tabManager.get(), &TabManager::activeTabFocusRequested, m_keyboard, [keyboard = m_keyboard] {
+        keyboard->moveToActiveTab();
+    });
 
     const QPointer<TabManager> manager(m_tabManager.get());
-    m_windowOverlay = new WindowOverlay(window(), *m_overlayState, windowPalettes(*m_workspaces, m_environment.recentFiles, m_workspaceState->settings()));
+    m_windowOverlay = new WindowOverlay(window(), *m_overlayState,
+                                        windowPalettes(*m_workspaces, m_environment.recentFiles, m_workspaceState->settings()),
+                                        *m_keyboard);
     connect(m_windowOverlay, &WindowOverlay::fileChosen, this, [manager](const QUrl &url) {
         if (!manager)
             return;

@@ -41,6 +41,7 @@ class TabContainerView;
 class ThemeManager;
 class WindowActions;
 class WindowBackgroundSetter;
+class WindowKeyboard;
 class WindowOverlay;
 
 // What every main window is given by the application: the process-wide stores and
@@ -118,6 +119,7 @@ public:
     QWidget *sidebarHeader() const { return m_sidebarHeader; }
     TrailingPanelView *trailingPanel() const { return m_trailingPanel; }
     WindowOverlay *windowOverlay() const { return m_windowOverlay; }
+    WindowKeyboard &keyboard() const { return *m_keyboard; }
 
 signals:
     // The sidebar column or the trailing panel was shown or hidden.
@@ -154,6 +156,7 @@ private:
     WindowCommands *m_commands = nullptr;
     WindowBackgroundSetter *m_background = nullptr;
     OwnedWindowPersistence *m_persistence = nullptr;
+    WindowKeyboard *m_keyboard = nullptr;
     WindowOverlay *m_windowOverlay = nullptr;
     QSplitter *m_columns = nullptr;
     QWidget *m_sidebarColumn = nullptr;

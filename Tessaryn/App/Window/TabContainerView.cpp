@@ -9,6 +9,7 @@
 #include "Markloom/WebViewContext.h"
 #include "Markloom/WebViewProviders.h"
 #include "Panorel/Public/PanorelController.h"
+#include "PanorelViews/Public/PanorelContent.h"
 #include "PanorelViews/Public/PanorelView.h"
 
 #include <QAction>
@@ -218,6 +219,23 @@ TabContainerView::TabContainerView(TabManager &tabManager, const WindowCommands 
 SpaceEngineView *TabContainerView::activeSpaceView() const
 {
     return m_tabManager ? spaceView(m_tabManager->activeSpaceID()) : nullptr;
+}
+
+QWidget *TabContainerView::activeContent() const
+{
+    SpaceEngineView *space = activeSpaceView();
+    if (!space)
+        return nullptr;
+    // A content that shows another widget as its own passes its mark on: the outermost counts.
+    QWidget *found = nullptr;
+    for (const Panorel::ContentActivity *activity : space->findChildren<Panorel::ContentActivity *>()) {
+        auto *content = qobject_cast<QWidget *>(activity->parent());
+        if (!activity->isActive() || !content || content->isHidden())
+            continue;
+        if (!found || content->isAncestorOf(found))
+            found = content;
+    }
+    return found;
 }
 
 void TabContainerView::syncResidentSpaces()

@@ -91,6 +91,9 @@ public:
 
     SpaceEngineView *spaceView(const QUuid &space) const { return m_spaces.value(space); }
     SpaceEngineView *activeSpaceView() const;
+    // The live content of the active workspace's focused pane: the shown tab's content, or
+    // the start page of an empty pane; none before the area shows one.
+    QWidget *activeContent() const;
 
 private:
     void syncResidentSpaces();

@@ -41,8 +41,11 @@ TabContentRendererView::TabContentRendererView(const Panorel::TabID &tab, Panore
 
 void TabContentRendererView::followAddress(const Panorel::TabID &tab)
 {
-    if (tab == m_tab)
-        refresh();
+    if (tab != m_tab)
+        return;
+    refresh();
+    if (auto *editor = qobject_cast<EditorPaneView *>(m_pane.data()))
+        editor->tabAddressChanged();
 }
 
 void TabContentRendererView::refresh()
@@ -62,13 +65,23 @@ void TabContentRendererView::show(const TabContent &content)
         return;
     }
     m_shown = content;
-    if (m_pane)
-        m_pane->deleteLater(); // the editor's web view stays in the area's cache
+    const QPointer<QWidget> old = m_pane;
+    QWidget *focus = window()->focusWidget();
+    const bool oldHadTheKeyboard = old && focus && (focus == old || old->isAncestorOf(focus));
     m_pane = build(content);
-    if (!m_pane)
-        return;
-    passActivityOn();
-    layout()->addWidget(m_pane);
+    if (m_pane) {
+        passActivityOn();
+        layout()->addWidget(m_pane);
+        if (isVisible())
+            m_pane->show();
+        // What the user types next is for what the tab shows now.
+        if (oldHadTheKeyboard)
+            KeyboardEntry::targetFor(m_pane)->setFocus(Qt::OtherFocusReason);
+    }
+    if (old) {
+        old->hide();
+        old->deleteLater(); // the editor's web view stays in the area's cache
+    }
 }
 
 QWidget *TabContentRendererView::build(const TabContent &content)
@@ -85,7 +98,12 @@ QWidget *TabContentRendererView::build(const TabContent &content)
         std::shared_ptr<DocumentManager> document = m_workspaceState ? m_workspaceState->documentManager(m_tab) : nullptr;
         if (!context || !document)
             return new QWidget;
-        return new EditorPaneView(tabKey(m_tab), m_workspaceState, context, std::move(document), m_themes, m_leafCache);
+        const QPointer<Panorel::PanorelController> controller = m_controller;
+        const Panorel::TabID tab = m_tab;
+        const auto address = [controller, tab]() -> std::optional<QUrl> {
+            return controller && controller->contains(tab) ? controller->url(tab) : std::nullopt;
+        };
+        return new EditorPaneView(tabKey(m_tab), m_workspaceState, context, std::move(document), m_themes, m_leafCache, address);
     }
     default:
         return new FilePaneView(content.url, m_themes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Workspace/TabContent.h"
+#include "UI/TabContent/KeyboardEntry.h"
 
 #include "Panorel/Public/Types/TabID.h"
 
@@ -26,8 +27,9 @@ class WorkspaceState;
 // editor context or document), the viewer pane for anything else. It follows the
 // tab's address: a change of kind replaces the pane, a viewer keeps itself for
 // another file of its kind, the editor pane stays while the tab edits. The tab
-// area's activity mark on it is handed to the pane it shows.
-class TabContentRendererView : public QWidget {
+// area's activity mark on it is handed to the pane it shows, and so is the keyboard:
+// the pane that replaces one holding it takes it at once.
+class TabContentRendererView : public QWidget, public KeyboardEntry {
     Q_OBJECT
 public:
     // `commands`: the window's, whose New Draft the start page of an empty tab offers.
@@ -40,6 +42,7 @@ public:
     // What is shown now; none before the first address.
     std::optional<TabContent> shown() const { return m_shown; }
     QWidget *pane() const { return m_pane; }
+    QWidget *keyboardTarget() const override { return m_pane; }
     // Reads the tab's address again.
     void refresh();
 

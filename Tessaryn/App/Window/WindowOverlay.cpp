@@ -1,11 +1,12 @@
 #include "App/Window/WindowOverlay.h"
 
+#include "App/Window/WindowKeyboard.h"
 #include "Core/Models/AppNotifications.h"
-#include "UI/TabContent/TypingHold.h"
 
 #include <QEvent>
 #include <QMouseEvent>
-#include <QTimer>
+
+#include <utility>
 
 namespace Tessaryn {
 
@@ -31,12 +32,12 @@ protected:
 
 } // namespace
 
-WindowOverlay::WindowOverlay(QWidget *window, OverlayState &overlayState, PaletteFactory palettes)
+WindowOverlay::WindowOverlay(QWidget *window, OverlayState &overlayState, PaletteFactory palettes, WindowKeyboard &keyboard)
     : QObject(window)
     , m_window(window)
     , m_overlayState(&overlayState)
     , m_palettes(std::move(palettes))
-    , m_keysForPalette(new TypingHold(window))
+    , m_keyboard(&keyboard)
 {
     window->installEventFilter(this);
     connect(&overlayState, &OverlayState::modeChanged, this, &WindowOverlay::update);
@@ -57,33 +58,24 @@ void WindowOverlay::update()
         return;
     if (mode && m_currentMode && *mode == *m_currentMode)
         return;
-    removeContainer();
-    if (mode) {
-        // Keys come in from the window system ahead of the scheduled step: typed right
-        // after the palette was asked for (Ctrl+P and the query), they would reach what
-        // had the keyboard before it.
-        m_keysForPalette->engage();
-        const QPointer<WindowOverlay> self(this);
-        QTimer::singleShot(0, this, [self, mode = *mode] {
-            if (self)
-                self->show(mode);
-        });
-    }
+    // The keyboard leaves the shown palette before it goes, for the next one or for where
+    // it was before: hidden with the keyboard, it would hand it to whatever comes next.
+    const QPointer<QWidget> shown = std::exchange(m_container, nullptr);
     m_currentMode = mode;
-    if (!mode)
-        m_keysForPalette->release();
+    if (mode)
+        show(*mode);
+    else if (m_keyboard)
+        m_keyboard->paletteClosed();
+    if (shown) {
+        shown->hide();
+        shown->deleteLater();
+    }
 }
 
 void WindowOverlay::show(const OverlayMode &mode)
 {
-    removeContainer();
-    // A later change already scheduled its own step or removed the overlay.
-    if (!m_currentMode || !(*m_currentMode == mode))
+    if (!m_window || !m_palettes)
         return;
-    if (!m_window || !m_palettes) {
-        m_keysForPalette->release();
-        return;
-    }
     const QPointer<OverlayState> state = m_overlayState;
     const auto dismiss = [state] {
         if (state)
@@ -96,13 +88,14 @@ void WindowOverlay::show(const OverlayMode &mode)
     };
     auto *container = new OverlayContainer(m_window);
     container->setGeometry(m_window->rect());
+    if (m_keyboard)
+        m_keyboard->paletteOpened(container);
+    // The palette's field takes the keyboard as it shows.
     if (QWidget *palette = m_palettes(mode, container, dismiss, select))
         palette->show();
     container->raise();
     container->show();
     m_container = container;
-    // The palette's field took the keyboard as it showed.
-    m_keysForPalette->release();
     AppNotifications::shared().postEditorOverlayDidShow();
 }
 

@@ -16,7 +16,7 @@ class WorkspaceList;
 
 namespace Tessaryn {
 
-class TypingHold;
+class WindowKeyboard;
 
 // What a window overlay shows: the palette for a mode, made as a child of `host` (the
 // container over the window), given the action that closes it and the action that
@@ -25,15 +25,15 @@ using PaletteFactory = std::function<QWidget *(const OverlayMode &mode, QWidget 
                                                std::function<void(const QUrl &)> select)>;
 
 // Puts a window's palette over the whole window, above the sidebar and the tabs: on
-// each change of the window's overlay mode it removes the shown palette at once and
-// shows the new one on the next turn of the event loop (only the last of quick
-// successive changes shows). Keys typed in between are held and given to the palette
-// once it shows, in order. The palette sits in a raised container the size of the
-// window that shows the arrow cursor and takes every click none of its children takes.
+// each change of the window's overlay mode it removes the shown palette and puts the new
+// one in its place at once, so that its field has the keyboard from the key that asked
+// for it on (the window paints it on its next turn). When the palette goes, the keyboard
+// goes back where it was. The palette sits in a raised container the size of the window
+// that shows the arrow cursor and takes every click none of its children takes.
 class WindowOverlay : public QObject {
     Q_OBJECT
 public:
-    WindowOverlay(QWidget *window, OverlayState &overlayState, PaletteFactory palettes);
+    WindowOverlay(QWidget *window, OverlayState &overlayState, PaletteFactory palettes, WindowKeyboard &keyboard);
     ~WindowOverlay() override;
 
     // The container on screen, or none.
@@ -56,7 +56,7 @@ private:
     PaletteFactory m_palettes;
     QPointer<QWidget> m_container;
     std::optional<OverlayMode> m_currentMode;
-    TypingHold *m_keysForPalette;
+    QPointer<WindowKeyboard> m_keyboard;
 };
 
 } // namespace Tessaryn

@@ -3,6 +3,7 @@
 
 #include "Core/Editor/Title/TitleBinding.h"
 #include "Core/Models/EditorFileType.h"
+#include "Core/Models/TabAddress.h"
 #include "Core/Overlays/OverlayState.h"
 #include "Core/Settings/AppSettings.h"
 #include "UI/Sidebar/DocumentOpenPlugin.h"
@@ -42,6 +43,16 @@ void WorkspaceTreeWiring::configure(Zorvel::WorkspaceTree &tree) const
         QObject::connect(opener.get(), &DocumentOpenPlugin::openRequested, manager, &TabManager::openFileInFocusedTab);
     QObject::connect(opener.get(), &DocumentOpenPlugin::openInNewTabRequested, &tree,
                      [wiring](const QUrl &url) { wiring.openInNewTab(url); });
+    // A click on a file's row shows the file and gives its text the keyboard, also when it
+    // was shown already (its selection opened nothing then).
+    QObject::connect(opener.get(), &DocumentOpenPlugin::fileClicked, &tree, [manager](const QUrl &url) {
+        if (!manager)
+            return;
+        const std::optional<QUrl> shown = manager->activeFocusedTabURL();
+        if (!shown || withoutFragment(*shown) != url)
+            manager->openFileInFocusedTab(url);
+        manager->focusActiveTab();
+    });
     tree.treeContext().install(opener);
 
     auto moveTo = std::make_shared<MoveToPlugin>(&tree.fileTree());

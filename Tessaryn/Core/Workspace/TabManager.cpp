@@ -257,11 +257,6 @@ void TabManager::openInNewTab(const QUrl &url, const std::optional<PaneID> &pane
 
 void TabManager::focusActiveTab()
 {
-    const std::optional<TabID> id = activeFocusedTabID();
-    if (!id)
-        return;
-    if (Markloom::WebViewContext *context = m_workspaceState->webViewContext(*id))
-        context->makeWebViewFirstResponder();
     emit activeTabFocusRequested();
 }
 
@@ -536,9 +531,6 @@ void TabManager::closeTabsOfDeletedFile(const Panorel::ResourceScope &scope, con
             awaited.insert(manager.get());
             return true;
         };
-        const std::optional<Panorel::Tab> focused = isActive(controller.get()) ? controller->focusedTab() : std::nullopt;
-        if (focused && focused->url && scope.matcher()(*focused->url) && !keeps(focused->id))
-            emit focusedTabLosingDeletedFile();
         controller->handleTabResourceDeleted(scope, keeps);
     }
     for (DocumentManager *waiting : std::as_const(awaited)) {

@@ -71,8 +71,8 @@ public:
     // A new tab for the URL in the active workspace's given pane (none: its focused
     // pane), whatever that shows; the open is recorded when the tab was made.
     void openInNewTab(const QUrl &url, const std::optional<Panorel::PaneID> &pane = std::nullopt);
-    // The active tab's editor takes the keyboard focus, at once when its view is in the
-    // window, else once it is there (activeTabFocusRequested()).
+    // The active tab's content takes the keyboard: the window moves it there at once
+    // (activeTabFocusRequested()).
     void focusActiveTab();
     // The same on the next turn of the event loop, once a tab just opened is in place.
     void focusActiveTabLater();
@@ -120,12 +120,9 @@ signals:
     // The history of a tab of the active workspace may have changed: whether the
     // focused tab can go back or forward may have too.
     void focusedHistoryChanged();
-    // The active tab's editor was asked to take the keyboard (focusActiveTab()): keys
-    // typed until it can are for it.
+    // The active tab's content was asked to take the keyboard (focusActiveTab()): keys
+    // typed from now on are for it.
     void activeTabFocusRequested();
-    // The active workspace's focused tab is about to leave its file, which another
-    // program deleted; keys typed while it closes are for what it shows next.
-    void focusedTabLosingDeletedFile();
     void revealRequested();
 
 private:

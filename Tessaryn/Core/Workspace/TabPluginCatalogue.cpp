@@ -51,15 +51,26 @@ TabPluginCatalogue TabPluginCatalogue::withCoreFactories(const TabOverlays &over
     f[Slot::settingsSync] = [](const Inputs &, Context &) { return make<Markloom::SettingsSyncPlugin>(); };
     f[Slot::lifecycle] = [](const Inputs &, Context &) { return make<Markloom::LifecyclePlugin>(); };
     f[Slot::document] = [](const Inputs &inputs, Context &) { return make<DocumentPlugin>(inputs.documentManager); };
-    // Asked at every "ready": the tab may have been switched to or away from meanwhile.
-    f[Slot::autoFocus] = [](const Inputs &inputs, Context &) { return make<Markloom::AutoFocusPlugin>(inputs.isActiveTab); };
+    // A page that becomes ready never takes the keyboard by itself: the tab's content gives
+    // its text the keyboard once its page shows the note, when the keyboard was sent to the
+    // tab (and only then), so a page loading behind the palette or the tree leaves it there.
+    f[Slot::autoFocus] = [](const Inputs &, Context &) { return make<Markloom::AutoFocusPlugin>([] { return false; }); };
     f[Slot::spellChecking] = [](const Inputs &, Context &) { return make<Markloom::SpellCheckingPlugin>(); };
-    f[Slot::find] = [](const Inputs &inputs, Context &) {
+    f[Slot::find] = [](const Inputs &inputs, Context &context) {
         const std::weak_ptr<DocumentManager> manager = inputs.documentManager;
-        return make<Markloom::FindPlugin>([manager] {
+        auto find = std::make_shared<Markloom::FindPlugin>([manager] {
             const auto strong = manager.lock();
             return strong && strong->hasDocument();
         });
+        // Closing the bar leaves the caret where the search left it: keys typed right after
+        // go there, once the page has made the change.
+        QObject::connect(find.get(), &Markloom::FindPlugin::isVisibleChanged, &context,
+                         [&context, bar = std::weak_ptr<Markloom::FindPlugin>(find)] {
+                             const auto shown = bar.lock();
+                             if (shown && !shown->isVisible())
+                                 emit context.editSent();
+                         });
+        return std::shared_ptr<Markloom::BridgePlugin>(std::move(find));
     };
     f[Slot::docStats] = [](const Inputs &, Context &) { return make<Markloom::DocStatsPlugin>(); };
     f[Slot::outline] = [store = &settings.store()](const Inputs &, Context &) {
@@ -101,8 +112,11 @@ TabPluginCatalogue TabPluginCatalogue::withCoreFactories(const TabOverlays &over
         return make<LinkAutocompletePlugin>([files = inputs.files] { return std::optional<QList<QUrl>>(files()); },
                                             inputs.rootURL, inputs.currentDocumentFile, generate, show);
     };
-    f[Slot::mediaDrop] = [present = overlays.presentMediaSettings](const Inputs &inputs, Context &) {
-        return make<MediaDropPlugin>(inputs.documentManager, inputs.workspaceRoots, inputs.notify, present);
+    f[Slot::mediaDrop] = [present = overlays.presentMediaSettings](const Inputs &inputs, Context &context) {
+        auto plugin = std::make_shared<MediaDropPlugin>(inputs.documentManager, inputs.workspaceRoots, inputs.notify, present);
+        // Keys typed right after a drop go into the text after the picture it inserts.
+        QObject::connect(plugin.get(), &MediaDropPlugin::mediaInserted, &context, &Context::editSent);
+        return std::shared_ptr<Markloom::BridgePlugin>(std::move(plugin));
     };
     f[Slot::mediaResolver] = [](const Inputs &inputs, Context &) {
         const auto lookup = [document = inputs.currentDocumentFile, roots = inputs.rootPaths](const QStringList &targets) {

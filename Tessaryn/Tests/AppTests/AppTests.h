@@ -13,7 +13,7 @@ private slots:
     void navButtonPlacement();
     void openingPluginOpensOnlyOneUserPickedFile();
     void openingPluginMenuOffersNewTabForOneFile();
-    void overlayShowsOnlyTheLastRequest();
+    void overlayShowsAtOnceWithTheKeyboardAndGivesItBack();
     void overlayCoversTheWindowAndSelectDismissesFirst();
     void toastCardCutsOnlyTheDetail();
     void toastsStackAtTheTopAndLetClicksThrough();

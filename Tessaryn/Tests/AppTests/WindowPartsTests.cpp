@@ -7,6 +7,7 @@
 #include "App/Window/ToastHost.h"
 #include "App/Window/WindowActions.h"
 #include "App/Window/WindowBackgroundSetter.h"
+#include "App/Window/WindowKeyboard.h"
 #include "App/Window/WindowOverlay.h"
 #include "App/Window/WindowReveal.h"
 #include "App/Window/WorkspaceTreeWiring.h"
@@ -20,6 +21,7 @@
 #include "Shell/WindowCommands.h"
 
 #include "Core/Models/AppNotifications.h"
+#include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Platform/SymbolIcons.h"
 #include "TestSupport/Contrast.h"
 #include "ZorvelWorkspaceViews/WorkspaceList.h"
@@ -29,8 +31,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -171,43 +175,61 @@ void WindowPartsTests::openingPluginMenuOffersNewTabForOneFile()
     QVERIFY(plugin->contributeMenuItems(Target::empty(), {}).isEmpty());
 }
 
-void WindowPartsTests::overlayShowsOnlyTheLastRequest()
+void WindowPartsTests::overlayShowsAtOnceWithTheKeyboardAndGivesItBack()
 {
     QWidget window;
     window.resize(600, 400);
+    auto *text = new QLineEdit(&window); // where the keyboard is before the palette
     window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    text->setFocus();
+    WindowKeyboard keyboard(&window, [text] { return text; });
     OverlayState state;
     int built = 0;
     QList<OverlayMode::Kind> kinds;
+    QPointer<QLineEdit> field;
     WindowOverlay overlay(&window, state, [&](const OverlayMode &mode, QWidget *host, std::function<void()>, std::function<void(const QUrl &)>) {
         ++built;
         kinds << mode.kind;
-        return new QWidget(host);
-    });
+        field = new Markloom::AutoFocusTextField({}, host); // takes the keyboard as it shows, as the palettes' fields do
+        return field.data();
+    }, keyboard);
     int shownNotices = 0;
     connect(&AppNotifications::shared(), &AppNotifications::editorOverlayDidShow, &window, [&] { ++shownNotices; });
 
+    // Asked twice: one palette, there at once with the keyboard, so that keys typed right
+    // after the request reach it.
     state.setMode(OverlayMode::quickOpen());
     state.setMode(OverlayMode::quickOpen());
-    QVERIFY(!overlay.container()); // shown on the next turn
-    QTest::qWait(20);
     QCOMPARE(built, 1);
     QVERIFY(overlay.container());
     QCOMPARE(shownNotices, 1);
+    QCOMPARE(QApplication::focusWidget(), field.data());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bet"));
+    QCOMPARE(field->text(), QStringLiteral("bet"));
+    QCOMPARE(text->text(), QString());
 
-    // Switching palettes removes the old one at once.
+    // Switching palettes replaces the old one at once; the new one has the keyboard.
     state.setMode(OverlayMode::moveTo({QUrl::fromLocalFile("/w/a.md")}));
-    QVERIFY(!overlay.container());
-    QTest::qWait(20);
     QCOMPARE(kinds, (QList<OverlayMode::Kind>{OverlayMode::Kind::quickOpen, OverlayMode::Kind::moveTo}));
+    QCOMPARE(QApplication::focusWidget(), field.data());
 
-    // Set and cleared within one turn: nothing shows.
+    // Gone: the keyboard is back where it was, before the next key.
     state.setMode(std::nullopt);
-    state.setMode(OverlayMode::quickOpen());
-    state.setMode(std::nullopt);
-    QTest::qWait(20);
-    QCOMPARE(built, 2);
     QVERIFY(!overlay.container());
+    QCOMPARE(QApplication::focusWidget(), text);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    QCOMPARE(text->text(), QStringLiteral("x"));
+
+    // What asks for the keyboard while a palette has it waits behind the palette.
+    auto *other = new QLineEdit(&window);
+    other->show();
+    state.setMode(OverlayMode::quickOpen());
+    keyboard.moveTo(other, Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), field.data());
+    state.setMode(std::nullopt);
+    QCOMPARE(QApplication::focusWidget(), other);
 }
 
 void WindowPartsTests::overlayCoversTheWindowAndSelectDismissesFirst()
@@ -217,6 +239,7 @@ void WindowPartsTests::overlayCoversTheWindowAndSelectDismissesFirst()
     auto *below = new QPushButton(QStringLiteral("below"), &window);
     below->setGeometry(10, 10, 100, 30);
     window.show();
+    WindowKeyboard keyboard(&window, [] { return nullptr; });
     OverlayState state;
     std::function<void(const QUrl &)> select;
     std::optional<bool> modeClearedWhenOpened;
@@ -225,10 +248,10 @@ void WindowPartsTests::overlayCoversTheWindowAndSelectDismissesFirst()
         auto *palette = new QWidget(host);
         palette->setGeometry(200, 150, 100, 50);
         return palette;
-    });
+    }, keyboard);
     connect(&overlay, &WindowOverlay::fileChosen, this, [&](const QUrl &) { modeClearedWhenOpened = !state.mode().has_value(); });
     state.setMode(OverlayMode::quickOpen());
-    QVERIFY(QTest::qWaitFor([&] { return overlay.container() != nullptr; }));
+    QVERIFY(overlay.container());
     QCOMPARE(overlay.container()->geometry(), window.rect());
     QCOMPARE(overlay.container()->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(window.childAt(20, 20), overlay.container());

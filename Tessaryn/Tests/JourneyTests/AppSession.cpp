@@ -355,10 +355,33 @@ bool AppSession::typeText(const QString &text)
 
 bool AppSession::bindKeysFor(const QString &text)
 {
-    // xdotool types a character the keyboard map lacks by binding a spare key to it and
+    QList<unsigned long> symbols;
+    for (const char32_t character : text.toUcs4()) {
+        // Latin-1 characters are their own key symbols; the others are offset into the Unicode range.
+        if (character >= 0x80)
+            symbols << (character < 0x100 ? KeySym(character) : KeySym(0x1000000 + character));
+    }
+    return bindKeySymbols(symbols);
+}
+
+bool AppSession::bindKeys(const QStringList &names)
+{
+    QList<unsigned long> symbols;
+    for (const QString &name : names) {
+        const KeySym symbol = XStringToKeysym(name.toLatin1().constData());
+        if (symbol == NoSymbol)
+            return false;
+        symbols << symbol;
+    }
+    return bindKeySymbols(symbols);
+}
+
+bool AppSession::bindKeySymbols(const QList<unsigned long> &symbols)
+{
+    // xdotool types a key the keyboard map lacks by binding a spare key to it and
     // unbinding it right after the key is up; an application that reads the changed map a
-    // moment late finds the key unbound and gets no character. Each such character is given
-    // a free key of its own beforehand, so the map holds still while the keys arrive.
+    // moment late finds the key unbound and gets nothing. Each such key is given a free key
+    // of its own beforehand, so the map holds still while the keys arrive.
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return false;
@@ -370,15 +393,13 @@ bool AppSession::bindKeysFor(const QString &text)
     const int entries = (lastCode - firstCode + 1) * perCode;
     const auto isMapped = [&](KeySym symbol) { return std::find(map, map + entries, symbol) != map + entries; };
     const auto isFree = [&](int code) {
-        const KeySym *symbols = map + (code - firstCode) * perCode;
-        return std::all_of(symbols, symbols + perCode, [](KeySym symbol) { return symbol == NoSymbol; });
+        const KeySym *bound = map + (code - firstCode) * perCode;
+        return std::all_of(bound, bound + perCode, [](KeySym symbol) { return symbol == NoSymbol; });
     };
     bool bound = true;
     int code = lastCode;
-    for (const char32_t character : text.toUcs4()) {
-        // Latin-1 characters are their own key symbols; the others are offset into the Unicode range.
-        const KeySym symbol = character < 0x100 ? KeySym(character) : KeySym(0x1000000 + character);
-        if (character < 0x80 || isMapped(symbol))
+    for (const unsigned long symbol : symbols) {
+        if (isMapped(symbol))
             continue;
         while (code >= firstCode && !isFree(code))
             --code;
@@ -386,8 +407,8 @@ bool AppSession::bindKeysFor(const QString &text)
             bound = false;
             break;
         }
-        KeySym symbols[2] = {symbol, symbol};
-        XChangeKeyboardMapping(display, code, 2, symbols, 1);
+        KeySym pair[2] = {symbol, symbol};
+        XChangeKeyboardMapping(display, code, 2, pair, 1);
         map[(code - firstCode) * perCode] = symbol;
         --code;
     }
@@ -466,6 +487,20 @@ bool AppSession::drag(const QPoint &from, const QPoint &to, const std::function<
     }
     arguments << QStringLiteral("mouseup") << QStringLiteral("1");
     return xdotool(arguments);
+}
+
+bool AppSession::dragAndPressKeysAtOnce(const QPoint &from, const QPoint &to, const QStringList &combos)
+{
+    if (!drag(from, to, [] {}))
+        return false;
+    const qint64 pid = m_process.processId();
+    if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
+        return false;
+    const bool sent = xdotool(QStringList{QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("key"),
+                                          QStringLiteral("--delay"), QStringLiteral("0")}
+                              + combos);
+    ::kill(pid_t(pid), SIGCONT);
+    return sent;
 }
 
 QString AppSession::editorText()

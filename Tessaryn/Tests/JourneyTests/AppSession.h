@@ -61,6 +61,8 @@ public:
     // The same with no pause between them: the keys wait in the window system's queue
     // together, as they do when a busy application reads them late.
     bool pressKeysAtOnce(const QStringList &combos);
+    // Gives keys the keyboard map lacks (xdotool's names: "dead_acute") keys of their own.
+    static bool bindKeys(const QStringList &names);
     // The screen rectangle of a tree row, tab or menu item (by "text"), the editor, a pane
     // or a workspace chip ("workspaceChip"; both by "index", left to right) or the start
     // page's search field ("startPageSearch"), as the application reports it; empty when
@@ -75,6 +77,9 @@ public:
     // Presses at one point, moves in steps (past the drag threshold) and releases at another;
     // `whileHeld`, when given, runs over the target before the button is let go.
     bool drag(const QPoint &from, const QPoint &to, const std::function<void()> &whileHeld = {});
+    // A drag as above whose drop and the keys pressed right after it are sent while the
+    // application is held still: it reads them together, the keys right after the drop.
+    bool dragAndPressKeysAtOnce(const QPoint &from, const QPoint &to, const QStringList &combos);
     // The visible text of the page's editor; null until the page is ready.
     QString editorText();
     // Waits until the page's editor shows a text that contains the given one.
@@ -111,6 +116,7 @@ private:
     // Writes the value with its type tag, as the application's defaults file keeps it.
     void storeUserDefault(const QString &key, const QString &type, const QJsonValue &value);
     static bool bindKeysFor(const QString &text);
+    static bool bindKeySymbols(const QList<unsigned long> &symbols);
 
     QTemporaryDir m_home;
     QProcessEnvironment environment() const;

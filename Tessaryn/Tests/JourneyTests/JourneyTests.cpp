@@ -738,13 +738,12 @@ void JourneyTests::noteFoundByNameTakesTheKeysAtOnce()
     QVERIFY2(saved, readFile(beta).constData());
     QCOMPARE(readFile(alpha), alphaTyped);
 
-    // A note opened from the tree leaves the keyboard in the tree.
+    // A note opened with a click on its row takes the keyboard.
     QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md")).center()));
     QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == alpha; }),
              qPrintable(app.lastState()));
     QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
-    QVERIFY2(!app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool(),
-             qPrintable(app.lastState()));
+    QVERIFY2(waitUntil([&] { return editorHasKeyboard(app); }, 60000), qPrintable(app.lastState()));
     QCOMPARE(readFile(alpha), alphaTyped);
 }
 

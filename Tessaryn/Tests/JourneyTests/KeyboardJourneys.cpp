@@ -110,6 +110,7 @@ void KeyboardJourneys::workspaceSwitchGivesTheKeyboardToItsNote()
     SKIP_WITHOUT_REAL_INPUT();
     const QString notes = folder(QStringLiteral("Notes"));
     writeNotes(notes);
+    folder(QStringLiteral("Notes/Archive"));
     const QString other = folder(QStringLiteral("Other"));
     const QByteArray gammaText = "# Gamma\n\nIn the other workspace.\n";
     writeFile(other + QStringLiteral("/gamma.md"), gammaText);
@@ -149,11 +150,14 @@ void KeyboardJourneys::workspaceSwitchGivesTheKeyboardToItsNote()
     QVERIFY2(app.launch(), "the application did not open its automation socket");
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return treeShows(s, {QStringLiteral("alpha.md")}); }), qPrintable(app.lastState()));
     QVERIFY2(app.waitForEditorText(QStringLiteral("Typed after the switch.")), qPrintable(app.lastState()));
-    // The restored note may take the keyboard once its page is ready: clicked again then.
-    QVERIFY2(waitUntil([&] {
-        app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md")).center());
-        return waitUntil([&] { return focusWidget(app) == QLatin1String("Platform::OutlineView"); }, 3000);
-    }, 60000), qPrintable(app.lastState()));
+    // The keyboard into the tree, with a click on a folder's row, which opens nothing, once
+    // the window is on the screen for the user to click.
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("Archive")).center()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) {
+        return s.value(QStringLiteral("focusWidget")).toString() == QLatin1String("Platform::OutlineView");
+    }), qPrintable(app.lastState()));
     QStringList stops;
     QVERIFY2(tabTo(app, QStringLiteral("Zorvel::WorkspaceIconButton"), 10, stops), qPrintable(stops.join(QStringLiteral(", "))));
     app.screenshot(QStringLiteral("keyboard-2-chip"));
@@ -164,6 +168,7 @@ void KeyboardJourneys::escapeFromTheTreeAndTheOutlineReturnsToTheCaret()
     SKIP_WITHOUT_REAL_INPUT();
     const QString notes = folder(QStringLiteral("Notes"));
     writeNotes(notes);
+    folder(QStringLiteral("Notes/Archive"));
     // Headings far enough apart that going to the last one scrolls the editor.
     QByteArray expected = "# One\n\nfirst\n\n## Two\n\nsecond\n\n";
     for (int line = 0; line < 60; ++line)
@@ -181,9 +186,9 @@ void KeyboardJourneys::escapeFromTheTreeAndTheOutlineReturnsToTheCaret()
     QVERIFY(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("second")));
     QVERIFY(app.pressKeys({QStringLiteral("End")}));
 
-    // A click on the note's row leaves the keyboard in the tree; Escape gives it back
-    // to the text, at the caret.
-    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("headings.md")).center()));
+    // A click on a folder's row puts the keyboard in the tree; Escape gives it back to the
+    // text, at the caret.
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("Archive")).center()));
     QVERIFY2(waitUntil([&] { return !editorHasKeyboard(app); }, 30000), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
     QVERIFY(app.typeText(QStringLiteral("A")));

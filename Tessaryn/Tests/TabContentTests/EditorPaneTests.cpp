@@ -15,6 +15,7 @@
 #include "Markloom/Outline/OutlinePlugin.h"
 #include "Markloom/Settings/SettingsStore.h"
 #include "PanorelViews/Public/PanorelContent.h"
+#include "PlatformViews/KeyboardOwner.h"
 
 #include <QTest>
 #include <QUuid>
@@ -60,15 +61,24 @@ void EditorPaneTests::editorShowsOnlyOnceTheDocumentIsLoaded()
 
 void EditorPaneTests::selectingFocusesAndDeselectingClosesOverlays()
 {
+    // The window's keyboard owner decides where the keyboard goes; the pane asks it.
+    struct RecordingOwner : Platform::KeyboardOwner {
+        explicit RecordingOwner(QWidget *window) : Platform::KeyboardOwner(window) {}
+        void moveTo(QWidget *target, Qt::FocusReason) override { targets << target; }
+        QList<QWidget *> targets;
+    };
     Pane pane;
+    auto *owner = new RecordingOwner(pane.view.get());
     pane.setActive(true); // where the tab starts: no reaction
-    QCOMPARE(pane.editor.page->focusRequests, 0);
+    QVERIFY(owner->targets.isEmpty());
     pane.setActive(false);
     QCOMPARE(pane.editor.commands->dismissals, 1);
-    QCOMPARE(pane.editor.page->focusRequests, 0);
+    QVERIFY(owner->targets.isEmpty());
     pane.setActive(true);
-    QCOMPARE(pane.editor.page->focusRequests, 1);
+    QCOMPARE(owner->targets, QList<QWidget *>{pane.view.get()});
     QCOMPARE(pane.editor.commands->dismissals, 1);
+    // Its keyboard goes to the pane itself while its page does not show the document.
+    QCOMPARE(pane.view->keyboardTarget(), pane.view.get());
 }
 
 void EditorPaneTests::quittingSavesDueDocuments()

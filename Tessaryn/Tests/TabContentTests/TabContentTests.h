@@ -75,12 +75,3 @@ private slots:
     void narrowPageKeepsTitlesAndNames();
     void coloursFollowTheTheme();
 };
-
-class TypingHoldTests : public QObject {
-    Q_OBJECT
-private slots:
-    void keysReachTheFocusAtTheEndInOrder();
-    void plainKeysWaitAndCommandsRun();
-    void aClickEndsTheHoldWithTheKeysBeforeIt();
-    void keysSentBackWhereTheyWereTypedGoThere();
-};

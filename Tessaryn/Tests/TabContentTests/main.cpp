@@ -7,6 +7,6 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return TestSupport::runTests<ContentRulesTests, ViewerPaneTests, StatusBarTests, EditorPaneTests, StartPageViewTests,
-                                  TypingHoldTests>(argc, argv);
+    return TestSupport::runTests<ContentRulesTests, ViewerPaneTests, StatusBarTests, EditorPaneTests,
+                                  StartPageViewTests>(argc, argv);
 }

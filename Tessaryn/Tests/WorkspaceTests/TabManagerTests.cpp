@@ -413,7 +413,7 @@ void TabManagerTests::followedLinkOpensPerSetting()
     QCOMPARE(f.active().focusedTab()->url, fileURL("/w/b.md"));
 }
 
-void TabManagerTests::onlyTheActiveTabTakesFocusWhenItsPageIsReady()
+void TabManagerTests::aReadyPageNeverTakesTheKeyboardByItself()
 {
     WorkspaceFixture f;
     const auto first = f.addTab(fileURL("/w/a.md"));
@@ -425,18 +425,13 @@ void TabManagerTests::onlyTheActiveTabTakesFocusWhenItsPageIsReady()
     firstEditor.bridge()->setScriptHost(&firstPage);
     secondEditor.bridge()->setScriptHost(&secondPage);
 
-    // Whether a tab is the active one is asked at each "ready", not when its editor was made.
+    // The window's keyboard moves only when the user or the window asks: a page turning
+    // ready, the active tab's or another's, leaves it where it is.
     f.active().selectTab(second);
     post(firstEditor, QStringLiteral("ready"));
     post(secondEditor, QStringLiteral("ready"));
     QCOMPARE(firstPage.focusRequests, 0);
-    QCOMPARE(secondPage.focusRequests, 1);
-
-    f.active().selectTab(first);
-    post(firstEditor, QStringLiteral("ready"));
-    post(secondEditor, QStringLiteral("ready"));
-    QCOMPARE(firstPage.focusRequests, 1);
-    QCOMPARE(secondPage.focusRequests, 1);
+    QCOMPARE(secondPage.focusRequests, 0);
 }
 
 void TabManagerTests::wikiEmbedsPickTheFileLinksPick()

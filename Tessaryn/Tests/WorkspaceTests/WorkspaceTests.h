@@ -48,7 +48,7 @@ private slots:
     void folderTabIsNamedByTheFolder();
     void followedLinkOpensPerSetting_data();
     void followedLinkOpensPerSetting();
-    void onlyTheActiveTabTakesFocusWhenItsPageIsReady();
+    void aReadyPageNeverTakesTheKeyboardByItself();
     void wikiEmbedsPickTheFileLinksPick();
 };
 

@@ -132,12 +132,7 @@ Markloom::MarkloomWebView *MarkdownWebView::reuseCachedWebView(Markloom::Markloo
     }
     coordinate(webView, m_context);
     webView->setWebViewContext(m_context);
-    // The page keeps its document; it is focused once it is in its window again.
-    QPointer<Markloom::MarkloomWebView> view(webView);
-    QTimer::singleShot(0, webView, [view] {
-        if (view && view->window() && view->window()->isVisible())
-            view->setFocus(Qt::OtherFocusReason);
-    });
+    // The page keeps its document; the tab's content gives it the keyboard when the tab has it.
     return webView;
 }
 

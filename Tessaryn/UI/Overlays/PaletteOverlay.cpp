@@ -2,7 +2,6 @@
 
 #include "UI/Overlays/OverlayChrome.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,7 +28,7 @@ protected:
 } // namespace
 
 PaletteOverlay::PaletteOverlay(QWidget *host)
-    : QWidget(host), m_panel(new ChromePanel(this)), m_previousFocus(QApplication::focusWidget())
+    : QWidget(host), m_panel(new ChromePanel(this))
 {
     setAttribute(Qt::WA_NoSystemBackground);
     m_panel->setFixedWidth(panelWidth);
@@ -42,12 +41,6 @@ PaletteOverlay::PaletteOverlay(QWidget *host)
         host->installEventFilter(this);
     }
     raise();
-}
-
-PaletteOverlay::~PaletteOverlay()
-{
-    if (m_previousFocus && m_previousFocus->isVisible() && !isAncestorOf(m_previousFocus))
-        m_previousFocus->setFocus(Qt::OtherFocusReason);
 }
 
 void PaletteOverlay::setPanelContent(QWidget *content)

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <QPixmap>
-#include <QPointer>
 #include <QWidget>
 
 namespace Tessaryn {
 
 // The layer a palette shows over a whole window's content: a backdrop of black at 15 %
 // that closes the palette when clicked, and the palette's panel, 420 wide, centred 40
-// below the top, with a soft shadow. It covers its host widget and follows its size;
-// the focus it took is given back to the widget that had it when the layer goes.
+// below the top, with a soft shadow. It covers its host widget and follows its size.
+// Where the keyboard goes when it closes is the window's to decide.
 class PaletteOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -17,7 +16,6 @@ public:
     static constexpr int panelTop = 40;
 
     explicit PaletteOverlay(QWidget *host);
-    ~PaletteOverlay() override;
 
     QWidget *panel() const { return m_panel; }
 
@@ -36,7 +34,6 @@ private:
     void placePanel();
 
     QWidget *m_panel;
-    QPointer<QWidget> m_previousFocus;
     QPixmap m_shadow; // drawn for the panel's current size
 };
 

@@ -53,6 +53,14 @@ void DocumentOpenPlugin::treeDidActivate(const FileRow &row)
         emit openRequested(*file);
 }
 
+void DocumentOpenPlugin::treeDidClick(const FileRow &row)
+{
+    if (row.isDirectory)
+        return;
+    if (const auto file = url(row.id))
+        emit fileClicked(*file);
+}
+
 QList<Zorvel::TreeMenuItem> DocumentOpenPlugin::contributeMenuItems(const Zorvel::MenuTarget<FileRow> &target,
                                                                     const QList<FileRow> &selection)
 {

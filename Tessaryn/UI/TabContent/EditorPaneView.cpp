@@ -10,6 +10,7 @@
 #include "UI/TabContent/ContentActivityWatcher.h"
 #include "UI/TabContent/DocumentFailureNotice.h"
 #include "UI/TabContent/EditorViewWrapper.h"
+#include "UI/TabContent/NoteKeyboard.h"
 
 #include "Markloom/ScriptHost.h"
 #include "Markloom/WebViewBridge.h"
@@ -17,6 +18,7 @@
 #include "MarkloomViews/MarkloomWebView.h"
 #include "MarkloomViews/PageLaunchTrace.h"
 #include "Platform/LaunchTrace.h"
+#include "PlatformViews/KeyboardOwner.h"
 
 #include <QVBoxLayout>
 
@@ -24,7 +26,8 @@ namespace Tessaryn {
 
 EditorPaneView::EditorPaneView(const QString &tabKey, WorkspaceState *workspaceState, Markloom::WebViewContext *context,
                                std::shared_ptr<DocumentManager> documentManager, ThemeManager *themes,
-                               std::weak_ptr<Panorel::PanorelLeafCacheHandle> leafCache, QWidget *parent)
+                               std::weak_ptr<Panorel::PanorelLeafCacheHandle> leafCache,
+                               std::function<std::optional<QUrl>()> tabAddress, QWidget *parent)
     : QWidget(parent)
     , m_tabKey(tabKey)
     , m_workspaceState(workspaceState)
@@ -33,14 +36,22 @@ EditorPaneView::EditorPaneView(const QString &tabKey, WorkspaceState *workspaceS
     , m_themes(themes)
     , m_leafCache(std::move(leafCache))
     , m_activity(new ContentActivityWatcher(this))
+    , m_keyboard(nullptr)
 {
     setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
+    if (!tabAddress) {
+        std::weak_ptr<DocumentManager> document = m_documentManager;
+        tabAddress = [document]() -> std::optional<QUrl> {
+            const auto shown = document.lock();
+            return shown ? shown->documentURL() : std::nullopt;
+        };
+    }
+    m_keyboard = new NoteKeyboard(this, context, m_documentManager, std::move(tabAddress));
     connect(m_activity, &ContentActivityWatcher::activated, this, [this] {
-        if (m_context)
-            m_context->makeWebViewFirstResponder();
+        Platform::KeyboardOwner::request(this, Qt::OtherFocusReason);
     });
     connect(m_activity, &ContentActivityWatcher::deactivated, this, [this] {
         if (m_context)
@@ -80,6 +91,16 @@ EditorPaneView::EditorPaneView(const QString &tabKey, WorkspaceState *workspaceS
 
 EditorPaneView::~EditorPaneView() = default;
 
+QWidget *EditorPaneView::keyboardTarget() const
+{
+    return m_keyboard->target();
+}
+
+void EditorPaneView::tabAddressChanged()
+{
+    m_keyboard->recheck();
+}
+
 void EditorPaneView::documentPresenceChanged()
 {
     const bool hasDocument = m_documentManager && m_documentManager->hasDocument();
@@ -87,6 +108,7 @@ void EditorPaneView::documentPresenceChanged()
         AppSettings &settings = m_workspaceState ? m_workspaceState->settings() : AppSettings::standard();
         m_wrapper = new EditorViewWrapper(m_context, m_tabKey, m_leafCache, m_documentManager, settings, this);
         layout()->addWidget(m_wrapper);
+        m_keyboard->setWebView(m_wrapper->webView());
         // A page kept from an earlier build of the tab has its document already.
         const auto plugin = m_context ? m_context->plugin<DocumentPlugin>() : nullptr;
         m_showsDocument = m_showsDocument || (plugin && plugin->isReady());

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "UI/TabContent/KeyboardEntry.h"
+
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace Markloom {
 class WebViewContext;
@@ -19,25 +24,29 @@ class ContentActivityWatcher;
 class DocumentFailureNotice;
 class DocumentManager;
 class EditorViewWrapper;
+class NoteKeyboard;
 class ThemeManager;
 class WorkspaceState;
 
 // The content of a tab that edits a document: the theme's background and, once the
 // document is loaded, the tab's editor web view above its status bar; a document that
-// could not be opened leaves the reason in its place. Selecting the
-// tab in its pane focuses the editor, deselecting it closes the editor's overlays; the
-// document is saved when the application is about to quit, and a change another
-// program made to the open file is put to the user as the document manager decides.
-// Owns neither the editor context nor the web view.
-class EditorPaneView : public QWidget {
+// could not be opened leaves the reason in its place. Selecting the tab in its pane gives
+// it the keyboard (which its text takes once the page shows the document, NoteKeyboard),
+// deselecting it closes the editor's overlays; the document is saved when the
+// application is about to quit, and a change another program made to the open file is
+// put to the user as the document manager decides. Owns neither the editor context nor
+// the web view.
+class EditorPaneView : public QWidget, public KeyboardEntry {
     Q_OBJECT
 public:
     // `leafCache`: the tab area's cache, which keeps the tab's web view when the pane is
     // built again (none outside an area); `themes` gives the colours (none: the
-    // system's).
+    // system's); `tabAddress`: the tab's address now, which the document shows once loaded
+    // (none: whatever the document shows is the tab's).
     EditorPaneView(const QString &tabKey, WorkspaceState *workspaceState, Markloom::WebViewContext *context,
                    std::shared_ptr<DocumentManager> documentManager, ThemeManager *themes,
-                   std::weak_ptr<Panorel::PanorelLeafCacheHandle> leafCache, QWidget *parent = nullptr);
+                   std::weak_ptr<Panorel::PanorelLeafCacheHandle> leafCache,
+                   std::function<std::optional<QUrl>()> tabAddress = {}, QWidget *parent = nullptr);
     ~EditorPaneView() override;
 
     const QString &tabKey() const { return m_tabKey; }
@@ -45,6 +54,10 @@ public:
     EditorViewWrapper *wrapper() const { return m_wrapper; }
     // Whether the editor has painted the tab's document (once is enough).
     bool showsDocument() const { return m_showsDocument; }
+    // The text, once the page can take keys; the pane itself until then.
+    QWidget *keyboardTarget() const override;
+    // The tab's address changed: the document will follow it.
+    void tabAddressChanged();
 
 signals:
     // The editor painted the tab's document for the first time.
@@ -62,6 +75,7 @@ private:
     QPointer<ThemeManager> m_themes;
     std::weak_ptr<Panorel::PanorelLeafCacheHandle> m_leafCache;
     ContentActivityWatcher *m_activity;
+    NoteKeyboard *m_keyboard;
     EditorViewWrapper *m_wrapper = nullptr;
     DocumentFailureNotice *m_failure = nullptr;
     bool m_showsDocument = false;

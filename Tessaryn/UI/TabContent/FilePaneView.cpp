@@ -59,6 +59,11 @@ FilePaneView::FilePaneView(const QUrl &url, ThemeManager *themes, QWidget *paren
     setUrl(url);
 }
 
+QWidget *FilePaneView::keyboardTarget() const
+{
+    return m_viewer ? m_viewer->focusTarget() : nullptr;
+}
+
 QUrl FilePaneView::url() const
 {
     return m_viewer ? m_viewer->url() : QUrl();

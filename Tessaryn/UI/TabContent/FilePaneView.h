@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Workspace/TabContent.h"
+#include "UI/TabContent/KeyboardEntry.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -21,7 +22,7 @@ class ViewerPane;
 // generic preview for anything else and folders). Navigating to a file of the same
 // kind keeps the viewer and loads the file into it; another kind gets a new viewer.
 // Takes the tab area's activity property on itself and hands it to its viewer.
-class FilePaneView : public QWidget {
+class FilePaneView : public QWidget, public KeyboardEntry {
     Q_OBJECT
 public:
     using PlayerFactory = std::function<std::unique_ptr<MoviePlayer>()>;
@@ -35,6 +36,8 @@ public:
     QUrl url() const;
     TabContentKind kind() const { return m_kind; }
     ViewerPane *viewer() const { return m_viewer; }
+    // The viewer's own widget for the keyboard (the picture's view, the PDF's pages …).
+    QWidget *keyboardTarget() const override;
 
 private:
     void applyBackground();

@@ -2,6 +2,8 @@
 
 #include "UI/TabContent/ContentActivityWatcher.h"
 
+#include "PlatformViews/KeyboardOwner.h"
+
 namespace Tessaryn {
 
 ViewerPane::ViewerPane(QWidget *parent)
@@ -25,7 +27,7 @@ void ViewerPane::activate()
 {
     QWidget *target = focusTarget();
     if (target && target->window() && target->isVisible())
-        target->setFocus(Qt::OtherFocusReason);
+        Platform::KeyboardOwner::request(target, Qt::OtherFocusReason);
 }
 
 } // namespace Tessaryn

@@ -218,6 +218,8 @@ public:
     virtual ~TreeEventObserver() = default;
     virtual void treeDidChangeSelection(const QSet<ID> &, bool /*isUserInitiated*/, bool /*isModifierClick*/) {}
     virtual void treeDidActivate(const Item &) {}
+    // A plain click on an item's row (no Shift or Ctrl), after the selection it made.
+    virtual void treeDidClick(const Item &) {}
     virtual void treeDidApply() {}
 };
 

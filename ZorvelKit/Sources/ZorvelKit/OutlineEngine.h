@@ -65,6 +65,7 @@ public:
     std::function<void(const QSet<ID> &, bool isModifierClick)> onUserSelectionChange;
     std::function<void(const QSet<ID> &current, const QSet<ID> &incoming)> onWillChangeSelection;
     std::function<void(const Item &)> onActivate;
+    std::function<void(const Item &)> onClick;
     std::function<void(const Item &)> onItemAppeared;
     std::function<void(const QVariant &)> onSectionAppeared;
 

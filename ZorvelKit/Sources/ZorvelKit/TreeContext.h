@@ -52,6 +52,7 @@ public:
         // The engine dies with the context, so its callbacks may reach it directly.
         m_engine->onUserSelectionChange = std::bind_front(&TreeContext::userDidChangeSelection, this);
         m_engine->onActivate = std::bind_front(&TreeContext::userDidActivate, this);
+        m_engine->onClick = std::bind_front(&TreeContext::userDidClick, this);
         m_engine->onItemAppeared = [this](const Item &item) { m_itemAppeared.broadcast(item); };
         m_engine->onWillChangeSelection = [this](const QSet<ID> &current, const QSet<ID> &incoming) {
             m_willChangeSelection.broadcast({current, incoming});
@@ -234,7 +235,7 @@ public:
     }
 
 private:
-    // The user's selection and activations, told to every event observer in turn.
+    // The user's selection, activations and clicks, told to every event observer in turn.
     void userDidChangeSelection(const QSet<ID> &selection, bool isModifierClick)
     {
         for (const auto &observer : std::vector(m_eventObservers.begin(), m_eventObservers.end()))
@@ -244,6 +245,11 @@ private:
     {
         for (const auto &observer : std::vector(m_eventObservers.begin(), m_eventObservers.end()))
             observer->treeDidActivate(item);
+    }
+    void userDidClick(const Item &item)
+    {
+        for (const auto &observer : std::vector(m_eventObservers.begin(), m_eventObservers.end()))
+            observer->treeDidClick(item);
     }
 
     struct TransformEntry {

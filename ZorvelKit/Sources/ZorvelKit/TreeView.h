@@ -69,15 +69,19 @@ public:
         engine.bind(model);
     }
 
-    // A single click toggles a folder row, unless Shift or Ctrl make it a selection click.
+    // A single click toggles a folder row and is told for any other row, unless Shift or
+    // Ctrl make it a selection click.
     void onClick(const QModelIndex &index)
     {
         auto *node = asNodeBox<Item>(m_model->boxAt(index));
-        if (!node || node->isLeaf)
+        if (!node)
             return;
         if (QGuiApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
             return;
-        m_view->setExpanded(index, !m_view->isExpanded(index));
+        if (!node->isLeaf)
+            m_view->setExpanded(index, !m_view->isExpanded(index));
+        else if (m_context->engine().onClick)
+            m_context->engine().onClick(node->item);
     }
 
     // A double click toggles a folder row and activates any item row.

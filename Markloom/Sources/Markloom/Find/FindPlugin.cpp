@@ -152,23 +152,19 @@ void FindPlugin::showWithSelection(const std::optional<QString> &selection)
         return;
     }
 
-    // The wait starts on a later turn of the event loop, like any deferred task, and
-    // applies its answer only while no newer request or dismiss came in between.
+    // The bar opens with the keyboard at once: what the user types right after asking for
+    // it is the search, never text for the note. The page's selection, asked for meanwhile,
+    // becomes the search text only while the user has typed none, and applies only while
+    // no newer request or dismiss came in between.
+    present(QString());
     const quint64 generation = m_showGeneration;
+    const QString queryBefore = m_query;
     QPointer<FindPlugin> self(this);
-    QMetaObject::invokeMethod(this, [self, generation] {
-        if (!self || self->m_showGeneration != generation)
+    getSelectedText([self, generation, queryBefore](const std::optional<QString> &text) {
+        if (!self || self->m_showGeneration != generation || self->m_query != queryBefore)
             return;
-        const QString queryBefore = self->m_query;
-        self->getSelectedText([self, generation, queryBefore](const std::optional<QString> &text) {
-            if (!self || self->m_showGeneration != generation)
-                return;
-            // The user typed meanwhile: the request is dropped whole.
-            if (self->m_query != queryBefore)
-                return;
-            self->present(text.value_or(QString()));
-        });
-    }, Qt::QueuedConnection);
+        self->present(text.value_or(QString()));
+    });
 }
 
 void FindPlugin::present(const QString &seed)

@@ -1,5 +1,7 @@
 #include "Markloom/Formatting/FormattingPlugin.h"
 
+#include <QHash>
+
 namespace Markloom {
 
 FormattingPlugin::HistoryState FormattingPlugin::HistoryState::decode(const Decoder &decoder)
@@ -41,43 +43,67 @@ void FormattingPlugin::insertMathBlock() { send(QStringLiteral("insertMathBlock"
 void FormattingPlugin::undo() { send(QStringLiteral("undo")); }
 void FormattingPlugin::redo() { send(QStringLiteral("redo")); }
 
-void FormattingPlugin::performEditorAction(const EditorAction &action)
+std::optional<FormattingPlugin::PageCall> FormattingPlugin::pageCall(const EditorAction &action)
 {
     switch (action.group) {
     case EditorActionGroup::InlineMark:
-        applyFormat(action.id);
-        break;
+        return PageCall{QStringLiteral("applyFormat"), {action.id}};
     case EditorActionGroup::Paragraph:
-        setParagraph();
-        break;
+        return PageCall{QStringLiteral("setBlockTypeParagraph"), {}};
     case EditorActionGroup::Heading:
-        insertHeading(action.matchLevel);
-        break;
+        return PageCall{QStringLiteral("insertHeading"), {action.matchLevel}};
     case EditorActionGroup::List:
-        if (action.matchType)
-            toggleList(*action.matchType);
-        break;
+        if (!action.matchType)
+            return std::nullopt;
+        return PageCall{QStringLiteral("toggleList"), {*action.matchType}};
     case EditorActionGroup::Block:
-        if (action.id == u"codeBlock")
-            toggleCodeBlock();
-        else
-            toggleBlockquote();
-        break;
+        return PageCall{action.id == u"codeBlock" ? QStringLiteral("toggleCodeBlock") : QStringLiteral("toggleBlockquote"), {}};
     case EditorActionGroup::Insert:
-        if (action.id == u"insertCodeBlock")
-            insertCodeBlock();
-        else if (action.id == u"insertHR")
-            insertHorizontalRule();
-        else if (action.id == u"insertTable")
-            insertTable();
-        else if (action.id == u"insertLink")
-            insertLink();
-        else if (action.id == u"insertWikiLink")
-            insertWikiLink();
-        else if (action.id == u"insertMathBlock")
-            insertMathBlock();
         break;
     }
+    static const QHash<QString, QString> inserts{
+        {QStringLiteral("insertCodeBlock"), QStringLiteral("insertCodeBlock")},
+        {QStringLiteral("insertHR"), QStringLiteral("insertHorizontalRule")},
+        {QStringLiteral("insertTable"), QStringLiteral("insertTable")},
+        {QStringLiteral("insertLink"), QStringLiteral("insertLink")},
+        {QStringLiteral("insertWikiLink"), QStringLiteral("insertWikiLink")},
+        {QStringLiteral("insertMathBlock"), QStringLiteral("insertMathBlock")},
+    };
+    const auto method = inserts.constFind(action.id);
+    if (method == inserts.constEnd())
+        return std::nullopt;
+    return PageCall{*method, {}};
+}
+
+void FormattingPlugin::performEditorAction(const EditorAction &action)
+{
+    if (const auto call = pageCall(action))
+        send(call->method, call->args);
+}
+
+QVariantMap FormattingPlugin::jsConfigFragment() const
+{
+    QVariantList keys;
+    for (const EditorAction &action : EditorAction::allActions()) {
+        const QKeySequence sequence = action.keySequence();
+        if (sequence.isEmpty())
+            continue;
+        const QKeyCombination combination = sequence[0];
+        const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+        const auto call = pageCall(action);
+        if (!call)
+            continue;
+        keys.append(QVariantMap{
+            {QStringLiteral("key"), QString(QChar(char16_t(combination.key())).toLower())},
+            {QStringLiteral("ctrl"), modifiers.testFlag(Qt::ControlModifier)},
+            {QStringLiteral("alt"), modifiers.testFlag(Qt::AltModifier)},
+            {QStringLiteral("shift"), modifiers.testFlag(Qt::ShiftModifier)},
+            {QStringLiteral("meta"), modifiers.testFlag(Qt::MetaModifier)},
+            {QStringLiteral("method"), call->method},
+            {QStringLiteral("args"), call->args},
+        });
+    }
+    return {{QStringLiteral("commandKeys"), keys}};
 }
 
 } // namespace Markloom

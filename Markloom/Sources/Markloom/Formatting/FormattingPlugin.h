@@ -4,14 +4,18 @@
 #include "Markloom/EditorAction.h"
 #include "Markloom/WebViewProviders.h"
 
+#include <optional>
+
 namespace Markloom {
 
 // Carries out the formatting commands of one editor: every EditorAction becomes a
 // call to the page and one public operation stands for each page command (the
-// context menu's formatting items are FormattingMenuPlugin's). It also keeps whether
-// the page's history has a change to undo or redo. Everything is a silent no-op once
-// the editor's bridge is gone.
-class FormattingPlugin : public BasePlugin, public EditorCommands {
+// context menu's formatting items are FormattingMenuPlugin's). The page learns the
+// keys of the commands with its configuration and runs a command typed as its key
+// itself, in its turn among the keys around it. It also keeps whether the page's
+// history has a change to undo or redo. Everything is a silent no-op once the
+// editor's bridge is gone.
+class FormattingPlugin : public BasePlugin, public EditorCommands, public JSConfigProvider {
     Q_OBJECT
 public:
     // The page's history changed between having and not having a change to undo or redo.
@@ -44,6 +48,17 @@ public:
     bool canRedo() const { return m_history.canRedo; }
 
     void performEditorAction(const EditorAction &action) override;
+
+    // The page call that carries out an action: its method and arguments (none for an
+    // action the page has no command for).
+    struct PageCall {
+        QString method;
+        QVariantList args;
+    };
+    static std::optional<PageCall> pageCall(const EditorAction &action);
+    // "commandKeys": every action with a key, as the page matches it (the key's
+    // lower-case character and its modifiers) with the call it makes.
+    QVariantMap jsConfigFragment() const override;
 
 protected:
     void registerJSEventSubscriptions() override;

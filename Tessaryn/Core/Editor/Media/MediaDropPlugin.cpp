@@ -262,6 +262,7 @@ void MediaDropPlugin::insert(const QUrl &file, const MediaResolver &resolver, co
         bridge->call(u"insertVideoAtCursor"_s, {*stored.link});
     else
         bridge->call(u"insertImageAtCursor"_s, {*stored.link, PathUtils::deletingPathExtension(name).toString()});
+    emit mediaInserted();
 }
 
 } // namespace Tessaryn

@@ -64,6 +64,10 @@ public:
     // Routes the files; `completion` runs once every file is stored or given up.
     void route(const QList<QUrl> &fileURLs, std::function<void()> completion = {});
 
+signals:
+    // A stored file went to the page to be inserted at its caret.
+    void mediaInserted();
+
 protected:
     void registerJSHandlers() override;
 

@@ -106,6 +106,11 @@ Markloom::AutoFocusTextField *StartPageView::searchField() const
     return m_search->field();
 }
 
+QWidget *StartPageView::keyboardTarget() const
+{
+    return searchField();
+}
+
 QWidget *StartPageView::makeColumn()
 {
     auto *column = new QWidget;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/TabContent/KeyboardEntry.h"
+
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
@@ -31,7 +33,7 @@ class WorkspaceState;
 // and "Open File or Folder…". Every key goes through the search field, which takes the
 // focus whenever the page is shown as, or becomes, the selected content of its pane.
 // Owns its model.
-class StartPageView : public QWidget {
+class StartPageView : public QWidget, public KeyboardEntry {
     Q_OBJECT
 public:
     static constexpr int columnWidth = 460;
@@ -49,6 +51,8 @@ public:
 
     StartPageModel &model() const { return *m_model; }
     Markloom::AutoFocusTextField *searchField() const;
+    // The search field takes the keyboard the page is given.
+    QWidget *keyboardTarget() const override;
     ResultListView *resultList() const { return m_results; }
     ActionRow *createRow() const { return m_createRow; }
     QLabel *emptyMessage() const { return m_emptyMessage; }

@@ -4,6 +4,7 @@
 #include "PanorelViews/Internal/Views/PaneHost.h"
 
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -37,11 +38,20 @@ PaneDragContainerView *PaneFocusMonitor::paneContainer()
 
 bool PaneFocusMonitor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+    if (!watched->isWidgetType() || !m_panorelController)
         return false;
-    const auto *press = static_cast<QMouseEvent *>(event);
-    if (press->button() != Qt::LeftButton || !m_panorelController)
+    // A click focuses the pane it lands in, and so does a drop: the user goes on there.
+    QPointF position;
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() != Qt::LeftButton)
+            return false;
+        position = press->position();
+    } else if (event->type() == QEvent::Drop) {
+        position = static_cast<QDropEvent *>(event)->position();
+    } else {
         return false;
+    }
     auto *target = static_cast<QWidget *>(watched);
     PaneDragContainerView *container = paneContainer();
     // A hidden pane (or one in a hidden area) takes no clicks; nor does another window.
@@ -49,7 +59,7 @@ bool PaneFocusMonitor::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (target != container && !container->isAncestorOf(target))
         return false;
-    const QPointF point = target->mapTo(container, press->position());
+    const QPointF point = target->mapTo(container, position);
     if (QRectF(container->rect()).contains(point))
         m_panorelController->focusPane(m_paneId);
     return false;

@@ -13,8 +13,9 @@ class PanorelController;
 class PaneDragContainerView;
 
 // Focuses its pane when a left mouse button goes down anywhere in it, tab strip included,
-// before the clicked widget handles the press. It watches presses application-wide (a web
-// view takes presses in an inner child) and never consumes one.
+// before the clicked widget handles the press, and when something is dropped in it. It
+// watches presses and drops application-wide (a web view takes them in an inner child)
+// and never consumes one.
 class PaneFocusMonitor final : public QObject
 {
     Q_OBJECT

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QEvent;
+class QKeyEvent;
+class QWidget;
+
+namespace Markloom {
+
+// Keeps what is typed at one widget, in the order it was typed, until it is handed on:
+// key presses, their releases and the text of an input method (dead keys, compose, IME),
+// so that the text of an input method never overtakes the keys around it. A key that the
+// window runs as its own command (Ctrl+W, Ctrl+P) is not kept and runs at once; a key the
+// editor takes for itself (plain typing, its editing keys and its commands) is kept with
+// the typing, its shortcut check answered here so that no web engine is offered it early.
+// Only what is typed at the widget given, while it has its window's keyboard, is kept:
+// what is typed anywhere else goes on as always.
+class HeldKeys : public QObject {
+    Q_OBJECT
+public:
+    explicit HeldKeys(QWidget *at);
+    ~HeldKeys() override;
+
+    // Keeps what is typed at the widget from now on.
+    void hold();
+    bool isHolding() const { return m_holding; }
+    bool isEmpty() const { return m_held.empty(); }
+
+    // Stops keeping, and hands everything kept to `target`, in order, as if typed there:
+    // the window's shortcuts see each key again as it goes (a command among them runs in
+    // its turn). Nothing kept is lost when `target` is the watched widget itself.
+    void handTo(QWidget *target);
+    // Stops keeping, and forgets what was kept.
+    void drop();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The plain text an input method committed, or none for any other event.
+    static std::optional<QString> typedText(const QEvent &event);
+    bool isTypedAtTheWidget(const QObject *watched) const;
+    bool keepsReleaseOf(const QKeyEvent &release) const;
+
+    QPointer<QWidget> m_at;
+    bool m_holding = false;
+    bool m_handing = false;
+    std::vector<std::unique_ptr<QEvent>> m_held;
+};
+
+} // namespace Markloom

@@ -1,0 +1,142 @@
+#include "Markloom/EditorAction.h"
+#include "MarkloomViews/HeldKeys.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Markloom;
+
+namespace {
+
+// Counts the key releases that reach it.
+class Keeper : public QWidget {
+public:
+    int releases = 0;
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override
+    {
+        ++releases;
+        QWidget::keyReleaseEvent(event);
+    }
+};
+
+// A window with a place that keeps keys (as a note's pane does while its page loads) and
+// a field they can be handed to.
+struct KeepingWindow {
+    QWidget window;
+    Keeper *keeper = new Keeper;
+    QLineEdit *field = new QLineEdit;
+    HeldKeys keys{keeper};
+
+    KeepingWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(keeper);
+        layout->addWidget(field);
+        keeper->setAttribute(Qt::WA_InputMethodEnabled);
+        window.show();
+        window.activateWindow();
+    }
+
+    void commit(const QString &text)
+    {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(keeper, &event);
+    }
+};
+
+} // namespace
+
+class HeldKeysTests : public QObject {
+    Q_OBJECT
+private slots:
+    // What is typed while the keys are kept goes on in the order it was typed, the text of
+    // an input method (a dead key's accent, say) in its place among the keys.
+    void keptKeysGoOnInTheOrderTyped()
+    {
+        KeepingWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.keeper->setFocus();
+        w.keys.hold();
+        QTest::keyClicks(w.keeper, QStringLiteral("ab"));
+        w.commit(QStringLiteral("é"));
+        QTest::keyClicks(w.keeper, QStringLiteral("cx"));
+        QTest::keyClick(w.keeper, Qt::Key_Backspace);
+        QVERIFY(!w.keys.isEmpty());
+        QCOMPARE(w.field->text(), QString());
+
+        w.field->setFocus();
+        w.keys.handTo(w.field);
+        QVERIFY(!w.keys.isHolding());
+        QCOMPARE(w.field->text(), QStringLiteral("abéc"));
+        // No longer kept: what is typed at the keeper now goes on as always.
+        QTest::keyClicks(w.keeper, QStringLiteral("d"));
+        QVERIFY(w.keys.isEmpty());
+    }
+
+    // A command of the window runs at once; plain keys and the editor's own keys (its
+    // commands, undo, paste) wait with the typing, their shortcuts included, and run in
+    // their turn when handed on.
+    void windowCommandsRunAtOnceAndTheEditorsKeysWait()
+    {
+        KeepingWindow w;
+        const QKeySequence bold(Qt::CTRL | Qt::Key_B);
+        QVERIFY(EditorAction::forKey(bold[0]));
+        QShortcut window(QKeySequence(Qt::CTRL | Qt::Key_P), &w.window);
+        QShortcut plain(QKeySequence(Qt::Key_X), &w.window);
+        QShortcut editor(bold, &w.window);
+        QSignalSpy windowRan(&window, &QShortcut::activated);
+        QSignalSpy plainRan(&plain, &QShortcut::activated);
+        QSignalSpy editorRan(&editor, &QShortcut::activated);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.keeper->setFocus();
+
+        w.keys.hold();
+        QTest::keyClick(w.keeper, Qt::Key_X);
+        QTest::keyClick(w.keeper, bold[0].key(), bold[0].keyboardModifiers());
+        QTest::keyClick(w.keeper, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(w.keeper, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(windowRan.count(), 1);
+        QCOMPARE(plainRan.count(), 0);
+        QCOMPARE(editorRan.count(), 0);
+
+        w.keys.handTo(w.keeper);
+        QCOMPARE(plainRan.count(), 1);
+        QCOMPARE(editorRan.count(), 1);
+        QCOMPARE(windowRan.count(), 1);
+    }
+
+    // A key pressed before the keys were kept (the Return that chose the note) comes up
+    // where it went down; what is typed at another widget goes there as always.
+    void onlyWhatIsTypedAtTheKeeperIsKept()
+    {
+        KeepingWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.keeper->setFocus();
+        QTest::keyPress(w.keeper, Qt::Key_Return);
+        w.keys.hold();
+        QTest::keyRelease(w.keeper, Qt::Key_Return);
+        QCOMPARE(w.keeper->releases, 1);
+        QVERIFY(w.keys.isEmpty());
+
+        QTest::keyClicks(w.field, QStringLiteral("elsewhere"));
+        QCOMPARE(w.field->text(), QStringLiteral("elsewhere"));
+        QVERIFY(w.keys.isEmpty());
+
+        QTest::keyClicks(w.keeper, QStringLiteral("kept"));
+        w.keys.drop();
+        QVERIFY(w.keys.isEmpty());
+        QVERIFY(!w.keys.isHolding());
+    }
+};
+
+QObject *makeHeldKeysTests() { return new HeldKeysTests; }
+
+#include "HeldKeysTests.moc"

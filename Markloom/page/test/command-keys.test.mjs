@@ -1,0 +1,62 @@
+// Editor commands typed as their keys: the page runs them as it takes the key, in their
+// turn among the keys around them.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { openPage } from './support/page.mjs';
+import { commandFor } from '../src/command-keys.js';
+
+// As native code sends them: the key's lower-case character, its modifiers and the call.
+const commandKeys = [
+  { key: 'k', ctrl: true, alt: false, shift: false, meta: false, method: 'applyFormat', args: ['code'] },
+  { key: 'b', ctrl: true, alt: false, shift: false, meta: false, method: 'applyFormat', args: ['bold'] },
+  { key: '1', ctrl: true, alt: true, shift: false, meta: false, method: 'insertHeading', args: [1] },
+  { key: 'x', ctrl: true, alt: false, shift: true, meta: false, method: 'applyFormat', args: ['strikethrough'] },
+];
+
+test('a key matches its command by its character or its place, with exactly its modifiers', () => {
+  const rows = [
+    [{ key: 'k', code: 'KeyK', ctrlKey: true }, 'code'],
+    [{ key: 'K', code: 'KeyK', ctrlKey: true }, 'code'],
+    // A layout that makes no character of the key: its place on the keyboard.
+    [{ key: 'Unidentified', code: 'KeyB', ctrlKey: true }, 'bold'],
+    [{ key: '1', code: 'Digit1', ctrlKey: true, altKey: true }, 1],
+    [{ key: 'X', code: 'KeyX', ctrlKey: true, shiftKey: true }, 'strikethrough'],
+    [{ key: 'k', code: 'KeyK', ctrlKey: true, shiftKey: true }, null],
+    [{ key: 'k', code: 'KeyK' }, null],
+    [{ key: 'b', code: 'KeyB', ctrlKey: true, metaKey: true }, null],
+  ];
+  for (const [event, wanted] of rows) {
+    const found = commandFor(commandKeys, event);
+    assert.equal(found ? found.args[0] : null, wanted, JSON.stringify(event));
+  }
+});
+
+test('a command key runs its command where the caret is, and the letters after it follow it', async () => {
+  const page = await openPage({ config: { commandKeys } });
+  const { view } = page.win.Markloom.controller.doc;
+  const keydown = (init) => {
+    const event = new page.win.KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init });
+    view.dom.dispatchEvent(event);
+    return event.defaultPrevented;
+  };
+  const type = (text) => {
+    for (const ch of text) view.dom.dispatchEvent(new page.win.KeyboardEvent('keypress', { charCode: ch.charCodeAt(0), bubbles: true, cancelable: true }));
+  };
+  page.call('setMarkdown', 'Run\n', '/t/a.md', 'top');
+  page.win.Markloom.controller.doc.selectRange(4);
+  type(' ');
+  assert.ok(keydown({ key: 'k', code: 'KeyK', ctrlKey: true }), 'the engine does not act on the key as well');
+  type('car');
+  keydown({ key: 'k', code: 'KeyK', ctrlKey: true });
+  type(' now');
+  assert.equal(page.call('getMarkdown'), 'Run `car` now\n');
+
+  // Not a command: the key goes on to the editor and the engine.
+  assert.equal(keydown({ key: 'j', code: 'KeyJ', ctrlKey: true }), false);
+  // While read-only the command does nothing, and the key goes no further all the same.
+  page.call('setReadOnly', true);
+  assert.ok(keydown({ key: 'b', code: 'KeyB', ctrlKey: true }));
+  assert.equal(page.call('getMarkdown'), 'Run `car` now\n');
+  assert.equal(page.events('error').length, 0);
+  page.close();
+});

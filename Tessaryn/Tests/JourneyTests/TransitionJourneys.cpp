@@ -1,0 +1,264 @@
+#include "TransitionJourneys.h"
+
+#include "AppSession.h"
+#include "JourneySteps.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+// The ways the window changes what it shows, as a user brings them about.
+enum class Transition {
+    launch,
+    quickOpenToANote,
+    quickOpenThroughAViewer,
+    closeTab,
+    leaveTheTextAndComeBack,
+    tabClick,
+    paneClick,
+    back,
+    workspaceSwitch,
+    treeClick,
+    drop,
+    findAndEscape,
+    insertLinkAndEscape,
+    undo,
+    questionAnswered,
+};
+
+QStringList keysOf(const QString &text)
+{
+    QStringList keys;
+    for (const QChar c : text)
+        keys << (c == QLatin1Char(' ') ? QStringLiteral("space") : QString(c));
+    return keys;
+}
+
+QStringList quickOpen(const QString &query)
+{
+    return QStringList{QStringLiteral("ctrl+p")} + keysOf(query) + QStringList{QStringLiteral("Return")};
+}
+
+std::function<bool(const QJsonObject &)> shows(const QString &path)
+{
+    return [path](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == path; };
+}
+
+void writePicture(const QString &path)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(200, 120, 30));
+    QVERIFY(picture.save(path, "PNG"));
+}
+
+// Beta in a second tab of the pane, beside alpha, from the start page of a new tab.
+void openBetaInASecondTab(AppSession &app, const QString &beta)
+{
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+t")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys(keysOf(QStringLiteral("bet")) + QStringList{QStringLiteral("Return")}));
+    QVERIFY2(app.waitForState(shows(beta)), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("link")), qPrintable(app.lastState()));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Transition)
+
+void TransitionJourneys::init()
+{
+    QVERIFY(m_files.isValid());
+    QDir(m_files.path()).removeRecursively();
+    writeNotes(notesFolder());
+}
+
+QString TransitionJourneys::notesFolder() const
+{
+    return m_files.filePath(QStringLiteral("Notes"));
+}
+
+void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks_data()
+{
+    QTest::addColumn<Transition>("transition");
+    QTest::addColumn<QString>("changed");      // the file the keys reach
+    QTest::addColumn<QByteArray>("expected");  // its text after them
+    const QByteArray alphaTyped = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.Z q\n";
+    const QByteArray betaTyped = "# Z qBeta\n\nA [[alpha]] link.\n";
+    QTest::newRow("launch with a note") << Transition::launch << "alpha.md" << alphaTyped;
+    QTest::newRow("Quick Open to a note") << Transition::quickOpenToANote << "beta.md" << betaTyped;
+    QTest::newRow("Quick Open to a picture, then to a note") << Transition::quickOpenThroughAViewer << "beta.md" << betaTyped;
+    QTest::newRow("Ctrl+W onto the tab before") << Transition::closeTab << "alpha.md" << alphaTyped;
+    QTest::newRow("Ctrl+Tab out of the text and Shift+Tab back") << Transition::leaveTheTextAndComeBack << "alpha.md" << alphaTyped;
+    QTest::newRow("a click on a tab") << Transition::tabClick << "alpha.md" << alphaTyped;
+    QTest::newRow("a split, then a click into the other pane's note") << Transition::paneClick << "alpha.md" << alphaTyped;
+    QTest::newRow("Back") << Transition::back << "alpha.md" << alphaTyped;
+    QTest::newRow("a workspace switch") << Transition::workspaceSwitch << "alpha.md" << alphaTyped;
+    QTest::newRow("a click on a note's row") << Transition::treeClick << "beta.md" << betaTyped;
+    QTest::newRow("a picture dropped on the note")
+        << Transition::drop << "alpha.md"
+        << QByteArray("# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.![pic](pic.png)Z q\n");
+    // Escape leaves the match found selected: what is typed next takes its place.
+    QTest::newRow("Find, then Escape") << Transition::findAndEscape << "alpha.md"
+                                       << QByteArray("# Alpha\n\nZ q paragraph of alpha.\n\nSecond paragraph of alpha.\n");
+    QTest::newRow("Insert Link, then Escape") << Transition::insertLinkAndEscape << "alpha.md"
+                                              << QByteArray("# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.[Z q]()\n");
+    QTest::newRow("Undo") << Transition::undo << "alpha.md" << alphaTyped;
+    QTest::newRow("a question answered") << Transition::questionAnswered << "alpha.md" << alphaTyped;
+}
+
+void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
+{
+    QFETCH(Transition, transition);
+    QFETCH(QString, changed);
+    QFETCH(QByteArray, expected);
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    writePicture(notesFolder() + QStringLiteral("/pic.png"));
+    writeFile(notesFolder() + QStringLiteral("/.tessaryn/config.json"), "{\"newMediaDestination\": \"${documentDir}\"}\n");
+    const QStringList typed = keysOf(QStringLiteral("Z q"));
+    AppSession app;
+    if (transition == Transition::questionAnswered)
+        app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
+
+    if (transition == Transition::launch) {
+        // A first run adds the folder; the second opens alpha from the command line and the
+        // user types as soon as the window shows.
+        QVERIFY2(app.launch(), "the application did not open its automation socket");
+        addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md")});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
+        QVERIFY(app.waitForExit());
+        QVERIFY2(app.launch({alpha}), "the application did not open its automation socket");
+        QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool() && shows(alpha)(s); }),
+                 qPrintable(app.lastState()));
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+End")} + typed));
+    } else {
+        openAlphaAtItsEnd(app, notesFolder());
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    switch (transition) {
+    case Transition::launch:
+        break;
+    case Transition::quickOpenToANote:
+        QVERIFY(app.pressKeysAtOnce(quickOpen(QStringLiteral("bet")) + typed));
+        break;
+    case Transition::quickOpenThroughAViewer:
+        QVERIFY(app.pressKeysAtOnce(quickOpen(QStringLiteral("pic")) + quickOpen(QStringLiteral("bet")) + typed));
+        break;
+    case Transition::closeTab:
+        openBetaInASecondTab(app, beta);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+w")} + typed));
+        break;
+    case Transition::leaveTheTextAndComeBack:
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+Tab"), QStringLiteral("shift+Tab")} + typed));
+        break;
+    case Transition::tabClick: {
+        openBetaInASecondTab(app, beta);
+        if (QTest::currentTestFailed())
+            return;
+        QString title;
+        for (const QJsonValue &pane : app.state().value(QStringLiteral("layout")).toArray())
+            for (const QJsonValue &each : pane.toObject().value(QStringLiteral("tabs")).toArray())
+                if (each.toObject().value(QStringLiteral("file")).toString() == alpha)
+                    title = each.toObject().value(QStringLiteral("title")).toString();
+        const QRect tab = app.locate(QStringLiteral("tab"), title);
+        QVERIFY2(!tab.isEmpty(), qPrintable(app.lastState()));
+        QVERIFY(app.clickAndPressKeysAtOnce(tab.center(), typed));
+        break;
+    }
+    case Transition::paneClick: {
+        QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
+        QVERIFY2(app.waitForState(panes(2)), qPrintable(app.lastState()));
+        // Into alpha's paragraph once the narrower pane has laid it out, and End at once.
+        QRect second;
+        QVERIFY2(waitUntil([&] {
+            second = pageElement(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha."));
+            return !second.isEmpty() && app.locate(QStringLiteral("pane"), {}, 0).contains(second);
+        }, 60000), qPrintable(app.lastState()));
+        QVERIFY(app.clickAndPressKeysAtOnce(second.center(), QStringList{QStringLiteral("End")} + typed));
+        break;
+    }
+    case Transition::back:
+        QVERIFY(app.pressKeys(quickOpen(QStringLiteral("bet"))));
+        QVERIFY2(app.waitForState(shows(beta)), qPrintable(app.lastState()));
+        QVERIFY2(app.waitForEditorText(QStringLiteral("link")), qPrintable(app.lastState()));
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+bracketleft"), QStringLiteral("ctrl+End")} + typed));
+        break;
+    case Transition::workspaceSwitch: {
+        const QString other = m_files.filePath(QStringLiteral("Other"));
+        writeFile(other + QStringLiteral("/gamma.md"), "# Gamma\n");
+        QVERIFY(app.click(app.locate(QStringLiteral("button"), QStringLiteral("New Workspace")).center()));
+        QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("dialogVisible")).toBool(); }),
+                 qPrintable(app.lastState()));
+        QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("chooseInDialog")}, {QStringLiteral("path"), other}})
+                    .value(QStringLiteral("ok")).toBool());
+        QVERIFY2(app.waitForState([](const QJsonObject &s) { return treeShows(s, {QStringLiteral("gamma.md")}); }),
+                 qPrintable(app.lastState()));
+        // The first workspace's chip, once the switcher has made room for the second one.
+        QRect chip;
+        QVERIFY2(waitUntil([&] {
+            const QRect before = chip;
+            chip = app.locate(QStringLiteral("workspaceChip"), {}, 0);
+            return !app.locate(QStringLiteral("workspaceChip"), {}, 1).isEmpty() && !chip.isEmpty() && chip == before;
+        }, 60000), qPrintable(app.lastState()));
+        QVERIFY(app.clickAndPressKeysAtOnce(chip.center(), typed));
+        break;
+    }
+    case Transition::treeClick:
+        QVERIFY(app.clickAndPressKeysAtOnce(app.locate(QStringLiteral("treeRow"), QStringLiteral("beta.md")).center(), typed));
+        break;
+    case Transition::drop: {
+        const QRect second = pageElement(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha."));
+        const QRect row = app.locate(QStringLiteral("treeRow"), QStringLiteral("pic.png"));
+        QVERIFY2(!second.isEmpty() && !row.isEmpty(), qPrintable(app.lastState()));
+        QVERIFY(app.dragAndPressKeysAtOnce(row.center(), QPoint(second.right() - 4, second.center().y()), typed));
+        break;
+    }
+    case Transition::findAndEscape:
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+f")} + keysOf(QStringLiteral("First"))
+                                    + QStringList{QStringLiteral("Escape")} + typed));
+        break;
+    case Transition::insertLinkAndEscape:
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+alt+k"), QStringLiteral("Escape")} + typed));
+        break;
+    case Transition::undo:
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("X"), QStringLiteral("ctrl+z")} + typed));
+        break;
+    case Transition::questionAnswered: {
+        // Closing the tab of a note with unsaved text asks first; Cancel keeps the note,
+        // which has the keyboard again for what is typed right after the answer.
+        QVERIFY(app.typeText(QStringLiteral("Z")));
+        QVERIFY2(app.waitForEditorText(QStringLiteral("alpha.Z")), qPrintable(app.editorText()));
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+w")}));
+        const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QString());
+        QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+        QJsonObject cancel;
+        for (const QJsonValue &button : question.value(QStringLiteral("buttons")).toArray())
+            if (button.toObject().value(QStringLiteral("text")).toString() == QLatin1String("Cancel"))
+                cancel = button.toObject();
+        QVERIFY2(!cancel.isEmpty(), qPrintable(buttonTexts(question).join(QLatin1Char(','))));
+        QVERIFY(app.clickAndPressKeysAtOnce(rectOf(cancel).center(), keysOf(QStringLiteral(" q")) + QStringList{QStringLiteral("ctrl+s")}));
+        break;
+    }
+    }
+
+    const QString path = notesFolder() + QLatin1Char('/') + changed;
+    const bool typedThere = fileBecomes(path, expected);
+    app.screenshot(QStringLiteral("transition-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(path))));
+    for (const QString &name : {QStringLiteral("alpha.md"), QStringLiteral("beta.md")}) {
+        if (name != changed)
+            QCOMPARE(readFile(notesFolder() + QLatin1Char('/') + name), name == QLatin1String("alpha.md") ? alphaText : betaText);
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+// The everyday ways the window changes what it shows, each followed at once by keys typed
+// with the real keyboard: what is typed lands where the user looks, once, in the order
+// typed, the files checked byte for byte. Runs the same on a busy machine.
+class TransitionJourneys : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void keysTypedRightAfterATransitionLandWhereTheUserLooks_data();
+    void keysTypedRightAfterATransitionLandWhereTheUserLooks();
+
+private:
+    QString notesFolder() const;
+
+    QTemporaryDir m_files;
+};

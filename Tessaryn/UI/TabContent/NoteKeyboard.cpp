@@ -1,0 +1,190 @@
+#include "UI/TabContent/NoteKeyboard.h"
+
+#include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Editor/Document/DocumentPlugin.h"
+#include "Core/Models/TabAddress.h"
+
+#include "Markloom/WebViewBridge.h"
+#include "Markloom/WebViewContext.h"
+#include "MarkloomViews/HeldKeys.h"
+
+#include <QApplication>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWidget>
+
+namespace Tessaryn {
+
+NoteKeyboard::NoteKeyboard(QWidget *pane, Markloom::WebViewContext *context, std::shared_ptr<DocumentManager> document,
+                           std::function<std::optional<QUrl>()> address)
+    : QObject(pane)
+    , m_pane(pane)
+    , m_context(context)
+    , m_document(std::move(document))
+    , m_address(std::move(address))
+    , m_keys(new Markloom::HeldKeys(pane))
+{
+    // What an input method makes of the keys is kept with them.
+    pane->setAttribute(Qt::WA_InputMethodEnabled);
+    m_keys->hold();
+    if (const auto page = context ? context->plugin<DocumentPlugin>() : nullptr) {
+        m_pageHasADocument = page->isReady();
+        connect(page.get(), &DocumentPlugin::documentSent, this, [this] {
+            m_pageHasADocument = true;
+            recheck();
+        });
+    }
+    if (m_document) {
+        connect(m_document.get(), &DocumentManager::hasDocumentChanged, this, &NoteKeyboard::recheck);
+        connect(m_document.get(), &DocumentManager::documentURLChanged, this, &NoteKeyboard::recheck);
+        connect(m_document.get(), &DocumentManager::loadFailureChanged, this, &NoteKeyboard::recheck);
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!m_ready && m_pane && m_view && now && (now == m_view || m_view->isAncestorOf(now)))
+            m_pane->setFocus(Qt::OtherFocusReason);
+    });
+    recheck();
+}
+
+NoteKeyboard::~NoteKeyboard() = default;
+
+QWidget *NoteKeyboard::target() const
+{
+    return m_ready && m_view ? m_view.data() : m_pane.data();
+}
+
+void NoteKeyboard::setWebView(QWidget *view)
+{
+    if (m_view == view)
+        return;
+    if (const auto *old = qobject_cast<QWebEngineView *>(m_view.data()))
+        disconnect(old->page(), nullptr, this, nullptr);
+    if (m_handedBackTo)
+        m_handedBackTo->removeEventFilter(this);
+    m_view = view;
+    m_handedBackTo = view ? view->parentWidget() : nullptr;
+    if (m_handedBackTo)
+        m_handedBackTo->installEventFilter(this);
+    // A page that starts again (its process ended, say) has lost the document it showed.
+    if (const auto *web = qobject_cast<QWebEngineView *>(view)) {
+        const auto restarted = [this] {
+            m_pageHasADocument = false;
+            recheck();
+        };
+        connect(web->page(), &QWebEnginePage::loadStarted, this, restarted);
+        connect(web->page(), &QWebEnginePage::renderProcessTerminated, this, restarted);
+    }
+    recheck();
+}
+
+bool NoteKeyboard::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool handedBack = watched == m_handedBackTo && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
+    if (!handedBack || m_ready)
+        return QObject::eventFilter(watched, event);
+    event->accept();
+    return true;
+}
+
+void NoteKeyboard::recheck()
+{
+    // A note the page no longer shows takes no keys from now on, before the next key the
+    // user typed comes in.
+    if (!pageShowsTheNote())
+        waitForThePage();
+    // Whether it shows one is looked at once the change has been carried out: a document's
+    // address is set before its text goes to the page, and the question must follow the text.
+    if (m_checkScheduled)
+        return;
+    m_checkScheduled = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_checkScheduled = false;
+        check();
+    }, Qt::QueuedConnection);
+}
+
+std::optional<QUrl> NoteKeyboard::address() const
+{
+    const std::optional<QUrl> address = m_address ? m_address() : std::nullopt;
+    return address ? std::optional<QUrl>(withoutFragment(*address)) : std::nullopt;
+}
+
+bool NoteKeyboard::pageShowsTheNote() const
+{
+    if (!m_view || !m_context || !m_document || !m_pageHasADocument || !m_document->hasDocument())
+        return false;
+    const auto page = m_context->plugin<DocumentPlugin>();
+    const std::optional<QUrl> shown = m_document->documentURL();
+    const std::optional<QUrl> note = address();
+    return page && page->isReady() && shown && note && withoutFragment(*shown) == *note;
+}
+
+bool NoteKeyboard::keyboardIsIn(const QWidget *widget) const
+{
+    const QWidget *focus = m_pane ? m_pane->window()->focusWidget() : nullptr;
+    return widget && focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
+void NoteKeyboard::check()
+{
+    if (!pageShowsTheNote()) {
+        waitForThePage();
+        return;
+    }
+    if (!m_ready && !m_asking)
+        askThePage();
+}
+
+void NoteKeyboard::waitForThePage()
+{
+    ++m_question; // an answer on its way counts no more
+    m_asking = false;
+    if (m_document && !m_document->hasDocument() && m_document->loadFailure()) {
+        // The tab tells why it shows no text: nothing typed there is for a note.
+        m_ready = false;
+        m_keys->drop();
+        return;
+    }
+    const bool textHadTheKeyboard = m_ready && keyboardIsIn(m_view);
+    // Keys kept for a note the tab left before it showed are for no other note.
+    if (m_ready || address() != m_keysFor)
+        m_keys->drop();
+    m_keysFor = address();
+    m_ready = false;
+    m_keys->hold();
+    if (textHadTheKeyboard && m_pane)
+        m_pane->setFocus(Qt::OtherFocusReason);
+}
+
+void NoteKeyboard::askThePage()
+{
+    Markloom::WebViewBridge *bridge = m_context ? m_context->bridge() : nullptr;
+    if (!bridge)
+        return;
+    // The page answers calls in the order they come: the answer comes after it took the
+    // document, with its editor holding the page's focus, so the keys sent after it reach
+    // that document's text.
+    m_asking = true;
+    const quint64 question = ++m_question;
+    const QPointer<NoteKeyboard> self(this);
+    bridge->callAsync(QStringLiteral("focusEditor"), {}, [self, question](const QVariant &) {
+        if (!self || question != self->m_question)
+            return;
+        self->m_asking = false;
+        self->takeTheKeys();
+    });
+}
+
+void NoteKeyboard::takeTheKeys()
+{
+    if (!pageShowsTheNote()) {
+        check();
+        return;
+    }
+    m_ready = true;
+    if (m_pane->window()->focusWidget() == m_pane)
+        m_view->setFocus(Qt::OtherFocusReason);
+    m_keys->handTo(m_view->focusProxy() ? m_view->focusProxy() : m_view.data());
+}
+
+} // namespace Tessaryn

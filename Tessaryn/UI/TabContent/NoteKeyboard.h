@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace Markloom {
+class HeldKeys;
+class WebViewContext;
+} // namespace Markloom
+
+namespace Tessaryn {
+
+class DocumentManager;
+
+// Where the keyboard goes in a tab that shows a note. Its text takes it once the tab's page
+// shows the tab's document and has answered that its editor holds the page's focus; until
+// then the pane takes it, keeps what is typed there in order, and hands that on to the text
+// the moment the page can take it (to the note it was typed for, also when the keyboard has
+// gone elsewhere meanwhile). While the pane keeps keys, the keyboard sent to the text by any
+// way (a click, a command) stays at the pane, so nothing typed can reach a page that shows
+// another document or none. A page that never answers keeps the keys until it is gone or
+// loaded again. Keys are for the note they were typed for only: a note that cannot be
+// shown, or that the tab leaves before it shows, lets them go, and so does a key the page
+// hands back unhandled (to its view's parent) while the note waits, as it was typed there
+// before.
+class NoteKeyboard : public QObject {
+    Q_OBJECT
+public:
+    // `address`: the tab's address now, which the document must show.
+    NoteKeyboard(QWidget *pane, Markloom::WebViewContext *context, std::shared_ptr<DocumentManager> document,
+                 std::function<std::optional<QUrl>()> address);
+    ~NoteKeyboard() override;
+
+    // The widget that takes the keyboard given to the note now: its text or the pane.
+    QWidget *target() const;
+    // The note's web view, once its document is loaded; none before.
+    void setWebView(QWidget *view);
+    // Something the note's readiness depends on changed (the tab's address): looked at
+    // again once the change has been carried out.
+    void recheck();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::optional<QUrl> address() const;
+    bool pageShowsTheNote() const;
+    bool keyboardIsIn(const QWidget *widget) const;
+    void check();
+    void waitForThePage();
+    void askThePage();
+    void takeTheKeys();
+
+    QPointer<QWidget> m_pane;
+    QPointer<Markloom::WebViewContext> m_context;
+    std::shared_ptr<DocumentManager> m_document;
+    std::function<std::optional<QUrl>()> m_address;
+    // The note the kept keys are for.
+    std::optional<QUrl> m_keysFor;
+    QPointer<QWidget> m_view;
+    // Where the page hands back the keys it leaves: the view's parent.
+    QPointer<QWidget> m_handedBackTo;
+    Markloom::HeldKeys *m_keys;
+    bool m_ready = false;
+    // The page has taken a document since it last started.
+    bool m_pageHasADocument = false;
+    bool m_checkScheduled = false;
+    // The latest question to the page: only its answer counts.
+    quint64 m_question = 0;
+    bool m_asking = false;
+};
+
+} // namespace Tessaryn
