@@ -48,6 +48,16 @@ void addFolderThroughOpenPanel(AppSession &app, const QString &folder, const QSt
     QVERIFY2(app.waitForState([&](const QJsonObject &s) { return treeShows(s, expectRows); }), qPrintable(app.lastState()));
 }
 
+void addWorkspaceFromTheSwitcher(AppSession &app, const QString &folder, const QStringList &expectRows)
+{
+    QVERIFY(app.click(app.locate(QStringLiteral("button"), QStringLiteral("New Workspace")).center()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("dialogVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.request({{QStringLiteral("cmd"), QStringLiteral("chooseInDialog")}, {QStringLiteral("path"), folder}})
+                 .value(QStringLiteral("ok")).toBool(), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return treeShows(s, expectRows); }), qPrintable(app.lastState()));
+}
+
 bool chooseMenuCommand(AppSession &app, const QString &id)
 {
     app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}});

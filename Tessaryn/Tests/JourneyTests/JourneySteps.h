@@ -29,6 +29,9 @@ void writeNotes(const QString &folder);
 bool treeShows(const QJsonObject &state, const QStringList &names);
 // Adds the folder through the open panel, as a user would, and waits for the tree.
 void addFolderThroughOpenPanel(AppSession &app, const QString &folder, const QStringList &expectRows);
+// Adds a second workspace on the folder from the switcher's "+", as a user would, and waits
+// until its tree shows the rows.
+void addWorkspaceFromTheSwitcher(AppSession &app, const QString &folder, const QStringList &expectRows);
 // Opens a file from the tree with a double click and waits until its editor shows its text.
 void openFromTree(AppSession &app, const QString &name, const QString &path, const QString &shownText);
 // Renames a tree row from its context menu: the field selects the name's stem, which the

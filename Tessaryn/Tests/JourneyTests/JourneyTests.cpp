@@ -854,13 +854,9 @@ void JourneyTests::deletingAWorkspaceAsksAboutItsOpenNoteAndKeepsTheWindow()
     const QString gamma = other + QStringLiteral("/gamma.md");
     const QByteArray gammaText = "# Gamma\n\nGamma text.\n";
     writeFile(gamma, gammaText);
-    QVERIFY(app.click(app.locate(QStringLiteral("button"), QStringLiteral("New Workspace")).center()));
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("dialogVisible")).toBool(); }),
-             qPrintable(app.lastState()));
-    QVERIFY2(app.request({{QStringLiteral("cmd"), QStringLiteral("chooseInDialog")}, {QStringLiteral("path"), other}})
-                 .value(QStringLiteral("ok")).toBool(), qPrintable(app.lastState()));
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return treeShows(s, {QStringLiteral("gamma.md")}); }),
-             qPrintable(app.lastState()));
+    addWorkspaceFromTheSwitcher(app, other, {QStringLiteral("gamma.md")});
+    if (QTest::currentTestFailed())
+        return;
     openFromTree(app, QStringLiteral("gamma.md"), gamma, QStringLiteral("Gamma text."));
     if (QTest::currentTestFailed())
         return;

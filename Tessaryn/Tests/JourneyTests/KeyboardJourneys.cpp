@@ -122,13 +122,9 @@ void KeyboardJourneys::workspaceSwitchGivesTheKeyboardToItsNote()
     QVERIFY(app.pressKeys({QStringLiteral("End")}));
 
     // A second workspace from the switcher's "+", with a note open in it.
-    QVERIFY(app.click(app.locate(QStringLiteral("button"), QStringLiteral("New Workspace")).center()));
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("dialogVisible")).toBool(); }),
-             qPrintable(app.lastState()));
-    QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("chooseInDialog")}, {QStringLiteral("path"), other}})
-                .value(QStringLiteral("ok")).toBool());
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return treeShows(s, {QStringLiteral("gamma.md")}); }),
-             qPrintable(app.lastState()));
+    addWorkspaceFromTheSwitcher(app, other, {QStringLiteral("gamma.md")});
+    if (QTest::currentTestFailed())
+        return;
     openFromTree(app, QStringLiteral("gamma.md"), other + QStringLiteral("/gamma.md"), QStringLiteral("In the other workspace."));
     if (QTest::currentTestFailed())
         return;

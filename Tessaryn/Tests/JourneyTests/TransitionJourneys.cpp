@@ -198,13 +198,9 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
     case Transition::workspaceSwitch: {
         const QString other = m_files.filePath(QStringLiteral("Other"));
         writeFile(other + QStringLiteral("/gamma.md"), "# Gamma\n");
-        QVERIFY(app.click(app.locate(QStringLiteral("button"), QStringLiteral("New Workspace")).center()));
-        QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("dialogVisible")).toBool(); }),
-                 qPrintable(app.lastState()));
-        QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("chooseInDialog")}, {QStringLiteral("path"), other}})
-                    .value(QStringLiteral("ok")).toBool());
-        QVERIFY2(app.waitForState([](const QJsonObject &s) { return treeShows(s, {QStringLiteral("gamma.md")}); }),
-                 qPrintable(app.lastState()));
+        addWorkspaceFromTheSwitcher(app, other, {QStringLiteral("gamma.md")});
+        if (QTest::currentTestFailed())
+            return;
         // The first workspace's chip, once the switcher has made room for the second one.
         QRect chip;
         QVERIFY2(waitUntil([&] {
