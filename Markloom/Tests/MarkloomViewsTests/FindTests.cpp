@@ -463,7 +463,8 @@ private slots:
         QCOMPARE(bar->field()->text(), u"seed");
         QTRY_VERIFY(bar->field()->hasFocus());
         QVERIFY(find.isFieldFocused());
-        QCOMPARE(editor.calls(), QStringList{"find [\"seed\"]"});
+        // The page keeps the bar's height clear above the note while it is open.
+        QCOMPARE(editor.calls(), (QStringList{"find [\"seed\"]", QStringLiteral("setTopInset [%1]").arg(bar->height())}));
         QCOMPARE(bar->matchLabelView()->text(), u"No matches");
         QVERIFY(!bar->previousButton()->isEnabled() && !bar->nextButton()->isEnabled());
         QVERIFY(bar->closeButton()->isEnabled());
@@ -519,7 +520,7 @@ private slots:
         editor.page->scripts.clear();
         QTest::keyClick(bar->field(), Qt::Key_Escape);
         QVERIFY(!find.isVisible());
-        QCOMPARE(editor.calls(), QStringList{"clearFind []"});
+        QCOMPARE(editor.calls(), (QStringList{"clearFind []", "setTopInset [0]"}));
         QCOMPARE(editor.page->focusRequests, 1);
         QTRY_VERIFY(!pane.bar);
         QVERIFY(!pane.provider.accessoryView());

@@ -115,6 +115,7 @@ export class PageController {
       findNext: withView((view) => { stepFind(view, 1); this.postFindResults(); }),
       findPrevious: withView((view) => { stepFind(view, -1); this.postFindResults(); }),
       clearFind: withView((view) => { clearFind(view); this.postFindResults(); }),
+      setTopInset: (px) => this.setTopInset(px),
     };
     for (const [name, fn] of Object.entries(methods)) {
       this.bridge.register(name, (...args) => {
@@ -257,6 +258,14 @@ export class PageController {
   getMarkdown() {
     if (!this.doc) return this.pendingMarkdown ? this.pendingMarkdown.markdown : '';
     return this.doc.markdown();
+  }
+
+  // Room kept above the note for a bar the window lays over the page's top (the find
+  // bar): the note is drawn that much lower, so the bar covers none of its lines.
+  setTopInset(px) {
+    const inset = Math.max(0, Number(px) || 0);
+    this.document.documentElement.style.setProperty('--top-inset', `${inset}px`);
+    return null;
   }
 
   setReadOnly(flag) {

@@ -22,6 +22,7 @@
 #include "Markloom/Outline/OutlinePlugin.h"
 #include "Markloom/Selection/SelectionPlugin.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/Find/FindBarView.h"
 #include "MarkloomViews/Outline/OutlineView.h"
 #include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Panorel/Public/PanorelController.h"
@@ -390,6 +391,13 @@ QJsonObject locate(MainWindow *window, const QJsonObject &request)
             return answer;
         }
         return failure(QStringLiteral("no tab %1").arg(text));
+    }
+    if (what == QLatin1String("findBar")) {
+        for (auto *bar : window->findChildren<Markloom::FindBarView *>()) {
+            if (bar->isVisible())
+                return AutomationQueries::screenRect(bar, bar->rect());
+        }
+        return failure(QStringLiteral("no find bar"));
     }
     if (what == QLatin1String("pane")) {
         const QList<QWidget *> panes = AutomationQueries::shownPanes(window);

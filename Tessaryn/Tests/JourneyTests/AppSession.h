@@ -65,7 +65,8 @@ public:
     static bool bindKeys(const QStringList &names);
     // The screen rectangle of a tree row, tab or menu item (by "text"), the editor, a pane
     // or a workspace chip ("workspaceChip"; both by "index", left to right) or the start
-    // page's search field ("startPageSearch"), as the application reports it; empty when
+    // page's search field ("startPageSearch") or the open find bar ("findBar"), as the
+    // application reports it; empty when
     // not shown.
     QRect locate(const QString &what, const QString &text = {}, int index = 0);
     // `heldKeys` (xdotool names such as "ctrl") are held down during the click.

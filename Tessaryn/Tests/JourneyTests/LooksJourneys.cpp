@@ -4,6 +4,7 @@
 #include "JourneySteps.h"
 
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -36,6 +37,24 @@ void quit(AppSession &app)
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
     QVERIFY2(app.waitForExit(), "the application did not end");
     QCOMPARE(app.exitCode(), 0);
+}
+
+// The share of the text's pixels in `area` of `before` that `after` shows `shift` pixels
+// lower (screen pixels); -1 when the area holds too little text to tell.
+qreal textMovedBy(const QImage &before, const QImage &after, const QRect &area, int shift)
+{
+    const QRgb background = before.pixel(area.left() + 2, area.top() + 2);
+    int text = 0;
+    int moved = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (before.pixel(x, y) == background)
+                continue;
+            ++text;
+            moved += after.valid(x, y + shift) && after.pixel(x, y + shift) == before.pixel(x, y);
+        }
+    }
+    return text < 100 ? -1 : qreal(moved) / text;
 }
 
 } // namespace
@@ -203,4 +222,60 @@ void LooksJourneys::everyStopShowsAWholeMark()
                                     QStringLiteral("Tessaryn::CommandToolButton"), QStringLiteral("QToolButton")})
         QVERIFY2(stops.join(QLatin1Char(';')).contains(expected), qPrintable(stops.join(QStringLiteral("; "))));
     QVERIFY2(stops.size() >= 10, qPrintable(stops.join(QStringLiteral("; "))));
+}
+
+void LooksJourneys::theFindBarCoversNoLineOfTheNote_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("dark");
+}
+
+// Scrolled down, the note shows lines at its top; Ctrl+F opens the find bar over the top of
+// the note and the note moves down by the bar's height, so the line that was at the top
+// stays in sight below the bar (the bar covered it); Escape closes the bar and moves the
+// note back.
+void LooksJourneys::theFindBarCoversNoLineOfTheNote()
+{
+    QFETCH(QString, theme);
+    WindowManager manager;
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable() && manager.running(), "Ctrl+F needs xdotool, openbox and an X display.");
+    AppSession app;
+    app.setUserDefault(QStringLiteral("activeThemeID"), theme);
+    // Lines of differing lengths: a line moved onto the place of another does not look alike.
+    const QString note = notesFolder() + QStringLiteral("/long.md");
+    QByteArray text = "# Long\n";
+    for (int line = 1; line <= 60; ++line)
+        text += "\nLine " + QByteArray::number(line) + QByteArray(" of a long note").repeated(1 + line % 4) + ".\n";
+    writeFile(note, text);
+    QVERIFY2(app.launch({note}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Line 60 of a long note")), qPrintable(app.lastState()));
+    QVERIFY2(waitUntil([&] { return editorHasKeyboard(app); }, 30000), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    const QRect editor = app.locate(QStringLiteral("editor"));
+    QVERIFY(!editor.isEmpty());
+    const QString name = QStringLiteral("looks-5-find-%1-").arg(theme);
+    const auto picture = [&](const QString &step) {
+        app.screenshot(name + step);
+        return QImage(QStringLiteral(JOURNEY_SCREENSHOTS "/%1.png").arg(name + step));
+    };
+    const QImage scrolled = picture(QStringLiteral("scrolled"));
+
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+f")}));
+    QRect bar;
+    QVERIFY2(waitUntil([&] { return !(bar = app.locate(QStringLiteral("findBar"))).isEmpty(); }, 30000), qPrintable(app.lastState()));
+    // The part of the note's top beside the bar, where the text begins: what the bar
+    // would cover of the lines there.
+    const QRect top(editor.left(), editor.top(), bar.left() - editor.left(), 2 * bar.height());
+    qreal moved = 0;
+    QImage open;
+    waitUntil([&] { open = picture(QStringLiteral("open")); return (moved = textMovedBy(scrolled, open, top, bar.height())) > 0.95; }, 15000);
+    QVERIFY2(moved > 0.95, qPrintable(QStringLiteral("%1 of the text moved %2 pixels down").arg(moved).arg(bar.height())));
+
+    QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+    QVERIFY2(waitUntil([&] { return app.locate(QStringLiteral("findBar")).isEmpty(); }, 30000), qPrintable(app.lastState()));
+    qreal back = 0;
+    waitUntil([&] { return (back = textMovedBy(scrolled, picture(QStringLiteral("closed")), top, 0)) > 0.95; }, 15000);
+    QVERIFY2(back > 0.95, qPrintable(QStringLiteral("%1 of the text back in place").arg(back)));
+    quit(app);
 }

@@ -2,6 +2,8 @@
 
 #include "Platform/Shortcuts.h"
 
+#include <algorithm>
+
 namespace Markloom {
 
 namespace {
@@ -95,7 +97,23 @@ void FindPlugin::setVisible(bool visible)
     if (visible == m_isVisible)
         return;
     m_isVisible = visible;
+    sendTopInset();
     emit isVisibleChanged();
+}
+
+void FindPlugin::setBarHeight(int height)
+{
+    m_barHeight = std::max(0, height);
+    sendTopInset();
+}
+
+void FindPlugin::sendTopInset()
+{
+    const int inset = m_isVisible ? m_barHeight : 0;
+    if (inset == m_sentTopInset)
+        return;
+    m_sentTopInset = inset;
+    send(QStringLiteral("setTopInset"), {inset});
 }
 
 void FindPlugin::setQuery(const QString &query)

@@ -77,6 +77,9 @@ public:
     void setMatchCount(int count);
     void setCurrentMatch(int current);
     void setFieldFocused(bool focused);
+    // The height the open bar takes over the top of the editor: the page keeps that much
+    // room above the note while the bar is open, so the bar covers none of its lines.
+    void setBarHeight(int height);
 
     // Opens the bar: with a selection, at once (a non-empty one becomes the search);
     // without, after asking the page for its selected text. Nothing when !canFind().
@@ -109,12 +112,16 @@ private:
     void present(const QString &seed);
     void send(const QString &method, const QVariantList &args = {});
     void cancelPendingShow() { ++m_showGeneration; }
+    // Tells the page the room the bar takes now: its height while it is open, else none.
+    void sendTopInset();
 
     bool m_isVisible = false;
     QString m_query;
     int m_matchCount = 0;
     int m_currentMatch = 0;
     bool m_isFieldFocused = false;
+    int m_barHeight = 0;
+    int m_sentTopInset = 0;
     // Advanced by every cancellation; a waiting show request applies its answer only
     // while the counter still holds the value it started with.
     quint64 m_showGeneration = 0;

@@ -273,6 +273,9 @@ void FindBarView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutParts();
+    // The bar lies over the top of the editor: the page keeps its height clear.
+    if (m_find)
+        m_find->setBarHeight(height());
 }
 
 void FindBarView::layoutParts()
