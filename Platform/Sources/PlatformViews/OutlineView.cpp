@@ -124,7 +124,7 @@ void OutlineView::mousePressEvent(QMouseEvent *event)
     const QPoint point = event->position().toPoint();
     const QModelIndex index = indexAt(point);
     if (event->button() == Qt::RightButton) {
-        // A right click asks for a menu and leaves the selection as it is.
+        // A right click asks for a menu; the menu's provider decides what it selects.
         setFocus(Qt::MouseFocusReason);
         event->accept();
         return;

@@ -21,7 +21,7 @@ class OutlineModel;
 // A tree view that stands in for the platform outline view. Expansion
 // animates; a double click never expands; a click on a section row outside its
 // disclosure triangle toggles the section without selecting it; a right click
-// keeps the selection and asks the menu provider; a plain press on a row that
+// changes no selection itself and asks the menu provider; a plain press on a row that
 // may be dragged selects it only on release, so dragging a row selects (and
 // opens) nothing; section rows report the pointer hovering them; during a drag a collapsed folder under the pointer
 // opens after a delay and the drop target's rows are outlined. Drags are

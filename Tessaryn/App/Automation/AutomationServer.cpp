@@ -127,6 +127,21 @@ QJsonArray pinnedRows(MainWindow *window)
     return rows;
 }
 
+// The rows the active workspace's tree selection holds (what its context menu acts on,
+// shown or not), by name, sorted.
+QJsonArray selectedRows(MainWindow *window)
+{
+    QStringList names;
+    Zorvel::WorkspaceTree *tree = window->content().workspaces().activeTree();
+    if (!tree)
+        return {};
+    for (const Zorvel::FileRowID &row : tree->treeContext().state().selection())
+        if (const std::optional<QString> path = tree->fileTree().path(row.entryID))
+            names << QFileInfo(*path).fileName();
+    names.sort();
+    return QJsonArray::fromStringList(names);
+}
+
 // The active workspace's recent files, as the start page lists them.
 QJsonArray recentFiles(MainWindow *window)
 {
@@ -245,6 +260,7 @@ QJsonObject windowState(MainWindow *window)
         collectRows(model, {}, rows, 0);
     state[QStringLiteral("treeRows")] = rows;
     state[QStringLiteral("pinnedRows")] = pinnedRows(window);
+    state[QStringLiteral("treeSelection")] = selectedRows(window);
     state[QStringLiteral("recentFiles")] = recentFiles(window);
     bool startPage = false;
     QString startPageQuery; // what was typed into a shown start page's search field

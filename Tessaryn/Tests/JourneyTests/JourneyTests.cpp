@@ -974,3 +974,85 @@ void JourneyTests::renamedNoteShowsItsNewNameInEveryTab()
     QVERIFY(!QFile::exists(alpha));
     QCOMPARE(readFile(beta), linking);
 }
+
+// The tree's context menu acts on the rows the user chose. A row the keyboard only passed
+// over (Ctrl+End, off the screen) never joins the selection; a right click on a row outside
+// the selection selects that row alone, and its menu is the one-row menu; a window made
+// after a relaunch selects at most the file it shows.
+void JourneyTests::treeMenuActsOnTheRowsTheUserChose()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Right clicks and keys in the tree need xdotool and an X display.");
+    // More notes than the tree shows at once: the last row lies below its bottom edge. A
+    // click on the folder's row puts the keyboard in the tree and opens nothing.
+    QVERIFY(QDir(notesFolder()).mkdir(QStringLiteral("Archive")));
+    for (int note = 1; note <= 40; ++note)
+        writeFile(notesFolder() + QStringLiteral("/note-%1.md").arg(note, 2, 10, QLatin1Char('0')), "# Note\n");
+    AppSession app;
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    const auto selection = [&app] { return app.state().value(QStringLiteral("treeSelection")).toArray(); };
+    QVERIFY2(waitUntil([&] { return selection() == QJsonArray{QStringLiteral("alpha.md")}; }, 60000), qPrintable(app.lastState()));
+
+    // The keyboard in the tree, at the folder's row, which the user selects; Ctrl+End moves
+    // the keyboard to the last row.
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("Archive")).center()));
+    QVERIFY2(waitUntil([&] { return selection() == QJsonArray{QStringLiteral("Archive")}; }, 60000), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("focusWidget")).toString() == QStringLiteral("Platform::OutlineView"); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+
+    // A right click on beta, which is not selected: beta alone is selected, and the menu
+    // is beta's, with "Rename…" where the menu of several rows has "Delete 2 Items".
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("beta.md")).center(), 1, Qt::RightButton));
+    QVERIFY2(waitUntil([&] { return !app.locate(QStringLiteral("menuItem"), QStringLiteral("Rename…")).isEmpty(); }, 30000),
+             qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("11-tree-menu-after-ctrl-end"));
+    QVERIFY(app.locate(QStringLiteral("menuItem"), QStringLiteral("Delete 2 Items")).isEmpty());
+    QCOMPARE(selection(), QJsonArray{QStringLiteral("beta.md")});
+    QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+    QVERIFY2(waitUntil([&] { return app.locate(QStringLiteral("menuItem"), QStringLiteral("Rename…")).isEmpty(); }, 30000),
+             qPrintable(app.lastState()));
+
+    // A second window starts with nothing selected: it shows no note. Its choice is its own.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+shift+n")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) {
+        return s.value(QStringLiteral("windows")).toInt() == 2 && s.value(QStringLiteral("active")).toBool()
+            && treeShows(s, {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    }), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("11-second-window-tree"));
+    QCOMPARE(selection(), QJsonArray());
+    const QString note = notesFolder() + QStringLiteral("/note-05.md");
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("note-05.md")).center(), 2));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == note; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(waitUntil([&] { return selection() == QJsonArray{QStringLiteral("note-05.md")}; }, 60000), qPrintable(app.lastState()));
+
+    // Quit and launch again: each window selects no more than the note it shows, and a right
+    // click on that note's row gives its own menu.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    QVERIFY2(app.waitForExit(), "the application did not end at Quit");
+    QVERIFY2(app.launch(), "the application did not open its automation socket again");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) {
+        return s.value(QStringLiteral("windowFiles")).toArray().size() == 2 && s.value(QStringLiteral("windowsRevealed")).toBool();
+    }), qPrintable(app.lastState()));
+    for (int window = 0; window < 2; ++window) {
+        QJsonObject shown;
+        QVERIFY2(waitUntil([&] {
+            app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}, {QStringLiteral("window"), window}});
+            shown = app.state();
+            return shown.value(QStringLiteral("active")).toBool() && !shown.value(QStringLiteral("focusedFile")).toString().isEmpty()
+                && treeShows(shown, {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+        }, 60000), qPrintable(app.lastState()));
+        const QString file = QFileInfo(shown.value(QStringLiteral("focusedFile")).toString()).fileName();
+        for (const QJsonValue row : shown.value(QStringLiteral("treeSelection")).toArray())
+            QCOMPARE(row.toString(), file);
+        QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), file).center(), 1, Qt::RightButton));
+        QVERIFY2(waitUntil([&] { return !app.locate(QStringLiteral("menuItem"), QStringLiteral("Rename…")).isEmpty(); }, 30000),
+                 qPrintable(app.lastState()));
+        QCOMPARE(selection(), QJsonArray{file});
+        QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+        QVERIFY2(waitUntil([&] { return app.locate(QStringLiteral("menuItem"), QStringLiteral("Rename…")).isEmpty(); }, 30000),
+                 qPrintable(app.lastState()));
+    }
+}

@@ -33,6 +33,7 @@ private slots:
     void everyWindowFitsTheScaledScreen();
     void deletingAWorkspaceAsksAboutItsOpenNoteAndKeepsTheWindow();
     void renamedNoteShowsItsNewNameInEveryTab();
+    void treeMenuActsOnTheRowsTheUserChose();
 
 private:
     QString notesFolder() const;

@@ -96,13 +96,19 @@ public:
             m_context->engine().onActivate(node->item);
     }
 
+    // The menu of a right click. As in file managers, a right click on a row outside the
+    // selection selects that row alone first (without opening it), so that the menu acts
+    // on what the user sees selected.
     std::unique_ptr<QMenu> menu(const QModelIndex &index)
     {
         MenuTarget<Item> target = MenuTarget<Item>::empty();
         OutlineBox *box = index.isValid() && m_context->engine().outlineView() ? m_model->boxAt(index) : nullptr;
-        if (auto *node = asNodeBox<Item>(box))
+        if (auto *node = asNodeBox<Item>(box)) {
             target = MenuTarget<Item>::item(node->item);
-        else if (auto *section = asSectionBox(box))
+            const ID id = treeItemID(node->item);
+            if (!m_context->state().selection().contains(id))
+                m_context->select({id});
+        } else if (auto *section = asSectionBox(box))
             target = MenuTarget<Item>::section(section->sectionID);
         return m_context->buildMenu(target);
     }

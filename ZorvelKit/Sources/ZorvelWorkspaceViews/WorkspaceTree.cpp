@@ -43,6 +43,8 @@ WorkspaceTree::WorkspaceTree(const QUuid &id, const QList<RootRef> &roots, FileW
     m_fileTree = std::make_unique<FileTree>(rootURLs, &m_fileWatcher, nullptr, fileIndex);
 
     // The stored rows are assigned before the state is observed, so restoring them saves nothing.
+    // The selection is not restored: the table keeps one set for all the windows of a
+    // workspace, and each window selects the file it shows itself (reveal()).
     auto state = std::make_shared<TreeState<FileRowID>>();
     QHash<QString, QStringList> stored;
     try {
@@ -59,9 +61,8 @@ WorkspaceTree::WorkspaceTree(const QUuid &id, const QList<RootRef> &roots, FileW
         return rows;
     };
     state->setExpanded(restore(expandedKind));
-    state->setSelection(restore(selectionKind));
     m_persistedExpanded = toSet(stored.value(expandedKind));
-    m_persistedSelection = toSet(stored.value(selectionKind));
+    m_storedSelection = toSet(stored.value(selectionKind));
     m_context = std::make_shared<FileTreeContext>(state);
 
     FileTree *tree = m_fileTree.get();
@@ -181,30 +182,28 @@ void WorkspaceTree::watchState()
             m_saveTimer.start();
     };
     connect(notifier, &TreeStateNotifier::expandedChanged, this, changed);
-    connect(notifier, &TreeStateNotifier::selectionChanged, this, changed);
 }
 
 void WorkspaceTree::saveCurrentState()
 {
     if (m_tornDown)
         return;
-    const TreeState<FileRowID> &state = m_context->state();
-    saveTreeState(keys(state.expanded()), keys(state.selection()));
+    saveTreeState(keys(m_context->state().expanded()));
     emit stateSaved();
 }
 
-void WorkspaceTree::saveTreeState(const QStringList &expandedKeys, const QStringList &selectionKeys)
+void WorkspaceTree::saveTreeState(const QStringList &expandedKeys)
 {
     const QSet<QString> expanded = toSet(expandedKeys);
-    const QSet<QString> selection = toSet(selectionKeys);
     struct Change {
         QString kind;
         QSet<QString> added;
         QSet<QString> removed;
     };
+    // A selection stored by an earlier version goes with the first save.
     const QList<Change> changes{
         {expandedKind, expanded - m_persistedExpanded, m_persistedExpanded - expanded},
-        {selectionKind, selection - m_persistedSelection, m_persistedSelection - selection},
+        {selectionKind, {}, m_storedSelection},
     };
     if (std::all_of(changes.cbegin(), changes.cend(),
                     [](const Change &change) { return change.added.isEmpty() && change.removed.isEmpty(); }))
@@ -226,7 +225,7 @@ void WorkspaceTree::saveTreeState(const QStringList &expandedKeys, const QString
         return;
     }
     m_persistedExpanded = expanded;
-    m_persistedSelection = selection;
+    m_storedSelection.clear();
 }
 
 // --- Rows ---------------------------------------------------------------------------

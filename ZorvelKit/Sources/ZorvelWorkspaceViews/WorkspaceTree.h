@@ -35,8 +35,9 @@ class FilePinPlugin;
 
 // One workspace's sidebar tree in one window: the file tree over the workspace's
 // roots, its tree context with the file plugins installed in a fixed order, and the
-// expanded and selected rows, restored from zorvel_tree_state at creation and
-// written back (differences only) half a second after they change. GUI thread only.
+// expanded rows, restored from zorvel_tree_state at creation and written back
+// (differences only) half a second after they change. A tree starts with nothing
+// selected: the window selects the file it shows. GUI thread only.
 class WorkspaceTree : public QObject {
     Q_OBJECT
 public:
@@ -101,7 +102,7 @@ private:
     QStringList keys(const QSet<FileRowID> &rows) const;
     void watchState();
     void saveCurrentState();
-    void saveTreeState(const QStringList &expanded, const QStringList &selection);
+    void saveTreeState(const QStringList &expanded);
 
     QUuid m_id;
     FileWatcher &m_fileWatcher;
@@ -125,7 +126,8 @@ private:
 
     bool m_tornDown = false;
     QSet<QString> m_persistedExpanded;
-    QSet<QString> m_persistedSelection;
+    // Selected rows an earlier version stored, deleted by the next save.
+    QSet<QString> m_storedSelection;
     QList<RootRef> m_lastRoots;
     QTimer m_saveTimer;
 };

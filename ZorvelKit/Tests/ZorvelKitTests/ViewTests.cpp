@@ -42,9 +42,16 @@ public:
         return {TreeMenuItem{"g", 1, "entry", true, [] {}}};
     }
     void treeDidActivate(const TestItem &item) override { activated.append(item.id); }
+    void treeDidChangeSelection(const QSet<int> &selection, bool isUserInitiated, bool) override
+    {
+        if (isUserInitiated)
+            userSelections.append(selection);
+    }
 
     QStringList targets;
     QList<int> activated;
+    // The selections the user made, as observers hear of them (a file tree opens such a row).
+    QList<QSet<int>> userSelections;
 };
 
 // Records the rows a drag asks to write; writes none, so no drag runs.
@@ -128,10 +135,19 @@ void ViewTests::rightClickAsksForTheTargetsMenu()
     f.context->select({3});
     QTest::mouseClick(f.view->viewport(), Qt::RightButton, {}, f.centerOf(f.indexOf(2)));
     QCOMPARE(f.context->state().selection(), QSet<int>{3});
+    // The menu of a row outside the selection selects that row alone, as the user then sees it.
     QVERIFY(f.view->menuAt(f.centerOf(f.indexOf(2))));
+    QCOMPARE(f.context->state().selection(), QSet<int>{2});
+    QCOMPARE(f.view->selectionModel()->selectedRows(), QModelIndexList{f.indexOf(2)});
+    QVERIFY(recorder->userSelections.isEmpty()); // selected for its menu, not opened
     QVERIFY(f.view->menuAt(f.centerOf(f.sectionIndex(QStringLiteral("s")))));
     QVERIFY(f.view->menuAt(QPoint(10, f.view->viewport()->height() - 5)));
     QCOMPARE(recorder->targets, (QStringList{"item 2", "section s", "empty"}));
+    QCOMPARE(f.context->state().selection(), QSet<int>{2});
+    // The menu of a row inside a selection of several keeps them all.
+    f.context->select({2, 3});
+    QVERIFY(f.view->menuAt(f.centerOf(f.indexOf(2))));
+    QCOMPARE(f.context->state().selection(), (QSet<int>{2, 3}));
 }
 
 void ViewTests::pressSelectsOnlyOnRelease_data()

@@ -101,15 +101,15 @@ void WorkspaceTreeTests::treeStateSurvivesReopening()
         QVERIFY(waitForSave(*tree));
     }
     QCOMPARE(fixture.stored("expanded"), (QStringList{"~::~/a", "~::~/a/b"}));
-    QCOMPARE(fixture.stored("selection"), (QStringList{"zorvel://pinned::~/p.md", "~::~/a/b/x.md"}));
+    // The selection belongs to the window that made it: it is not kept for the next tree.
+    QCOMPARE(fixture.stored("selection"), QStringList());
 
-    // A restart of the model: the same rows come back, the pinned one in the Pinned section.
+    // A restart of the model: the same rows are expanded, and nothing is selected.
     auto reopened = fixture.open();
     QSignalSpy saved(reopened.get(), &WorkspaceTree::stateSaved);
     const TreeState<FileRowID> &state = reopened->treeContext().state();
     QCOMPARE(fixture.keys(*reopened, state.expanded()), (QStringList{"~::~/a", "~::~/a/b"}));
-    QCOMPARE(fixture.keys(*reopened, state.selection()), (QStringList{"zorvel://pinned::~/p.md", "~::~/a/b/x.md"}));
-    QVERIFY(state.selection().contains(*reopened->rowID(fixture.url("p.md"))));
+    QVERIFY(state.selection().isEmpty());
     QVERIFY(!saved.wait(WorkspaceTree::saveDelay.count() + 200)); // restoring saves nothing
 }
 
@@ -123,11 +123,13 @@ void WorkspaceTreeTests::storedKeys_data()
     QTest::newRow("expanding and collapsing again writes nothing")
         << QStringList() << "toggle a" << QStringList() << QStringList();
     QTest::newRow("a key without a separator goes at the next save")
-        << QStringList{"expanded garbage"} << "select x.md" << QStringList() << QStringList{"~::~/x.md"};
+        << QStringList{"expanded garbage"} << "expand a" << QStringList{"~::~/a"} << QStringList();
     QTest::newRow("split at the first separator")
-        << QStringList{"expanded ~::~/c::d"} << "select x.md" << QStringList{"~::~/c::d"} << QStringList{"~::~/x.md"};
+        << QStringList{"expanded ~::~/c::d"} << "expand a" << QStringList{"~::~/a", "~::~/c::d"} << QStringList();
     QTest::newRow("rows already stored are kept")
-        << QStringList{"selection ~::~/x.md"} << "expand a" << QStringList{"~::~/a"} << QStringList{"~::~/x.md"};
+        << QStringList{"expanded ~::~/a"} << "expand c::d" << QStringList{"~::~/a", "~::~/c::d"} << QStringList();
+    QTest::newRow("a selection an earlier version stored goes at the next save")
+        << QStringList{"selection ~::~/x.md"} << "expand a" << QStringList{"~::~/a"} << QStringList();
 }
 
 void WorkspaceTreeTests::storedKeys()
@@ -145,10 +147,8 @@ void WorkspaceTreeTests::storedKeys()
     if (change.startsWith(QLatin1String("toggle"))) {
         state.mutateExpanded([&](QSet<FileRowID> &rows) { rows.insert(target); });
         state.mutateExpanded([&](QSet<FileRowID> &rows) { rows.remove(target); });
-    } else if (change.startsWith(QLatin1String("expand"))) {
-        state.mutateExpanded([&](QSet<FileRowID> &rows) { rows.insert(target); });
     } else {
-        state.setSelection({target});
+        state.mutateExpanded([&](QSet<FileRowID> &rows) { rows.insert(target); });
     }
     QVERIFY(waitForSave(*tree));
     QTEST(fixture.stored("expanded"), "expanded");
