@@ -14,6 +14,7 @@
 #include "UI/Editor/Media/MediaSettingsSheet.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QWidget>
 
 namespace Tessaryn {
@@ -89,6 +90,7 @@ void WorkspaceTreeWiring::configure(Zorvel::WorkspaceTree &tree) const
     if (state)
         state->settings().observe(AppSettings::keys().hideMarkdownExtensions, &tree,
                                  [&tree] { emit tree.hiddenExtensionsChanged(); });
+    tree.setOnNameTaken([wiring](const QString &name) { wiring.tellNameTaken(name); });
     tree.setOnFileCreatedForNaming([manager](const QUrl &url) {
         if (!manager)
             return;
@@ -128,6 +130,18 @@ void WorkspaceTreeWiring::showMediaSettings(const QUrl &root) const
         }
     }
     MediaSettingsSheet::openFromMenu(window, root, focusedFile, m_workspaceState ? &m_workspaceState->toasts() : nullptr);
+}
+
+void WorkspaceTreeWiring::tellNameTaken(const QString &name) const
+{
+    if (!m_window)
+        return;
+    const QString text = QCoreApplication::translate("WorkspaceTreeWiring", "The name “%1” is already taken.").arg(name);
+    auto *alert = new QMessageBox(QMessageBox::Warning, text, text, QMessageBox::Ok, m_window);
+    alert->setInformativeText(QCoreApplication::translate("WorkspaceTreeWiring", "Please choose a different name."));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
 }
 
 std::optional<QByteArray> WorkspaceTreeWiring::newFileTemplate(const AppSettings &settings, const QString &baseName)

@@ -341,6 +341,30 @@ void JourneyTests::renameInTheTreeKeepsUnsavedEdits()
     QVERIFY(!QFile::exists(alpha));
 }
 
+// A rename in the tree onto the name of another note is refused, and the user is told the
+// name is taken; both notes stay as they were.
+void JourneyTests::renameOntoATakenNameSaysSo()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Renaming from the tree's menu needs xdotool and an X display.");
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    renameFromTree(app, QStringLiteral("alpha.md"), QStringLiteral("beta"));
+    if (QTest::currentTestFailed())
+        return;
+    const QJsonObject alert = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("The name “beta.md” is already taken."));
+    QVERIFY2(!alert.isEmpty(), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("4-name-taken"));
+    QCOMPARE(readFile(notesFolder() + QStringLiteral("/alpha.md")), alphaText);
+    QCOMPARE(readFile(notesFolder() + QStringLiteral("/beta.md")), betaText);
+    QVERIFY(pressButton(app, alert, QStringLiteral("OK")));
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return treeShows(s, {QStringLiteral("alpha.md"), QStringLiteral("beta.md")}); }),
+             qPrintable(app.lastState()));
+}
+
 void JourneyTests::quitAndRelaunchBringsTheWindowBack()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");

@@ -15,6 +15,7 @@ private slots:
     void typingInTwoPanesOfOneFileKeepsBoth();
     void quickOpenSplitAndClosePane();
     void renameInTheTreeKeepsUnsavedEdits();
+    void renameOntoATakenNameSaysSo();
     void quitAndRelaunchBringsTheWindowBack();
     void secondLaunchHandsTheFileToTheRunningInstance();
     void secondLaunchLeavesAnUnresponsiveInstanceAlone();

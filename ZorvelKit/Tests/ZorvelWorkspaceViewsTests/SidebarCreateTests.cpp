@@ -47,16 +47,19 @@ void SidebarCreateTests::newFileIsNamedInPlace_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("contents");
     QTest::addColumn<bool>("announced");
+    QTest::addColumn<QStringList>("taken"); // the names told as taken
     QTest::newRow("Return, extension hidden")
-        << false << true << true << "Plan" << "# %1\n" << "Plan.md" << "# Plan\n" << true;
+        << false << true << true << "Plan" << "# %1\n" << "Plan.md" << "# Plan\n" << true << QStringList();
     QTest::newRow("Return, extension shown")
-        << false << false << true << "Plan.md" << "# %1\n" << "Plan.md" << "# Plan\n" << true;
+        << false << false << true << "Plan.md" << "# %1\n" << "Plan.md" << "# Plan\n" << true << QStringList();
     QTest::newRow("focus lost: renamed, not announced")
-        << false << true << false << "Plan" << "# %1\n" << "Plan.md" << "# Plan\n" << false;
+        << false << true << false << "Plan" << "# %1\n" << "Plan.md" << "# Plan\n" << false << QStringList();
     QTest::newRow("left empty: keeps its name")
-        << false << false << true << "" << "# %1\n" << "untitled.md" << "# untitled\n" << true;
-    QTest::newRow("an empty template") << false << true << true << "Plan" << "" << "Plan.md" << "" << true;
-    QTest::newRow("a folder") << true << true << true << "Stuff" << "# %1\n" << "Stuff" << "<missing>" << false;
+        << false << false << true << "" << "# %1\n" << "untitled.md" << "# untitled\n" << true << QStringList();
+    QTest::newRow("an empty template") << false << true << true << "Plan" << "" << "Plan.md" << "" << true << QStringList();
+    QTest::newRow("a folder") << true << true << true << "Stuff" << "# %1\n" << "Stuff" << "<missing>" << false << QStringList();
+    QTest::newRow("a name a note has: told, and the new file keeps its name")
+        << false << true << true << "b" << "# %1\n" << "untitled.md" << "# untitled\n" << true << QStringList{"b.md"};
 }
 
 void SidebarCreateTests::newFileIsNamedInPlace()
@@ -92,6 +95,7 @@ void SidebarCreateTests::newFileIsNamedInPlace()
     QVERIFY(QFileInfo::exists(sidebar.path("ws/notes/" + name)));
     QCOMPARE(sidebar.contents("ws/notes/" + name), directory ? QString("<missing>") : contents);
     QCOMPARE(sidebar.created, announced ? QList<QList<QUrl>>{{sidebar.url("ws/notes/" + name)}} : QList<QList<QUrl>>{});
+    QTEST(sidebar.takenNames, "taken");
 }
 
 void SidebarCreateTests::escapeRemovesOnlyAStillEmptyEntry_data()

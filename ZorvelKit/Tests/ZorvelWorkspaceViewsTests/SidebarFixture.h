@@ -51,6 +51,8 @@ struct Sidebar {
     // What the callbacks were told.
     QList<QList<QUrl>> created;
     QList<QUrl> createdForNaming;
+    // The names renames could not give because they were taken.
+    QStringList takenNames;
     QStringList removedRoots;
     QList<QList<QUrl>> addedRoots;
     QList<QList<QUrl>> openedFiles;

@@ -87,17 +87,20 @@ void SidebarMenuTests::renameCommitsOnlySinglePathComponents_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("cancel");
     QTest::addColumn<QString>("result");
-    QTest::newRow("new name") << false << "c.md" << false << "c.md";
-    QTest::newRow("used as typed") << false << " spaced.md" << false << " spaced.md";
-    QTest::newRow("hidden extension kept") << true << "c" << false << "c.md";
-    QTest::newRow("hidden extension typed") << true << "c.md" << false << "c.md";
-    QTest::newRow("only the extension") << true << ".md" << false << "a.md";
-    QTest::newRow("empty") << false << "" << false << "a.md";
-    QTest::newRow("dot") << false << "." << false << "a.md";
-    QTest::newRow("dot dot") << false << ".." << false << "a.md";
-    QTest::newRow("slash") << false << "docs/c.md" << false << "a.md";
-    QTest::newRow("nul") << false << QString::fromUtf8("c\0.md", 5) << false << "a.md";
-    QTest::newRow("cancelled") << false << "c.md" << true << "a.md";
+    QTest::addColumn<QStringList>("taken"); // the names told as taken
+    QTest::newRow("new name") << false << "c.md" << false << "c.md" << QStringList();
+    QTest::newRow("used as typed") << false << " spaced.md" << false << " spaced.md" << QStringList();
+    QTest::newRow("hidden extension kept") << true << "c" << false << "c.md" << QStringList();
+    QTest::newRow("hidden extension typed") << true << "c.md" << false << "c.md" << QStringList();
+    QTest::newRow("only the extension") << true << ".md" << false << "a.md" << QStringList();
+    QTest::newRow("empty") << false << "" << false << "a.md" << QStringList();
+    QTest::newRow("dot") << false << "." << false << "a.md" << QStringList();
+    QTest::newRow("dot dot") << false << ".." << false << "a.md" << QStringList();
+    QTest::newRow("slash") << false << "docs/c.md" << false << "a.md" << QStringList();
+    QTest::newRow("nul") << false << QString::fromUtf8("c\0.md", 5) << false << "a.md" << QStringList();
+    QTest::newRow("cancelled") << false << "c.md" << true << "a.md" << QStringList();
+    QTest::newRow("its own name") << false << "a.md" << false << "a.md" << QStringList();
+    QTest::newRow("a name another file has") << false << "b.md" << false << "a.md" << QStringList{"b.md"};
 }
 
 void SidebarMenuTests::renameCommitsOnlySinglePathComponents()
@@ -118,6 +121,7 @@ void SidebarMenuTests::renameCommitsOnlySinglePathComponents()
     QStringList expected{result, "b.md"};
     expected.sort();
     QCOMPARE(QDir(sidebar.path("ws")).entryList(QDir::Files, QDir::Name), expected);
+    QTEST(sidebar.takenNames, "taken");
 }
 
 void SidebarMenuTests::revealFallsBackToOpeningTheFolder()
