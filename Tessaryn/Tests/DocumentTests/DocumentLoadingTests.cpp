@@ -2,6 +2,7 @@
 
 #include "DocumentTestSupport.h"
 
+#include "Core/Editor/Document/TextBlocks.h"
 #include "Core/Models/DraftAddress.h"
 #include "TestSupport/Pipe.h"
 
@@ -203,6 +204,75 @@ void DocumentLoadingTests::fileTooLargeIsRefusedBeforeItIsRead()
     QTRY_VERIFY(!manager->hasDocument());
     QCOMPARE(manager->loadFailure()->detail, QStringLiteral("This file is too large to edit."));
     QCOMPARE(DocumentFixture::read(good), QByteArray("kept"));
+}
+
+void DocumentLoadingTests::longestTextBlock_data()
+{
+    QTest::addColumn<QByteArray>("markdown");
+    QTest::addColumn<qsizetype>("longest");
+    QTest::newRow("nothing") << QByteArray() << qsizetype(0);
+    QTest::newRow("paragraphs end at blank lines") << QByteArray("aaaa\nbbbb\n\ncc\n") << qsizetype(9);
+    QTest::newRow("blank lines of spaces, and CRLF") << QByteArray("ab\r\n \t\r\ncd\r\n") << qsizetype(3);
+    QTest::newRow("each list item is a block") << QByteArray("- a\n- bb\n1. ccc\n") << qsizetype(6);
+    QTest::newRow("lines continue a list item") << QByteArray("- a\nbbbb\ncccc\n- d\n") << qsizetype(13);
+    QTest::newRow("each table row is a block") << QByteArray("| a | b |\n| - | - |\n| cc | dd |\n") << qsizetype(11);
+    QTest::newRow("a heading ends with its line") << QByteArray("# Title\nabc\n") << qsizetype(7);
+    QTest::newRow("a quoted paragraph") << QByteArray("> aaa\n> bbb\n>\n> c\n") << qsizetype(11);
+    QTest::newRow("code runs over blank lines to its fence") << QByteArray("```\na\n\nb\n```\nx\n") << qsizetype(12);
+    QTest::newRow("code without its fence runs to the end") << QByteArray("```\na\n\nb\n") << qsizetype(8);
+    QTest::newRow("math on one line opens nothing") << QByteArray("$$ x $$\nab\n\ncd\n") << qsizetype(10);
+    QTest::newRow("inline code opens nothing") << QByteArray("```a``` b\nc\n\nd\n") << qsizetype(11);
+}
+
+void DocumentLoadingTests::longestTextBlock()
+{
+    QFETCH(QByteArray, markdown);
+    QFETCH(qsizetype, longest);
+    QCOMPARE(TextBlocks::longest(markdown), longest);
+}
+
+void DocumentLoadingTests::blockRule_data()
+{
+    QTest::addColumn<QByteArray>("markdown");
+    QTest::addColumn<bool>("refused");
+    constexpr qsizetype limit = DocumentText::largestEditableBlockBytes;
+    const QByteArray sentence = "Words of a long paragraph, on and on. ";
+    QByteArray line;
+    while (line.size() < limit)
+        line += sentence;
+    line.truncate(limit);
+    QTest::newRow("one line as long as the editor takes") << line + "\n" << false;
+    QTest::newRow("one line a byte longer") << line + "x\n" << true;
+    QByteArray lines = line;
+    for (qsizetype at = 80; at < lines.size(); at += 80)
+        lines[at] = '\n';
+    QTest::newRow("a paragraph of many lines a byte longer") << lines + "x\n" << true;
+    QByteArray blocks;
+    while (blocks.size() < 4 * limit)
+        blocks += sentence + "\n\n";
+    QTest::newRow("many short blocks, long together") << blocks << false;
+}
+
+// A text with a block longer than the editor takes is refused as too large to edit before
+// any of it reaches the page; a long text of short blocks is read as it is. Text read for
+// anything but the editor is read whatever its blocks.
+void DocumentLoadingTests::blockRule()
+{
+    QFETCH(QByteArray, markdown);
+    QFETCH(bool, refused);
+    DocumentFixture fixture;
+    const QString path = fixture.write(QStringLiteral("long.md"), markdown);
+    const DocumentText::TextRead read = DocumentText::readTextFile(path);
+    QCOMPARE(read.error.has_value(), refused);
+    if (refused) {
+        QCOMPARE(read.error->code, DocumentError::Code::fileReadTooLarge);
+        QCOMPARE(read.error->description,
+                 QStringLiteral("This file is too large to edit: it holds a paragraph or code block of more than 128 KB."));
+    } else {
+        QCOMPARE(read.text.toUtf8(), markdown);
+    }
+    // The rule is the editor's: the stored versions of such a note are read, compared and shown.
+    QCOMPARE(DocumentText::readText(path), std::optional(QString::fromUtf8(markdown)));
 }
 
 void DocumentLoadingTests::addressWithoutFileFails()

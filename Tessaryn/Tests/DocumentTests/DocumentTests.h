@@ -42,6 +42,10 @@ private slots:
     void sizeRule_data();
     void sizeRule();
     void fileTooLargeIsRefusedBeforeItIsRead();
+    void longestTextBlock_data();
+    void longestTextBlock();
+    void blockRule_data();
+    void blockRule();
     void addressWithoutFileFails();
     void laterOpenWins();
     void missingFileIsReportedOnlyWhenItStaysMissing();

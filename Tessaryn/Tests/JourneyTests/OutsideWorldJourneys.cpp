@@ -54,6 +54,31 @@ QByteArray fileDigest(const QString &path)
     return hash.result();
 }
 
+// Why a note with a paragraph too long for the editor cannot be edited, as its tab says.
+constexpr char longParagraphReason[] = "This file is too large to edit: it holds a paragraph or code block of more than 128 KB.";
+
+// Writes a note the editor cannot take: one byte over the largest file it edits (sparse,
+// so it takes no disk), or 60 MB of sentences on one line ("line") or on lines without a
+// blank line between them ("lines").
+void writeLargeNote(const QString &path, const QString &shape)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    if (shape == QLatin1String("sparse")) {
+        QVERIFY(file.write("# Big\n") > 0);
+        QVERIFY(file.resize(qint64(256) * 1024 * 1024 + 1));
+        return;
+    }
+    const QByteArray sentence = "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor.";
+    const QByteArray separator = shape == QLatin1String("line") ? " " : "\n";
+    QByteArray chunk;
+    while (chunk.size() < 1024 * 1024)
+        chunk += sentence + separator;
+    for (int written = 0; written < 60; ++written)
+        QCOMPARE(file.write(chunk), chunk.size());
+    QVERIFY(file.write("End.\n") > 0);
+}
+
 // Runs a shell command line, as a user at a terminal does, with the arguments as $1, $2...
 void shell(const QString &script, const QStringList &arguments = {})
 {
@@ -427,12 +452,33 @@ void OutsideWorldJourneys::anotherProgramLeavesWhatTheEditorCannotRead()
              qPrintable(QString::number(QFileInfo(alpha).size())));
 }
 
+void OutsideWorldJourneys::fileTooLargeToEditSaysWhyInItsTab_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("reason");
+    const QString tooLarge = QStringLiteral("This file is too large to edit.");
+    const QString blockTooLong = QString::fromUtf8(longParagraphReason);
+    // One byte over what the editor takes; sparse, so it takes no disk.
+    QTest::newRow("too large to edit") << "sparse" << tooLarge;
+    // 60 MB of text the editor page would have to read and lay out as one block.
+    QTest::newRow("one line of 60 MB") << "line" << blockTooLong;
+    QTest::newRow("one paragraph of 60 MB in many lines") << "lines" << blockTooLong;
+}
+
+// A note the editor cannot take says why in its tab, decided before any of it reaches the
+// page; a key typed there changes nothing, and Quit leaves the file as it was.
 void OutsideWorldJourneys::fileTooLargeToEditSaysWhyInItsTab()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Opening from the tree needs xdotool and an X display.");
-    // One byte over what the editor takes; sparse, so it takes no disk.
+    QFETCH(QString, shape);
+    QFETCH(QString, reason);
     const QString big = notesFolder() + QStringLiteral("/big.md");
-    shell(QStringLiteral("printf '# Big\\n' > \"$1\" && truncate -s 268435457 \"$1\""), {big});
+    writeLargeNote(big, shape);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray digest = fileDigest(big);
+    QVERIFY(!digest.isEmpty());
+    const qint64 size = QFileInfo(big).size();
     AppSession app;
     QVERIFY2(app.launch(), "the application did not open its automation socket");
     addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md"), QStringLiteral("big.md")});
@@ -441,8 +487,7 @@ void OutsideWorldJourneys::fileTooLargeToEditSaysWhyInItsTab()
     const QRect row = app.locate(QStringLiteral("treeRow"), QStringLiteral("big.md"));
     QVERIFY2(!row.isEmpty(), qPrintable(app.lastState()));
     QVERIFY(app.click(row.center(), 2));
-    QVERIFY2(waitForToast(app, QStringLiteral("Can’t open “big.md”"), QStringLiteral("This file is too large to edit.")),
-             qPrintable(app.lastState()));
+    QVERIFY2(waitForToast(app, QStringLiteral("Can’t open “big.md”"), reason), qPrintable(app.lastState()));
 
     // Once the toast has gone, the tab still says why it shows no text.
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("toasts")).toArray().isEmpty(); }),
@@ -453,9 +498,19 @@ void OutsideWorldJourneys::fileTooLargeToEditSaysWhyInItsTab()
     QCOMPARE(shown.size(), 1);
     const QJsonObject content = shown[0].toObject().value(QStringLiteral("content")).toObject();
     QCOMPARE(content.value(QStringLiteral("notice")).toString(), QStringLiteral("Can’t open “big.md”"));
-    QCOMPARE(content.value(QStringLiteral("noticeDetail")).toString(), QStringLiteral("This file is too large to edit."));
-    app.screenshot(QStringLiteral("5c-too-large-tab"));
-    QCOMPARE(QFileInfo(big).size(), qint64(268435457));
+    QCOMPARE(content.value(QStringLiteral("noticeDetail")).toString(), reason);
+
+    // A click into the tab and a key typed there, then Quit: the file stays as it was.
+    const QRect pane = app.locate(QStringLiteral("pane"));
+    QVERIFY2(!pane.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(pane.center()));
+    QVERIFY(app.typeText(QStringLiteral("x")));
+    app.screenshot(QStringLiteral("5c-too-large-tab-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    QVERIFY2(app.waitForExit(), "the application did not end at Quit");
+    QCOMPARE(app.exitCode(), 0);
+    QCOMPARE(QFileInfo(big).size(), size);
+    QCOMPARE(fileDigest(big), digest);
 }
 
 void OutsideWorldJourneys::unreadableFileOpenedOverANoteSaysWhy_data()

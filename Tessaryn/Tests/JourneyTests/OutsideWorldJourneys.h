@@ -17,6 +17,7 @@ private slots:
     void anotherProgramRewritesAFileWithUnsavedEdits();
     void aChangeRightAfterASaveIsNotMissed();
     void anotherProgramLeavesWhatTheEditorCannotRead();
+    void fileTooLargeToEditSaysWhyInItsTab_data();
     void fileTooLargeToEditSaysWhyInItsTab();
     void unreadableFileOpenedOverANoteSaysWhy_data();
     void unreadableFileOpenedOverANoteSaysWhy();

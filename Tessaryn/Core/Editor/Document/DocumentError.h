@@ -13,7 +13,7 @@ struct DocumentError {
         fileReadCorruptFile,        // the file is not valid UTF-8 text
         fileReadNoSuchFile,
         fileReadNoPermission,
-        fileReadTooLarge,           // refused before it was read: the editor cannot hold it
+        fileReadTooLarge,           // the editor cannot hold the file, or a block of its text
         fileReadUnknown,
         fileWriteInapplicableStringEncoding, // the text cannot be encoded as UTF-8
         fileWriteOutOfSpace,

@@ -1,5 +1,7 @@
 #include "Core/Editor/Document/DocumentText.h"
 
+#include "Core/Editor/Document/TextBlocks.h"
+
 #include "Platform/RegularFile.h"
 #include "Platform/SpareMemory.h"
 
@@ -90,7 +92,9 @@ ReadResult readFile(const QString &path)
     return result;
 }
 
-TextRead decodeRead(const ReadResult &read)
+namespace {
+
+TextRead decodeText(const ReadResult &read)
 {
     if (read.error)
         return {QString(), read.error};
@@ -101,6 +105,22 @@ TextRead decodeRead(const ReadResult &read)
     return {std::move(*text), std::nullopt};
 }
 
+} // namespace
+
+TextRead decodeRead(const ReadResult &read)
+{
+    TextRead text = decodeText(read);
+    if (text.error)
+        return text;
+    if (TextBlocks::longest(read.data) > largestEditableBlockBytes)
+        return {QString(), DocumentError::make(DocumentError::Code::fileReadTooLarge,
+                                               QCoreApplication::translate("Tessaryn::DocumentText",
+                                                                           "This file is too large to edit: it holds a "
+                                                                           "paragraph or code block of more than %1 KB.")
+                                                   .arg(largestEditableBlockBytes / 1024))};
+    return text;
+}
+
 TextRead readTextFile(const QString &path)
 {
     return decodeRead(readFile(path));
@@ -108,7 +128,8 @@ TextRead readTextFile(const QString &path)
 
 std::optional<QString> readText(const QString &path)
 {
-    TextRead read = readTextFile(path);
+    // Not for the editor: stored versions are compared and shown whatever their blocks.
+    TextRead read = decodeText(readFile(path));
     if (read.error)
         return std::nullopt;
     return std::move(read.text);

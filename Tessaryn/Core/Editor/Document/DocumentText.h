@@ -20,6 +20,10 @@ std::optional<QByteArray> encode(const QString &text);
 
 // The largest file opened for editing.
 constexpr qint64 largestEditableBytes = qint64(256) * 1024 * 1024;
+// The longest text block of a file opened for editing (TextBlocks): the editor page lays
+// out and writes back a whole block at every change, and past this length it takes
+// tenths of a second for each key typed into the block and seconds for each save.
+constexpr qsizetype largestEditableBlockBytes = 128 * 1024;
 // Whether a file of `size` bytes is too large to edit, with `spareMemory` bytes of
 // memory left to the process (none when unknown).
 bool tooLargeToEdit(qint64 size, std::optional<qint64> spareMemory);
@@ -37,10 +41,12 @@ struct TextRead {
     std::optional<DocumentError> error;
 };
 // The bytes of a read as text; bytes that are not UTF-8 are refused as not text
-// (`fileReadCorruptFile`).
+// (`fileReadCorruptFile`), and a text with a block longer than the editor takes as too
+// large to edit (`fileReadTooLarge`).
 TextRead decodeRead(const ReadResult &read);
 TextRead readTextFile(const QString &path);
-// The whole file as text; none when it cannot be read or is not UTF-8.
+// The whole file as text, however long its blocks; none when it cannot be read or is
+// not UTF-8.
 std::optional<QString> readText(const QString &path);
 
 // NFC comparison: canonically equivalent texts are equal.
