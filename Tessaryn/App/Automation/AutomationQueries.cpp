@@ -5,6 +5,7 @@
 #include "UI/TabContent/DocumentFailureNotice.h"
 #include "UI/TabContent/EditorPaneView.h"
 #include "UI/TabContent/PdfPane.h"
+#include "UI/TabContent/UnsavedNoticeBar.h"
 #include "UI/TabContent/ViewerPane.h"
 
 #include "Markloom/WebViewContext.h"
@@ -65,6 +66,12 @@ QJsonObject paneContent(const QWidget *pane)
             continue;
         content.insert(QStringLiteral("notice"), notice->title());
         content.insert(QStringLiteral("noticeDetail"), notice->detail());
+    }
+    for (const UnsavedNoticeBar *bar : pane->findChildren<UnsavedNoticeBar *>()) {
+        if (!onScreen(bar))
+            continue;
+        content.insert(QStringLiteral("unsavedNotice"), bar->title());
+        content.insert(QStringLiteral("unsavedNoticeDetail"), bar->detail());
     }
     for (const ViewerPane *viewer : pane->findChildren<ViewerPane *>()) {
         if (!onScreen(viewer))

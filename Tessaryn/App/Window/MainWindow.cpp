@@ -180,6 +180,7 @@ void MainWindow::followFocusedDocument()
         m_documentConnections[0] = connect(document.get(), &DocumentManager::isModifiedChanged, this, &MainWindow::updateTitle);
         m_documentConnections[1] = connect(document.get(), &DocumentManager::documentURLChanged, this, &MainWindow::updateTitle);
         m_documentConnections[2] = connect(document.get(), &DocumentManager::draftTitleChanged, this, &MainWindow::updateTitle);
+        m_documentConnections[3] = connect(document.get(), &DocumentManager::unsavedNoticeChanged, this, &MainWindow::updateTitle);
     }
     updateTitle();
 }

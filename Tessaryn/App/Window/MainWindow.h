@@ -47,7 +47,7 @@ private:
     QToolButton *m_sidebarToggle = nullptr;
     NavigationButtons *m_navigation = nullptr;
     AppToolbar *m_appToolbar = nullptr;
-    QMetaObject::Connection m_documentConnections[3];
+    QMetaObject::Connection m_documentConnections[4];
 };
 
 } // namespace Tessaryn

@@ -249,7 +249,8 @@ QString WorkspaceState::windowTitle() const
 bool WorkspaceState::isModified() const
 {
     const auto manager = focusedDocumentManager();
-    return manager && manager->hasUnsavedChanges() && !m_settings.value(AppSettings::keys().autoSaveEnabled);
+    return manager && manager->hasUnsavedChanges()
+        && (!m_settings.value(AppSettings::keys().autoSaveEnabled) || manager->unsavedNotice());
 }
 
 QSet<QUrl> WorkspaceState::sidebarSelection() const

@@ -86,6 +86,8 @@ public:
     std::shared_ptr<DocumentManager> focusedDocumentManager() const;
     std::optional<QUrl> focusedFileURL() const;
     QString windowTitle() const;
+    // Whether the title marks the focused document's text unsaved: it has changes that
+    // automatic saving does not write by itself (it is off, or the saves do not reach the file).
     bool isModified() const;
     QSet<QUrl> sidebarSelection() const;
     void setSidebarSelection(const QSet<QUrl> &selection);

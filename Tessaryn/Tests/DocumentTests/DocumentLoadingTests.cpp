@@ -111,7 +111,7 @@ void DocumentLoadingTests::invalidUtf8IsRefusedWithoutTouchingTheFile()
     // The old document is not shown under the refused file's name: the reason is.
     QTRY_VERIFY(!manager->hasDocument());
     QCOMPARE(manager->loadFailure(),
-             std::optional(DocumentManager::ReadFailure{QStringLiteral("Can’t open “bad.md”"), QStringLiteral("This file isn’t text.")}));
+             std::optional(DocumentManager::Notice{QStringLiteral("Can’t open “bad.md”"), QStringLiteral("This file isn’t text.")}));
     QCOMPARE(manager->fileURL(), std::nullopt);
     QVERIFY(!manager->isWatching());
     QCOMPARE(DocumentFixture::read(good), QByteArray("kept+"));

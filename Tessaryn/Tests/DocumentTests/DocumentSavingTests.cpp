@@ -191,6 +191,10 @@ void DocumentSavingTests::failedWriteIsShownAndKeepsTheDocumentModified()
         QCOMPARE(manager->lastSavedText(), std::optional<QString>(QStringLiteral("small")));
         QCOMPARE(fixture.toasts.size(), 1);
         QVERIFY(fixture.toasts.first().startsWith(QStringLiteral("Couldn’t save “a”|")));
+        // The tab keeps saying so while the saves fail.
+        QVERIFY(manager->unsavedNotice());
+        QCOMPARE(manager->unsavedNotice()->title, QStringLiteral("Couldn’t save “a”"));
+        QVERIFY(manager->unsavedNotice()->detail.endsWith(QStringLiteral("Saving is tried again by itself.")));
 
         // Before the tab lets go, the question is asked; a failing Save is shown, not a silent cancel.
         fixture.prompter.saveAnswers = {DocumentPrompter::SaveAnswer::save};
@@ -207,6 +211,7 @@ void DocumentSavingTests::failedWriteIsShownAndKeepsTheDocumentModified()
     QVERIFY(DocumentFixture::autosave(*manager));
     QCOMPARE(DocumentFixture::read(path), big.toUtf8());
     QVERIFY(!manager->isModified());
+    QVERIFY(!manager->unsavedNotice());
 }
 
 void DocumentSavingTests::steadyTypingIsSavedWithinTheLongestWait()

@@ -387,6 +387,8 @@ void DocumentWatchingTests::deleteWhileDirtyKeepsTheTextUntilTheUserSaves()
     QTRY_VERIFY(manager->isFileMissing());
     QVERIFY(manager->isModified());
     QCOMPARE(fixture.toasts, QStringList{QStringLiteral("“a.md” no longer exists|Its text stays open here; saving writes the file again.")});
+    QCOMPARE(manager->unsavedNotice(), std::optional(DocumentManager::Notice{QStringLiteral("“a.md” no longer exists"),
+                                                                            QStringLiteral("Its text stays open here; saving writes the file again.")}));
     QCOMPARE(page.text, QStringLiteral("text, edited in the wait"));
 
     // Autosave triggers (tab switch, typing) leave the file deleted.
@@ -406,6 +408,7 @@ void DocumentWatchingTests::deleteWhileDirtyKeepsTheTextUntilTheUserSaves()
     QVERIFY(!manager->isModified());
     QVERIFY(manager->isWatching());
     QVERIFY(!manager->isFileMissing());
+    QVERIFY(!manager->unsavedNotice());
 }
 
 // A checkout of another branch deletes a file and writes a new one at its path; the

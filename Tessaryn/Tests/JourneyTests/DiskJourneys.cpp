@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 void DiskJourneys::init()
@@ -153,6 +154,68 @@ void DiskJourneys::saveThatFailedIsRetriedOnceThereIsRoom()
              readFile(alpha).constData());
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("modified")).toBool(); }),
              qPrintable(app.lastState()));
+}
+
+namespace {
+
+// What the shown pane says above its text about the text not reaching its file; empty for nothing.
+QString unsavedNotice(AppSession &app)
+{
+    const QJsonArray panes = app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
+    return panes.at(0).toObject().value(QStringLiteral("content")).toObject().value(QStringLiteral("unsavedNotice")).toString();
+}
+
+// Sets or clears the immutable flag of a file, as `chattr` does; false when the file
+// system or the user's rights do not allow it.
+bool setImmutable(const QString &path, bool immutable)
+{
+    QProcess chattr;
+    chattr.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    chattr.start(QStringLiteral("chattr"), {immutable ? QStringLiteral("+i") : QStringLiteral("-i"), path});
+    return chattr.waitForFinished(30000) && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
+}
+
+} // namespace
+
+// A note that cannot be written (made immutable under the typing): the user is told once,
+// the title marks the text unsaved, and the save is tried again by itself until the note
+// takes it.
+void DiskJourneys::autosaveRefusedByAnImmutableNoteIsToldAndRetried()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display.");
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const bool flagged = setImmutable(alpha, true);
+    REQUIRE_PREREQUISITE(flagged && setImmutable(alpha, false), "Making a file immutable needs chattr and the right to set the flag.");
+    AppSession app;
+    openAlphaAtItsEnd(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(setImmutable(alpha, true));
+    const auto writable = qScopeGuard([&] { setImmutable(alpha, false); });
+
+    const QString typed = QStringLiteral(" Typed into a note that takes nothing.");
+    QVERIFY(app.typeText(typed));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) {
+        for (const QJsonValue &toast : s.value(QStringLiteral("toasts")).toArray())
+            if (toast.toObject().value(QStringLiteral("message")).toString() == QStringLiteral("Couldn’t save “alpha”"))
+                return s.value(QStringLiteral("modified")).toBool();
+        return false;
+    }), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("immutable-note"));
+    QCOMPARE(readFile(alpha), alphaText);
+    // Once the toast has gone, the title still marks the text unsaved, and the tab says why.
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("toasts")).toArray().isEmpty(); }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.state().value(QStringLiteral("modified")).toBool(), qPrintable(app.lastState()));
+    QCOMPARE(unsavedNotice(app), QStringLiteral("Couldn’t save “alpha”"));
+
+    // Writable again: the note is saved without another key, and the mark and the notice go.
+    QVERIFY(setImmutable(alpha, false));
+    QVERIFY2(waitUntil([&] { return readFile(alpha) == alphaText.chopped(1) + typed.toUtf8() + "\n"; }, 60000),
+             readFile(alpha).constData());
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("modified")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY2(waitUntil([&] { return unsavedNotice(app).isEmpty(); }, 60000), qPrintable(app.lastState()));
 }
 
 void DiskJourneys::folderAddedOnAFullDiskIsTold()

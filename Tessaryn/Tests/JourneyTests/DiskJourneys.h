@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 
 // Journeys where saving meets a disk that does not take everything: settings changed,
-// a note typed into, a folder added and a note reloaded while the disk is full, and
-// the steady typing of a user who never pauses. Each
-// leaves a screenshot of its last step under the build folder's journeys/.
+// a note typed into, a folder added and a note reloaded while the disk is full, a note
+// made immutable under the typing, and the steady typing of a user who never pauses.
+// Each leaves a screenshot of its last step under the build folder's journeys/.
 class DiskJourneys : public QObject {
     Q_OBJECT
 private slots:
@@ -14,6 +14,7 @@ private slots:
     void settingsChangedOnAFullDiskKeepTheFile();
     void steadyTypingReachesTheDiskBeforeItStops();
     void saveThatFailedIsRetriedOnceThereIsRoom();
+    void autosaveRefusedByAnImmutableNoteIsToldAndRetried();
     void folderAddedOnAFullDiskIsTold();
     void reloadAsksWhenTheTypingCannotBeKeptAsAVersion();
 

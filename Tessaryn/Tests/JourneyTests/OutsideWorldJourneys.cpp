@@ -924,14 +924,28 @@ void OutsideWorldJourneys::fileDeletedWhileTypingKeepsEveryTypedCharacter()
 
     // The user is told; the tab stays with all that was typed, and nothing wrote the file back.
     QVERIFY2(waitForToast(app, QStringLiteral("“alpha.md” no longer exists")), qPrintable(app.lastState()));
-    app.screenshot(QStringLiteral("10-deleted-while-typing"));
     QVERIFY2(app.waitForEditorText(QStringLiteral("alpha.") + typed), qPrintable(app.editorText()));
     QCOMPARE(app.state().value(QStringLiteral("focusedFile")).toString(), alpha);
     QVERIFY(!QFileInfo::exists(alpha));
+    // Where the user looks, once the toast has gone too: the tab says above the text that the
+    // file is gone, and the title marks the text unsaved.
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("toasts")).toArray().isEmpty(); }),
+             qPrintable(app.lastState()));
+    const QJsonObject content = shownPanes(app).at(0).toObject().value(QStringLiteral("content")).toObject();
+    QCOMPARE(content.value(QStringLiteral("unsavedNotice")).toString(), QStringLiteral("“alpha.md” no longer exists"));
+    QCOMPARE(content.value(QStringLiteral("unsavedNoticeDetail")).toString(),
+             QStringLiteral("Its text stays open here; saving writes the file again."));
+    QVERIFY2(app.state().value(QStringLiteral("modified")).toBool(), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("10-deleted-while-typing"));
 
-    // Saving writes it again, whole.
+    // Saving writes it again, whole, and the tab no longer says it is gone.
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
     QVERIFY2(waitUntil([&] { return readFile(alpha).contains(("alpha." + typed).toUtf8()); }, 60000), readFile(alpha).constData());
+    QVERIFY2(waitUntil([&] {
+                 return !shownPanes(app).at(0).toObject().value(QStringLiteral("content")).toObject().contains(QStringLiteral("unsavedNotice"))
+                     && !app.state().value(QStringLiteral("modified")).toBool();
+             }, 60000),
+             qPrintable(app.lastState()));
 }
 
 void OutsideWorldJourneys::fileOutsideTheFoldersRenamedThenDeleted()

@@ -11,6 +11,7 @@
 #include "UI/TabContent/DocumentFailureNotice.h"
 #include "UI/TabContent/EditorViewWrapper.h"
 #include "UI/TabContent/NoteKeyboard.h"
+#include "UI/TabContent/UnsavedNoticeBar.h"
 
 #include "Markloom/ScriptHost.h"
 #include "Markloom/WebViewBridge.h"
@@ -69,6 +70,7 @@ EditorPaneView::EditorPaneView(const QString &tabKey, WorkspaceState *workspaceS
         DocumentManager *document = m_documentManager.get();
         connect(document, &DocumentManager::hasDocumentChanged, this, &EditorPaneView::documentPresenceChanged);
         connect(document, &DocumentManager::loadFailureChanged, this, &EditorPaneView::documentPresenceChanged);
+        connect(document, &DocumentManager::unsavedNoticeChanged, this, &EditorPaneView::unsavedNoticeChanged);
         // The question is asked after the change has been reported, outside the
         // watcher's own handling; the answer clears it.
         const auto askWhenRaised = [weakDocument] {
@@ -117,7 +119,7 @@ void EditorPaneView::documentPresenceChanged()
     // the reason when it could not be opened.
     if (m_wrapper)
         m_wrapper->setVisible(hasDocument);
-    const std::optional<DocumentManager::ReadFailure> failure =
+    const std::optional<DocumentManager::Notice> failure =
         m_documentManager ? m_documentManager->loadFailure() : std::nullopt;
     if (!hasDocument && failure) {
         if (!m_failure) {
@@ -128,7 +130,22 @@ void EditorPaneView::documentPresenceChanged()
     }
     if (m_failure)
         m_failure->setVisible(!hasDocument && failure.has_value());
+    unsavedNoticeChanged();
     applyTheme();
+}
+
+void EditorPaneView::unsavedNoticeChanged()
+{
+    const std::optional<DocumentManager::Notice> notice =
+        m_documentManager && m_documentManager->hasDocument() ? m_documentManager->unsavedNotice() : std::nullopt;
+    if (notice && !m_unsavedNotice) {
+        m_unsavedNotice = new UnsavedNoticeBar(this);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_unsavedNotice);
+    }
+    if (notice)
+        m_unsavedNotice->setTexts(notice->title, notice->detail);
+    if (m_unsavedNotice)
+        m_unsavedNotice->setVisible(notice.has_value());
 }
 
 void EditorPaneView::documentSent()

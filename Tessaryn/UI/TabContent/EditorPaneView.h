@@ -25,17 +25,18 @@ class DocumentFailureNotice;
 class DocumentManager;
 class EditorViewWrapper;
 class NoteKeyboard;
+class UnsavedNoticeBar;
 class ThemeManager;
 class WorkspaceState;
 
 // The content of a tab that edits a document: the theme's background and, once the
-// document is loaded, the tab's editor web view above its status bar; a document that
-// could not be opened leaves the reason in its place. Selecting the tab in its pane gives
-// it the keyboard (which its text takes once the page shows the document, NoteKeyboard),
-// deselecting it closes the editor's overlays; the document is saved when the
-// application is about to quit, and a change another program made to the open file is
-// put to the user as the document manager decides. Owns neither the editor context nor
-// the web view.
+// document is loaded, the tab's editor web view above its status bar, with a strip above
+// them while the text does not reach its file; a document that could not be opened
+// leaves the reason in its place. Selecting the tab in its pane gives it the keyboard
+// (which its text takes once the page shows the document, NoteKeyboard), deselecting it
+// closes the editor's overlays; the document is saved when the application is about to
+// quit, and a change another program made to the open file is put to the user as the
+// document manager decides. Owns neither the editor context nor the web view.
 class EditorPaneView : public QWidget, public KeyboardEntry {
     Q_OBJECT
 public:
@@ -65,6 +66,7 @@ signals:
 
 private:
     void documentPresenceChanged();
+    void unsavedNoticeChanged();
     void documentSent();
     void applyTheme();
 
@@ -78,6 +80,7 @@ private:
     NoteKeyboard *m_keyboard;
     EditorViewWrapper *m_wrapper = nullptr;
     DocumentFailureNotice *m_failure = nullptr;
+    UnsavedNoticeBar *m_unsavedNotice = nullptr;
     bool m_showsDocument = false;
 };
 

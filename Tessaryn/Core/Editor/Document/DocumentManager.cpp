@@ -123,7 +123,7 @@ void DocumentManager::setDraftTitle(std::optional<QString> title)
     emit draftTitleChanged();
 }
 
-void DocumentManager::setLoadFailure(std::optional<ReadFailure> failure)
+void DocumentManager::setLoadFailure(std::optional<Notice> failure)
 {
     if (failure == d->m_loadFailure)
         return;
@@ -131,9 +131,22 @@ void DocumentManager::setLoadFailure(std::optional<ReadFailure> failure)
     emit loadFailureChanged();
 }
 
-const std::optional<DocumentManager::ReadFailure> &DocumentManager::loadFailure() const
+const std::optional<DocumentManager::Notice> &DocumentManager::loadFailure() const
 {
     return d->m_loadFailure;
+}
+
+void DocumentManager::setUnsavedNotice(std::optional<Notice> notice)
+{
+    if (notice == d->m_unsavedNotice)
+        return;
+    d->m_unsavedNotice = std::move(notice);
+    emit unsavedNoticeChanged();
+}
+
+const std::optional<DocumentManager::Notice> &DocumentManager::unsavedNotice() const
+{
+    return d->m_unsavedNotice;
 }
 
 void DocumentManager::setShowExternalChangeAlert(bool show)
@@ -247,7 +260,7 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
             adoptFileText(text.text, stamped.stamp);
             setDocumentURL(url);
             d->m_fileMissing = false;
-    d->m_renamedBeyondReach = false;
+            d->m_renamedBeyondReach = false;
             setReadOnly(false);
             startWatchingFile(path);
             emit markdownToShow(text.text, path, fragment.value_or(QStringLiteral("top")));
@@ -261,6 +274,8 @@ void DocumentManager::adoptFileText(const QString &text, const std::optional<Pla
     ++d->m_documentGeneration;
     d->m_reloadLosesChanges = false;
     d->m_userSaveOwed = false; // the text it was to write is replaced
+    d->m_writeFailureShown = false;
+    setUnsavedNotice(std::nullopt);
     setCurrentDocument(MarkdownDocument{text});
     setLastSavedText(text, stamp);
     d->m_mergeBase.reset();
@@ -280,7 +295,7 @@ void DocumentManager::failLoad(const QString &path, const DocumentError &error, 
         return;
     // The tab now names the file it could not open: the text it showed before goes, once
     // its edits are saved, and the tab says why in its place. Going back loads it again.
-    const ReadFailure failure = readFailure(path, error);
+    const Notice failure = readFailure(path, error);
     QPointer<DocumentManager> self(this);
     saveOrPrompt([self, token, failure](bool settled) {
         if (!self || !settled || self->d->m_documentGeneration != token)
@@ -291,7 +306,7 @@ void DocumentManager::failLoad(const QString &path, const DocumentError &error, 
     });
 }
 
-DocumentManager::ReadFailure DocumentManager::readFailure(const QString &path, const DocumentError &error)
+DocumentManager::Notice DocumentManager::readFailure(const QString &path, const DocumentError &error)
 {
     return {tr("Can’t open “%1”").arg(QFileInfo(path).fileName()), error.description};
 }
@@ -299,7 +314,7 @@ DocumentManager::ReadFailure DocumentManager::readFailure(const QString &path, c
 void DocumentManager::reportFailedRead(const QString &path, const DocumentError &error)
 {
     if (error.code != DocumentError::Code::fileReadNoSuchFile) {
-        const ReadFailure failure = readFailure(path, error);
+        const Notice failure = readFailure(path, error);
         showToast(failure.title, failure.detail);
         // A tab that shows no document says why for as long as it shows nothing.
         if (!d->m_hasDocument)
@@ -315,16 +330,16 @@ void DocumentManager::reportFailedRead(const QString &path, const DocumentError 
         if (QFileInfo::exists(path))
             return;
         if (self && self->d->m_documentGeneration == generation)
-            self->reportMissingFile(path);
+            self->showToast(missingFileNotice(path).title);
         const std::optional<QString> bookmarked = services->resolvedBookmarkPath(path);
         if (!bookmarked || *bookmarked == path)
             services->fileDidDelete(path);
     });
 }
 
-void DocumentManager::reportMissingFile(const QString &path, const std::optional<QString> &detail)
+DocumentManager::Notice DocumentManager::missingFileNotice(const QString &path, const QString &detail)
 {
-    showToast(tr("“%1” no longer exists").arg(QFileInfo(path).fileName()), detail);
+    return {tr("“%1” no longer exists").arg(QFileInfo(path).fileName()), detail};
 }
 
 void DocumentManager::newDocument(const QUrl &url)
@@ -340,6 +355,8 @@ void DocumentManager::newDocument(const QUrl &url)
     setDraftTitle(std::nullopt);
     d->m_fileMissing = false;
     d->m_renamedBeyondReach = false;
+    d->m_writeFailureShown = false;
+    setUnsavedNotice(std::nullopt);
     ++d->m_documentGeneration;
     setReadOnly(false);
     emit markdownToShow(initial, QString(), std::nullopt);
@@ -359,6 +376,8 @@ void DocumentManager::closeDocument()
     setDraftTitle(std::nullopt);
     d->m_fileMissing = false;
     d->m_renamedBeyondReach = false;
+    d->m_writeFailureShown = false;
+    setUnsavedNotice(std::nullopt);
     setLoadFailure(std::nullopt);
 }
 

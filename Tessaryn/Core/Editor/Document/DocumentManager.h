@@ -78,11 +78,12 @@ public:
         retriedSave, // a save the user asked for that failed, tried again by itself
     };
 
-    // What the user reads about a file that could not be shown.
-    struct ReadFailure {
+    // What the user reads in the tab about its file: why it cannot be shown, or why the
+    // text shown does not reach it.
+    struct Notice {
         QString title;
         QString detail;
-        friend bool operator==(const ReadFailure &, const ReadFailure &) = default;
+        friend bool operator==(const Notice &, const Notice &) = default;
     };
 
     using TextCompletion = std::function<void(std::optional<QString>)>;
@@ -130,7 +131,11 @@ public:
     bool isAutoSavePending() const;
     // Why no document is shown: the file asked for could not be read (too large, not
     // text, not readable). None while a document is shown, or when nothing failed.
-    const std::optional<ReadFailure> &loadFailure() const;
+    const std::optional<Notice> &loadFailure() const;
+    // Why the text shown does not reach its file by itself, for as long as that lasts: the
+    // file is gone, or renamed to a name no path here can hold, or the last save failed
+    // (and is tried again by itself). None while saves reach the file.
+    const std::optional<Notice> &unsavedNotice() const;
 
     std::optional<QUrl> fileURL() const;
     QString documentName() const;
@@ -176,6 +181,7 @@ signals:
     void draftTitleChanged();
     void showExternalChangeAlertChanged();
     void loadFailureChanged();
+    void unsavedNoticeChanged();
     // The document followed its file to a new path (a rename or move).
     void fileMoved(const QString &fromPath, const QString &toPath);
     // The wait for a vanished file ended without one: it is gone for good. Told before
@@ -212,9 +218,10 @@ private:
     // A load begun as `token` could not read `path`: reported, and the document shown
     // before is given up for the reason once its edits are saved, while the tab still wants `path`.
     void failLoad(const QString &path, const DocumentError &error, qint64 token);
-    static ReadFailure readFailure(const QString &path, const DocumentError &error);
-    void setLoadFailure(std::optional<ReadFailure> failure);
-    void reportMissingFile(const QString &path, const std::optional<QString> &detail = std::nullopt);
+    static Notice readFailure(const QString &path, const DocumentError &error);
+    void setLoadFailure(std::optional<Notice> failure);
+    void setUnsavedNotice(std::optional<Notice> notice);
+    static Notice missingFileNotice(const QString &path, const QString &detail = {});
     void showToast(const QString &title, const std::optional<QString> &detail = std::nullopt);
     DocumentPrompter &prompter();
 

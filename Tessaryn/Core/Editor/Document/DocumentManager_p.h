@@ -25,7 +25,8 @@ public:
     bool m_isReadOnly = false;
     std::optional<QString> m_draftTitle;
     bool m_showExternalChangeAlert = false;
-    std::optional<DocumentManager::ReadFailure> m_loadFailure;
+    std::optional<DocumentManager::Notice> m_loadFailure;
+    std::optional<DocumentManager::Notice> m_unsavedNotice;
     // The question due says that a reload loses unsaved changes: they could not be
     // stored as a version.
     bool m_reloadLosesChanges = false;

@@ -78,6 +78,7 @@ void DocumentManager::noteWriteSucceeded()
     d->m_writeFailureShown = false;
     d->m_userSaveOwed = false;
     d->m_autoSaveTimer.saved();
+    setUnsavedNotice(std::nullopt);
 }
 
 void DocumentManager::pullAndSave(std::function<void()> done, SaveReason reason)
@@ -182,6 +183,12 @@ void DocumentManager::reportWriteFailure(const DocumentError &error, SaveReason 
     if (reason != SaveReason::autosave)
         d->m_userSaveOwed = true;
     const QString name = documentName();
+    // The tab says so for as long as the saves fail.
+    QString detail = error.description;
+    if (!detail.isEmpty() && !detail.endsWith(QLatin1Char('.')))
+        detail += QLatin1Char('.');
+    setUnsavedNotice(Notice{tr("Couldn’t save “%1”").arg(name),
+                            (detail + QLatin1Char(' ') + tr("Saving is tried again by itself.")).trimmed()});
     if (reason == SaveReason::userSave) {
         d->m_writeFailureShown = true;
         prompter().showSaveFailed(name, error);

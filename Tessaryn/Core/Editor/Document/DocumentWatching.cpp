@@ -97,10 +97,12 @@ void DocumentManager::handleAtomicReplace(const QString &path, int attempt, cons
             // A name that is not UTF-8 has no path here to name it. The file is not gone,
             // so its old name is never made again: the user chooses where a save goes.
             d->m_renamedBeyondReach = true;
-            showToast(tr("“%1” was renamed").arg(QFileInfo(path).fileName()),
-                      tr("Its new name, “%1”, is not valid UTF-8 and can’t be used here. Its text stays open; "
-                         "saving asks where to keep it.")
-                          .arg(QFileInfo(to).fileName()));
+            const Notice renamed{tr("“%1” was renamed").arg(QFileInfo(path).fileName()),
+                                 tr("Its new name, “%1”, is not valid UTF-8 and can’t be used here. Its text stays open; "
+                                    "saving asks where to keep it.")
+                                     .arg(QFileInfo(to).fileName())};
+            setUnsavedNotice(renamed);
+            showToast(renamed.title, renamed.detail);
             return;
         }
         // Gone for good. The owner may close a document without changes now; one that
@@ -110,10 +112,12 @@ void DocumentManager::handleAtomicReplace(const QString &path, int attempt, cons
         if (!self || !d->m_awaitingFile)
             return;
         d->m_awaitingFile = false;
-        // The text stays in the tab and counts as unsaved.
+        // The text stays in the tab and counts as unsaved; the tab says why.
         d->m_fileMissing = true;
         setModified(true);
-        reportMissingFile(path, tr("Its text stays open here; saving writes the file again."));
+        const Notice gone = missingFileNotice(path, tr("Its text stays open here; saving writes the file again."));
+        setUnsavedNotice(gone);
+        showToast(gone.title, gone.detail);
         return;
     }
     QPointer<DocumentManager> self(this);
@@ -309,8 +313,10 @@ void DocumentManager::handleFileRenamed(const QUrl &newURL)
     if (d->m_documentURL && d->m_documentURL->hasFragment())
         address.setFragment(d->m_documentURL->fragment());
     setDocumentURL(address);
-    d->m_fileMissing = false;
-    d->m_renamedBeyondReach = false;
+    // The file is found again under its new name.
+    const bool wasLost = std::exchange(d->m_fileMissing, false) | std::exchange(d->m_renamedBeyondReach, false);
+    if (wasLost)
+        setUnsavedNotice(std::nullopt);
     startWatchingFile(newURL.toLocalFile());
     if (hasUnsavedChanges())
         scheduleAutoSave();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace Tessaryn {
+
+// A strip above a tab's text that says why the text does not reach its file (the file
+// is gone, or a save failed), in the words the toast used, for as long as that lasts.
+class UnsavedNoticeBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit UnsavedNoticeBar(QWidget *parent = nullptr);
+
+    void setTexts(const QString &title, const QString &detail);
+    QString title() const;
+    QString detail() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void colourTexts();
+
+    QLabel *m_symbol;
+    QLabel *m_title;
+    QLabel *m_detail;
+};
+
+} // namespace Tessaryn
