@@ -27,6 +27,7 @@
 #include "Shell/TessarynApp.h"
 #include "Shell/TessarynApplication.h"
 #include "Shell/WindowAppearance.h"
+#include "UI/Alerts/TypingRecord.h"
 #include "UI/Editor/Document/MessageBoxPrompter.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
 
@@ -67,7 +68,9 @@ struct AppController::Services {
     AlertWidths alertWidths;
     LiveStartupEnvironment startup;
     std::unique_ptr<Markloom::MarkloomWebViewPrewarmer> launchPage;
-    MessageBoxPrompter prompter;
+    // Whether the user is typing, which the questions need to know from the first key on.
+    TypingRecord typing;
+    MessageBoxPrompter prompter{typing};
     std::unique_ptr<TessarynApp> shell;
     // Dialogs, alerts, menus, tooltips and the windows without a theme of their own
     // take the active theme's appearance.

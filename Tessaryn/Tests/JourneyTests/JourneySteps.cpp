@@ -200,6 +200,17 @@ bool noDialogShown(AppSession &app)
     return waitUntil([&] { return dialogs(app).isEmpty(); }, 60000);
 }
 
+bool focusDialog(AppSession &app, const QString &className)
+{
+    return app.waitForState([&](const QJsonObject &s) {
+        if (s.value(QStringLiteral("dialog")).toString() != className)
+            return false;
+        if (!s.value(QStringLiteral("dialogActive")).toBool())
+            app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}, {QStringLiteral("dialog"), true}});
+        return s.value(QStringLiteral("dialogActive")).toBool();
+    });
+}
+
 QStringList buttonTexts(const QJsonObject &dialog)
 {
     QStringList texts;

@@ -90,6 +90,9 @@ QJsonArray dialogs(AppSession &app);
 // Waits for a dialog of this kind whose text (or title) holds `text`; an empty object when none came.
 QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &text);
 bool noDialogShown(AppSession &app);
+// Waits for a question or panel of the given class and gives it the keyboard focus, as
+// a window manager would when it opens.
+bool focusDialog(AppSession &app, const QString &className);
 QStringList buttonTexts(const QJsonObject &dialog);
 // Presses a button of a dialog with the mouse.
 bool pressButton(AppSession &app, const QJsonObject &dialog, const QString &text);

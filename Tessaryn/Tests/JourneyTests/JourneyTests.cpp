@@ -27,19 +27,6 @@ QStringList storedRoots(AppSession &app)
     return roots;
 }
 
-// Waits for a question or panel of the given class and gives it the keyboard focus, as
-// a window manager would when it opens.
-bool focusDialog(AppSession &app, const QString &className)
-{
-    return app.waitForState([&](const QJsonObject &s) {
-        if (s.value(QStringLiteral("dialog")).toString() != className)
-            return false;
-        if (!s.value(QStringLiteral("dialogActive")).toBool())
-            app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}, {QStringLiteral("dialog"), true}});
-        return s.value(QStringLiteral("dialogActive")).toBool();
-    });
-}
-
 // The first tab of a pane of the window's layout, panes in the engine's order.
 QJsonObject firstTab(const QJsonObject &state, int pane)
 {

@@ -938,6 +938,21 @@ void OutsideWorldJourneys::fileDeletedWhileTypingKeepsEveryTypedCharacter()
     QVERIFY2(app.state().value(QStringLiteral("modified")).toBool(), qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("10-deleted-while-typing"));
 
+    // The user turns to beta in the tree and types on: the question the unsaved text raises
+    // takes none of the typed keys as its answer. Cancel keeps the note and its text.
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("beta.md")).center()));
+    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Do you want to save the changes made to “alpha”?"));
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY2(focusDialog(app, QStringLiteral("QMessageBox")), qPrintable(app.lastState()));
+    QVERIFY(app.typeText(QStringLiteral("ab cd")));
+    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+    QVERIFY(pressButton(app, question, QStringLiteral("Cancel")));
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+    QCOMPARE(app.state().value(QStringLiteral("focusedFile")).toString(), alpha);
+    QVERIFY(!QFileInfo::exists(alpha));
+    QCOMPARE(readFile(notesFolder() + QStringLiteral("/beta.md")), betaText);
+    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha.") + typed), qPrintable(app.editorText()));
+
     // Saving writes it again, whole, and the tab no longer says it is gone.
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
     QVERIFY2(waitUntil([&] { return readFile(alpha).contains(("alpha." + typed).toUtf8()); }, 60000), readFile(alpha).constData());

@@ -1,5 +1,7 @@
 #include "UI/Editor/Document/MessageBoxPrompter.h"
 
+#include "UI/Alerts/QuestionKeyGuard.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -19,6 +21,7 @@ DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString 
     QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
+    new QuestionKeyGuard(&box, m_typing);
     box.exec();
     if (box.clickedButton() == save)
         return SaveAnswer::save;
@@ -33,6 +36,7 @@ void MessageBoxPrompter::showPullFailed(const QString &documentName)
                     tr("Unable to save “%1”").arg(documentName), QMessageBox::Ok, m_parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setInformativeText(tr("The editor is not ready. Please try again."));
+    new QuestionKeyGuard(&box, m_typing);
     box.exec();
 }
 
@@ -56,6 +60,7 @@ void MessageBoxPrompter::showSaveFailed(const QString &documentName, const Docum
                     tr("Couldn’t save “%1”").arg(documentName), QMessageBox::Ok, m_parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setInformativeText(error.description);
+    new QuestionKeyGuard(&box, m_typing);
     box.exec();
 }
 
@@ -76,6 +81,7 @@ DocumentPrompter::ExternalChangeAnswer MessageBoxPrompter::askAboutExternalChang
     box.setEscapeButton(keep);
     if (changesUnkept)
         box.setDefaultButton(keep); // losing the changes takes a deliberate choice
+    new QuestionKeyGuard(&box, m_typing);
     box.exec();
     if (box.clickedButton() == reload)
         return ExternalChangeAnswer::reload;

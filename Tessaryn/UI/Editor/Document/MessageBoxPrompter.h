@@ -8,11 +8,14 @@
 
 namespace Tessaryn {
 
-// The document questions as application-modal message boxes and file dialogs.
+class TypingRecord;
+
+// The document questions as application-modal message boxes and file dialogs. None of
+// them takes keys typed on by a user who has not seen it as an answer (QuestionKeyGuard).
 class MessageBoxPrompter : public DocumentPrompter {
     Q_DECLARE_TR_FUNCTIONS(MessageBoxPrompter)
 public:
-    explicit MessageBoxPrompter(QWidget *parent = nullptr) : m_parent(parent) {}
+    explicit MessageBoxPrompter(const TypingRecord &typing, QWidget *parent = nullptr) : m_typing(typing), m_parent(parent) {}
 
     SaveAnswer askToSaveChanges(const QString &documentName) override;
     void showPullFailed(const QString &documentName) override;
@@ -21,6 +24,7 @@ public:
     ExternalChangeAnswer askAboutExternalChange(const QString &documentName, bool changesUnkept) override;
 
 private:
+    const TypingRecord &m_typing;
     QPointer<QWidget> m_parent;
 };
 
