@@ -165,6 +165,7 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
     environment.coordinator = services.coordinator;
     environment.focusedValues = &services.focusedValues;
     environment.launchPage = services.launchPage.get();
+    environment.typing = &services.typing;
     // Documents renew their files' bookmarks and tell the file index of files they find
     // deleted or moved, so that tabs, recent files and bookmarks follow.
     environment.stateDependencies.documents.services = &IndexedDocumentServices::shared();

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -149,7 +150,9 @@ QJsonObject rectangle(const QRect &r)
 }
 
 // The windows, dialogs and sheets on the screen: each with its frame (decorations
-// included), whether it has its decorations, and the available area of its screen.
+// included), whether it has its decorations, the X window real input is aimed at, the
+// available area of its screen and, for a dialog or sheet, the frame of the window it
+// belongs to.
 QJsonObject windows()
 {
     QJsonArray list;
@@ -161,9 +164,12 @@ QJsonObject windows()
         QJsonObject entry{{QStringLiteral("class"), QString::fromLatin1(widget->metaObject()->className())},
                           {QStringLiteral("title"), widget->windowTitle()},
                           {QStringLiteral("frame"), rectangle(Zorvel::WindowScreenFit::frameOf(widget))},
-                          {QStringLiteral("decorated"), Zorvel::WindowScreenFit::frameOf(widget) != widget->geometry()}};
+                          {QStringLiteral("decorated"), Zorvel::WindowScreenFit::frameOf(widget) != widget->geometry()},
+                          {QStringLiteral("windowId"), QString::number(widget->winId())}};
         if (const QScreen *screen = widget->screen())
             entry.insert(QStringLiteral("screenArea"), rectangle(screen->availableGeometry()));
+        if (const QWidget *owner = widget->parentWidget())
+            entry.insert(QStringLiteral("ownerFrame"), rectangle(Zorvel::WindowScreenFit::frameOf(owner->window())));
         list << entry;
     }
     return ok({{QStringLiteral("windows"), list}});
@@ -232,6 +238,14 @@ QJsonObject locateButton(const QString &text)
             const QList<QAction *> items = button->menu()->actions();
             if (std::any_of(items.cbegin(), items.cend(), [&](const QAction *item) { return shownText(item->text()) == text; }))
                 return screenRect(button, button->rect());
+        }
+    for (QWidget *top : tops)
+        for (QTabBar *bar : top->findChildren<QTabBar *>()) {
+            if (!onScreen(bar))
+                continue;
+            for (int index = 0; index < bar->count(); ++index)
+                if (shownText(bar->tabText(index)) == text)
+                    return screenRect(bar, bar->tabRect(index));
         }
     return failure(QStringLiteral("no button %1").arg(text));
 }

@@ -27,7 +27,8 @@ QList<QWidget *> shownPanes(MainWindow *window);
 QWebEngineView *shownEditor(MainWindow *window);
 
 // Where the button showing this text (or naming it in its tooltip or accessible name, as a
-// workspace chip does) is, or the button whose menu holds an item with this text.
+// workspace chip does) is, the button whose menu holds an item with this text, or the tab
+// of a tab bar (the settings window's panes) showing it.
 QJsonObject locateButton(const QString &text);
 
 // Answers a query command ("panes", "dialogs", "windows", "storedRows"), or an empty object when the command is none.

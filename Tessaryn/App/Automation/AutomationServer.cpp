@@ -98,6 +98,13 @@ QString rowName(Platform::OutlineModel *model, const QModelIndex &index)
     return node ? node->item.name : QString();
 }
 
+// The title a section header row shows (a workspace root's name, "Pinned").
+QString sectionTitle(Platform::OutlineModel *model, const QModelIndex &index)
+{
+    const Zorvel::SectionBox *section = Zorvel::asSectionBox(model->boxAt(index));
+    return section ? section->title.value_or(QString()) : QString();
+}
+
 // The rows the tree has loaded, depth first: what a user could scroll to.
 void collectRows(Platform::OutlineModel *model, const QModelIndex &parent, QJsonArray &rows, int depth)
 {
@@ -160,7 +167,7 @@ QModelIndex findRow(Platform::OutlineModel *model, const QModelIndex &parent, co
         return {};
     for (int row = 0; row < model->rowCount(parent); ++row) {
         const QModelIndex index = model->index(row, 0, parent);
-        if (rowName(model, index) == name)
+        if (rowName(model, index) == name || sectionTitle(model, index) == name)
             return index;
         if (const QModelIndex found = findRow(model, index, name, depth + 1); found.isValid())
             return found;
@@ -364,9 +371,9 @@ QJsonObject windowState(MainWindow *window)
     return state;
 }
 
-// The screen rectangle of what a test wants to point at: a tree row, a tab, the editor, a
-// pane, a workspace chip or an item of the open menu, by its text (a pane and a chip by
-// its index, left to right), or the search field of the shown start page.
+// The screen rectangle of what a test wants to point at: a tree row or section header, a
+// tab, the editor, a pane, a workspace chip or an item of the open menu, by its text (a
+// pane and a chip by its index, left to right), or the search field of the shown start page.
 QJsonObject locate(MainWindow *window, const QJsonObject &request)
 {
     const QString what = request.value(QStringLiteral("what")).toString();

@@ -18,6 +18,7 @@
 #include "Core/Workspace/FileOpenRouter.h"
 #include "Shell/WindowDocuments.h"
 #include "UI/Editor/ContextMenu/ContextMenuPlugin.h"
+#include "UI/Editor/Document/MessageBoxPrompter.h"
 #include "UI/Editor/EditorOverlays.h"
 #include "UI/Editor/EditorViewPlugins.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
@@ -47,9 +48,11 @@ namespace {
 constexpr int sidebarWidths[] = {180, 220, 350};
 constexpr int trailingWidths[] = {220, 280, 450};
 
-WorkspaceState::Dependencies stateDependencies(const MainWindowEnvironment &environment)
+WorkspaceState::Dependencies stateDependencies(const MainWindowEnvironment &environment, DocumentPrompter *windowPrompter)
 {
     WorkspaceState::Dependencies dependencies = environment.stateDependencies;
+    if (!dependencies.documents.prompter)
+        dependencies.documents.prompter = windowPrompter;
     if (!dependencies.settings)
         dependencies.settings = environment.settings;
     if (!dependencies.themeManager)
@@ -65,7 +68,8 @@ WorkspaceState::Dependencies stateDependencies(const MainWindowEnvironment &envi
 ContentView::ContentView(MainWindowEnvironment environment, QWidget *window)
     : QWidget(window)
     , m_environment(std::move(environment))
-    , m_workspaceState(std::make_shared<WorkspaceState>(stateDependencies(m_environment)))
+    , m_prompter(m_environment.typing ? std::make_unique<MessageBoxPrompter>(*m_environment.typing, window) : nullptr)
+    , m_workspaceState(std::make_shared<WorkspaceState>(stateDependencies(m_environment, m_prompter.get())))
     , m_overlayState(std::make_unique<OverlayState>())
 {
     setObjectName(QStringLiteral("ContentView"));

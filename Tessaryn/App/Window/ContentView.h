@@ -39,6 +39,7 @@ class OverlayState;
 class OwnedWindowPersistence;
 class TabContainerView;
 class ThemeManager;
+class TypingRecord;
 class WindowActions;
 class WindowBackgroundSetter;
 class WindowKeyboard;
@@ -60,6 +61,9 @@ struct MainWindowEnvironment {
     QPointer<FocusedValuesRegistry> focusedValues;
     // The editor page started at launch, which the first editor takes.
     QPointer<Markloom::MarkloomWebViewPrewarmer> launchPage;
+    // What the user last did, which the window's questions ask before they take a key as
+    // an answer; without it the window's documents ask through the application's prompter.
+    const TypingRecord *typing = nullptr;
     // For tests: the window state's and tab manager's services, the trees' services.
     WorkspaceState::Dependencies stateDependencies;
     TabManager::Dependencies tabDependencies;
@@ -141,6 +145,9 @@ private:
     void drawColumnSeparators();
 
     MainWindowEnvironment m_environment;
+    // Asks the questions of the window's documents over the window; made before the
+    // window's state, which holds the documents, and gone after it.
+    std::unique_ptr<DocumentPrompter> m_prompter;
     std::shared_ptr<WorkspaceState> m_workspaceState;
     std::unique_ptr<OverlayState> m_overlayState;
     std::unique_ptr<TabManager> m_tabManager;

@@ -2,6 +2,7 @@
 
 #include "AppSession.h"
 #include "JourneySteps.h"
+#include "TestSupport/StandInOpener.h"
 #include "WriteAfterRename.h"
 
 #include <QCryptographicHash>
@@ -1245,4 +1246,140 @@ void OutsideWorldJourneys::filesDroppedOnANoteLandUnderThePointer()
     QCOMPARE(readFile(alpha),
              QByteArray("# Alpha\n\nFirst paragraph of alpha.![drag](drag.png)\n\nSecond paragraph of alpha.![tree](tree.png)\n"));
     app.screenshot(QStringLiteral("13-dropped-under-the-pointer"));
+}
+
+namespace {
+
+// The dialogs and sheets a window puts in front of the user.
+enum class Dialog { openPanel, saveQuestion, externalChange, mediaSheet, nameSheet, notOpened };
+
+// The window of this class on the screen, as the application reports it.
+QJsonObject shownWindow(AppSession &app, const QString &className)
+{
+    for (const QJsonValue &value : app.request({{QStringLiteral("cmd"), QStringLiteral("windows")}}).value(QStringLiteral("windows")).toArray())
+        if (value.toObject().value(QStringLiteral("class")).toString() == className)
+            return value.toObject();
+    return {};
+}
+
+// Moves the window of this class into the bottom right corner of its screen, as a user
+// drags it there: away from the screen's centre, where a dialog centred on the screen
+// would stand over the window too.
+bool standAside(AppSession &app, const QString &className)
+{
+    QJsonObject window;
+    if (!waitUntil([&] { return !(window = shownWindow(app, className)).isEmpty(); }, 60000))
+        return false;
+    const QRect area = rectangle(window.value(QStringLiteral("screenArea")));
+    const QRect frame = rectangle(window.value(QStringLiteral("frame")));
+    const QPoint corner = area.bottomRight() - QPoint(frame.width(), frame.height()) + QPoint(1, 1);
+    QProcess move;
+    move.start(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window.value(QStringLiteral("windowId")).toString(),
+                                           QString::number(corner.x()), QString::number(corner.y())});
+    if (!move.waitForFinished(30000) || move.exitCode() != 0)
+        return false;
+    // There once the window manager has moved it, give or take its decorations.
+    return waitUntil([&] {
+        const QRect moved = rectangle(shownWindow(app, className).value(QStringLiteral("frame")));
+        return (moved.topLeft() - corner).manhattanLength() <= 60;
+    }, 30000);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Dialog)
+
+void OutsideWorldJourneys::dialogsOpenOverTheirWindow_data()
+{
+    QTest::addColumn<Dialog>("dialog");
+    QTest::addColumn<QString>("dialogClass");
+    QTest::newRow("the open panel") << Dialog::openPanel << QStringLiteral("QFileDialog");
+    QTest::newRow("the save question") << Dialog::saveQuestion << QStringLiteral("QMessageBox");
+    QTest::newRow("File Changed on Disk") << Dialog::externalChange << QStringLiteral("QMessageBox");
+    QTest::newRow("the media sheet") << Dialog::mediaSheet << QStringLiteral("QDialog");
+    QTest::newRow("a theme's name sheet") << Dialog::nameSheet << QStringLiteral("Tessaryn::ThemeNameSheet");
+    QTest::newRow("Couldn’t open…") << Dialog::notOpened << QStringLiteral("QMessageBox");
+}
+
+void OutsideWorldJourneys::dialogsOpenOverTheirWindow()
+{
+    QFETCH(Dialog, dialog);
+    QFETCH(QString, dialogClass);
+    WindowManager manager;
+    REQUIRE_PREREQUISITE(manager.running() && AppSession::realInputAvailable(),
+                         "Window frames need openbox, xdotool and an X display.");
+    // The desktop's opener finds no application for anything.
+    TestSupport::StandInOpener opener(TestSupport::StandInOpener::noApplication);
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    AppSession app;
+    if (dialog == Dialog::saveQuestion)
+        app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QString window = QStringLiteral("Tessaryn::MainWindow");
+    QVERIFY2(standAside(app, window), qPrintable(app.lastState()));
+
+    // What the user does that brings the dialog.
+    switch (dialog) {
+    case Dialog::openPanel:
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+o")}));
+        break;
+    case Dialog::saveQuestion:
+        QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+        QVERIFY(app.typeText(QStringLiteral("Unsaved ")));
+        QVERIFY2(app.waitForEditorText(QStringLiteral("Unsaved ")), qPrintable(app.lastState()));
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+w")}));
+        break;
+    case Dialog::externalChange:
+        anotherProgramWrites(alpha, "# Alpha\n\nRewritten by another program.\n", Write::inPlace);
+        break;
+    case Dialog::mediaSheet:
+        QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("Notes")).center(), 1, Qt::RightButton));
+        QVERIFY2(clickMenuItem(app, QStringLiteral("Media Settings…")), qPrintable(app.lastState()));
+        break;
+    case Dialog::nameSheet:
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+comma")}));
+        window = QStringLiteral("Tessaryn::SettingsWindow");
+        QVERIFY2(standAside(app, window), qPrintable(app.lastState()));
+        QVERIFY2(clickButton(app, QStringLiteral("Theme")), qPrintable(app.lastState()));
+        QVERIFY2(clickButton(app, QStringLiteral("Duplicate to Customize")), qPrintable(app.lastState()));
+        break;
+    case Dialog::notOpened:
+        QVERIFY2(chooseMenuCommand(app, QStringLiteral("help.reportIssue")), qPrintable(app.lastState()));
+        break;
+    }
+
+    // The dialog stands centred over the frame of its window, whole on the screen, as Qt
+    // places a dialog over its parent.
+    QJsonObject shown;
+    const bool overItsWindow = waitUntil([&] {
+        shown = shownWindow(app, dialogClass);
+        const QRect frame = rectangle(shown.value(QStringLiteral("frame")));
+        const QRect owner = rectangle(shown.value(QStringLiteral("ownerFrame")));
+        const QPoint offset = frame.center() - owner.center();
+        return shown.value(QStringLiteral("decorated")).toBool() && !owner.isEmpty()
+            && rectangle(shown.value(QStringLiteral("screenArea"))).contains(frame) && std::abs(offset.x()) <= 48
+            && std::abs(offset.y()) <= 48 && owner == rectangle(shownWindow(app, window).value(QStringLiteral("frame")));
+    }, 30000);
+    app.screenshot(QStringLiteral("14-over-its-window-") + QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY2(overItsWindow, QJsonDocument(app.request({{QStringLiteral("cmd"), QStringLiteral("windows")}})).toJson(QJsonDocument::Compact).constData());
+
+    // Dismissed as a user does, so that Quit asks nothing more.
+    switch (dialog) {
+    case Dialog::saveQuestion:
+        QVERIFY(pressButton(app, waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Do you want to save")),
+                            QStringLiteral("Don't Save")));
+        break;
+    case Dialog::externalChange:
+        QVERIFY(pressButton(app, waitForExternalChangeQuestion(app), QStringLiteral("Reload")));
+        break;
+    case Dialog::notOpened:
+        QVERIFY(pressButton(app, waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Couldn’t open")), QStringLiteral("OK")));
+        break;
+    default:
+        QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+        break;
+    }
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
 }

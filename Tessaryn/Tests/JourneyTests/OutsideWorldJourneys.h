@@ -36,6 +36,8 @@ private slots:
     void fileDeletedAndWrittenAgainKeepsItsTab();
     void keysAfterADeletedCleanFileClosedReachWhatIsShown();
     void filesDroppedOnANoteLandUnderThePointer();
+    void dialogsOpenOverTheirWindow_data();
+    void dialogsOpenOverTheirWindow();
 
 private:
     QString notesFolder() const;

@@ -5,6 +5,7 @@
 #include "Platform/WindowManager.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QScreen>
 #include <QTimer>
@@ -46,6 +47,14 @@ bool nearlyEqual(const QRectF &a, const QRectF &b)
 }
 
 bool isFrameless(const QWidget *window) { return window->windowFlags().testFlag(Qt::FramelessWindowHint); }
+
+// A dialog the program did not place is placed by Qt as it is shown, centred over the
+// window it belongs to: moving it before then would count as the program's placement,
+// and Qt would leave it there.
+bool isPlacedByQt(const QWidget *window)
+{
+    return qobject_cast<const QDialog *>(window) && !window->testAttribute(Qt::WA_Moved);
+}
 
 } // namespace
 
@@ -145,9 +154,10 @@ void WindowScreenFit::fitBeforeShown()
     const QRectF frame(m_window->geometry().marginsAdded(decorations));
     const QRectF fitted = WindowFramePlacement::onScreen(frame, screenAreas());
     // Where it fits as it is, the window is left where it was put, or for the window
-    // manager to place.
+    // manager to place; a dialog Qt places is only sized, and fitted exactly once it is
+    // on the screen.
     if (fitted != frame)
-        apply(fitted, decorations, fitted.topLeft() != frame.topLeft());
+        apply(fitted, decorations, fitted.topLeft() != frame.topLeft() && !isPlacedByQt(m_window));
 }
 
 void WindowScreenFit::settle()

@@ -10,7 +10,8 @@ namespace Tessaryn {
 
 class TypingRecord;
 
-// The document questions as application-modal message boxes and file dialogs. None of
+// The document questions as application-modal message boxes and file dialogs, centred
+// over the window given (each window asks about its documents over itself). None of
 // them takes keys typed on by a user who has not seen it as an answer (QuestionKeyGuard).
 class MessageBoxPrompter : public DocumentPrompter {
     Q_DECLARE_TR_FUNCTIONS(MessageBoxPrompter)
