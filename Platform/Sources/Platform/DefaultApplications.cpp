@@ -1,5 +1,6 @@
 #include "Platform/DefaultApplications.h"
 
+#include "Platform/OpenFileLimit.h"
 #include "Platform/UserNotices.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,8 @@ void DefaultApplications::open(const QUrl &url, QObject *context, NotOpened notO
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The opener and the program it starts run with the limits of the user's session.
+    process->setChildProcessModifier(&OpenFileLimit::restoreStartingLimit);
     QObject::connect(process, &QProcess::finished, process, [process, tell](int code, QProcess::ExitStatus status) {
         if (status != QProcess::NormalExit || code != 0)
             tell();

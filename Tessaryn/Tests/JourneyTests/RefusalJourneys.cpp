@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -160,6 +161,42 @@ void RefusalJourneys::lowOpenFileLimitIsRaisedAtStart()
     if (QTest::currentTestFailed())
         return;
     app.screenshot(QStringLiteral("few-open-files"));
+}
+
+void RefusalJourneys::programsOpenedForTheUserGetTheSessionsOpenFileLimit()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Pressing the preview's button needs xdotool and an X display.");
+    // The desktop's opener notes its process and stays until the test has read its limits.
+    QTemporaryDir scratch;
+    const QString pidFile = scratch.filePath(QStringLiteral("pid"));
+    const QString goFile = scratch.filePath(QStringLiteral("go"));
+    TestSupport::StandInOpener opener("#!/bin/sh\n", QStringLiteral("echo $$ > '%1'\nwhile [ ! -e '%2' ]; do sleep 0.1; done\n")
+                                                         .arg(pidFile, goFile).toUtf8());
+    // A session that starts programs with `ulimit -S -n 64` under a high hard limit.
+    AppSession app;
+    app.limitOpenFiles(64, 4096);
+    const QString table = notesFolder() + QStringLiteral("/table.csv");
+    writeFile(table, "a,b\n1,2\n");
+    QVERIFY2(app.launch({table}), "the application did not open its automation socket");
+    QRect button;
+    QVERIFY2(waitUntil([&] { return !(button = app.locate(QStringLiteral("button"), QStringLiteral("Open with Default Application"))).isEmpty(); }, 60000),
+             qPrintable(app.lastState()));
+    QVERIFY(app.click(button.center()));
+
+    // The opener runs with the limit of the session, not with the application's raised one.
+    QVERIFY2(waitUntil([&] { return readFile(pidFile).endsWith('\n'); }, 60000), "the opener did not start");
+    const QString process = QStringLiteral("/proc/") + QString::fromUtf8(readFile(pidFile).trimmed());
+    const QByteArray limits = readFile(process + QStringLiteral("/limits"));
+    writeFile(goFile, "");
+    QVERIFY2(waitUntil([&] { return !QFileInfo::exists(process); }, 60000), "the opener did not end");
+    QByteArray openFiles;
+    for (const QByteArray &line : limits.split('\n'))
+        if (line.startsWith("Max open files"))
+            openFiles = line.simplified();
+    QCOMPARE(openFiles, QByteArray("Max open files 64 4096 files"));
+    QCOMPARE(opener.handed(), QStringList{table});
+    // It opened the file: nobody is told otherwise.
+    QVERIFY2(dialogs(app).isEmpty(), qPrintable(app.lastState()));
 }
 
 void RefusalJourneys::openFileLimitTooLowToRaiseIsToldAtStart()

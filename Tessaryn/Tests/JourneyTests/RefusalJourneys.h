@@ -17,6 +17,7 @@ private slots:
     void unusableRuntimeFolderKeepsOneInstance();
     void launchWithoutAnyPrivateFolderIsRefused();
     void lowOpenFileLimitIsRaisedAtStart();
+    void programsOpenedForTheUserGetTheSessionsOpenFileLimit();
     void openFileLimitTooLowToRaiseIsToldAtStart();
 
 private:
