@@ -1,12 +1,15 @@
 // Another user's connection flood for the service tests: threads that connect to a
 // loopback port and hang up again, over and over, until standard input closes (the
-// test is done), so that the flood lasts as long as the test needs it.
+// test is done), so that the flood lasts as long as the test needs it. It says
+// "flooding" once its first connection went through, and at its end how many did:
+// "connected N".
 //
 //   ProbewellConnectionFlood <port> <threads>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,6 +25,7 @@ int main(int argc, char **argv)
     const int port = std::atoi(argv[1]);
     const int threads = std::atoi(argv[2]);
     std::atomic<bool> stop{false};
+    std::atomic<long> connected{0};
     std::vector<std::thread> flood;
     for (int i = 0; i < threads; ++i) {
         flood.emplace_back([&] {
@@ -33,7 +37,12 @@ int main(int argc, char **argv)
                 const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
                 if (fd < 0)
                     continue;
-                ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+                // A connection the server's full backlog leaves waiting gives up after a
+                // moment, so that the flood ends soon after it is told to.
+                const timeval wait{1, 0};
+                ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+                if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+                    ++connected;
                 ::close(fd);
             }
         });
@@ -45,10 +54,14 @@ int main(int argc, char **argv)
         }
         stop = true;
     });
+    while (connected == 0 && !stop)
+        std::this_thread::yield();
     std::puts("flooding");
     std::fflush(stdout);
     for (std::thread &thread : flood)
         thread.join();
     watcher.detach();
+    std::printf("connected %ld\n", connected.load());
+    std::fflush(stdout);
     return 0;
 }

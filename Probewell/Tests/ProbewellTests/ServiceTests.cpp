@@ -311,7 +311,9 @@ void ServiceTests::anotherUsersFloodCostsTheOwnerNothing()
                                             QStringLiteral("--clear-groups"), QStringLiteral(CONNECTION_FLOOD),
                                             QString::number(server().port()), QStringLiteral("60")});
     QVERIFY(flood.waitForStarted());
-    QVERIFY(flood.waitForReadyRead(10000));
+    // It says so once its first connection went through.
+    QVERIFY(QTest::qWaitFor([&] { return flood.canReadLine() || flood.waitForReadyRead(100); }, 30000));
+    QCOMPARE(flood.readLine(), QByteArray("flooding\n"));
     const auto endFlood = qScopeGuard([&] {
         flood.closeWriteChannel();
         if (!flood.waitForFinished(10000))
@@ -342,6 +344,11 @@ void ServiceTests::anotherUsersFloodCostsTheOwnerNothing()
     owner.join();
     QCOMPARE(flood.state(), QProcess::Running); // it floods until told to stop: it did not fail on the way
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    // The flood went on all the while: many more of its connections went through than the owner's.
+    flood.closeWriteChannel();
+    QVERIFY(flood.waitForFinished(30000));
+    const QByteArray tally = flood.readAllStandardOutput().trimmed();
+    QVERIFY2(tally.startsWith("connected ") && tally.mid(10).toLong() > pings, tally.constData());
 }
 
 void ServiceTests::stopClosesEveryConnection()

@@ -81,9 +81,11 @@ void DiskJourneys::steadyTypingReachesTheDiskBeforeItStops()
     // goes on for as long as the rule needs, and the test knows every key it typed.
     const QString sentence = QStringLiteral(" steady typing never pauses");
     constexpr int mostPieces = 200; // five minutes of typing: far beyond the longest wait
-    // Only what the disk holds while a piece is being typed counts: on a loaded machine the
-    // next piece may start late enough for autosave to save in the gap, as it should, and
-    // the typist's end may be noticed late, so a save that holds the whole piece is no proof.
+    // Only what the disk holds while a piece is being typed counts, and only a save that
+    // holds some of that piece but not all of it: on a loaded machine the next piece may
+    // start late enough for autosave to save in the gap, as it should (a save of the
+    // pieces before, landing while this one is typed), and the typist's end may be noticed
+    // late, so a save that holds none or the whole of the piece is no proof.
     QString typed;
     QByteArray seen = alphaText;
     bool savedWhileTyping = false;
@@ -91,7 +93,6 @@ void DiskJourneys::steadyTypingReachesTheDiskBeforeItStops()
         QString keys;
         while (keys.size() < 10)
             keys += sentence.at((typed.size() + keys.size()) % sentence.size());
-        const QByteArray before = readFile(alpha);
         QProcess typist;
         typist.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"),
                                                  QStringLiteral("--"), keys});
@@ -99,8 +100,9 @@ void DiskJourneys::steadyTypingReachesTheDiskBeforeItStops()
         QVERIFY(waitUntil([&] {
             if (!savedWhileTyping) {
                 const QByteArray now = readFile(alpha);
-                const qsizetype whole = alphaText.size() + (typed + keys).toUtf8().size();
-                if (now != before && now.size() < whole && typist.state() != QProcess::NotRunning) {
+                const qsizetype piecesBefore = alphaText.size() + typed.toUtf8().size();
+                const qsizetype whole = piecesBefore + keys.toUtf8().size();
+                if (now.size() > piecesBefore && now.size() < whole && typist.state() != QProcess::NotRunning) {
                     seen = now;
                     savedWhileTyping = true;
                 }

@@ -43,8 +43,9 @@ public:
     {
         std::lock_guard lock(m_mutex);
         try {
-            // A write refused at its start (a busy or read-only database) is a lost
-            // write too, told as one.
+            // A write the storage refuses at its start is a lost write too, told as
+            // one. No other connection can hold the database (exclusive locking) and a
+            // database nobody may write does not open, so that is left to a failing disk.
             begin();
             if constexpr (std::is_void_v<std::invoke_result_t<F, DatabaseConnection &>>) {
                 function(*m_connection);

@@ -6,6 +6,8 @@
 
 #include "Platform/UserNotices.h"
 #include "TestSupport/FullDisk.h"
+#include "TestSupport/Immutable.h"
+#include "TestSupport/Prerequisite.h"
 
 #include <QDate>
 #include <QDir>
@@ -187,12 +189,32 @@ void OpenerTests::damagedFileIsKeptAsideForANewDatabase()
     QVERIFY(Platform::UserNotices::takePending().isEmpty());
 }
 
+void OpenerTests::unopenablePathRunsInMemoryAndSaysSo_data()
+{
+    QTest::addColumn<bool>("immutable");
+    // A file where the database's folder should be, as good as a folder that cannot be written.
+    QTest::newRow("a file where its folder is") << false;
+    // A database the system lets nobody write (made immutable, on a medium gone read-only)
+    // does not open at all: no write of the session is ever refused at its start.
+    QTest::newRow("a database nobody may write") << true;
+}
+
 void OpenerTests::unopenablePathRunsInMemoryAndSaysSo()
 {
+    QFETCH(bool, immutable);
     QTemporaryDir folder;
-    // A file where the database's folder should be, as good as a folder that cannot be written.
-    writeFile(folder.filePath("blocked"), "not a folder");
-    const QString path = folder.filePath("blocked/app.sqlite");
+    const QString path = folder.filePath(immutable ? "app.sqlite" : "blocked/app.sqlite");
+    const QString inTheWay = immutable ? path : folder.filePath("blocked");
+    if (immutable)
+        DatabaseWriter::openFile(path, std::chrono::seconds(5))->write([](DatabaseConnection &db) {
+            db.executeScript("CREATE TABLE kept (v TEXT)");
+        });
+    else
+        writeFile(inTheWay, "not a folder");
+    const QByteArray before = contentsOf(inTheWay);
+    TestSupport::Immutable frozen(immutable ? QStringList{path} : QStringList{});
+    if (immutable)
+        REQUIRE_PREREQUISITE(frozen.done(), "Making a file immutable needs chattr and root.");
     Platform::UserNotices::takePending();
     Fixtures::LogCapture log(databaseCategory);
     auto writer = ZorvelDatabase::open(path, {});
@@ -202,7 +224,7 @@ void OpenerTests::unopenablePathRunsInMemoryAndSaysSo()
     QVERIFY2(log.messages().first().startsWith(QStringLiteral("Could not open the database at %1: ").arg(path)),
              qPrintable(log.messages().first()));
     QVERIFY(log.messages().first().endsWith("Running in memory; this session's workspaces will not be kept."));
-    QCOMPARE(contentsOf(folder.filePath("blocked")), QByteArray("not a folder"));
+    QCOMPARE(contentsOf(inTheWay), before);
     const QList<Platform::UserNotices::Notice> notices = Platform::UserNotices::takePending();
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices.first().message.contains(path), qPrintable(notices.first().message));
@@ -238,8 +260,8 @@ void OpenerTests::failedMigrationIsToldAndStartUpGoesOn()
 {
     QFETCH(bool, fullDisk);
     TestSupport::FullDisk disk(1024 * 1024);
-    if (fullDisk && !disk.isMounted())
-        QSKIP("Mounting a small file system needs the right to mount.");
+    if (fullDisk)
+        REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system needs the right to mount.");
     const QString path = disk.filePath("app.sqlite");
     if (fullDisk) {
         // Room for the database to be opened, not for its tables.

@@ -10,6 +10,7 @@ private slots:
     void noPathRunsInMemoryWithEveryTable();
     void damagedFileIsKeptAsideForANewDatabase_data();
     void damagedFileIsKeptAsideForANewDatabase();
+    void unopenablePathRunsInMemoryAndSaysSo_data();
     void unopenablePathRunsInMemoryAndSaysSo();
     void databaseStillHeldByTheInstanceBeforeIsWaitedFor();
     void failedMigrationIsToldAndStartUpGoesOn_data();
