@@ -39,6 +39,7 @@
 #include "Platform/Updater.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
 #include "ZorvelLayoutViews/WindowScreenFit.h"
+#include "ZorvelPersistence/ZorvelDatabase.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -130,6 +131,9 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
     services.relauncher = std::make_unique<AppRelauncher>();
     connect(services.relauncher.get(), &AppRelauncher::quitRequested, this, &AppController::requestQuit);
     connect(&delegate, &AppDelegate::quitConfirmed, &instance, &SingleInstance::stopListening);
+    // Before a restart starts the new instance: a launch from now on waits for this one to
+    // let go of the database, where it would take it for another login's instance.
+    connect(&delegate, &AppDelegate::quitConfirmed, this, &Zorvel::ZorvelDatabase::announceEnding);
     connect(&delegate, &AppDelegate::quitConfirmed, services.relauncher.get(), &AppRelauncher::quitConfirmed);
     connect(&delegate, &AppDelegate::quitCancelled, services.relauncher.get(), &AppRelauncher::quitCancelled);
 

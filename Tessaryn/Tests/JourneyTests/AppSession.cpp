@@ -140,14 +140,32 @@ QString AppSession::endDescription() const
     return QStringLiteral("exit status %1").arg(m_process.exitCode());
 }
 
+namespace {
+
+// The homes of a session below its folder, by the variables that name them.
+constexpr const char *homeVariables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"};
+
+QString homeFolder(const QTemporaryDir &sessionFolder, const char *variable)
+{
+    const QString folder = sessionFolder.filePath(QString::fromLatin1(variable).toLower());
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+void AppSession::shareHomesWith(const AppSession &other)
+{
+    for (const char *name : homeVariables)
+        addEnvironment(QString::fromLatin1(name), homeFolder(other.m_home, name));
+    addEnvironment(QStringLiteral("HOME"), other.home());
+}
+
 QProcessEnvironment AppSession::environment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
-        const QString folder = m_home.filePath(QString::fromLatin1(name).toLower());
-        QDir().mkpath(folder);
-        environment.insert(QString::fromLatin1(name), folder);
-    }
+    for (const char *name : homeVariables)
+        environment.insert(QString::fromLatin1(name), homeFolder(m_home, name));
     environment.insert(QStringLiteral("HOME"), m_home.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

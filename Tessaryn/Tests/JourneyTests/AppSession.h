@@ -28,6 +28,9 @@ public:
     bool launch(const QStringList &arguments = {});
     // Variables added to the environment of every later launch (QT_SCALE_FACTOR…).
     void addEnvironment(const QString &name, const QString &value) { m_extra.insert(name, value); }
+    // Every later launch works in the other session's homes (its settings, data and
+    // files) with a runtime folder of its own: the same user in another login.
+    void shareHomesWith(const AppSession &other);
     // The limit of open files (soft, hard) of every later launch, as `ulimit -n` sets it
     // in the shell that starts a program.
     void limitOpenFiles(quint64 soft, quint64 hard) { m_openFiles = {soft, hard}; }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +55,58 @@ void RefusalJourneys::databaseMadeUnwritableWhileTypingKeepsTheAppAndTheText()
              readFile(alpha).constData());
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 1; }),
              qPrintable(app.lastState()));
+}
+
+namespace {
+
+// The moments a launch marked in its trace (TESSARYN_LAUNCH_TRACE), in nanoseconds, by name.
+QHash<QString, qint64> launchMarks(const QString &trace)
+{
+    QHash<QString, qint64> marks;
+    for (const QByteArray &line : readFile(trace).split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 2)
+            marks.insert(QString::fromUtf8(fields[0]), fields[1].toLongLong());
+    }
+    return marks;
+}
+
+} // namespace
+
+void RefusalJourneys::databaseHeldByAnotherLoginIsToldAtOnce()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Answering the alert with the mouse needs xdotool and an X display.");
+    AppSession first;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    openAlphaInTheNotes(first, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+
+    // The same user starts the application in another login: the same homes, another
+    // runtime folder, so the instance of the first login is not found to hand over to.
+    AppSession second;
+    second.shareHomesWith(first);
+    const QString trace = second.home() + QStringLiteral("/launch-trace");
+    second.addEnvironment(QStringLiteral("TESSARYN_LAUNCH_TRACE"), trace);
+    QVERIFY2(second.launch(), "the second login's application did not open its automation socket");
+    const QJsonObject alert = waitForDialog(second, QStringLiteral("alert"), QStringLiteral("Your Workspaces Are Open in Another Instance"));
+    QVERIFY2(!alert.isEmpty(), qPrintable(second.lastState()));
+    second.screenshot(QStringLiteral("database-held-by-another-login"));
+    const QString told = alert.value(QStringLiteral("text")).toString();
+    QVERIFY2(told.contains(first.databasePath()) && told.contains(QStringLiteral("temporary database"))
+                 && told.contains(QStringLiteral("Quit the other instance")),
+             qPrintable(told));
+    // Told at once: the launch did not wait for the database the other instance keeps.
+    const QHash<QString, qint64> marks = launchMarks(trace);
+    QVERIFY2(marks.contains(QStringLiteral("themes")) && marks.contains(QStringLiteral("database")), readFile(trace).constData());
+    const qint64 opening = marks.value(QStringLiteral("database")) - marks.value(QStringLiteral("themes"));
+    QVERIFY2(opening < 2'000'000'000, qPrintable(QStringLiteral("opening the database took %1 ms").arg(opening / 1'000'000)));
+    QVERIFY(pressButton(second, alert, QStringLiteral("OK")));
+
+    // The first login's instance goes on with its workspace and note.
+    QVERIFY2(first.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("focusedFile")).toString() == alpha && treeShows(s, {QStringLiteral("beta.md")});
+    }), qPrintable(first.lastState()));
 }
 
 void RefusalJourneys::whatTheDesktopCannotOpenIsNamed()

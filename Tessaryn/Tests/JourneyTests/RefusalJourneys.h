@@ -4,14 +4,15 @@
 #include <QTemporaryDir>
 
 // Journeys where the system says no to the application: its database made unwritable
-// under it, a desktop that opens nothing, a runtime folder that cannot be used, a
-// session that allows few open files. Each leaves a screenshot of its last step under
+// under it or held by the instance of another login, a desktop that opens nothing, a
+// runtime folder that cannot be used, a session that allows few open files. Each leaves a screenshot of its last step under
 // the build folder's journeys/, where there is a window to show.
 class RefusalJourneys : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void databaseMadeUnwritableWhileTypingKeepsTheAppAndTheText();
+    void databaseHeldByAnotherLoginIsToldAtOnce();
     void whatTheDesktopCannotOpenIsNamed();
     void unusableRuntimeFolderKeepsOneInstance_data();
     void unusableRuntimeFolderKeepsOneInstance();

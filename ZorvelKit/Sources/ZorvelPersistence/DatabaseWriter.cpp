@@ -1,5 +1,7 @@
 #include "ZorvelPersistence/DatabaseWriter.h"
 
+#include "ZorvelPersistence/DatabaseClaim.h"
+
 #include "Platform/AppIdentity.h"
 #include "Platform/Log.h"
 #include "Platform/UserNotices.h"
@@ -93,6 +95,18 @@ DatabaseWriter::DatabaseWriter(std::unique_ptr<SQLite::Database> database, QStri
     : m_connection(std::make_unique<DatabaseConnection>(std::move(database)))
     , m_path(std::move(path))
 {
+}
+
+DatabaseWriter::~DatabaseWriter() = default;
+
+void DatabaseWriter::keepClaim(std::unique_ptr<DatabaseClaim> claim)
+{
+    m_claim = std::move(claim);
+}
+
+void DatabaseWriter::giveUpClaim()
+{
+    m_claim.reset();
 }
 
 std::shared_ptr<DatabaseWriter> DatabaseWriter::openFile(const QString &path,

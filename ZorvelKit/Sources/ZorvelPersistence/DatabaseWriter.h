@@ -10,6 +10,8 @@
 
 namespace Zorvel {
 
+class DatabaseClaim;
+
 // The process's database writer: one connection that every store shares and that
 // serialises all access. A file database runs in write-ahead-log mode with
 // synchronous=NORMAL, a busy timeout and exclusive locking (no other connection opens
@@ -27,9 +29,15 @@ public:
     static std::shared_ptr<DatabaseWriter> openFile(const QString &path, std::chrono::milliseconds busyTimeout,
                                                     std::chrono::milliseconds holderWait = {});
     static std::shared_ptr<DatabaseWriter> openInMemory();
+    ~DatabaseWriter();
 
     QString path() const { return m_path; }
     bool isInMemory() const { return m_path.isEmpty(); }
+
+    // Keeps the process's claim on the database file (see DatabaseClaim) for as long as
+    // the writer holds the file, or until the process gives it up as it ends. GUI thread.
+    void keepClaim(std::unique_ptr<DatabaseClaim> claim);
+    void giveUpClaim();
 
     template <class F>
     auto read(F &&function) -> std::invoke_result_t<F, DatabaseConnection &>
@@ -79,6 +87,7 @@ private:
     std::recursive_mutex m_mutex;
     std::unique_ptr<DatabaseConnection> m_connection;
     QString m_path;
+    std::unique_ptr<DatabaseClaim> m_claim;
 };
 
 } // namespace Zorvel

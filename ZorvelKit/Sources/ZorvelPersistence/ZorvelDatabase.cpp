@@ -26,4 +26,10 @@ void ZorvelDatabase::open(std::shared_ptr<DatabaseWriter> writer)
     opened() = std::move(writer);
 }
 
+void ZorvelDatabase::announceEnding()
+{
+    if (opened())
+        opened()->giveUpClaim();
+}
+
 } // namespace Zorvel

@@ -28,6 +28,11 @@ public:
     // writer stored before. Opens, migrates and checks nothing.
     static void open(std::shared_ptr<DatabaseWriter> writer);
 
+    // Says that the process is ending (its quit went ahead): a launch that finds the
+    // database still held waits from now on for this process to let go of it, where it
+    // would otherwise take it for another running instance's and work in memory.
+    static void announceEnding();
+
     // --- The opener. These belong to the workspace module (ZorvelWorkspace,
     // DatabaseOpener.cpp), which owns the order of every module's migrations;
     // callers of them link ZorvelWorkspace. ---
@@ -35,7 +40,8 @@ public:
     // Opens the database at the path (none: in memory), registers the migrations
     // of every module and then those of `additional`, migrates, stores the writer,
     // runs the one-time workspace import and returns the writer. Never fails
-    // towards the caller: failures are logged and fall back to memory.
+    // towards the caller: failures are logged and fall back to memory. A database
+    // another running instance works with is not waited for: it is told at once.
     static std::shared_ptr<DatabaseWriter> open(
         const std::optional<QString> &at,
         const std::function<void(DatabaseMigrator &)> &additional);

@@ -4,6 +4,7 @@
 #include "ZorvelPersistence/ZorvelDatabase.h"
 
 #include "ZorvelPersistence/Bookmark/BookmarkSchema.h"
+#include "ZorvelPersistence/DatabaseClaim.h"
 #include "ZorvelWorkspace/ImportSchema.h"
 #include "ZorvelWorkspace/Plugins/FilePinSchema.h"
 #include "ZorvelWorkspace/WorkspaceSchema.h"
@@ -31,7 +32,8 @@ namespace {
 
 constexpr std::chrono::seconds busyTimeout(5);
 // The database is held by one process at a time: a launch right after a quit (or a
-// restart) waits this long for the instance before it to end and let go of it.
+// restart) waits this long for the instance before it to end and let go of it. An
+// instance that runs is not waited for (see DatabaseClaim).
 constexpr std::chrono::seconds previousInstanceWait(30);
 
 // The file is not a database, or its pages do not hold together (quick_check's
@@ -106,6 +108,26 @@ std::shared_ptr<DatabaseWriter> inMemoryInstead(const QString &path, const QStri
                                                "The database at “%1” could not be opened (%2). The folders and "
                                                "windows of this session will be gone when you quit."))
             .arg(path, reason));
+    return inMemory();
+}
+
+// Another instance runs with the database at the path (in another login of the
+// same user) and keeps it while it runs: the in-memory database at once, and the user
+// is told why and what to do.
+std::shared_ptr<DatabaseWriter> inMemoryBesideRunningInstance(const QString &path)
+{
+    ZorvelDatabase::log().fault(QStringLiteral("Could not open the database at %1: another running instance holds it. "
+                                               "Running in memory; this session's workspaces will not be kept.")
+                                    .arg(path));
+    Platform::UserNotices::post(
+        WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Your Workspaces Are Open in Another Instance")),
+        WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace",
+                                               "Another instance of %1, perhaps in another login of yours, works "
+                                               "with the database at “%2”, so this one works with a temporary "
+                                               "database: the folders and windows of this session will be gone when "
+                                               "you quit. Quit the other instance and start %1 again to work with "
+                                               "your workspaces here."))
+            .arg(QLatin1String(Platform::appName), path));
     return inMemory();
 }
 
@@ -186,7 +208,14 @@ std::shared_ptr<DatabaseWriter> ZorvelDatabase::open(
             "No database path. Running in memory; this session's workspaces will not be kept."));
         writer = inMemory();
     } else {
-        writer = openOnDisk(*at);
+        auto claim = std::make_unique<DatabaseClaim>(*at);
+        if (claim->isHeldElsewhere()) {
+            writer = inMemoryBesideRunningInstance(*at);
+        } else {
+            writer = openOnDisk(*at);
+            if (!writer->isInMemory())
+                writer->keepClaim(std::move(claim));
+        }
     }
 
     DatabaseMigrator migrator;

@@ -2,6 +2,7 @@
 #include "WorkspaceTests.h"
 
 #include "ZorvelPersistence/Bookmark/BookmarkStore.h"
+#include "ZorvelPersistence/DatabaseClaim.h"
 #include "ZorvelPersistence/ZorvelDatabase.h"
 
 #include "Platform/UserNotices.h"
@@ -236,6 +237,10 @@ void OpenerTests::databaseStillHeldByTheInstanceBeforeIsWaitedFor()
     const QString path = folder.filePath("app.sqlite");
     // The instance before, still ending after its quit, holds the database a moment longer.
     auto before = DatabaseWriter::openFile(path, std::chrono::seconds(5));
+    before->keepClaim(std::make_unique<DatabaseClaim>(path));
+    ZorvelDatabase::open(before);
+    ZorvelDatabase::announceEnding();
+    ZorvelDatabase::open(DatabaseWriter::openInMemory());
     std::thread ending([&before] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         before.reset();
@@ -246,6 +251,32 @@ void OpenerTests::databaseStillHeldByTheInstanceBeforeIsWaitedFor()
     QVERIFY(!writer->isInMemory());
     QCOMPARE(DatabaseMigrator::appliedIdentifiers(*writer), ownMigrations);
     QVERIFY(Platform::UserNotices::takePending().isEmpty());
+}
+
+void OpenerTests::databaseOfARunningInstanceIsToldWithoutWaiting()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("app.sqlite");
+    // Another instance runs with the database, in another login of the same user.
+    auto running = DatabaseWriter::openFile(path, std::chrono::seconds(5));
+    running->keepClaim(std::make_unique<DatabaseClaim>(path));
+    running->write([](DatabaseConnection &db) { db.executeScript("CREATE TABLE kept (v TEXT)"); });
+    Platform::UserNotices::takePending();
+    Fixtures::LogCapture log(databaseCategory);
+
+    auto writer = ZorvelDatabase::open(path, {});
+    QVERIFY(writer->isInMemory());
+    QCOMPARE(DatabaseMigrator::appliedIdentifiers(*writer), ownMigrations);
+    QCOMPARE(log.messages(), QStringList{QStringLiteral("Could not open the database at %1: another running instance holds "
+                                                        "it. Running in memory; this session's workspaces will not be kept.")
+                                             .arg(path)});
+    const QList<Platform::UserNotices::Notice> notices = Platform::UserNotices::takePending();
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().title, QStringLiteral("Your Workspaces Are Open in Another Instance"));
+    QVERIFY2(notices.first().message.contains(path), qPrintable(notices.first().message));
+    // The other instance goes on with its database as it was.
+    running->write([](DatabaseConnection &db) { db.executeScript("INSERT INTO kept VALUES ('x')"); });
+    QCOMPARE(Fixtures::column(*running, "SELECT v FROM kept"), QStringList{"x"});
 }
 
 void OpenerTests::failedMigrationIsToldAndStartUpGoesOn_data()

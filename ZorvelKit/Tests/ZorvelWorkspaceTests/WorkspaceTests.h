@@ -13,6 +13,7 @@ private slots:
     void unopenablePathRunsInMemoryAndSaysSo_data();
     void unopenablePathRunsInMemoryAndSaysSo();
     void databaseStillHeldByTheInstanceBeforeIsWaitedFor();
+    void databaseOfARunningInstanceIsToldWithoutWaiting();
     void failedMigrationIsToldAndStartUpGoesOn_data();
     void failedMigrationIsToldAndStartUpGoesOn();
 };
