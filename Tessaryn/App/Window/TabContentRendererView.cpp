@@ -11,6 +11,7 @@
 
 #include "Panorel/Public/PanorelController.h"
 #include "PanorelViews/Public/PanorelContent.h"
+#include "PlatformViews/KeyboardOwner.h"
 
 #include <QVBoxLayout>
 
@@ -36,6 +37,8 @@ TabContentRendererView::TabContentRendererView(const Panorel::TabID &tab, Panore
     connect(&controller, &Panorel::PanorelController::tabURLChanged, this, &TabContentRendererView::followAddress);
     connect(Panorel::ContentActivity::of(this), &Panorel::ContentActivity::activeChanged, this,
             &TabContentRendererView::passActivityOn);
+    connect(Panorel::ContentActivity::of(this), &Panorel::ContentActivity::activeChanged, this,
+            &TabContentRendererView::takeOverTheKeyboard);
     refresh();
 }
 
@@ -108,6 +111,41 @@ QWidget *TabContentRendererView::build(const TabContent &content)
     default:
         return new FilePaneView(content.url, m_themes);
     }
+}
+
+namespace {
+
+// Set on a pane's content area while the keyboard that its hidden content held waits for the
+// content shown next there.
+constexpr char keyboardLeftWithContent[] = "tessaryn.keyboardLeftWithContent";
+
+} // namespace
+
+void TabContentRendererView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Hidden alone in a shown pane (its tab closed or left) with the keyboard: Qt passes the
+    // keyboard on along the window's focus chain next, to a control the user is not looking
+    // at; the content shown next in the pane takes it back.
+    QWidget *area = parentWidget();
+    const QWidget *focus = window()->focusWidget();
+    if (area && area->isVisible() && focus && (focus == this || isAncestorOf(focus)))
+        area->setProperty(keyboardLeftWithContent, true);
+}
+
+void TabContentRendererView::takeOverTheKeyboard(bool active)
+{
+    // The content made live replaces the one left in the same area: what the user types
+    // after closing or leaving a tab is for the tab shown now.
+    QWidget *area = parentWidget();
+    if (!active || !area)
+        return;
+    const QWidget *focus = window()->focusWidget();
+    const bool siblingHasIt = focus && area->isAncestorOf(focus) && !isAncestorOf(focus);
+    const bool leftWithOne = area->property(keyboardLeftWithContent).toBool();
+    area->setProperty(keyboardLeftWithContent, QVariant());
+    if (siblingHasIt || leftWithOne)
+        Platform::KeyboardOwner::request(this, Qt::OtherFocusReason);
 }
 
 void TabContentRendererView::passActivityOn()

@@ -46,11 +46,17 @@ public:
     // Reads the tab's address again.
     void refresh();
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void followAddress(const Panorel::TabID &tab);
     void show(const TabContent &content);
     // The pane shown learns this content's activity.
     void passActivityOn();
+    // Made the pane's live content: takes the keyboard when another content of the pane
+    // has it or gave it up as it was hidden (a closed or left tab's content).
+    void takeOverTheKeyboard(bool active);
     QWidget *build(const TabContent &content);
 
     Panorel::TabID m_tab;

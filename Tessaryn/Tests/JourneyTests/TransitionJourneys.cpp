@@ -17,6 +17,8 @@ enum class Transition {
     quickOpenToANote,
     quickOpenThroughAViewer,
     closeTab,
+    closeTabOfTheSameNote,
+    closeTabOntoARestoredOne,
     leaveTheTextAndComeBack,
     tabClick,
     paneClick,
@@ -55,15 +57,17 @@ void writePicture(const QString &path)
     QVERIFY(picture.save(path, "PNG"));
 }
 
-// Beta in a second tab of the pane, beside alpha, from the start page of a new tab.
-void openBetaInASecondTab(AppSession &app, const QString &beta)
+// A note in a second tab of the pane, beside alpha, from the start page of a new tab.
+void openInASecondTab(AppSession &app, const QString &query, const QString &path, const QString &shownText)
 {
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+t")}));
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
              qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys(keysOf(QStringLiteral("bet")) + QStringList{QStringLiteral("Return")}));
-    QVERIFY2(app.waitForState(shows(beta)), qPrintable(app.lastState()));
-    QVERIFY2(app.waitForEditorText(QStringLiteral("link")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys(keysOf(query) + QStringList{QStringLiteral("Return")}));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return shows(path)(s) && s.value(QStringLiteral("layout")).toArray().first().toObject().value(QStringLiteral("tabs")).toArray().size() == 2;
+    }), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(shownText), qPrintable(app.lastState()));
 }
 
 } // namespace
@@ -93,6 +97,11 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks_dat
     QTest::newRow("Quick Open to a note") << Transition::quickOpenToANote << "beta.md" << betaTyped;
     QTest::newRow("Quick Open to a picture, then to a note") << Transition::quickOpenThroughAViewer << "beta.md" << betaTyped;
     QTest::newRow("Ctrl+W onto the tab before") << Transition::closeTab << "alpha.md" << alphaTyped;
+    QTest::newRow("Ctrl+W onto a tab of the same note") << Transition::closeTabOfTheSameNote << "alpha.md" << alphaTyped;
+    // A tab not shown since the launch has its caret at the start of the note.
+    QTest::newRow("Ctrl+W onto a tab restored at launch")
+        << Transition::closeTabOntoARestoredOne << "alpha.md"
+        << QByteArray("# Z qAlpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n");
     QTest::newRow("Ctrl+Tab out of the text and Shift+Tab back") << Transition::leaveTheTextAndComeBack << "alpha.md" << alphaTyped;
     QTest::newRow("a click on a tab") << Transition::tabClick << "alpha.md" << alphaTyped;
     QTest::newRow("a split, then a click into the other pane's note") << Transition::paneClick << "alpha.md" << alphaTyped;
@@ -155,7 +164,27 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
         QVERIFY(app.pressKeysAtOnce(quickOpen(QStringLiteral("pic")) + quickOpen(QStringLiteral("bet")) + typed));
         break;
     case Transition::closeTab:
-        openBetaInASecondTab(app, beta);
+        openInASecondTab(app, QStringLiteral("bet"), beta, QStringLiteral("link"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+w")} + typed));
+        break;
+    case Transition::closeTabOntoARestoredOne:
+        // Alpha's tab comes back with the window, not yet shown: beta's is the one in front.
+        openInASecondTab(app, QStringLiteral("bet"), beta, QStringLiteral("link"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
+        QVERIFY(app.waitForExit());
+        QVERIFY2(app.launch(), "the application did not open its automation socket");
+        QVERIFY2(app.waitForState(shows(beta)), qPrintable(app.lastState()));
+        QVERIFY2(app.waitForEditorText(QStringLiteral("link")), qPrintable(app.lastState()));
+        QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }),
+                 qPrintable(app.lastState()));
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+w")} + typed));
+        break;
+    case Transition::closeTabOfTheSameNote:
+        openInASecondTab(app, QStringLiteral("alp"), alpha, QStringLiteral("Second paragraph"));
         if (QTest::currentTestFailed())
             return;
         QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+w")} + typed));
@@ -164,7 +193,7 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
         QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+Tab"), QStringLiteral("shift+Tab")} + typed));
         break;
     case Transition::tabClick: {
-        openBetaInASecondTab(app, beta);
+        openInASecondTab(app, QStringLiteral("bet"), beta, QStringLiteral("link"));
         if (QTest::currentTestFailed())
             return;
         QString title;
