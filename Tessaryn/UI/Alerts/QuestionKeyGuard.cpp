@@ -33,8 +33,10 @@ QuestionKeyGuard::QuestionKeyGuard(QDialog *question, const TypingRecord &typing
 
 bool QuestionKeyGuard::isInQuestion(QObject *object) const
 {
+    // A question answered is hidden at once but lives on until its loop ends: keys typed
+    // after the answer arrive at it and are for the window it was asked over.
     const auto *widget = qobject_cast<const QWidget *>(object);
-    return m_question && widget && widget->window() == m_question;
+    return m_question && m_question->isVisible() && widget && widget->window() == m_question;
 }
 
 bool QuestionKeyGuard::eventFilter(QObject *watched, QEvent *event)
