@@ -226,6 +226,10 @@ private:
     DocumentPrompter &prompter();
 
     std::optional<DocumentError> writeStep(const QString &path, const QString &text, quint64 editsAtPull);
+    // Edits were reported while a save pulled the page's text, and no automatic save
+    // follows: the page's text is asked for again and the note counts as saved when it is
+    // what was written (the report of an edit may come after the text that holds it).
+    void settleModifiedAfterRacingEdits();
     // The text a save writes: the page's, merged with what another document wrote to
     // the file meanwhile. None when nothing is written now.
     std::optional<QString> textToWrite(const QString &path, const QString &pageText, quint64 editsAtPull);

@@ -128,6 +128,23 @@ void DocumentManager::pullAndSave(std::function<void()> done, SaveReason reason)
     });
 }
 
+void DocumentManager::settleModifiedAfterRacingEdits()
+{
+    if (!textProvider)
+        return;
+    const qint64 generation = d->m_documentGeneration;
+    const quint64 edits = d->m_editCount;
+    QPointer<DocumentManager> self(this);
+    textProvider([self, generation, edits](std::optional<QString> text) {
+        // Any edit reported meanwhile keeps the note unsaved: nothing is taken for saved
+        // that may not be.
+        if (!self || !text || self->d->m_documentGeneration != generation || self->d->m_editCount != edits)
+            return;
+        if (self->lastSavedText() == *text)
+            self->setModified(false);
+    });
+}
+
 std::optional<DocumentError> DocumentManager::writeStep(const QString &path, const QString &text, quint64 editsAtPull)
 {
     d->m_versions.snapshot(path, false);
@@ -146,6 +163,8 @@ std::optional<DocumentError> DocumentManager::writeStep(const QString &path, con
         setModified(false);
     } else if (!d->m_autoSaveTimer.isActive()) {
         scheduleAutoSave(); // the page changed during the save: its newer text is still due
+        if (!d->m_autoSaveTimer.isActive())
+            settleModifiedAfterRacingEdits();
     }
     return std::nullopt;
 }
