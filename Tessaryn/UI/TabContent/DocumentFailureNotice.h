@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace Tessaryn {
+
+class NoticeTexts;
 
 // What an editor tab shows in place of a document it could not open: why, in the
 // words the toast used, for as long as the tab shows nothing else.
@@ -17,14 +17,8 @@ public:
     QString title() const;
     QString detail() const;
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
-    void colourDetail();
-
-    QLabel *m_title;
-    QLabel *m_detail;
+    NoticeTexts *m_texts;
 };
 
 } // namespace Tessaryn

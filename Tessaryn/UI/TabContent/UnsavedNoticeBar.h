@@ -6,6 +6,8 @@ class QLabel;
 
 namespace Tessaryn {
 
+class NoticeTexts;
+
 // A strip above a tab's text that says why the text does not reach its file (the file
 // is gone, or a save failed), in the words the toast used, for as long as that lasts.
 class UnsavedNoticeBar : public QWidget {
@@ -18,15 +20,11 @@ public:
     QString detail() const;
 
 protected:
-    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void colourTexts();
-
     QLabel *m_symbol;
-    QLabel *m_title;
-    QLabel *m_detail;
+    NoticeTexts *m_texts;
 };
 
 } // namespace Tessaryn
