@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
+#include <memory>
 #include <optional>
 
 using namespace Tessaryn;
@@ -223,11 +224,13 @@ namespace {
 // The text of a page's document, or nothing when it does not answer.
 QString pageText(Markloom::MarkloomWebView *view, const QString &script)
 {
-    std::optional<QString> text;
-    view->page()->runJavaScript(script, [&](const QVariant &value) { text = value.toString(); });
-    if (!QTest::qWaitFor([&] { return text.has_value(); }, 10000))
+    // Shared with the callback: an answer that comes after the wait gave up lands here, not
+    // in this function's returned frame.
+    const auto text = std::make_shared<std::optional<QString>>();
+    view->page()->runJavaScript(script, [text](const QVariant &value) { *text = value.toString(); });
+    if (!QTest::qWaitFor([&] { return text->has_value(); }, 10000))
         return {};
-    return text.value_or(QString());
+    return text->value_or(QString());
 }
 } // namespace
 
