@@ -16,17 +16,24 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QGraphicsEffect>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPdfDocument>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWindow>
@@ -175,6 +182,80 @@ QJsonObject windows()
     return ok({{QStringLiteral("windows"), list}});
 }
 
+QString colourName(const QColor &colour) { return colour.name(QColor::HexArgb); }
+
+// What one window shows with: its palette's main colours, and where each of its labels,
+// buttons and pages is on the screen, named by what it shows (its text, else its tooltip
+// or accessible name), for the test to look at in a screenshot.
+QJsonObject looksOf(QWidget *window)
+{
+    const QPalette palette = window->palette();
+    QJsonArray parts;
+    for (QWidget *part : window->findChildren<QWidget *>()) {
+        if (!onScreen(part) || part->visibleRegion().isEmpty())
+            continue;
+        QString kind;
+        QString name;
+        if (auto *label = qobject_cast<QLabel *>(part); label && (!label->text().isEmpty() || !label->pixmap().isNull())) {
+            kind = QStringLiteral("label");
+            name = label->text();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(part)) {
+            kind = QStringLiteral("button");
+            name = shownText(button->text());
+        } else if (qobject_cast<QWebEngineView *>(part)) {
+            kind = QStringLiteral("page");
+        } else {
+            continue;
+        }
+        if (name.isEmpty())
+            name = !part->toolTip().isEmpty() ? part->toolTip() : part->accessibleName();
+        // Drawn faint on purpose: disabled, or under a dimming effect (a read-only editor).
+        bool dimmed = !part->isEnabled();
+        for (const QWidget *above = part; above && !dimmed; above = above->parentWidget())
+            dimmed = above->graphicsEffect() != nullptr;
+        QJsonObject entry{{QStringLiteral("kind"), kind},
+                          {QStringLiteral("dimmed"), dimmed},
+                          {QStringLiteral("class"), QString::fromLatin1(part->metaObject()->className())},
+                          {QStringLiteral("name"), name},
+                          {QStringLiteral("rect"), screenRect(part, part->visibleRegion().boundingRect())}};
+        // The circle or box a radio button or check box shows its state in.
+        if (qobject_cast<QRadioButton *>(part) || qobject_cast<QCheckBox *>(part)) {
+            QStyleOptionButton option;
+            option.initFrom(part);
+            const QStyle::SubElement element =
+                qobject_cast<QRadioButton *>(part) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
+            entry.insert(QStringLiteral("indicator"), screenRect(part, part->style()->subElementRect(element, &option, part)));
+        }
+        parts << entry;
+    }
+    return {{QStringLiteral("class"), QString::fromLatin1(window->metaObject()->className())},
+            {QStringLiteral("title"), window->windowTitle()},
+            {QStringLiteral("rect"), screenRect(window, window->rect())},
+            {QStringLiteral("pixelRatio"), window->devicePixelRatioF()},
+            {QStringLiteral("window"), colourName(palette.color(QPalette::Window))},
+            {QStringLiteral("windowText"), colourName(palette.color(QPalette::WindowText))},
+            {QStringLiteral("base"), colourName(palette.color(QPalette::Base))},
+            {QStringLiteral("text"), colourName(palette.color(QPalette::Text))},
+            {QStringLiteral("button"), colourName(palette.color(QPalette::Button))},
+            {QStringLiteral("buttonText"), colourName(palette.color(QPalette::ButtonText))},
+            {QStringLiteral("parts"), parts}};
+}
+
+// The look of every window, dialog and sheet on the screen, and the tooltips' palette.
+QJsonObject looks()
+{
+    QJsonArray list;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (onScreen(widget) && (type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet))
+            list << looksOf(widget);
+    }
+    const QPalette tips = QToolTip::palette();
+    return ok({{QStringLiteral("windows"), list},
+               {QStringLiteral("toolTipBase"), colourName(tips.color(QPalette::ToolTipBase))},
+               {QStringLiteral("toolTipText"), colourName(tips.color(QPalette::ToolTipText))}});
+}
+
 // A string as a script literal: JSON's quoting is the script's.
 QString jsString(const QString &text)
 {
@@ -294,6 +375,8 @@ QJsonObject run(MainWindow *window, const QJsonObject &request)
         return dialogs();
     if (command == QLatin1String("windows"))
         return windows();
+    if (command == QLatin1String("looks"))
+        return looks();
     if (command == QLatin1String("panes"))
         return window ? panes(window) : failure(QStringLiteral("no main window"));
     return {};

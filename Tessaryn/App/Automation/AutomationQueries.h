@@ -31,7 +31,7 @@ QWebEngineView *shownEditor(MainWindow *window);
 // of a tab bar (the settings window's panes) showing it.
 QJsonObject locateButton(const QString &text);
 
-// Answers a query command ("panes", "dialogs", "windows", "storedRows"), or an empty object when the command is none.
+// Answers a query command ("panes", "dialogs", "windows", "looks", "storedRows"), or an empty object when the command is none.
 QJsonObject run(MainWindow *window, const QJsonObject &request);
 
 // Answers a query that needs the editor page ("pageElement"); false when the command is not one.

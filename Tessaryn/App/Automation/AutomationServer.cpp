@@ -54,6 +54,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -321,6 +322,8 @@ QJsonObject windowState(MainWindow *window)
     state[QStringLiteral("focusWidget")] = focus ? QString::fromLatin1(focus->metaObject()->className()) : QString();
     // Whether the widget with the keyboard focus is one a user can see.
     state[QStringLiteral("focusShown")] = FocusChain::isInSight(focus);
+    // What names it for a user: its tooltip, else its accessible name.
+    state[QStringLiteral("focusName")] = !focus ? QString() : !focus->toolTip().isEmpty() ? focus->toolTip() : focus->accessibleName();
     // Where it lies on the screen: tells apart two controls of the same class.
     state[QStringLiteral("focusRect")] = focus ? AutomationQueries::screenRect(focus, focus->rect()) : QJsonObject();
     // The keyboard's ring as it is seen on the screen: the part of it in sight.
@@ -337,6 +340,8 @@ QJsonObject windowState(MainWindow *window)
     QWidget *modal = QApplication::activeModalWidget();
     state[QStringLiteral("dialog")] = modal ? QString::fromLatin1(modal->metaObject()->className()) : QString();
     state[QStringLiteral("dialogActive")] = modal && modal->isActiveWindow();
+    // The tooltip on the screen, by its text; empty when none shows.
+    state[QStringLiteral("toolTip")] = QToolTip::isVisible() ? QToolTip::text() : QString();
     // The shown palette and the text of its selected row: the row Return acts on. Its rows follow the
     // query a moment after each key, so a test waits for this before it presses Return.
     bool palette = false;
@@ -568,6 +573,14 @@ QJsonObject AutomationServer::run(const QJsonObject &request)
         QWidget *target = window;
         if (request.contains(QStringLiteral("window"))) { // by its place in the order the windows were made
             target = mainWindows().value(request.value(QStringLiteral("window")).toInt());
+            if (!target)
+                return failure(QStringLiteral("no such window"));
+        } else if (request.contains(QStringLiteral("kind"))) { // another window, by its class ("SettingsWindow")
+            target = nullptr;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (widget->isVisible() && QString::fromLatin1(widget->metaObject()->className()).section(QStringLiteral("::"), -1)
+                                               == request.value(QStringLiteral("kind")).toString())
+                    target = widget;
             if (!target)
                 return failure(QStringLiteral("no such window"));
         } else if (request.value(QStringLiteral("dialog")).toBool()) {

@@ -458,8 +458,17 @@ QRect AppSession::locate(const QString &what, const QString &text, int index)
                  found.value(QStringLiteral("width")).toInt(), found.value(QStringLiteral("height")).toInt());
 }
 
-bool AppSession::click(const QPoint &at, int count, Qt::MouseButton button, const QStringList &heldKeys)
+QPoint AppSession::onScreen(const QPoint &point) const
 {
+    // The application's coordinates are the screen's divided by its scale factor.
+    bool scaled = false;
+    const double scale = m_extra.value(QStringLiteral("QT_SCALE_FACTOR")).toDouble(&scaled);
+    return scaled && scale > 0 ? QPoint(qRound(point.x() * scale), qRound(point.y() * scale)) : point;
+}
+
+bool AppSession::click(const QPoint &point, int count, Qt::MouseButton button, const QStringList &heldKeys)
+{
+    const QPoint at = onScreen(point);
     const QString buttonNumber = button == Qt::RightButton ? QStringLiteral("3") : button == Qt::MiddleButton ? QStringLiteral("2") : QStringLiteral("1");
     QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())};
     for (const QString &key : heldKeys)
@@ -471,8 +480,16 @@ bool AppSession::click(const QPoint &at, int count, Qt::MouseButton button, cons
     return xdotool(arguments);
 }
 
-bool AppSession::clickAndPressKeysAtOnce(const QPoint &at, const QStringList &combos)
+bool AppSession::movePointer(const QPoint &point)
 {
+    const QPoint to = onScreen(point);
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x() - 3), QString::number(to.y()),
+                    QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()), QString::number(to.y())});
+}
+
+bool AppSession::clickAndPressKeysAtOnce(const QPoint &point, const QStringList &combos)
+{
+    const QPoint at = onScreen(point);
     const qint64 pid = m_process.processId();
     if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
         return false;
@@ -484,8 +501,10 @@ bool AppSession::clickAndPressKeysAtOnce(const QPoint &at, const QStringList &co
     return sent;
 }
 
-bool AppSession::drag(const QPoint &from, const QPoint &to, const std::function<void()> &whileHeld)
+bool AppSession::drag(const QPoint &start, const QPoint &end, const std::function<void()> &whileHeld)
 {
+    const QPoint from = onScreen(start);
+    const QPoint to = onScreen(end);
     QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()), QString::number(from.y()),
                           QStringLiteral("mousedown"), QStringLiteral("1")};
     // Several small moves with pauses: the drag starts past its threshold and every widget

@@ -72,6 +72,8 @@ public:
     // application reports it; empty when
     // not shown.
     QRect locate(const QString &what, const QString &text = {}, int index = 0);
+    // Moves the pointer onto a point, from a step beside it, as a hand resting there does.
+    bool movePointer(const QPoint &to);
     // `heldKeys` (xdotool names such as "ctrl") are held down during the click.
     bool click(const QPoint &at, int count = 1, Qt::MouseButton button = Qt::LeftButton, const QStringList &heldKeys = {});
     // A click and keys pressed right after it, sent while the application is held still
@@ -84,6 +86,9 @@ public:
     // A drag as above whose drop and the keys pressed right after it are sent while the
     // application is held still: it reads them together, the keys right after the drop.
     bool dragAndPressKeysAtOnce(const QPoint &from, const QPoint &to, const QStringList &combos);
+    // Where a point the application names (in its own coordinates) is on the screen,
+    // under the QT_SCALE_FACTOR given to the launches.
+    QPoint onScreen(const QPoint &point) const;
     // The visible text of the page's editor; null until the page is ready.
     QString editorText();
     // Waits until the page's editor shows a text that contains the given one.

@@ -86,6 +86,13 @@ bool openVersionWindow(AppSession &app)
            });
 }
 
+bool clickButton(AppSession &app, const QString &text)
+{
+    QRect button;
+    return waitUntil([&] { return !(button = app.locate(QStringLiteral("button"), text)).isEmpty(); }, 60000)
+        && app.click(button.center());
+}
+
 QJsonObject otherWindow(const QJsonObject &state, const QString &kind)
 {
     for (const QJsonValue &window : state.value(QStringLiteral("otherWindows")).toArray())

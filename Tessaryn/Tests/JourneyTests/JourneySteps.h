@@ -48,6 +48,8 @@ void openAlphaAtItsEnd(AppSession &app, const QString &folder);
 void launchTwiceHandingOver(AppSession &app, const QString &file);
 // Chooses a menu command of the window; menu commands go to the active window.
 bool chooseMenuCommand(AppSession &app, const QString &id);
+// Clicks the button showing this text, or the one whose menu holds it, once it is on screen.
+bool clickButton(AppSession &app, const QString &text);
 // Clicks the item of a shown menu, once it shows one with this text.
 bool clickMenuItem(AppSession &app, const QString &text);
 // Opens the focused note's version window from File ▸ Revert To ▸ Browse All Versions…

@@ -3,10 +3,15 @@
 #include "AppSession.h"
 #include "JourneySteps.h"
 
+#include "TestSupport/Contrast.h"
+#include "TestSupport/StandInOpener.h"
+
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 
 #include <algorithm>
@@ -56,6 +61,152 @@ qreal textMovedBy(const QImage &before, const QImage &after, const QRect &area, 
     }
     return text < 100 ? -1 : qreal(moved) / text;
 }
+
+// The colour most of an area's pixels have: what lies behind whatever is drawn there.
+QColor dominantColour(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    QRgb most = 0;
+    int highest = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (const int count = ++counts[pixel]; count > highest) {
+                highest = count;
+                most = pixel;
+            }
+        }
+    }
+    return QColor(most);
+}
+
+// A rectangle as the application reports it, in the screenshot's pixels.
+QRect inPixels(const QJsonValue &value, qreal ratio)
+{
+    const QRect logical = rectangle(value);
+    return QRect(qRound(logical.x() * ratio), qRound(logical.y() * ratio), qRound(logical.width() * ratio),
+                 qRound(logical.height() * ratio));
+}
+
+bool isDark(const QColor &colour) { return colour.lightness() < 128; }
+
+// What a window shows against the light or dark look it should have: its palette as the
+// application reports it (the window's colour, its text readable on it) and, in the
+// screenshot, each of its labels, buttons and pages against what lies behind it. A part
+// drawn faint on purpose (disabled, or dimmed as a read-only editor is) is passed over.
+QStringList lookFaults(const QJsonObject &window, const QImage &screen, bool dark)
+{
+    QStringList faults;
+    const QString name = window.value(QStringLiteral("class")).toString().section(QStringLiteral("::"), -1);
+    const QColor background(window.value(QStringLiteral("window")).toString());
+    const QColor text(window.value(QStringLiteral("windowText")).toString());
+    if (isDark(background) != dark)
+        faults << QStringLiteral("%1: window colour %2").arg(name, background.name());
+    if (TestSupport::contrastRatio(text, background) < 4.5)
+        faults << QStringLiteral("%1: text %2 on %3").arg(name, text.name(), background.name());
+    const qreal ratio = window.value(QStringLiteral("pixelRatio")).toDouble(1);
+    for (const QJsonValue &value : window.value(QStringLiteral("parts")).toArray()) {
+        const QJsonObject part = value.toObject();
+        const QRect area = inPixels(part.value(QStringLiteral("rect")), ratio);
+        if (part.value(QStringLiteral("dimmed")).toBool() || !screen.rect().contains(area) || area.width() < 4 || area.height() < 4)
+            continue;
+        const QColor behind = dominantColour(screen, area);
+        const QString what = QStringLiteral("%1: %2 “%3”").arg(name, part.value(QStringLiteral("class")).toString(),
+                                                             part.value(QStringLiteral("name")).toString());
+        if (part.value(QStringLiteral("kind")).toString() == QLatin1String("page")) {
+            if (isDark(behind) != dark)
+                faults << QStringLiteral("%1 shows %2").arg(what, behind.name());
+            continue;
+        }
+        // Text meant to be faint (a caption, a hint) stands out about 2:1; nearly invisible is below.
+        const double standsOut = TestSupport::strongestContrast(screen, area, behind);
+        if (standsOut < 1.8)
+            faults << QStringLiteral("%1 stands out %2:1").arg(what).arg(standsOut, 0, 'f', 2);
+        // The circle or box of a choice, as any control's outline, 3:1 at least.
+        if (part.contains(QStringLiteral("indicator"))) {
+            const double indicator = TestSupport::strongestContrast(screen, inPixels(part.value(QStringLiteral("indicator")), ratio), behind);
+            if (indicator < 3)
+                faults << QStringLiteral("%1: its indicator stands out %2:1").arg(what).arg(indicator, 0, 'f', 2);
+        }
+    }
+    return faults;
+}
+
+// Brings the shown window of this kind ("MainWindow", "SettingsWindow") to the front, as
+// a click on it does, and waits until it is the active one.
+bool bringToFront(AppSession &app, const QString &kind)
+{
+    return app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}, {QStringLiteral("kind"), kind}}).value(QStringLiteral("ok")).toBool()
+        && app.waitForState([&](const QJsonObject &s) {
+               return kind == QLatin1String("MainWindow") ? s.value(QStringLiteral("active")).toBool()
+                                                          : otherWindow(s, kind).value(QStringLiteral("active")).toBool();
+           }, 30000);
+}
+
+// Each window of these kinds in turn in front of the others: the faults of its look, once it
+// has had its time to show the look it is to have; a screenshot of each, named after it.
+QStringList faultsOfEveryWindow(AppSession &app, const QStringList &kinds, bool dark, const QString &shot)
+{
+    QStringList faults;
+    for (const QString &kind : kinds) {
+        if (!bringToFront(app, kind)) {
+            faults << kind + QStringLiteral(": not brought to the front");
+            continue;
+        }
+        QStringList found;
+        waitUntil([&] {
+            app.screenshot(shot + kind);
+            const QImage screen(QStringLiteral(JOURNEY_SCREENSHOTS "/%1.png").arg(shot + kind));
+            const QJsonArray windows = app.request({{QStringLiteral("cmd"), QStringLiteral("looks")}}).value(QStringLiteral("windows")).toArray();
+            found = {kind + QStringLiteral(": not shown")};
+            for (const QJsonValue &window : windows)
+                if (window.toObject().value(QStringLiteral("class")).toString().endsWith(kind))
+                    found = lookFaults(window.toObject(), screen, dark);
+            return found.isEmpty();
+        }, 15000);
+        faults << found;
+    }
+    return faults;
+}
+
+// A session bus of the journey's own with a stand-in for the desktop's settings portal on
+// it, whose light or dark look the journey switches.
+class DesktopPortal {
+public:
+    DesktopPortal()
+    {
+        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!m_bus.waitForStarted(30000) || !waitUntil([&] { return m_bus.canReadLine(); }, 30000))
+            return;
+        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        m_portal.setProcessEnvironment(environment);
+        m_portal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_portal.start(QStringLiteral(DESKTOP_PORTAL_EXECUTABLE), QStringList());
+        m_ready = m_portal.waitForStarted(30000) && waitUntil([&] { return m_portal.canReadLine(); }, 30000)
+            && m_portal.readLine().trimmed() == "ready";
+    }
+    ~DesktopPortal()
+    {
+        for (QProcess *process : {&m_portal, &m_bus}) {
+            process->terminate();
+            if (!process->waitForFinished(10000))
+                process->kill();
+            process->waitForFinished(10000);
+        }
+    }
+    bool ready() const { return m_ready; }
+    QString address() const { return m_address; }
+    bool setDark(bool dark) { return m_portal.write(dark ? "dark\n" : "light\n") > 0 && m_portal.waitForBytesWritten(10000); }
+
+private:
+    QProcess m_bus;
+    QProcess m_portal;
+    QString m_address;
+    bool m_ready = false;
+};
 
 } // namespace
 
@@ -201,7 +352,7 @@ void LooksJourneys::everyStopShowsAWholeMark()
             break; // back in the note
         const QRect control = rectangle(state.value(QStringLiteral("focusRect")));
         const QRect mark = rectangle(state.value(QStringLiteral("focusMark")));
-        const QString stop = QStringLiteral("%1 at %2,%3").arg(focus).arg(control.x()).arg(control.y());
+        const QString stop = QStringLiteral("%1 “%2” at %3,%4").arg(focus, state.value(QStringLiteral("focusName")).toString()).arg(control.x()).arg(control.y());
         stops << stop;
         if (mark != control)
             faults << QStringLiteral("%1: mark %2,%3 %4x%5").arg(stop).arg(mark.x()).arg(mark.y()).arg(mark.width()).arg(mark.height());
@@ -217,9 +368,11 @@ void LooksJourneys::everyStopShowsAWholeMark()
     }
     QVERIFY2(state.value(QStringLiteral("focusWidget")).toString() == QLatin1String("QQuickWidget"), qPrintable(stops.join(QStringLiteral("; "))));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
-    // The outline panel, the tree, Back and the toolbar's outline toggle are among them.
+    // The outline panel, the tree, Back, the toolbar's options button and its outline toggle
+    // are among them, at every scale (the options button was one at scale 2 only).
     for (const QString &expected : {QStringLiteral("Markloom::OutlineView"), QStringLiteral("Platform::OutlineView"),
-                                    QStringLiteral("Tessaryn::CommandToolButton"), QStringLiteral("QToolButton")})
+                                    QStringLiteral("Tessaryn::CommandToolButton"), QStringLiteral("QToolButton"),
+                                    QStringLiteral("“Options”")})
         QVERIFY2(stops.join(QLatin1Char(';')).contains(expected), qPrintable(stops.join(QStringLiteral("; "))));
     QVERIFY2(stops.size() >= 10, qPrintable(stops.join(QStringLiteral("; "))));
 }
@@ -277,5 +430,187 @@ void LooksJourneys::theFindBarCoversNoLineOfTheNote()
     qreal back = 0;
     waitUntil([&] { return (back = textMovedBy(scrolled, picture(QStringLiteral("closed")), top, 0)) > 0.95; }, 15000);
     QVERIFY2(back > 0.95, qPrintable(QStringLiteral("%1 of the text back in place").arg(back)));
+    quit(app);
+}
+
+void LooksJourneys::aThemeSwitchReachesEveryOpenWindow_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("managed");
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("dark to light, no window manager") << QStringLiteral("dark") << QStringLiteral("Light") << false << QStringLiteral("1");
+    QTest::newRow("light to dark, openbox") << QStringLiteral("light") << QStringLiteral("Dark") << true << QStringLiteral("1");
+    QTest::newRow("dark to light, openbox, scale 2") << QStringLiteral("dark") << QStringLiteral("Light") << true << QStringLiteral("2");
+}
+
+// With a version window and the settings window's theme page open over the note's window,
+// a theme chosen in the settings reaches all three at once: each takes the new look, and
+// everything in them stands out on it (the version window stayed dark, the "+" of My
+// Themes and the hint below it nearly vanished on the light one).
+void LooksJourneys::aThemeSwitchReachesEveryOpenWindow()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, managed);
+    QFETCH(QString, scale);
+    std::optional<WindowManager> manager;
+    if (managed)
+        manager.emplace();
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable() && (!manager || manager->running()),
+                         "Choosing a theme needs xdotool, openbox and an X display.");
+    AppSession app;
+    app.setUserDefault(QStringLiteral("activeThemeID"), from);
+    app.addEnvironment(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    QVERIFY2(app.launch({alpha}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY2(openVersionWindow(app), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+comma")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return !otherWindow(s, QStringLiteral("SettingsWindow")).isEmpty(); }),
+             qPrintable(app.lastState()));
+    QVERIFY2(clickButton(app, QStringLiteral("Theme")), qPrintable(app.lastState()));
+    const QStringList windows{QStringLiteral("SettingsWindow"), QStringLiteral("VersionBrowserWindow"), QStringLiteral("MainWindow")};
+    const QString shot = QStringLiteral("looks-6-theme-%1-%2-%3-").arg(to.toLower(), managed ? QStringLiteral("openbox") : QStringLiteral("bare"), scale);
+    const QStringList before = faultsOfEveryWindow(app, windows, from == QLatin1String("dark"), shot + QStringLiteral("before-"));
+    QVERIFY2(before.isEmpty(), qPrintable(before.join(QStringLiteral("; "))));
+
+    QVERIFY2(bringToFront(app, QStringLiteral("SettingsWindow")), qPrintable(app.lastState()));
+    QVERIFY2(clickButton(app, to), qPrintable(app.lastState()));
+    const QStringList after = faultsOfEveryWindow(app, windows, to == QLatin1String("Dark"), shot + QStringLiteral("after-"));
+    QVERIFY2(after.isEmpty(), qPrintable(after.join(QStringLiteral("; "))));
+    quit(app);
+}
+
+// With the System theme, the desktop's look switched to dark and back to light while a
+// version window and the settings window's theme page are open: every window follows
+// each switch at once.
+void LooksJourneys::theDesktopsLookReachesEveryOpenWindow()
+{
+    WindowManager manager;
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable() && manager.running(), "The journey needs xdotool, openbox and an X display.");
+    DesktopPortal desktop;
+    QVERIFY2(desktop.ready(), "the stand-in portal did not start on a session bus of its own");
+    AppSession app;
+    app.addEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), desktop.address());
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    QVERIFY2(app.launch({alpha}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY2(openVersionWindow(app), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+comma")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return !otherWindow(s, QStringLiteral("SettingsWindow")).isEmpty(); }),
+             qPrintable(app.lastState()));
+    QVERIFY2(clickButton(app, QStringLiteral("Theme")), qPrintable(app.lastState()));
+    const QStringList windows{QStringLiteral("SettingsWindow"), QStringLiteral("VersionBrowserWindow"), QStringLiteral("MainWindow")};
+
+    for (const bool dark : {true, false}) {
+        QVERIFY(desktop.setDark(dark));
+        const QString shot = QStringLiteral("looks-7-desktop-%1-").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        const QStringList faults = faultsOfEveryWindow(app, windows, dark, shot);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+    quit(app);
+}
+
+void LooksJourneys::tooltipsShowAfterAnAlertWasAnswered_data()
+{
+    QTest::addColumn<bool>("managed");
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("no window manager, answered with Return") << false << true;
+    QTest::newRow("no window manager, answered with a click") << false << false;
+    QTest::newRow("openbox, answered with Return") << true << true;
+    QTest::newRow("openbox, answered with a click") << true << false;
+}
+
+// With a version window open behind it, a tooltip shows over a note window's toolbar button
+// when the pointer rests there, before an alert and right after the alert was answered
+// (none showed until the next click in the window).
+void LooksJourneys::tooltipsShowAfterAnAlertWasAnswered()
+{
+    QFETCH(bool, managed);
+    QFETCH(bool, byKey);
+    std::optional<WindowManager> manager;
+    if (managed)
+        manager.emplace();
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable() && (!manager || manager->running()),
+                         "The pointer needs xdotool, openbox and an X display.");
+    // The desktop's opener opens nothing: Report an Issue… tells so in an alert.
+    TestSupport::StandInOpener opener(TestSupport::StandInOpener::noApplication);
+    AppSession app;
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    QVERIFY2(app.launch({alpha}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    // A version window open behind the note's window, as while comparing versions.
+    QVERIFY2(openVersionWindow(app), qPrintable(app.lastState()));
+    QVERIFY2(bringToFront(app, QStringLiteral("MainWindow")), qPrintable(app.lastState()));
+    const QRect options = app.locate(QStringLiteral("button"), QStringLiteral("Options"));
+    const QRect editor = app.locate(QStringLiteral("editor"));
+    QVERIFY2(!options.isEmpty() && !editor.isEmpty(), qPrintable(app.lastState()));
+    const auto tooltipShows = [&] {
+        return app.movePointer(editor.center()) && app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("toolTip")).toString().isEmpty(); }, 15000)
+            && app.movePointer(options.center())
+            && app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("toolTip")).toString() == QLatin1String("Options"); }, 15000);
+    };
+    QVERIFY2(tooltipShows(), qPrintable(QStringLiteral("no tooltip before the alert: ") + app.lastState()));
+
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("help.reportIssue")), qPrintable(app.lastState()));
+    const QJsonObject alert = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Couldn’t open"));
+    QVERIFY2(!alert.isEmpty(), qPrintable(app.lastState()));
+    if (byKey) {
+        QVERIFY2(focusDialog(app, QStringLiteral("QMessageBox")), qPrintable(app.lastState()));
+        QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+    } else {
+        QVERIFY(pressButton(app, alert, QStringLiteral("OK")));
+    }
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+    const bool shown = tooltipShows();
+    app.screenshot(QStringLiteral("looks-8-tooltip-after-alert-%1-%2").arg(managed ? QStringLiteral("openbox") : QStringLiteral("bare"),
+                                                                           byKey ? QStringLiteral("key") : QStringLiteral("click")));
+    QVERIFY2(shown, qPrintable(QStringLiteral("no tooltip after the alert: ") + app.lastState()));
+    quit(app);
+}
+
+void LooksJourneys::theMediaSheetsChoicesStandOut_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("dark, scale 1") << QStringLiteral("dark") << QStringLiteral("1");
+    QTest::newRow("ink, scale 2") << QStringLiteral("ink") << QStringLiteral("2");
+    QTest::newRow("light, scale 1") << QStringLiteral("light") << QStringLiteral("1");
+}
+
+// The media sheet's choices, a circle for each way of storing media, stand out from the
+// sheet as clearly as any control's outline, in a dark theme as in a light one (in a dark
+// one they nearly vanished).
+void LooksJourneys::theMediaSheetsChoicesStandOut()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, scale);
+    WindowManager manager;
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable() && manager.running(), "The sheet needs xdotool, openbox and an X display.");
+    AppSession app;
+    app.setUserDefault(QStringLiteral("activeThemeID"), theme);
+    app.addEnvironment(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("Notes")).center(), 1, Qt::RightButton));
+    QVERIFY2(clickMenuItem(app, QStringLiteral("Media Settings…")), qPrintable(app.lastState()));
+    QVERIFY2(!waitForDialog(app, QStringLiteral("sheet"), QString()).isEmpty(), qPrintable(app.lastState()));
+    const bool dark = theme != QLatin1String("light");
+    QStringList faults;
+    waitUntil([&] {
+        const QString shot = QStringLiteral("looks-9-media-sheet-%1-%2").arg(theme, scale);
+        app.screenshot(shot);
+        const QImage screen(QStringLiteral(JOURNEY_SCREENSHOTS "/%1.png").arg(shot));
+        faults = {QStringLiteral("no media sheet")};
+        for (const QJsonValue &window : app.request({{QStringLiteral("cmd"), QStringLiteral("looks")}}).value(QStringLiteral("windows")).toArray())
+            if (window.toObject().value(QStringLiteral("class")).toString() == QLatin1String("QDialog"))
+                faults = lookFaults(window.toObject(), screen, dark);
+        return faults.isEmpty();
+    }, 15000);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
     quit(app);
 }

@@ -7,7 +7,8 @@
 // a new window opens, the tab strip of a pane made narrow, the keyboard's mark on every
 // stop Tab reaches, the find bar over the note. Each checks what a user sees on the screen, leaves a screenshot of
 // its last step under the build folder's journeys/ and ends the application with its
-// Quit key.
+// Quit key. A change of theme or of the desktop's look is checked in every open window:
+// its palette as the application reports it, and what the screen shows of it.
 class LooksJourneys : public QObject {
     Q_OBJECT
 private slots:
@@ -19,6 +20,13 @@ private slots:
     void everyStopShowsAWholeMark();
     void theFindBarCoversNoLineOfTheNote_data();
     void theFindBarCoversNoLineOfTheNote();
+    void aThemeSwitchReachesEveryOpenWindow_data();
+    void aThemeSwitchReachesEveryOpenWindow();
+    void theDesktopsLookReachesEveryOpenWindow();
+    void tooltipsShowAfterAnAlertWasAnswered_data();
+    void tooltipsShowAfterAnAlertWasAnswered();
+    void theMediaSheetsChoicesStandOut_data();
+    void theMediaSheetsChoicesStandOut();
 
 private:
     QString notesFolder() const;

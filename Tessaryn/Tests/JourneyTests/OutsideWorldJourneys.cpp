@@ -155,14 +155,6 @@ QStringList tabTitles(const QJsonValue &pane)
     return titles;
 }
 
-// Clicks the button showing this text, or the one whose menu holds it, once it is on screen.
-bool clickButton(AppSession &app, const QString &text)
-{
-    QRect button;
-    return waitUntil([&] { return !(button = app.locate(QStringLiteral("button"), text)).isEmpty(); }, 60000)
-        && app.click(button.center());
-}
-
 // A PDF's text as the standard tool extracts it, on one line.
 QString pdfText(const QString &path)
 {
