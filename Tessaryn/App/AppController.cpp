@@ -26,6 +26,7 @@
 #include "Shell/TerminationSignals.h"
 #include "Shell/TessarynApp.h"
 #include "Shell/TessarynApplication.h"
+#include "Shell/ChoiceIndicatorStyle.h"
 #include "Shell/WindowAppearance.h"
 #include "UI/Alerts/TypingRecord.h"
 #include "UI/Editor/Document/MessageBoxPrompter.h"
@@ -41,6 +42,7 @@
 #include "ZorvelLayoutViews/WindowScreenFit.h"
 #include "ZorvelPersistence/ZorvelDatabase.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -116,6 +118,8 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
 
     services.shell = std::make_unique<TessarynApp>(services.startup);
     services.appearance = std::make_unique<WindowAppearance>(services.themes());
+    // Radio buttons and check boxes that stand out in a dark look too (the application owns it).
+    QApplication::setStyle(new ChoiceIndicatorStyle);
     Platform::LaunchTrace::mark("services");
     AppDelegate &delegate = services.delegate();
     delegate.windowList = [this] { return visibleWindows(); };
@@ -143,6 +147,8 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
     versionServices.versionStore = &VersionStore::shared();
     versionServices.themeManager = services.themes();
     services.versionBrowser.setSparePages([this] { return takeSpareEditorPage(); });
+    // Open version windows follow every change of theme, as the editor windows do.
+    services.versionBrowser.setThemes(services.themes());
     versionServices.confirmDelete = &VersionCommands::askBeforeDeleting;
     services.versionCommands = std::make_unique<VersionCommands>(versionServices);
     connect(services.versionCommands.get(), &VersionCommands::browseRequested, &services.versionBrowser,

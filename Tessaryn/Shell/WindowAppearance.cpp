@@ -11,27 +11,46 @@ namespace Tessaryn {
 WindowAppearance::WindowAppearance(ThemeManager *themes, QObject *parent)
     : QObject(parent)
     , m_theme(new ActiveTheme(themes, this))
-    , m_system(QApplication::palette())
+    , m_desktop(QApplication::palette())
 {
     connect(m_theme, &ActiveTheme::changed, this, &WindowAppearance::follow);
+    qApp->installEventFilter(this);
     follow();
 }
 
 WindowAppearance::~WindowAppearance()
 {
-    apply(m_system);
+    qApp->removeEventFilter(this);
+    // A palette that sets no colour of its own gives the application whatever the
+    // desktop gives now, and leaves Qt following the desktop's changes.
+    QPalette desktop = desktopPalette();
+    desktop.setResolveMask(0);
+    QApplication::setPalette(desktop);
+    QToolTip::setPalette(QApplication::palette());
+}
+
+bool WindowAppearance::eventFilter(QObject *watched, QEvent *event)
+{
+    // A palette the application did not set is the desktop's: its look changed.
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp
+        && !QCoreApplication::testAttribute(Qt::AA_SetPalette))
+        follow();
+    return QObject::eventFilter(watched, event);
+}
+
+QPalette WindowAppearance::desktopPalette()
+{
+    if (!QCoreApplication::testAttribute(Qt::AA_SetPalette))
+        m_desktop = QApplication::palette();
+    return m_desktop;
 }
 
 void WindowAppearance::follow()
 {
-    apply(ThemedPalette::forAppearance(m_system, ThemedPalette::prefersDark(m_theme->theme())));
-}
-
-void WindowAppearance::apply(const QPalette &palette)
-{
-    // The system's palette sets no colour of its own: the application is given back
-    // whatever the desktop gives.
-    QApplication::setPalette(palette);
+    const QPalette look = ThemedPalette::forAppearance(desktopPalette(), ThemedPalette::prefersDark(m_theme->theme()));
+    const QPalette current = QApplication::palette();
+    if (look != current || look.resolveMask() != current.resolveMask())
+        QApplication::setPalette(look);
     // Tooltips keep a palette of their own.
     QToolTip::setPalette(QApplication::palette());
 }

@@ -8,26 +8,31 @@ namespace Tessaryn {
 class ActiveTheme;
 class ThemeManager;
 
-// Gives the application the palette of the active theme's appearance, light or dark,
-// for as long as it lives: every window, dialog, alert, menu and tooltip takes it from
-// the moment it is made (the open panel, the settings window, the media sheet…), and
-// all of them change at once with the theme. It is the system's palette where that
-// already has the appearance, else the plain palette of it; the editor windows lay
-// their theme's own colours over it.
+// The one place that sets the application's look, for as long as it lives: the
+// application palette (and the tooltips') is the active theme's appearance, light or
+// dark, over the desktop's own palette. It is made again whenever the theme or the
+// desktop's palette changes, and every window, dialog, sheet, alert, menu, popup and
+// tooltip takes it through Qt's own palette propagation, the ones already open at once;
+// windows that paint a theme's colours lay them over it (ThemedWindowPalette).
 class WindowAppearance final : public QObject {
     Q_OBJECT
 public:
-    // Follows the store's active theme; without a store, the system's look stays.
+    // Follows the store's active theme; without a store, the desktop's look stays.
     explicit WindowAppearance(ThemeManager *themes, QObject *parent = nullptr);
-    // Gives the application the system's palette back.
+    // Gives the application the desktop's palette back.
     ~WindowAppearance() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void follow();
-    void apply(const QPalette &palette);
+    // The desktop's palette: the application's whenever the application has set none of
+    // its own (Qt keeps that one current with the desktop), else the last one seen.
+    QPalette desktopPalette();
 
     ActiveTheme *m_theme;
-    QPalette m_system;
+    QPalette m_desktop;
 };
 
 } // namespace Tessaryn

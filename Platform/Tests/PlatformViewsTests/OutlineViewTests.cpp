@@ -1,3 +1,4 @@
+#include "PaletteFollowerTests.h"
 #include "PlatformViews/OutlineView.h"
 
 #include <QApplication>
@@ -182,7 +183,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     OutlineViewTests tests;
-    return QTest::qExec(&tests, argc, argv);
+    PaletteFollowerTests follower;
+    int failed = QTest::qExec(&tests, argc, argv);
+    failed += QTest::qExec(&follower, argc, argv);
+    return failed;
 }
 
 #include "OutlineViewTests.moc"

@@ -2,10 +2,10 @@
 
 #include "Core/Settings/AppSettings.h"
 #include "Core/Theme/ActiveTheme.h"
-#include "Core/Theme/ThemedPalette.h"
 #include "Core/Theme/WindowLooks.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Shell/GlassBackdrop.h"
+#include "UI/Theme/ThemedWindowPalette.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -18,7 +18,16 @@ WindowBackgroundSetter::WindowBackgroundSetter(QWidget *window, ActiveTheme &the
     , m_window(window)
     , m_theme(&theme)
     , m_workspaceState(workspaceState)
-    , m_systemPalette(QApplication::palette())
+    , m_palette(new ThemedWindowPalette(window, [theme = QPointer<ActiveTheme>(&theme)](const QPalette &application)
+                                            -> std::optional<ThemedWindowPalette::Colours> {
+        if (!theme)
+            return std::nullopt;
+        const std::optional<QColor> background = backgroundColor(theme->theme(), application.color(QPalette::Window));
+        // A theme without colours leaves the application's look.
+        if (!background)
+            return std::nullopt;
+        return ThemedWindowPalette::Colours{theme->theme(), *background};
+    }))
 {
     connect(&theme, &ActiveTheme::changed, this, &WindowBackgroundSetter::apply);
     apply();
@@ -45,12 +54,7 @@ void WindowBackgroundSetter::apply()
 {
     if (!m_window || !m_theme)
         return;
-    const EditorTheme &theme = m_theme->theme();
-    const std::optional<QColor> background = backgroundColor(theme, m_systemPalette.color(QPalette::Window));
-    // A theme without colours leaves the system's look.
-    const QPalette palette = background ? ThemedPalette::over(m_systemPalette, theme, *background) : m_systemPalette;
-    if (m_window->palette() != palette)
-        m_window->setPalette(palette);
+    m_palette->refresh();
 
     if (auto *mainWindow = qobject_cast<QMainWindow *>(m_window.data())) {
         const AppSettings &settings = m_workspaceState ? m_workspaceState->settings() : AppSettings::standard();

@@ -11,12 +11,14 @@
 namespace Tessaryn {
 
 class ActiveTheme;
+class ThemedWindowPalette;
 class WorkspaceState;
 struct EditorTheme;
 
 // Keeps a main window's platform side in step with the active theme: colours
 // the window's background after the theme (the glass backdrop under a glass theme),
-// gives it the theme's light or dark palette, and applies the stored toolbar style.
+// gives it the theme's colours over the application's look (ThemedWindowPalette), and
+// applies the stored toolbar style.
 // Changes are applied only where they differ from what the window has.
 class WindowBackgroundSetter : public QObject {
     Q_OBJECT
@@ -36,7 +38,7 @@ private:
     QPointer<QWidget> m_window;
     QPointer<ActiveTheme> m_theme;
     QPointer<WorkspaceState> m_workspaceState;
-    QPalette m_systemPalette;
+    ThemedWindowPalette *m_palette;
 };
 
 } // namespace Tessaryn

@@ -4,6 +4,7 @@
 #include "Core/Theme/ThemeFonts.h"
 #include "Features/Settings/SettingsMetrics.h"
 #include "Platform/SemanticColors.h"
+#include "PlatformViews/PaletteFollower.h"
 #include "Platform/SymbolIcons.h"
 
 #include <QHBoxLayout>
@@ -120,9 +121,7 @@ FontPickerRow::FontPickerRow(ThemeEditorModel &model, int pickerIndex, const QSt
     title->setFont(SettingsMetrics::sized(title->font(), 12));
     m_current = new QLabel(this);
     m_current->setFont(SettingsMetrics::sized(m_current->font(), 12));
-    QPalette secondary = m_current->palette();
-    secondary.setColor(QPalette::WindowText, Platform::SemanticColors::secondaryLabel(secondary));
-    m_current->setPalette(secondary);
+    Platform::PaletteFollower::followRole(m_current, QPalette::WindowText, &Platform::SemanticColors::secondaryLabel);
     m_edit = new QPushButton(this);
     m_edit->setFont(SettingsMetrics::sized(m_edit->font(), 11));
     top->addWidget(title);
@@ -137,18 +136,23 @@ FontPickerRow::FontPickerRow(ThemeEditorModel &model, int pickerIndex, const QSt
     areaLayout->setSpacing(4);
     auto *searchBar = new QHBoxLayout;
     searchBar->setSpacing(6);
-    const QColor tertiary = Platform::SemanticColors::tertiaryLabel(palette());
     auto *magnifier = new QLabel(m_listArea);
-    magnifier->setPixmap(Platform::SymbolIcons::pixmap(QStringLiteral("magnifyingglass"), 12, tertiary,
-                                                       devicePixelRatioF()));
+    Platform::PaletteFollower::follow(magnifier, [magnifier] {
+        magnifier->setPixmap(Platform::SymbolIcons::pixmap(QStringLiteral("magnifyingglass"), 12,
+                                                           Platform::SemanticColors::tertiaryLabel(magnifier->palette()),
+                                                           magnifier->devicePixelRatioF()));
+    });
     m_search = new QLineEdit(m_listArea);
     m_search->setPlaceholderText(tr("Search…"));
     m_search->setFrame(false);
     m_clear = new QToolButton(m_listArea);
     m_clear->setAutoRaise(true);
     m_clear->setToolTip(tr("Clear"));
-    m_clear->setIcon(Platform::SymbolIcons::pixmap(QStringLiteral("xmark.circle.fill"), 12, tertiary,
-                                                   devicePixelRatioF()));
+    Platform::PaletteFollower::follow(m_clear, [clear = m_clear] {
+        clear->setIcon(Platform::SymbolIcons::pixmap(QStringLiteral("xmark.circle.fill"), 12,
+                                                     Platform::SemanticColors::tertiaryLabel(clear->palette()),
+                                                     clear->devicePixelRatioF()));
+    });
     searchBar->addWidget(magnifier);
     searchBar->addWidget(m_search, 1);
     searchBar->addWidget(m_clear);

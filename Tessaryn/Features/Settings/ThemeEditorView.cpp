@@ -6,6 +6,7 @@
 #include "Features/Settings/SettingsMetrics.h"
 #include "Features/Settings/ThemeEditorControls.h"
 #include "Platform/SemanticColors.h"
+#include "PlatformViews/PaletteFollower.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -49,9 +50,7 @@ QLabel *valueLabel(int width, QWidget *parent)
     label->setFont(font);
     label->setFixedWidth(width);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Platform::SemanticColors::secondaryLabel(palette));
-    label->setPalette(palette);
+    Platform::PaletteFollower::followRole(label, QPalette::WindowText, &Platform::SemanticColors::secondaryLabel);
     return label;
 }
 
@@ -119,9 +118,7 @@ ThemeEditorView::ThemeEditorView(ThemeManager &themeManager, QWidget *parent)
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         SettingsMetrics::setSize(mono, 10);
         hex->setFont(mono);
-        QPalette hexPalette = hex->palette();
-        hexPalette.setColor(QPalette::WindowText, Platform::SemanticColors::secondaryLabel(hexPalette));
-        hex->setPalette(hexPalette);
+        Platform::PaletteFollower::followRole(hex, QPalette::WindowText, &Platform::SemanticColors::secondaryLabel);
         auto *well = new ColorWell(row);
         rowLayout->addWidget(label, 1);
         rowLayout->addWidget(hex);

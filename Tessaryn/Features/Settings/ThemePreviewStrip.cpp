@@ -3,6 +3,7 @@
 #include "Core/Theme/ThemePreviewStyle.h"
 #include "Features/Settings/SettingsMetrics.h"
 #include "Platform/SemanticColors.h"
+#include "PlatformViews/PaletteFollower.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -90,7 +91,7 @@ ThemePreviewStrip::ThemePreviewStrip(QWidget *parent)
 
     auto *caption = new QLabel(tr("Preview").toUpper(), this);
     caption->setFont(SettingsMetrics::sized(font(), 11, QFont::Medium));
-    setTextColour(caption, Platform::SemanticColors::secondaryLabel(palette()));
+    Platform::PaletteFollower::followRole(caption, QPalette::WindowText, &Platform::SemanticColors::secondaryLabel);
     layout->addWidget(caption);
 
     m_box = new Box(8, true, this);

@@ -8,6 +8,7 @@
 #include "Features/Settings/ThemeNameSheet.h"
 #include "Platform/SemanticColors.h"
 #include "Platform/SymbolIcons.h"
+#include "PlatformViews/PaletteFollower.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -30,9 +31,11 @@ ThemeSelectorList::ThemeSelectorList(ThemeManager &themeManager, QWidget *parent
     m_addButton = new QToolButton;
     m_addButton->setAutoRaise(true);
     m_addButton->setToolTip(tr("New Theme"));
-    m_addButton->setIcon(Platform::SymbolIcons::pixmap(QStringLiteral("plus"), SettingsMetrics::pixels(11),
-                                                       Platform::SemanticColors::secondaryLabel(palette()),
-                                                       devicePixelRatioF()));
+    Platform::PaletteFollower::follow(m_addButton, [button = m_addButton] {
+        button->setIcon(Platform::SymbolIcons::pixmap(QStringLiteral("plus"), SettingsMetrics::pixels(11),
+                                                      Platform::SemanticColors::secondaryLabel(button->palette()),
+                                                      button->devicePixelRatioF()));
+    });
     m_customHeader->setTrailingWidget(m_addButton);
     m_builtInRows = new QWidget(this);
     m_customRows = new QWidget(this);
@@ -97,9 +100,7 @@ void ThemeSelectorList::rebuildRows()
             hint->setObjectName(QStringLiteral("emptyHint"));
             hint->setWordWrap(true);
             hint->setFont(SettingsMetrics::sized(font(), 11));
-            QPalette palette = hint->palette();
-            palette.setColor(QPalette::WindowText, Platform::SemanticColors::tertiaryLabel(palette));
-            hint->setPalette(palette);
+            Platform::PaletteFollower::followRole(hint, QPalette::WindowText, &Platform::SemanticColors::tertiaryLabel);
             hint->setContentsMargins(0, 4, 0, 4);
             layout->addWidget(hint);
         }

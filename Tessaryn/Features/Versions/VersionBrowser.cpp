@@ -2,6 +2,7 @@
 
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Editor/Document/VersionStore.h"
+#include "Core/Theme/ThemeManager.h"
 #include "Features/Versions/VersionBrowserWindow.h"
 
 #include <QApplication>
@@ -14,7 +15,10 @@ VersionBrowser::VersionBrowser(VersionStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_makeWindow([this](DocumentManager &document, const QString &path, const std::optional<Theme> &theme) {
-        return new VersionBrowserWindow(document, path, m_store, theme, nullptr, m_sparePage);
+        auto *window = new VersionBrowserWindow(document, path, m_store, theme, nullptr, m_sparePage);
+        if (m_themes)
+            window->followTheme(*m_themes);
+        return window;
     })
 {
 }
@@ -37,6 +41,11 @@ bool VersionBrowser::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void VersionBrowser::setThemes(ThemeManager *themes)
+{
+    m_themes = themes;
 }
 
 QStringList VersionBrowser::sessions() const

@@ -13,6 +13,7 @@
 namespace Tessaryn {
 
 class DocumentManager;
+class ThemeManager;
 class VersionStore;
 
 // Opens the version window of a document's file, one per file: asking again while
@@ -42,6 +43,8 @@ public:
     QWidget *window(const QString &filePath) const;
 
     void setWindowMaker(WindowMaker maker) { m_makeWindow = std::move(maker); }
+    // The store whose active theme every window made from now on follows.
+    void setThemes(ThemeManager *themes);
     // Where a new window takes a ready spare editor page for its first page from.
     void setSparePages(VersionBrowserWindow::SparePage sparePage) { m_sparePage = std::move(sparePage); }
 
@@ -60,6 +63,7 @@ private:
     QHash<QString, QPointer<QWidget>> m_sessions;
     WindowMaker m_makeWindow;
     VersionBrowserWindow::SparePage m_sparePage;
+    QPointer<ThemeManager> m_themes;
 };
 
 } // namespace Tessaryn

@@ -4,11 +4,13 @@
 #include "Core/Editor/Document/DocumentText.h"
 #include "Core/Editor/Document/VersionStore.h"
 #include "Core/Models/HexColor.h"
-#include "Core/Theme/ThemedPalette.h"
+#include "Core/Theme/ActiveTheme.h"
+#include "Core/Theme/ThemeManager.h"
 #include "Features/ApplicationKeys.h"
 #include "Features/Versions/VersionPaneEditor.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/MarkloomWebView.h"
+#include "UI/Theme/ThemedWindowPalette.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -60,18 +62,20 @@ VersionBrowserWindow::VersionBrowserWindow(DocumentManager &document, QString fi
     : QWidget(parent, Qt::Window)
     , m_filePath(std::move(filePath))
     , m_store(store)
+    , m_theme(theme)
     , m_sparePage(std::move(sparePage))
 {
     setWindowTitle(document.documentName());
     setAttribute(Qt::WA_DeleteOnClose);
-    if (theme) {
-        if (const auto background = colorFromHex(theme->value(QStringLiteral("--bg-color")))) {
-            // The theme's text and field colours with its background: titles, dates and
-            // buttons stay readable on a dark one.
-            setPalette(ThemedPalette::over(palette(), EditorTheme{{}, {}, false, *theme}, *background));
-            setAutoFillBackground(true);
-        }
-    }
+    // The theme's text and field colours with its background: titles, dates and buttons
+    // stay readable on a dark one.
+    setAutoFillBackground(true);
+    m_palette = new ThemedWindowPalette(this, [this](const QPalette &) -> std::optional<ThemedWindowPalette::Colours> {
+        const std::optional<QColor> background = m_theme ? colorFromHex(m_theme->value(QStringLiteral("--bg-color"))) : std::nullopt;
+        if (!background)
+            return std::nullopt;
+        return ThemedWindowPalette::Colours{EditorTheme{{}, {}, false, *m_theme}, *background};
+    });
 
     // The panes' pages are made once the window is painted (see startPages).
     auto *currentHost = new QWidget(this);
@@ -112,6 +116,24 @@ VersionBrowserWindow::VersionBrowserWindow(DocumentManager &document, QString fi
 }
 
 VersionBrowserWindow::~VersionBrowserWindow() = default;
+
+void VersionBrowserWindow::setTheme(const std::optional<Theme> &theme)
+{
+    if (theme == m_theme)
+        return;
+    m_theme = theme;
+    m_palette->refresh();
+    m_currentPane->setTheme(theme);
+    m_versionPane->setTheme(theme);
+}
+
+void VersionBrowserWindow::followTheme(ThemeManager &themes)
+{
+    auto *active = new ActiveTheme(&themes, this);
+    const auto show = [this, active] { setTheme(active->theme().pageVariables()); };
+    connect(active, &ActiveTheme::changed, this, show);
+    show();
+}
 
 void VersionBrowserWindow::showEvent(QShowEvent *event)
 {

@@ -22,6 +22,8 @@ class MarkloomWebView;
 namespace Tessaryn {
 
 class DocumentManager;
+class ThemedWindowPalette;
+class ThemeManager;
 class VersionPaneEditor;
 class VersionStore;
 
@@ -34,7 +36,8 @@ class VersionStore;
 // announced for the application to carry out. The window follows its file when the
 // document renames or moves it. The window is on the screen before
 // its pages start: the chosen version's first (a ready spare page when one is
-// handed out), the current text's once the version is shown.
+// handed out), the current text's once the version is shown. The window and its pages
+// show the theme given, and follow the store's active theme once asked to.
 class VersionBrowserWindow : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +58,11 @@ public:
     VersionPaneEditor *versionPane() const { return m_versionPane; }
     // The file and version list have been read (tests wait for it).
     bool isLoaded() const { return m_loaded; }
+
+    // Shows the theme's colours in the window and its pages (none: the application's look).
+    void setTheme(const std::optional<Theme> &theme);
+    // Shows the store's active theme from now on, as it changes.
+    void followTheme(ThemeManager &themes);
 
     // Reads the file and its versions again (off the GUI thread).
     void reload();
@@ -86,6 +94,8 @@ private:
     QMetaObject::Connection m_documentMoves;
     QString m_filePath;
     VersionStore &m_store;
+    std::optional<Theme> m_theme;
+    ThemedWindowPalette *m_palette;
     QString m_currentText;
     QList<Platform::FileVersion> m_versions;
     QListWidget *m_list;

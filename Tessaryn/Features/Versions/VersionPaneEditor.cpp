@@ -33,6 +33,8 @@ VersionPaneEditor::VersionPaneEditor(QString text, std::optional<QString> baseli
     m_ready->install(m_bridge);
     connect(m_ready.get(), &PageReadyPlugin::ready, this, [this] {
         m_pageReady = true;
+        if (m_themeOutdated)
+            sendTheme();
         push();
     });
 }
@@ -109,6 +111,31 @@ QVariantMap VersionPaneEditor::pageConfiguration(const std::optional<Theme> &the
     for (auto it = theme->cbegin(); it != theme->cend(); ++it)
         variables.insert(it.key(), it.value());
     return {{QStringLiteral("settings"), QVariantMap{{QStringLiteral("activeThemeID"), variables}}}};
+}
+
+void VersionPaneEditor::setTheme(const std::optional<Theme> &theme)
+{
+    const QVariantMap configuration = pageConfiguration(theme);
+    if (configuration == m_pageConfiguration)
+        return;
+    m_pageConfiguration = configuration;
+    if (!m_pageRequested)
+        return; // the page is made with it
+    m_themeOutdated = true;
+    if (m_pageReady)
+        sendTheme();
+}
+
+void VersionPaneEditor::sendTheme()
+{
+    // The page takes a theme as the editors' settings sync sends one: the variables as
+    // the value of "activeThemeID".
+    m_themeOutdated = false;
+    const QVariant variables =
+        m_pageConfiguration.value(QStringLiteral("settings")).toMap().value(QStringLiteral("activeThemeID"), QVariantMap());
+    m_bridge->call(QStringLiteral("settings.update"),
+                   {QVariantList{QVariantMap{{QStringLiteral("key"), QStringLiteral("activeThemeID")},
+                                             {QStringLiteral("value"), variables}}}});
 }
 
 void VersionPaneEditor::setContent(const QString &text, const std::optional<QString> &baseline)

@@ -48,6 +48,8 @@ public:
     const QString &text() const { return m_text; }
     const std::optional<QString> &baseline() const { return m_baseline; }
 
+    // Shows another theme: sent at once to a ready page, else with the page when it is ready.
+    void setTheme(const std::optional<Theme> &theme);
     // Shows another text (and baseline); pushed at once when the page is ready.
     void setContent(const QString &text, const std::optional<QString> &baseline);
     void push();
@@ -65,11 +67,14 @@ signals:
 
 private:
     void place(Markloom::MarkloomWebView *view);
+    void sendTheme();
 
     QString m_text;
     std::optional<QString> m_baseline;
     std::optional<QUrl> m_fileURL;
     QVariantMap m_pageConfiguration;
+    // The page was made with an older theme than the one to show.
+    bool m_themeOutdated = false;
     QPointer<QWidget> m_host;
     bool m_pageReady = false;
     bool m_pageRequested = false;

@@ -5,6 +5,7 @@
 
 #include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Platform/SemanticColors.h"
+#include "PlatformViews/PaletteFollower.h"
 #include "Platform/SymbolIcons.h"
 
 #include <QHBoxLayout>
@@ -85,9 +86,7 @@ SearchPalettePanel::SearchPalettePanel(const QString &symbol, const QString &pla
     m_message->setFont(pixelSizedFont(12));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setContentsMargins(0, 12, 0, 12);
-    QPalette messagePalette = m_message->palette();
-    messagePalette.setColor(QPalette::WindowText, Platform::SemanticColors::tertiaryLabel(palette()));
-    m_message->setPalette(messagePalette);
+Platform::PaletteFollower::followRole(m_message, QPalette::WindowText, &Platform::SemanticColors::tertiaryLabel);
     column->addWidget(m_message);
 
     m_scroll = new QPropertyAnimation(m_list->verticalScrollBar(), "value", this);

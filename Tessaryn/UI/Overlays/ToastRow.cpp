@@ -1,6 +1,7 @@
 #include "UI/Overlays/ToastRow.h"
 
 #include "Platform/SemanticColors.h"
+#include "PlatformViews/PaletteFollower.h"
 #include "Platform/SymbolIcons.h"
 
 #include <QAbstractButton>
@@ -67,9 +68,7 @@ ToastRow::ToastRow(const ToastCenter::Entry &entry, QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     m_symbol->setPixmap(Platform::SymbolIcons::pixmap(QStringLiteral("exclamationmark.triangle.fill"), kSymbolSide,
                                                       Platform::SemanticColors::systemYellow(), devicePixelRatioF()));
-    QPalette secondary = m_detail->palette();
-    secondary.setColor(QPalette::WindowText, Platform::SemanticColors::secondaryLabel(secondary));
-    m_detail->setPalette(secondary);
+Platform::PaletteFollower::followRole(m_detail, QPalette::WindowText, &Platform::SemanticColors::secondaryLabel);
     connect(m_close, &QAbstractButton::clicked, this, [this] { emit dismissRequested(m_entry.id); });
     setEntry(entry);
 }

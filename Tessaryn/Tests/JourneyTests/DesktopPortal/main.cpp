@@ -29,7 +29,10 @@ public:
     void setScheme(uint scheme)
     {
         m_scheme = scheme;
-        emit SettingChanged(appearanceGroup, colourSchemeKey, QDBusVariant(m_scheme));
+        QDBusMessage changed = QDBusMessage::createSignal(portalPath, QStringLiteral("org.freedesktop.portal.Settings"),
+                                                          QStringLiteral("SettingChanged"));
+        changed << appearanceGroup << colourSchemeKey << QVariant::fromValue(QDBusVariant(m_scheme));
+        QDBusConnection::sessionBus().send(changed);
     }
 
 public slots:
@@ -40,9 +43,6 @@ public slots:
             return QDBusVariant(QVariant::fromValue(QDBusVariant(QString())));
         return QDBusVariant(QVariant::fromValue(QDBusVariant(m_scheme)));
     }
-
-signals:
-    void SettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
 
 private:
     uint m_scheme = 2; // light

@@ -4,6 +4,7 @@
 #include "Markloom/WebViewBridge.h"
 #include "MarkloomViews/InlineAutocompletePanel.h"
 #include "Platform/SemanticColors.h"
+#include "PlatformViews/PaletteFollower.h"
 #include "UI/FilePicker/FileResultDelegate.h"
 #include "UI/FilePicker/ResultListView.h"
 #include "UI/Overlays/OverlayChrome.h"
@@ -80,9 +81,7 @@ LinkAutocompleteView::LinkAutocompleteView(LinkAutocompleteModel &model, QWidget
     QFont small = m_empty->font();
     small.setPixelSize(12);
     m_empty->setFont(small);
-    QPalette faint = m_empty->palette();
-    faint.setColor(QPalette::WindowText, Platform::SemanticColors::secondaryLabel(faint));
-    m_empty->setPalette(faint);
+Platform::PaletteFollower::followRole(m_empty, QPalette::WindowText, &Platform::SemanticColors::secondaryLabel);
     layout->addWidget(m_empty);
     layout->addStretch();
 

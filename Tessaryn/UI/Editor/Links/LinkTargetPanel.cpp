@@ -2,6 +2,7 @@
 
 #include "Core/Editor/LinkPopover/LinkTargetRows.h"
 #include "Platform/SemanticColors.h"
+#include "PlatformViews/PaletteFollower.h"
 #include "UI/FilePicker/FileResultDelegate.h"
 #include "UI/FilePicker/ResultListView.h"
 
@@ -29,9 +30,7 @@ LinkTargetPanel::LinkTargetPanel(LinkTargetPicker &picker, std::function<QString
     QFont small = m_message->font();
     small.setPixelSize(11);
     m_message->setFont(small);
-    QPalette faint = m_message->palette();
-    faint.setColor(QPalette::WindowText, Platform::SemanticColors::secondaryLabel(faint));
-    m_message->setPalette(faint);
+Platform::PaletteFollower::followRole(m_message, QPalette::WindowText, &Platform::SemanticColors::secondaryLabel);
     layout->addWidget(m_message);
 
     connect(m_list, &ResultListView::rowClicked, this, [this](int row) { emit picked(row); });

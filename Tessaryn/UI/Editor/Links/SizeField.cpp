@@ -3,6 +3,7 @@
 #include "Core/Editor/LinkPopover/SizeText.h"
 #include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Platform/SemanticColors.h"
+#include "PlatformViews/PaletteFollower.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -31,9 +32,7 @@ SizeField::SizeField(const QString &text, Options options, QWidget *parent)
     QFont small;
     small.setPixelSize(12);
     m_placeholder->setFont(small);
-    QPalette faint = m_placeholder->palette();
-    faint.setColor(QPalette::WindowText, Platform::SemanticColors::secondaryLabel(faint));
-    m_placeholder->setPalette(faint);
+Platform::PaletteFollower::followRole(m_placeholder, QPalette::WindowText, &Platform::SemanticColors::secondaryLabel);
     m_placeholder->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     Markloom::AutoFocusTextField::Options fieldOptions;
@@ -51,7 +50,7 @@ SizeField::SizeField(const QString &text, Options options, QWidget *parent)
     QFont unitFont;
     unitFont.setPixelSize(11);
     unit->setFont(unitFont);
-    unit->setPalette(faint);
+Platform::PaletteFollower::followRole(unit, QPalette::WindowText, &Platform::SemanticColors::secondaryLabel);
     row->addWidget(unit);
 
     auto *stepper = new QWidget(this);

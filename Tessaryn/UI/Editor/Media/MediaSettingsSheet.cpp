@@ -3,6 +3,7 @@
 #include "Core/Overlays/ToastCenter.h"
 
 #include "Platform/SemanticColors.h"
+#include "PlatformViews/PaletteFollower.h"
 #include "Platform/SymbolIcons.h"
 #include "UI/Alerts/DesktopOpener.h"
 #include "UI/Editor/Media/MediaPreviewTree.h"
@@ -90,9 +91,7 @@ QLabel *wrappingLabel(QWidget *parent)
     QFont font = label->font();
     font.setPointSizeF(std::max<qreal>(7, font.pointSizeF() - 1.5));
     label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Platform::SemanticColors::secondaryLabel(pal));
-    label->setPalette(pal);
+Platform::PaletteFollower::followRole(label, QPalette::WindowText, &Platform::SemanticColors::secondaryLabel);
     return label;
 }
 

@@ -1,4 +1,5 @@
 #include "ZorvelWorkspaceViews/Switcher/WorkspaceSwitcher.h"
+#include "PlatformViews/PaletteFollower.h"
 
 #include "ZorvelWorkspace/Plugins/Icon/DisplayIcon.h"
 #include "ZorvelWorkspace/Plugins/WorkspaceTexts.h"
@@ -61,9 +62,8 @@ WorkspaceSwitcher::WorkspaceSwitcher(WorkspaceStore &store, WorkspaceList &list,
     overflowFont.setWeight(QFont::Medium);
     m_overflow->setFont(overflowFont);
     // The secondary text colour.
-    QPalette overflowPalette = m_overflow->palette();
-    overflowPalette.setColor(QPalette::ButtonText, overflowPalette.color(QPalette::PlaceholderText));
-    m_overflow->setPalette(overflowPalette);
+    Platform::PaletteFollower::followRole(m_overflow, QPalette::ButtonText,
+                                          [](const QPalette &palette) { return palette.color(QPalette::PlaceholderText); });
     m_overflow->setMenu(new QMenu(m_overflow));
     m_overflow->hide();
 

@@ -1,4 +1,5 @@
 #include "PanorelViews/Public/PanorelView.h"
+#include "PlatformViews/PaletteFollower.h"
 
 #include "Panorel/Internal/Controllers/PanorelControllerPrivate.h"
 #include "Panorel/Public/PanorelController.h"
@@ -121,9 +122,8 @@ DefaultEmptyPaneView::DefaultEmptyPaneView(QWidget *parent)
     QFont headline = title->font();
     headline.setBold(true);
     title->setFont(headline);
-    QPalette secondary = title->palette();
-    secondary.setColor(QPalette::WindowText, secondary.color(QPalette::PlaceholderText));
-    title->setPalette(secondary);
+    Platform::PaletteFollower::followRole(title, QPalette::WindowText,
+                                          [](const QPalette &palette) { return palette.color(QPalette::PlaceholderText); });
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
 

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QObject>
+
+class PaletteFollowerTests : public QObject {
+    Q_OBJECT
+private slots:
+    void derivedColoursFollowThePalette();
+};
