@@ -192,7 +192,10 @@ QJsonObject looksOf(QWidget *window)
     const QPalette palette = window->palette();
     QJsonArray parts;
     for (QWidget *part : window->findChildren<QWidget *>()) {
-        if (!onScreen(part) || part->visibleRegion().isEmpty())
+        // A page is drawn by a surface laid over its view: the view itself is all covered.
+        const bool page = qobject_cast<QWebEngineView *>(part) != nullptr;
+        const QRect shown = page ? part->rect() : part->visibleRegion().boundingRect();
+        if (!onScreen(part) || shown.isEmpty())
             continue;
         QString kind;
         QString name;
@@ -202,7 +205,7 @@ QJsonObject looksOf(QWidget *window)
         } else if (auto *button = qobject_cast<QAbstractButton *>(part)) {
             kind = QStringLiteral("button");
             name = shownText(button->text());
-        } else if (qobject_cast<QWebEngineView *>(part)) {
+        } else if (page) {
             kind = QStringLiteral("page");
         } else {
             continue;
@@ -217,7 +220,7 @@ QJsonObject looksOf(QWidget *window)
                           {QStringLiteral("dimmed"), dimmed},
                           {QStringLiteral("class"), QString::fromLatin1(part->metaObject()->className())},
                           {QStringLiteral("name"), name},
-                          {QStringLiteral("rect"), screenRect(part, part->visibleRegion().boundingRect())}};
+                          {QStringLiteral("rect"), screenRect(part, shown)}};
         // The circle or box a radio button or check box shows its state in.
         if (qobject_cast<QRadioButton *>(part) || qobject_cast<QCheckBox *>(part)) {
             QStyleOptionButton option;

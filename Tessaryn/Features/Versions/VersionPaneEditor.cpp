@@ -133,9 +133,9 @@ void VersionPaneEditor::sendTheme()
     m_themeOutdated = false;
     const QVariant variables =
         m_pageConfiguration.value(QStringLiteral("settings")).toMap().value(QStringLiteral("activeThemeID"), QVariantMap());
-    m_bridge->call(QStringLiteral("settings.update"),
-                   {QVariantList{QVariantMap{{QStringLiteral("key"), QStringLiteral("activeThemeID")},
-                                             {QStringLiteral("value"), variables}}}});
+    const QVariantList entries{QVariantMap{{QStringLiteral("key"), QStringLiteral("activeThemeID")},
+                                           {QStringLiteral("value"), variables}}};
+    m_bridge->call(QStringLiteral("settings.update"), QVariantList{QVariant(entries)});
 }
 
 void VersionPaneEditor::setContent(const QString &text, const std::optional<QString> &baseline)
