@@ -318,8 +318,7 @@ void LooksJourneys::everyStopShowsAWholeMark()
     AppSession app;
     app.setUserDefault(QStringLiteral("activeThemeID"), theme);
     app.addEnvironment(QStringLiteral("QT_SCALE_FACTOR"), scale);
-    // Keys only: at scale 2 the window system's pointer is not where the application's
-    // coordinates say.
+    // Keys only: the walk is the keyboard's.
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     const QString beta = notesFolder() + QStringLiteral("/beta.md");
     QVERIFY2(app.launch({alpha}), "the application did not open its automation socket");
