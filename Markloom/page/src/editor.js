@@ -11,6 +11,7 @@ import { ReplaceStep, AddMarkStep, RemoveMarkStep } from '@milkdown/kit/prose/tr
 import { htmlView } from './html-view.js';
 import { imageView } from './media-view.js';
 import { findPlugin } from './find.js';
+import { inSightPlugin } from './in-sight.js';
 import { focusBlockPlugin } from './modes.js';
 import { typingPlugin } from './typing.js';
 import { codeTypingPlugin } from './code-typing.js';
@@ -543,6 +544,7 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     .use(tabKeys)
     .use([mathInlineInputRule, mathEditingPlugin])
     .use(viewportPlugin)
+    .use(inSightPlugin)
     .use(history)
     .use(clipboard);
   await editor.create();

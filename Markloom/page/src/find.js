@@ -9,6 +9,7 @@
 import { Plugin, PluginKey, Selection, TextSelection } from '@milkdown/kit/prose/state';
 import { Decoration, DecorationSet } from '@milkdown/kit/prose/view';
 import { $prose } from '@milkdown/kit/utils';
+import { rangeRect, isInSight, scrollToMiddle } from './in-sight.js';
 
 export const findKey = new PluginKey('markloom-find');
 
@@ -142,8 +143,9 @@ export function clearFind(view) {
   view.dispatch(tr);
 }
 
-// Selects the current match and scrolls to it; without one, puts the caret
-// back where the user left it, where the view is.
+// Selects the current match and, when it is out of sight, scrolls it into
+// the middle of the view, as editors show what they found; without one, puts
+// the caret back where the user left it, where the view is.
 function selectCurrent(view) {
   const f = findState(view.state);
   const m = currentMatch(f);
@@ -151,5 +153,11 @@ function selectCurrent(view) {
   const selection = m ? TextSelection.create(doc, m.from, m.to) : userCaret(f, doc);
   if (!selection || (!m && view.state.selection.eq(selection))) return;
   const tr = view.state.tr.setSelection(selection).setMeta(findKey, { selected: true }).setMeta('addToHistory', false);
+  const win = view.dom.ownerDocument.defaultView;
+  const before = m && rangeRect(view, m.from, m.to);
+  const inSight = before && isInSight(win, before);
+  // The editor's own scroll still brings a match in a wide block into sight across.
   view.dispatch(m ? tr.scrollIntoView() : tr);
+  const shown = m && !inSight && rangeRect(view, m.from, m.to);
+  if (shown) scrollToMiddle(win, shown);
 }

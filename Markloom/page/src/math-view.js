@@ -3,11 +3,13 @@
 // formula typeset beside it (inline) or below it (block) as the source is
 // typed. Escape, Return in an inline formula, and the arrows past either end
 // of the source leave it; a formula left empty is removed (see
-// mathEditingPlugin).
+// mathEditingPlugin). While open, the source and the formula typeset from it
+// stay in sight.
 import { Plugin, PluginKey, NodeSelection, TextSelection } from '@milkdown/kit/prose/state';
 import { $prose } from '@milkdown/kit/utils';
 import { typeset, lazyTypeset } from './math-typeset.js';
 import { typedText } from './typing.js';
+import { keepInSight } from './in-sight.js';
 
 const isMath = (node) => node?.type.name === 'math_inline' || node?.type.name === 'math_block';
 const entryKey = new PluginKey('markloom-math-entry');
@@ -73,10 +75,17 @@ export class MathView {
     // After the editor has put its own selection in place for this update.
     Promise.resolve().then(() => {
       if (this.field !== field) return;
-      field.focus();
+      field.focus({ preventScroll: true });
       const at = entryKey.getState(this.view.state) === 'start' ? 0 : field.value.length;
       field.setSelectionRange(at, at);
+      this.keepInSight();
     });
+  }
+
+  // The source, and below it the formula typeset from it, in sight.
+  keepInSight() {
+    if (!this.field) return;
+    keepInSight(this.dom.ownerDocument.defaultView, this.field.getBoundingClientRect(), this.dom.getBoundingClientRect());
   }
 
   // The field grows with its source: a line per line of a block, a character
@@ -107,6 +116,7 @@ export class MathView {
     if (value === this.node.attrs.value) return;
     // An attribute step maps no position: the formula stays selected, its field open.
     this.view.dispatch(this.view.state.tr.setNodeAttribute(pos, 'value', value));
+    this.keepInSight();
   }
 
   keyDown(event) {

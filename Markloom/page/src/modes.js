@@ -4,6 +4,7 @@
 import { Plugin, PluginKey } from '@milkdown/kit/prose/state';
 import { Decoration, DecorationSet } from '@milkdown/kit/prose/view';
 import { $prose } from '@milkdown/kit/utils';
+import { rangeRect, scrollToMiddle } from './in-sight.js';
 
 export const SETTING_CLASSES = {
   'editor.focusMode': 'focus-mode',
@@ -72,13 +73,7 @@ export function setFocusMarking(view, on) {
 }
 
 export function centreCaret(view, win) {
-  let coords;
-  try {
-    coords = view.coordsAtPos(view.state.selection.head);
-  } catch {
-    return;
-  }
-  const middle = win.innerHeight / 2;
-  const delta = coords.top - middle;
-  if (Math.abs(delta) > 1) win.scrollBy(0, delta);
+  const { head } = view.state.selection;
+  const line = rangeRect(view, head, head);
+  if (line) scrollToMiddle(win, line);
 }

@@ -10,6 +10,7 @@
 
 #include "Markloom/WebViewContext.h"
 #include "PanorelViews/Internal/Views/PaneHost.h"
+#include "PanorelViews/Internal/Views/TabBarView.h"
 #include "PanorelViews/Internal/Views/TabItemView.h"
 #include "ZorvelLayoutViews/WindowScreenFit.h"
 #include "ZorvelPersistence/ZorvelDatabase.h"
@@ -80,6 +81,7 @@ QJsonObject paneContent(const QWidget *pane)
             continue;
         content.insert(QStringLiteral("unsavedNotice"), bar->title());
         content.insert(QStringLiteral("unsavedNoticeDetail"), bar->detail());
+        content.insert(QStringLiteral("unsavedNoticeRect"), screenRect(bar, bar->rect()));
     }
     for (const ViewerPane *viewer : pane->findChildren<ViewerPane *>()) {
         if (!onScreen(viewer))
@@ -107,9 +109,13 @@ QJsonObject panes(MainWindow *window)
                                 {QStringLiteral("selected"), item->inputs().isSelected},
                                 {QStringLiteral("rect"), screenRect(item, item->rect())}};
         }
-        list << QJsonObject{{QStringLiteral("rect"), screenRect(pane, pane->rect())},
-                            {QStringLiteral("tabs"), tabs},
-                            {QStringLiteral("content"), paneContent(pane)}};
+        QJsonObject shown{{QStringLiteral("rect"), screenRect(pane, pane->rect())},
+                          {QStringLiteral("tabs"), tabs},
+                          {QStringLiteral("content"), paneContent(pane)}};
+        for (const Panorel::TabBarView *strip : pane->findChildren<Panorel::TabBarView *>())
+            if (onScreen(strip))
+                shown.insert(QStringLiteral("tabStrip"), screenRect(strip, strip->rect()));
+        list << shown;
     }
     return ok({{QStringLiteral("panes"), list}});
 }

@@ -5,8 +5,10 @@
 #include "App/Window/MainWindow.h"
 #include "App/Window/WindowReveal.h"
 #include "App/Window/TabContainerView.h"
+#include "App/Window/ToastHost.h"
 #include "App/Window/TrailingPanelView.h"
 #include "UI/FilePicker/ResultListView.h"
+#include "UI/Overlays/ToastRow.h"
 #include "UI/Overlays/SearchPalettePanel.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
 
@@ -313,11 +315,20 @@ QJsonObject windowState(MainWindow *window)
     if (Markloom::WebViewContext *context = window->content().workspaceState().focusedWebViewContext())
         if (const auto selection = context->plugin<Markloom::SelectionPlugin>())
             state[QStringLiteral("editorBlockType")] = selection->currentBlockType();
-    // The toasts shown now, each as its message and detail.
+    // The toasts shown now, each as its message and detail and where its card is on the
+    // screen, and whether the cards are still moving.
+    const ToastHost *toastHost = window->findChild<ToastHost *>();
+    const QList<ToastRow *> cards = toastHost ? toastHost->rows() : QList<ToastRow *>();
     QJsonArray toasts;
-    for (const ToastCenter::Entry &toast : window->content().workspaceState().toasts().entries())
-        toasts << QJsonObject{{QStringLiteral("message"), toast.message}, {QStringLiteral("detail"), toast.detail.value_or(QString())}};
+    for (const ToastCenter::Entry &toast : window->content().workspaceState().toasts().entries()) {
+        QJsonObject shown{{QStringLiteral("message"), toast.message}, {QStringLiteral("detail"), toast.detail.value_or(QString())}};
+        for (const ToastRow *card : cards)
+            if (card->id() == toast.id)
+                shown[QStringLiteral("rect")] = AutomationQueries::screenRect(toastHost, card->cardGeometry());
+        toasts << shown;
+    }
     state[QStringLiteral("toasts")] = toasts;
+    state[QStringLiteral("toastsMoving")] = toastHost && toastHost->isAnimating();
     QWidget *focus = QApplication::focusWidget();
     state[QStringLiteral("focusWidget")] = focus ? QString::fromLatin1(focus->metaObject()->className()) : QString();
     // Whether the widget with the keyboard focus is one a user can see.

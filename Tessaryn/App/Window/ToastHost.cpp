@@ -2,7 +2,12 @@
 
 #include "Core/Overlays/ToastCenter.h"
 #include "UI/Overlays/ToastRow.h"
+#include "UI/TabContent/UnsavedNoticeBar.h"
 
+#include "MarkloomViews/Find/FindBarView.h"
+#include "PanorelViews/Internal/Views/TabBarView.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QVariantAnimation>
 #include <QWindow>
@@ -10,6 +15,17 @@
 namespace Tessaryn {
 
 using namespace ToastStackLayout;
+
+namespace {
+
+// The controls at the top of a pane that toasts leave in sight.
+bool isKeptClear(const QObject *object)
+{
+    return qobject_cast<const Panorel::TabBarView *>(object) || qobject_cast<const UnsavedNoticeBar *>(object)
+           || qobject_cast<const Markloom::FindBarView *>(object);
+}
+
+} // namespace
 
 ToastHost::ToastHost(ToastCenter &toasts, QWidget *content)
     : QWidget(content->parentWidget()), m_toasts(&toasts), m_content(content), m_animation(new QVariantAnimation(this))
@@ -73,7 +89,8 @@ QList<TargetCard> ToastHost::targets()
     QList<QSize> sizes;
     for (const QUuid &id : std::as_const(m_listed))
         sizes.append(m_cards.value(id).row->cardSize(limit));
-    const QList<QRect> rects = cardRects(width(), sizes);
+    m_keptClear = keptClear();
+    const QList<QRect> rects = cardRects(width(), sizes, m_keptClear);
     QList<TargetCard> targets;
     for (qsizetype i = 0; i < m_listed.size(); ++i)
         targets.append({m_listed.at(i), rects.at(i)});
@@ -126,14 +143,73 @@ void ToastHost::finishMotions()
 
 void ToastHost::updateMask()
 {
-    // Only the cards take clicks; the content around them stays usable.
+    // Only the cards take clicks; the content around them stays usable. A card sliding
+    // in or out passes under the controls it leaves in sight.
     QRegion cards;
     for (const Card &card : std::as_const(m_cards))
         cards += card.row->geometry();
+    for (const QRect &clear : std::as_const(m_keptClear))
+        cards -= clear;
     if (cards.isEmpty())
         clearMask();
     else
         setMask(cards);
+    watchKeptClear(!m_cards.isEmpty());
+}
+
+QList<QRect> ToastHost::keptClear() const
+{
+    QList<QRect> rects;
+    if (!m_content)
+        return rects;
+    for (const QWidget *widget : m_content->findChildren<QWidget *>()) {
+        if (isKeptClear(widget) && widget->isVisible())
+            rects.append(QRect(mapFrom(window(), widget->mapTo(window(), QPoint(0, 0))), widget->size()));
+    }
+    return rects;
+}
+
+void ToastHost::watchKeptClear(bool watch)
+{
+    // Those controls are made, shown and moved by their panes, any time: while cards are
+    // shown every such change in this window is looked at.
+    if (watch == m_watchingKeptClear)
+        return;
+    m_watchingKeptClear = watch;
+    if (watch)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool ToastHost::movesKeptClear(QObject *watched, QEvent *event) const
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        break;
+    default:
+        return false;
+    }
+    if (!isKeptClear(watched))
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    return m_content && m_content->isAncestorOf(widget);
+}
+
+void ToastHost::keptClearMoved()
+{
+    // Once for all the changes of one turn of the event loop (a notice shown moves and
+    // resizes it, and the text below it).
+    if (std::exchange(m_keptClearMoved, true))
+        return;
+    QMetaObject::invokeMethod(this, [this] {
+        m_keptClearMoved = false;
+        if (!m_cards.isEmpty())
+            moveTo(targets(), true);
+    }, Qt::QueuedConnection);
 }
 
 void ToastHost::followWindow()
@@ -159,6 +235,8 @@ void ToastHost::updateOnScreen()
 
 bool ToastHost::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_watchingKeptClear && movesKeptClear(watched, event))
+        keptClearMoved();
     if (watched == m_content && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         setGeometry(m_content->geometry());
         moveTo(targets(), isAnimating());

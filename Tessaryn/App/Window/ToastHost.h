@@ -16,8 +16,11 @@ class ToastRow;
 
 // Shows a window's toasts over its whole content: a centred column of cards near the
 // top, oldest first, that come in from the top edge and leave through it with a fade
-// while the others slide to their places. Clicks outside the cards reach the content.
-// It tells the toasts when the window is on the screen, so their time runs only then.
+// while the others slide to their places. A card never covers the tab strips, the
+// notice above a note's text or the find bar: it rests below them, follows them while
+// they come, go or move, and is not drawn over them as it slides. Clicks outside the
+// cards reach the content. It tells the toasts when the window is on the screen, so
+// their time runs only then.
 class ToastHost : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +47,12 @@ private:
     void apply(const ToastStackLayout::CardMotion &motion, qreal progress);
     void finishMotions();
     void updateMask();
+    // Where the controls no card covers are, in this widget's coordinates.
+    QList<QRect> keptClear() const;
+    // Whether the event changes where such a control of this window is.
+    bool movesKeptClear(QObject *watched, QEvent *event) const;
+    void watchKeptClear(bool watch);
+    void keptClearMoved();
     void followWindow();
     void updateOnScreen();
 
@@ -54,7 +63,10 @@ private:
     QHash<QUuid, Card> m_cards;
     QList<QUuid> m_listed;
     QList<ToastStackLayout::CardMotion> m_motions;
+    QList<QRect> m_keptClear; // as the cards were last placed
     QVariantAnimation *m_animation;
+    bool m_watchingKeptClear = false;
+    bool m_keptClearMoved = false;
 };
 
 } // namespace Tessaryn

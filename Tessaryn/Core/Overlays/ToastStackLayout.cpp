@@ -9,13 +9,24 @@ int cardWidthLimit(int containerWidth)
     return std::max(0, containerWidth - 2 * sideInset);
 }
 
-QList<QRect> cardRects(int containerWidth, const QList<QSize> &cardSizes)
+QList<QRect> cardRects(int containerWidth, const QList<QSize> &cardSizes, const QList<QRect> &keptClear)
 {
     QList<QRect> rects;
     int top = topInset;
     for (const QSize &size : cardSizes) {
-        rects.append(QRect(QPoint((containerWidth - size.width()) / 2, top), size));
-        top += size.height() + spacing;
+        QRect card(QPoint((containerWidth - size.width()) / 2, top), size);
+        // Down below whatever it covers; it only moves down, so it ends below them all.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRect &clear : keptClear) {
+                if (card.intersects(clear)) {
+                    card.moveTop(clear.bottom() + 1 + topInset);
+                    moved = true;
+                }
+            }
+        }
+        rects.append(card);
+        top = card.bottom() + 1 + spacing;
     }
     return rects;
 }

@@ -6,8 +6,9 @@
 #include <QUuid>
 
 // Where a window's toast cards go and how they move: a centred column near the top of
-// the window's content, oldest at the top; cards arrive from and leave through the top
-// edge with a fade, and the others slide to their new places.
+// the window's content, oldest at the top, each card below the controls it would cover
+// (the tab strips and what shows above a note's text); cards arrive from and leave
+// through the top edge with a fade, and the others slide to their new places.
 namespace Tessaryn::ToastStackLayout {
 
 constexpr int topInset = 12;
@@ -19,8 +20,9 @@ constexpr int animationMs = 200;
 // The widest a card may be in a container `containerWidth` wide.
 int cardWidthLimit(int containerWidth);
 
-// Each card's rectangle in the container, in the order of `cardSizes`.
-QList<QRect> cardRects(int containerWidth, const QList<QSize> &cardSizes);
+// Each card's rectangle in the container, in the order of `cardSizes`; no card covers
+// any of `keptClear`.
+QList<QRect> cardRects(int containerWidth, const QList<QSize> &cardSizes, const QList<QRect> &keptClear = {});
 
 // Where a card arriving at, or leaving from, `rect` is drawn: moved up out of the
 // container through its top edge.

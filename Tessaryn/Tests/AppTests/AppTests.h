@@ -17,6 +17,7 @@ private slots:
     void overlayCoversTheWindowAndSelectDismissesFirst();
     void toastCardCutsOnlyTheDetail();
     void toastsStackAtTheTopAndLetClicksThrough();
+    void toastsMoveBelowANoticeThatComesAndAreNeverDrawnOverIt();
     void toolbarOptionsFollowTheFocusedFile();
     void toolbarMenuButtonsFollowThePalette();
     void tabPassesOverControlsOutOfSight();

@@ -15,6 +15,7 @@
 #include "Core/Overlays/ToastCenter.h"
 #include "Core/Settings/AppSettings.h"
 #include "UI/Overlays/ToastRow.h"
+#include "UI/TabContent/UnsavedNoticeBar.h"
 #include "UI/Sidebar/DocumentOpenPlugin.h"
 #include "Core/Theme/ThemedPalette.h"
 #include "Core/Theme/WindowLooks.h"
@@ -348,6 +349,48 @@ void WindowPartsTests::toastsStackAtTheTopAndLetClicksThrough()
 
     toasts.dismiss(toasts.entries().at(0).id);
     QTRY_VERIFY(host->isHidden());
+}
+
+// A notice that comes above a note's text while a toast shows (a save that failed says
+// both at once): the card slides below it, and no part of the card is drawn over it.
+void WindowPartsTests::toastsMoveBelowANoticeThatComesAndAreNeverDrawnOverIt()
+{
+    QWidget window;
+    window.resize(700, 500);
+    auto *content = new QWidget(&window);
+    content->setGeometry(0, 40, 700, 460);
+    auto *pane = new QWidget(content);
+    pane->setGeometry(100, 0, 600, 460);
+    ToastCenter toasts;
+    auto *host = new ToastHost(toasts, content);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    toasts.show(QStringLiteral("Couldn’t save “alpha”"), QStringLiteral("The file is read-only."));
+    QTRY_COMPARE(host->rows().size(), 1);
+    QTRY_VERIFY(!host->isAnimating());
+    QCOMPARE(host->rows().at(0)->cardGeometry().top(), 12);
+
+    // Made, laid out and shown by its pane after the toast came.
+    auto *notice = new UnsavedNoticeBar(pane);
+    notice->setTexts(QStringLiteral("Couldn’t save “alpha”"), QStringLiteral("The file is read-only."));
+    notice->setGeometry(0, 0, 600, 60);
+    notice->show();
+    QTRY_VERIFY(host->rows().at(0)->cardGeometry().top() > 60);
+    QTRY_VERIFY(!host->isAnimating());
+    QCOMPARE(host->rows().at(0)->cardGeometry().top(), 60 + 12);
+    const QRect noticeInHost(host->mapFrom(&window, notice->mapTo(&window, QPoint(0, 0))), notice->size());
+    QVERIFY(!host->mask().intersects(noticeInHost));
+
+    // A card sliding in passes under the notice: the part over it is not drawn.
+    toasts.show(QStringLiteral("Second"));
+    QTRY_VERIFY(host->isAnimating());
+    QVERIFY(!host->mask().intersects(noticeInHost));
+    QTRY_VERIFY(!host->isAnimating());
+    QVERIFY(host->rows().at(1)->cardGeometry().top() > host->rows().at(0)->cardGeometry().bottom());
+
+    // Gone again: the cards move back up.
+    notice->hide();
+    QTRY_COMPARE(host->rows().at(0)->cardGeometry().top(), 12);
 }
 
 void WindowPartsTests::toolbarMenuButtonsFollowThePalette()

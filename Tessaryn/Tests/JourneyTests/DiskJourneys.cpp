@@ -220,6 +220,82 @@ void DiskJourneys::autosaveRefusedByAnImmutableNoteIsToldAndRetried()
     QVERIFY2(waitUntil([&] { return unsavedNotice(app).isEmpty(); }, 60000), qPrintable(app.lastState()));
 }
 
+void DiskJourneys::theNoticeOfAFailedSaveLeavesTheLineInSightAndNoToastOverIt_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("dark");
+}
+
+// Typed at the bottom of a long note that cannot be written: the notice that comes above
+// the text makes it shorter, and the line being written stays in sight; the toast saying
+// the same rests below the tab strip and the notice, never over them.
+void DiskJourneys::theNoticeOfAFailedSaveLeavesTheLineInSightAndNoToastOverIt()
+{
+    QFETCH(QString, theme);
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display.");
+    const QString note = notesFolder() + QStringLiteral("/long.md");
+    QByteArray text = "# Long\n";
+    for (int line = 1; line <= 60; ++line)
+        text += "\nLine " + QByteArray::number(line) + " of a long note.\n";
+    writeFile(note, text);
+    const bool flagged = setImmutable(note, true);
+    REQUIRE_PREREQUISITE(flagged && setImmutable(note, false), "Making a file immutable needs chattr and the right to set the flag.");
+    AppSession app;
+    app.setUserDefault(QStringLiteral("activeThemeID"), theme);
+    QVERIFY2(app.launch({note}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Line 60 of a long note.")), qPrintable(app.lastState()));
+    QVERIFY2(waitUntil([&] { return editorHasKeyboard(app); }, 30000), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(setImmutable(note, true));
+    const auto writable = qScopeGuard([&] { setImmutable(note, false); });
+    const QString typed = QStringLiteral(" Typed at the bottom.");
+    QVERIFY(app.typeText(typed));
+
+    // While the toast shows, every look at its card at rest finds it clear of both.
+    const auto pane = [&] {
+        return app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray().at(0).toObject();
+    };
+    QString covered;
+    int looks = 0;
+    waitUntil([&] {
+        const QJsonObject state = app.state();
+        const QJsonArray toasts = state.value(QStringLiteral("toasts")).toArray();
+        if (looks > 0 && toasts.isEmpty())
+            return true;
+        const QJsonObject shown = pane();
+        const QRect notice = rectangle(shown.value(QStringLiteral("content")).toObject().value(QStringLiteral("unsavedNoticeRect")));
+        if (toasts.isEmpty() || notice.isEmpty() || state.value(QStringLiteral("toastsMoving")).toBool())
+            return false;
+        const QRect card = rectOf(toasts.at(0).toObject());
+        const QRect strip = rectangle(shown.value(QStringLiteral("tabStrip")));
+        if (looks++ == 0)
+            app.screenshot(QStringLiteral("disk-notice-toast-") + theme);
+        if (card.intersects(notice) || card.intersects(strip))
+            covered = QStringLiteral("toast %1,%2 %3x%4; notice at %5, strip at %6")
+                          .arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height()).arg(notice.y()).arg(strip.y());
+        return !covered.isEmpty();
+    }, 30000);
+    QVERIFY2(looks > 0, qPrintable(app.lastState()));
+    QVERIFY2(covered.isEmpty(), qPrintable(covered));
+
+    // The line being written, in the shorter text's sight.
+    QRect editor;
+    QRect line;
+    const bool inSight = waitUntil([&] {
+        editor = app.locate(QStringLiteral("editor"));
+        line = pageElement(app, QStringLiteral("p"), typed.trimmed());
+        return !line.isEmpty() && editor.contains(line);
+    }, 15000);
+    app.screenshot(QStringLiteral("disk-notice-line-") + theme);
+    QVERIFY2(inSight, qPrintable(QStringLiteral("line %1..%2, text %3..%4").arg(line.top()).arg(line.bottom()).arg(editor.top()).arg(editor.bottom())));
+
+    // Writable again: the text reaches the file, byte for byte.
+    QVERIFY(setImmutable(note, false));
+    const QByteArray saved = text.chopped(1) + typed.toUtf8() + "\n";
+    QVERIFY2(waitUntil([&] { return readFile(note) == saved; }, 60000), readFile(note).constData());
+}
+
 void DiskJourneys::folderAddedOnAFullDiskIsTold()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Answering the alert with the mouse needs xdotool and an X display.");

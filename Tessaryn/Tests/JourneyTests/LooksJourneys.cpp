@@ -36,6 +36,24 @@ QList<QRect> editorWindowFrames(AppSession &app, bool managed)
     return frames;
 }
 
+// A note long enough to fill the view many times over, with lines of differing lengths.
+QByteArray longNote(const QByteArray &lineFifty = {})
+{
+    QByteArray text = "# Long\n";
+    for (int line = 1; line <= 60; ++line)
+        text += line == 50 && !lineFifty.isEmpty()
+                    ? "\n" + lineFifty + "\n"
+                    : "\nLine " + QByteArray::number(line) + QByteArray(" of a long note").repeated(1 + line % 4) + ".\n";
+    return text;
+}
+
+// Launches the application on the note, in the theme, with its text having the keyboard.
+bool openInTheme(AppSession &app, const QString &note, const QString &theme, const QString &shownText)
+{
+    app.setUserDefault(QStringLiteral("activeThemeID"), theme);
+    return app.launch({note}) && app.waitForEditorText(shownText) && waitUntil([&] { return editorHasKeyboard(app); }, 30000);
+}
+
 // Ends the application as a user does, with its Quit key, and checks that it ended well.
 void quit(AppSession &app)
 {
@@ -611,5 +629,85 @@ void LooksJourneys::theMediaSheetsChoicesStandOut()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
     QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+    quit(app);
+}
+
+void LooksJourneys::aBlockWrittenAtTheBottomStaysInSight_data()
+{
+    QTest::addColumn<QString>("insert");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("table") << QStringLiteral("insert.insertTable") << QStringLiteral("Name") << QStringLiteral("table")
+                           << QStringLiteral("light");
+    QTest::newRow("code block") << QStringLiteral("insert.insertCodeBlock") << QStringLiteral("let x = 1;")
+                                << QStringLiteral("pre") << QStringLiteral("dark");
+    QTest::newRow("math block") << QStringLiteral("insert.insertMathBlock") << QStringLiteral("x^2+y^2=z^2")
+                                << QStringLiteral(".math-block") << QStringLiteral("light");
+}
+
+// A block inserted at the bottom of the view and written into is in sight whole, with the
+// line being written: the rows of a table below its first, the frame of a code block, a
+// formula typeset below its source.
+void LooksJourneys::aBlockWrittenAtTheBottomStaysInSight()
+{
+    QFETCH(QString, insert);
+    QFETCH(QString, typed);
+    QFETCH(QString, block);
+    QFETCH(QString, theme);
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display.");
+    AppSession app;
+    const QString note = notesFolder() + QStringLiteral("/long.md");
+    writeFile(note, longNote());
+    QVERIFY2(openInTheme(app, note, theme, QStringLiteral("Line 60 of a long note")), qPrintable(app.lastState()));
+    // The last line at the bottom of the view, then the block after it, from the Insert menu.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(chooseMenuCommand(app, insert));
+    QVERIFY(app.typeText(typed));
+    QRect editor;
+    QRect shown;
+    const bool inSight = waitUntil([&] {
+        editor = app.locate(QStringLiteral("editor"));
+        shown = pageElement(app, block, typed);
+        return !shown.isEmpty() && editor.contains(shown);
+    }, 15000);
+    app.screenshot(QStringLiteral("looks-6-bottom-%1-%2").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')), theme));
+    QVERIFY2(inSight, qPrintable(QStringLiteral("%1 at %2..%3, the text at %4..%5").arg(block).arg(shown.top()).arg(shown.bottom())
+                                     .arg(editor.top()).arg(editor.bottom())));
+    quit(app);
+}
+
+void LooksJourneys::aFoundMatchIsShownInTheMiddle_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("dark");
+}
+
+// A match found below the view is scrolled into the middle of the part of the note in
+// sight below the find bar, not to its edge.
+void LooksJourneys::aFoundMatchIsShownInTheMiddle()
+{
+    QFETCH(QString, theme);
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display.");
+    AppSession app;
+    const QString note = notesFolder() + QStringLiteral("/long.md");
+    writeFile(note, longNote("The zebra crossing is here."));
+    QVERIFY2(openInTheme(app, note, theme, QStringLiteral("zebra crossing")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+f")}));
+    QRect bar;
+    QVERIFY2(waitUntil([&] { return !(bar = app.locate(QStringLiteral("findBar"))).isEmpty(); }, 30000), qPrintable(app.lastState()));
+    QVERIFY(app.typeText(QStringLiteral("zebra")));
+    QRect editor;
+    QRect match;
+    int middle = 0;
+    const bool centred = waitUntil([&] {
+        editor = app.locate(QStringLiteral("editor"));
+        match = pageElement(app, QStringLiteral(".find-current"));
+        middle = (bar.bottom() + editor.bottom()) / 2;
+        return !match.isEmpty() && qAbs(match.center().y() - middle) <= match.height();
+    }, 15000);
+    app.screenshot(QStringLiteral("looks-7-find-middle-") + theme);
+    QVERIFY2(centred, qPrintable(QStringLiteral("match at %1, the middle at %2").arg(match.center().y()).arg(middle)));
     quit(app);
 }

@@ -17,6 +17,21 @@ void ToastStackLayoutTests::cardsStackCentredFromTheTop()
     QCOMPARE(cardWidthLimit(10), 0);
 }
 
+void ToastStackLayoutTests::cardsRestBelowWhatTheyWouldCover()
+{
+    const QList<QSize> sizes{QSize(200, 40), QSize(300, 60)};
+    // A tab strip across the top: the column starts 12 below it.
+    const QRect strip(0, 0, 600, 38);
+    QCOMPARE(cardRects(600, sizes, {strip}), (QList<QRect>{{200, 50, 200, 40}, {150, 98, 300, 60}}));
+    // A notice under the strip, and the sidebar's column beside the cards, which they do not cover.
+    const QRect notice(0, 38, 600, 50);
+    const QRect sidebar(0, 0, 120, 500);
+    QCOMPARE(cardRects(600, sizes, {notice, sidebar, strip}), (QList<QRect>{{200, 100, 200, 40}, {150, 148, 300, 60}}));
+    // The strip of a pane below: a card that would reach it rests below it instead.
+    const QRect lowerStrip(0, 140, 600, 38);
+    QCOMPARE(cardRects(600, sizes, {strip, lowerStrip}), (QList<QRect>{{200, 50, 200, 40}, {150, 190, 300, 60}}));
+}
+
 void ToastStackLayoutTests::cardsComeAndGoThroughTheTopEdge()
 {
     const QUuid kept = QUuid::createUuid();

@@ -25,6 +25,7 @@ class ToastStackLayoutTests : public QObject {
     Q_OBJECT
 private slots:
     void cardsStackCentredFromTheTop();
+    void cardsRestBelowWhatTheyWouldCover();
     void cardsComeAndGoThroughTheTopEdge();
 };
 
