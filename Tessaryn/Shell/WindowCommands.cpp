@@ -11,6 +11,8 @@
 #include "UI/Editor/Export/ExportActions.h"
 
 #include "Markloom/EditorModes/EditorModesPlugin.h"
+#include "Markloom/Formatting/FormattingPlugin.h"
+#include "MarkloomViews/MarkloomWebView.h"
 #include "Markloom/Settings/SettingsStore.h"
 #include "Platform/Shortcuts.h"
 #include "Platform/SymbolIcons.h"
@@ -38,6 +40,23 @@ constexpr ShortcutModifiers command = ShortcutModifier::Command;
 constexpr ShortcutModifiers commandShift = ShortcutModifier::Command | ShortcutModifier::Shift;
 constexpr ShortcutModifiers commandOption = ShortcutModifier::Command | ShortcutModifier::Option;
 
+// Undo and Redo in a note step through its page's history, wherever its caret is: the
+// engine's own history, which the page never fills, knows nothing of the note's edits.
+// False when the view shows no note or the action is no step through history.
+bool stepNoteHistory(QWebEngineView *view, QWebEnginePage::WebAction webAction)
+{
+    auto *editor = qobject_cast<Markloom::MarkloomWebView *>(view);
+    Markloom::WebViewContext *context = editor ? editor->webViewContext() : nullptr;
+    const auto formatting = context ? context->plugin<Markloom::FormattingPlugin>() : nullptr;
+    if (!formatting || (webAction != QWebEnginePage::Undo && webAction != QWebEnginePage::Redo))
+        return false;
+    if (webAction == QWebEnginePage::Undo)
+        formatting->undo();
+    else
+        formatting->redo();
+    return true;
+}
+
 // The standard editing commands go to the widget with keyboard focus: an editor
 // page through its web actions, a text field through its own slot.
 void editFocusedWidget(const char *slot, QWebEnginePage::WebAction webAction)
@@ -45,7 +64,8 @@ void editFocusedWidget(const char *slot, QWebEnginePage::WebAction webAction)
     QWidget *focus = QApplication::focusWidget();
     for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
         if (auto *view = qobject_cast<QWebEngineView *>(widget)) {
-            view->page()->triggerAction(webAction);
+            if (!stepNoteHistory(view, webAction))
+                view->page()->triggerAction(webAction);
             return;
         }
     }

@@ -183,11 +183,16 @@ bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
     // An editor command key is the page's to run, in its turn among the keys around it; a
     // page that does not know the keys leaves them to the window's Format and Insert
     // commands. Either way the engine is not offered the key: it would claim some of them
-    // for editing commands of its own (Ctrl+K deletes to the end of the line).
-    if (event->type() == QEvent::ShortcutOverride && watched != this
-        && EditorAction::forKey(static_cast<QKeyEvent *>(event)->keyCombination())) {
-        event->setAccepted(pageRunsCommandKeys());
-        return true;
+    // for editing commands of its own (Ctrl+K deletes to the end of the line). Undo and
+    // Redo are the page's too when it runs command keys: the engine would give them to a
+    // field inside the note (a formula's source) as that field's own.
+    if (event->type() == QEvent::ShortcutOverride && watched != this) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool historyKey = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
+        if (EditorAction::forKey(key->keyCombination()) || (historyKey && pageRunsCommandKeys())) {
+            event->setAccepted(pageRunsCommandKeys());
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress && watched != this) {
         if (const std::optional<bool> forward = leavesForward(static_cast<QKeyEvent *>(event))) {

@@ -8,6 +8,7 @@ import {
   addRowBefore, addRowAfter, addColumnBefore, addColumnAfter, deleteRow, deleteColumn, deleteTable,
   selectedRect, isInTable,
 } from '@milkdown/kit/prose/tables';
+import { bringSelectionIntoSight } from './in-sight.js';
 
 const MARKS = { bold: 'strong', italic: 'emphasis', strikethrough: 'strike_through', code: 'inlineCode' };
 
@@ -173,8 +174,18 @@ export function insertWikiLink(view) {
   return true;
 }
 
-export const undo = (view) => run(view, pmUndo);
-export const redo = (view) => run(view, pmRedo);
+// Undo and Redo step through the note's history wherever the keyboard is in
+// it, a formula's source included; the change made is brought into sight.
+function stepHistory(view, command) {
+  const active = view.dom.ownerDocument.activeElement;
+  const inField = active !== view.dom && view.dom.contains(active);
+  const stepped = run(view, command);
+  if (stepped && inField) bringSelectionIntoSight(view);
+  return stepped;
+}
+
+export const undo = (view) => stepHistory(view, pmUndo);
+export const redo = (view) => stepHistory(view, pmRedo);
 
 export const tableCommands = {
   tableAddRowBefore: addRowBefore,

@@ -78,7 +78,12 @@ TabPluginCatalogue TabPluginCatalogue::withCoreFactories(const TabOverlays &over
     };
     f[Slot::selection] = [](const Inputs &, Context &) { return make<Markloom::SelectionPlugin>(); };
     f[Slot::table] = [](const Inputs &, Context &) { return make<Markloom::TablePlugin>(); };
-    f[Slot::formatting] = [](const Inputs &, Context &) { return make<Markloom::FormattingPlugin>(); };
+    f[Slot::formatting] = [](const Inputs &, Context &context) {
+        auto plugin = std::make_shared<Markloom::FormattingPlugin>();
+        // Keys typed right after Undo or Redo from a menu reach the text the step left.
+        QObject::connect(plugin.get(), &Markloom::FormattingPlugin::historyStepSent, &context, &Context::editSent);
+        return std::shared_ptr<Markloom::BridgePlugin>(std::move(plugin));
+    };
     f[Slot::virtualCursor] = [](const Inputs &, Context &) { return make<Markloom::VirtualCursorPlugin>(); };
     f[Slot::editorModes] = [](const Inputs &, Context &) { return make<Markloom::EditorModesPlugin>(); };
     f[Slot::theme] = [themeManager](const Inputs &, Context &) -> std::shared_ptr<Markloom::BridgePlugin> {

@@ -288,3 +288,70 @@ void WritingJourneys::insertLinkInALinkOpensItAndANewLinkLeftEmptyGoes()
     app.screenshot(QStringLiteral("writing-9-link-left"));
     QVERIFY2(saved, readFile(path).constData());
 }
+
+void WritingJourneys::undoAndRedoWorkWhereverTheCaretIs_data()
+{
+    // A character typed in the place (reached with a click, then `toEnd`), one typed
+    // elsewhere after `leave`: two Undos put the caret back in the place, where Redo starts.
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("placeText");
+    QTest::addColumn<QStringList>("toEnd");
+    QTest::addColumn<QStringList>("leave");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("math block") << QByteArray("# Undo\n\n$$\nx\n$$\n\nEnd.\n") << QStringLiteral(".math-block") << QString()
+                                << QStringList() << QStringList{QStringLiteral("Escape")}
+                                << QByteArray("# Undo\n\n$$\nxy\n$$\n\nZEnd.\n");
+    QTest::newRow("inline formula") << QByteArray("# Undo\n\nKeep $a$ here.\n\nEnd.\n") << QStringLiteral(".math-inline")
+                                    << QString() << QStringList()
+                                    << QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+End")}
+                                    << QByteArray("# Undo\n\nKeep $ay$ here.\n\nEnd.Z\n");
+    QTest::newRow("code block") << QByteArray("# Undo\n\n```\ncode\n```\n\nEnd.\n") << QStringLiteral("pre")
+                                << QStringLiteral("code") << QStringList{QStringLiteral("End")}
+                                << QStringList{QStringLiteral("ctrl+End")}
+                                << QByteArray("# Undo\n\n```\ncodey\n```\n\nEnd.Z\n");
+    QTest::newRow("heading") << QByteArray("# Undo\n\n## Head\n\nEnd.\n") << QStringLiteral("h2") << QStringLiteral("Head")
+                             << QStringList{QStringLiteral("End")} << QStringList{QStringLiteral("ctrl+End")}
+                             << QByteArray("# Undo\n\n## Heady\n\nEnd.Z\n");
+}
+
+// Undo and Redo step through the note's history wherever the caret is, with their keys
+// and from the Edit menu: in a formula's source they do not stay the field's own.
+void WritingJourneys::undoAndRedoWorkWhereverTheCaretIs()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, place);
+    QFETCH(QString, placeText);
+    QFETCH(QStringList, toEnd);
+    QFETCH(QStringList, leave);
+    QFETCH(QByteArray, after);
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString path = note(before);
+    AppSession app;
+    QVERIFY2(openForTyping(app, path, QStringLiteral("End.")), qPrintable(app.lastState()));
+    const QRect target = pageElement(app, place, placeText);
+    QVERIFY2(!target.isEmpty(), qPrintable(place));
+    QVERIFY(app.click(target.center()));
+    QVERIFY(toEnd.isEmpty() || app.pressKeys(toEnd));
+    QVERIFY(app.typeText(QStringLiteral("y")));
+    QVERIFY(app.pressKeys(leave));
+    QVERIFY(app.typeText(QStringLiteral("Z")));
+    QVERIFY2(fileBecomes(path, after), readFile(path).constData());
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    // With the keys: the caret is back in the place for the Redos.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+z"), QStringLiteral("ctrl+z")}));
+    QVERIFY2(fileBecomes(path, before), readFile(path).constData());
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+shift+z"), QStringLiteral("ctrl+shift+z")}));
+    const bool redone = fileBecomes(path, after);
+    app.screenshot(QStringLiteral("writing-9-undo-") + tag);
+    QVERIFY2(redone, readFile(path).constData());
+
+    // From the Edit menu, the same.
+    for (const QString &undo : {QStringLiteral("edit.undo"), QStringLiteral("edit.undo")})
+        QVERIFY(chooseMenuCommand(app, undo));
+    QVERIFY2(fileBecomes(path, before), readFile(path).constData());
+    for (const QString &redo : {QStringLiteral("edit.redo"), QStringLiteral("edit.redo")})
+        QVERIFY(chooseMenuCommand(app, redo));
+    QVERIFY2(fileBecomes(path, after), readFile(path).constData());
+}

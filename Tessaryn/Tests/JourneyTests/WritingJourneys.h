@@ -5,7 +5,8 @@
 
 // Journeys that write a note with the real keyboard in the real application and check
 // the file on disk byte for byte: characters beyond the basic plane, task and nested
-// lists, formulas and prices, code, the line after the last block, and links. Each
+// lists, formulas and prices, code, the line after the last block, links, and Undo and
+// Redo wherever the caret is. Each
 // leaves a screenshot of its last step under the build folder's journeys/.
 class WritingJourneys : public QObject {
     Q_OBJECT
@@ -23,6 +24,8 @@ private slots:
     void aLineMadeAfterTheLastBlockIsNoEdit();
     void codeIsNeverSpellChecked();
     void insertLinkInALinkOpensItAndANewLinkLeftEmptyGoes();
+    void undoAndRedoWorkWhereverTheCaretIs_data();
+    void undoAndRedoWorkWhereverTheCaretIs();
 
 private:
     QString note(const QByteArray &text) const;

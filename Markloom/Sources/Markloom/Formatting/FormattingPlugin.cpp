@@ -1,6 +1,9 @@
 #include "Markloom/Formatting/FormattingPlugin.h"
 
 #include <QHash>
+#include <QKeySequence>
+
+#include <utility>
 
 namespace Markloom {
 
@@ -40,8 +43,17 @@ void FormattingPlugin::insertTable() { send(QStringLiteral("insertTable")); }
 void FormattingPlugin::insertLink() { send(QStringLiteral("insertLink")); }
 void FormattingPlugin::insertWikiLink() { send(QStringLiteral("insertWikiLink")); }
 void FormattingPlugin::insertMathBlock() { send(QStringLiteral("insertMathBlock")); }
-void FormattingPlugin::undo() { send(QStringLiteral("undo")); }
-void FormattingPlugin::redo() { send(QStringLiteral("redo")); }
+void FormattingPlugin::undo()
+{
+    send(QStringLiteral("undo"));
+    emit historyStepSent();
+}
+
+void FormattingPlugin::redo()
+{
+    send(QStringLiteral("redo"));
+    emit historyStepSent();
+}
 
 std::optional<FormattingPlugin::PageCall> FormattingPlugin::pageCall(const EditorAction &action)
 {
@@ -81,27 +93,44 @@ void FormattingPlugin::performEditorAction(const EditorAction &action)
         send(call->method, call->args);
 }
 
+namespace {
+
+// A key of the "commandKeys" table: the key's lower-case character, its modifiers and
+// the call it makes.
+QVariantMap commandKey(QKeyCombination combination, const FormattingPlugin::PageCall &call)
+{
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    return {
+        {QStringLiteral("key"), QString(QChar(char16_t(combination.key()))).toLower()},
+        {QStringLiteral("ctrl"), modifiers.testFlag(Qt::ControlModifier)},
+        {QStringLiteral("alt"), modifiers.testFlag(Qt::AltModifier)},
+        {QStringLiteral("shift"), modifiers.testFlag(Qt::ShiftModifier)},
+        {QStringLiteral("meta"), modifiers.testFlag(Qt::MetaModifier)},
+        {QStringLiteral("method"), call.method},
+        {QStringLiteral("args"), call.args},
+    };
+}
+
+} // namespace
+
 QVariantMap FormattingPlugin::jsConfigFragment() const
 {
     QVariantList keys;
     for (const EditorAction &action : EditorAction::allActions()) {
         const QKeySequence sequence = action.keySequence();
-        if (sequence.isEmpty())
-            continue;
-        const QKeyCombination combination = sequence[0];
-        const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
         const auto call = pageCall(action);
-        if (!call)
-            continue;
-        keys.append(QVariantMap{
-            {QStringLiteral("key"), QString(QChar(char16_t(combination.key())).toLower())},
-            {QStringLiteral("ctrl"), modifiers.testFlag(Qt::ControlModifier)},
-            {QStringLiteral("alt"), modifiers.testFlag(Qt::AltModifier)},
-            {QStringLiteral("shift"), modifiers.testFlag(Qt::ShiftModifier)},
-            {QStringLiteral("meta"), modifiers.testFlag(Qt::MetaModifier)},
-            {QStringLiteral("method"), call->method},
-            {QStringLiteral("args"), call->args},
-        });
+        if (!sequence.isEmpty() && call)
+            keys.append(commandKey(sequence[0], *call));
+    }
+    // Undo and Redo are the page's history wherever the keyboard is in the note (a
+    // formula's source, whose field would otherwise take them as its own), by every key
+    // the platform gives them.
+    for (const auto &[standard, method] : {std::pair{QKeySequence::Undo, "undo"}, std::pair{QKeySequence::Redo, "redo"}}) {
+        for (const QKeySequence &sequence : QKeySequence::keyBindings(standard)) {
+            const QKeyCombination combination = sequence[0];
+            if (sequence.count() == 1 && combination.key() < Qt::Key_Escape)
+                keys.append(commandKey(combination, {QString::fromLatin1(method), {}}));
+        }
     }
     return {{QStringLiteral("commandKeys"), keys}};
 }

@@ -56,9 +56,14 @@ public:
         QVariantList args;
     };
     static std::optional<PageCall> pageCall(const EditorAction &action);
-    // "commandKeys": every action with a key, as the page matches it (the key's
-    // lower-case character and its modifiers) with the call it makes.
+    // "commandKeys": every action with a key, and the keys of Undo and Redo, as the page
+    // matches them (the key's lower-case character and its modifiers) with the call each
+    // makes.
     QVariantMap jsConfigFragment() const override;
+
+signals:
+    // Undo or Redo went to the page as a call.
+    void historyStepSent();
 
 protected:
     void registerJSEventSubscriptions() override;
