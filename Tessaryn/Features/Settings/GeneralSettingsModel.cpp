@@ -76,6 +76,21 @@ QLocale AppLanguage::interfaceLocale(const AppSettings &settings, const QLocale 
     return QLocale(QString(code).replace(u'-', u'_'));
 }
 
+QString AppLanguage::interfaceLanguage(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("en");
+    for (const AppLanguage &offered : supported()) {
+        const QLocale entry(QString(offered.code).replace(u'-', u'_'));
+        // "pt-BR" names a region, "zh-Hans" a script.
+        const bool namesRegion = offered.code.section(u'-', 1).size() == 2;
+        if (entry.language() == locale.language() && entry.script() == locale.script()
+            && (!namesRegion || entry.territory() == locale.territory()))
+            return offered.code;
+    }
+    return QLocale::languageToCode(locale.language()) + u'-' + QLocale::scriptToCode(locale.script());
+}
+
 GeneralSettingsModel::GeneralSettingsModel(AppSettings &appSettings, Markloom::SettingsStore &settings, QObject *parent,
                                            const QLocale &inUse)
     : QObject(parent)
@@ -152,9 +167,9 @@ void GeneralSettingsModel::selectLanguage(const QString &code)
     m_selectedLanguage = code;
     m_appSettings.setValue(AppSettings::keys().preferredLanguages,
                            code == AppLanguage::systemCode() ? QStringList() : QStringList{code});
-    // Back to the language the application runs in (after trying another one, or the
+    // Back to the language the application shows (after trying another one, or the
     // system's language named by its name): a restart would change nothing.
-    if (AppLanguage::interfaceLocale(m_appSettings) != m_inUse)
+    if (AppLanguage::interfaceLanguage(AppLanguage::interfaceLocale(m_appSettings)) != AppLanguage::interfaceLanguage(m_inUse))
         emit restartAlertRequested();
 }
 

@@ -27,6 +27,11 @@ struct AppLanguage {
     // The locale whose translations start-up loads: the chosen language, or the
     // system's with "System Default".
     static QLocale interfaceLocale(const AppSettings &settings, const QLocale &system = QLocale::system());
+    // The language whose texts a locale shows: the code of the language we offer for it,
+    // else its language and script ("fi-Latn"). The C locale shows the untranslated
+    // texts, English; a regional variant shows its language's texts, unless we offer
+    // that region's own ("pt-BR").
+    static QString interfaceLanguage(const QLocale &locale);
 };
 
 // The general pane's fields over the application's settings (spelling through the settings
@@ -66,7 +71,7 @@ public:
     // Read from "AppleLanguages" when the pane is made.
     QString selectedLanguage() const { return m_selectedLanguage; }
     // A choice made after the pane appeared: stores it, and asks for the restart alert
-    // unless the choice names the language the application runs in now.
+    // unless the interface would show the language it shows now.
     void selectLanguage(const QString &code);
 
 signals:

@@ -180,15 +180,46 @@ void GeneralSettingsTests::languageChoice()
 
 void GeneralSettingsTests::noRestartForTheLanguageInUse_data()
 {
+    // The suite runs under the system locale C.UTF-8, whose texts are the untranslated
+    // English ones.
     QTest::addColumn<QStringList>("storedAtLaunch");
     QTest::addColumn<QStringList>("choices");
     QTest::addColumn<QList<bool>>("restartAsked");
+    QTest::newRow("running the system's, English") << QStringList() << QStringList{"English"} << QList<bool>{false};
+    QTest::newRow("running the system's, English and back")
+        << QStringList() << QStringList{"English", "System Default"} << QList<bool>{false, false};
+    QTest::newRow("running English, back to the system's") << QStringList{"en"} << QStringList{"System Default"}
+                                                            << QList<bool>{false};
     QTest::newRow("running the system's, back to it") << QStringList() << QStringList{"Deutsch", "System Default"}
                                                         << QList<bool>{true, false};
     QTest::newRow("running German, back to it") << QStringList{"de"} << QStringList{"English", "Deutsch"}
                                                  << QList<bool>{true, false};
+    QTest::newRow("running German, the system's") << QStringList{"de"} << QStringList{"System Default"}
+                                                   << QList<bool>{true};
     QTest::newRow("running Traditional Chinese, then Simplified")
         << QStringList{"zh-Hant"} << QStringList{"简体中文", "繁體中文"} << QList<bool>{true, false};
+}
+
+void GeneralSettingsTests::interfaceLanguageOfALocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("C") << "C" << "en";
+    QTest::newRow("English, Britain") << "en_GB" << "en";
+    QTest::newRow("German, Austria") << "de_AT" << "de";
+    QTest::newRow("Chinese, Taiwan") << "zh_TW" << "zh-Hant";
+    QTest::newRow("Chinese, China") << "zh_CN" << "zh-Hans";
+    QTest::newRow("Portuguese, Brazil") << "pt_BR" << "pt-BR";
+    QTest::newRow("Portuguese, Portugal") << "pt_PT" << "pt-Latn";
+    QTest::newRow("not offered") << "fi_FI" << "fi-Latn";
+}
+
+// Locales that show the same texts give the same interface language, whatever their region.
+void GeneralSettingsTests::interfaceLanguageOfALocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, language);
+    QCOMPARE(AppLanguage::interfaceLanguage(QLocale(locale)), language);
 }
 
 // The restart alert comes only for a language the application does not run in already:
@@ -201,6 +232,7 @@ void GeneralSettingsTests::noRestartForTheLanguageInUse()
     DefaultsRig rig;
     if (!storedAtLaunch.isEmpty())
         rig.defaults.set("AppleLanguages", storedAtLaunch);
+    QCOMPARE(QLocale::system().language(), QLocale::C);
     // What start-up makes of the stored choice is the locale the application runs in.
     const QLocale before;
     QLocale::setDefault(AppLanguage::interfaceLocale(rig.appSettings));
@@ -216,8 +248,12 @@ void GeneralSettingsTests::noRestartForTheLanguageInUse()
             QTRY_VERIFY(!view.restartAlert());
         }
     }
-    QCOMPARE(AppLanguage::selectedCode(AppSettings(rig.reader)),
-             choices.last() == "System Default" ? AppLanguage::systemCode() : storedAtLaunch.value(0));
+    // The last choice is stored, whether or not it asked for a restart.
+    QString chosen = AppLanguage::systemCode();
+    for (const AppLanguage &language : AppLanguage::supported())
+        if (language.displayName == choices.last())
+            chosen = language.code;
+    QCOMPARE(AppLanguage::selectedCode(AppSettings(rig.reader)), chosen);
 }
 
 void GeneralSettingsTests::startupLanguage_data()

@@ -37,6 +37,8 @@ private slots:
     void languageChoice();
     void noRestartForTheLanguageInUse_data();
     void noRestartForTheLanguageInUse();
+    void interfaceLanguageOfALocale_data();
+    void interfaceLanguageOfALocale();
     void startupLanguage_data();
     void startupLanguage();
     void restartWaitsForTheConfirmedQuit();
