@@ -1,7 +1,9 @@
 #include "Shell/TessarynCommands.h"
 
 #include "Core/Editor/Export/ExportPlugin.h"
+#include "Core/Workspace/PanelFolder.h"
 #include "Core/Workspace/TabManager.h"
+#include "Core/Workspace/WorkspaceState.h"
 
 #include "Markloom/EditorModes/EditorModesPlugin.h"
 #include "Markloom/WebViewContext.h"
@@ -51,6 +53,12 @@ ExportPlugin *TessarynCommands::exportPlugin(const FocusedValues &values)
 {
     Markloom::WebViewContext *context = values.webViewContext;
     return context ? context->plugin<ExportPlugin>().get() : nullptr;
+}
+
+QString TessarynCommands::panelFolder(const FocusedValues &values)
+{
+    const std::optional<QUrl> note = values.documentManager ? values.documentManager->fileURL() : std::nullopt;
+    return values.tabManager ? values.tabManager->workspaceState().panelFolder(note) : PanelFolder::start(note, {});
 }
 
 void TessarynCommands::performEditorAction(const FocusedValues &values, const Markloom::EditorAction &action)

@@ -40,6 +40,9 @@ public:
     // --- Export (the toolbar's export menu) ---
     // The focused editor's export plugin, or none.
     static ExportPlugin *exportPlugin(const FocusedValues &values);
+    // Where the export's save panel starts: the focused note's folder, else the active
+    // workspace's first root, else the home folder.
+    static QString panelFolder(const FocusedValues &values);
 
     // --- Format and Insert menus ---
     static void performEditorAction(const FocusedValues &values, const Markloom::EditorAction &action);

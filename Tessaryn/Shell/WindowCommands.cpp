@@ -390,9 +390,11 @@ void WindowCommands::addHelpCommands()
 void WindowCommands::addExportCommands()
 {
     add(QStringLiteral("export.html"), ExportActions::title(ExportFiles::Kind::html), {},
-        [this](const FocusedValues &values) { ExportActions::exportHTML(TessarynCommands::exportPlugin(values), window()); });
+        [this](const FocusedValues &values) { ExportActions::exportHTML(TessarynCommands::exportPlugin(values), window(), TessarynCommands::panelFolder(values));
+        });
     add(QStringLiteral("export.pdf"), ExportActions::title(ExportFiles::Kind::pdf), {},
-        [this](const FocusedValues &values) { ExportActions::exportPDF(TessarynCommands::exportPlugin(values), window()); });
+        [this](const FocusedValues &values) { ExportActions::exportPDF(TessarynCommands::exportPlugin(values), window(), TessarynCommands::panelFolder(values));
+        });
     add(QStringLiteral("export.richText"), tr("Copy as Rich Text"), {},
         [](const FocusedValues &values) { ExportActions::copyAsRichText(TessarynCommands::exportPlugin(values)); });
 }

@@ -147,6 +147,7 @@ QJsonObject dialogs()
         } else if (auto *panel = qobject_cast<QFileDialog *>(dialog)) {
             entry.insert(QStringLiteral("kind"), QStringLiteral("file"));
             entry.insert(QStringLiteral("save"), panel->acceptMode() == QFileDialog::AcceptSave);
+            entry.insert(QStringLiteral("directory"), panel->directory().absolutePath());
         } else {
             entry.insert(QStringLiteral("kind"), QStringLiteral("sheet"));
             entry.insert(QStringLiteral("class"), QString::fromLatin1(dialog->metaObject()->className()));

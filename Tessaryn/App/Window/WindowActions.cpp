@@ -61,9 +61,9 @@ public:
 
 } // namespace
 
-std::optional<QUrl> FileOrFolderDialog::choose(QWidget *parent, const QStringList &nameFilters)
+std::optional<QUrl> FileOrFolderDialog::choose(QWidget *parent, const QStringList &nameFilters, const QString &folder)
 {
-    FileOrFolderPanel panel(parent);
+    FileOrFolderPanel panel(parent, QString(), folder);
     panel.setOption(QFileDialog::DontUseNativeDialog);
     panel.setFileMode(QFileDialog::ExistingFile);
     panel.setNameFilters(nameFilters);
@@ -117,7 +117,7 @@ void WindowActions::showOpenPanel()
         all << type.patterns;
     }
     filters.prepend(tr("Documents (%1)").arg(all.join(QLatin1Char(' '))));
-    if (const std::optional<QUrl> url = chooseFileOrFolder(m_window, filters))
+    if (const std::optional<QUrl> url = chooseFileOrFolder(m_window, filters, m_workspaceState->panelFolder(m_workspaceState->focusedFileURL())))
         openChosen(*url);
 }
 

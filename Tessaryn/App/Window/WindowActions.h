@@ -42,7 +42,7 @@ private:
 // chosen takes the folder shown.
 class FileOrFolderDialog {
 public:
-    static std::optional<QUrl> choose(QWidget *parent, const QStringList &nameFilters);
+    static std::optional<QUrl> choose(QWidget *parent, const QStringList &nameFilters, const QString &folder);
 };
 
 // The window's actions for its toolbar, menus and sidebar: revealing the focused file,
@@ -62,8 +62,9 @@ public:
     void openChosen(const QUrl &url);
     void syncTabBarTheme(const EditorTheme &theme);
 
-    // How the open panel asks; the non-native dialog by default (tests answer themselves).
-    std::function<std::optional<QUrl>(QWidget *parent, const QStringList &nameFilters)> chooseFileOrFolder;
+    // How the open panel asks, starting in `folder`; the non-native dialog by default (tests
+    // answer themselves).
+    std::function<std::optional<QUrl>(QWidget *parent, const QStringList &nameFilters, const QString &folder)> chooseFileOrFolder;
 
 signals:
     // The sidebar column is to be shown (before the file is revealed in it, or once a

@@ -1,5 +1,7 @@
 #include "Core/Workspace/WorkspaceState.h"
 
+#include "Core/Workspace/PanelFolder.h"
+
 #include "Core/Editor/Document/DocumentPlugin.h"
 #include "Core/Models/TabAddress.h"
 #include "Core/Settings/AppSettings.h"
@@ -233,6 +235,11 @@ std::optional<QUrl> WorkspaceState::focusedFileURL() const
     if (url && url->isLocalFile())
         return url;
     return std::nullopt;
+}
+
+QString WorkspaceState::panelFolder(const std::optional<QUrl> &note) const
+{
+    return PanelFolder::start(note, m_workspaces ? m_workspaces->activeRootURLs() : QList<QUrl>());
 }
 
 QString WorkspaceState::windowTitle() const

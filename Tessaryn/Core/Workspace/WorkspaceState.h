@@ -85,6 +85,9 @@ public:
     Markloom::WebViewContext *focusedWebViewContext() const;
     std::shared_ptr<DocumentManager> focusedDocumentManager() const;
     std::optional<QUrl> focusedFileURL() const;
+    // Where a file panel of this window about `note` (none: a draft) starts: PanelFolder::start
+    // with the active workspace's roots.
+    QString panelFolder(const std::optional<QUrl> &note) const;
     QString windowTitle() const;
     // Whether the title marks the focused document's text unsaved: it has changes that
     // automatic saving does not write by itself (it is off, or the saves do not reach the file).

@@ -927,7 +927,7 @@ void MainWindowTests::openPanelAddsFoldersAndOpensFiles()
     f.documents.settings.setValue(AppSettings::keys().sidebarVisible, false);
     f.window->content().setSidebarVisible(false);
     QUrl answer = QUrl::fromLocalFile(folder.path());
-    f.window->content().actions().chooseFileOrFolder = [&](QWidget *, const QStringList &filters) -> std::optional<QUrl> {
+    f.window->content().actions().chooseFileOrFolder = [&](QWidget *, const QStringList &filters, const QString &) -> std::optional<QUrl> {
         if (filters.isEmpty())
             return std::nullopt;
         return answer;

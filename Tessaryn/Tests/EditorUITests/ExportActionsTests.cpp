@@ -42,7 +42,7 @@ struct ExportRig {
         page->setParent(&context);
         context.bridge()->setScriptHost(page);
         context.install(plugin);
-        panels.chooseFile = [this](ExportFiles::Kind kind, QWidget *) {
+        panels.chooseFile = [this](ExportFiles::Kind kind, QWidget *, const QString &) {
             asked << ExportActions::title(kind) + QLatin1Char('|') + ExportFiles::proposedName(kind);
             return chosen;
         };
@@ -66,14 +66,14 @@ void ExportActionsTests::htmlIsWrittenWhereTheUserChose()
     QTemporaryDir dir;
     ExportRig rig;
     rig.chosen = dir.filePath(QStringLiteral("mine.html"));
-    ExportActions::exportHTML(rig.plugin.get(), nullptr, rig.panels);
+    ExportActions::exportHTML(rig.plugin.get(), nullptr, QString(), rig.panels);
     QTRY_COMPARE(rig.asked, QStringList{QStringLiteral("Export HTML|export.html")});
     QTRY_VERIFY(contents(*rig.chosen).contains("exported words"));
     QVERIFY(rig.failures.isEmpty());
 
     // Cancelled: nothing written.
     rig.chosen.reset();
-    ExportActions::exportHTML(rig.plugin.get(), nullptr, rig.panels);
+    ExportActions::exportHTML(rig.plugin.get(), nullptr, QString(), rig.panels);
     QTRY_COMPARE(rig.asked.size(), 2);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("mine.html")});
 }
@@ -83,7 +83,7 @@ void ExportActionsTests::failedWriteIsShownNamingTheFile()
     QTemporaryDir dir;
     ExportRig rig;
     rig.chosen = dir.filePath(QStringLiteral("gone/report.html"));
-    ExportActions::exportHTML(rig.plugin.get(), nullptr, rig.panels);
+    ExportActions::exportHTML(rig.plugin.get(), nullptr, QString(), rig.panels);
     QTRY_COMPARE(rig.failures.size(), 1);
     QVERIFY(rig.failures.first().startsWith(QStringLiteral("Couldn’t save “report.html”|")));
     QVERIFY(rig.failures.first().contains(QStringLiteral("No such file or directory")));
@@ -100,6 +100,6 @@ void ExportActionsTests::richTextGoesToTheClipboardAsHtmlAndText()
 
     // Without an editor's export plugin nothing happens.
     ExportActions::copyAsRichText(nullptr, rig.panels);
-    ExportActions::exportPDF(nullptr, nullptr, rig.panels);
+    ExportActions::exportPDF(nullptr, nullptr, QString(), rig.panels);
     QVERIFY(rig.asked.isEmpty());
 }

@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -1066,4 +1067,78 @@ void JourneyTests::treeMenuActsOnTheRowsTheUserChose()
         QVERIFY2(waitUntil([&] { return app.locate(QStringLiteral("menuItem"), QStringLiteral("Rename…")).isEmpty(); }, 30000),
                  qPrintable(app.lastState()));
     }
+}
+
+namespace {
+
+// The file panel shown, once there is one: its folder as a canonical path, and the panel.
+std::pair<QString, QJsonObject> shownFilePanel(AppSession &app)
+{
+    QJsonObject panel;
+    waitUntil([&] {
+        for (const QJsonValue &value : dialogs(app))
+            if (value.toObject().value(QStringLiteral("kind")).toString() == QStringLiteral("file"))
+                panel = value.toObject();
+        return !panel.isEmpty();
+    }, 60000);
+    return {QFileInfo(panel.value(QStringLiteral("directory")).toString()).canonicalFilePath(), panel};
+}
+
+QString canonical(const QString &path) { return QFileInfo(path).canonicalFilePath(); }
+
+} // namespace
+
+// A file panel starts where the user works: in the folder of the note it is about, in the
+// active workspace's first root for a draft, in the home folder while there is neither;
+// never in the folder the application was launched from.
+void JourneyTests::filePanelsStartWhereTheNotesAre()
+{
+    const QString inner = notesFolder() + QStringLiteral("/Inner");
+    QVERIFY(QDir().mkpath(inner));
+    const QString gamma = inner + QStringLiteral("/gamma.md");
+    writeFile(gamma, "# Gamma\n\nA note in a folder of its own.\n");
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+
+    // No folder and no note yet: the open panel starts at home.
+    QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("openPanel")}}).value(QStringLiteral("ok")).toBool());
+    QCOMPARE(shownFilePanel(app).first, canonical(app.home()));
+    QVERIFY2(app.request({{QStringLiteral("cmd"), QStringLiteral("chooseInDialog")}, {QStringLiteral("path"), notesFolder()}})
+                 .value(QStringLiteral("ok")).toBool(), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return treeShows(s, {QStringLiteral("alpha.md"), QStringLiteral("Inner")}); }),
+             qPrintable(app.lastState()));
+
+    // A draft has no folder: its save panel starts in the workspace's first root.
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.newDraft")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString().isEmpty(); }),
+             qPrintable(app.lastState()));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.saveAs")), qPrintable(app.lastState()));
+    QString folder;
+    QJsonObject panel;
+    std::tie(folder, panel) = shownFilePanel(app);
+    QVERIFY2(panel.value(QStringLiteral("save")).toBool(), qPrintable(app.lastState()));
+    QCOMPARE(folder, canonical(notesFolder()));
+    app.screenshot(QStringLiteral("draft-save-panel"));
+    QVERIFY(pressButton(app, panel, QStringLiteral("Cancel")));
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+
+    // A note: the open panel and Export start in its folder.
+    QCOMPARE(app.launchAgain({gamma}), 0);
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == gamma; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("A note in a folder of its own.")), qPrintable(app.lastState()));
+    QVERIFY(app.request({{QStringLiteral("cmd"), QStringLiteral("openPanel")}}).value(QStringLiteral("ok")).toBool());
+    std::tie(folder, panel) = shownFilePanel(app);
+    QCOMPARE(folder, canonical(inner));
+    QVERIFY(pressButton(app, panel, QStringLiteral("Cancel")));
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("export.pdf")), qPrintable(app.lastState()));
+    std::tie(folder, panel) = shownFilePanel(app);
+    QVERIFY2(panel.value(QStringLiteral("save")).toBool(), qPrintable(app.lastState()));
+    QCOMPARE(folder, canonical(inner));
+    app.screenshot(QStringLiteral("export-panel"));
+    QVERIFY(pressButton(app, panel, QStringLiteral("Cancel")));
+    QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
 }

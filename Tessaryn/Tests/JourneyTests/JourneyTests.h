@@ -35,6 +35,7 @@ private slots:
     void deletingAWorkspaceAsksAboutItsOpenNoteAndKeepsTheWindow();
     void renamedNoteShowsItsNewNameInEveryTab();
     void treeMenuActsOnTheRowsTheUserChose();
+    void filePanelsStartWhereTheNotesAre();
 
 private:
     QString notesFolder() const;

@@ -2,13 +2,21 @@
 
 #include "UI/Alerts/QuestionKeyGuard.h"
 
+#include "Core/Workspace/PanelFolder.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace Tessaryn {
+
+MessageBoxPrompter::MessageBoxPrompter(const TypingRecord &typing, QWidget *parent, DraftFolder draftFolder)
+    : m_typing(typing)
+    , m_parent(parent)
+    , m_draftFolder(draftFolder ? std::move(draftFolder) : DraftFolder([] { return PanelFolder::start(std::nullopt, {}); }))
+{
+}
 
 DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString &documentName)
 {
@@ -47,7 +55,8 @@ std::optional<QString> MessageBoxPrompter::chooseSaveLocation(const QString &pro
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setMimeTypeFilters({QStringLiteral("text/markdown")});
     dialog.setDefaultSuffix(QStringLiteral("md"));
-    dialog.setDirectory(folder.isEmpty() ? QDir::homePath() : folder);
+    // A note's own folder; a draft has none.
+    dialog.setDirectory(folder.isEmpty() ? m_draftFolder() : folder);
     dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

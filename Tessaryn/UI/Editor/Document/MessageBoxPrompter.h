@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace Tessaryn {
 
 class TypingRecord;
@@ -16,7 +18,11 @@ class TypingRecord;
 class MessageBoxPrompter : public DocumentPrompter {
     Q_DECLARE_TR_FUNCTIONS(MessageBoxPrompter)
 public:
-    explicit MessageBoxPrompter(const TypingRecord &typing, QWidget *parent = nullptr) : m_typing(typing), m_parent(parent) {}
+    // Where the save panel of a draft starts: the window's active workspace's first root,
+    // the home folder by default.
+    using DraftFolder = std::function<QString()>;
+
+    explicit MessageBoxPrompter(const TypingRecord &typing, QWidget *parent = nullptr, DraftFolder draftFolder = {});
 
     SaveAnswer askToSaveChanges(const QString &documentName) override;
     void showPullFailed(const QString &documentName) override;
@@ -27,6 +33,7 @@ public:
 private:
     const TypingRecord &m_typing;
     QPointer<QWidget> m_parent;
+    DraftFolder m_draftFolder;
 };
 
 } // namespace Tessaryn

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeData>
@@ -12,9 +13,10 @@
 namespace Tessaryn {
 namespace {
 
-void saveProduct(ExportFiles::Kind kind, const QByteArray &bytes, QWidget *parent, const ExportActions::Panels &panels)
+void saveProduct(ExportFiles::Kind kind, const QByteArray &bytes, QWidget *parent, const QString &folder,
+                 const ExportActions::Panels &panels)
 {
-    const std::optional<QString> path = panels.chooseFile(kind, parent);
+    const std::optional<QString> path = panels.chooseFile(kind, parent, folder);
     if (!path || path->isEmpty())
         return;
     if (const std::optional<ExportFiles::Failure> failure = ExportFiles::write(*path, bytes))
@@ -26,8 +28,9 @@ void saveProduct(ExportFiles::Kind kind, const QByteArray &bytes, QWidget *paren
 ExportActions::Panels ExportActions::Panels::standard()
 {
     Panels panels;
-    panels.chooseFile = [](ExportFiles::Kind kind, QWidget *parent) -> std::optional<QString> {
-        const QString path = QFileDialog::getSaveFileName(parent, title(kind), ExportFiles::proposedName(kind), ExportFiles::fileFilter(kind));
+    panels.chooseFile = [](ExportFiles::Kind kind, QWidget *parent, const QString &folder) -> std::optional<QString> {
+        const QString path = QFileDialog::getSaveFileName(parent, title(kind), QDir(folder).filePath(ExportFiles::proposedName(kind)),
+                                                          ExportFiles::fileFilter(kind));
         if (path.isEmpty())
             return std::nullopt;
         return path;
@@ -47,25 +50,25 @@ QString ExportActions::title(ExportFiles::Kind kind)
                                            : QCoreApplication::translate("ExportActions", "Export PDF");
 }
 
-void ExportActions::exportHTML(ExportPlugin *plugin, QWidget *parent, const Panels &panels)
+void ExportActions::exportHTML(ExportPlugin *plugin, QWidget *parent, const QString &folder, const Panels &panels)
 {
     if (!plugin)
         return;
     QPointer<QWidget> window(parent);
-    plugin->generateHTMLExport([window, panels](std::optional<QString> html) {
+    plugin->generateHTMLExport([window, folder, panels](std::optional<QString> html) {
         if (html)
-            saveProduct(ExportFiles::Kind::html, html->toUtf8(), window, panels);
+            saveProduct(ExportFiles::Kind::html, html->toUtf8(), window, folder, panels);
     });
 }
 
-void ExportActions::exportPDF(ExportPlugin *plugin, QWidget *parent, const Panels &panels)
+void ExportActions::exportPDF(ExportPlugin *plugin, QWidget *parent, const QString &folder, const Panels &panels)
 {
     if (!plugin)
         return;
     QPointer<QWidget> window(parent);
-    plugin->generatePDFExport([window, panels](std::optional<QByteArray> pdf) {
+    plugin->generatePDFExport([window, folder, panels](std::optional<QByteArray> pdf) {
         if (pdf)
-            saveProduct(ExportFiles::Kind::pdf, *pdf, window, panels);
+            saveProduct(ExportFiles::Kind::pdf, *pdf, window, folder, panels);
     });
 }
 

@@ -23,15 +23,17 @@ class ExportActions {
 public:
     // How the actions reach the user; the standard ones are dialogs and the clipboard.
     struct Panels {
-        std::function<std::optional<QString>(ExportFiles::Kind kind, QWidget *parent)> chooseFile;
+        // The save panel, starting in `folder`.
+        std::function<std::optional<QString>(ExportFiles::Kind kind, QWidget *parent, const QString &folder)> chooseFile;
         std::function<void(const ExportFiles::Failure &failure, QWidget *parent)> showFailure;
         std::function<void(QMimeData *data)> setClipboard; // takes ownership
 
         static Panels standard();
     };
 
-    static void exportHTML(ExportPlugin *plugin, QWidget *parent, const Panels &panels = Panels::standard());
-    static void exportPDF(ExportPlugin *plugin, QWidget *parent, const Panels &panels = Panels::standard());
+    // `folder`: where the save panel starts (the window's panel folder for the note).
+    static void exportHTML(ExportPlugin *plugin, QWidget *parent, const QString &folder, const Panels &panels = Panels::standard());
+    static void exportPDF(ExportPlugin *plugin, QWidget *parent, const QString &folder, const Panels &panels = Panels::standard());
     static void copyAsRichText(ExportPlugin *plugin, const Panels &panels = Panels::standard());
 
     static QString title(ExportFiles::Kind kind);
