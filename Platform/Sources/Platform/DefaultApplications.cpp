@@ -1,10 +1,9 @@
 #include "Platform/DefaultApplications.h"
 
-#include "Platform/OpenFileLimit.h"
+#include "Platform/ProgramLauncher.h"
 #include "Platform/UserNotices.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
@@ -27,11 +26,9 @@ void DefaultApplications::open(const QUrl &url, QObject *context, NotOpened notO
 
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
-        // Without the desktop's opener, Qt's own search for a program (a browser named
-        // by the environment, a desktop's own launcher) is all there is; its answer
-        // is only whether that program started.
-        if (!QDesktopServices::openUrl(url))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), tell, Qt::QueuedConnection);
+        // Nothing else is tried in its place: another way of starting a program would
+        // hand it the application's open descriptors.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), tell, Qt::QueuedConnection);
         return;
     }
 
@@ -43,8 +40,8 @@ void DefaultApplications::open(const QUrl &url, QObject *context, NotOpened notO
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The opener and the program it starts run with the limits of the user's session.
-    process->setChildProcessModifier(&OpenFileLimit::restoreStartingLimit);
+    // The opener and the program it starts get nothing of the application's.
+    ProgramLauncher::prepare(*process);
     QObject::connect(process, &QProcess::finished, process, [process, tell](int code, QProcess::ExitStatus status) {
         if (status != QProcess::NormalExit || code != 0)
             tell();

@@ -71,6 +71,8 @@ class DefaultApplicationsTests : public QObject {
 private slots:
     void whatNothingOpenedIsTold_data();
     void whatNothingOpenedIsTold();
+    void programsStartedGetNothingOfTheApplication_data();
+    void programsStartedGetNothingOfTheApplication();
 };
 
 class LaunchTraceTests : public QObject {

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGraphicsEffect>
 #include <QJsonArray>
@@ -330,6 +331,11 @@ QJsonObject locateButton(const QString &text)
             if (std::any_of(items.cbegin(), items.cend(), [&](const QAction *item) { return shownText(item->text()) == text; }))
                 return screenRect(button, button->rect());
         }
+    // A picker, by the name of the setting it shows.
+    for (QWidget *top : tops)
+        for (QComboBox *picker : top->findChildren<QComboBox *>())
+            if (onScreen(picker) && picker->objectName() == text)
+                return screenRect(picker, picker->rect());
     for (QWidget *top : tops)
         for (QTabBar *bar : top->findChildren<QTabBar *>()) {
             if (!onScreen(bar))

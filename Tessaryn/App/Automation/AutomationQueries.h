@@ -28,7 +28,8 @@ QWebEngineView *shownEditor(MainWindow *window);
 
 // Where the button showing this text (or naming it in its tooltip or accessible name, as a
 // workspace chip does) is, the button whose menu holds an item with this text, or the tab
-// of a tab bar (the settings window's panes) showing it.
+// of a tab bar (the settings window's panes) showing it, or the picker of the setting of that
+// name ("AppleLanguages").
 QJsonObject locateButton(const QString &text);
 
 // Answers a query command ("panes", "dialogs", "windows", "looks", "storedRows"), or an empty object when the command is none.

@@ -1,7 +1,8 @@
 #include "Features/Settings/AppRelauncher.h"
 
+#include "Platform/ProgramLauncher.h"
+
 #include <QCoreApplication>
-#include <QProcess>
 
 namespace Tessaryn {
 
@@ -10,9 +11,7 @@ AppRelauncher::AppRelauncher(Launcher launcher, QObject *parent)
     , m_launch(std::move(launcher))
 {
     if (!m_launch)
-        m_launch = [](const QString &program, const QStringList &arguments) {
-            return QProcess::startDetached(program, arguments);
-        };
+        m_launch = &Platform::ProgramLauncher::startDetached;
 }
 
 QString AppRelauncher::program()

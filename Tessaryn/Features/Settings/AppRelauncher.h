@@ -16,8 +16,10 @@ class AppRelauncher : public QObject {
 public:
     using Launcher = std::function<bool(const QString &program, const QStringList &arguments)>;
 
-    // `launcher`: QProcess::startDetached unless replaced (tests). A request asks for the
-    // shell's quit routine through quitRequested.
+    // `launcher`: Platform::ProgramLauncher::startDetached unless replaced (tests), so the
+    // new instance starts with nothing of this one's and with the session's open-file
+    // limit, as this one did. A request asks for the shell's quit routine through
+    // quitRequested.
     explicit AppRelauncher(Launcher launcher = {}, QObject *parent = nullptr);
 
     bool isRestartRequested() const { return m_requested; }

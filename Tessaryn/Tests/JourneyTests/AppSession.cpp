@@ -19,7 +19,10 @@
 
 #include <signal.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 
 #include <X11/Xlib.h>
 
@@ -77,6 +80,10 @@ AppSession::~AppSession()
         m_process.kill();
         m_process.waitForFinished(10000);
     }
+    if (m_restarted && isRunning()) {
+        ::kill(m_restarted, SIGKILL);
+        ::waitpid(m_restarted, nullptr, 0);
+    }
 }
 
 void AppSession::checkRunEnded()
@@ -86,14 +93,14 @@ void AppSession::checkRunEnded()
     // A journey that failed leaves its application wherever the failure found it.
     if (QTest::currentTestFailed())
         return;
-    if (m_process.state() != QProcess::NotRunning && !quitAsAUser()) {
+    if (isRunning() && !quitAsAUser()) {
         const QJsonArray shown = request({{QStringLiteral("cmd"), QStringLiteral("dialogs")}}).value(QStringLiteral("dialogs")).toArray();
         QTest::qFail(qPrintable(QStringLiteral("the application did not end when quit; dialogs shown: %1")
                                     .arg(QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact)))),
                      __FILE__, __LINE__);
         return;
     }
-    if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
+    if (!endedWithStatusZero())
         QTest::qFail(qPrintable(QStringLiteral("the application ended with %1, where a quit ends with exit status 0")
                                     .arg(endDescription())),
                      __FILE__, __LINE__);
@@ -110,7 +117,7 @@ bool AppSession::quitAsAUser()
         pressKeys({QStringLiteral("ctrl+q")});
     }
     // Still connected when it does not end, to say what holds it.
-    if (!waitUntil([this] { return m_process.state() == QProcess::NotRunning; }, 60000))
+    if (!waitUntil([this] { return !isRunning(); }, 60000))
         return false;
     m_socket.abort();
     return true;
@@ -128,8 +135,66 @@ bool AppSession::giveKeyboardToWindow()
         && waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }, 30000);
 }
 
+bool AppSession::isRunning()
+{
+    if (!m_restarted)
+        return m_process.state() != QProcess::NotRunning;
+    // The restarted instance is this process's child only by adoption: its end is read here.
+    if (!m_restartedStatus) {
+        int status = 0;
+        if (::waitpid(m_restarted, &status, WNOHANG) == m_restarted)
+            m_restartedStatus = status;
+    }
+    return !m_restartedStatus;
+}
+
+bool AppSession::endedWithStatusZero() const
+{
+    if (m_restarted)
+        return m_restartedStatus && WIFEXITED(*m_restartedStatus) && WEXITSTATUS(*m_restartedStatus) == 0;
+    return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+void AppSession::adoptRestartedInstances()
+{
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+bool AppSession::followRestart()
+{
+    if (!waitUntil([this] { return m_process.state() == QProcess::NotRunning; }, 60000))
+        return false;
+    m_socket.abort();
+    if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0) {
+        QTest::qFail(qPrintable(QStringLiteral("the application ended its run with %1 to restart").arg(endDescription())),
+                     __FILE__, __LINE__);
+        return false;
+    }
+    // The new instance listens where this one did; the socket names its process.
+    if (!waitUntil([this] {
+            m_socket.connectToServer(m_socketPath);
+            return m_socket.waitForConnected(500);
+        }, 120000))
+        return false;
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(int(m_socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.pid <= 0)
+        return false;
+    m_restarted = peer.pid;
+    m_restartedStatus.reset();
+    m_runChecked = false;
+    return true;
+}
+
 QString AppSession::endDescription() const
 {
+    if (m_restarted) {
+        if (!m_restartedStatus)
+            return QStringLiteral("no end: it still runs");
+        if (WIFSIGNALED(*m_restartedStatus))
+            return QStringLiteral("signal %1 (%2)").arg(WTERMSIG(*m_restartedStatus)).arg(QString::fromLocal8Bit(::strsignal(WTERMSIG(*m_restartedStatus))));
+        return QStringLiteral("exit status %1").arg(WEXITSTATUS(*m_restartedStatus));
+    }
     if (m_process.state() != QProcess::NotRunning)
         return QStringLiteral("no end: it still runs");
     if (m_process.exitStatus() == QProcess::CrashExit) {
@@ -221,6 +286,7 @@ bool AppSession::sendSignal(int signalNumber)
 bool AppSession::launch(const QStringList &arguments)
 {
     checkRunEnded();
+    m_restarted = 0;
     m_process.setProcessEnvironment(environment());
     applyLimits(m_process);
     m_process.start(QStringLiteral(TESSARYN_EXECUTABLE), arguments);
@@ -324,7 +390,7 @@ QString AppSession::databasePath() const
 QList<QStringList> AppSession::storedRows(const QString &sql, const QStringList &args)
 {
     QList<QStringList> rows;
-    if (m_process.state() != QProcess::NotRunning) {
+    if (isRunning()) {
         const QJsonObject answer = request({{QStringLiteral("cmd"), QStringLiteral("storedRows")},
                                             {QStringLiteral("sql"), sql},
                                             {QStringLiteral("args"), QJsonArray::fromStringList(args)}});

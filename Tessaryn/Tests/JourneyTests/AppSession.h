@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <optional>
+
+#include <sys/types.h>
 #include <utility>
 
 // One run of the real application with its own XDG homes (kept across relaunches of
@@ -41,6 +43,14 @@ public:
                     QByteArray *errorOutput = nullptr);
     // Waits for the application to end by itself.
     bool waitForExit();
+    // Makes instances the application starts of itself (Settings' "Restart Now") children
+    // of this test once the application has handed them on, so that their end can be read.
+    // Called before the restart.
+    static void adoptRestartedInstances();
+    // The application restarted itself: waits for this run to end with status 0, then
+    // connects to the new instance, which from then on is this session's run, quit and
+    // checked at the end like any other.
+    bool followRestart();
     // Its exit code once it ended; -1 when a signal ended it.
     int exitCode() const;
     // Sends a signal to the running application, as another program would.
@@ -115,6 +125,9 @@ private:
     // with status 0; each run is looked at once.
     void checkRunEnded();
     bool quitAsAUser();
+    // Whether the run (the launched one, or the instance it restarted) still goes on.
+    bool isRunning();
+    bool endedWithStatusZero() const;
     // Gives the keyboard to the window the user works in, as a window manager does, and
     // waits until the application has it there.
     bool giveKeyboardToWindow();
@@ -136,6 +149,9 @@ private:
     QProcessEnvironment m_extra;
     std::optional<std::pair<quint64, quint64>> m_openFiles;
     QProcess m_process;
+    // The instance the launched run restarted, once followed, and its end's status.
+    pid_t m_restarted = 0;
+    std::optional<int> m_restartedStatus;
     QLocalSocket m_socket;
     QString m_socketPath;
     QString m_lastState;

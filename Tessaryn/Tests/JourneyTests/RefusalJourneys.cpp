@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -192,40 +193,109 @@ void RefusalJourneys::lowOpenFileLimitIsRaisedAtStart()
     app.screenshot(QStringLiteral("few-open-files"));
 }
 
-void RefusalJourneys::programsOpenedForTheUserGetTheSessionsOpenFileLimit()
+namespace {
+
+// What the stand-in opener saw of itself on one call: what it was handed, the descriptors
+// it held beyond standard input, output and error ("number -> what it names"), and its
+// open-file limit as the kernel shows it.
+struct OpenerCall {
+    QString handed;
+    QStringList otherDescriptors;
+    QString openFiles;
+};
+
+// The opener's report, one call after another; see programsTheAppStartsGetNothingOfIt.
+QList<OpenerCall> openerCalls(const QString &report)
 {
-    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Pressing the preview's button needs xdotool and an X display.");
-    // The desktop's opener notes its process and stays until the test has read its limits.
+    // The listing's own handle on the folder it lists is the only one it may add.
+    static const QRegularExpression listing(QStringLiteral("^/proc/\\d+/fd$"));
+    QList<OpenerCall> calls;
+    for (const QString &line : QString::fromUtf8(readFile(report)).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("== "))) {
+            calls.append({line.mid(3), {}, {}});
+        } else if (calls.isEmpty()) {
+            continue;
+        } else if (line.startsWith(QStringLiteral("Max open files"))) {
+            calls.last().openFiles = line.simplified();
+        } else if (const qsizetype arrow = line.indexOf(QStringLiteral(" -> ")); arrow > 0) {
+            const QString number = line.left(arrow).section(QLatin1Char(' '), -1);
+            const QString target = line.mid(arrow + 4);
+            if (number.toInt() > 2 && !listing.match(target).hasMatch())
+                calls.last().otherDescriptors << number + QStringLiteral(" -> ") + target;
+        }
+    }
+    return calls;
+}
+
+} // namespace
+
+// Every program the application starts (the desktop's opener for a file's "Open with Default
+// Application" and for a link followed outside, before and after the application restarted
+// itself from Settings) gets standard input, output and error and nothing else of the
+// application's, and the open-file limit of the session that started the application.
+void RefusalJourneys::programsTheAppStartsGetNothingOfIt()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Clicking links and buttons needs xdotool and an X display.");
+    // The desktop's opener lists its own descriptors and reads its own limits.
     QTemporaryDir scratch;
-    const QString pidFile = scratch.filePath(QStringLiteral("pid"));
-    const QString goFile = scratch.filePath(QStringLiteral("go"));
-    TestSupport::StandInOpener opener("#!/bin/sh\n", QStringLiteral("echo $$ > '%1'\nwhile [ ! -e '%2' ]; do sleep 0.1; done\n")
-                                                         .arg(pidFile, goFile).toUtf8());
+    const QString report = scratch.filePath(QStringLiteral("report"));
+    TestSupport::StandInOpener opener("#!/bin/sh\n", QStringLiteral("exec >> '%1' 2>&1\necho \"== $1\"\nls -l /proc/self/fd\n"
+                                                                      "grep 'Max open files' /proc/self/limits\n")
+                                                         .arg(report).toUtf8());
+    const auto callsBecome = [&](qsizetype count) {
+        return waitUntil([&] {
+            const QList<OpenerCall> calls = openerCalls(report);
+            return calls.size() == count && !calls.last().openFiles.isEmpty();
+        }, 60000);
+    };
     // A session that starts programs with `ulimit -S -n 64` under a high hard limit.
     AppSession app;
     app.limitOpenFiles(64, 4096);
+    const QString links = notesFolder() + QStringLiteral("/links.md");
+    writeFile(links, "# Links\n\nSee [the site](https://example.com/page) for more.\n");
     const QString table = notesFolder() + QStringLiteral("/table.csv");
     writeFile(table, "a,b\n1,2\n");
-    QVERIFY2(app.launch({table}), "the application did not open its automation socket");
-    QRect button;
-    QVERIFY2(waitUntil([&] { return !(button = app.locate(QStringLiteral("button"), QStringLiteral("Open with Default Application"))).isEmpty(); }, 60000),
-             qPrintable(app.lastState()));
-    QVERIFY(app.click(button.center()));
+    QVERIFY2(app.launch({links}), "the application did not open its automation socket");
 
-    // The opener runs with the limit of the session, not with the application's raised one.
-    QVERIFY2(waitUntil([&] { return readFile(pidFile).endsWith('\n'); }, 60000), "the opener did not start");
-    const QString process = QStringLiteral("/proc/") + QString::fromUtf8(readFile(pidFile).trimmed());
-    const QByteArray limits = readFile(process + QStringLiteral("/limits"));
-    writeFile(goFile, "");
-    QVERIFY2(waitUntil([&] { return !QFileInfo::exists(process); }, 60000), "the opener did not end");
-    QByteArray openFiles;
-    for (const QByteArray &line : limits.split('\n'))
-        if (line.startsWith("Max open files"))
-            openFiles = line.simplified();
-    QCOMPARE(openFiles, QByteArray("Max open files 64 4096 files"));
-    QCOMPARE(opener.handed(), QStringList{table});
-    // It opened the file: nobody is told otherwise.
-    QVERIFY2(dialogs(app).isEmpty(), qPrintable(app.lastState()));
+    // A link of the note, followed with a Ctrl-click.
+    const QRect link = pageElement(app, QStringLiteral("a"), QStringLiteral("the site"));
+    QVERIFY2(!link.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(link.center(), 1, Qt::LeftButton, {QStringLiteral("ctrl")}));
+    QVERIFY2(callsBecome(1), readFile(report).constData());
+
+    // A file the application does not edit, opened with its default application.
+    QCOMPARE(app.launchAgain({table}), 0);
+    const auto openWithDefaultApplication = [&] {
+        QRect button;
+        return waitUntil([&] { return !(button = app.locate(QStringLiteral("button"), QStringLiteral("Open with Default Application"))).isEmpty(); }, 60000)
+            && app.click(button.center());
+    };
+    QVERIFY2(openWithDefaultApplication(), qPrintable(app.lastState()));
+    QVERIFY2(callsBecome(2), readFile(report).constData());
+
+    // Settings ▸ Language ▸ Restart Now: the new instance opens the file again.
+    AppSession::adoptRestartedInstances();
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("edit.settings")), qPrintable(app.lastState()));
+    QRect picker;
+    QVERIFY2(waitUntil([&] { return !(picker = app.locate(QStringLiteral("button"), QStringLiteral("AppleLanguages"))).isEmpty(); }, 60000),
+             qPrintable(app.lastState()));
+    QVERIFY(app.click(picker.center()));
+    QVERIFY(app.typeText(QStringLiteral("Deutsch")));
+    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+    const QJsonObject restart = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Restart Required"));
+    QVERIFY2(!restart.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(pressButton(app, restart, QStringLiteral("Restart Now")));
+    QVERIFY2(app.followRestart(), "the application did not come back after Restart Now");
+    QVERIFY2(openWithDefaultApplication(), qPrintable(app.lastState()));
+    QVERIFY2(callsBecome(3), readFile(report).constData());
+    app.screenshot(QStringLiteral("programs-started-after-restart"));
+
+    const QList<OpenerCall> calls = openerCalls(report);
+    QCOMPARE(opener.handed(), (QStringList{QStringLiteral("https://example.com/page"), table, table}));
+    for (const OpenerCall &call : calls) {
+        QVERIFY2(call.otherDescriptors.isEmpty(), qPrintable(call.handed + QStringLiteral(": ") + call.otherDescriptors.join(QStringLiteral(", "))));
+        QCOMPARE(call.openFiles, QStringLiteral("Max open files 64 4096 files"));
+    }
 }
 
 void RefusalJourneys::openFileLimitTooLowToRaiseIsToldAtStart()

@@ -18,7 +18,7 @@ private slots:
     void unusableRuntimeFolderKeepsOneInstance();
     void launchWithoutAnyPrivateFolderIsRefused();
     void lowOpenFileLimitIsRaisedAtStart();
-    void programsOpenedForTheUserGetTheSessionsOpenFileLimit();
+    void programsTheAppStartsGetNothingOfIt();
     void openFileLimitTooLowToRaiseIsToldAtStart();
 
 private:
