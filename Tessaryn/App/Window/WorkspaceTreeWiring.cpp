@@ -13,6 +13,8 @@
 #include "Core/Workspace/WorkspaceState.h"
 #include "UI/Editor/Media/MediaSettingsSheet.h"
 
+#include "ZorvelWorkspace/Plugins/FileRefusalMessage.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
@@ -90,7 +92,8 @@ void WorkspaceTreeWiring::configure(Zorvel::WorkspaceTree &tree) const
     if (state)
         state->settings().observe(AppSettings::keys().hideMarkdownExtensions, &tree,
                                  [&tree] { emit tree.hiddenExtensionsChanged(); });
-    tree.setOnNameTaken([wiring](const QString &name) { wiring.tellNameTaken(name); });
+    QObject::connect(&tree.fileTree(), &Zorvel::FileTree::refused, &tree,
+                     [wiring](const Zorvel::FileRefusal &refusal) { wiring.tellRefusal(refusal); });
     tree.setOnFileCreatedForNaming([manager](const QUrl &url) {
         if (!manager)
             return;
@@ -132,13 +135,13 @@ void WorkspaceTreeWiring::showMediaSettings(const QUrl &root) const
     MediaSettingsSheet::openFromMenu(window, root, focusedFile, m_workspaceState ? &m_workspaceState->toasts() : nullptr);
 }
 
-void WorkspaceTreeWiring::tellNameTaken(const QString &name) const
+void WorkspaceTreeWiring::tellRefusal(const Zorvel::FileRefusal &refusal) const
 {
     if (!m_window)
         return;
-    const QString text = QCoreApplication::translate("WorkspaceTreeWiring", "The name “%1” is already taken.").arg(name);
-    auto *alert = new QMessageBox(QMessageBox::Warning, text, text, QMessageBox::Ok, m_window);
-    alert->setInformativeText(QCoreApplication::translate("WorkspaceTreeWiring", "Please choose a different name."));
+    const Zorvel::FileRefusalMessage message = Zorvel::FileRefusalMessage::of(refusal);
+    auto *alert = new QMessageBox(QMessageBox::Warning, message.text, message.text, QMessageBox::Ok, m_window);
+    alert->setInformativeText(message.informativeText);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->open();

@@ -14,7 +14,7 @@ class WorkspaceState;
 
 // Connects each workspace tree of a window to the window: the file-opening, move-to
 // and media-settings plugins, the folders and files dropped on the tree's empty area, new files (their first
-// heading, naming in the editor, opening them), renames refused for a name already taken —
+// heading, naming in the editor, opening them), the file operations the system refused —
 // every action holding the window's objects weakly and doing nothing once they are gone.
 class WorkspaceTreeWiring {
 public:
@@ -30,8 +30,8 @@ public:
     void openFiles(const QList<QUrl> &urls) const;
     // The media settings sheet of a root folder over the active window (else this window).
     void showMediaSettings(const QUrl &root) const;
-    // Tells, over the window, that a rename could not give a name another item has.
-    void tellNameTaken(const QString &name) const;
+    // Tells, over the window, what file operation of its tree the system refused, and why.
+    void tellRefusal(const Zorvel::FileRefusal &refusal) const;
     // The new file's first bytes: a level-one heading when "prefillHeading" is on.
     static std::optional<QByteArray> newFileTemplate(const AppSettings &settings, const QString &baseName);
 

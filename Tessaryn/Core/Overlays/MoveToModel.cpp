@@ -123,7 +123,8 @@ std::optional<MoveAlert> MoveToModel::alertFor(const QList<Zorvel::FileTree::Mov
         const Kind kind = result.outcome.kind();
         if (kind == Kind::conflict)
             conflict = true;
-        else if (kind == Kind::failed || kind == Kind::selfDescendant)
+        // One the file system refused is told by the tree itself, with the system's reason.
+        else if (kind == Kind::selfDescendant)
             failed.append(QStringLiteral("“%1”").arg(displayNameOf(result.source, hiddenExtensions)));
     }
     if (!conflict && failed.isEmpty())

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 using TestSupport::Immutable;
 
 void RefusalJourneys::init()
@@ -242,11 +245,16 @@ void RefusalJourneys::programsTheAppStartsGetNothingOfIt()
     TestSupport::StandInOpener opener("#!/bin/sh\n", QStringLiteral("exec >> '%1' 2>&1\necho \"== $1\"\nls -l /proc/self/fd\n"
                                                                       "grep 'Max open files' /proc/self/limits\n")
                                                          .arg(report).toUtf8());
-    const auto callsBecome = [&](qsizetype count) {
-        return waitUntil([&] {
-            const QList<OpenerCall> calls = openerCalls(report);
+    // Waits for the opener's next call and checks what it got.
+    const auto nextCallGetsNothingOfTheApp = [&](qsizetype count) {
+        QList<OpenerCall> calls;
+        QVERIFY2(waitUntil([&] {
+            calls = openerCalls(report);
             return calls.size() == count && !calls.last().openFiles.isEmpty();
-        }, 60000);
+        }, 60000), readFile(report).constData());
+        const OpenerCall &call = calls.last();
+        QVERIFY2(call.otherDescriptors.isEmpty(), qPrintable(call.handed + QStringLiteral(": ") + call.otherDescriptors.join(QStringLiteral(", "))));
+        QCOMPARE(call.openFiles, QStringLiteral("Max open files 64 4096 files"));
     };
     // A session that starts programs with `ulimit -S -n 64` under a high hard limit.
     AppSession app;
@@ -261,7 +269,9 @@ void RefusalJourneys::programsTheAppStartsGetNothingOfIt()
     const QRect link = pageElement(app, QStringLiteral("a"), QStringLiteral("the site"));
     QVERIFY2(!link.isEmpty(), qPrintable(app.lastState()));
     QVERIFY(app.click(link.center(), 1, Qt::LeftButton, {QStringLiteral("ctrl")}));
-    QVERIFY2(callsBecome(1), readFile(report).constData());
+    nextCallGetsNothingOfTheApp(1);
+    if (QTest::currentTestFailed())
+        return;
 
     // A file the application does not edit, opened with its default application.
     QCOMPARE(app.launchAgain({table}), 0);
@@ -271,7 +281,9 @@ void RefusalJourneys::programsTheAppStartsGetNothingOfIt()
             && app.click(button.center());
     };
     QVERIFY2(openWithDefaultApplication(), qPrintable(app.lastState()));
-    QVERIFY2(callsBecome(2), readFile(report).constData());
+    nextCallGetsNothingOfTheApp(2);
+    if (QTest::currentTestFailed())
+        return;
 
     // Settings ▸ Language ▸ Restart Now: the new instance opens the file again.
     AppSession::adoptRestartedInstances();
@@ -287,15 +299,71 @@ void RefusalJourneys::programsTheAppStartsGetNothingOfIt()
     QVERIFY(pressButton(app, restart, QStringLiteral("Restart Now")));
     QVERIFY2(app.followRestart(), "the application did not come back after Restart Now");
     QVERIFY2(openWithDefaultApplication(), qPrintable(app.lastState()));
-    QVERIFY2(callsBecome(3), readFile(report).constData());
+    nextCallGetsNothingOfTheApp(3);
+    if (QTest::currentTestFailed())
+        return;
     app.screenshot(QStringLiteral("programs-started-after-restart"));
-
-    const QList<OpenerCall> calls = openerCalls(report);
     QCOMPARE(opener.handed(), (QStringList{QStringLiteral("https://example.com/page"), table, table}));
-    for (const OpenerCall &call : calls) {
-        QVERIFY2(call.otherDescriptors.isEmpty(), qPrintable(call.handed + QStringLiteral(": ") + call.otherDescriptors.join(QStringLiteral(", "))));
-        QCOMPARE(call.openFiles, QStringLiteral("Max open files 64 4096 files"));
-    }
+}
+
+// In a folder the system keeps as it is (immutable), every change asked of the tree (a
+// rename, a new file, a move out of it, a delete) is refused: the user is told what could
+// not be done and the system's reason, and every file stays as it was.
+void RefusalJourneys::treeOperationsTheSystemRefusesAreTold()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Menus, drags and renames in the tree need xdotool and an X display.");
+    const QString inner = notesFolder() + QStringLiteral("/Inner");
+    QVERIFY(QDir().mkpath(inner));
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md"), QStringLiteral("Inner")});
+    if (QTest::currentTestFailed())
+        return;
+    Immutable frozen({notesFolder()});
+    REQUIRE_PREREQUISITE(frozen.done(), "Making a folder immutable needs chattr, a file system that keeps the flag and the right to set it.");
+    const QString reason = QString::fromLocal8Bit(std::strerror(EPERM));
+    // The alert saying so, answered; false when none came.
+    const auto told = [&](const QString &text, const QString &shot) {
+        const QJsonObject alert = waitForDialog(app, QStringLiteral("alert"), text);
+        if (alert.isEmpty() || alert.value(QStringLiteral("text")).toString() != text
+            || alert.value(QStringLiteral("informativeText")).toString() != reason)
+            return false;
+        app.screenshot(shot);
+        return pressButton(app, alert, QStringLiteral("OK")) && noDialogShown(app);
+    };
+
+    renameFromTree(app, QStringLiteral("alpha.md"), QStringLiteral("gamma"));
+    QVERIFY2(told(QStringLiteral("“alpha.md” couldn’t be renamed to “gamma.md”."), QStringLiteral("refused-rename")),
+             qPrintable(app.lastState()));
+
+    QRect newFile;
+    QVERIFY2(waitUntil([&] { return !(newFile = app.locate(QStringLiteral("button"), QStringLiteral("New File"))).isEmpty(); }, 60000),
+             qPrintable(app.lastState()));
+    QVERIFY(app.click(newFile.center()));
+    QVERIFY2(told(QStringLiteral("A new file couldn’t be created in “Notes”."), QStringLiteral("refused-new-file")),
+             qPrintable(app.lastState()));
+
+    const QRect alphaRow = app.locate(QStringLiteral("treeRow"), QStringLiteral("alpha.md"));
+    const QRect innerRow = app.locate(QStringLiteral("treeRow"), QStringLiteral("Inner"));
+    QVERIFY2(!alphaRow.isEmpty() && !innerRow.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.drag(alphaRow.center(), innerRow.center()));
+    QVERIFY2(told(QStringLiteral("“alpha.md” couldn’t be moved to “Inner”."), QStringLiteral("refused-move")),
+             qPrintable(app.lastState()));
+
+    QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), QStringLiteral("beta.md")).center(), 1, Qt::RightButton));
+    QVERIFY2(clickMenuItem(app, QStringLiteral("Delete")), qPrintable(app.lastState()));
+    QVERIFY2(told(QStringLiteral("“beta.md” couldn’t be moved to the Trash."), QStringLiteral("refused-delete")),
+             qPrintable(app.lastState()));
+
+    // Nothing moved, nothing was made, nothing went; the tree shows it so.
+    QCOMPARE(QDir(notesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{QStringLiteral("Inner"), QStringLiteral("alpha.md"), QStringLiteral("beta.md")}));
+    QCOMPARE(QDir(inner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), QStringList());
+    QCOMPARE(readFile(notesFolder() + QStringLiteral("/alpha.md")), alphaText);
+    QCOMPARE(readFile(notesFolder() + QStringLiteral("/beta.md")), betaText);
+    QVERIFY2(app.waitForState([](const QJsonObject &s) {
+        return treeShows(s, {QStringLiteral("alpha.md"), QStringLiteral("beta.md"), QStringLiteral("Inner")});
+    }), qPrintable(app.lastState()));
 }
 
 void RefusalJourneys::openFileLimitTooLowToRaiseIsToldAtStart()

@@ -1,5 +1,7 @@
 #include "PaletteTests.h"
 
+#include <cerrno>
+
 #include "Core/Overlays/MoveToModel.h"
 #include "Core/Settings/AppSettings.h"
 #include "UI/Sidebar/MoveToPlugin.h"
@@ -165,15 +167,19 @@ void MoveToTests::failureReports_data()
     const QUrl b = QUrl::fromLocalFile("/w/b.md");
     QTest::newRow("all moved") << QList<FileTree::MoveResult>{{a, Outcome::moved("/w/d/a.md", {})}, {b, Outcome::sameParent()}}
                                << QString() << QString() << true;
-    QTest::newRow("one failed") << QList<FileTree::MoveResult>{{a, Outcome::moved("/w/d/a.md", {})}, {b, Outcome::failed()}}
-                                << "Couldn’t Move Items" << "“b.md” couldn’t be moved to “d”." << true;
-    QTest::newRow("two failed") << QList<FileTree::MoveResult>{{a, Outcome::selfDescendant()}, {b, Outcome::failed()}}
-                                << "Couldn’t Move Items" << "These items couldn’t be moved to “d”: “a.md”, “b.md”." << true;
+    // The tree tells what the file system refused: the palette names only what it could not ask.
+    QTest::newRow("one refused") << QList<FileTree::MoveResult>{{a, Outcome::moved("/w/d/a.md", {})}, {b, Outcome::failed()}}
+                                 << QString() << QString() << true;
+    QTest::newRow("into itself, and refused") << QList<FileTree::MoveResult>{{a, Outcome::selfDescendant()}, {b, Outcome::failed()}}
+                                              << "Couldn’t Move Items" << "“a.md” couldn’t be moved to “d”." << true;
+    QTest::newRow("two into themselves")
+        << QList<FileTree::MoveResult>{{a, Outcome::selfDescendant()}, {b, Outcome::selfDescendant()}}
+        << "Couldn’t Move Items" << "These items couldn’t be moved to “d”: “a.md”, “b.md”." << true;
     QTest::newRow("conflict") << QList<FileTree::MoveResult>{{a, Outcome::conflict()}, {b, Outcome::moved("/w/d/b.md", {})}}
                               << "File Already Exists" << "One or more items already exist in “d”." << false;
-    QTest::newRow("conflict and failure")
+    QTest::newRow("conflict and refusal")
         << QList<FileTree::MoveResult>{{a, Outcome::conflict()}, {b, Outcome::failed()}} << "File Already Exists"
-        << "One or more items already exist in “d”. “b.md” couldn’t be moved to “d”." << false;
+        << "One or more items already exist in “d”." << false;
 }
 
 void MoveToTests::failureReports()
@@ -244,16 +250,21 @@ void MoveToTests::failedMoveIsReported()
     MoveToModel model(workspace.tree.get(), workspace.urls({"r/a.md"}), workspace.settings);
     QSignalSpy dismissed(&model, &MoveToModel::dismissRequested);
     QSignalSpy alerts(&model, &MoveToModel::alertRequested);
+    QSignalSpy refused(workspace.tree.get(), &FileTree::refused);
     QCOMPARE(model.rowCount(), 1);
-    // The folder goes away behind the palette's back: the move fails and says so.
+    // The folder goes away behind the palette's back: the move fails, and the tree tells
+    // why, as it tells every refusal; the palette closes.
     QVERIFY(QDir(workspace.path("r/gone")).removeRecursively());
     model.moveToSelected();
     QVERIFY(QFile::exists(workspace.path("r/a.md")));
-    QCOMPARE(dismissed.count(), 0);
-    QCOMPARE(alerts.count(), 1);
-    const auto alert = alerts.first().first().value<MoveAlert>();
-    QCOMPARE(alert.message, QStringLiteral("“a.md” couldn’t be moved to “gone”."));
-    QVERIFY(alert.dismissesPalette);
+    QCOMPARE(alerts.count(), 0);
+    QCOMPARE(dismissed.count(), 1);
+    QCOMPARE(refused.count(), 1);
+    const auto refusal = refused.first().first().value<Zorvel::FileRefusal>();
+    QCOMPARE(refusal.operation, Zorvel::FileRefusal::Operation::move);
+    QCOMPARE(refusal.names, QStringList{"a.md"});
+    QCOMPARE(refusal.folder, QStringLiteral("gone"));
+    QCOMPARE(refusal.error, ENOENT);
 }
 
 void MoveToTests::keysAndEmptyResults()

@@ -99,7 +99,7 @@ WorkspaceTree::WorkspaceTree(const QUuid &id, const QList<RootRef> &roots, FileW
     m_context->install(m_createPlugin);
     m_context->install(m_copyPlugin);
 
-    m_fileMenu = std::make_shared<FileMenuPlugin>(tree, m_fileTreePlugin, m_createPlugin, m_copyPlugin, m_rename, m_namePlugin);
+    m_fileMenu = std::make_shared<FileMenuPlugin>(tree, m_createPlugin, m_copyPlugin, m_rename, m_namePlugin);
     m_context->install(m_fileMenu);
 
     m_moveHandler = std::make_shared<FileMoveDropHandler>(tree, m_copyPlugin, m_fileTreePlugin);
@@ -324,10 +324,6 @@ void WorkspaceTree::setOnFileCreated(std::function<void(const QList<QUrl> &)> ca
 void WorkspaceTree::setOnFileCreatedForNaming(std::function<void(const QUrl &)> callback)
 {
     m_fileTreePlugin->onFileCreatedForNaming = std::move(callback);
-}
-void WorkspaceTree::setOnNameTaken(std::function<void(const QString &)> callback)
-{
-    m_fileTreePlugin->onNameTaken = std::move(callback);
 }
 void WorkspaceTree::setNewFileTemplate(std::function<std::optional<QByteArray>(const QString &)> callback)
 {

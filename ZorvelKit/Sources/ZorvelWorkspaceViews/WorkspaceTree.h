@@ -83,8 +83,6 @@ public:
     std::function<void(const QList<QUrl> &)> onOpenFiles() const;
     void setOnFileCreated(std::function<void(const QList<QUrl> &)> callback);
     void setOnFileCreatedForNaming(std::function<void(const QUrl &)> callback);
-    // Told the name a rename in the tree could not give because another item of the folder has it.
-    void setOnNameTaken(std::function<void(const QString &name)> callback);
     void setNewFileTemplate(std::function<std::optional<QByteArray>(const QString &)> callback);
     void setHiddenExtensions(std::function<QSet<QString>()> callback);
     // The hidden extensions changed: the rows on show take their names again.

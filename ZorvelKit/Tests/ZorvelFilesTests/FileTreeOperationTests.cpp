@@ -3,10 +3,15 @@
 
 #include "ZorvelFiles/FileIndex/FileIndex.h"
 #include "ZorvelFiles/FileTree/DiskOperations.h"
+#include "TestSupport/Immutable.h"
 #include "TestSupport/Prerequisite.h"
 
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Zorvel;
 using namespace FileTreeTestSupport;
@@ -300,4 +305,63 @@ void FileTreeOperationTests::indexHearsMovesAndDeletes()
                                  "deleted " + r + "/b.md"}));
     stopMoves();
     stopDeletes();
+}
+
+void FileTreeOperationTests::refusalsAreAnnounced_data()
+{
+    using Operation = FileRefusal::Operation;
+    // Each asked of the folder "frozen", which the system keeps as it is, or of "open". Copies
+    // and the Trash know the system's words only.
+    QTest::addColumn<QString>("ask");
+    QTest::addColumn<FileRefusal>("told");
+    const QString notPermitted = QString::fromLocal8Bit(std::strerror(EPERM));
+    QTest::newRow("rename") << "rename" << FileRefusal{Operation::rename, {"a.md"}, "c.md", "frozen", notPermitted, EPERM};
+    QTest::newRow("rename onto a taken name")
+        << "rename taken"
+        << FileRefusal{Operation::rename, {"x.md"}, "y.md", "open", QString::fromLocal8Bit(std::strerror(EEXIST)), EEXIST};
+    QTest::newRow("new file") << "new file" << FileRefusal{Operation::createFile, {}, {}, "frozen", notPermitted, EPERM};
+    QTest::newRow("new folder") << "new folder" << FileRefusal{Operation::createFolder, {}, {}, "frozen", notPermitted, EPERM};
+    QTest::newRow("move out, one of two") << "move" << FileRefusal{Operation::move, {"a.md"}, {}, "open", notPermitted, EPERM};
+    QTest::newRow("copy in") << "copy" << FileRefusal{Operation::copy, {"x.md", "y.md"}, {}, "frozen", notPermitted, 0};
+    QTest::newRow("delete for good") << "delete" << FileRefusal{Operation::remove, {"a.md", "b.md"}, {}, {}, notPermitted, EPERM};
+    QTest::newRow("to the Trash") << "trash" << FileRefusal{Operation::trash, {"a.md"}, {}, {}, notPermitted, 0};
+}
+
+// Whatever the system refuses is announced once per operation, with the items, where they
+// were to go and the system's reason; the tree keeps showing what is on disk.
+void FileTreeOperationTests::refusalsAreAnnounced()
+{
+    QFETCH(QString, ask);
+    QFETCH(FileRefusal, told);
+    LoadedTree fixture({"r/frozen/a.md", "r/frozen/b.md", "r/open/x.md", "r/open/y.md"}, {"r"});
+    auto &[top, scanner, tree, emissions] = fixture;
+    const QString r = top.path("r");
+    TestSupport::Immutable frozen({r + "/frozen"});
+    REQUIRE_PREREQUISITE(frozen.done(), "Making a folder immutable needs chattr, a file system that keeps the flag and the right to set it.");
+    QSignalSpy refused(&tree, &FileTree::refused);
+    const auto id = [&](const QString &relative) { return *tree.existingID(top.path(relative)); };
+
+    if (ask == "rename")
+        QVERIFY(!tree.rename(id("r/frozen/a.md"), "c.md"));
+    else if (ask == "rename taken")
+        QVERIFY(!tree.rename(id("r/open/x.md"), "y.md"));
+    else if (ask == "new file" || ask == "new folder")
+        QCOMPARE(tree.createUntitled(r + "/frozen", ask == "new folder"), std::nullopt);
+    else if (ask == "move")
+        QCOMPARE(kinds(tree.move({top.url("r/frozen/a.md"), top.url("r/open/x.md")}, r + "/open")),
+                 (QList<Kind>{Kind::failed, Kind::sameParent}));
+    else if (ask == "copy")
+        QVERIFY(tree.copy({top.url("r/open/x.md"), top.url("r/open/y.md")}, r + "/frozen").isEmpty());
+    else if (ask == "delete")
+        tree.deleteItems({id("r/frozen/a.md"), id("r/frozen/b.md")}, false);
+    else if (ask == "trash")
+        tree.deleteItems({id("r/frozen/a.md")}, true);
+
+    QTRY_COMPARE(refused.count(), 1);
+    QCOMPARE(refused.first().first().value<FileRefusal>(), told);
+    QCOMPARE(names(*tree.children(r + "/frozen")), (QStringList{"a.md", "b.md"}));
+    QCOMPARE(names(*tree.children(r + "/open")), (QStringList{"x.md", "y.md"}));
+    QVERIFY(top.exists("r/frozen/a.md") && top.exists("r/open/x.md") && top.exists("r/open/y.md"));
+    QCoreApplication::processEvents();
+    QCOMPARE(refused.count(), 1);
 }

@@ -66,6 +66,8 @@ private slots:
     void createUntitled();
     void deletePermanently();
     void deleteToTrash();
+    void refusalsAreAnnounced_data();
+    void refusalsAreAnnounced();
     void indexHearsMovesAndDeletes();
 };
 

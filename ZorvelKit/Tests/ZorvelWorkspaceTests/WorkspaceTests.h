@@ -102,3 +102,10 @@ private slots:
     void sortOrders_data();
     void sortOrders();
 };
+
+class FileRefusalMessageTests : public QObject {
+    Q_OBJECT
+private slots:
+    void texts_data();
+    void texts();
+};

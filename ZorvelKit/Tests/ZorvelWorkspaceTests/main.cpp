@@ -23,5 +23,6 @@ int main(int argc, char **argv)
         FileIconTests,
         IconPickerTests,
         SwitcherTests,
-        FileSortOrderTests>(argc, argv);
+        FileSortOrderTests,
+        FileRefusalMessageTests>(argc, argv);
 }

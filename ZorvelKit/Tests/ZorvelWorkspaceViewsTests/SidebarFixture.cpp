@@ -1,5 +1,7 @@
 #include "SidebarFixture.h"
 
+#include <cerrno>
+
 #include "Platform/UserDefaults.h"
 
 #include <QFile>
@@ -23,7 +25,7 @@ Sidebar::Sidebar(const QStringList &layout, const QStringList &roots, bool withI
     source = std::make_shared<FileTreePlugin>(&tree);
     create = std::make_shared<FileCreatePlugin>(&tree, source, rename, names);
     copy = std::make_shared<FileCopyPlugin>(&tree, source);
-    menu = std::make_shared<FileMenuPlugin>(&tree, source, create, copy, rename, names);
+    menu = std::make_shared<FileMenuPlugin>(&tree, create, copy, rename, names);
     move = std::make_shared<FileMoveDropHandler>(&tree, copy, source);
     move->context = context;
     move->onRowsMoved = [weakPins = std::weak_ptr(pins)](const QList<FileRowID> &dragged, const QList<FileRowID> &moved) {
@@ -52,7 +54,11 @@ Sidebar::Sidebar(const QStringList &layout, const QStringList &roots, bool withI
 
     source->onFileCreated = [this](const QList<QUrl> &urls) { created.append(urls); };
     source->onFileCreatedForNaming = [this](const QUrl &url) { createdForNaming.append(url); };
-    source->onNameTaken = [this](const QString &name) { takenNames.append(name); };
+    QObject::connect(&tree, &FileTree::refused, [this](const FileRefusal &refusal) {
+        refusals.append(refusal);
+        if (refusal.operation == FileRefusal::Operation::rename && refusal.error == EEXIST)
+            takenNames.append(refusal.newName);
+    });
     emptyArea->onAddRoots = [this](const QList<QUrl> &urls) { addedRoots.append(urls); };
     emptyArea->onOpenFiles = [this](const QList<QUrl> &urls) { openedFiles.append(urls); };
 }

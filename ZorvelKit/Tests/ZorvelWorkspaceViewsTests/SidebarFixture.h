@@ -51,7 +51,9 @@ struct Sidebar {
     // What the callbacks were told.
     QList<QList<QUrl>> created;
     QList<QUrl> createdForNaming;
-    // The names renames could not give because they were taken.
+    // The operations the file system refused, and the names renames could not give
+    // because they were taken.
+    QList<Zorvel::FileRefusal> refusals;
     QStringList takenNames;
     QStringList removedRoots;
     QList<QList<QUrl>> addedRoots;

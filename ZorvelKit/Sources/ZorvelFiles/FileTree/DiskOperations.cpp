@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +19,34 @@
 
 namespace Zorvel::DiskOperations {
 
+Result Result::refused(int error)
+{
+    Result result;
+    result.m_refused = true;
+    result.m_error = error ? error : EIO;
+    return result;
+}
+
+Result Result::refused(const QString &reason)
+{
+    Result result;
+    result.m_refused = true;
+    result.m_reason = reason;
+    return result;
+}
+
+QString Result::reason() const
+{
+    return m_reason.isEmpty() && m_error ? QString::fromLocal8Bit(std::strerror(m_error)) : m_reason;
+}
+
 namespace {
+
+// The refusal of the system call that just failed.
+Result lastError()
+{
+    return Result::refused(errno);
+}
 
 QByteArray encoded(const QString &path)
 {
@@ -30,44 +58,47 @@ bool linkStatus(const QString &path, struct stat &info)
     return ::lstat(encoded(path).constData(), &info) == 0;
 }
 
-bool copyFile(const QString &from, const QString &to)
+Result copyFile(const QString &from, const QString &to)
 {
     // Read only as the regular file it was seen to be: something else put in its place
     // meanwhile is not read.
-    return Platform::RegularFile::copy(Platform::RegularFile::open(from), to).isEmpty();
+    const QString error = Platform::RegularFile::copy(Platform::RegularFile::open(from), to);
+    return error.isEmpty() ? Result() : Result::refused(error);
 }
 
-bool copyLink(const QString &from, const QString &to)
+Result copyLink(const QString &from, const QString &to)
 {
     QByteArray buffer(4096, Qt::Uninitialized);
     const ssize_t length = ::readlink(encoded(from).constData(), buffer.data(), buffer.size());
-    if (length < 0 || length >= buffer.size())
-        return false;
+    if (length < 0)
+        return lastError();
+    if (length >= buffer.size())
+        return Result::refused(ENAMETOOLONG);
     buffer.truncate(length);
-    return ::symlink(buffer.constData(), encoded(to).constData()) == 0;
+    return ::symlink(buffer.constData(), encoded(to).constData()) == 0 ? Result() : lastError();
 }
 
-bool copyTree(const QString &from, const QString &to)
+Result copyTree(const QString &from, const QString &to)
 {
     struct stat info;
     if (!linkStatus(from, info))
-        return false;
+        return lastError();
     if (S_ISLNK(info.st_mode))
         return copyLink(from, to);
     // Pipes, sockets and devices are not copied: opening a pipe would block.
     if (S_ISREG(info.st_mode))
         return copyFile(from, to);
     if (!S_ISDIR(info.st_mode))
-        return false;
+        return Result::refused(ENOTSUP);
     if (::mkdir(encoded(to).constData(), info.st_mode & 07777) != 0)
-        return false;
+        return lastError();
     const QStringList names = QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                    | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
-        if (!copyTree(PathUtils::joinedPath(from, name), PathUtils::joinedPath(to, name)))
-            return false;
+        if (const Result copied = copyTree(PathUtils::joinedPath(from, name), PathUtils::joinedPath(to, name)); !copied)
+            return copied;
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -84,61 +115,68 @@ bool exists(const QString &path)
     return linkStatus(path, info);
 }
 
-bool moveItem(const QString &from, const QString &to)
+Result moveItem(const QString &from, const QString &to)
 {
     if (::renameat2(AT_FDCWD, encoded(from).constData(), AT_FDCWD, encoded(to).constData(),
                     RENAME_NOREPLACE) == 0)
-        return true;
+        return {};
     if (errno != EXDEV)
-        return false;
+        return lastError();
     const bool folder = isFolder(from);
-    if (!copyItem(from, to))
-        return false;
-    if (removeItem(from))
-        return true;
+    if (const Result copied = copyItem(from, to); !copied)
+        return copied;
+    const Result removed = removeItem(from);
+    if (removed)
+        return {};
     // A file that could not be unlinked is still whole: drop the copy. A folder
     // may be half removed, so its complete copy stays: nothing is lost.
     if (!folder)
         removeItem(to);
-    return false;
+    return removed;
 }
 
-bool copyItem(const QString &from, const QString &to)
+Result copyItem(const QString &from, const QString &to)
 {
     if (exists(to))
-        return false;
-    if (copyTree(from, to))
-        return true;
+        return Result::refused(EEXIST);
+    const Result copied = copyTree(from, to);
     // Only remove what this call made: `to` did not exist before.
-    if (exists(to))
+    if (!copied && exists(to))
         removeItem(to);
-    return false;
+    return copied;
 }
 
-bool removeItem(const QString &path)
+Result removeItem(const QString &path)
 {
     struct stat info;
     if (!linkStatus(path, info))
-        return false;
-    if (S_ISDIR(info.st_mode))
-        return QDir(path).removeRecursively();
-    return ::unlink(encoded(path).constData()) == 0;
+        return lastError();
+    if (S_ISDIR(info.st_mode)) {
+        // Qt's removal gives no reason: the last call that failed left it in errno.
+        errno = 0;
+        return QDir(path).removeRecursively() ? Result() : lastError();
+    }
+    return ::unlink(encoded(path).constData()) == 0 ? Result() : lastError();
 }
 
-bool createFileExclusively(const QString &path)
+Result createFileExclusively(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    const int descriptor = ::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return lastError();
+    ::close(descriptor);
+    return {};
 }
 
-bool createFolderExclusively(const QString &path)
+Result createFolderExclusively(const QString &path)
 {
-    return ::mkdir(encoded(path).constData(), 0777) == 0;
+    return ::mkdir(encoded(path).constData(), 0777) == 0 ? Result() : lastError();
 }
 
-bool moveToTrash(const QString &path)
+Result moveToTrash(const QString &path)
 {
-    return QFile::moveToTrash(path);
+    QFile item(path);
+    return item.moveToTrash() ? Result() : Result::refused(item.errorString());
 }
 
 } // namespace Zorvel::DiskOperations

@@ -3,6 +3,7 @@
 #include "ZorvelFiles/FileScanner/FileScanner.h"
 #include "ZorvelFiles/FileScanner/RawEntry.h"
 #include "ZorvelFiles/FileTree/EntryRegistry.h"
+#include "ZorvelFiles/FileTree/FileRefusal.h"
 #include "ZorvelFiles/FileTree/FileRow.h"
 #include "ZorvelFiles/FileWatcher/FileWatcher.h"
 #include "ZorvelKitCore/TreeDiff.h"
@@ -28,7 +29,9 @@ class FileTreePrivate;
 // The model behind one workspace's sidebar: an ordered list of root folders,
 // each with the rows of its whole subtree as listed on disk. Gives every path a
 // stable EntryID, follows the roots' change batches, performs the sidebar's file
-// operations, and hands every new state to `onEmit` as a snapshot. GUI thread only.
+// operations, and hands every new state to `onEmit` as a snapshot. Every operation the
+// file system refuses is announced once through `refused`, whoever asked for it.
+// GUI thread only.
 class FileTree : public QObject {
     Q_OBJECT
 public:
@@ -160,6 +163,11 @@ public:
     void patchIcons(const QList<std::pair<EntryID, QString>> &icons);
     void setRootIcon(const std::optional<QString> &icon, const QString &rootPath);
     void setRootIcons(const QList<std::pair<QString, QString>> &icons);
+
+signals:
+    // An operation the file system refused, in part or whole (a move onto a name the
+    // folder has is a conflict, told by its caller, not a refusal).
+    void refused(const Zorvel::FileRefusal &refusal);
 
 private:
     friend class FileTreePrivate;

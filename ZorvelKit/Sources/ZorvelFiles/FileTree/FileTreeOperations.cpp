@@ -20,6 +20,34 @@ QString lastComponent(const QString &path)
     return PathUtils::lastPathComponent(path).toString();
 }
 
+// What the user is told of the items an operation could not change: their names, and
+// the reason the first was refused.
+class Refusals {
+public:
+    Refusals(FileRefusal::Operation operation, const QString &folder = {})
+    {
+        m_refusal.operation = operation;
+        m_refusal.folder = folder.isEmpty() ? QString() : lastComponent(folder);
+    }
+    void add(const QString &path, const DiskOperations::Result &result)
+    {
+        if (m_refusal.names.isEmpty()) {
+            m_refusal.reason = result.reason();
+            m_refusal.error = result.error();
+        }
+        m_refusal.names.append(lastComponent(path));
+    }
+    // Announces them through the tree, when there are any.
+    void tell(FileTree &tree) const
+    {
+        if (!m_refusal.names.isEmpty())
+            emit tree.refused(m_refusal);
+    }
+
+private:
+    FileRefusal m_refusal;
+};
+
 } // namespace
 
 bool FileTree::rename(EntryID id, const QString &newName)
@@ -33,8 +61,12 @@ bool FileTree::rename(EntryID id, const QString &newName)
     const QString parent = parentPath(*oldPath);
     const QString newPath = PathUtils::joinedPath(parent, newName);
     const bool isDir = DiskOperations::isFolder(*oldPath);
-    if (!DiskOperations::moveItem(*oldPath, newPath))
+    if (const DiskOperations::Result moved = DiskOperations::moveItem(*oldPath, newPath); !moved) {
+        FileRefusal refusal{FileRefusal::Operation::rename, {lastComponent(*oldPath)}, newName, lastComponent(parent),
+                            moved.reason(), moved.error()};
+        emit refused(refusal);
         return false;
+    }
 
     d->m_registry.move(*oldPath, newPath, true);
     d->forEachRootContaining(parent, [&](qsizetype index) {
@@ -73,6 +105,7 @@ QList<FileTree::MoveResult> FileTree::move(const QList<QUrl> &sources, const QSt
     QList<PendingMove> pending;
     QList<IndexReport> reports;
     QSet<QString> foldersToPatch;
+    Refusals refusals(FileRefusal::Operation::move, dest);
 
     for (const QUrl &source : d->ancestorsOnly(sources)) {
         const QString path = pathOf(source);
@@ -92,7 +125,8 @@ QList<FileTree::MoveResult> FileTree::move(const QList<QUrl> &sources, const QSt
         }
         // Decided on disk before the move: rows of unloaded folders cannot tell.
         const bool isDir = DiskOperations::isFolder(path);
-        if (!DiskOperations::moveItem(path, target)) {
+        if (const DiskOperations::Result moved = DiskOperations::moveItem(path, target); !moved) {
+            refusals.add(path, moved);
             results.append({source, MoveOutcome::failed()});
             continue;
         }
@@ -164,6 +198,7 @@ QList<FileTree::MoveResult> FileTree::move(const QList<QUrl> &sources, const QSt
         emitSnapshot(ApplyMode::animated);
     for (const IndexReport &report : std::as_const(reports))
         d->reportMove(report.oldPath, report.newPath, report.isDir);
+    refusals.tell(*this);
     return results;
 }
 
@@ -185,14 +220,18 @@ bool FileTreePrivate::patchDirectory(const QString &folderPath)
 QList<EntryID> FileTree::copy(const QList<QUrl> &sources, const QString &destinationFolder)
 {
     QStringList copies;
+    Refusals refusals(FileRefusal::Operation::copy, destinationFolder);
     for (const QUrl &source : d->ancestorsOnly(sources)) {
         const QString path = pathOf(source);
         if (PathUtils::isAtOrBelow(destinationFolder, path))
             continue;
         const QString target = PathUtils::uniqueCopyDestination(lastComponent(path), destinationFolder).toLocalFile();
-        if (DiskOperations::copyItem(path, target))
+        if (const DiskOperations::Result copied = DiskOperations::copyItem(path, target))
             copies.append(target);
+        else
+            refusals.add(path, copied);
     }
+    refusals.tell(*this);
     if (copies.isEmpty())
         return {};
     d->patchDirectory(destinationFolder);
@@ -216,12 +255,16 @@ void FileTree::deleteItems(const QList<EntryID> &ids, bool trash)
 
     if (!trash) {
         QList<std::pair<QString, bool>> gone;
+        Refusals refusals(FileRefusal::Operation::remove);
         for (const auto &item : std::as_const(items)) {
-            DiskOperations::removeItem(item.first);
+            const DiskOperations::Result removed = DiskOperations::removeItem(item.first);
             if (!DiskOperations::exists(item.first))
                 gone.append(item);
+            else
+                refusals.add(item.first, removed);
         }
         d->deleteInMemory(gone);
+        refusals.tell(*this);
         return;
     }
 
@@ -229,13 +272,18 @@ void FileTree::deleteItems(const QList<EntryID> &ids, bool trash)
     QPointer<FileTree> weakSelf(this);
     QThreadPool::globalInstance()->start([weakSelf, items] {
         QList<std::pair<QString, bool>> trashed;
+        Refusals refusals(FileRefusal::Operation::trash);
         for (const auto &item : items) {
-            if (DiskOperations::moveToTrash(item.first))
+            if (const DiskOperations::Result moved = DiskOperations::moveToTrash(item.first))
                 trashed.append(item);
+            else
+                refusals.add(item.first, moved);
         }
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [weakSelf, trashed] {
-            if (weakSelf)
-                weakSelf->d->deleteInMemory(trashed);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [weakSelf, trashed, refusals] {
+            if (!weakSelf)
+                return;
+            weakSelf->d->deleteInMemory(trashed);
+            refusals.tell(*weakSelf);
         }, Qt::QueuedConnection);
     });
 }
@@ -284,10 +332,13 @@ std::optional<FileTree::CreatedEntry> FileTree::createUntitled(const QString &fo
     for (int n = 2; DiskOperations::exists(PathUtils::joinedPath(folderPath, name)); ++n)
         name = QStringLiteral("untitled-%1%2").arg(n).arg(extension);
     const QString path = PathUtils::joinedPath(folderPath, name);
-    const bool created = directory ? DiskOperations::createFolderExclusively(path)
-                                   : DiskOperations::createFileExclusively(path);
-    if (!created)
+    const DiskOperations::Result created = directory ? DiskOperations::createFolderExclusively(path)
+                                                     : DiskOperations::createFileExclusively(path);
+    if (!created) {
+        emit refused(FileRefusal{directory ? FileRefusal::Operation::createFolder : FileRefusal::Operation::createFile,
+                                 {}, {}, lastComponent(folderPath), created.reason(), created.error()});
         return std::nullopt;
+    }
 
     const EntryID id = d->m_registry.id(path);
     const QDateTime now = QDateTime::currentDateTimeUtc();

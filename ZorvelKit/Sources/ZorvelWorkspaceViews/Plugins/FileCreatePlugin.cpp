@@ -113,9 +113,8 @@ void FileCreatePlugin::createUntitled(const QString &folderPath, bool directory)
         auto self = weakSelf.lock();
         if (!self || !self->m_fileTree)
             return;
-        auto source = self->m_tree.lock();
-        if (const std::optional<QString> name = PathUtils::committedName(text, entry.name, directory, hidden); name && source)
-            source->renameEntry(entry.id, *name);
+        if (const std::optional<QString> name = PathUtils::committedName(text, entry.name, directory, hidden))
+            self->m_fileTree->rename(entry.id, *name);
         if (!directory)
             self->applyTemplate(entry.id);
     };

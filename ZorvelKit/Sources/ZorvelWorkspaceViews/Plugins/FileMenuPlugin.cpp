@@ -20,11 +20,10 @@ void putOnClipboard(const QString &text)
 
 } // namespace
 
-FileMenuPlugin::FileMenuPlugin(FileTree *fileTree, std::weak_ptr<FileTreePlugin> fileTreePlugin,
-                               std::weak_ptr<FileCreatePlugin> createPlugin, std::weak_ptr<FileCopyPlugin> copyPlugin,
-                               std::weak_ptr<RenamePlugin<FileRow>> rename, std::weak_ptr<FileNamePlugin> namePlugin)
+FileMenuPlugin::FileMenuPlugin(FileTree *fileTree, std::weak_ptr<FileCreatePlugin> createPlugin,
+                               std::weak_ptr<FileCopyPlugin> copyPlugin, std::weak_ptr<RenamePlugin<FileRow>> rename,
+                               std::weak_ptr<FileNamePlugin> namePlugin)
     : m_fileTree(fileTree)
-    , m_fileTreePlugin(std::move(fileTreePlugin))
     , m_createPlugin(std::move(createPlugin))
     , m_copyPlugin(std::move(copyPlugin))
     , m_rename(std::move(rename))
@@ -174,11 +173,10 @@ void FileMenuPlugin::beginRename(const FileRow &row)
     std::weak_ptr<FileMenuPlugin> weakSelf = shared_from_this();
     const auto commit = [weakSelf, row, hidden](const FileRowID &, const QString &text) {
         auto self = weakSelf.lock();
-        auto source = self ? self->m_fileTreePlugin.lock() : nullptr;
-        if (!source)
+        if (!self || !self->m_fileTree)
             return;
         if (const std::optional<QString> name = PathUtils::committedName(text, row.name, row.isDirectory, hidden))
-            source->renameEntry(row.id.entryID, *name);
+            self->m_fileTree->rename(row.id.entryID, *name);
     };
     rename->beginRename(row.id, initial, range, commit, commit, [](const FileRowID &) {});
 }

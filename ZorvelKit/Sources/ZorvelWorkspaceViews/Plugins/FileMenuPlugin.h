@@ -20,9 +20,9 @@ class FileMenuPlugin : public TreePlugin<FileRow>,
                        public MenuContributor<FileRow>,
                        public std::enable_shared_from_this<FileMenuPlugin> {
 public:
-    FileMenuPlugin(FileTree *fileTree, std::weak_ptr<FileTreePlugin> fileTreePlugin,
-                   std::weak_ptr<FileCreatePlugin> createPlugin, std::weak_ptr<FileCopyPlugin> copyPlugin,
-                   std::weak_ptr<RenamePlugin<FileRow>> rename, std::weak_ptr<FileNamePlugin> namePlugin);
+    FileMenuPlugin(FileTree *fileTree, std::weak_ptr<FileCreatePlugin> createPlugin,
+                   std::weak_ptr<FileCopyPlugin> copyPlugin, std::weak_ptr<RenamePlugin<FileRow>> rename,
+                   std::weak_ptr<FileNamePlugin> namePlugin);
 
     void install(FileTreeContext &context) override { context.addMenuContributor(shared_from_this()); }
     QList<TreeMenuItem> contributeMenuItems(const MenuTarget<FileRow> &target, const QList<FileRow> &selection) override;
@@ -38,7 +38,6 @@ private:
     std::function<void()> createAction(std::function<std::optional<QString>(FileMenuPlugin &)> folder, bool directory);
 
     QPointer<FileTree> m_fileTree;
-    std::weak_ptr<FileTreePlugin> m_fileTreePlugin;
     std::weak_ptr<FileCreatePlugin> m_createPlugin;
     std::weak_ptr<FileCopyPlugin> m_copyPlugin;
     std::weak_ptr<RenamePlugin<FileRow>> m_rename;

@@ -1,6 +1,5 @@
 #include "ZorvelWorkspaceViews/Plugins/FileTreePlugin.h"
 
-#include "ZorvelFiles/FileTree/DiskOperations.h"
 #include "ZorvelFiles/PathUtils.h"
 
 namespace Zorvel {
@@ -42,21 +41,6 @@ QList<TreeSection<FileRow>> FileTreePlugin::sections()
         result.append(std::move(section));
     }
     return result;
-}
-
-bool FileTreePlugin::renameEntry(EntryID entry, const QString &newName)
-{
-    if (!m_fileTree)
-        return false;
-    const std::optional<QString> path = m_fileTree->path(entry);
-    if (m_fileTree->rename(entry, newName))
-        return true;
-    if (!path || PathUtils::lastPathComponent(*path) == newName || !onNameTaken)
-        return false;
-    const QString folder = PathUtils::parentPath(*path);
-    if (PathUtils::isSinglePathComponent(newName) && DiskOperations::exists(PathUtils::joinedPath(folder, newName)))
-        onNameTaken(newName);
-    return false;
 }
 
 } // namespace Zorvel

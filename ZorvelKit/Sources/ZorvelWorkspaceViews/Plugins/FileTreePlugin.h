@@ -18,8 +18,7 @@ using FileTreeContext = TreeContext<FileRow>;
 // The source of a workspace's sidebar tree: hands every snapshot of the file
 // tree to the context and supplies one section per root folder. It also
 // carries the callbacks through which the create, copy and move plugins tell
-// the window about files they brought into being, and the renames of rows that
-// tell the window about a name already in use.
+// the window about files they brought into being.
 class FileTreePlugin : public TreePlugin<FileRow>,
                        public SourcePlugin,
                        public TreeSectionProvider<FileRow>,
@@ -38,16 +37,9 @@ public:
 
     FileTree *fileTree() const { return m_fileTree; }
 
-    // Renames an entry on disk; true when it was renamed. The tree never replaces an
-    // item, so a name another item of the folder has is refused, and told through
-    // `onNameTaken`.
-    bool renameEntry(EntryID entry, const QString &newName);
-
     // Never called by the plugin itself; callers check that they are set.
     std::function<void(const QList<QUrl> &)> onFileCreated;
     std::function<void(const QUrl &)> onFileCreatedForNaming;
-    // A rename was refused: another item of the folder has the name.
-    std::function<void(const QString &name)> onNameTaken;
 
 private:
     QPointer<FileTree> m_fileTree;
