@@ -319,6 +319,8 @@ void RefusalJourneys::treeOperationsTheSystemRefusesAreTold()
     addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md"), QStringLiteral("Inner")});
     if (QTest::currentTestFailed())
         return;
+    // What the folder holds before it freezes (earlier journeys of this suite left their files).
+    const QStringList before = QDir(notesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     Immutable frozen({notesFolder()});
     REQUIRE_PREREQUISITE(frozen.done(), "Making a folder immutable needs chattr, a file system that keeps the flag and the right to set it.");
     const QString reason = QString::fromLocal8Bit(std::strerror(EPERM));
@@ -356,8 +358,7 @@ void RefusalJourneys::treeOperationsTheSystemRefusesAreTold()
              qPrintable(app.lastState()));
 
     // Nothing moved, nothing was made, nothing went; the tree shows it so.
-    QCOMPARE(QDir(notesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-             (QStringList{QStringLiteral("Inner"), QStringLiteral("alpha.md"), QStringLiteral("beta.md")}));
+    QCOMPARE(QDir(notesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), before);
     QCOMPARE(QDir(inner).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), QStringList());
     QCOMPARE(readFile(notesFolder() + QStringLiteral("/alpha.md")), alphaText);
     QCOMPARE(readFile(notesFolder() + QStringLiteral("/beta.md")), betaText);
