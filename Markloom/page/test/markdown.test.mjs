@@ -232,6 +232,85 @@ test('words typed into a long paragraph are read back on their own, not with the
   assert.equal(written, expected);
 });
 
+// Inserts `text` just after (or, with `before`, just before) the first place
+// in the document's text where `at` is found, through a normal editor
+// transaction.
+function typeAt(at, text, { before = false } = {}) {
+  const view = docOf().view;
+  let found = null;
+  view.state.doc.descendants((node, pos) => {
+    if (found !== null || !node.isText) return found === null;
+    const i = node.text.indexOf(at);
+    if (i >= 0) found = pos + i + (before ? 0 : at.length);
+    return false;
+  });
+  assert.ok(found !== null, `${at} found`);
+  view.dispatch(view.state.tr.insertText(text, found));
+}
+
+test('writing back a paragraph of many lines lines its text up with its source once, not once per line', async () => {
+  const lines = [];
+  for (let i = 0; i < 600; i++) lines.push(`line ${i} of a paragraph, with some words`);
+  const text = `${lines.join('\n')}\n`;
+  page.call('setMarkdown', text, '/tmp/lines.md', null);
+  await waitFor(() => !docOf().loading, 20000);
+  typeAt('line 300 of a', 'n');
+  page.call('getMarkdown');
+  // The paragraph's mdast, as the first save read it: one text node cut into
+  // a piece per line. Each time its text is lined up with its source, the
+  // whole text is read from it.
+  const doc = docOf();
+  const record = doc.sources.records[0];
+  const mdast = doc.rewriter.origins.get(record.node).origins.get(record.node);
+  const whole = mdast.children.find((child) => child.data?.cutFrom).data.cutFrom;
+  const value = whole.value;
+  let alignments = 0;
+  Object.defineProperty(whole, 'value', { get: () => { alignments++; return value; } });
+  typeAt('line 500 of a', 'n');
+  const written = page.call('getMarkdown');
+  assert.equal(written, text.replace('line 300 of a', 'line 300 of an').replace('line 500 of a', 'line 500 of an'));
+  assert.ok(alignments <= 1, `the text was lined up ${alignments} times`);
+});
+
+test('a long block of any shape is written back by reading only what was typed, from its first save on', async () => {
+  const sentence = 'Lorem ipsum dolor sit amet, consectetur adipiscing elit';
+  const body = (separator) => {
+    let out = '';
+    for (let i = 0; out.length < 64 * 1024; i++) out += `${sentence} ${i}${separator}`;
+    return out.trimEnd();
+  };
+  const rows = [
+    // [shape, text, typed after (or before) what, what is typed, before]
+    ['one line', `${body(' ')}\n`, 'elit 700 Lorem', ' quod', false],
+    ['many lines', `${body('\n')}\n`, 'elit 700', ' quod', false],
+    ['many lines, at a line\'s start', `${body('\n')}\n`, 'Lorem ipsum dolor sit amet, consectetur adipiscing elit 701', 'Sed ', true],
+    ['fenced code', `\`\`\`text\n${body('\n')}\n\`\`\`\n`, 'elit 700', '();\n  x = 1', false],
+  ];
+  for (const [shape, text, at, typed, before] of rows) {
+    page.call('setMarkdown', text, '/tmp/long.md', null);
+    await waitFor(() => !docOf().loading, 20000);
+    typeAt(at, typed, { before });
+    let written;
+    const read = charactersRead(() => (written = page.call('getMarkdown')));
+    assert.equal(written, text.replace(at, before ? typed + at : at + typed), shape);
+    assert.ok(read < 1000, `${shape}: ${read} characters read`);
+  }
+});
+
+test('code typed into a long fenced block that could close its fence is read back with the whole block', async () => {
+  let code = '';
+  for (let i = 0; code.length < 40 * 1024; i++) code += `let value${i} = ${i};\n`;
+  const text = `\`\`\`js\n${code}\`\`\`\n`;
+  page.call('setMarkdown', text, '/tmp/code.md', null);
+  await waitFor(() => !docOf().loading, 20000);
+  typeAt('let value700 = 700;', '\n```');
+  let written;
+  const read = charactersRead(() => (written = page.call('getMarkdown')));
+  const doc = docOf();
+  assert.deepEqual(doc.parse(written).doc.toJSON(), doc.view.state.doc.toJSON());
+  assert.ok(read > code.length, `${read} characters read`);
+});
+
 test('an edit that could change what the text around it means is read back with its whole paragraph', () => {
   const rows = [
     // [input, needle, replacement]: naively spliced, each would read differently

@@ -61,3 +61,34 @@ test('a new page warms up unseen: empty, with nothing to undo, no change reporte
   assert.ok(page.events('headingsChange').every((e) => e.headings.length === 0));
   page.close();
 });
+
+test('a paste that would make a block longer than a note may hold is left out, and said so; typing never is', async () => {
+  const { addsTooLongBlock, LONGEST_ADDED_BLOCK_BYTES } = await import('../src/block-limit.js');
+  const page = await openPage();
+  page.call('setMarkdown', '# Title\n\nSome text.\n', '/tmp/limit.md', 'top');
+  const view = page.win.Markloom.controller.doc.view;
+  const end = view.state.doc.content.size - 1;
+  // A pasted line a byte longer than the page lets a block grow to.
+  view.dispatch(view.state.tr.insertText('x'.repeat(LONGEST_ADDED_BLOCK_BYTES - 'Some text.'.length + 1), end));
+  assert.equal(page.call('getMarkdown'), '# Title\n\nSome text.\n');
+  assert.deepEqual(page.events('blockTooLong'), [{ filePath: '/tmp/limit.md', limitBytes: LONGEST_ADDED_BLOCK_BYTES }]);
+  assert.equal(page.events('docChanged').length, 0);
+  // One of just that length goes in.
+  view.dispatch(view.state.tr.insertText('x'.repeat(LONGEST_ADDED_BLOCK_BYTES - 'Some text.'.length), end));
+  assert.equal(page.events('docChanged').length, 1);
+
+  // The rule, with a small limit: what counts is the block's text in UTF-8, and how much
+  // was added at once.
+  page.call('setMarkdown', `# Title\n\n${'y'.repeat(5000)}\n`, '/tmp/limit.md', 'top');
+  const { state } = view;
+  const at = state.doc.content.size - 1;
+  const cases = [
+    ['a paste over the limit', state.tr.insertText('e'.repeat(1100), 10), 3000, true],
+    ['a paste of letters within it', state.tr.insertText('e'.repeat(1100), 4), 3000, false],
+    ['a paste of three-byte letters over it', state.tr.insertText('€'.repeat(1100), 4), 3000, true],
+    ['typing into a block already longer', state.tr.insertText('abc', at), 3000, false],
+    ['text put in for native code', state.tr.insertText('e'.repeat(1100), at).setMeta('markloom.fromHost', true), 3000, false],
+  ];
+  for (const [name, tr, limit, refused] of cases) assert.equal(addsTooLongBlock(tr, state.doc, limit), refused, name);
+  page.close();
+});

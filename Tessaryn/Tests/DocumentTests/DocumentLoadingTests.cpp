@@ -222,6 +222,12 @@ void DocumentLoadingTests::longestTextBlock_data()
     QTest::newRow("code without its fence runs to the end") << QByteArray("```\na\n\nb\n") << qsizetype(8);
     QTest::newRow("math on one line opens nothing") << QByteArray("$$ x $$\nab\n\ncd\n") << qsizetype(10);
     QTest::newRow("inline code opens nothing") << QByteArray("```a``` b\nc\n\nd\n") << qsizetype(11);
+    // Addresses are attributes of their links and pictures, not text the page lays out.
+    QTest::newRow("a picture's data address is no text") << QByteArray("# Photo\n\n![photo](data:image/png;base64,iVBORw0KGgo=)\n") << qsizetype(10);
+    QTest::newRow("a link's address, also in angle brackets") << QByteArray("[a](https://e.org/x) and [b](<a b>) c\n") << qsizetype(17);
+    QTest::newRow("an address with parentheses and a title") << QByteArray("[a](x(y)z \"t\") b\n") << qsizetype(11);
+    QTest::newRow("a definition's address") << QByteArray("[p]: data:image/png;base64,AAAA\n") << qsizetype(5);
+    QTest::newRow("brackets in code are code") << QByteArray("```\n[a](bbbb)\n```\n") << qsizetype(17);
 }
 
 void DocumentLoadingTests::longestTextBlock()

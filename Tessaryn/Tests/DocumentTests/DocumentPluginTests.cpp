@@ -101,6 +101,26 @@ void DocumentPluginTests::fileOpenedBeforeReadyReachesThePageAtReady()
     QVERIFY(rig.manager->isModified());
 }
 
+// What the page left out of the note because a block would have grown past what a note may
+// hold is told at once, for the note the page was given only.
+void DocumentPluginTests::textLeftOutIsToldAtOnce()
+{
+    PluginRig rig;
+    const QString path = rig.fixture.write(QStringLiteral("long.md"), "# Long\n");
+    bool done = false;
+    rig.manager->openDocument(QUrl::fromLocalFile(path), [&](std::optional<DocumentError>) { done = true; });
+    QTRY_VERIFY(done);
+    rig.post(QStringLiteral("ready"));
+    rig.fixture.toasts.clear();
+    const QVariantMap elsewhere{{QStringLiteral("filePath"), QStringLiteral("/elsewhere.md")}, {QStringLiteral("limitBytes"), 8 << 20}};
+    rig.post(QStringLiteral("blockTooLong"), elsewhere);
+    QCOMPARE(rig.fixture.toasts, QStringList());
+    rig.post(QStringLiteral("blockTooLong"), {{QStringLiteral("filePath"), path}, {QStringLiteral("limitBytes"), 8 << 20}});
+    QCOMPARE(rig.fixture.toasts, QStringList{QStringLiteral("Can’t add the text to “long”|It would make a paragraph or code "
+                                                            "block longer than 8 MB, and the note could not be opened again.")});
+    QVERIFY(!rig.manager->isModified());
+}
+
 void DocumentPluginTests::documentGoesToAPageStillBeingBuilt()
 {
     PluginRig rig;

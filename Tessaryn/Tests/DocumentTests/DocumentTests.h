@@ -103,6 +103,7 @@ class DocumentPluginTests : public QObject {
     Q_OBJECT
 private slots:
     void fileOpenedBeforeReadyReachesThePageAtReady();
+    void textLeftOutIsToldAtOnce();
     void documentGoesToAPageStillBeingBuilt();
     void draftsAndReadyWithoutDocument();
     void pullsThroughGetMarkdown();

@@ -5,6 +5,7 @@
 #include "TestSupport/StandInOpener.h"
 #include "WriteAfterRename.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUrl>
@@ -179,30 +181,31 @@ bool waitForToast(AppSession &app, const QString &message, const QString &detail
     });
 }
 
-// Another program holds an image on the system clipboard until it ends (xclip serves it).
-class ClipboardImage {
+// Another program holds a file's content on the system clipboard, as the given type
+// ("image/png", "UTF8_STRING" for text), until it ends (xclip serves it).
+class ClipboardContent {
 public:
     static bool available() { return !QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty(); }
 
-    explicit ClipboardImage(const QString &pngPath)
+    ClipboardContent(const QString &path, const QString &type)
     {
         m_owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // In the foreground, so the test ends it; it serves every paste until then.
         m_owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-i"), pngPath});
+                                                QStringLiteral("-t"), type, QStringLiteral("-i"), path});
     }
-    ~ClipboardImage()
+    ~ClipboardContent()
     {
         m_owner.kill();
         m_owner.waitForFinished(10000);
     }
-    // Whether the clipboard offers the image now, as another program asking for it sees it.
-    static bool offersImage()
+    // Whether the clipboard offers the type now, as another program asking for it sees it.
+    static bool offers(const QString &type)
     {
         QProcess targets;
         targets.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                                 QStringLiteral("-t"), QStringLiteral("TARGETS")});
-        return targets.waitForFinished(10000) && targets.readAllStandardOutput().contains("image/png");
+        return targets.waitForFinished(10000) && targets.readAllStandardOutput().split('\n').contains(type.toUtf8());
     }
 
 private:
@@ -506,6 +509,91 @@ void OutsideWorldJourneys::fileTooLargeToEditSaysWhyInItsTab()
     QCOMPARE(fileDigest(big), digest);
 }
 
+// A note clipped from the web: a heading, a paragraph and a picture of some 640 KB
+// embedded as a data address. It opens with its text and its picture, takes a key, and
+// keeps the picture byte for byte.
+void OutsideWorldJourneys::pictureEmbeddedAsDataAddressOpensAndEdits()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    // Noise, which PNG cannot make smaller.
+    QImage picture(470, 470, QImage::Format_RGB32);
+    QRandomGenerator noise(92);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, noise.generate() | 0xff000000u);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    QVERIFY2(png.size() > 600 * 1024, qPrintable(QString::number(png.size())));
+    const QByteArray picturePart = "![photo](data:image/png;base64," + png.toBase64() + ")\n";
+    const QString photo = notesFolder() + QStringLiteral("/photo.md");
+    writeFile(photo, "# Photo note\n\nTaken on the hill.\n\n" + picturePart);
+
+    AppSession app;
+    QVERIFY2(app.launch({photo}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == photo; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Taken on the hill.")), qPrintable(app.lastState()));
+    const QJsonArray shown = shownPanes(app);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].toObject().value(QStringLiteral("content")).toObject().value(QStringLiteral("notice")).toString(), QString());
+    QVERIFY2(!pageElement(app, QStringLiteral("img[src^=\"data:image/png\"]")).isEmpty(), "the page does not show the picture");
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Taken on the hill.")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Clear sky.")));
+    const QByteArray expected = "# Photo note\n\nTaken on the hill. Clear sky.\n\n" + picturePart;
+    QVERIFY2(fileBecomes(photo, expected), readFile(photo).left(200).constData());
+    app.screenshot(QStringLiteral("photo-note"));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    QVERIFY2(app.waitForExit(), "the application did not end at Quit");
+    QCOMPARE(app.exitCode(), 0);
+    QVERIFY(readFile(photo) == expected);
+}
+
+// What the user pastes opens again: a log of 150 KB on one line, pasted from another
+// program's clipboard, is written by autosave, and after Quit the next launch shows
+// the note with every byte of it.
+void OutsideWorldJourneys::longLinePastedOpensAgainAfterQuit()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable() && ClipboardContent::available(), "Pasting needs xdotool, xclip and an X display: the text comes from another program's clipboard.");
+    QByteArray line;
+    for (int request = 0; line.size() < 150 * 1024; ++request)
+        line += "INFO request " + QByteArray::number(request) + " served in 12 ms from host seven; ";
+    line.chop(2);
+    const QString copied = m_files.filePath(QStringLiteral("copied.log"));
+    writeFile(copied, line);
+    ClipboardContent clipboard(copied, QStringLiteral("UTF8_STRING"));
+    QVERIFY2(waitUntil([] { return ClipboardContent::offers(QStringLiteral("UTF8_STRING")); }, 30000), "the clipboard does not offer the text");
+
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    AppSession app;
+    QVERIFY2(app.launch({alpha}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End"), QStringLiteral("Return"), QStringLiteral("ctrl+v")}));
+    const QByteArray expected = alphaText + "\n" + line + "\n";
+    QVERIFY2(fileBecomes(alpha, expected), readFile(alpha).left(300).constData());
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    QVERIFY2(app.waitForExit(), "the application did not end at Quit");
+    QCOMPARE(app.exitCode(), 0);
+    QVERIFY(readFile(alpha) == expected);
+
+    // The next launch brings the tab back with the text, not a notice.
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == alpha; }),
+             qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("INFO request 2000 served")), qPrintable(app.lastState()));
+    const QJsonArray shown = shownPanes(app);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].toObject().value(QStringLiteral("content")).toObject().value(QStringLiteral("notice")).toString(), QString());
+    app.screenshot(QStringLiteral("long-line-pasted-reopened"));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    QVERIFY2(app.waitForExit(), "the application did not end at Quit");
+    QCOMPARE(app.exitCode(), 0);
+    QVERIFY(readFile(alpha) == expected);
+}
+
 void OutsideWorldJourneys::unreadableFileOpenedOverANoteSaysWhy_data()
 {
     QTest::addColumn<QString>("name");
@@ -627,7 +715,7 @@ void OutsideWorldJourneys::tabDraggedToTheOtherPane()
 
 void OutsideWorldJourneys::pasteImageFollowLinkExportAndViewPdf()
 {
-    REQUIRE_PREREQUISITE(AppSession::realInputAvailable() && ClipboardImage::available(), "Pasting needs xdotool, xclip and an X display: the image comes from another program's clipboard.");
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable() && ClipboardContent::available(), "Pasting needs xdotool, xclip and an X display: the image comes from another program's clipboard.");
     AppSession app;
     QVERIFY2(app.launch(), "the application did not open its automation socket");
     addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
@@ -644,8 +732,8 @@ void OutsideWorldJourneys::pasteImageFollowLinkExportAndViewPdf()
     picture.fill(QColor(200, 60, 30));
     const QString picturePath = m_files.filePath(QStringLiteral("copied.png"));
     QVERIFY(picture.save(picturePath, "PNG"));
-    ClipboardImage clipboard(picturePath);
-    QVERIFY2(waitUntil([] { return ClipboardImage::offersImage(); }, 30000), "the clipboard does not offer the image");
+    ClipboardContent clipboard(picturePath, QStringLiteral("image/png"));
+    QVERIFY2(waitUntil([] { return ClipboardContent::offers(QStringLiteral("image/png")); }, 30000), "the clipboard does not offer the image");
     QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("link.")), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+v")}));
     // The first media of a folder asks where media go; the proposed place is taken.

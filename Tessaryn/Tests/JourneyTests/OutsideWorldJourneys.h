@@ -5,7 +5,8 @@
 
 // Journeys where the application meets the world around it: another program
 // rewriting, renaming or deleting an open file or moving a note while the
-// application is closed, an image on the system clipboard, a PDF written to disk and
+// application is closed, an image or a long line of text on the system clipboard, a
+// picture embedded in a note, a PDF written to disk and
 // opened again, pipes and devices with a note's name, the real pointer dragging a tab
 // between panes, and damaged files of its own. Each leaves a screenshot of its last
 // step under the build folder's journeys/.
@@ -19,6 +20,8 @@ private slots:
     void anotherProgramLeavesWhatTheEditorCannotRead();
     void fileTooLargeToEditSaysWhyInItsTab_data();
     void fileTooLargeToEditSaysWhyInItsTab();
+    void pictureEmbeddedAsDataAddressOpensAndEdits();
+    void longLinePastedOpensAgainAfterQuit();
     void unreadableFileOpenedOverANoteSaysWhy_data();
     void unreadableFileOpenedOverANoteSaysWhy();
     void tabDraggedToTheOtherPane();
