@@ -130,6 +130,7 @@ const PATCHES = [
   { file: 'mdast-util-from-markdown/lib/index.js', patch: 'patches/mdast-util-from-markdown.patch' },
   { file: 'micromark-core-commonmark/lib/attention.js', patch: 'patches/micromark-core-commonmark.patch' },
   { file: 'micromark/lib/initialize/text.js', patch: 'patches/micromark.patch' },
+  { file: '@milkdown/preset-commonmark/lib/index.js', patch: 'patches/milkdown-preset-commonmark.patch' },
 ];
 
 const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');

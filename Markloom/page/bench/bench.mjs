@@ -1,5 +1,10 @@
 // npm run bench: typing latency and "setMarkdown" time of a 1 MB document in
-// the bundled page. Runs in the app's web engine when the page runner is built
+// the bundled page. `npm run bench -- blocks`: notes of one long block
+// instead (a paragraph on one line, one of many lines and a fenced code block,
+// of 128 KB, 1 MB and 4 MB): load, key and save times, the key against a
+// plain textarea, the save against remark's own round trip of the same text;
+// and the photo note (a picture embedded as a data address) to its first
+// layout. Runs in the app's web engine when the page runner is built
 // (bench/page-runner, or MARKLOOM_BENCH_RUNNER naming it), else in headless
 // Chromium when installed, else in jsdom (no real layout there). Prints
 // `name: value unit` lines, plus the time commonmark.js needs to parse the
@@ -11,10 +16,21 @@ import path from 'node:path';
 import { performance } from 'node:perf_hooks';
 import * as commonmark from 'commonmark';
 import { buildPage } from '../build.mjs';
-import { makeDocument } from './make-document.mjs';
+import { makeDocument, makeBlock, makePhotoNote } from './make-document.mjs';
+import { fromMarkdown } from 'mdast-util-from-markdown';
+import { toMarkdown } from 'mdast-util-to-markdown';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
+const blocks = process.argv.includes('blocks');
 const markdown = makeDocument();
+const BLOCK_SIZES = { '128KB': 128 * 1024, '1MB': 1024 * 1024, '4MB': 4 * 1024 * 1024 };
+const BLOCK_KEYS = 20;
+// `blocks 128KB 1MB` measures those sizes only.
+const chosenSizes = process.argv.filter((arg) => BLOCK_SIZES[arg]);
+const notes = blocks ? [
+  ...['line', 'lines', 'code'].flatMap((shape) => Object.entries(BLOCK_SIZES).filter(([size]) => !chosenSizes.length || chosenSizes.includes(size)).map(([size, bytes]) => ({ name: `block_${shape}_${size}`, text: makeBlock(shape, bytes) }))),
+  { name: 'photo_note', text: makePhotoNote() },
+] : [];
 const results = new Map();
 const report = (name, value, unit) => {
   results.set(name, Number(value));
@@ -34,15 +50,22 @@ function pageRunnerPath() {
   return candidates.find((file) => file && existsSync(file)) ?? null;
 }
 
+// What the page benchmarks: the document, or the notes of one long block.
+function writeBenchDocuments(dir, benchNotes) {
+  writeFileSync(path.join(dir, 'bench-doc.js'), `window.__benchDoc = ${JSON.stringify(markdown)}; window.__benchNotes = ${JSON.stringify(benchNotes)};`);
+}
+
 // The page with the benchmark document and script, in a fresh folder.
 async function benchPage() {
   const dir = await buildPage(mkdtempSync(path.join(tmpdir(), 'markloom-bench-')));
-  writeFileSync(path.join(dir, 'bench-doc.js'), `window.__benchDoc = ${JSON.stringify(markdown)};`);
+  writeBenchDocuments(dir, notes);
   writeFileSync(path.join(dir, 'page-bench.js'), readFileSync(path.join(here, 'page-bench.js')));
   writeFileSync(path.join(dir, 'bench-run.js'), `(function wait(){
     if (!window.Markloom || !window.Markloom.controller) return setTimeout(wait, 10);
-    window.__runMarkloomBench(window.__benchDoc, function (n, v, u) { console.log('BENCH ' + n + ': ' + v + ' ' + u); },
-      function () { console.log('BENCH done'); });
+    var report = function (n, v, u) { console.log('BENCH ' + n + ': ' + v + ' ' + u); };
+    var done = function () { console.log('BENCH done'); };
+    if (window.__benchNotes.length) window.__runLongBlockBench(window.__benchNotes, ${BLOCK_KEYS}, report, done);
+    else window.__runMarkloomBench(window.__benchDoc, report, done);
   })();`);
   const html = readFileSync(path.join(dir, 'index.html'), 'utf8').replace(
     '<script type="module" src="./editor.js"></script>',
@@ -53,22 +76,30 @@ async function benchPage() {
 }
 
 function reportLines(lines) {
-  if (!lines.includes('done')) throw new Error('the page benchmark did not finish');
   for (const line of lines) {
     if (line === 'done') continue;
     const [name, rest] = line.split(': ');
     const [value, unit] = rest.split(' ');
     report(name, value, unit);
   }
+  if (!lines.includes('done')) throw new Error('the page benchmark did not finish');
 }
 
+// Each note of one long block in a page of its own, so that none is measured
+// in the wake of the one before (and each stays within the runner's time).
 async function inPageRunner(runner) {
   const dir = await benchPage();
-  const out = spawnSync(runner, [path.join(dir, 'bench.html')], { encoding: 'utf8', timeout: 240000, maxBuffer: 64 * 1024 * 1024 });
-  rmSync(dir, { recursive: true, force: true });
-  if (process.env.MARKLOOM_BENCH_DEBUG) console.log(out.stderr);
   console.log('engine: Qt WebEngine (the app\'s, offscreen)');
-  reportLines((out.stdout ?? '').split('\n').map((l) => l.match(/^BENCH (.+)$/)?.[1]).filter(Boolean));
+  try {
+    for (const benchNotes of blocks ? notes.map((note) => [note]) : [[]]) {
+      writeBenchDocuments(dir, benchNotes);
+      const out = spawnSync(runner, [path.join(dir, 'bench.html')], { encoding: 'utf8', timeout: 240000, maxBuffer: 64 * 1024 * 1024 });
+      if (process.env.MARKLOOM_BENCH_DEBUG) console.log(out.stderr);
+      reportLines((out.stdout ?? '').split('\n').map((l) => l.match(/^BENCH (.+)$/)?.[1]).filter(Boolean));
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 async function inChromium(browser) {
@@ -92,7 +123,7 @@ async function inJsdom() {
   const page = await openPage();
   page.win.eval(readFileSync(path.join(here, 'page-bench.js'), 'utf8'));
   console.log('engine: jsdom (no layout; Chromium not installed)');
-  await new Promise((resolve) => page.win.__runMarkloomBench(markdown, report, resolve));
+  await new Promise((resolve) => (blocks ? page.win.__runLongBlockBench(notes, BLOCK_KEYS, report, resolve) : page.win.__runMarkloomBench(markdown, report, resolve)));
   page.close();
 }
 
@@ -103,6 +134,19 @@ const browser = engine === 'jsdom' ? null : chromiumPath();
 if (runner) await inPageRunner(runner);
 else if (browser) await inChromium(browser);
 else await inJsdom();
+
+if (blocks) {
+  // Reference: remark's round trip of each note (read into mdast and written
+  // back as Markdown) in node, what a Markdown tool does to write a file.
+  for (const note of notes.filter((n) => n.name.startsWith('block_'))) {
+    const start = performance.now();
+    toMarkdown(fromMarkdown(note.text));
+    const roundTrip = performance.now() - start;
+    console.log(`${note.name}_remark_round_trip: ${roundTrip.toFixed(1)} ms`);
+    console.log(`${note.name}_save_vs_remark_round_trip_ratio: ${(results.get(`${note.name}_save`) / roundTrip).toFixed(3)} x`);
+  }
+  process.exit(0);
+}
 
 // Reference: the same text parsed and rendered by commonmark.js in node.
 const t = performance.now();

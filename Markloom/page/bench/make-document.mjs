@@ -1,3 +1,5 @@
+import zlib from 'node:zlib';
+
 // A deterministic Markdown document of about `bytes` bytes mixing the block
 // kinds people write: headings, paragraphs with inline marks, lists, task
 // lists, tables, code, quotes and math.
@@ -21,7 +23,62 @@ export function makeDocument(bytes = 1024 * 1024) {
   return parts.join('\n');
 }
 
-// node make-document.mjs [BYTES]: writes the document to standard output.
+// A note of one block of about `bytes` bytes: a paragraph on one line
+// ("line"), a paragraph of many lines ("lines") or a fenced code block
+// ("code").
+export function makeBlock(shape, bytes) {
+  const sentence = (i) => `Sentence ${i} of a long block, with words to wrap and to type into.`;
+  const separator = shape === 'line' ? ' ' : '\n';
+  const lines = [];
+  let size = 0;
+  for (let i = 0; size < bytes; i++) {
+    const text = shape === 'code' ? `  call(${i}, "a long block of code to type into");` : sentence(i);
+    lines.push(text);
+    size += text.length + 1;
+  }
+  const body = lines.join(separator);
+  return shape === 'code' ? `\`\`\`js\n${body}\n\`\`\`\n` : `${body}\n`;
+}
+
+// A PNG of `width` x `height` pixels of noise, which PNG cannot make smaller.
+function noisePng(width, height) {
+  const crc = (bytes) => zlib.crc32(bytes) >>> 0;
+  const chunk = (type, data) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(data.length, 0);
+    head.write(type, 4, 'latin1');
+    const tail = Buffer.alloc(4);
+    tail.writeUInt32BE(crc(Buffer.concat([head.subarray(4), data])), 0);
+    return Buffer.concat([head, data, tail]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8); // 8 bits, RGB
+  const rows = Buffer.alloc((width * 3 + 1) * height);
+  let seed = 92; // xorshift: the same noise every time
+  for (let i = 0; i < rows.length; i++) {
+    seed ^= seed << 13;
+    seed ^= seed >>> 17;
+    seed ^= seed << 5;
+    rows[i] = i % (width * 3 + 1) === 0 ? 0 : seed & 0xff;
+  }
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  return Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', zlib.deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// A note as clipped from the web: a heading, a paragraph and a picture of
+// some 640 KB embedded as a data address (about 860 KB in all).
+export function makePhotoNote() {
+  const picture = noisePng(462, 462).toString('base64');
+  return `# Photo note\n\nTaken on the hill, with the valley below.\n\n![photo](data:image/png;base64,${picture})\n`;
+}
+
+// node make-document.mjs [BYTES [SHAPE]]: writes the document (or, with a
+// SHAPE of line, lines or code, a note of one such block; with photo, the
+// photo note) to standard output.
 if (process.argv[1] && new URL(import.meta.url).pathname === (await import('node:fs')).realpathSync(process.argv[1])) {
-  process.stdout.write(makeDocument(Number(process.argv[2]) || undefined));
+  const bytes = Number(process.argv[2]) || undefined;
+  const shape = process.argv[3];
+  process.stdout.write(shape === 'photo' ? makePhotoNote() : shape ? makeBlock(shape, bytes) : makeDocument(bytes));
 }

@@ -130,3 +130,90 @@
     });
   }
 })();
+
+// Notes of one long block (see make-document.mjs), each loaded, typed into in
+// the middle of its block (at the start of a word, as a user clicks) and
+// written back: the time to load, to apply one key with its layout, and to
+// write the note for a save; and the same keys in a plain textarea holding
+// the same text, the engine's own editing. Then the photo note, up to its
+// first layout.
+(function () {
+  function median(values) {
+    var sorted = values.slice().sort(function (a, b) { return a - b; });
+    return sorted[Math.floor(sorted.length / 2)];
+  }
+
+  function whenLoaded(controller, then) {
+    (function wait() {
+      if (controller.doc.loading) setTimeout(wait, 1);
+      else then();
+    })();
+  }
+
+  // A word start near the middle of the block's text.
+  function middleWordStart(view) {
+    var block = view.state.doc.firstChild;
+    var offset = Math.floor(block.content.size / 2);
+    var text = block.textBetween(0, block.content.size, '\n', '\ufffc');
+    while (offset < text.length && !(text[offset - 1] === ' ' && /\w/.test(text[offset]))) offset++;
+    return 1 + offset;
+  }
+
+  function typeKeys(count, key) {
+    var times = [];
+    for (var i = 0; i < count; i++) {
+      var start = performance.now();
+      key(i % 10 === 9 ? ' ' : 'x');
+      document.body.offsetHeight; // the layout the next frame would do
+      times.push(performance.now() - start);
+    }
+    return times;
+  }
+
+  window.__runLongBlockBench = function (notes, keys, report, done) {
+    var bridge = window.Markloom._bridge;
+    var controller = window.Markloom.controller;
+    var area = document.createElement('textarea');
+    area.style.cssText = 'position:fixed;left:0;top:0;width:800px;height:600px';
+    var i = 0;
+    (function next() {
+      if (i === notes.length) return done();
+      var note = notes[i++];
+      var t0 = performance.now();
+      bridge.dispatch({ method: 'setMarkdown', args: [note.text, '/bench/' + note.name + '.md', 'top'] });
+      document.body.offsetHeight;
+      var first = performance.now() - t0;
+      whenLoaded(controller, function () {
+        if (note.name === 'photo_note') {
+          report('photo_note_first_layout', first.toFixed(1), 'ms');
+          report('photo_note_loaded', (performance.now() - t0).toFixed(1), 'ms');
+          return setTimeout(next, 0);
+        }
+        report(note.name + '_load', (performance.now() - t0).toFixed(1), 'ms');
+        var view = controller.doc.view;
+        controller.doc.selectRange(middleWordStart(view));
+        var times = typeKeys(keys, function (text) { view.dispatch(view.state.tr.insertText(text)); });
+        report(note.name + '_key_median', median(times).toFixed(2), 'ms');
+        report(note.name + '_key_max', Math.max.apply(null, times).toFixed(2), 'ms');
+        var t1 = performance.now();
+        var written = bridge.dispatch({ method: 'getMarkdown', args: [] });
+        report(note.name + '_save', (performance.now() - t1).toFixed(1), 'ms');
+        report(note.name + '_saved_length_delta', written.length - note.text.length, 'bytes');
+
+        // The same keys in a textarea holding the same text.
+        bridge.dispatch({ method: 'setMarkdown', args: ['', '/bench/empty.md', 'top'] });
+        area.value = note.text;
+        document.body.appendChild(area);
+        var at = Math.floor(note.text.length / 2);
+        area.focus();
+        area.setSelectionRange(at, at);
+        document.body.offsetHeight;
+        var plain = typeKeys(keys, function (text) { area.setRangeText(text, area.selectionStart, area.selectionStart, 'end'); });
+        report(note.name + '_textarea_key_median', median(plain).toFixed(2), 'ms');
+        report(note.name + '_key_vs_textarea_ratio', (median(times) / median(plain)).toFixed(2), 'x');
+        area.remove();
+        setTimeout(next, 0);
+      });
+    })();
+  };
+})();

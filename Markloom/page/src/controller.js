@@ -476,6 +476,12 @@ export class PageController {
     this.bridge.post('docStats', stats);
   }
 
+  // Something the user added was left out: it would have made a paragraph or
+  // code block longer than `limitBytes` (see block-limit.js).
+  blockTooLong(limitBytes) {
+    this.bridge.post('blockTooLong', { filePath: this.filePath, limitBytes });
+  }
+
   postFindResults() {
     if (this.doc) this.bridge.post('findResults', findResults(this.doc.view.state));
   }

@@ -36,6 +36,7 @@ import { chunkStarts, splitAt } from './markdown/chunks.js';
 import { readingPlugins } from './markdown/reading-plugins.js';
 import { MarkdownWriter } from './markdown/writer.js';
 import { BlockRewriter } from './markdown/block-rewriter.js';
+import { blockLimitPlugin } from './block-limit.js';
 
 // Long documents are shown progressively: the first part at once, the rest
 // read in pieces by parser workers side by side, and here between other
@@ -471,7 +472,7 @@ export class MarkdownDocument {
       rewrite: (node, record) => {
         const cached = this.rewritten.get(node);
         if (cached?.record === record) return cached.text;
-        const text = this.rewriter.rewrite(record.node, node, record.group.text, readingContext(sources));
+        const text = this.rewriter.rewrite(record.node, node, record.group.text, readingContext(sources), record.group.origins);
         this.rewritten.set(node, { record, text });
         return text;
       },
@@ -509,7 +510,7 @@ function skipWhileTablesAlone(plugin) {
   plugin.spec.appendTransaction = (trs, ...states) => (trs.every(leavesTablesAlone) ? undefined : append.call(plugin, trs, ...states));
 }
 
-export async function createEditor(root, { onTransaction, editable } = {}) {
+export async function createEditor(root, { onTransaction, editable, onBlockTooLong } = {}) {
   // The parser workers start with the first long document, or while a page
   // waits for its first document (see warmUpUnlessLoaded); they stop once
   // the document has been read, as after any load.
@@ -527,8 +528,10 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
         dispatchTransaction(tr) {
           const view = ctx.get(editorViewCtx);
           const before = view.state;
-          view.updateState(view.state.apply(tr));
-          onTransaction?.(tr, before, view.state);
+          const { state, transactions } = before.applyTransaction(tr);
+          view.updateState(state);
+          // A transaction a plugin refused (see block-limit.js) changed nothing.
+          if (transactions.length) onTransaction?.(tr, before, view.state);
         },
       }));
     })
@@ -539,6 +542,7 @@ export async function createEditor(root, { onTransaction, editable } = {}) {
     .use([linkKeysPlugin, linkRetypingPlugin, mediaPastePlugin, diffPlugin])
     .use(focusBlockPlugin)
     .use(typingPlugin)
+    .use(blockLimitPlugin((limit) => onBlockTooLong?.(limit)))
     .use(codeTypingPlugin)
     .use(taskItemKeys)
     .use(tabKeys)

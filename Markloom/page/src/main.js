@@ -28,6 +28,7 @@ async function start() {
     const doc = await createEditor(root, {
       onTransaction: (tr, before, after) => controller.onTransaction(tr, before, after),
       editable: () => !controller.readOnly,
+      onBlockTooLong: (limit) => controller.blockTooLong(limit),
     });
     mark('editor');
     controller.attach(doc);

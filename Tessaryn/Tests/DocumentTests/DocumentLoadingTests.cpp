@@ -257,6 +257,9 @@ void DocumentLoadingTests::blockRule_data()
     while (blocks.size() < 4 * limit)
         blocks += sentence + "\n\n";
     QTest::newRow("many short blocks, long together") << blocks << false;
+    // The page keeps a picture's address as an attribute of its node, whatever its length.
+    QTest::newRow("a picture embedded as a longer data address")
+        << "# Photo\n\nTaken on the hill.\n\n![photo](data:image/png;base64," + QByteArray(limit + 1, 'A') + ")\n" << false;
 }
 
 // A text with a block longer than the editor takes is refused as too large to edit before
@@ -273,7 +276,7 @@ void DocumentLoadingTests::blockRule()
     if (refused) {
         QCOMPARE(read.error->code, DocumentError::Code::fileReadTooLarge);
         QCOMPARE(read.error->description,
-                 QStringLiteral("This file is too large to edit: it holds a paragraph or code block of more than 128 KB."));
+                 QStringLiteral("This file is too large to edit: it holds a paragraph or code block of more than 16 MB."));
     } else {
         QCOMPARE(read.text.toUtf8(), markdown);
     }

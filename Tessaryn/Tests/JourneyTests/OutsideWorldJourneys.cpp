@@ -58,7 +58,7 @@ QByteArray fileDigest(const QString &path)
 }
 
 // Why a note with a paragraph too long for the editor cannot be edited, as its tab says.
-constexpr char longParagraphReason[] = "This file is too large to edit: it holds a paragraph or code block of more than 128 KB.";
+constexpr char longParagraphReason[] = "This file is too large to edit: it holds a paragraph or code block of more than 16 MB.";
 
 // Writes a note the editor cannot take: one byte over the largest file it edits (sparse,
 // so it takes no disk), or 60 MB of sentences on one line ("line") or on lines without a

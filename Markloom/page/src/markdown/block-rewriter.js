@@ -9,7 +9,7 @@ import { spliceTextblock } from './inline-source.js';
 import { pairChildren } from './pairing.js';
 import { readMarkdown, definitionsText, definitionsIn } from './reader.js';
 import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn } from './source-text.js';
-import { quietStretches } from './quiet-edit.js';
+import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 
 // Attributes the editor derives and never writes.
 const DERIVED = new Set(['label', 'id']);
@@ -268,14 +268,15 @@ export class BlockRewriter {
     return blocks.length === want.length && blocks.every((b, i) => sameContent(b, want[i], true));
   }
 
-  // Maps the old node and its descendants to the mdast they were read from,
-  // reading its source again (nothing is kept from loading) the first time
-  // it is asked for.
-  originsOf(oldNode, source, context) {
+  // Maps the old node and its descendants to the mdast they were read from:
+  // `loaded` when the block kept them from loading (a long block does, see
+  // block-sources.js), else its source read again the first time it is
+  // asked for.
+  originsOf(oldNode, source, context, loaded = null) {
     const suffix = context.definitions ? context.eol + context.eol + context.definitions : '';
     const kept = this.origins.get(oldNode);
     if (kept?.source === source && kept.suffix === suffix) return kept.origins;
-    const origins = this.readOrigins(oldNode, source, suffix);
+    const origins = loaded?.has(oldNode) ? loaded : this.readOrigins(oldNode, source, suffix);
     this.origins.set(oldNode, { source, suffix, origins });
     return origins;
   }
@@ -296,9 +297,10 @@ export class BlockRewriter {
 
   // The new source of `newNode`, edited from `oldNode` whose source is
   // `source`; null when no in-place rewrite reads back as `newNode`.
-  // `context` holds the file's line ending and definitions.
-  rewrite(oldNode, newNode, source, context) {
-    const origins = this.originsOf(oldNode, source, context);
+  // `context` holds the file's line ending and definitions; `loaded` the
+  // origins the block kept from loading, if any.
+  rewrite(oldNode, newNode, source, context, loaded = null) {
+    const origins = this.originsOf(oldNode, source, context, loaded);
     if (!origins) return null;
     const tried = new Set();
     for (const options of [{ inline: true }, { inline: true, strict: true }, { inline: false }]) {
@@ -306,14 +308,16 @@ export class BlockRewriter {
       const text = rewrite.node(oldNode, newNode, null) ? rewrite.result() : null;
       if (text === null || tried.has(text)) continue;
       tried.add(text);
-      if (this.readsBackQuietly(oldNode, newNode, source, origins, rewrite.splices) || this.readsAs(text, newNode, context)) return text;
+      if (this.readsBackQuietly(oldNode, newNode, source, origins, rewrite.splices, text) || this.readsAs(text, newNode, context)) return text;
     }
     return null;
   }
 
   // Whether a quiet edit (see quiet-edit.js) reads back as `newNode`, from
-  // the words around each splice alone; false when the edit is not quiet.
-  readsBackQuietly(oldNode, newNode, source, origins, splices) {
+  // the words around each splice alone (or, in code, from the lines it
+  // touches); false when the edit is not quiet. `text` is the new source.
+  readsBackQuietly(oldNode, newNode, source, origins, splices, text) {
+    if (isQuietCodeEdit(source, origins.get(oldNode), splices, text)) return true;
     const stretches = quietStretches(source, origins.get(oldNode), splices);
     if (!stretches) return false;
     return stretches.every((stretch) => {
@@ -322,6 +326,7 @@ export class BlockRewriter {
       if (words?.type.name !== 'paragraph' || words.childCount !== 1 || words.firstChild.marks.length) return false;
       if (written.childCount === 0) return false;
       const marks = written.firstChild.marks;
+      if (stretch.punctuated && marks.some((mark) => mark.type.name === 'link')) return false;
       let same = true;
       written.forEach((child) => { same &&= child.isText && Mark.sameSet(child.marks, marks); });
       return same && words.textContent === written.textBetween(0, written.size);

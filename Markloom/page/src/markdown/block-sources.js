@@ -19,8 +19,55 @@ import { lineEndingOf, withLineEnding } from './source-text.js';
 // of top-level children.
 // `definitions` are those of the document the text is a piece of (see readMarkdown).
 export function parseWithSources(markdown, { schema, remark, minChunk, definitions }) {
-  const { doc, groups, definitions: own } = readMarkdown(markdown, { schema, remark, minChunk, definitions });
-  return { doc, sources: makeSources(markdown, doc, groups, own) };
+  const origins = markdown.length >= LONG_BLOCK ? new Map() : null;
+  const { doc, groups, definitions: own } = readMarkdown(markdown, { schema, remark, minChunk, definitions, origins });
+  const sources = makeSources(markdown, doc, groups, own);
+  if (origins) keepOrigins(sources, groups, origins);
+  return { doc, sources };
+}
+
+// Writing an edited block back needs the mdast its source reads as (see
+// block-rewriter.js), which costs as much as reading the block. A long block
+// keeps the mdast it was loaded from, so its first save reads nothing whole.
+const LONG_BLOCK = 32 * 1024;
+
+// Gives each long group `origins`: its block nodes and their descendants
+// mapped to their mdast, with offsets into the group's text.
+function keepOrigins(sources, groups, origins) {
+  const seen = new Set();
+  const records = new Map(sources.records.map((record) => [record.node, record]));
+  groups.forEach((g) => {
+    if (g.end - g.start < LONG_BLOCK || g.size !== 1 || g.base === undefined) return;
+    const record = records.get(sources.doc.maybeChild(g.first));
+    if (!record) return;
+    const kept = new Map();
+    const walk = (node) => {
+      const mdast = origins.get(node);
+      if (mdast) kept.set(node, mdast);
+      node.forEach((child) => { if (!child.isInline) walk(child); });
+    };
+    walk(record.node);
+    if (!kept.has(record.node)) return;
+    for (const mdast of new Set(kept.values())) shiftOffsets(mdast, g.base - g.start, seen);
+    record.group.origins = kept;
+  });
+}
+
+// Moves every source offset in `mdast` (and in the text nodes its pieces were
+// cut from) by `delta`, each point once.
+function shiftOffsets(mdast, delta, seen) {
+  const shift = (point) => {
+    if (!point || seen.has(point) || point.offset === undefined) return;
+    seen.add(point);
+    point.offset += delta;
+  };
+  const visit = (node) => {
+    shift(node.position?.start);
+    shift(node.position?.end);
+    if (node.data?.cutFrom) visit(node.data.cutFrom);
+    for (const child of node.children ?? []) visit(child);
+  };
+  visit(mdast);
 }
 
 // The same from `markdown` read elsewhere (a parser worker, see

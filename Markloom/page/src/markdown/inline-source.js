@@ -133,7 +133,7 @@ function nextLine(source, offset) {
 
 // The runs of a textblock's content: for each text leaf its range in the
 // editor node's content and the source offset of each of its characters
-// (null where unknown); for each inline atom (`atom: true`) its position in
+// (`offsets.table[offsets.base + i]`; null where unknown); for each inline atom (`atom: true`) its position in
 // the content and its source range. Text that a transform cut out of a longer text node
 // (autolink literals) has no position of its own; it is lined up from where
 // the text before it ended. Null when the mdast does not account for the
@@ -149,13 +149,10 @@ function inlineRuns(mdast, node, source) {
       const end = child.position?.end?.offset;
       if (child.type === 'text' || child.type === 'inlineCode') {
         const code = child.type === 'inlineCode';
-        let offsets;
-        if (child.data?.cutFrom) offsets = cutOffsets(child, source);
-        else if (start !== undefined) offsets = code ? alignCode(child.value, source, start, end) : alignText(child.value, source, start, end);
-        else if (cursor !== undefined && !code) offsets = alignText(child.value, source, cursor, limit);
-        runs.push({ from: pos, to: pos + child.value.length, offsets: offsets ?? null, code, reference });
+        const offsets = offsetsOf(child, source, start, cursor, limit, code);
+        runs.push({ from: pos, to: pos + child.value.length, offsets, code, reference });
         pos += child.value.length;
-        cursor = end ?? (offsets ? offsets[offsets.length - 1] : undefined);
+        cursor = end ?? (offsets ? offsets.table[offsets.base + child.value.length] : undefined);
       } else if (child.children && ['emphasis', 'strong', 'delete', 'link'].includes(child.type)) {
         const written = child.data?.referenceType;
         if (!walk(child, written === 'shortcut' || written === 'collapsed' ? child : reference)) return false;
@@ -175,12 +172,31 @@ function inlineRuns(mdast, node, source) {
   return runs;
 }
 
-function cutOffsets(piece, source) {
-  const whole = piece.data.cutFrom;
-  const p = whole.position;
-  if (p?.start?.offset === undefined) return null;
-  const table = alignText(whole.value, source, p.start.offset, p.end.offset);
-  return table ? table.slice(piece.data.cutAt, piece.data.cutAt + piece.value.length + 1) : null;
+// Each text node is lined up with its source once, and kept with its mdast
+// (which a long block keeps for all its saves): the pieces of one text node
+// share the alignment of the whole, which aligned again for each piece would
+// cost a paragraph of many lines its length times its number of lines.
+const alignments = new WeakMap();
+
+function aligned(node, source, align) {
+  const kept = alignments.get(node);
+  if (kept?.source === source) return kept.table;
+  const p = node.position;
+  const table = p?.start?.offset === undefined ? null : align(node.value, source, p.start.offset, p.end.offset);
+  alignments.set(node, { source, table });
+  return table;
+}
+
+// Where the offsets of a text node's characters are: in `table` from `base`
+// on (a piece of a longer text node is looked up in the whole one's table).
+function offsetsOf(child, source, start, cursor, limit, code) {
+  if (child.data?.cutFrom) {
+    const table = aligned(child.data.cutFrom, source, alignText);
+    return table && { table, base: child.data.cutAt };
+  }
+  const table = start !== undefined ? aligned(child, source, code ? alignCode : alignText)
+    : cursor !== undefined && !code ? alignText(child.value, source, cursor, limit) : null;
+  return table && { table, base: 0 };
 }
 
 // A reference written as `[text]` or `[text][]` takes its label from its
@@ -286,7 +302,7 @@ export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict =
   if (oldNode.type.spec.code) {
     const pos = mdast.position;
     const firstLine = /^(`{3,}|~{3,}|-{3,})/.test(source.slice(pos.start.offset)) ? 1 : 0;
-    const offsets = alignLines(mdast.value ?? '', source, pos.start.offset, pos.end.offset, firstLine);
+    const offsets = aligned(mdast, source, (value, text, start, end) => alignLines(value ?? '', text, start, end, firstLine));
     if (!offsets || offsets.length !== oldNode.content.size + 1) return null;
     let prefix = continuationPrefix(source, pos.start.offset);
     if (firstLine === 0) prefix += '    ';
@@ -353,8 +369,9 @@ function spliceRun(oldNode, newNode, mdast, source, runs, change, { strict, inTa
   let to;
   if (run) {
     if (!run.offsets) return null;
-    from = run.offsets[oldFrom - run.from];
-    to = run.offsets[oldTo - run.from];
+    const { table, base } = run.offsets;
+    from = table[base + oldFrom - run.from];
+    to = table[base + oldTo - run.from];
   } else if (oldFrom === oldTo && inserted.marks.length === 0 && mdast.children?.length) {
     if (oldFrom === 0) from = mdast.children[0].position?.start?.offset;
     else if (oldFrom === oldNode.content.size) from = mdast.children[mdast.children.length - 1].position?.end?.offset;

@@ -153,10 +153,12 @@ function addChild(state, top, groups, child, base) {
     if (last) {
       last.size += after - before;
       if (end !== undefined && end > last.end) last.end = end;
+      if (last.base !== base) last.base = undefined;
       return;
     }
   }
-  groups.push({ first: before, size: after - before, start: start ?? 0, end: end ?? 0 });
+  // `base` turns the offsets of the group's mdast into offsets of `markdown`.
+  groups.push({ first: before, size: after - before, start: start ?? 0, end: end ?? 0, base });
 }
 
 // The link definitions in a stretch of Markdown.

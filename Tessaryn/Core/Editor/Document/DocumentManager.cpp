@@ -337,6 +337,14 @@ void DocumentManager::reportFailedRead(const QString &path, const DocumentError 
     });
 }
 
+void DocumentManager::reportBlockTooLong(qint64 limitBytes)
+{
+    showToast(tr("Can’t add the text to “%1”").arg(documentName()),
+              tr("It would make a paragraph or code block longer than %1 MB, and the note could not be "
+                 "opened again.")
+                  .arg(limitBytes / (1024 * 1024)));
+}
+
 DocumentManager::Notice DocumentManager::missingFileNotice(const QString &path, const QString &detail)
 {
     return {tr("“%1” no longer exists").arg(QFileInfo(path).fileName()), detail};

@@ -17,6 +17,15 @@ DocChanged DocChanged::decode(const Markloom::Decoder &decoder)
     return change;
 }
 
+BlockTooLong BlockTooLong::decode(const Markloom::Decoder &decoder)
+{
+    const Markloom::KeyedContainer container = decoder.container();
+    BlockTooLong refusal;
+    refusal.filePath = container.decode<QString>(QStringLiteral("filePath"));
+    refusal.limitBytes = container.decode<qint64>(QStringLiteral("limitBytes"));
+    return refusal;
+}
+
 DocumentPlugin::DocumentPlugin(std::shared_ptr<DocumentManager> documentManager, QObject *parent)
     : BasePlugin(parent)
     , m_documentManager(std::move(documentManager))
@@ -79,6 +88,7 @@ void DocumentPlugin::registerJSEventSubscriptions()
     onJSEvent<Markloom::EditorListening>([this](const Markloom::EditorListening &) { handleListening(); });
     onJSEvent<Markloom::EditorReady>([this](const Markloom::EditorReady &) { handleReady(); });
     onJSEvent<DocChanged>([this](const DocChanged &change) { handleDocChanged(change); });
+    onJSEvent<BlockTooLong>([this](const BlockTooLong &refusal) { handleBlockTooLong(refusal); });
 }
 
 void DocumentPlugin::getMarkdown(std::function<void(std::optional<QString>)> completion)
@@ -174,6 +184,12 @@ void DocumentPlugin::handleDocChanged(const DocChanged &change)
 {
     if (change.filePath == m_currentFilePath && !change.fromHost.value_or(false))
         m_documentManager->markModified();
+}
+
+void DocumentPlugin::handleBlockTooLong(const BlockTooLong &refusal)
+{
+    if (refusal.filePath == m_currentFilePath)
+        m_documentManager->reportBlockTooLong(refusal.limitBytes);
 }
 
 } // namespace Tessaryn

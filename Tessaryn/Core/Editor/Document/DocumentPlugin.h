@@ -21,10 +21,20 @@ struct DocChanged {
     static DocChanged decode(const Markloom::Decoder &decoder);
 };
 
+// The page left out something the user added to the document it was given for `filePath`:
+// it would have made a paragraph or code block hold more than `limitBytes` of text.
+struct BlockTooLong {
+    static constexpr char type[] = "blockTooLong";
+    QString filePath;
+    qint64 limitBytes = 0;
+
+    static BlockTooLong decode(const Markloom::Decoder &decoder);
+};
+
 // The one road between a tab's DocumentManager and its editor page: it turns the
 // manager's requests to the page into bridge calls, hands the page the document on every
 // "ready" (first load and every page reload), and marks the document modified on
-// the page's "docChanged". Calls before the page is ready are dropped, not queued:
+// the page's "docChanged" (and tells the user why on its "blockTooLong"). Calls before the page is ready are dropped, not queued:
 // "ready" sends what the page needs. A page that says "listening" while its editor
 // is built is sent the document then, and again at "ready" only when it changed.
 class DocumentPlugin : public Markloom::BasePlugin {
@@ -74,6 +84,7 @@ private:
     void handleListening();
     void handleReady();
     void handleDocChanged(const DocChanged &change);
+    void handleBlockTooLong(const BlockTooLong &refusal);
 
     std::shared_ptr<DocumentManager> m_documentManager;
     bool m_isReady = false;

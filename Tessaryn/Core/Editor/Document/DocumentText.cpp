@@ -116,8 +116,8 @@ TextRead decodeRead(const ReadResult &read)
         return {QString(), DocumentError::make(DocumentError::Code::fileReadTooLarge,
                                                QCoreApplication::translate("Tessaryn::DocumentText",
                                                                            "This file is too large to edit: it holds a "
-                                                                           "paragraph or code block of more than %1 KB.")
-                                                   .arg(largestEditableBlockBytes / 1024))};
+                                                                           "paragraph or code block of more than %1 MB.")
+                                                   .arg(largestEditableBlockBytes / (1024 * 1024)))};
     return text;
 }
 

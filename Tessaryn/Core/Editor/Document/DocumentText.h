@@ -20,10 +20,11 @@ std::optional<QByteArray> encode(const QString &text);
 
 // The largest file opened for editing.
 constexpr qint64 largestEditableBytes = qint64(256) * 1024 * 1024;
-// The longest text block of a file opened for editing (TextBlocks): the editor page lays
-// out and writes back a whole block at every change, and past this length it takes
-// tenths of a second for each key typed into the block and seconds for each save.
-constexpr qsizetype largestEditableBlockBytes = 128 * 1024;
+// The longest text block of a file opened for editing (TextBlocks): the editor page reads
+// and lays out a whole block as one, and a longer one leaves it blank for tens of seconds
+// or more. The page never lets a paste make a block longer than half of this (what it
+// writes back opens again).
+constexpr qsizetype largestEditableBlockBytes = qsizetype(16) * 1024 * 1024;
 // Whether a file of `size` bytes is too large to edit, with `spareMemory` bytes of
 // memory left to the process (none when unknown).
 bool tooLargeToEdit(qint64 size, std::optional<qint64> spareMemory);

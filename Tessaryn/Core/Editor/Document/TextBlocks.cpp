@@ -85,12 +85,61 @@ bool startsListItem(QByteArrayView text)
     return digits > 0 && digits + 1 < text.size() && (text[digits] == '.' || text[digits] == ')') && isSpace(text[digits + 1]);
 }
 
+// The length of the link or picture address at the start of `rest`: up to its closing
+// ">" when written in angle brackets, else up to white space or a ")" that closes no "(".
+qsizetype destinationLength(QByteArrayView rest)
+{
+    if (rest.startsWith('<')) {
+        const qsizetype close = rest.indexOf('>');
+        return close < 0 ? 0 : close + 1;
+    }
+    qsizetype depth = 0;
+    qsizetype at = 0;
+    for (; at < rest.size(); ++at) {
+        const char c = rest[at];
+        if (c == '\\' && at + 1 < rest.size()) {
+            ++at;
+            continue;
+        }
+        if (isSpace(c) || c == '\r' || (c == ')' && depth == 0))
+            break;
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    }
+    return at;
+}
+
+// The bytes of a line that are link and picture addresses: each one after "](" (an inline
+// link or picture) and the one after "]:" of a line that starts a link reference definition.
+// The page keeps an address as an attribute of its node and lays out none of it, so a
+// picture embedded as a data address of a megabyte costs it no more than its name.
+qsizetype addressBytes(QByteArrayView text)
+{
+    qsizetype bytes = 0;
+    if (text.startsWith('[')) {
+        const qsizetype colon = text.indexOf("]:");
+        if (colon > 0) {
+            qsizetype at = colon + 2;
+            while (at < text.size() && isSpace(text[at]))
+                ++at;
+            bytes += destinationLength(text.sliced(at));
+        }
+    }
+    for (qsizetype at = text.indexOf("]("); at >= 0; at = text.indexOf("](", at)) {
+        at += 2;
+        const qsizetype length = destinationLength(text.sliced(at));
+        bytes += length;
+        at += length;
+    }
+    return bytes;
+}
+
 } // namespace
 
 qsizetype longest(QByteArrayView markdown)
 {
     qsizetype longest = 0;
     qsizetype blockStart = -1; // where the block being measured starts; -1: none
+    qsizetype addresses = 0;   // bytes of addresses in the block so far, not laid out
     std::optional<Fence> fence;
     qsizetype lineStart = 0;
     while (lineStart < markdown.size()) {
@@ -107,9 +156,13 @@ qsizetype longest(QByteArrayView markdown)
             blockStart = -1;
         } else {
             fence = opening(text);
-            if (fence || isOneLineBlock(text) || startsListItem(text) || blockStart < 0)
+            if (fence || isOneLineBlock(text) || startsListItem(text) || blockStart < 0) {
                 blockStart = lineStart;
-            longest = std::max(longest, lineEnd - blockStart);
+                addresses = 0;
+            }
+            if (!fence)
+                addresses += addressBytes(text);
+            longest = std::max(longest, lineEnd - blockStart - addresses);
             if (isOneLineBlock(text))
                 blockStart = -1;
         }
