@@ -159,11 +159,14 @@
     return 1 + offset;
   }
 
-  function typeKeys(count, key) {
+  // The time of each key with the layout it needs; `script` gets the time
+  // of each key's own work before that layout.
+  function typeKeys(count, key, script) {
     var times = [];
     for (var i = 0; i < count; i++) {
       var start = performance.now();
       key(i % 10 === 9 ? ' ' : 'x');
+      if (script) script.push(performance.now() - start);
       document.body.offsetHeight; // the layout the next frame would do
       times.push(performance.now() - start);
     }
@@ -192,8 +195,10 @@
         report(note.name + '_load', (performance.now() - t0).toFixed(1), 'ms');
         var view = controller.doc.view;
         controller.doc.selectRange(middleWordStart(view));
-        var times = typeKeys(keys, function (text) { view.dispatch(view.state.tr.insertText(text)); });
+        var script = [];
+        var times = typeKeys(keys, function (text) { view.dispatch(view.state.tr.insertText(text)); }, script);
         report(note.name + '_key_median', median(times).toFixed(2), 'ms');
+        report(note.name + '_key_script_median', median(script).toFixed(2), 'ms');
         report(note.name + '_key_max', Math.max.apply(null, times).toFixed(2), 'ms');
         var t1 = performance.now();
         var written = bridge.dispatch({ method: 'getMarkdown', args: [] });
