@@ -571,3 +571,47 @@ test('a formula opens its source when selected, takes typing there, and closes o
     assert.equal(page.call('getMarkdown'), 'Keep $a+b+c$ here.\n\n$$\nE=mc^2\n$$\n', leave);
   }
 });
+
+test('an edit in a long paragraph or code block writes only the changed characters into its text on screen', () => {
+  const words = (separator) => {
+    let out = '';
+    for (let i = 0; out.length < 64 * 1024; i++) out += `word${i}${separator}`;
+    return out.trimEnd();
+  };
+  const { CharacterData } = page.win;
+  const replaceData = CharacterData.prototype.replaceData;
+  const data = Object.getOwnPropertyDescriptor(CharacterData.prototype, 'data');
+  const value = Object.getOwnPropertyDescriptor(page.win.Node.prototype, 'nodeValue');
+  let written = 0;
+  CharacterData.prototype.replaceData = function (offset, count, text) {
+    written += text.length;
+    return replaceData.call(this, offset, count, text);
+  };
+  const counting = (descriptor) => ({ ...descriptor, set(text) { written += String(text).length; descriptor.set.call(this, text); } });
+  Object.defineProperty(CharacterData.prototype, 'data', counting(data));
+  Object.defineProperty(page.win.Node.prototype, 'nodeValue', counting(value));
+  try {
+    const rows = [
+      // [shape, markdown, the edit at the block's middle: [characters deleted, text put in]]
+      ['a typed letter in a one-line paragraph', `${words(' ')}\n`, [0, 'x']],
+      ['a deleted word in a one-line paragraph', `${words(' ')}\n`, [6, '']],
+      ['a replaced letter in a fenced code block', `\`\`\`\n${words('\n')}\n\`\`\`\n`, [1, 'y']],
+    ];
+    for (const [shape, markdown, [deleted, text]] of rows) {
+      page.call('setMarkdown', markdown, '/t/long-block.md', 'top');
+      const block = view().dom.firstElementChild;
+      const textNodes = () => [...block.querySelectorAll('*'), block].flatMap((el) => [...el.childNodes].filter((n) => n.nodeType === 3));
+      const before = textNodes();
+      const from = 1 + Math.floor(view().state.doc.firstChild.content.size / 2);
+      written = 0;
+      view().dispatch(view().state.tr.insertText(text, from, from + deleted));
+      assert.deepEqual(textNodes(), before, `${shape}: the same text nodes`);
+      assert.equal(block.textContent, view().state.doc.firstChild.textContent, shape);
+      assert.ok(written <= text.length, `${shape}: ${written} characters written`);
+    }
+  } finally {
+    CharacterData.prototype.replaceData = replaceData;
+    Object.defineProperty(CharacterData.prototype, 'data', data);
+    Object.defineProperty(page.win.Node.prototype, 'nodeValue', value);
+  }
+});
