@@ -16,7 +16,13 @@
 // last one (2 windows, 4 panes, 12 tabs of 2 KB notes), against the launch
 // with one file.
 //
-//   typing [--runs N] [--keys N] [--sizes 2KB,1MB,30MB] [--app PATH] [--reference PATH|none] [--launch-only]
+// --sizes also names notes of one long block: a paragraph on one line
+// (line128KB, line1MB, line4MB), a paragraph of many lines (lines128KB …) or a
+// fenced code block (code128KB …), whose keys go into the start of the block;
+// and "photo", a note with a 640 KB picture embedded as a data address, whose
+// first text is the time to text on screen.
+//
+//   typing [--runs N] [--keys N] [--sizes 2KB,1MB,30MB,line1MB,photo] [--app PATH] [--reference PATH|none] [--launch-only]
 
 #include "AppProcess.h"
 #include "KeyClock.h"
@@ -468,11 +474,39 @@ Options parse(int argc, char **argv)
     return options;
 }
 
-fs::path writeDocument(const fs::path &dir, const std::string &name, int bytes)
+// The notes measured: a document mixing the block kinds people write, of each
+// size, and notes of one long block of each shape (see make-document.mjs).
+struct Note {
+    std::string name;
+    int bytes = 0;
+    std::string shape; // none: the mixed document
+};
+
+const std::vector<Note> &allNotes()
+{
+    static const std::vector<Note> notes = [] {
+        std::vector<Note> out{{"2KB", 2 * 1024, {}}, {"1MB", 1024 * 1024, {}}, {"30MB", 30 * 1024 * 1024, {}}};
+        for (const std::string shape : {"line", "lines", "code"}) {
+            for (const auto &[size, bytes] : {std::pair{"128KB", 128 * 1024}, {"1MB", 1024 * 1024}, {"4MB", 4 * 1024 * 1024}})
+                out.push_back({shape + size, bytes, shape});
+        }
+        out.push_back({"photo", 0, "photo"});
+        return out;
+    }();
+    return notes;
+}
+
+// Whether `name` is one of the comma-separated names of `list`.
+bool named(const std::string &list, const std::string &name)
+{
+    return ("," + list + ",").find("," + name + ",") != std::string::npos;
+}
+
+fs::path writeDocument(const fs::path &dir, const std::string &name, int bytes, const std::string &shape = {})
 {
     const fs::path path = dir / name;
     const std::string command = std::string("node '" TESSARYN_SOURCE_DIR "/Markloom/page/bench/make-document.mjs' ")
-        + std::to_string(bytes) + " > '" + path.string() + "'";
+        + std::to_string(bytes) + " " + shape + " > '" + path.string() + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("cannot write the test document with node");
     return path;
@@ -528,17 +562,22 @@ int main(int argc, char **argv)
         KeyClock keys(nullptr);
         char dirTemplate[] = "/tmp/tessaryn-typing-XXXXXX";
         const fs::path dir = mkdtemp(dirTemplate);
-        const std::pair<std::string, int> sizes[] = {{"2KB", 2 * 1024}, {"1MB", 1024 * 1024}, {"30MB", 30 * 1024 * 1024}};
         // The app's launches and the stock web view's alternate, so a change in the
         // machine's load falls on all of them alike.
-        std::vector<std::pair<std::string, int>> kinds;
-        for (const auto &[size, bytes] : sizes) {
-            if (options.sizes.find(size) != std::string::npos)
-                kinds.emplace_back(size, bytes);
+        std::vector<Note> kinds;
+        for (const Note &note : allNotes()) {
+            if (named(options.sizes, note.name))
+                kinds.push_back(note);
         }
         const bool withReference = options.reference != "none" && !kinds.empty();
-        if (withReference)
-            kinds.emplace_back(bareWebView, 2 * 1024); // the 2 KB document's text
+        if (withReference) {
+            kinds.push_back({bareWebView, 2 * 1024, {}}); // the 2 KB document's text
+            // A long block's text in the stock web view too: the same keys into the same text.
+            for (const Note &note : std::vector<Note>(kinds)) {
+                if (note.shape == "line" || note.shape == "lines" || note.shape == "code")
+                    kinds.push_back({bareWebView + "_" + note.name, note.bytes, note.shape});
+            }
+        }
         const fs::path restoredHome = dir / "restored-home";
         if (options.launchOnly) {
             std::vector<fs::path> notes;
@@ -546,18 +585,18 @@ int main(int argc, char **argv)
             for (int n = 0; n < restoredNotes; ++n)
                 notes.push_back(writeDocument(dir / "restored", "note-" + std::to_string(n + 1) + ".md", 2 * 1024));
             if (prepareRestoredHome(restoredHome, notes, options.app))
-                kinds.emplace_back(restored, 0);
+                kinds.push_back({restored, 0, {}});
         }
         std::map<std::string, std::vector<RunResult>> runs;
         std::string windowSize;
         for (int run = 0; run < options.runs; ++run) {
-            for (const auto &[kind, bytes] : kinds) {
-                const bool bare = kind == bareWebView;
+            for (const auto &[kind, bytes, shape] : kinds) {
+                const bool bare = kind.rfind(bareWebView, 0) == 0;
                 if (kind == restored) { // no file named: the app brings back what it stored
                     runs[kind].push_back(measureRun(x, keys, {options.app}, dir / "home", options.keys, true, restoredHome, 2));
                     continue;
                 }
-                const fs::path document = writeDocument(dir, "doc-" + std::to_string(bytes) + ".md", bytes);
+                const fs::path document = writeDocument(dir, "doc-" + kind + ".md", bytes, shape);
                 // The stock web view in a window the size of the app's.
                 const std::vector<std::string> program = bare ? std::vector<std::string>{options.reference, document.string(), windowSize}
                                                               : std::vector<std::string>{options.app, document.string()};
@@ -566,8 +605,8 @@ int main(int argc, char **argv)
                     windowSize = runs[kind].back().windowSize;
             }
         }
-        for (const auto &[kind, bytes] : kinds)
-            report(kind, runs[kind], options.launchOnly);
+        for (const Note &kind : kinds)
+            report(kind.name, runs[kind.name], options.launchOnly);
         std::map<std::string, double> firstText;
         for (const auto &[kind, kindRuns] : runs)
             firstText[kind] = median(kindRuns, &RunResult::firstTextMs);
@@ -576,28 +615,31 @@ int main(int argc, char **argv)
         if (runs.count("2KB") && runs.count(restored))
             print("first_text_restored_vs_2KB", firstText[restored] / firstText["2KB"], "x");
         if (withReference) {
-            for (const auto &[size, bytes] : sizes) {
-                if (runs.count(size))
-                    print("first_text_vs_bare_webview_" + size, firstText[size] / firstText[bareWebView], "x");
+            for (const Note &note : allNotes()) {
+                if (runs.count(note.name))
+                    print("first_text_vs_bare_webview_" + note.name, firstText[note.name] / firstText[bareWebView], "x");
             }
         }
         if (!options.launchOnly) {
-            std::vector<double> medians;
-            for (const auto &[size, bytes] : sizes) {
-                if (!runs.count(size))
-                    continue;
+            const auto keyMedian = [&](const std::string &kind) {
                 std::vector<double> all;
-                for (const RunResult &r : runs[size])
+                for (const RunResult &r : runs[kind])
                     all.insert(all.end(), r.keyMs.begin(), r.keyMs.end());
-                medians.push_back(percentile(all, 0.5));
+                return percentile(all, 0.5);
+            };
+            if (runs.count("2KB") && runs.count("1MB"))
+                print("key_to_paint_1MB_vs_2KB_ratio", keyMedian("1MB") / keyMedian("2KB"), "x");
+            // A key into a long block against one into the same text in the stock web view.
+            for (const Note &note : allNotes()) {
+                const std::string reference = bareWebView + "_" + note.name;
+                if (runs.count(note.name) && runs.count(reference))
+                    print("key_to_paint_" + note.name + "_vs_bare_webview_ratio", keyMedian(note.name) / keyMedian(reference), "x");
             }
-            if (medians.size() == 2)
-                print("key_to_paint_1MB_vs_2KB_ratio", medians[1] / medians[0], "x");
             if (withReference) {
                 const double bare = median(runs[bareWebView], &RunResult::idleCpuPercent);
-                for (const auto &[size, bytes] : sizes) {
-                    if (runs.count(size))
-                        print("idle_cpu_blinking_caret_" + size + "_vs_bare_webview_ratio", median(runs[size], &RunResult::idleCpuPercent) / bare, "x");
+                for (const Note &note : allNotes()) {
+                    if (runs.count(note.name))
+                        print("idle_cpu_blinking_caret_" + note.name + "_vs_bare_webview_ratio", median(runs[note.name], &RunResult::idleCpuPercent) / bare, "x");
                 }
             }
         }

@@ -23,12 +23,19 @@ import { toMarkdown } from 'mdast-util-to-markdown';
 const here = path.dirname(new URL(import.meta.url).pathname);
 const blocks = process.argv.includes('blocks');
 const markdown = makeDocument();
-const BLOCK_SIZES = { '128KB': 128 * 1024, '1MB': 1024 * 1024, '4MB': 4 * 1024 * 1024 };
+const BLOCK_SIZES = { '128KB': 128 * 1024, '256KB': 256 * 1024, '1MB': 1024 * 1024, '4MB': 4 * 1024 * 1024 };
 const BLOCK_KEYS = 20;
-// `blocks 128KB 1MB` measures those sizes only.
-const chosenSizes = process.argv.filter((arg) => BLOCK_SIZES[arg]);
+const BLOCK_SHAPES = ['line', 'lines', 'code'];
+// `blocks 128KB 1MB` measures those sizes only, `blocks code` that shape only,
+// `blocks photo` the photo note only.
+const chosen = (all) => {
+  const named = all.filter((arg) => process.argv.includes(arg));
+  return named.length ? named : all;
+};
+const photoOnly = process.argv.includes('photo');
 const notes = blocks ? [
-  ...['line', 'lines', 'code'].flatMap((shape) => Object.entries(BLOCK_SIZES).filter(([size]) => !chosenSizes.length || chosenSizes.includes(size)).map(([size, bytes]) => ({ name: `block_${shape}_${size}`, text: makeBlock(shape, bytes) }))),
+  ...(photoOnly ? [] : chosen(BLOCK_SHAPES).flatMap((shape) => chosen(Object.keys(BLOCK_SIZES))
+    .map((size) => ({ name: `block_${shape}_${size}`, text: makeBlock(shape, BLOCK_SIZES[size]) })))),
   { name: 'photo_note', text: makePhotoNote() },
 ] : [];
 const results = new Map();
