@@ -265,7 +265,9 @@ void RefusalJourneys::programsTheAppStartsGetNothingOfIt()
     writeFile(table, "a,b\n1,2\n");
     QVERIFY2(app.launch({links}), "the application did not open its automation socket");
 
-    // A link of the note, followed with a Ctrl-click.
+    // A link of the note, followed with a Ctrl-click once the window is on screen (the page
+    // answers before the window is shown, and a click before then meets no window).
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }), qPrintable(app.lastState()));
     const QRect link = pageElement(app, QStringLiteral("a"), QStringLiteral("the site"));
     QVERIFY2(!link.isEmpty(), qPrintable(app.lastState()));
     QVERIFY(app.click(link.center(), 1, Qt::LeftButton, {QStringLiteral("ctrl")}));
@@ -277,7 +279,10 @@ void RefusalJourneys::programsTheAppStartsGetNothingOfIt()
     QCOMPARE(app.launchAgain({table}), 0);
     const auto openWithDefaultApplication = [&] {
         QRect button;
-        return waitUntil([&] { return !(button = app.locate(QStringLiteral("button"), QStringLiteral("Open with Default Application"))).isEmpty(); }, 60000)
+        return waitUntil([&] {
+                   return app.state().value(QStringLiteral("revealed")).toBool()
+                       && !(button = app.locate(QStringLiteral("button"), QStringLiteral("Open with Default Application"))).isEmpty();
+               }, 60000)
             && app.click(button.center());
     };
     QVERIFY2(openWithDefaultApplication(), qPrintable(app.lastState()));
