@@ -173,6 +173,29 @@
     return times;
   }
 
+  // Times each key's stages until `end()`: the new state (`state`), the
+  // view's update of the DOM with the layout its selection asks for
+  // (`view`), and the page's listeners (`listeners`: counts, outline, find).
+  function timeStages(view, controller) {
+    var times = { state: [], view: [], listeners: [] };
+    var timed = function (owner, name, into) {
+      var original = owner[name];
+      owner[name] = function () {
+        var start = performance.now();
+        var result = original.apply(this, arguments);
+        into.push(performance.now() - start);
+        return result;
+      };
+      return function () { owner[name] = original; };
+    };
+    var undo = [
+      timed(Object.getPrototypeOf(view.state), 'applyTransaction', times.state),
+      timed(view, 'updateState', times.view),
+      timed(controller, 'onTransaction', times.listeners),
+    ];
+    return { times: times, end: function () { undo.forEach(function (u) { u(); }); } };
+  }
+
   window.__runLongBlockBench = function (notes, keys, report, done) {
     var bridge = window.Markloom._bridge;
     var controller = window.Markloom.controller;
@@ -196,9 +219,14 @@
         var view = controller.doc.view;
         controller.doc.selectRange(middleWordStart(view));
         var script = [];
+        var stages = timeStages(view, controller);
         var times = typeKeys(keys, function (text) { view.dispatch(view.state.tr.insertText(text)); }, script);
+        stages.end();
         report(note.name + '_key_median', median(times).toFixed(2), 'ms');
         report(note.name + '_key_script_median', median(script).toFixed(2), 'ms');
+        Object.keys(stages.times).forEach(function (stage) {
+          report(note.name + '_key_' + stage + '_median', median(stages.times[stage]).toFixed(2), 'ms');
+        });
         report(note.name + '_key_max', Math.max.apply(null, times).toFixed(2), 'ms');
         var t1 = performance.now();
         var written = bridge.dispatch({ method: 'getMarkdown', args: [] });
