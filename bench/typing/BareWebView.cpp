@@ -1,5 +1,6 @@
 // A stock web view and nothing else: the text of a file as editable
-// paragraphs, drawn the way the app draws its editor pages. The typing
+// paragraphs (all of them, as one page), drawn the way the app draws its
+// editor pages. The typing
 // benchmark runs it beside the app, so the app's figures can be read against
 // what the web engine alone costs for the same keys and the same blinking
 // caret.
@@ -11,8 +12,10 @@
 #include "Platform/LaunchTrace.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -27,7 +30,7 @@ QString pageFor(const QString &text)
     for (const QString &line : text.split(QLatin1Char('\n')))
         paragraphs += QStringLiteral("<p>") + (line.isEmpty() ? QStringLiteral("<br>") : line.toHtmlEscaped())
             + QStringLiteral("</p>");
-    return QStringLiteral("<!doctype html><html><body style='margin:0'>"
+    return QStringLiteral("<!doctype html><html><head><meta charset='utf-8'></head><body style='margin:0'>"
                           "<div contenteditable style='min-height:100vh;box-sizing:border-box;padding:24px 140px;"
                           "font:16px sans-serif;outline:none'>")
         + paragraphs + QStringLiteral("</div></body></html>");
@@ -68,7 +71,13 @@ int main(int argc, char **argv)
         QTimer::singleShot(500, &view, [&view] { Markloom::PageLaunchTrace::record(view.page()); });
     });
     Platform::LaunchTrace::mark("page.requested");
-    view.setHtml(pageFor(QString::fromUtf8(file.readAll())));
+    // Loaded from a file: a page given as a string may hold no more than 2 MB.
+    QTemporaryFile page(QDir::tempPath() + QStringLiteral("/typing-bare-webview-XXXXXX.html"));
+    if (!page.open() || page.write(pageFor(QString::fromUtf8(file.readAll())).toUtf8()) < 0 || !page.flush()) {
+        std::fprintf(stderr, "typing-bare-webview: cannot write the page\n");
+        return 1;
+    }
+    view.load(QUrl::fromLocalFile(page.fileName()));
     view.show();
     return app.exec();
 }

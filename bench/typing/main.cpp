@@ -1,13 +1,15 @@
-// Typing in the running application: opens a 2 KB and a 1 MB Markdown
-// document in the real app on an X display, types with xdotool and times each
-// key from the moment the X server delivers it to the moment the window's
-// pixels change. Also times a fast burst of typing, the time the window shows
-// no text while a document loads, the CPU the app uses while idle with a
-// blinking caret (in all, and per drawn caret frame by process and thread),
-// and the CPU of the web engine's page process in the seconds
-// after an edit. The same is measured on a stock web view showing the 2 KB
-// document's text (what the web engine alone costs), with the app's ratios to
-// it. Starts itself under xvfb-run when no display is set.
+// Typing in the running application: opens a 2 KB, a 1 MB and a 10 MB
+// Markdown document in the real app on an X display, types with xdotool and
+// times each key from the moment the X server delivers it to the moment the
+// window's pixels change. Also times the first text on the screen and the
+// settled note (the last change of the window's pixels before they stay still,
+// the rest of a long note having come in), a fast burst of typing, the time
+// the window shows no text while a document loads, the CPU the app uses while
+// idle with a blinking caret (in all, and per drawn caret frame by process and
+// thread), and the CPU of the web engine's page process in the seconds after
+// an edit. The same is measured on a stock web view showing each document's
+// text (what the web engine alone costs), with the app's ratios to it. Starts
+// itself under xvfb-run when no display is set.
 //
 // Each launch is traced (TESSARYN_LAUNCH_TRACE): the moments the app and its
 // page mark on the way to the first text are printed on one time line from
@@ -22,7 +24,7 @@
 // and "photo", a note with a 640 KB picture embedded as a data address, whose
 // first text is the time to text on screen.
 //
-//   typing [--runs N] [--keys N] [--sizes 2KB,1MB,30MB,line1MB,photo] [--app PATH] [--reference PATH|none] [--launch-only]
+//   typing [--runs N] [--keys N] [--sizes 2KB,1MB,10MB,30MB,line1MB,photo] [--app PATH] [--reference PATH|none] [--launch-only]
 
 #include "AppProcess.h"
 #include "KeyClock.h"
@@ -59,6 +61,11 @@ constexpr auto settleTime = 5s;
 // launch; idle is measured after it.
 constexpr auto startupWorkSpan = 40s;
 constexpr auto afterEditSpan = 5s;
+// A note has settled once its window has not changed for this long (beyond a
+// blinking caret): longer than the page waits between appending the parts of
+// a long note it has read.
+constexpr auto settledQuiet = 3s;
+constexpr auto settleTimeout = 180s;
 const std::string bareWebView = "bare_webview";
 const std::string restored = "restored";
 constexpr int restoredNotes = 12;
@@ -71,7 +78,7 @@ struct Options {
     int keys = 20;
     std::string app = TESSARYN_APP_PATH;
     std::string reference = TESSARYN_BARE_WEBVIEW_PATH;
-    std::string sizes = "2KB,1MB";
+    std::string sizes = "2KB,1MB,10MB";
     bool launchOnly = false;
 };
 
@@ -82,6 +89,7 @@ struct RunResult {
     int burstPaints = 0;
     double blankMs = -1;
     double firstTextMs = -1;
+    double settledMs = -1;
     double idleCpuPercent = -1;
     // While idle, the caret's blinking is all that is drawn: the CPU time of
     // each drawn frame, in all and by thread (see AppProcess::threadCpu).
@@ -270,6 +278,27 @@ double rendererCpuAfterEdit(const AppProcess &app, ScreenWatcher &screen, KeyClo
     return 100.0 * used / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The last change of the window's pixels beyond a blinking caret before they
+// stay still for `settledQuiet`: the rest of a long note is in (the scroll
+// bar and the word count stop changing).
+Clock::time_point waitUntilSettled(ScreenWatcher &screen)
+{
+    Frame previous = screen.grab();
+    Clock::time_point last = Clock::now();
+    const Clock::time_point end = last + settleTimeout;
+    while (Clock::now() < end && Clock::now() - last < settledQuiet) {
+        if (!screen.waitForDamage(100ms))
+            continue;
+        const Clock::time_point at = Clock::now();
+        Frame frame = screen.grab();
+        if (difference(previous, frame).beyondCaret()) {
+            last = at;
+            previous = std::move(frame);
+        }
+    }
+    return last;
+}
+
 // The first moment of each name in a launch trace, in ms from `launched`.
 std::map<std::string, double> readLaunchTrace(const fs::path &file, Clock::time_point launched)
 {
@@ -304,6 +333,28 @@ std::vector<std::string> appEnvironment(const fs::path &home)
 // Measures one launch of `program` in a fresh home, or in a copy of
 // `storedHome` when given (what an earlier session left for the launch to
 // restore, in `windowCount` windows).
+// The part of a frame of the whole screen that a window covers.
+Frame cropped(const Frame &screen, int left, int top, int width, int height)
+{
+    Frame part{std::max(0, std::min(width, screen.width - left)), std::max(0, std::min(height, screen.height - top)), {}};
+    part.pixels.reserve(size_t(part.width) * size_t(part.height));
+    for (int y = 0; y < part.height; ++y) {
+        const auto row = screen.pixels.begin() + ptrdiff_t(top + y) * screen.width + left;
+        part.pixels.insert(part.pixels.end(), row, row + part.width);
+    }
+    return part;
+}
+
+// The window's place on the screen.
+std::optional<std::pair<int, int>> placeOnScreen(Display *display, Window window)
+{
+    int x = 0, y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return std::make_pair(x, y);
+}
+
 RunResult measureRun(Display *display, KeyClock &keys, const std::vector<std::string> &program,
                      const fs::path &home, int keyCount, bool launchOnly, const fs::path &storedHome = {},
                      int windowCount = 1)
@@ -316,6 +367,10 @@ RunResult measureRun(Display *display, KeyClock &keys, const std::vector<std::st
     std::vector<std::string> environment = appEnvironment(home);
     environment.push_back("TESSARYN_LAUNCH_TRACE=" + (home / "launch-trace").string());
 
+    // The first text is looked for on the whole screen, where the window is, from the
+    // moment the window is found mapped: a watch of the window itself takes a while to
+    // set up once it is there.
+    std::optional<ScreenWatcher> wholeScreen(std::in_place, display, DefaultRootWindow(display));
     const Clock::time_point launched = Clock::now();
     AppProcess app(program, environment);
     // The window on top once all are shown: a restored launch shows its
@@ -329,14 +384,18 @@ RunResult measureRun(Display *display, KeyClock &keys, const std::vector<std::st
     }
     if (window == None)
         throw std::runtime_error("the app showed no window");
-    ScreenWatcher screen(display, window);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    const std::optional<std::pair<int, int>> place = placeOnScreen(display, window);
+    if (!place)
+        throw std::runtime_error("the window has no place on the screen");
 
     // From the first paint of the window to the first text on it.
     std::optional<Clock::time_point> firstPaint;
+    wholeScreen->takeDamage();
     while (Clock::now() - launched < windowTimeout) {
-        screen.waitForDamage(20ms);
-        const Frame frame = screen.grab();
         const Clock::time_point at = Clock::now();
+        const Frame frame = cropped(wholeScreen->grab(), place->first, place->second, attributes.width, attributes.height);
         if (!firstPaint && painted(frame))
             firstPaint = at;
         if (firstPaint && showsText(frame)) {
@@ -344,14 +403,15 @@ RunResult measureRun(Display *display, KeyClock &keys, const std::vector<std::st
             result.firstTextMs = ms(at - launched);
             break;
         }
+        wholeScreen->waitForDamage(10ms);
     }
     if (result.firstTextMs < 0)
         throw std::runtime_error("the document never showed");
-    screen.waitForQuiet(1s, 30s);
+    wholeScreen.reset();
+    ScreenWatcher screen(display, window);
+    result.settledMs = ms(waitUntilSettled(screen) - launched);
     result.launchMarks = readLaunchTrace(home / "launch-trace", launched);
     result.launchMarks["first_text_on_screen"] = result.firstTextMs;
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
     result.windowSize = std::to_string(attributes.width) + "x" + std::to_string(attributes.height);
     if (launchOnly)
         return result;
@@ -432,6 +492,7 @@ void report(const std::string &size, const std::vector<RunResult> &runs, bool la
 {
     reportLaunch(size, runs);
     print("first_text_after_launch_" + size, median(runs, &RunResult::firstTextMs), "ms");
+    print("settled_note_after_launch_" + size, median(runs, &RunResult::settledMs), "ms");
     print("blank_page_" + size, median(runs, &RunResult::blankMs), "ms");
     if (launchOnly)
         return;
@@ -485,7 +546,7 @@ struct Note {
 const std::vector<Note> &allNotes()
 {
     static const std::vector<Note> notes = [] {
-        std::vector<Note> out{{"2KB", 2 * 1024, {}}, {"1MB", 1024 * 1024, {}}, {"30MB", 30 * 1024 * 1024, {}}};
+        std::vector<Note> out{{"2KB", 2 * 1024, {}}, {"1MB", 1024 * 1024, {}}, {"10MB", 10 * 1024 * 1024, {}}, {"30MB", 30 * 1024 * 1024, {}}};
         for (const std::string shape : {"line", "lines", "code"}) {
             for (const auto &[size, bytes] : {std::pair{"128KB", 128 * 1024}, {"1MB", 1024 * 1024}, {"4MB", 4 * 1024 * 1024}})
                 out.push_back({shape + size, bytes, shape});
@@ -572,9 +633,10 @@ int main(int argc, char **argv)
         const bool withReference = options.reference != "none" && !kinds.empty();
         if (withReference) {
             kinds.push_back({bareWebView, 2 * 1024, {}}); // the 2 KB document's text
-            // A long block's text in the stock web view too: the same keys into the same text.
+            // The same text in the stock web view, for a long note (its first text and
+            // settled note) and a long block (the same keys into the same text).
             for (const Note &note : std::vector<Note>(kinds)) {
-                if (note.shape == "line" || note.shape == "lines" || note.shape == "code")
+                if (note.name != bareWebView && note.name != "2KB" && note.shape != "photo")
                     kinds.push_back({bareWebView + "_" + note.name, note.bytes, note.shape});
             }
         }
@@ -607,17 +669,22 @@ int main(int argc, char **argv)
         }
         for (const Note &kind : kinds)
             report(kind.name, runs[kind.name], options.launchOnly);
-        std::map<std::string, double> firstText;
-        for (const auto &[kind, kindRuns] : runs)
-            firstText[kind] = median(kindRuns, &RunResult::firstTextMs);
+        const auto figure = [&runs](const std::string &kind, double RunResult::*value) { return median(runs[kind], value); };
         if (runs.count("2KB") && runs.count("1MB"))
-            print("first_text_1MB_minus_2KB", firstText["1MB"] - firstText["2KB"], "ms");
+            print("first_text_1MB_minus_2KB", figure("1MB", &RunResult::firstTextMs) - figure("2KB", &RunResult::firstTextMs), "ms");
         if (runs.count("2KB") && runs.count(restored))
-            print("first_text_restored_vs_2KB", firstText[restored] / firstText["2KB"], "x");
+            print("first_text_restored_vs_2KB", figure(restored, &RunResult::firstTextMs) / figure("2KB", &RunResult::firstTextMs), "x");
         if (withReference) {
+            // Against the stock web view showing the same text where it was measured, else the 2 KB one.
             for (const Note &note : allNotes()) {
-                if (runs.count(note.name))
-                    print("first_text_vs_bare_webview_" + note.name, firstText[note.name] / firstText[bareWebView], "x");
+                if (!runs.count(note.name))
+                    continue;
+                const std::string sameText = bareWebView + "_" + note.name;
+                const std::string reference = runs.count(sameText) ? sameText : bareWebView;
+                print("first_text_vs_bare_webview_" + note.name,
+                      figure(note.name, &RunResult::firstTextMs) / figure(reference, &RunResult::firstTextMs), "x");
+                print("settled_note_vs_bare_webview_" + note.name,
+                      figure(note.name, &RunResult::settledMs) / figure(reference, &RunResult::settledMs), "x");
             }
         }
         if (!options.launchOnly) {

@@ -5,6 +5,7 @@
 #include "Core/Editor/Document/VersionStore.h"
 #include "Platform/AtomicFileWriter.h"
 #include "Platform/FileSourceWatch.h"
+#include "Platform/LaunchTrace.h"
 #include "ZorvelFiles/PathUtils.h"
 
 #include <QCoreApplication>
@@ -230,28 +231,34 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
     auto read = readFile;
     struct StampedRead {
         std::optional<Platform::FileStamp> stamp;
-        DocumentText::ReadResult result;
+        std::optional<DocumentError> readError;
+        DocumentText::TextRead text;
     };
+    Platform::LaunchTrace::mark("document.reading");
     QtConcurrent::run([read, path] {
         // A save killed mid-write may have left its hidden temporary file beside the document.
         Platform::AtomicFileWriter::removeStaleTemporaries(path);
         StampedRead stamped;
         stamped.stamp = Platform::FileStamp::of(path);
-        stamped.result = read(path);
+        const DocumentText::ReadResult result = read(path);
+        stamped.readError = result.error;
+        // Decoded here too: a long text takes a while, which the window need not wait for.
+        if (!result.error)
+            stamped.text = DocumentText::decodeRead(result);
+        Platform::LaunchTrace::mark("document.read");
         return stamped;
     })
         .then(this, [this, url, path, fragment, token, done](const StampedRead &stamped) {
-            const DocumentText::ReadResult &result = stamped.result;
-            if (result.error) {
-                failLoad(path, *result.error, token);
-                done(result.error);
+            if (stamped.readError) {
+                failLoad(path, *stamped.readError, token);
+                done(stamped.readError);
                 return;
             }
             if (d->m_documentGeneration != token) {
                 done(std::nullopt); // another open, load, draft, close or reload won
                 return;
             }
-            const DocumentText::TextRead text = DocumentText::decodeRead(result);
+            const DocumentText::TextRead &text = stamped.text;
             if (text.error) {
                 failLoad(path, *text.error, token);
                 done(text.error);
