@@ -5,6 +5,9 @@
 #include "Markloom/PageValues.h"
 #include "Markloom/VariantKind.h"
 
+#include <QList>
+#include <QTimer>
+
 #include <cstdio>
 
 namespace Markloom {
@@ -27,7 +30,17 @@ bool isNullResult(const QVariant &value)
 
 } // namespace
 
-// The bridge's state: the view it drives and the subscribers of each message type.
+// A script for the page, with what awaits its value (nothing for a call that
+// returns at once), and the continuation and text whose parts follow it.
+struct WebViewBridge::Outgoing {
+    QString script;
+    std::function<void(const QVariant &)> completion;
+    QString continuation;
+    QString following;
+};
+
+// The bridge's state: the view it drives, the subscribers of each message type and
+// what still goes to the page in order.
 class WebViewBridgePrivate {
 public:
     QPointer<ScriptHost> host;
@@ -35,6 +48,12 @@ public:
     QString jsGlobalName;
     EventBroadcaster<WebViewBridge::Payload> broadcaster;
     EventBroadcaster<WebViewBridge::Payload> rpcBroadcaster;
+    // The text whose parts are going out, and how much of it went.
+    QString continuation;
+    QString following;
+    qsizetype sent = 0;
+    // Scripts made while a text's parts are going out, in order.
+    QList<WebViewBridge::Outgoing> waiting;
 };
 
 WebViewBridge::WebViewBridge(const QString &messageHandlerName, const QString &jsGlobalName, QObject *parent)
@@ -139,19 +158,71 @@ void WebViewBridge::call(const QString &method, const QVariantList &args)
 {
     if (!d->host)
         return;
-    if (const std::optional<QString> script = dispatchScript(method, args))
-        evaluateJavaScript(*script);
+    if (std::optional<QString> script = dispatchScript(method, args))
+        send({std::move(*script), {}, {}, {}});
 }
 
 void WebViewBridge::callAsync(const QString &method, const QVariantList &args,
                               std::function<void(const QVariant &)> completion)
 {
-    const std::optional<QString> script = dispatchScript(method, args);
-    if (!script) {
+    std::optional<QString> script = dispatchScript(method, args);
+    if (!script || !d->host) {
         completion(QVariant());
         return;
     }
-    evaluateJavaScriptAsync(*script, std::move(completion));
+    send({std::move(*script), std::move(completion), {}, {}});
+}
+
+void WebViewBridge::callFollowedBy(const QString &method, const QVariantList &args, const QString &continuation,
+                                   const QString &following)
+{
+    if (!d->host)
+        return;
+    if (std::optional<QString> script = dispatchScript(method, args))
+        send({std::move(*script), {}, continuation, following});
+}
+
+void WebViewBridge::send(Outgoing outgoing)
+{
+    d->waiting.append(std::move(outgoing));
+    if (d->following.isEmpty())
+        sendWaiting();
+}
+
+void WebViewBridge::sendWaiting()
+{
+    while (d->following.isEmpty() && !d->waiting.isEmpty()) {
+        Outgoing next = d->waiting.takeFirst();
+        if (next.completion)
+            evaluateJavaScriptAsync(next.script, std::move(next.completion));
+        else
+            evaluateJavaScript(next.script);
+        if (next.following.isEmpty())
+            continue;
+        d->continuation = next.continuation;
+        d->following = next.following;
+        d->sent = 0;
+        QTimer::singleShot(0, this, &WebViewBridge::sendNextPart);
+    }
+}
+
+void WebViewBridge::sendNextPart()
+{
+    const qsizetype left = d->following.size() - d->sent;
+    qsizetype length = std::min(partLength, left);
+    // A character beyond the basic plane stays in one part.
+    if (length < left && d->following.at(d->sent + length - 1).isHighSurrogate())
+        --length;
+    if (const std::optional<QString> script = dispatchScript(d->continuation, {d->following.mid(d->sent, length)}))
+        evaluateJavaScript(*script);
+    d->sent += length;
+    if (d->sent < d->following.size()) {
+        QTimer::singleShot(0, this, &WebViewBridge::sendNextPart);
+        return;
+    }
+    d->following.clear();
+    d->continuation.clear();
+    sendWaiting();
 }
 
 void WebViewBridge::sendReply(const QString &callbackId, const QVariant &result)
@@ -162,7 +233,7 @@ void WebViewBridge::sendReply(const QString &callbackId, const QVariant &result)
     const std::optional<QString> json = JsonText::serialize(envelope);
     if (!json)
         return; // a result that cannot be encoded gets no reply
-    evaluateJavaScript(d->jsGlobalName + QStringLiteral("._bridge.handleResponse(") + *json + QLatin1Char(')'));
+    send({d->jsGlobalName + QStringLiteral("._bridge.handleResponse(") + *json + QLatin1Char(')'), {}, {}, {}});
 }
 
 void WebViewBridge::evaluateJavaScript(const QString &script)

@@ -75,15 +75,32 @@ public:
     // The same, awaiting the value the page's dispatch returns; the completion gets
     // an invalid QVariant for none (null, undefined, failure, view gone).
     void callAsync(const QString &method, const QVariantList &args, std::function<void(const QVariant &)> completion);
+    // Asks the page to run `method` with `args`, then `continuation` with each part of
+    // `following` in order, one part at a later turn of the event loop: a text too long
+    // to go as one script (the page would read it far slower, and the application would
+    // not answer the user meanwhile). Calls made before the last part went wait for it:
+    // the page runs every call in the order it was made.
+    void callFollowedBy(const QString &method, const QVariantList &args, const QString &continuation,
+                        const QString &following);
+
+    // The most characters of a text that one part of `callFollowedBy` carries.
+    static constexpr qsizetype partLength = 1 << 20;
 
     bool isWebViewFirstResponder() const;
     void makeWebViewFirstResponder();
 
 private:
+    friend class WebViewBridgePrivate;
+    struct Outgoing;
+
     std::optional<QString> dispatchScript(const QString &method, const QVariantList &args) const;
     void sendReply(const QString &callbackId, const QVariant &result);
     void evaluateJavaScript(const QString &script);
     void evaluateJavaScriptAsync(const QString &script, std::function<void(const QVariant &)> completion);
+    // Sends the script now, or after the parts of a text still going out.
+    void send(Outgoing outgoing);
+    void sendWaiting();
+    void sendNextPart();
 
     // The typed subscriptions end here, on the payload broadcasters.
     EventSubscription subscribePayload(const QString &type, std::function<void(const Payload &)> handler);

@@ -22,9 +22,9 @@ WebEngineScriptHost *WebEngineScriptHost::of(QWebEngineView *view)
 
 QString WebEngineScriptHost::wrapped(const QString &expression)
 {
-    return QStringLiteral("(function () { try { return { ok: true, value: (%1) }; } "
-                          "catch (e) { return { ok: false, error: String(e) }; } })()")
-        .arg(expression);
+    // Joined rather than filled in with arg(), which takes far longer over a long text.
+    return QStringLiteral("(function () { try { return { ok: true, value: (") + expression
+        + QStringLiteral(") }; } catch (e) { return { ok: false, error: String(e) }; } })()");
 }
 
 ScriptHost::Outcome WebEngineScriptHost::unwrapped(const QVariant &result)

@@ -200,6 +200,35 @@ private slots:
         QVERIFY(m_host->scripts.isEmpty());
     }
 
+    void aTextInPartsReachesThePageWholeBeforeLaterCalls()
+    {
+        // Two parts and a bit; the first cut falls between the halves of an emoji.
+        QString following(WebViewBridge::partLength - 1, QLatin1Char('a'));
+        following += QString::fromUtf8("\xF0\x9F\x98\x80") + QString(WebViewBridge::partLength, QLatin1Char('b'));
+        m_bridge->callFollowedBy(QStringLiteral("setMarkdown"), {QStringLiteral("start")}, QStringLiteral("appendMarkdown"),
+                                 following);
+        m_bridge->call(QStringLiteral("focusEditor"));
+        QVariantList answers;
+        m_bridge->callAsync(QStringLiteral("getMarkdown"), {}, [&](const QVariant &value) { answers << value; });
+        QCOMPARE(m_host->scripts.size(), 1); // the parts go at later turns, the calls after them
+        QTRY_COMPARE(m_host->scripts.size(), 6);
+        QStringList methods;
+        QString joined;
+        for (const QString &script : std::as_const(m_host->scripts)) {
+            const QJsonObject call = argumentOf(script, QStringLiteral("dispatch"));
+            methods << call.value(QStringLiteral("method")).toString();
+            if (methods.last() == QStringLiteral("appendMarkdown")) {
+                const QString part = call.value(QStringLiteral("args")).toArray().at(0).toString();
+                QVERIFY(!part.isEmpty() && !part.front().isLowSurrogate() && !part.back().isHighSurrogate());
+                joined += part;
+            }
+        }
+        QCOMPARE(methods, (QStringList{"setMarkdown", "appendMarkdown", "appendMarkdown", "appendMarkdown", "focusEditor",
+                                       "getMarkdown"}));
+        QVERIFY(joined == following);
+        QTRY_COMPARE(answers.size(), 1);
+    }
+
     void focusFollowsTheHost()
     {
         QVERIFY(!m_bridge->isWebViewFirstResponder());

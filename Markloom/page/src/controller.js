@@ -66,7 +66,8 @@ export class PageController {
     };
     // Characters typed but not yet put in go in before any native call.
     const methods = {
-      setMarkdown: (markdown, filePath, anchor) => this.setMarkdown(markdown, filePath, anchor),
+      setMarkdown: (markdown, filePath, anchor, following) => this.setMarkdown(markdown, filePath, anchor, following),
+      appendMarkdown: (text) => this.appendMarkdown(text),
       replaceContent: (markdown, filePath) => this.replaceContent(markdown, filePath),
       getMarkdown: () => this.getMarkdown(),
       setReadOnly: (flag) => this.setReadOnly(flag),
@@ -188,25 +189,28 @@ export class PageController {
     }
 
     if (this.pendingMarkdown !== null) {
-      const { markdown, filePath, anchor } = this.pendingMarkdown;
+      const { markdown, filePath, anchor, following } = this.pendingMarkdown;
       this.pendingMarkdown = null;
-      this.setMarkdown(markdown, filePath, anchor);
+      this.setMarkdown(markdown, filePath, anchor, following);
     } else {
       doc.warmUpUnlessLoaded(this.win);
       this.reportDocument();
     }
   }
 
-  setMarkdown(markdown, filePath, anchor) {
+  // `following` (a number of characters): `markdown` is the start of the
+  // text, whose that many more characters come through appendMarkdown (see
+  // MarkdownDocument.load).
+  setMarkdown(markdown, filePath, anchor, following) {
     this.filePath = typeof filePath === 'string' ? filePath : '';
     pageContext.filePath = this.filePath;
     if (!this.doc) {
-      this.pendingMarkdown = { markdown: String(markdown ?? ''), filePath: this.filePath, anchor };
+      this.pendingMarkdown = { markdown: String(markdown ?? ''), filePath: this.filePath, anchor, following: Number(following) || 0 };
       return null;
     }
     mark('load');
     mediaSources.reset();
-    this.doc.load(markdown);
+    this.doc.load(markdown, following);
     mediaSources.renderStale();
     this.links.reset();
     this.title = { editing: false, lastCommitted: null };
@@ -220,6 +224,22 @@ export class PageController {
     // Formulas are typeset once the text is on the screen.
     afterNextFrame(this.win, () => loadMath());
     mark('loaded');
+    return null;
+  }
+
+  // The next part of the text setMarkdown began.
+  appendMarkdown(text) {
+    if (this.doc) {
+      this.doc.appendText(text);
+      return null;
+    }
+    // Before the editor is built, the parts join the text it is to load.
+    const waiting = this.pendingMarkdown;
+    const part = String(text ?? '');
+    if (waiting?.following > 0) {
+      waiting.markdown += part;
+      waiting.following = Math.max(0, waiting.following - part.length);
+    }
     return null;
   }
 

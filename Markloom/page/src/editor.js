@@ -37,6 +37,7 @@ import { readingPlugins } from './markdown/reading-plugins.js';
 import { MarkdownWriter } from './markdown/writer.js';
 import { BlockRewriter } from './markdown/block-rewriter.js';
 import { blockLimitPlugin } from './block-limit.js';
+import { mark } from './launch-marks.js';
 
 // Long documents are shown progressively: the first part at once, the rest
 // read in pieces by parser workers side by side, and here between other
@@ -48,6 +49,11 @@ import { blockLimitPlugin } from './block-limit.js';
 // takes blocks to have: reading and drawing it is what the first screen
 // waits for. Cutting the rest into pieces and handing them to the workers
 // waits until that screen is drawn.
+// A long text may also come in parts (its start, then the rest in order, see
+// appendText): the first screen is read from the complete pieces of what
+// came, as soon as they fill it, and the rest is cut into pieces once all of
+// it is in. Such a text holds no link or footnote definitions (a text that
+// has any comes whole: they apply to every part of it).
 const WHOLE_DOCUMENT = 8 * 1024;
 const FIRST_PIECE = 512;
 const FIRST_PIECES = 16;
@@ -122,6 +128,10 @@ export class MarkdownDocument {
     this.pending = '';
     // The part of `pending` not yet cut into `pieces`.
     this.unsplit = '';
+    // Characters of the text still to come in parts (see appendText), and
+    // whether the text read so far shows its first screen yet.
+    this.incoming = 0;
+    this.firstScreenShown = true;
     this.pieces = [];
     this.queued = [];
     this.moreTimer = null;
@@ -179,45 +189,82 @@ export class MarkdownDocument {
     }, WARM_UP_DELAY_MS);
   }
 
-  // Replaces the whole document; history starts afresh.
-  load(markdown) {
+  // Replaces the whole document; history starts afresh. With `following`
+  // (a number of characters), `markdown` is only the start of the text: that
+  // many more come through appendText.
+  load(markdown, following = 0) {
     const generation = ++this.loadGeneration;
     this.pool?.cancel();
     clearTimeout(this.moreTimer);
-    const times = new LoadTimes();
-    this.loadTimes = times;
+    this.loadTimes = new LoadTimes();
     this.endOnceRead = null;
     this.pieces = [];
     this.queued = [];
     const text = String(markdown ?? '');
+    this.incoming = Math.max(0, Number(following) || 0);
     // Link and footnote definitions apply to the whole text: each piece of a
-    // long one is read with them all.
-    this.definitions = text.length > WHOLE_DOCUMENT ? documentDefinitions(text, this.remark) : undefined;
-    const { doc, sources, rest } = this.readFirstScreen(text);
+    // long one is read with them all (a text coming in parts has none).
+    if (this.incoming) this.definitions = '';
+    else this.definitions = text.length > WHOLE_DOCUMENT ? documentDefinitions(text, this.remark) : undefined;
+    this.firstScreenShown = false;
+    this.showFirstScreen(text, generation);
+  }
+
+  // The next part of a text that load began; parts come in order. A part
+  // that no text awaits (the page was started again meanwhile) is dropped.
+  appendText(part) {
+    if (!this.incoming) return;
+    const text = String(part ?? '');
+    this.incoming = Math.max(0, this.incoming - text.length);
+    this.pending += text;
+    this.unsplit += text;
+    const generation = this.loadGeneration;
+    if (!this.firstScreenShown) {
+      this.showFirstScreen(this.pending, generation);
+    } else if (!this.incoming) {
+      this.splitRestOnceDrawn(generation);
+    }
+  }
+
+  // Shows the first screen of `text` (what came of the text so far) once it
+  // holds it: until then the editor shows an empty document and keeps the
+  // text as it came.
+  showFirstScreen(text, generation) {
+    const read = this.readFirstScreen(text, !this.incoming);
+    const { doc, sources } = read ?? this.parse('');
     const state = EditorState.create({ doc, plugins: this.view.state.plugins, schema: this.schema });
     this.view.updateState(state);
     this.sources = rebind(sources, this.view.state.doc);
     if (this.definitions) this.sources = withDocumentDefinitions(this.sources, this.definitions);
-    times.firstPart = times.since();
-    this.pending = rest;
-    this.unsplit = rest;
+    this.firstScreenShown = Boolean(read);
+    if (read) this.loadTimes.firstPart = this.loadTimes.since();
+    this.pending = read ? read.rest : text;
+    this.unsplit = this.pending;
     this.lastAppend = Date.now();
     this.appendGap = APPEND_GAP_MS;
-    if (!rest) {
+    if (!this.pending && !this.incoming) {
       this.pool?.release();
       return;
     }
     // Workers not running yet load their script meanwhile.
     this.pool?.room();
-    afterNextFrame(this.view.dom.ownerDocument.defaultView, () => this.splitRest(generation));
+    if (read && !this.incoming) this.splitRestOnceDrawn(generation);
+  }
+
+  splitRestOnceDrawn(generation) {
+    if (this.pending) afterNextFrame(this.view.dom.ownerDocument.defaultView, () => this.splitRest(generation));
   }
 
   // The start of `markdown` read into nodes: pieces until they fill the
-  // first screen. `rest` is the text after them.
-  readFirstScreen(markdown) {
-    const starts = markdown.length <= WHOLE_DOCUMENT ? [0] : chunkStarts(markdown, FIRST_PIECE, FIRST_PIECES);
-    // Where the scan stopped early, the last start only ends the piece before.
-    const pieces = starts.length > FIRST_PIECES ? starts.length - 1 : starts.length;
+  // first screen. `rest` is the text after them. Of a text that does not end
+  // there (`whole` false) only pieces followed by the start of another are
+  // read, and none when it holds no such piece yet (null).
+  readFirstScreen(markdown, whole = true) {
+    const starts = markdown.length <= WHOLE_DOCUMENT && whole ? [0] : chunkStarts(markdown, FIRST_PIECE, FIRST_PIECES);
+    // Where the scan stopped early, or the text goes on, the last start only
+    // ends the piece before.
+    const pieces = starts.length > FIRST_PIECES || !whole ? starts.length - 1 : starts.length;
+    if (!pieces) return null;
     const reads = [];
     let height = 0;
     let end = 0;
@@ -227,6 +274,8 @@ export class MarkdownDocument {
       height += estimatedHeight(read.doc);
       reads.push(read);
     }
+    // Until they fill the screen, the text that goes on is waited for.
+    if (!whole && height < screenHeight() && pieces < FIRST_PIECES) return null;
     const [first, ...more] = reads;
     if (!more.length) return { ...first, rest: markdown.slice(end) };
     const doc = first.doc.copy(Fragment.fromArray(reads.flatMap((read) => read.doc.content.content)));
@@ -236,7 +285,7 @@ export class MarkdownDocument {
   // Cuts the text after the first part into pieces and hands them to the
   // workers; the page appends them as they come.
   splitRest(generation) {
-    if (generation !== this.loadGeneration || !this.unsplit) return;
+    if (generation !== this.loadGeneration || !this.unsplit || this.incoming) return;
     this.pieces = splitAt(this.unsplit, chunkStarts(this.unsplit, LATER_PART)).map((text) => ({ text, read: null, ready: false, queued: true }));
     this.queued = this.pieces.slice();
     this.unsplit = '';
@@ -294,7 +343,7 @@ export class MarkdownDocument {
   }
 
   get loading() {
-    return this.pending !== '';
+    return this.pending !== '' || this.incoming > 0;
   }
 
   scheduleMore(generation, delay = 0) {
@@ -310,7 +359,7 @@ export class MarkdownDocument {
   // one while there are more than the workers will soon take, and once all
   // are handed out, the last ones the workers still hold (see lastHeld).
   loadMore(generation) {
-    if (generation !== this.loadGeneration || !this.pending) return;
+    if (generation !== this.loadGeneration || !this.pending || this.incoming) return;
     this.splitRest(generation);
     const allReady = this.pieces.every((piece) => piece.ready);
     const wait = allReady ? 0 : this.lastAppend + this.appendGap - Date.now();
@@ -391,6 +440,7 @@ export class MarkdownDocument {
     this.onAppended?.();
     if (this.pending) return;
     times.done = times.since();
+    mark('settled');
     this.goToEndOnceRead();
     this.onLoaded?.();
   }
@@ -425,6 +475,8 @@ export class MarkdownDocument {
     this.queued = [];
     this.pending = '';
     this.unsplit = '';
+    this.incoming = 0;
+    this.firstScreenShown = true;
     const { doc, sources } = this.parse(String(markdown ?? ''));
     const { state } = this.view;
     const start = state.doc.content.findDiffStart(doc.content);

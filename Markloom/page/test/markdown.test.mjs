@@ -383,6 +383,45 @@ test('a long document shows at once just the blocks that fill the first screen; 
   assert.ok(shown[0] < shown[1], `${shown}`);
 });
 
+test('a long document given in parts shows its first screen from the start, keeps it in place and edits made meanwhile', async () => {
+  const { waitFor } = await import('./support/page.mjs');
+  const sections = (count) => Array.from({ length: count }, (_, i) => `## Part ${i}\n\n${'Some words of text. '.repeat(32)}\n`).join('\n');
+  const rows = [
+    // [what, text, length of the start, fills the first screen from the start]
+    ['a start of whole sections', sections(400), 64 * 1024, true],
+    ['a start cut inside a section', sections(400), 64 * 1024 + 100, true],
+    ['a first block longer than the start', `${'A long first paragraph. '.repeat(4000)}\n\n${sections(200)}`, 64 * 1024, false],
+  ];
+  for (const [what, text, startLength, fills] of rows) {
+    const parts = [text.slice(0, startLength)];
+    for (let at = startLength; at < text.length; at += 50 * 1024) parts.push(text.slice(at, at + 50 * 1024));
+    page.call('setMarkdown', parts[0], '/tmp/parts.md', null, text.length - startLength);
+    const doc = docOf();
+    assert.equal(doc.firstScreenShown, fills, what);
+    assert.ok(doc.loading, what);
+    const first = doc.view.state.doc;
+    // A key typed into the first screen before the rest is in.
+    if (fills) editText('Part 0', 'Part zero');
+    for (const part of parts.slice(1)) {
+      if (!doc.firstScreenShown) assert.equal(doc.view.state.doc.textContent, '', `${what}: no part of a block shows`);
+      page.call('appendMarkdown', part);
+    }
+    assert.ok(doc.firstScreenShown, what);
+    await waitFor(() => !doc.loading, 20000);
+    const expected = fills ? text.replace('## Part 0\n', '## Part zero\n') : text;
+    assert.equal(page.call('getMarkdown'), expected, what);
+    assert.ok(doc.view.state.doc.eq(doc.parse(expected, { minChunk: Infinity }).doc), what);
+    if (!fills) continue;
+    // What the first screen showed is still the start of the note, block for block.
+    for (let i = 1; i < first.childCount; i++) assert.ok(doc.view.state.doc.child(i).eq(first.child(i)), `${what}: block ${i}`);
+  }
+  // Parts of a note the page was given another note meanwhile go nowhere.
+  page.call('setMarkdown', sections(400).slice(0, 64 * 1024), '/tmp/parts.md', null, 10);
+  page.call('setMarkdown', 'short\n', '/tmp/short.md', null);
+  page.call('appendMarkdown', 'more text\n');
+  assert.equal(page.call('getMarkdown'), 'short\n');
+});
+
 test('a long document with definitions at its end shows its first screen at once, its references resolved', async () => {
   const { waitFor } = await import('./support/page.mjs');
   const sections = Array.from({ length: 400 }, (_, i) => `## Part ${i}\n\nSee [the source][src] and the note[^n].\n`).join('\n');

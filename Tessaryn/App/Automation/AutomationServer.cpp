@@ -542,16 +542,19 @@ bool AutomationServer::runLater(const QJsonObject &request, const std::function<
         reply(failure(QStringLiteral("no editor")));
         return true;
     }
-    // With it, whether the page has the keyboard focus in its editable text: keys typed
-    // through the window system reach the text only then.
+    // With it, whether the page has the keyboard focus in its editable text (keys typed
+    // through the window system reach the text only then), and whether it is still
+    // reading the rest of a long note.
     view->page()->runJavaScript(QStringLiteral("(function(){const e=document.querySelector('[contenteditable=true]');"
                                                "return {text:e?e.innerText:null,focused:!!e&&document.hasFocus()"
-                                               "&&e.contains(document.activeElement)};})()"),
+                                               "&&e.contains(document.activeElement),"
+                                               "loading:!!window.Markloom?.controller?.doc?.loading};})()"),
                                 [reply, view = QPointer<QWebEngineView>(view)](const QVariant &result) {
                                     const QVariantMap page = result.toMap();
                                     reply({{QStringLiteral("ok"), true},
                                            {QStringLiteral("text"), QJsonValue::fromVariant(page.value(QStringLiteral("text")))},
                                            {QStringLiteral("focused"), page.value(QStringLiteral("focused")).toBool()},
+                                           {QStringLiteral("loading"), page.value(QStringLiteral("loading")).toBool()},
                                            {QStringLiteral("url"), view ? view->url().toString() : QString()}});
                                 });
     return true;

@@ -18,6 +18,19 @@ void writeNotes(const QString &folder)
     writeFile(folder + QStringLiteral("/beta.md"), betaText);
 }
 
+QByteArray longNote(qsizetype bytes)
+{
+    QByteArray text;
+    for (int section = 0; text.size() < bytes; ++section) {
+        const QByteArray n = QByteArray::number(section);
+        text += "## Section " + n + "\n\nParagraph " + n
+            + " of the long note, with *emphasis*, **strong words** and `code`, long enough to wrap "
+              "once or twice in a window of usual width, as prose does.\n\n- first item of "
+            + n + "\n- second item\n\n";
+    }
+    return text;
+}
+
 void openFromTree(AppSession &app, const QString &name, const QString &path, const QString &shownText)
 {
     const QRect row = app.locate(QStringLiteral("treeRow"), name);
@@ -164,6 +177,11 @@ bool fileBecomes(const QString &path, const QByteArray &expected)
 bool editorHasKeyboard(AppSession &app)
 {
     return app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool();
+}
+
+bool noteStillLoading(AppSession &app)
+{
+    return app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("loading")).toBool();
 }
 
 QRect rectangle(const QJsonValue &value)

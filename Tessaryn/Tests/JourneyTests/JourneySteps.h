@@ -23,6 +23,10 @@ extern const QByteArray betaText;
 // Writes alpha.md and beta.md into the folder, making it first.
 void writeNotes(const QString &folder);
 
+// A long note of about `bytes` bytes: sections "## Section N" of a paragraph and a list
+// each, as many as it takes.
+QByteArray longNote(qsizetype bytes);
+
 // Steps every journey takes the same way.
 
 // The file tree shows rows with these names.
@@ -83,6 +87,8 @@ bool openForTyping(AppSession &app, const QString &path, const QString &shownTex
 bool fileBecomes(const QString &path, const QByteArray &expected);
 // Whether the page's editable text holds the keyboard focus.
 bool editorHasKeyboard(AppSession &app);
+// Whether the page of the shown editor is still reading the rest of a long note.
+bool noteStillLoading(AppSession &app);
 
 // A rectangle as the automation socket writes it ({x, y, width, height}).
 QRect rectangle(const QJsonValue &value);

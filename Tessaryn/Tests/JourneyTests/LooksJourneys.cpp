@@ -711,3 +711,39 @@ void LooksJourneys::aFoundMatchIsShownInTheMiddle()
     QVERIFY2(centred, qPrintable(QStringLiteral("match at %1, the middle at %2").arg(match.center().y()).arg(middle)));
     quit(app);
 }
+
+void LooksJourneys::aLongNoteStaysWhereItShowsWhileTheRestComesIn()
+{
+    // Ten megabytes: the rest comes in for seconds after the first screen shows.
+    const QString path = m_files.filePath(QStringLiteral("long.md"));
+    writeFile(path, longNote(10 << 20));
+    AppSession app;
+    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }),
+             qPrintable(app.lastState()));
+    // Where the first screen's headings are on the screen, from the moment they show.
+    const QStringList headings{QStringLiteral("Section 0"), QStringLiteral("Section 2"), QStringLiteral("Section 4")};
+    const auto places = [&] {
+        QList<QRect> rects;
+        for (const QString &heading : headings)
+            rects << pageElement(app, QStringLiteral("h2"), heading);
+        return rects;
+    };
+    QList<QRect> first;
+    QVERIFY2(waitUntil([&] {
+        first = places();
+        return !first.contains(QRect());
+    }, 60000), "the first screen never showed the first sections");
+    QVERIFY2(noteStillLoading(app), "the whole note was in before its first screen was measured: the journey shows nothing");
+    // They stay there while the rest comes in, and once it is in.
+    QList<QRect> now = first;
+    const bool whole = waitUntil([&] {
+        const bool loading = noteStillLoading(app);
+        now = places();
+        return !loading || now != first;
+    }, 120000);
+    QCOMPARE(now, first);
+    QVERIFY2(whole, "the rest of the note never came in");
+    app.screenshot(QStringLiteral("looks-6-long-note"));
+    quit(app);
+}

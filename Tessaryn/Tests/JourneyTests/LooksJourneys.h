@@ -32,6 +32,7 @@ private slots:
     void aBlockWrittenAtTheBottomStaysInSight();
     void aFoundMatchIsShownInTheMiddle_data();
     void aFoundMatchIsShownInTheMiddle();
+    void aLongNoteStaysWhereItShowsWhileTheRestComesIn();
 
 private:
     QString notesFolder() const;

@@ -68,6 +68,27 @@ void WritingJourneys::keysTypedAsTheWindowShowsReachTheNote()
     QVERIFY2(saved, readFile(path).constData());
 }
 
+void WritingJourneys::keysTypedWhileALongNoteLoadsReachItInOrder()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    // Ten megabytes: the rest comes in for seconds after the first screen shows.
+    const QByteArray text = longNote(10 << 20);
+    const QString path = note(text);
+    AppSession app;
+    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
+    // The user types as soon as the window is on the screen, without a click into it.
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+Home")}));
+    QVERIFY(app.typeText(QStringLiteral("Typed at once, ")));
+    QVERIFY2(noteStillLoading(app), "the whole note was in before the keys were typed: the journey shows nothing");
+    QByteArray expected = text;
+    expected.insert(int(qstrlen("## ")), "Typed at once, ");
+    const bool saved = fileBecomes(path, expected);
+    app.screenshot(QStringLiteral("writing-0-long-note"));
+    QVERIFY2(saved, readFile(path).left(200).constData());
+}
+
 void WritingJourneys::typedEmojiReachesTheFileWhole()
 {
     SKIP_WITHOUT_REAL_INPUT();

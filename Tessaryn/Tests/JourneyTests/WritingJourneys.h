@@ -14,6 +14,7 @@ private slots:
     void init();
     void keysTypedAsTheWindowShowsReachTheNote_data();
     void keysTypedAsTheWindowShowsReachTheNote();
+    void keysTypedWhileALongNoteLoadsReachItInOrder();
     void typedEmojiReachesTheFileWhole();
     void newTaskAfterATickedOneStartsOpen();
     void tabAndShiftTabKeepTheListTightAndItsBullet();

@@ -152,35 +152,54 @@ void EditorPaneView::documentSent()
 {
     if (m_showsDocument)
         return;
+    waitForTheFirstScreen();
+}
+
+void EditorPaneView::waitForTheFirstScreen()
+{
     QPointer<EditorPaneView> self(this);
-    const auto shown = [self] {
-        if (!self || self->m_showsDocument)
-            return;
-        self->m_showsDocument = true;
-        Platform::LaunchTrace::mark("document.shown");
-        emit self->documentShown();
-    };
     const QPointer<Markloom::MarkloomWebView> view =
         qobject_cast<Markloom::MarkloomWebView *>(m_wrapper ? m_wrapper->webView() : nullptr);
     Markloom::ScriptHost *host = m_context ? m_context->bridge()->scriptHost() : nullptr;
     if (!view || !host) {
-        shown();
+        markDocumentShown();
         return;
     }
     // The page answers scripts in order: the answer comes once it has the document, and
     // the engine's next frame shows it (a page that paints nothing for a while counts
-    // as showing it all the same).
+    // as showing it all the same). A long note comes in parts: until those in hand fill
+    // its first screen, the page is asked again once the next frame is painted.
     constexpr int longestFrameWaitMs = 250;
-    host->evaluate(QStringLiteral("true"), [view, shown](const Markloom::ScriptHost::Outcome &) {
-        if (view)
-            view->whenNextFramePainted([view, shown] {
-                shown();
-                if (view)
-                    Markloom::PageLaunchTrace::record(view->page());
-            }, longestFrameWaitMs);
-        else
-            shown();
+    static const QString firstScreenShown =
+        QStringLiteral("window.Markloom?.controller?.doc?.firstScreenShown !== false");
+    host->evaluate(firstScreenShown, [self, view](const Markloom::ScriptHost::Outcome &outcome) {
+        if (!view) {
+            if (self)
+                self->markDocumentShown();
+            return;
+        }
+        const bool shown = outcome.error || outcome.value.toBool();
+        view->whenNextFramePainted([self, view, shown] {
+            if (!self || self->m_showsDocument)
+                return;
+            if (!shown) {
+                self->waitForTheFirstScreen();
+                return;
+            }
+            self->markDocumentShown();
+            if (view)
+                Markloom::PageLaunchTrace::record(view->page());
+        }, longestFrameWaitMs);
     });
+}
+
+void EditorPaneView::markDocumentShown()
+{
+    if (m_showsDocument)
+        return;
+    m_showsDocument = true;
+    Platform::LaunchTrace::mark("document.shown");
+    emit documentShown();
 }
 
 void EditorPaneView::applyTheme()

@@ -68,6 +68,8 @@ private:
     void documentPresenceChanged();
     void unsavedNoticeChanged();
     void documentSent();
+    void waitForTheFirstScreen();
+    void markDocumentShown();
     void applyTheme();
 
     QString m_tabKey;

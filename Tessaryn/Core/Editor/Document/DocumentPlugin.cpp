@@ -5,8 +5,27 @@
 #include "Platform/LaunchTrace.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace Tessaryn {
+
+namespace {
+
+// A long text goes to the page as its start (the first screen is read from it) and the
+// rest in parts after it: the page shows the first screen as soon as the start is in.
+constexpr qsizetype startLength = 64 * 1024;
+
+// Whether the text may hold a link reference or footnote definition, which applies to
+// the whole text: such a text goes whole, so that no part of it is shown without them.
+// The page's own test for such a line (a line starting so, after any line end a script
+// knows).
+bool mayDefine(const QString &markdown)
+{
+    static const QRegularExpression definition(QStringLiteral(R"((?:\A|[\r\n\x{2028}\x{2029}]) {0,3}\[[^\]\n]+\]:)"));
+    return definition.match(markdown).hasMatch();
+}
+
+} // namespace
 
 DocChanged DocChanged::decode(const Markloom::Decoder &decoder)
 {
@@ -108,10 +127,24 @@ void DocumentPlugin::getMarkdown(std::function<void(std::optional<QString>)> com
 
 void DocumentPlugin::sendMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor)
 {
-    if (Markloom::WebViewBridge *bridge = this->bridge()) {
-        bridge->call(QStringLiteral("setMarkdown"), {markdown, filePath, anchor ? QVariant(*anchor) : QVariant::fromValue(nullptr)});
-        Platform::LaunchTrace::mark("document.sent");
+    Markloom::WebViewBridge *bridge = this->bridge();
+    if (!bridge)
+        return;
+    Platform::LaunchTrace::mark("document.sending");
+    const QVariant at = anchor ? QVariant(*anchor) : QVariant::fromValue(nullptr);
+    if (markdown.size() <= startLength || mayDefine(markdown)) {
+        bridge->call(QStringLiteral("setMarkdown"), {markdown, filePath, at});
+    } else {
+        // The start ends with a whole line (a character beyond the basic plane stays whole).
+        const qsizetype lineEnd = markdown.lastIndexOf(QLatin1Char('\n'), startLength - 1);
+        qsizetype length = lineEnd >= 0 ? lineEnd + 1 : startLength;
+        if (markdown.at(length - 1).isHighSurrogate())
+            --length;
+        const QString rest = markdown.mid(length);
+        bridge->callFollowedBy(QStringLiteral("setMarkdown"), {markdown.left(length), filePath, at, rest.size()},
+                               QStringLiteral("appendMarkdown"), rest);
     }
+    Platform::LaunchTrace::mark("document.sent");
 }
 
 void DocumentPlugin::setMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor)
@@ -157,6 +190,7 @@ void DocumentPlugin::give(const Handoff &handoff)
 
 void DocumentPlugin::handleListening()
 {
+    Platform::LaunchTrace::mark("page.listening");
     // The text goes while the page builds its editor, instead of once it is built.
     m_sentWhileListening = handoff();
     if (m_sentWhileListening)
