@@ -24,7 +24,8 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 const blocks = process.argv.includes('blocks');
 const markdown = makeDocument();
 const BLOCK_SIZES = { '128KB': 128 * 1024, '256KB': 256 * 1024, '1MB': 1024 * 1024, '4MB': 4 * 1024 * 1024 };
-const BLOCK_KEYS = 20;
+// MARKLOOM_BENCH_KEYS sets how many keys each note takes (fewer for a quick look).
+const BLOCK_KEYS = Number(process.env.MARKLOOM_BENCH_KEYS) || 20;
 const BLOCK_SHAPES = ['line', 'lines', 'code'];
 // `blocks 128KB 1MB` measures those sizes only, `blocks code` that shape only,
 // `blocks photo` the photo note only.

@@ -94,7 +94,10 @@ test('text values line up with the source they were read from', () => {
     ['&bogus; x', 0, 9, '&bogus; x', [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]],
     ['ab', 0, 2, 'ac', null],
   ];
-  for (const [source, start, end, value, want] of rows) assert.deepEqual(alignText(value, source, start, end), want, source);
+  for (const [source, start, end, value, want] of rows) {
+    const offsets = alignText(value, source, start, end);
+    assert.deepEqual(offsets && Array.from(offsets), want, source);
+  }
 });
 
 test('lines written into a nested block carry its container markers', () => {

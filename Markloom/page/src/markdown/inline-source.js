@@ -11,13 +11,19 @@ import { diffSequences } from './diff.js';
 const ASCII_PUNCTUATION = /[!-/:-@[-`{-~]/;
 const REFERENCE = /&(?:#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z][A-Za-z0-9]{1,31});/y;
 
+// A table of source offsets, one per character of a text and one for its
+// end. Typed, so that the table of a block of megabytes is one compact run of
+// memory: an array that long would be kept as a dictionary, slow to fill
+// and a burden to the garbage collector of the page.
+const offsetTable = (length) => new Int32Array(length);
+
 // Source offset of every index of `value` (and of its end) for a text node
 // whose source is source[start, end): escapes and character references span
 // several source characters, line endings are followed by the next line's
 // container markers and indentation. Indices inside a multi-character
 // decoding map to -1. Null when the two cannot be lined up.
 export function alignText(value, source, start, end) {
-  const offsets = new Array(value.length + 1);
+  const offsets = offsetTable(value.length + 1);
   let i = 0;
   let j = start;
   while (i < value.length) {
@@ -94,7 +100,7 @@ function alignCode(value, source, start, end) {
 // source line (container markers and indentation come before it).
 function alignLines(value, source, start, end, firstLine) {
   const lines = value.split(/\r\n|\n|\r/);
-  const offsets = new Array(value.length + 1);
+  const offsets = offsetTable(value.length + 1);
   let lineAt = start;
   for (let skip = firstLine; skip > 0; skip--) {
     const next = nextLine(source, lineAt);
@@ -114,10 +120,10 @@ function alignLines(value, source, start, end, firstLine) {
       offsets[i] = lineEnd;
       break;
     }
-    const ending = /^(\r\n|\n|\r)/.exec(value.slice(i))[0];
+    const ending = value[i] === '\r' && value[i + 1] === '\n' ? 2 : 1;
     offsets[i] = lineEnd;
-    if (ending.length === 2) offsets[i + 1] = -1;
-    i += ending.length;
+    if (ending === 2) offsets[i + 1] = -1;
+    i += ending;
     lineAt = nextLine(source, lineEnd);
     if (lineAt < 0) return null;
   }
