@@ -4,10 +4,13 @@
 #include "JourneySteps.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+
+#include <map>
 
 namespace {
 
@@ -21,6 +24,7 @@ enum class Transition {
     closeTabOntoARestoredOne,
     leaveTheTextAndComeBack,
     tabClick,
+    firstClickOnARestoredTab,
     paneClick,
     back,
     workspaceSwitch,
@@ -70,6 +74,44 @@ void openInASecondTab(AppSession &app, const QString &query, const QString &path
     QVERIFY2(app.waitForEditorText(shownText), qPrintable(app.lastState()));
 }
 
+// Quits and launches again: the window comes back with beta's tab in front and alpha's
+// restored beside it, not shown yet, and the window has the keyboard.
+void relaunchWithBetaInFront(AppSession &app, const QString &beta)
+{
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
+    QVERIFY(app.waitForExit());
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState(shows(beta)), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("link")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }),
+             qPrintable(app.lastState()));
+}
+
+// The title of the tab that shows the file.
+QString tabTitleOf(AppSession &app, const QString &path)
+{
+    for (const QJsonValue &pane : app.state().value(QStringLiteral("layout")).toArray())
+        for (const QJsonValue &each : pane.toObject().value(QStringLiteral("tabs")).toArray())
+            if (each.toObject().value(QStringLiteral("file")).toString() == path)
+                return each.toObject().value(QStringLiteral("title")).toString();
+    return {};
+}
+
+// Every file below the folder by its path inside it, with its bytes; the folder's own
+// settings are left out.
+std::map<QString, QByteArray> filesIn(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString inside = QDir(folder).relativeFilePath(path);
+        if (!inside.startsWith(QLatin1String(".tessaryn/")))
+            files[inside] = readFile(path);
+    }
+    return files;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Transition)
@@ -99,11 +141,11 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks_dat
     QTest::newRow("Ctrl+W onto the tab before") << Transition::closeTab << "alpha.md" << alphaTyped;
     QTest::newRow("Ctrl+W onto a tab of the same note") << Transition::closeTabOfTheSameNote << "alpha.md" << alphaTyped;
     // A tab not shown since the launch has its caret at the start of the note.
-    QTest::newRow("Ctrl+W onto a tab restored at launch")
-        << Transition::closeTabOntoARestoredOne << "alpha.md"
-        << QByteArray("# Z qAlpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n");
+    const QByteArray alphaTypedAtItsStart = "# Z qAlpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n";
+    QTest::newRow("Ctrl+W onto a tab restored at launch") << Transition::closeTabOntoARestoredOne << "alpha.md" << alphaTypedAtItsStart;
     QTest::newRow("Ctrl+Tab out of the text and Shift+Tab back") << Transition::leaveTheTextAndComeBack << "alpha.md" << alphaTyped;
     QTest::newRow("a click on a tab") << Transition::tabClick << "alpha.md" << alphaTyped;
+    QTest::newRow("a first click on a tab restored at launch") << Transition::firstClickOnARestoredTab << "alpha.md" << alphaTypedAtItsStart;
     QTest::newRow("a split, then a click into the other pane's note") << Transition::paneClick << "alpha.md" << alphaTyped;
     QTest::newRow("Back") << Transition::back << "alpha.md" << alphaTyped;
     QTest::newRow("a workspace switch") << Transition::workspaceSwitch << "alpha.md" << alphaTyped;
@@ -130,6 +172,7 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
     const QString beta = notesFolder() + QStringLiteral("/beta.md");
     writePicture(notesFolder() + QStringLiteral("/pic.png"));
     writeFile(notesFolder() + QStringLiteral("/.tessaryn/config.json"), "{\"newMediaDestination\": \"${documentDir}\"}\n");
+    const std::map<QString, QByteArray> before = filesIn(notesFolder());
     const QStringList typed = keysOf(QStringLiteral("Z q"));
     AppSession app;
     if (transition == Transition::questionAnswered)
@@ -174,13 +217,9 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
         openInASecondTab(app, QStringLiteral("bet"), beta, QStringLiteral("link"));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
-        QVERIFY(app.waitForExit());
-        QVERIFY2(app.launch(), "the application did not open its automation socket");
-        QVERIFY2(app.waitForState(shows(beta)), qPrintable(app.lastState()));
-        QVERIFY2(app.waitForEditorText(QStringLiteral("link")), qPrintable(app.lastState()));
-        QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }),
-                 qPrintable(app.lastState()));
+        relaunchWithBetaInFront(app, beta);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+w")} + typed));
         break;
     case Transition::closeTabOfTheSameNote:
@@ -192,16 +231,17 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
     case Transition::leaveTheTextAndComeBack:
         QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+Tab"), QStringLiteral("shift+Tab")} + typed));
         break;
-    case Transition::tabClick: {
+    case Transition::tabClick:
+    case Transition::firstClickOnARestoredTab: {
         openInASecondTab(app, QStringLiteral("bet"), beta, QStringLiteral("link"));
         if (QTest::currentTestFailed())
             return;
-        QString title;
-        for (const QJsonValue &pane : app.state().value(QStringLiteral("layout")).toArray())
-            for (const QJsonValue &each : pane.toObject().value(QStringLiteral("tabs")).toArray())
-                if (each.toObject().value(QStringLiteral("file")).toString() == alpha)
-                    title = each.toObject().value(QStringLiteral("title")).toString();
-        const QRect tab = app.locate(QStringLiteral("tab"), title);
+        if (transition == Transition::firstClickOnARestoredTab) {
+            relaunchWithBetaInFront(app, beta);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const QRect tab = app.locate(QStringLiteral("tab"), tabTitleOf(app, alpha));
         QVERIFY2(!tab.isEmpty(), qPrintable(app.lastState()));
         QVERIFY(app.clickAndPressKeysAtOnce(tab.center(), typed));
         break;
@@ -282,8 +322,17 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
     const bool typedThere = fileBecomes(path, expected);
     app.screenshot(QStringLiteral("transition-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
     QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(path))));
-    for (const QString &name : {QStringLiteral("alpha.md"), QStringLiteral("beta.md")}) {
-        if (name != changed)
-            QCOMPARE(readFile(notesFolder() + QLatin1Char('/') + name), name == QLatin1String("alpha.md") ? alphaText : betaText);
+    // Ended as a user ends it: keys that arrived late would be saved now, in any file.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    QVERIFY2(app.waitForExit(), "the application did not end when quit");
+    QCOMPARE(app.exitCode(), 0);
+    std::map<QString, QByteArray> expectedFiles = before;
+    expectedFiles[changed] = expected;
+    const std::map<QString, QByteArray> after = filesIn(notesFolder());
+    for (const auto &[name, text] : after) {
+        const auto found = expectedFiles.find(name);
+        QVERIFY2(found != expectedFiles.end(), qPrintable(QStringLiteral("a file appeared: ") + name));
+        QVERIFY2(found->second == text, qPrintable(QStringLiteral("%1 holds: %2").arg(name, QString::fromUtf8(text.left(2000)))));
     }
+    QCOMPARE(after.size(), expectedFiles.size());
 }

@@ -8,6 +8,7 @@
 #include "PanorelViews/Internal/Views/PaneFocusMonitor.h"
 #include "PanorelViews/Internal/Views/TabBarView.h"
 #include "PanorelViews/Public/PanorelContent.h"
+#include "PlatformViews/KeyboardOwner.h"
 
 
 namespace Panorel {
@@ -126,6 +127,12 @@ void PaneContainerView::refreshTabBar()
     m_tabBarVisible = visible;
     if (visible && !m_tabBar) {
         m_tabBar = new TabBarView(m_environment, m_pane, isFocused(), m_showSplitButtons, this);
+        // A click on a tab gives what it shows the keyboard, also a content built just now
+        // for a tab restored at launch (the selection has built and shown it by then).
+        connect(m_tabBar, &TabBarView::tabChosen, this, [this](const QUuid &tabId) {
+            if (QWidget *content = contentWidget(tabId); content && content->isVisible())
+                Platform::KeyboardOwner::request(content, Qt::OtherFocusReason);
+        });
         m_tabBar->show();
     } else if (!visible && m_tabBar) {
         // The strip and its state go with it (a drag it runs keeps it alive until the drag ends).

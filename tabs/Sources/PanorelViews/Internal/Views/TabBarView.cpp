@@ -411,6 +411,7 @@ void TabBarView::installItemHandlers(TabItemView *item)
         m_selectingByClick = true;
         controller->selectTab(id);
         m_selectingByClick = false;
+        emit tabChosen(id.uuid());
     };
     item->onClose = [this, shown] {
         const TabItemView::Inputs *inputs = shown();

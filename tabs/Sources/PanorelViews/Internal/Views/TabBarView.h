@@ -80,6 +80,10 @@ public:
     // The entries of the add menu for this pane.
     QList<AddMenuEntry> addMenuEntries() const;
 
+signals:
+    // The user chose the tab with a click: what it shows is where they go on typing.
+    void tabChosen(const QUuid &tabId);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
