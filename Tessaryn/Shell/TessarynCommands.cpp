@@ -1,6 +1,7 @@
 #include "Shell/TessarynCommands.h"
 
 #include "Core/Editor/Export/ExportPlugin.h"
+#include "Core/Overlays/OverlayState.h"
 #include "Core/Workspace/PanelFolder.h"
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
@@ -14,10 +15,15 @@
 
 namespace Tessaryn {
 
+bool TessarynCommands::paletteShows(const FocusedValues &values)
+{
+    return values.overlayState && values.overlayState->mode();
+}
+
 Markloom::FindPlugin *TessarynCommands::availableFind(const FocusedValues &values)
 {
     Markloom::WebViewContext *context = values.webViewContext;
-    if (!context)
+    if (!context || paletteShows(values))
         return nullptr;
     const std::shared_ptr<Markloom::FindPlugin> plugin = context->plugin<Markloom::FindPlugin>();
     return plugin && plugin->canFind() ? plugin.get() : nullptr;
@@ -63,8 +69,8 @@ QString TessarynCommands::panelFolder(const FocusedValues &values)
 
 void TessarynCommands::performEditorAction(const FocusedValues &values, const Markloom::EditorAction &action)
 {
-    if (Markloom::WebViewContext *context = values.webViewContext)
-        context->performEditorAction(action);
+    if (values.webViewContext && !paletteShows(values))
+        values.webViewContext->performEditorAction(action);
 }
 
 Panorel::PanorelController *TessarynCommands::controller(const FocusedValues &values)

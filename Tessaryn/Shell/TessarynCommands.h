@@ -24,8 +24,13 @@ class TessarynCommands {
 public:
     TessarynCommands() = delete;
 
+    // Whether a palette over the window has the keyboard: what is typed is the palette's,
+    // and the note's own commands (find, formatting, inserts) do nothing until it is gone.
+    static bool paletteShows(const FocusedValues &values);
+
     // --- Find (Edit menu) ---
-    // The focused editor's find plugin while it can search its document, else none.
+    // The focused editor's find plugin while it can search its document and no palette
+    // shows, else none.
     static Markloom::FindPlugin *availableFind(const FocusedValues &values);
     static void find(const FocusedValues &values, Markloom::FindPlugin::Command command);
 

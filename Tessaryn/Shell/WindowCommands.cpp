@@ -329,7 +329,8 @@ void WindowCommands::addEditorActions()
     const auto addAll = [this](const QString &prefix, const QList<Markloom::EditorAction> &entries) {
         for (const Markloom::EditorAction &entry : entries) {
             add(prefix + entry.id, entry.label, entry.keySequence(),
-                [entry](const FocusedValues &values) { TessarynCommands::performEditorAction(values, entry); });
+                [entry](const FocusedValues &values) { TessarynCommands::performEditorAction(values, entry); },
+                [](const FocusedValues &values) { return !TessarynCommands::paletteShows(values); });
         }
     };
     for (const QList<Markloom::EditorAction> &section : formatSections())

@@ -85,6 +85,8 @@ ContentView::ContentView(MainWindowEnvironment environment, QWidget *window)
     m_commands->setColumns(this);
     setTrailingPanelOpen(false); // the toggle's tooltip
     connect(this, &ContentView::focusedTabChanged, m_commands, &WindowCommands::focusedValuesChanged);
+    // While a palette shows, what is typed is the palette's: the note's commands wait.
+    connect(m_overlayState.get(), &OverlayState::modeChanged, m_commands, &WindowCommands::updateStates);
     connect(m_workspaceState.get(), &WorkspaceState::openPanelRequested, this, &ContentView::showOpenPanel);
     m_keyboard = new WindowKeyboard(window, [self = QPointer<ContentView>(this)]() -> QWidget * {
         return self && self->m_tabContainer ? self->m_tabContainer->activeContent() : nullptr;

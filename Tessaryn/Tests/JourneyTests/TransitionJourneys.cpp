@@ -19,6 +19,7 @@ enum class Transition {
     launch,
     quickOpenToANote,
     quickOpenThroughAViewer,
+    findUnderAPalette,
     closeTab,
     closeTabOfTheSameNote,
     closeTabOntoARestoredOne,
@@ -138,6 +139,8 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks_dat
     QTest::newRow("launch with a note") << Transition::launch << "alpha.md" << alphaTyped;
     QTest::newRow("Quick Open to a note") << Transition::quickOpenToANote << "beta.md" << betaTyped;
     QTest::newRow("Quick Open to a picture, then to a note") << Transition::quickOpenThroughAViewer << "beta.md" << betaTyped;
+    // Find is the note's: while the palette has the keyboard, Ctrl+F leaves it there.
+    QTest::newRow("Quick Open, with Ctrl+F typed into the palette") << Transition::findUnderAPalette << "beta.md" << betaTyped;
     QTest::newRow("Ctrl+W onto the tab before") << Transition::closeTab << "alpha.md" << alphaTyped;
     QTest::newRow("Ctrl+W onto a tab of the same note") << Transition::closeTabOfTheSameNote << "alpha.md" << alphaTyped;
     // A tab not shown since the launch has its caret at the start of the note.
@@ -205,6 +208,10 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
         break;
     case Transition::quickOpenThroughAViewer:
         QVERIFY(app.pressKeysAtOnce(quickOpen(QStringLiteral("pic")) + quickOpen(QStringLiteral("bet")) + typed));
+        break;
+    case Transition::findUnderAPalette:
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+p"), QStringLiteral("ctrl+f")} + keysOf(QStringLiteral("bet"))
+                                    + QStringList{QStringLiteral("Return")} + typed));
         break;
     case Transition::closeTab:
         openInASecondTab(app, QStringLiteral("bet"), beta, QStringLiteral("link"));
