@@ -33,10 +33,11 @@ export function commandFor(entries, event) {
 }
 
 // Listens for the table's keys ahead of the editor: a command key runs `run(method, args)`
-// and goes no further, so neither the editor nor the engine acts on it as well.
+// and goes no further, so neither the editor nor the engine acts on it as well. Answers a
+// function that puts another table in place: a page made in advance, before the note it
+// shows was known, learns its keys when it is given that note.
 export function runCommandKeys(win, table, run) {
-  const entries = Array.isArray(table) ? table.filter(isEntry) : [];
-  if (entries.length === 0) return;
+  let entries = usable(table);
   win.addEventListener('keydown', (event) => {
     if (event.isComposing) return;
     const entry = commandFor(entries, event);
@@ -45,4 +46,9 @@ export function runCommandKeys(win, table, run) {
     event.stopImmediatePropagation();
     run(entry.method, Array.isArray(entry.args) ? entry.args : []);
   }, true);
+  return (next) => { entries = usable(next); };
+}
+
+function usable(table) {
+  return Array.isArray(table) ? table.filter(isEntry) : [];
 }

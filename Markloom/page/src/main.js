@@ -20,7 +20,11 @@ async function start() {
   // controller's pending state and applied once the editor exists.
   controller.registerMethods();
   // A command typed as its key runs as the page takes the key, in its turn among the others.
-  runCommandKeys(window, window.__MARKLOOM_CONFIG__?.commandKeys, (method, args) => bridge.dispatch({ method, args }));
+  const setCommandKeys = runCommandKeys(window, window.__MARKLOOM_CONFIG__?.commandKeys, (method, args) => bridge.dispatch({ method, args }));
+  // A page loaded before its configuration was known (made in advance) is given it once
+  // it shows a note: what of it a running page takes, its command keys (settings come
+  // with "settings.update").
+  bridge.register('configure', (config) => setCommandKeys(config?.commandKeys));
   // Native code may send the document now: it arrives while the editor is built.
   bridge.post('listening', {});
   const root = document.getElementById('editor');

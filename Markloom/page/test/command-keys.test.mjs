@@ -60,3 +60,20 @@ test('a command key runs its command where the caret is, and the letters after i
   assert.equal(page.events('error').length, 0);
   page.close();
 });
+
+test('a page made before its configuration runs the command keys it is given later, and only those', async () => {
+  const page = await openPage({ config: {} });
+  const { view } = page.win.Markloom.controller.doc;
+  const code = () => view.dom.dispatchEvent(new page.win.KeyboardEvent('keydown', { key: 'k', code: 'KeyK', ctrlKey: true, bubbles: true, cancelable: true }));
+  page.call('setMarkdown', 'Run\n', '/t/a.md', 'top');
+  page.win.Markloom.controller.doc.selectRange(1, 4);
+  code();
+  assert.equal(page.call('getMarkdown'), 'Run\n', 'no table yet');
+  page.call('configure', { commandKeys });
+  assert.equal(code(), false, 'the command took the key');
+  assert.equal(page.call('getMarkdown'), '`Run`\n');
+  page.call('configure', {});
+  assert.equal(code(), true, 'a table replaced: the old keys are gone');
+  assert.equal(page.events('error').length, 0);
+  page.close();
+});

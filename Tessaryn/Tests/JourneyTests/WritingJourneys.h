@@ -27,6 +27,8 @@ private slots:
     void insertLinkInALinkOpensItAndANewLinkLeftEmptyGoes();
     void undoAndRedoWorkWhereverTheCaretIs_data();
     void undoAndRedoWorkWhereverTheCaretIs();
+    void everyEditorKeyOfTheMenusRunsItsCommand_data();
+    void everyEditorKeyOfTheMenusRunsItsCommand();
 
 private:
     QString note(const QByteArray &text) const;

@@ -168,6 +168,13 @@ void MarkloomWebViewPrewarmer::replaceScripts(MarkloomWebView *view, const QVari
                                                      jsConfig);
 }
 
+void MarkloomWebViewPrewarmer::configure(WebViewBridge &bridge, const QVariantMap &jsConfig)
+{
+    // The page read its configuration as it loaded, before anyone knew what it would show;
+    // the new scripts reach only a page loaded again.
+    bridge.call(QStringLiteral("configure"), QVariantList{jsConfig});
+}
+
 void MarkloomWebViewPrewarmer::replayReady(WebViewBridge &bridge)
 {
     QPointer<WebViewBridge> listener(&bridge);
@@ -190,6 +197,7 @@ void MarkloomWebViewPrewarmer::adopt(MarkloomWebView *view, WebViewContext &cont
             if (type != QLatin1String(EditorListening::type) && type != QLatin1String(EditorReady::type))
                 return;
             QObject::disconnect(*once);
+            configure(*context.bridge(), context.webViewJSConfig());
             if (auto sync = context.plugin<SettingsSyncPlugin>())
                 sync->resync();
         });
@@ -199,6 +207,7 @@ void MarkloomWebViewPrewarmer::adopt(MarkloomWebView *view, WebViewContext &cont
     replaceScripts(view, context.webViewJSConfig());
     if (!pageReady)
         return;
+    configure(*context.bridge(), context.webViewJSConfig());
     if (auto sync = context.plugin<SettingsSyncPlugin>())
         sync->resync();
     replayReady(*context.bridge());
@@ -209,6 +218,7 @@ void MarkloomWebViewPrewarmer::adopt(MarkloomWebView *view, WebViewBridge &bridg
     view->editorPage()->removeAllScriptMessageHandlers();
     rebind(view, bridge, newParent);
     replaceScripts(view, jsConfig);
+    configure(bridge, jsConfig);
     const QVariantMap settings = jsConfig.value(QStringLiteral("settings")).toMap();
     if (!settings.isEmpty()) {
         QVariantList entries;

@@ -61,15 +61,16 @@ public:
 
     // Takes over a handed-out spare for an editor: the transport re-pointed to the
     // context's bridge, the context bound, the user scripts replaced with the
-    // context's configuration, the settings sent again, and the page's "ready"
-    // replayed to the new plugins on the next turn of the event loop. A page still
-    // loading (`pageReady` false) is sent the settings when it first speaks
-    // ("listening" or "ready"), before the plugins hear it.
+    // context's configuration, the configuration (its command keys) and the settings
+    // sent again, and the page's "ready" replayed to the new plugins on the next turn of
+    // the event loop. A page still loading (`pageReady` false) is sent them when it first
+    // speaks ("listening" or "ready"), before the plugins hear it.
     static void adopt(MarkloomWebView *view, WebViewContext &context, QWidget *newParent = nullptr, bool pageReady = true);
     // Takes over a handed-out ready spare for a page outside any editor context: the
     // transport re-pointed to `bridge`, the user scripts replaced with `jsConfig`'s,
-    // the configuration's "settings" sent with "settings.update" (the page read its
-    // own at load), and the page's "ready" replayed to the bridge on the next turn.
+    // the configuration sent with "configure" and its "settings" with "settings.update"
+    // (the page read its own at load), and the page's "ready" replayed to the bridge on
+    // the next turn.
     static void adopt(MarkloomWebView *view, WebViewBridge &bridge, const QVariantMap &jsConfig, QWidget *newParent = nullptr);
 
     // The spare's frame while parked: at least 600 × 400, far left of the parking view.
@@ -81,6 +82,8 @@ private:
     static void rebind(MarkloomWebView *view, WebViewBridge &bridge, QWidget *newParent);
     // The next load of the page carries `jsConfig`.
     static void replaceScripts(MarkloomWebView *view, const QVariantMap &jsConfig);
+    // The loaded page takes `jsConfig` now (what of it a running page can take).
+    static void configure(WebViewBridge &bridge, const QVariantMap &jsConfig);
     // The page's "ready", long since said to the spare's own bridge, heard by `bridge`
     // on the next turn, once the adopter has put the view in place.
     static void replayReady(WebViewBridge &bridge);
