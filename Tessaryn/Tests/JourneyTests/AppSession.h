@@ -41,6 +41,9 @@ public:
     // after the wait. `errorOutput`, when given, receives what it wrote on stderr.
     int launchAgain(const QStringList &arguments, int timeoutMs = 60000, const QProcessEnvironment &extra = {},
                     QByteArray *errorOutput = nullptr);
+    // Quits the run as a user does (Ctrl+Q) and fails the journey unless it ended with
+    // status 0; what a launch does with the run before it.
+    void quit() { checkRunEnded(); }
     // Waits for the application to end by itself.
     bool waitForExit();
     // Makes instances the application starts of itself (Settings' "Restart Now") children
@@ -51,6 +54,8 @@ public:
     // connects to the new instance, which from then on is this session's run, quit and
     // checked at the end like any other.
     bool followRestart();
+    // The running application's process; 0 when none runs.
+    qint64 processId() const { return m_process.processId(); }
     // Its exit code once it ended; -1 when a signal ended it.
     int exitCode() const;
     // Sends a signal to the running application, as another program would.

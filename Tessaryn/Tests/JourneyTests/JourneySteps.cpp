@@ -297,3 +297,22 @@ void openAlphaAtItsEnd(AppSession &app, const QString &folder)
     QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
 }
+
+void quitWithoutSaving(AppSession &app, const QString &documentName, const QString &keys)
+{
+    QVERIFY(app.pressKeys({keys}));
+    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"),
+                                               QStringLiteral("Do you want to save the changes made to “%1”?").arg(documentName));
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(pressButton(app, question, QStringLiteral("Don't Save")));
+    QVERIFY2(app.waitForExit(), "the application did not end after Don't Save");
+    QCOMPARE(app.exitCode(), 0);
+}
+
+QStringList paneFiles(const QJsonObject &state, int pane)
+{
+    QStringList files;
+    for (const QJsonValue tab : state.value(QStringLiteral("layout")).toArray().at(pane).toObject().value(QStringLiteral("tabs")).toArray())
+        files << tab.toObject().value(QStringLiteral("file")).toString();
+    return files;
+}

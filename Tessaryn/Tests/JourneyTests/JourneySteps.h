@@ -50,6 +50,9 @@ void openAlphaAtItsEnd(AppSession &app, const QString &folder);
 // the second launch hands the file to the running instance and ends, and the one window
 // shows the file.
 void launchTwiceHandingOver(AppSession &app, const QString &file);
+// Quits with a note still unsaved (with Quit, or by closing the last window): the
+// application asks about it, and Don't Save ends it with status 0.
+void quitWithoutSaving(AppSession &app, const QString &documentName, const QString &keys = QStringLiteral("ctrl+q"));
 // Chooses a menu command of the window; menu commands go to the active window.
 bool chooseMenuCommand(AppSession &app, const QString &id);
 // Clicks the button showing this text, or the one whose menu holds it, once it is on screen.
@@ -63,6 +66,8 @@ bool openVersionWindow(AppSession &app);
 // The shown window of this kind other than the editor windows ("VersionBrowserWindow",
 // "SettingsWindow"), as the state reports it; empty when none is shown.
 QJsonObject otherWindow(const QJsonObject &state, const QString &kind);
+// The files (or addresses) of a pane's tabs, left to right.
+QStringList paneFiles(const QJsonObject &state, int pane);
 // The window shows this many panes.
 std::function<bool(const QJsonObject &)> panes(int count);
 // Where the first element of the editor's page matching the selector (and holding the

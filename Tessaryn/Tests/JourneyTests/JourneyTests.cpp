@@ -34,15 +34,6 @@ QJsonObject firstTab(const QJsonObject &state, int pane)
     return state.value(QStringLiteral("layout")).toArray().at(pane).toObject().value(QStringLiteral("tabs")).toArray().at(0).toObject();
 }
 
-// The files (or addresses) of a pane's tabs, left to right.
-QStringList paneFiles(const QJsonObject &state, int pane)
-{
-    QStringList files;
-    for (const QJsonValue tab : state.value(QStringLiteral("layout")).toArray().at(pane).toObject().value(QStringLiteral("tabs")).toArray())
-        files << tab.toObject().value(QStringLiteral("file")).toString();
-    return files;
-}
-
 // The window on the screen, with the window manager's decorations around it.
 bool revealedWithDecorations(const QJsonObject &state)
 {

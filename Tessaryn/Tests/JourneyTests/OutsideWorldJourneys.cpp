@@ -126,17 +126,6 @@ QJsonObject waitForExternalChangeQuestion(AppSession &app)
     return alert;
 }
 
-// Quits with a note still unsaved: Quit asks about it, and Don't Save ends the application.
-void quitWithoutSaving(AppSession &app, const QString &documentName)
-{
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
-    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"),
-                                               QStringLiteral("Do you want to save the changes made to “%1”?").arg(documentName));
-    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
-    QVERIFY(pressButton(app, question, QStringLiteral("Don't Save")));
-    QVERIFY2(app.waitForExit(), "the application did not end after Don't Save");
-}
-
 bool versionHolds(AppSession &app, const QByteArray &text)
 {
     const QList<QByteArray> versions = storedVersions(app);

@@ -41,7 +41,9 @@ public:
     // of every module and then those of `additional`, migrates, stores the writer,
     // runs the one-time workspace import and returns the writer. Never fails
     // towards the caller: failures are logged and fall back to memory. A database
-    // another running instance works with is not waited for: it is told at once.
+    // another running instance works with is not waited for: it is told at once. A
+    // database that records migrations not registered here (a newer build's) is
+    // left untouched, and the session runs in memory.
     static std::shared_ptr<DatabaseWriter> open(
         const std::optional<QString> &at,
         const std::function<void(DatabaseMigrator &)> &additional);

@@ -19,9 +19,11 @@
 #include "Platform/UserNotices.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <QtGlobal>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -43,6 +45,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The database records migrations this build does not know: a newer build wrote it,
+// and its tables may no longer be what this build reads and writes.
+class NewerDatabase : public std::runtime_error {
+public:
+    explicit NewerDatabase(const QStringList &unknown)
+        : std::runtime_error(QStringLiteral("it records migrations this version does not know (%1)")
+                                 .arg(unknown.join(QStringLiteral(", ")))
+                                 .toStdString())
+    {
+    }
+};
+
 bool isDamage(const std::exception &error)
 {
     if (dynamic_cast<const DamagedDatabase *>(&error))
@@ -52,20 +66,40 @@ bool isDamage(const std::exception &error)
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
+// The migrations the database records that are not among the known ones.
+QStringList unknownMigrations(SQLite::Database &database, const QStringList &known)
+{
+    QStringList unknown;
+    if (!database.tableExists("zorvel_migrations"))
+        return unknown;
+    SQLite::Statement applied(database, "SELECT identifier FROM zorvel_migrations ORDER BY rowid");
+    while (applied.executeStep()) {
+        const QString identifier = QString::fromStdString(applied.getColumn(0).getString());
+        if (!known.contains(identifier))
+            unknown << identifier;
+    }
+    return unknown;
+}
+
 // Reads all of an existing database once: a damaged file can open well and fail only
 // later, when a read reaches a page that is missing or broken. The connection only
 // reads, so that nothing of a damaged file (its write-ahead log included) is tidied
-// away before it is kept aside. Throws DamagedDatabase for a damaged file; any other
-// failure is left to the opening that follows.
-void checkExisting(const QString &path)
+// away before it is kept aside, and nothing of a newer build's database is changed.
+// Throws DamagedDatabase for a damaged file and NewerDatabase for one that records
+// migrations not among the known ones; any other failure is left to the opening that
+// follows.
+void checkExisting(const QString &path, const QStringList &knownMigrations)
 {
     if (!QFileInfo::exists(path))
         return;
     std::string verdict;
+    QStringList unknown;
     try {
         SQLite::Database database(path.toStdString(), SQLite::OPEN_READONLY,
                                   int(std::chrono::milliseconds(previousInstanceWait).count()));
         verdict = database.execAndGet("PRAGMA quick_check(1)").getString();
+        if (verdict == "ok")
+            unknown = unknownMigrations(database, knownMigrations);
     } catch (const SQLite::Exception &error) {
         if (!isDamage(error))
             return;
@@ -73,6 +107,8 @@ void checkExisting(const QString &path)
     }
     if (verdict != "ok")
         throw DamagedDatabase(verdict);
+    if (!unknown.isEmpty())
+        throw NewerDatabase(unknown);
 }
 
 std::shared_ptr<DatabaseWriter> inMemory()
@@ -82,6 +118,15 @@ std::shared_ptr<DatabaseWriter> inMemory()
     } catch (const std::exception &error) {
         qFatal("Could not create the in-memory database: %s", error.what());
     }
+}
+
+// The in-memory database, where the one on disk cannot be used this session: said in the
+// log and to the user.
+std::shared_ptr<DatabaseWriter> inMemoryTelling(const QString &logged, const QString &title, const QString &message)
+{
+    ZorvelDatabase::log().fault(logged);
+    Platform::UserNotices::post(title, message);
+    return inMemory();
 }
 
 void tellDamagedDatabaseKept(const QString &kept)
@@ -99,16 +144,15 @@ void tellDamagedDatabaseKept(const QString &kept)
 // said in the log and to the user.
 std::shared_ptr<DatabaseWriter> inMemoryInstead(const QString &path, const QString &reason)
 {
-    ZorvelDatabase::log().fault(QStringLiteral("Could not open the database at %1: %2. Running in memory; "
-                                               "this session's workspaces will not be kept.")
-                                    .arg(path, reason));
-    Platform::UserNotices::post(
+    return inMemoryTelling(
+        QStringLiteral("Could not open the database at %1: %2. Running in memory; this session's workspaces will "
+                       "not be kept.")
+            .arg(path, reason),
         WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Workspaces Will Not Be Kept")),
         WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace",
                                                "The database at “%1” could not be opened (%2). The folders and "
                                                "windows of this session will be gone when you quit."))
             .arg(path, reason));
-    return inMemory();
 }
 
 // Another instance runs with the database at the path (in another login of the
@@ -116,10 +160,10 @@ std::shared_ptr<DatabaseWriter> inMemoryInstead(const QString &path, const QStri
 // is told why and what to do.
 std::shared_ptr<DatabaseWriter> inMemoryBesideRunningInstance(const QString &path)
 {
-    ZorvelDatabase::log().fault(QStringLiteral("Could not open the database at %1: another running instance holds it. "
-                                               "Running in memory; this session's workspaces will not be kept.")
-                                    .arg(path));
-    Platform::UserNotices::post(
+    return inMemoryTelling(
+        QStringLiteral("Could not open the database at %1: another running instance holds it. Running in memory; "
+                       "this session's workspaces will not be kept.")
+            .arg(path),
         WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Your Workspaces Are Open in Another Instance")),
         WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace",
                                                "Another instance of %1, perhaps in another login of yours, works "
@@ -128,7 +172,24 @@ std::shared_ptr<DatabaseWriter> inMemoryBesideRunningInstance(const QString &pat
                                                "you quit. Quit the other instance and start %1 again to work with "
                                                "your workspaces here."))
             .arg(QLatin1String(Platform::appName), path));
-    return inMemory();
+}
+
+// A newer build's database is left as it is, for that build to find again: the
+// in-memory database instead, and the user is told why.
+std::shared_ptr<DatabaseWriter> inMemoryBesideNewerDatabase(const QString &path, const QString &reason)
+{
+    return inMemoryTelling(
+        QStringLiteral("The database at %1 was written by a newer version: %2. It is left untouched. Running in "
+                       "memory; this session's workspaces will not be kept.")
+            .arg(path, reason),
+        WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Your Workspaces Are From a Newer Version")),
+        WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace",
+                                               "The database at “%1” that keeps your workspaces, folders and "
+                                               "windows was written by a newer version of %2. It is left "
+                                               "untouched, so this version works with a temporary database: the "
+                                               "folders and windows of this session will be gone when you quit. "
+                                               "Open the newer version to work with your workspaces."))
+            .arg(path, QLatin1String(Platform::appName)));
 }
 
 // A migration that failed (a full disk on a first launch, a table in its way) leaves
@@ -149,14 +210,16 @@ void tellFailedMigration(const QString &path, const QString &reason)
 }
 
 // The database at the path; a damaged one is kept aside (with its side files) for
-// a new one in its place, so that the session's changes are kept. When no database
-// can be used there, the in-memory one.
-std::shared_ptr<DatabaseWriter> openOnDisk(const QString &path)
+// a new one in its place, so that the session's changes are kept. A newer build's
+// database, and any other that cannot be used there, give the in-memory one.
+std::shared_ptr<DatabaseWriter> openOnDisk(const QString &path, const QStringList &knownMigrations)
 {
     QString reason;
     try {
-        checkExisting(path);
+        checkExisting(path, knownMigrations);
         return DatabaseWriter::openFile(path, busyTimeout, previousInstanceWait);
+    } catch (const NewerDatabase &error) {
+        return inMemoryBesideNewerDatabase(path, QString::fromUtf8(error.what()));
     } catch (const std::exception &error) {
         reason = QString::fromUtf8(error.what());
         if (!isDamage(error))
@@ -202,6 +265,13 @@ void ZorvelDatabase::registerMigrations(DatabaseMigrator &migrator)
 std::shared_ptr<DatabaseWriter> ZorvelDatabase::open(
     const std::optional<QString> &at, const std::function<void(DatabaseMigrator &)> &additional)
 {
+    // Every migration this build knows, before the database is opened: one it does not
+    // know marks a newer build's database.
+    DatabaseMigrator migrator;
+    registerMigrations(migrator);
+    if (additional)
+        additional(migrator);
+
     std::shared_ptr<DatabaseWriter> writer;
     if (!at) {
         log().fault(QStringLiteral(
@@ -212,16 +282,12 @@ std::shared_ptr<DatabaseWriter> ZorvelDatabase::open(
         if (claim->isHeldElsewhere()) {
             writer = inMemoryBesideRunningInstance(*at);
         } else {
-            writer = openOnDisk(*at);
+            writer = openOnDisk(*at, migrator.identifiers());
             if (!writer->isInMemory())
                 writer->keepClaim(std::move(claim));
         }
     }
 
-    DatabaseMigrator migrator;
-    registerMigrations(migrator);
-    if (additional)
-        additional(migrator);
     try {
         migrator.migrate(*writer);
     } catch (const std::exception &error) {

@@ -279,6 +279,51 @@ void OpenerTests::databaseOfARunningInstanceIsToldWithoutWaiting()
     QCOMPARE(Fixtures::column(*running, "SELECT v FROM kept"), QStringList{"x"});
 }
 
+void OpenerTests::newerDatabaseIsLeftUntouchedAndToldOfEveryTime()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("app.sqlite");
+    ZorvelDatabase::open(path, {});
+    ZorvelDatabase::open(DatabaseWriter::openInMemory());
+    // A newer version renamed a column in a migration this version does not know.
+    DatabaseWriter::openFile(path, std::chrono::seconds(5))->write([](DatabaseConnection &db) {
+        db.executeScript("ALTER TABLE zorvel_spaces RENAME COLUMN name TO title; "
+                         "INSERT INTO zorvel_migrations (identifier) VALUES ('zorvel-workspace-v2')");
+    });
+    const QByteArray written = contentsOf(path);
+    // The database's own files, without the side files a reading connection may make
+    // (an empty log and the shared-memory index).
+    const auto databaseFiles = [&] {
+        QStringList files = QDir(folder.path()).entryList({"app.sqlite*"}, QDir::Files);
+        files.removeAll("app.sqlite-shm");
+        if (QFileInfo(path + "-wal").size() == 0)
+            files.removeAll("app.sqlite-wal");
+        return files;
+    };
+    const QStringList files = databaseFiles();
+
+    for (int launch = 1; launch <= 2; ++launch) {
+        Platform::UserNotices::takePending();
+        Fixtures::LogCapture log(databaseCategory);
+        auto writer = ZorvelDatabase::open(path, {});
+        QVERIFY(writer->isInMemory());
+        QCOMPARE(DatabaseMigrator::appliedIdentifiers(*writer), ownMigrations);
+        QCOMPARE(log.messages().size(), 1);
+        QVERIFY2(log.messages().first().contains(path) && log.messages().first().contains("zorvel-workspace-v2"),
+                 qPrintable(log.messages().first()));
+        const QList<Platform::UserNotices::Notice> notices = Platform::UserNotices::takePending();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().title, QStringLiteral("Your Workspaces Are From a Newer Version"));
+        QVERIFY2(notices.first().message.contains(path) && notices.first().message.contains("left untouched"),
+                 qPrintable(notices.first().message));
+        // Neither written nor kept aside.
+        writer.reset();
+        ZorvelDatabase::open(DatabaseWriter::openInMemory());
+        QCOMPARE(contentsOf(path), written);
+        QCOMPARE(databaseFiles(), files);
+    }
+}
+
 void OpenerTests::failedMigrationIsToldAndStartUpGoesOn_data()
 {
     QTest::addColumn<bool>("fullDisk");
