@@ -83,8 +83,7 @@ TabManager *FileOpenRouter::target() const
 
 void FileOpenRouter::deliver(TabManager &tabManager, const QList<QUrl> &urls)
 {
-    for (const QUrl &url : urls)
-        tabManager.openExternalFile(url);
+    tabManager.openExternalFiles(urls);
     tabManager.focusActiveTab();
     tabManager.revealWindow();
 }

@@ -16,6 +16,7 @@
 #include "ZorvelWorkspace/RecentFilesManager.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTimer>
 
@@ -205,7 +206,7 @@ Markloom::WebViewContext *TabManager::dropProvider(const PaneID &pane) const
 // --- Opening -----------------------------------------------------------------------------
 
 std::optional<TabID> TabManager::createFileTab(PanorelController &controller, const QUrl &url,
-                                               std::optional<PaneID> pane, std::optional<qsizetype> index)
+                                               std::optional<PaneID> pane, std::optional<qsizetype> index, bool select)
 {
     PanorelController::TabParameters parameters;
     parameters.title = title(url).value_or(untitled());
@@ -213,6 +214,7 @@ std::optional<TabID> TabManager::createFileTab(PanorelController &controller, co
     parameters.url = url;
     parameters.inPane = pane;
     parameters.atIndex = index;
+    parameters.select = select;
     const std::optional<TabID> id = controller.createTab(parameters);
     if (id)
         recordOpen(url, controller);
@@ -433,39 +435,121 @@ void TabManager::syncSidebarSelection()
 
 // --- Files from the system ----------------------------------------------------------------------
 
+namespace {
+
+// The tabs of a controller by the address they show, as written and (for files) in
+// canonical form, the first tab for each; kept up to date as tabs are made.
+class TabsByAddress {
+public:
+    explicit TabsByAddress(const QList<Tab> &tabs)
+    {
+        for (const Tab &tab : tabs) {
+            if (tab.url)
+                add(tab.id, *tab.url);
+        }
+    }
+
+    void add(const TabID &id, const QUrl &url)
+    {
+        if (!m_exact.contains(url))
+            m_exact.insert(url, {id, url});
+        if (url.isLocalFile()) {
+            const QUrl canonical = Zorvel::PathUtils::canonicalize(url);
+            if (!m_canonical.contains(canonical))
+                m_canonical.insert(canonical, {id, url});
+        }
+    }
+
+    // The tab showing the file: one showing it as written, else one showing the same file.
+    std::optional<std::pair<TabID, QUrl>> find(const QUrl &url) const
+    {
+        if (const auto exact = m_exact.constFind(url); exact != m_exact.cend())
+            return *exact;
+        if (!url.isLocalFile())
+            return std::nullopt;
+        if (const auto same = m_canonical.constFind(Zorvel::PathUtils::canonicalize(url)); same != m_canonical.cend())
+            return *same;
+        return std::nullopt;
+    }
+
+private:
+    QHash<QUrl, std::pair<TabID, QUrl>> m_exact;
+    QHash<QUrl, std::pair<TabID, QUrl>> m_canonical;
+};
+
+// Where a tab is in its pane; none when it is not there.
+std::optional<qsizetype> indexIn(const PanorelController &controller, const PaneID &pane, const TabID &tab)
+{
+    const QList<Tab> tabs = controller.tabs(pane);
+    for (qsizetype index = 0; index < tabs.size(); ++index) {
+        if (tabs.at(index).id == tab)
+            return index;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void TabManager::openExternalFile(const QUrl &url)
 {
-    PanorelController &active = controller(m_activeSpaceID);
-    const QList<Tab> tabs = active.allTabs();
-    const Tab *showing = nullptr;
-    for (const Tab &tab : tabs) {
-        if (tab.url && *tab.url == url) {
-            showing = &tab;
-            break;
-        }
-    }
-    if (!showing && url.isLocalFile()) {
-        const QUrl canonical = Zorvel::PathUtils::canonicalize(url);
-        for (const Tab &tab : tabs) {
-            if (tab.url && tab.url->isLocalFile() && Zorvel::PathUtils::canonicalize(*tab.url) == canonical) {
-                showing = &tab;
-                break;
-            }
-        }
-    }
-    if (showing) {
-        active.selectTab(showing->id);
-        recordOpen(showing->url.value_or(url), active);
+    openExternalFiles({url});
+}
+
+void TabManager::openExternalFiles(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty())
         return;
+    PanorelController &active = controller(m_activeSpaceID);
+    TabsByAddress shown(active.allTabs());
+    const QUrl &front = urls.last();
+    const std::optional<PaneID> pane = active.focusedPaneId();
+    const std::optional<Tab> selected = pane ? active.selectedTab(*pane) : std::nullopt;
+
+    // The last file is shown: in its tab, else in place of an unpinned empty tab the focused
+    // pane shows, else in a new tab after the one shown there.
+    bool reused = false;
+    std::optional<TabID> frontTab;
+    if (const auto showing = shown.find(front)) {
+        active.selectTab(showing->first);
+        recordOpen(showing->second, active);
+    } else {
+        reused = selected && !selected->isPinned && selected->url == emptyTabURL() && active.navigate(selected->id, front);
+        if (reused) {
+            recordOpen(front, active);
+            frontTab = selected->id;
+        } else {
+            frontTab = createFileTab(active, front);
+        }
+        if (frontTab)
+            shown.add(*frontTab, front);
     }
-    if (const std::optional<PaneID> pane = active.focusedPaneId()) {
-        const std::optional<Tab> selected = active.selectedTab(*pane);
-        if (selected && !selected->isPinned && selected->url == emptyTabURL() && active.navigate(selected->id, url)) {
-            recordOpen(url, active);
-            return;
+    if (urls.size() == 1 || !pane)
+        return;
+
+    // The others go where new tabs went before it, ahead of it: after the tab the pane
+    // showed, or where its empty tab was.
+    std::optional<qsizetype> next;
+    if (selected && !reused) {
+        if ((next = indexIn(active, *pane, selected->id)))
+            ++*next;
+    } else if (frontTab) {
+        next = indexIn(active, *pane, *frontTab);
+    }
+    for (qsizetype i = 0; i + 1 < urls.size(); ++i) {
+        const QUrl &url = urls.at(i);
+        if (const auto showing = shown.find(url)) {
+            recordOpen(showing->second, active);
+            continue;
+        }
+        if (const std::optional<TabID> id = createFileTab(active, url, pane, next, false)) {
+            shown.add(*id, url);
+            if (next)
+                ++*next;
         }
     }
-    createFileTab(active, url);
+    // The file in front is the one opened last.
+    if (const auto showing = shown.find(front))
+        recordOpen(showing->second, active);
 }
 
 void TabManager::revealWindow()

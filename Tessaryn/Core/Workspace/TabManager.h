@@ -89,9 +89,13 @@ public:
     std::optional<QUrl> activeFocusedTabURL() const;
     bool isActiveTab(const Panorel::TabID &tab) const;
 
-    // Files that arrive from the system: selects the tab already showing the file in
+    // A file that arrives from the system: selects the tab already showing the file in
     // the active workspace, else reuses an unpinned empty tab, else opens a new one.
     void openExternalFile(const QUrl &url);
+    // Files that arrive together: the last is shown as openExternalFile() shows it; each
+    // of the others not shown yet gets a tab of the focused pane, in the order given,
+    // behind the shown tab, where new tabs go: it is built when first shown.
+    void openExternalFiles(const QList<QUrl> &urls);
     // Asks the window that owns this tab manager to come forward (revealRequested()).
     void revealWindow();
 
@@ -145,7 +149,7 @@ private:
     Markloom::WebViewContext *dropProvider(const Panorel::PaneID &pane) const;
     std::optional<Panorel::TabID> createFileTab(Panorel::PanorelController &controller, const QUrl &url,
                                                 std::optional<Panorel::PaneID> pane = std::nullopt,
-                                                std::optional<qsizetype> index = std::nullopt);
+                                                std::optional<qsizetype> index = std::nullopt, bool select = true);
     std::optional<QUuid> spaceOf(const Panorel::PanorelController &controller) const;
     void setResident(QList<QUuid> ids);
 

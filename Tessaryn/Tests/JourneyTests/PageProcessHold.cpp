@@ -92,6 +92,18 @@ bool isPageProcess(pid_t pid, const std::map<pid_t, pid_t> &parents)
 
 } // namespace
 
+int pageProcessesBelow(pid_t ancestor)
+{
+    std::map<pid_t, pid_t> parents;
+    followParents(parents);
+    int pages = 0;
+    for (const auto &entry : parents) {
+        if (descendsFrom(entry.first, ancestor, parents) && isPageProcess(entry.first, parents))
+            ++pages;
+    }
+    return pages;
+}
+
 PageProcessHold::PageProcessHold()
     : m_watcher([this] { watch(); })
 {

@@ -8,6 +8,9 @@
 
 #include <sys/types.h>
 
+// How many web page (renderer) processes run below the process now.
+int pageProcessesBelow(pid_t ancestor);
+
 // Holds up the web pages of every application this test process starts, as a machine too
 // busy to run them would: from construction on, each page (renderer) process among the
 // test's descendants is stopped as soon as it appears, and all of them go on once the

@@ -2,6 +2,7 @@
 
 #include "AppSession.h"
 #include "JourneySteps.h"
+#include "PageProcessHold.h"
 
 #include "TestSupport/Prerequisite.h"
 
@@ -13,7 +14,19 @@
 
 #include <SQLiteCpp/Database.h>
 
+#define SKIP_WITHOUT_REAL_INPUT()                                                                                  \
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(),                                                          \
+                         "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.")
+
 namespace {
+
+// Enough notes that building each would show: a page process each.
+constexpr int manyNotes = 40;
+
+QByteArray noteText(int number)
+{
+    return QStringLiteral("# Note %1\n\nText of note %1.\n").arg(number).toUtf8();
+}
 
 // The database and its write-ahead log, each file's bytes by its name. An empty log
 // holds nothing: a reading connection makes one where there was none.
@@ -38,6 +51,59 @@ void RelaunchJourneys::init()
 }
 
 QString RelaunchJourneys::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
+
+void RelaunchJourneys::manyNotesBuildOnlyTheTabInFront_data()
+{
+    QTest::addColumn<bool>("handedOver");
+    QTest::newRow("on the command line") << false;
+    QTest::newRow("handed over by a second launch") << true;
+}
+
+void RelaunchJourneys::manyNotesBuildOnlyTheTabInFront()
+{
+    QFETCH(bool, handedOver);
+    SKIP_WITHOUT_REAL_INPUT();
+    QStringList notes;
+    for (int number = 1; number <= manyNotes; ++number) {
+        notes << notesFolder() + QStringLiteral("/note-%1.md").arg(number, 2, 10, QLatin1Char('0'));
+        writeFile(notes.last(), noteText(number));
+    }
+    const QString front = notes.last();
+    AppSession app;
+    if (handedOver) {
+        QVERIFY2(app.launch(), "the application did not open its automation socket");
+        QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }),
+                 qPrintable(app.lastState()));
+        QCOMPARE(app.launchAgain(notes), 0);
+    } else {
+        QVERIFY2(app.launch(notes), "the application did not open its automation socket");
+    }
+    // The user types as soon as the last note is in front.
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("revealed")).toBool() && s.value(QStringLiteral("focusedFile")).toString() == front;
+    }), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Typed at once.")));
+    const bool saved = fileBecomes(front, noteText(manyNotes).chopped(1) + " Typed at once.\n");
+    app.screenshot(QStringLiteral("relaunch-many-notes"));
+    QVERIFY2(saved, readFile(front).constData());
+
+    // Every note has its tab, in the order given; only the one in front has a page (beside
+    // the spare one the window keeps ready for the next tab).
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return paneFiles(s, 0) == notes; }), qPrintable(app.lastState()));
+    const int pages = pageProcessesBelow(pid_t(app.processId()));
+    QVERIFY2(pages <= 2, qPrintable(QStringLiteral("%1 page processes for %2 notes").arg(pages).arg(manyNotes)));
+
+    // The tab before it gets its page when it is first shown, and takes the keys at once.
+    const QString before = notes.at(manyNotes - 2);
+    QVERIFY(chooseMenuCommand(app, QStringLiteral("window.previousTab")));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == before; }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QStringLiteral(" Typed when shown.")));
+    QVERIFY2(fileBecomes(before, noteText(manyNotes - 1).chopped(1) + " Typed when shown.\n"), readFile(before).constData());
+    QCOMPARE(readFile(notes.first()), noteText(1));
+}
 
 void RelaunchJourneys::newerDatabaseIsToldAndLeftUntouched()
 {

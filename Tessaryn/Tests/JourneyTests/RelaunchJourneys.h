@@ -3,12 +3,15 @@
 #include <QObject>
 #include <QTemporaryDir>
 
-// Journeys across a launch: a workspace database a newer version wrote. Each leaves a
+// Journeys across a launch: many notes handed over at once (on the command line or by a
+// second launch) and a workspace database a newer version wrote. Each leaves a
 // screenshot of its last step under the build folder's journeys/.
 class RelaunchJourneys : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void manyNotesBuildOnlyTheTabInFront_data();
+    void manyNotesBuildOnlyTheTabInFront();
     void newerDatabaseIsToldAndLeftUntouched();
 
 private:

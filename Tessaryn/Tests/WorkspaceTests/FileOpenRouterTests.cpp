@@ -152,3 +152,68 @@ void FileOpenRouterTests::externalFileSelectsReusesOrOpensATab()
     QCOMPARE(f.active().allTabs().size(), 1);
     QCOMPARE(f.active().focusedTab()->url, note);
 }
+
+void FileOpenRouterTests::filesArrivingTogetherMountOnlyTheLast_data()
+{
+    // The pane's tabs by name ("*" marks the one shown, "empty" the start page), the files
+    // given, and the pane's tabs afterwards.
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("a pane without tabs") << QStringList{} << QStringList{"1", "2", "3", "4"} << QStringList{"1", "2", "3", "4*"};
+    QTest::newRow("after the tab shown") << QStringList{"a*", "b"} << QStringList{"1", "2", "3"}
+                                         << QStringList{"a", "1", "2", "3*", "b"};
+    QTest::newRow("in place of the start page") << QStringList{"a", "empty*"} << QStringList{"1", "2", "3"}
+                                                << QStringList{"a", "1", "2", "3*"};
+    QTest::newRow("the last one open already") << QStringList{"a*", "3", "b"} << QStringList{"1", "2", "3"}
+                                               << QStringList{"a", "1", "2", "3*", "b"};
+    QTest::newRow("repeated, and open already") << QStringList{"a*"} << QStringList{"a", "1", "1", "2"}
+                                                << QStringList{"a", "1", "2*"};
+}
+
+void FileOpenRouterTests::filesArrivingTogetherMountOnlyTheLast()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, after);
+    const auto address = [](QString name) {
+        name.remove(QLatin1Char('*'));
+        return name == QLatin1String("empty") ? emptyTabURL() : file("/w/" + name + ".md");
+    };
+    Window window;
+    WorkspaceFixture &f = window.fixture;
+    std::optional<Panorel::TabID> shown;
+    for (const QString &name : before) {
+        const Panorel::TabID id = f.addTab(address(name));
+        if (name.endsWith(QLatin1Char('*')))
+            shown = id;
+    }
+    if (shown)
+        f.active().selectTab(*shown);
+    QList<QUrl> mounted;
+    QObject::connect(&f.active(), &Panorel::PanorelController::tabAboutToMount,
+                     [&](const Panorel::Tab &tab, const Panorel::PaneID &) { mounted << tab.url.value_or(QUrl()); });
+    FileOpenRouter router;
+    router.registerWindow(f.manager.get());
+    QList<QUrl> files;
+    for (const QString &name : given)
+        files << address(name);
+    router.open(files);
+
+    QList<QUrl> expected;
+    for (const QString &name : after)
+        expected << address(name);
+    QCOMPARE(window.openFiles(), expected);
+    const QString front = after.filter(QStringLiteral("*")).value(0);
+    QCOMPARE(f.active().focusedTab()->url, address(front));
+    // Only the one in front was mounted (a tab shown before was mounted then); the others
+    // wait to be shown.
+    QList<QUrl> mounts;
+    if (!before.contains(QString(front).remove(QLatin1Char('*'))))
+        mounts << address(front);
+    QCOMPARE(mounted, mounts);
+    QCOMPARE(window.reveals, 1);
+    // One of them is mounted when it is first shown.
+    f.active().selectTab(f.active().tabs(*f.active().focusedPaneId()).at(after.indexOf(QStringLiteral("1"))).id);
+    QCOMPARE(mounted, mounts << address(QStringLiteral("1")));
+}

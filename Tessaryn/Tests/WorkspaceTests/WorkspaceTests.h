@@ -61,6 +61,8 @@ private slots:
     void onlyLocalFilesAreTaken_data();
     void onlyLocalFilesAreTaken();
     void externalFileSelectsReusesOrOpensATab();
+    void filesArrivingTogetherMountOnlyTheLast_data();
+    void filesArrivingTogetherMountOnlyTheLast();
 };
 
 class StartPageModelTests : public QObject {

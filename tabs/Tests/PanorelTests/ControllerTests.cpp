@@ -208,11 +208,36 @@ void ControllerTests::createTabCallOrder()
     QCOMPARE(area.log.calls.at(1), "willDeselectTab(A," + p + ")");
     QCOMPARE(area.log.calls.at(2), "store.insert(B," + p + ",1)");
 
+    // A tab made without being selected joins the pane behind the shown one: nothing is
+    // deselected, selected or mounted.
+    area.log.clear();
+    auto behind = tabNamed("D", "/d.md");
+    behind.select = false;
+    behind.atIndex = 0;
+    const TabID d = *area.controller.createTab(behind);
+    QCOMPARE(area.log.calls, (QStringList{"shouldCreateTab(D," + p + ")", "store.insert(D," + p + ",0)",
+                                          "store.select(B," + p + ")", "didCreateTab(D," + p + ")"}));
+    QCOMPARE(titles(area.controller.allTabs()), (QStringList{"D", "A", "B"}));
+    QCOMPARE(area.controller.focusedTab()->title, QStringLiteral("B"));
+    QCOMPARE(area.histories().entries(d), QList<QUrl>{fileUrl("/d.md")});
+    // It is mounted when it is first shown.
+    area.log.clear();
+    area.controller.selectTab(d);
+    QVERIFY(area.log.calls.contains("willMountTab(D," + p + ")"));
+
+    // In a pane that shows no tab, it is shown all the same.
+    Area empty;
+    auto first = tabNamed("E");
+    first.select = false;
+    empty.controller.createTab(first);
+    QCOMPARE(empty.controller.focusedTab()->title, QStringLiteral("E"));
+    QVERIFY(empty.log.calls.contains("willMountTab(E," + shortPane(empty.firstPane()) + ")"));
+
     area.delegate.allowCreate = false;
     area.log.clear();
     QVERIFY(!area.controller.createTab(tabNamed("C")));
     QCOMPARE(area.log.calls, QStringList{"shouldCreateTab(C," + p + ")"});
-    QCOMPARE(area.controller.allTabIds().size(), 2);
+    QCOMPARE(area.controller.allTabIds().size(), 3);
 }
 
 void ControllerTests::createTabPositions()

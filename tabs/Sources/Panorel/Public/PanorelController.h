@@ -45,6 +45,10 @@ public:
         bool isPinned = false;
         std::optional<PaneID> inPane = {};
         std::optional<qsizetype> atIndex = {};
+        // Whether the tab becomes its pane's shown tab. One that does not joins the pane
+        // behind the shown tab, with nothing deselected or mounted: it is mounted when it
+        // is first selected. In a pane that shows no tab it is selected all the same.
+        bool select = true;
     };
 
     // Changes to a tab; an absent member leaves the field alone, and a present empty

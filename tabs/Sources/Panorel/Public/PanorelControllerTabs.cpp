@@ -45,13 +45,16 @@ std::optional<TabID> PanorelController::createTab(const TabParameters &p)
         }
     }
 
+    const bool selects = p.select || !target->selectedTab();
     const TabItem item = TabItem::fromTab(tab);
-    d->notifyWillDeselectTab(*target);
-    d->internalController->addTab(item, target->id(), index);
+    if (selects)
+        d->notifyWillDeselectTab(*target);
+    d->internalController->addTab(item, target->id(), index, selects);
     d->save(item, *target);
     d->seedHistory(item);
     Q_EMIT tabAdded(tab, target->id());
-    d->notifyDidSelectTab(*target);
+    if (selects)
+        d->notifyDidSelectTab(*target);
     return id;
 }
 

@@ -256,7 +256,7 @@ SplitViewController::CloseStep SplitViewController::closePaneRecursively(const S
 }
 
 void SplitViewController::addTab(const TabItem &tab, const std::optional<PaneID> &paneId,
-                                 std::optional<qsizetype> index)
+                                 std::optional<qsizetype> index, bool select)
 {
     std::optional<PaneID> target = paneId;
     if (!target && m_focusedPane)
@@ -267,9 +267,9 @@ void SplitViewController::addTab(const TabItem &tab, const std::optional<PaneID>
     if (!pane)
         return;
     if (index)
-        pane->insertTab(tab, *index, true);
+        pane->insertTab(tab, *index, select);
     else
-        pane->addTab(tab, true);
+        pane->addTab(tab, select);
 }
 
 void SplitViewController::navigateFocus(NavigationDirection direction)

@@ -88,8 +88,9 @@ public:
     // Removes a pane; its sibling takes the parent split's place. None for the last pane
     // or an id that no pane has (then nothing changes and nothing is reported).
     std::optional<CollapsedSplit> closePane(const PaneID &paneId);
-    // Adds and selects a tab in a pane (none: the focused pane).
-    void addTab(const TabItem &tab, const std::optional<PaneID> &paneId, std::optional<qsizetype> index);
+    // Adds a tab to a pane (none: the focused pane), selecting it unless told not to.
+    void addTab(const TabItem &tab, const std::optional<PaneID> &paneId, std::optional<qsizetype> index,
+                bool select = true);
     void navigateFocus(NavigationDirection direction);
 
     static std::shared_ptr<SplitState> findSplitRecursively(const SplitNode &node, const QUuid &id);
