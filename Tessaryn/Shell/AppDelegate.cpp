@@ -156,6 +156,8 @@ void AppDelegate::requestQuit()
             emit quitCancelled();
             return;
         }
+        for (WindowDocuments *documents : windowDocuments())
+            documents->closeDiscardedDrafts();
         emit quitConfirmed();
         if (terminate)
             terminate();

@@ -53,6 +53,8 @@ public:
     // `reply` with whether the quit goes ahead. A cancel anywhere resets the flag.
     TerminateReply applicationShouldTerminate(std::function<void(bool)> reply);
     // Quits through that question: what the Quit command and the last window closing do.
+    // Once the quit goes ahead, the drafts whose text the user chose not to save are
+    // closed, so that the next launch does not bring them back.
     void requestQuit();
     bool isQuitPending() const { return m_quitPending; }
 

@@ -57,6 +57,9 @@ void WindowCloseProxy::closeAfterPrompt(bool goOn)
     m_prompting = false;
     if (!goOn || !m_window)
         return;
+    // The window's layout is kept as it closes: drafts the user chose not to save leave it first.
+    if (WindowDocuments *documents = WindowDocuments::of(m_window))
+        documents->closeDiscardedDrafts();
     m_closingAfterPrompt = true;
     const QPointer<WindowCloseProxy> self(this);
     m_window->close(); // a window deleted on close takes this proxy with it

@@ -8,7 +8,8 @@ namespace Tessaryn {
 
 // Stands in front of an editor window's own close handling: a close that would lose
 // a modified, writable document is held back while the window's documents are asked
-// in turn; Save or Don't Save then closes the window without asking again, Cancel
+// in turn; Save or Don't Save then closes the window without asking again (drafts whose
+// text was discarded leave it first, so that its kept layout does not bring them back), Cancel
 // leaves it open. Every other close goes on to the window's own handling. Lives as a
 // child of its window; at most one per window.
 class WindowCloseProxy : public QObject {

@@ -116,4 +116,10 @@ void WorkspaceStateDocuments::promptSaveSpace(const QUuid &space, std::function<
     state->promptSaveSpace(space, std::move(done));
 }
 
+void WorkspaceStateDocuments::closeDiscardedDrafts()
+{
+    if (WorkspaceState *state = m_state)
+        state->closeDiscardedDrafts();
+}
+
 } // namespace Tessaryn

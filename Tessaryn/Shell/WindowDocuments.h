@@ -24,6 +24,9 @@ public:
     virtual void promptSaveAll(std::function<void(bool)> done) = 0;
     // The same for the documents the window shows in one workspace's tabs.
     virtual void promptSaveSpace(const QUuid &space, std::function<void(bool)> done) = 0;
+    // Once the quit goes ahead: the drafts whose text the user chose not to save go, so
+    // that the next launch does not bring them back empty.
+    virtual void closeDiscardedDrafts() = 0;
 
     // Before a workspace is deleted: asks about its documents in every window, one window
     // after the other; `done` gets false as soon as one answer is Cancel.
@@ -44,6 +47,7 @@ public:
     bool needsSavePrompt() const override;
     void promptSaveAll(std::function<void(bool)> done) override;
     void promptSaveSpace(const QUuid &space, std::function<void(bool)> done) override;
+    void closeDiscardedDrafts() override;
 
 private:
     QPointer<WorkspaceState> m_state;

@@ -332,6 +332,16 @@ void TabManager::pushHistoryURL(const TabID &tab, const QUrl &url)
     }
 }
 
+void TabManager::closeTab(const TabID &tab)
+{
+    for (const auto &[space, controller] : m_controllers) {
+        if (controller->contains(tab)) {
+            controller->closeTab(tab);
+            return;
+        }
+    }
+}
+
 void TabManager::updateTab(const TabID &tab, const QUrl &url)
 {
     for (const auto &[space, controller] : m_controllers) {

@@ -81,6 +81,8 @@ public:
     void dropSpace(const QUuid &space);
     void setChromeColors(const Panorel::PanorelConfiguration::Appearance::ChromeColors &colors);
     void pushHistoryURL(const Panorel::TabID &tab, const QUrl &url);
+    // Closes the tab in whichever workspace's controller holds it, as its close button does.
+    void closeTab(const Panorel::TabID &tab);
     void updateTab(const Panorel::TabID &tab, const QUrl &url);
 
     // Look-ups on the active workspace's controller; none when it has none yet.

@@ -331,6 +331,19 @@ void WorkspaceState::promptSave(QList<std::shared_ptr<DocumentManager>> managers
     (*run)(0);
 }
 
+void WorkspaceState::closeDiscardedDrafts()
+{
+    if (!m_tabManager)
+        return;
+    QList<Panorel::TabID> discarded;
+    for (auto it = m_contexts.cbegin(); it != m_contexts.cend(); ++it) {
+        if (const auto manager = documentManager(it.key()); manager && manager->isDiscardedDraft())
+            discarded << it.key();
+    }
+    for (const Panorel::TabID &tab : std::as_const(discarded))
+        m_tabManager->closeTab(tab);
+}
+
 void WorkspaceState::applyFileMove(const QString &oldPath, const QString &newPath, bool isDir)
 {
     const Zorvel::FileMoveEvent event = isDir ? Zorvel::FileMoveEvent::movedDir(oldPath, newPath)

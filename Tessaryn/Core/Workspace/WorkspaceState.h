@@ -104,6 +104,10 @@ public:
     // tab would (a workspace about to be deleted).
     void promptSaveSpace(const QUuid &space, std::function<void(bool)> done);
 
+    // Closes the tabs of drafts whose text the user chose not to save: as the application
+    // quits, so that they do not come back empty at the next launch.
+    void closeDiscardedDrafts();
+
     // Re-points the documents a move touches.
     void applyFileMove(const QString &oldPath, const QString &newPath, bool isDir);
 

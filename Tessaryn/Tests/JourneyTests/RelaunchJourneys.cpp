@@ -41,6 +41,14 @@ QMap<QString, QByteArray> databaseFiles(AppSession &app)
     return files;
 }
 
+int storedDraftTabs(AppSession &app)
+{
+    return app.storedRows(QStringLiteral("SELECT COUNT(*) FROM zorvel_layout_tab_nodes WHERE url = 'tessaryn://draft'"))
+        .value(0)
+        .value(0)
+        .toInt();
+}
+
 } // namespace
 
 void RelaunchJourneys::init()
@@ -143,4 +151,43 @@ void RelaunchJourneys::newerDatabaseIsToldAndLeftUntouched()
             return;
         QVERIFY2(databaseFiles(app) == written, qPrintable(QStringLiteral("launch %1 changed the newer database").arg(launch)));
     }
+}
+
+void RelaunchJourneys::discardedDraftsDoNotComeBack_data()
+{
+    QTest::addColumn<QString>("quitKeys");
+    QTest::newRow("Quit") << QStringLiteral("ctrl+q");
+    QTest::newRow("closing the last window") << QStringLiteral("ctrl+shift+w");
+}
+
+void RelaunchJourneys::discardedDraftsDoNotComeBack()
+{
+    QFETCH(QString, quitKeys);
+    SKIP_WITHOUT_REAL_INPUT();
+    AppSession app;
+    for (int quit = 1; quit <= 3; ++quit) {
+        QVERIFY2(app.launch(), "the application did not open its automation socket");
+        QVERIFY2(app.waitForState([](const QJsonObject &s) {
+            return s.value(QStringLiteral("revealed")).toBool() && s.value(QStringLiteral("active")).toBool();
+        }), qPrintable(app.lastState()));
+        // No draft of an earlier run is back.
+        QVERIFY2(!paneFiles(app.state(), 0).contains(QStringLiteral("tessaryn://draft")), qPrintable(app.lastState()));
+
+        // A new draft, written into at once; its heading names it.
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+n")}));
+        const QString typed = QStringLiteral("Discarded %1").arg(quit);
+        QVERIFY(app.typeText(typed));
+        QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+            return s.value(QStringLiteral("title")).toString() == typed && s.value(QStringLiteral("unsavedChanges")).toBool();
+        }), qPrintable(app.lastState()));
+        app.screenshot(QStringLiteral("relaunch-draft"));
+        quitWithoutSaving(app, typed, quitKeys);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(storedDraftTabs(app), 0);
+    }
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY2(!paneFiles(app.state(), 0).contains(QStringLiteral("tessaryn://draft")), qPrintable(app.lastState()));
 }

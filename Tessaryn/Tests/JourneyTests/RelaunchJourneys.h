@@ -4,8 +4,9 @@
 #include <QTemporaryDir>
 
 // Journeys across a launch: many notes handed over at once (on the command line or by a
-// second launch) and a workspace database a newer version wrote. Each leaves a
-// screenshot of its last step under the build folder's journeys/.
+// second launch), a workspace database a newer version wrote, and drafts whose text the
+// user discarded at quit. Each leaves a screenshot of its last step under the build
+// folder's journeys/.
 class RelaunchJourneys : public QObject {
     Q_OBJECT
 private slots:
@@ -13,6 +14,8 @@ private slots:
     void manyNotesBuildOnlyTheTabInFront_data();
     void manyNotesBuildOnlyTheTabInFront();
     void newerDatabaseIsToldAndLeftUntouched();
+    void discardedDraftsDoNotComeBack_data();
+    void discardedDraftsDoNotComeBack();
 
 private:
     QString notesFolder() const;

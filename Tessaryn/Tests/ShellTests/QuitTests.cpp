@@ -47,6 +47,7 @@ public:
             pending = std::move(done);
     }
     void promptSaveSpace(const QUuid &, std::function<void(bool)> done) override { promptSaveAll(std::move(done)); }
+    void closeDiscardedDrafts() override {}
 };
 
 // A window whose own close handling may refuse.
@@ -198,6 +199,45 @@ void QuitTests::modifiedDraftAnswers()
         QCOMPARE(Testing::DocumentFixture::read(location), QByteArray("# Plans\n\nKeep these.\n"));
     if (answer == SaveAnswer::cancel)
         QVERIFY(draft.isModified());
+    // A draft whose text the user discarded goes with the quit; the others stay.
+    QCOMPARE(edited.active().contains(tab), answer != SaveAnswer::dontSave);
+}
+
+void QuitTests::discardedDraftStaysUntilAQuitGoesAhead()
+{
+    Testing::WorkspaceFixture drafts;
+    Testing::WorkspaceFixture notes;
+    const Panorel::TabID draftTab = drafts.addTab(draftTabURL());
+    const Panorel::TabID otherTab = notes.addTab(draftTabURL());
+    for (auto [fixture, tab] : {std::pair(&drafts, draftTab), std::pair(&notes, otherTab)}) {
+        DocumentManager &document = fixture->document(tab);
+        QTRY_VERIFY(document.hasDocument());
+        fixture->page(tab).type(document, QStringLiteral("# Plans\n"));
+    }
+    QWidget firstWindow, secondWindow;
+    WindowDocuments::attach(&firstWindow, std::make_shared<WorkspaceStateDocuments>(drafts.state.get()));
+    WindowDocuments::attach(&secondWindow, std::make_shared<WorkspaceStateDocuments>(notes.state.get()));
+    AppDelegate delegate;
+    delegate.windowList = [&] { return QList<QWidget *>{&firstWindow, &secondWindow}; };
+    int terminated = 0;
+    delegate.terminate = [&] { ++terminated; };
+
+    // Don't Save for the draft, then Cancel for the other window's: the window stays as it was.
+    drafts.documents.prompter.saveAnswers = {SaveAnswer::dontSave};
+    notes.documents.prompter.saveAnswers = {SaveAnswer::cancel};
+    delegate.requestQuit();
+    QTRY_VERIFY(!delegate.isQuitPending());
+    QCOMPARE(terminated, 0);
+    QVERIFY(drafts.active().contains(draftTab));
+
+    // The next quit goes ahead without asking about it again, and the draft goes with it.
+    notes.documents.prompter.saveAnswers = {SaveAnswer::dontSave};
+    delegate.requestQuit();
+    QTRY_VERIFY(!delegate.isQuitPending());
+    QCOMPARE(terminated, 1);
+    QCOMPARE(drafts.documents.prompter.asked.filter(QStringLiteral("save?|")).size(), 1);
+    QVERIFY(!drafts.active().contains(draftTab));
+    QVERIFY(!notes.active().contains(otherTab));
 }
 
 void QuitTests::readOnlyDocumentNeverAsks()

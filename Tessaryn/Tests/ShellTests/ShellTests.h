@@ -23,6 +23,7 @@ private slots:
     void windowsAreAskedInTurn();
     void modifiedDraftAnswers_data();
     void modifiedDraftAnswers();
+    void discardedDraftStaysUntilAQuitGoesAhead();
     void readOnlyDocumentNeverAsks();
     void quitRequestsDoNotOverlap();
     void closeProxy_data();

@@ -512,6 +512,11 @@ bool DocumentManager::hasUnsavedChanges() const
     return d->m_isModified && !d->m_isReadOnly;
 }
 
+bool DocumentManager::isDiscardedDraft() const
+{
+    return d->m_hasDocument && !fileURL() && d->m_discardedAt == std::pair(d->m_documentGeneration, d->m_editCount);
+}
+
 bool DocumentManager::isAutoSavePending() const
 {
     return d->m_autoSaveTimer.isActive();

@@ -128,6 +128,9 @@ public:
     bool isRenamedBeyondReach() const;
     // Modified and writable: closing or leaving the document would drop text.
     bool hasUnsavedChanges() const;
+    // A draft whose text the user chose not to save, unchanged since: nothing of it is
+    // to come back.
+    bool isDiscardedDraft() const;
     bool isAutoSavePending() const;
     // Why no document is shown: the file asked for could not be read (too large, not
     // text, not readable). None while a document is shown, or when nothing failed.

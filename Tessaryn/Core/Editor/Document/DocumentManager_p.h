@@ -44,6 +44,8 @@ public:
     // latest edit does not mark the document saved.
     quint64 m_editCount = 0;
     quint64 m_editsInCurrentDocument = 0;
+    // The document and edit the user answered Don't Save to; none until then.
+    std::optional<std::pair<qint64, quint64>> m_discardedAt;
     // The watch saw the file go and waits a moment for it to come back: autosave
     // does not put it back meanwhile.
     bool m_awaitingFile = false;

@@ -357,6 +357,7 @@ void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
             return;
         }
         case DocumentPrompter::SaveAnswer::dontSave:
+            manager.d->m_discardedAt = std::pair(manager.d->m_documentGeneration, manager.d->m_editCount);
             manager.setModified(false);
             done(true);
             return;
