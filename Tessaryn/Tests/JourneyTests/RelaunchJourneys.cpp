@@ -95,6 +95,9 @@ void RelaunchJourneys::manyNotesBuildOnlyTheTabInFront()
     const bool saved = fileBecomes(front, noteText(manyNotes).chopped(1) + " Typed at once.\n");
     app.screenshot(QStringLiteral("relaunch-many-notes"));
     QVERIFY2(saved, readFile(front).constData());
+    // Its tab is in sight in the strip, past the others put in before it.
+    QVERIFY2(waitUntil([&] { return !app.locate(QStringLiteral("tab"), QFileInfo(front).fileName()).isEmpty(); }, 10000),
+             qPrintable(app.lastState()));
 
     // Every note has its tab, in the order given; only the one in front has a page (beside
     // the spare one the window keeps ready for the next tab).

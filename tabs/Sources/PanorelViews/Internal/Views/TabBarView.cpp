@@ -26,6 +26,7 @@
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 namespace Panorel {
 
@@ -267,12 +268,19 @@ void TabBarView::onTabsChanged()
 {
     const QList<TabItem> &tabs = m_pane->tabs();
     const qsizetype count = tabs.size();
+    // Tabs put in before the shown one (files opened together behind it) push it along:
+    // it is kept in sight, also once the new tab has grown to its width.
+    bool shownTabPushed = false;
     if (count > m_lastTabCount) {
         if (const auto index = TabStripDrop::firstNewTab(tabs, m_knownTabIds)) {
             m_insertedTabIndex = *index;
             m_insertionProgress = 0;
             ++m_insertionGeneration;
             startInsertion();
+            const std::optional<QUuid> selected = m_pane->selectedTabId();
+            shownTabPushed = selected && m_knownTabIds.contains(*selected) && *index < m_pane->indexOfTab(*selected);
+            // A growing new tab moves it further until it ends growing.
+            m_keepShownTabInSight = m_insertedTabIndex && (m_keepShownTabInSight || shownTabPushed);
         }
     } else if (count < m_lastTabCount) {
         m_insertion->stop();
@@ -284,6 +292,8 @@ void TabBarView::onTabsChanged()
     m_lastTabCount = count;
     syncItems();
     relayout(false);
+    if (shownTabPushed && m_hasBeenShown)
+        scrollToSelected(false, false);
 }
 
 void TabBarView::startInsertion()
@@ -303,6 +313,8 @@ void TabBarView::startInsertion()
         if (m_insertionGeneration == generation)
             m_insertedTabIndex.reset();
         relayout(false);
+        if (std::exchange(m_keepShownTabInSight, false))
+            scrollToSelected(false, false);
     });
     m_insertion->start();
 }

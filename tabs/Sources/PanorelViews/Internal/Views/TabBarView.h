@@ -149,6 +149,9 @@ private:
     qreal m_rowWidth = 0;
     qreal m_scrollOffset = 0;
     QSet<QUuid> m_knownTabIds;
+    // Tabs were put in before the shown one while a new tab grows: it is kept in sight once
+    // the growing ends.
+    bool m_keepShownTabInSight = false;
     qsizetype m_lastTabCount = 0;
     std::optional<int> m_insertedTabIndex;
     qreal m_insertionProgress = 1;
