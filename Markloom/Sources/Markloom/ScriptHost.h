@@ -26,7 +26,7 @@ public:
     using QObject::QObject;
 
     // Runs the script (an expression) in the page's main frame; the completion runs
-    // later on the GUI thread, unless the page goes away first.
+    // once, later on the GUI thread: with an error when the page ended first.
     virtual void evaluate(const QString &script, Completion completion) = 0;
     // The keyboard focus of the host's window is in the view or inside it.
     virtual bool hasKeyboardFocus() const = 0;
@@ -34,6 +34,13 @@ public:
     virtual void takeKeyboardFocus() = 0;
     // The web view behind the host, when there is one.
     virtual QWebEngineView *view() const { return nullptr; }
+    // How many keys the view has handed to the page so far (0 where nobody types).
+    virtual quint64 keysTaken() const { return 0; }
+
+signals:
+    // The page's process ended (it crashed, ran out of memory or was killed): the page and
+    // everything it held are gone, until the view loads the page again.
+    void pageEnded();
 };
 
 } // namespace Markloom

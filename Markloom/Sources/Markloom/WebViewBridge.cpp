@@ -110,7 +110,13 @@ void WebViewBridge::configureController(BridgeTransport *transport)
 
 void WebViewBridge::setScriptHost(ScriptHost *host)
 {
+    if (d->host == host)
+        return;
+    if (d->host)
+        disconnect(d->host, &ScriptHost::pageEnded, this, &WebViewBridge::pageEnded);
     d->host = host;
+    if (host)
+        connect(host, &ScriptHost::pageEnded, this, &WebViewBridge::pageEnded);
 }
 
 QWebEngineView *WebViewBridge::webView() const
@@ -265,6 +271,11 @@ void WebViewBridge::evaluateJavaScriptAsync(const QString &script, std::function
 bool WebViewBridge::isWebViewFirstResponder() const
 {
     return d->host && d->host->hasKeyboardFocus();
+}
+
+quint64 WebViewBridge::keysTakenByThePage() const
+{
+    return d->host ? d->host->keysTaken() : 0;
 }
 
 void WebViewBridge::makeWebViewFirstResponder()

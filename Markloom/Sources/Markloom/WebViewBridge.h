@@ -88,6 +88,13 @@ public:
 
     bool isWebViewFirstResponder() const;
     void makeWebViewFirstResponder();
+    // How many keys the view has handed to the page so far.
+    quint64 keysTakenByThePage() const;
+
+signals:
+    // The page of the script host's view ended (its process ended): everything it held is
+    // gone, until the view loads the page again and it reports that it is listening.
+    void pageEnded();
 
 private:
     friend class WebViewBridgePrivate;

@@ -13,9 +13,9 @@ EditCallHold::EditCallHold(QWebEngineView *view)
     : QObject(view)
     , m_view(view)
 {
-    // A page that is replaced or whose process ended answers no more scripts.
+    // A page that is replaced answers no more scripts. One whose process ended takes no
+    // keys either: what waits is not handed to it.
     connect(view->page(), &QWebEnginePage::loadStarted, this, &EditCallHold::release);
-    connect(view->page(), &QWebEnginePage::renderProcessTerminated, this, &EditCallHold::release);
 }
 
 EditCallHold::~EditCallHold() = default;
@@ -49,6 +49,12 @@ void EditCallHold::holdUntilThePageRanIt()
         if (self && command == self->m_command)
             self->release();
     });
+}
+
+void EditCallHold::handWaitingKeysTo(HeldKeys &keeper)
+{
+    if (m_keys && m_keys->isHolding())
+        m_keys->handTo(keeper);
 }
 
 void EditCallHold::release()

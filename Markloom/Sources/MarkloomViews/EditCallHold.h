@@ -15,8 +15,10 @@ class WebViewContext;
 // wait until the page has made the change: the call and the keys reach the page by
 // different ways, and the engine may hand the page either one first. They wait for the
 // page's answer however long it takes and go on in order once it answers, or as soon as
-// the page is gone or replaced. A command typed as its key needs no wait: the page runs it
-// from the key, in its turn among the others.
+// the page is replaced. A page whose process ended answers nothing and takes no key: what
+// waits stays kept (for the widget that keeps the note's keys until the page is back, or
+// until another page is loaded). A command typed as its key needs no wait: the page runs
+// it from the key, in its turn among the others.
 class EditCallHold : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +27,9 @@ public:
 
     // The context whose calls to the page the view follows.
     void setContext(WebViewContext *context);
+    // Gives the keys waiting now to another keeper, ahead of what it keeps (the keeper of
+    // the note's keys while the page is gone).
+    void handWaitingKeysTo(HeldKeys &keeper);
 
 private:
     void holdUntilThePageRanIt();

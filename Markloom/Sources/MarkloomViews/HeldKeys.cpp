@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace Markloom {
@@ -53,6 +54,13 @@ void HeldKeys::handTo(QWidget *target)
         QCoreApplication::sendEvent(guard, event.get());
     }
     m_handing = false;
+}
+
+void HeldKeys::handTo(HeldKeys &keeper)
+{
+    m_holding = false;
+    std::vector<std::unique_ptr<QEvent>> held = std::exchange(m_held, {});
+    keeper.m_held.insert(keeper.m_held.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
 }
 
 std::optional<QString> HeldKeys::typedText(const QEvent &event)

@@ -37,6 +37,9 @@ public:
     // the window's shortcuts see each key again as it goes (a command among them runs in
     // its turn). Nothing kept is lost when `target` is the watched widget itself.
     void handTo(QWidget *target);
+    // Stops keeping, and gives everything kept to another keeper, ahead of what that one
+    // keeps: typed before it, it goes on before it.
+    void handTo(HeldKeys &keeper);
     // Stops keeping, and forgets what was kept.
     void drop();
 

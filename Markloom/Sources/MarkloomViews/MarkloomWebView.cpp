@@ -18,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
@@ -30,6 +31,17 @@
 namespace Markloom {
 
 namespace {
+
+// A key that types (a character, a line break, a deletion) or text an input method made:
+// what the page may write into its text, unlike a move of the caret or a modifier.
+bool typesText(const QEvent &event)
+{
+    if (event.type() == QEvent::KeyPress)
+        return !static_cast<const QKeyEvent &>(event).text().isEmpty();
+    if (event.type() == QEvent::InputMethod)
+        return !static_cast<const QInputMethodEvent &>(event).commitString().isEmpty();
+    return false;
+}
 
 // Tab stays in the text (the page keeps it there): Ctrl+Tab takes the keyboard on to
 // the window's next control, Ctrl+Shift+Tab back to the one before. Answers whether the
@@ -202,6 +214,10 @@ bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType() && watched != this)
         didGainFocus(static_cast<QFocusEvent *>(event)->reason());
+    // Keys kept back (behind an editor call) are not the page's yet: their keeper's filter,
+    // installed later, takes them before this one sees them.
+    if (watched != this && typesText(*event))
+        ++m_keysTaken;
     // The engine's frames are painted by its render widget, a Qt Quick widget.
     if (event->type() == QEvent::Paint && !m_frameWaiters.isEmpty() && watched != this && watched->inherits("QQuickWidget"))
         framePainted();

@@ -44,6 +44,10 @@ public:
     // `timeoutMs` when no frame comes.
     void whenNextFramePainted(std::function<void()> done, int timeoutMs);
 
+    // How many keys that type (and texts of an input method) the view has handed to its page
+    // so far: what they typed is in the page alone until its text is read.
+    quint64 keysTaken() const { return m_keysTaken; }
+
     // The web inspector's window, when the page allows developer extras.
     QWebEngineView *webInspector() const { return m_inspector; }
 
@@ -91,6 +95,7 @@ private:
     };
     QList<FrameWaiter> m_frameWaiters;
     quint64 m_nextFrameWaiter = 0;
+    quint64 m_keysTaken = 0;
 };
 
 } // namespace Markloom

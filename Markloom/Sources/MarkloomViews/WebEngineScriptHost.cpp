@@ -1,7 +1,12 @@
 #include "MarkloomViews/WebEngineScriptHost.h"
 
+#include "MarkloomViews/MarkloomWebView.h"
+
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <memory>
+#include <utility>
 
 namespace Markloom {
 
@@ -9,6 +14,14 @@ WebEngineScriptHost::WebEngineScriptHost(QWebEngineView *view)
     : ScriptHost(view)
     , m_view(view)
 {
+    connect(view->page(), &QWebEnginePage::renderProcessTerminated, this, [this] {
+        emit pageEnded();
+        // After every listener of the page's end has heard of it: an answer must not reach
+        // someone who still takes the page for alive.
+        QMetaObject::invokeMethod(this, [this] {
+            answerAll(Outcome{QVariant(), QStringLiteral("the page ended")});
+        }, Qt::QueuedConnection);
+    });
 }
 
 WebEngineScriptHost *WebEngineScriptHost::of(QWebEngineView *view)
@@ -18,6 +31,11 @@ WebEngineScriptHost *WebEngineScriptHost::of(QWebEngineView *view)
     if (auto *existing = view->findChild<WebEngineScriptHost *>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
     return new WebEngineScriptHost(view);
+}
+
+WebEngineScriptHost::~WebEngineScriptHost()
+{
+    answerAll(Outcome{QVariant(), QStringLiteral("the page is gone")});
 }
 
 QString WebEngineScriptHost::wrapped(const QString &expression)
@@ -42,11 +60,35 @@ void WebEngineScriptHost::evaluate(const QString &script, Completion completion)
 {
     if (!m_view)
         return;
-    m_view->page()->runJavaScript(wrapped(script), [completion = std::move(completion)](const QVariant &result) {
-        // Also when the view has gone meanwhile: an awaiting caller gets its one answer.
-        if (completion)
-            completion(unwrapped(result));
+    // Shared with the engine's callback: whichever answers first answers, once.
+    auto waiting = std::make_shared<Completion>(std::move(completion));
+    const quint64 id = ++m_lastScript;
+    m_waiting.emplace(id, waiting);
+    const QPointer<WebEngineScriptHost> self(this);
+    m_view->page()->runJavaScript(wrapped(script), [self, id, waiting](const QVariant &result) {
+        if (self)
+            self->m_waiting.erase(id);
+        answer(*waiting, unwrapped(result));
     });
+}
+
+void WebEngineScriptHost::answer(Completion &completion, const Outcome &outcome)
+{
+    if (const Completion once = std::exchange(completion, nullptr))
+        once(outcome);
+}
+
+void WebEngineScriptHost::answerAll(const Outcome &outcome)
+{
+    const auto waiting = std::exchange(m_waiting, {});
+    for (const auto &[id, completion] : waiting)
+        answer(*completion, outcome);
+}
+
+quint64 WebEngineScriptHost::keysTaken() const
+{
+    const auto *editor = qobject_cast<const MarkloomWebView *>(m_view.data());
+    return editor ? editor->keysTaken() : 0;
 }
 
 bool WebEngineScriptHost::hasKeyboardFocus() const

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QWebEngineScriptCollection>
 
+#include <signal.h>
+
 using namespace Markloom;
 using namespace MarkloomTestSupport;
 
@@ -124,6 +126,42 @@ private slots:
         context.bridge()->call(QStringLiteral("setMarkdown"), {markdown});
         QCOMPARE(await(context.bridge(), QStringLiteral("getMarkdown")).toString(), markdown);
         QVERIFY(!await(context.bridge(), QStringLiteral("noSuchMethod")).isValid());
+    }
+
+    // The page's process killed while calls wait for its answers: everyone hears that the
+    // page ended first, then every waiting call gets its one answer (none), and the page
+    // loaded again answers as before.
+    void aPageWhoseProcessEndsAnswersEveryWaitingCall()
+    {
+        WebViewContext context;
+        auto counter = std::make_shared<EventCounter>();
+        context.install(counter);
+        std::unique_ptr<MarkloomWebView> view(MarkloomView(&context, MarkloomWebViewConfiguration::Configuration()).makeWidget());
+        view->resize(800, 600);
+        view->show();
+        QTRY_COMPARE_WITH_TIMEOUT(counter->ready, 1, pageTimeout);
+        context.bridge()->call(QStringLiteral("setMarkdown"), {QStringLiteral("Kept.\n")});
+        QCOMPARE(await(context.bridge(), QStringLiteral("getMarkdown")).toString(), QStringLiteral("Kept.\n"));
+
+        QStringList heard;
+        QObject::connect(context.bridge(), &WebViewBridge::pageEnded, [&] { heard << QStringLiteral("ended"); });
+        const pid_t page = pid_t(view->page()->renderProcessPid());
+        QVERIFY(page > 0);
+        // Stopped first, so that no call can have been answered before the process ends.
+        QCOMPARE(::kill(page, SIGSTOP), 0);
+        for (const QString &method : {QStringLiteral("getMarkdown"), QStringLiteral("focusEditor")}) {
+            context.bridge()->callAsync(method, {}, [&heard, method](const QVariant &answer) {
+                heard << method + (answer.isValid() ? QStringLiteral(": answered") : QStringLiteral(": none"));
+            });
+        }
+        QCOMPARE(::kill(page, SIGKILL), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(heard, (QStringList{"ended", "getMarkdown: none", "focusEditor: none"}), pageTimeout);
+
+        view->reload();
+        QTRY_COMPARE_WITH_TIMEOUT(counter->ready, 2, pageTimeout);
+        context.bridge()->call(QStringLiteral("setMarkdown"), {QStringLiteral("Again.\n")});
+        QCOMPARE(await(context.bridge(), QStringLiteral("getMarkdown")).toString(), QStringLiteral("Again.\n"));
+        QCOMPARE(heard.size(), 3);
     }
 
     void nextFramePaintedFollowsTheEngine_data()

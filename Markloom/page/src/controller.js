@@ -11,6 +11,7 @@ import { runFind, stepFind, clearFind, findResults, findState } from './find.js'
 import { SETTING_CLASSES, SETTING_DEFAULTS, centreCaret, setFocusMarking } from './modes.js';
 import * as cmd from './commands.js';
 import { revealPosition } from './viewport.js';
+import { placeOf, placePositions, restorePlace, topVisiblePosition } from './place.js';
 import { LinkSession } from './links/link-session.js';
 import { mediaSources } from './media-sources.js';
 import { insertMedia, placeCaretAtPoint, showDropMark, hideDropMark } from './media-insert.js';
@@ -43,6 +44,10 @@ export class PageController {
     this.pendingMarkdown = null;
     // A heading named when a long document was opened that comes in later.
     this.laterAnchor = null;
+    // Where the caret and the view go in the document given while the editor was built,
+    // and in a long document being read, once the part that holds them is in.
+    this.pendingPlace = null;
+    this.laterPlace = null;
     this.settings = new Settings(config?.settings ?? {});
     this.theme = new ThemeApplier(this.document.documentElement);
     this.lastHeadings = '';
@@ -70,6 +75,8 @@ export class PageController {
       appendMarkdown: (text) => this.appendMarkdown(text),
       replaceContent: (markdown, filePath) => this.replaceContent(markdown, filePath),
       getMarkdown: () => this.getMarkdown(),
+      getMarkdownAndPlace: () => ({ markdown: this.getMarkdown(), place: this.doc ? placeOf(this.doc.view, this.win) : null }),
+      setPlace: (place) => this.setPlace(place),
       setReadOnly: (flag) => this.setReadOnly(flag),
       focusEditor: () => this.focusEditor(),
       getSelectedText: () => this.getSelectedText(),
@@ -168,6 +175,7 @@ export class PageController {
       this.reportStructure(view.state.doc);
       this.postStats();
       this.scrollToLaterAnchor();
+      this.restoreLaterPlace();
     };
     // The counts and headings of a part's blocks (kept per block) are made
     // as soon as it is read, while the rest is still being read: the reports
@@ -190,8 +198,10 @@ export class PageController {
 
     if (this.pendingMarkdown !== null) {
       const { markdown, filePath, anchor, following } = this.pendingMarkdown;
+      const place = this.pendingPlace;
       this.pendingMarkdown = null;
       this.setMarkdown(markdown, filePath, anchor, following);
+      if (place) this.setPlace(place);
     } else {
       doc.warmUpUnlessLoaded(this.win);
       this.reportDocument();
@@ -204,6 +214,8 @@ export class PageController {
   setMarkdown(markdown, filePath, anchor, following) {
     this.filePath = typeof filePath === 'string' ? filePath : '';
     pageContext.filePath = this.filePath;
+    this.pendingPlace = null;
+    this.laterPlace = null;
     if (!this.doc) {
       this.pendingMarkdown = { markdown: String(markdown ?? ''), filePath: this.filePath, anchor, following: Number(following) || 0 };
       return null;
@@ -278,6 +290,28 @@ export class PageController {
   getMarkdown() {
     if (!this.doc) return this.pendingMarkdown ? this.pendingMarkdown.markdown : '';
     return this.doc.markdown();
+  }
+
+  // Puts the caret and the view where a place says (see place.js); in a long document
+  // still being read, once the part that holds it is in.
+  setPlace(place) {
+    if (!placePositions(place)) return null;
+    if (!this.doc) {
+      this.pendingPlace = place;
+      return null;
+    }
+    this.laterPlace = null;
+    if (this.doc.loading && Math.max(...placePositions(place)) > this.doc.view.state.doc.content.size) {
+      this.laterPlace = place;
+      return null;
+    }
+    restorePlace(this.doc.view, this.win, place);
+    return null;
+  }
+
+  restoreLaterPlace() {
+    const place = this.laterPlace;
+    if (place) this.setPlace(place);
   }
 
   // Room kept above the note for a bar the window lays over the page's top (the find
@@ -510,18 +544,9 @@ export class PageController {
     if (this.scrollTimer) return;
     this.scrollTimer = setTimeout(() => {
       this.scrollTimer = null;
-      const pos = this.topVisiblePosition();
+      const pos = this.doc ? topVisiblePosition(this.doc.view, this.win) : null;
       if (pos !== null) this.bridge.post('scrollPosition', { pos });
     }, SCROLL_REPORT_MS);
-  }
-
-  topVisiblePosition() {
-    const view = this.doc?.view;
-    if (!view) return null;
-    if (this.win.scrollY <= 0) return 0;
-    const rect = view.dom.getBoundingClientRect();
-    const hit = view.posAtCoords({ left: rect.left + Math.min(40, rect.width / 2), top: Math.max(rect.top, 0) + 4 });
-    return hit ? hit.pos : null;
   }
 
   onMouseMove(e) {

@@ -615,3 +615,75 @@ test('an edit in a long paragraph or code block writes only the changed characte
     Object.defineProperty(page.win.Node.prototype, 'nodeValue', value);
   }
 });
+
+// A note given back with the place it was left at (Back, Forward, a page that started
+// again) has its caret there, so what is typed next goes where it went before; the place
+// is taken with the text, both as the page holds them at that moment.
+// The position at the end of the top-level block holding just this text.
+function endOfBlock(text) {
+  let at = -1;
+  view().state.doc.forEach((node, pos) => (at = node.textContent === text ? pos + 1 + text.length : at));
+  return at;
+}
+
+test('a place taken with the text puts the caret back where it was, also in a long document being read', async () => {
+  const { WINDOWED_BLOCKS } = await import('../src/viewport.js');
+  const doc = page.win.Markloom.controller.doc;
+  page.call('setMarkdown', '# Alpha\n\nFirst.\n\nSecond.\n', '/t/alpha.md', 'top');
+  doc.selectRange(endOfBlock('Second.'));
+  press(' typed');
+  const { markdown, place } = page.call('getMarkdownAndPlace');
+  assert.equal(markdown, '# Alpha\n\nFirst.\n\nSecond. typed\n');
+  assert.equal(place.anchor, view().state.selection.anchor);
+  assert.equal(place.head, place.anchor);
+
+  page.call('setMarkdown', 'Another note.\n', '/t/beta.md', 'top');
+  const changes = page.events('docChanged').length;
+  page.call('setMarkdown', markdown, '/t/alpha.md', null);
+  page.call('setPlace', place);
+  press('!');
+  assert.equal(page.call('getMarkdown'), '# Alpha\n\nFirst.\n\nSecond. typed!\n');
+  assert.equal(page.events('docChanged').length, changes + 1, 'putting the caret back is no edit');
+
+  // Past the end of a shorter text, the caret goes to its end; what is no place changes nothing.
+  page.call('setMarkdown', 'Short.\n', '/t/alpha.md', null);
+  page.call('setPlace', place);
+  press('?');
+  assert.equal(page.call('getMarkdown'), 'Short.?\n');
+  for (const notAPlace of [null, {}, { anchor: -1, head: 0, top: 0 }, { anchor: 'x', head: 1, top: 0 }]) page.call('setPlace', notAPlace);
+  press('.');
+  assert.equal(page.call('getMarkdown'), 'Short.?.\n');
+
+  // In a long document still being read, a place past the part shown is taken once its part is in.
+  const long = longDocument(WINDOWED_BLOCKS);
+  page.call('setMarkdown', long, '/t/long.md', 'top');
+  while (doc.loading) doc.loadMore(doc.loadGeneration);
+  const last = `Text of part ${WINDOWED_BLOCKS - 1}.`;
+  const lastAt = endOfBlock(last);
+  page.call('setMarkdown', long, '/t/long.md', null);
+  assert.ok(doc.loading && view().state.doc.content.size < lastAt);
+  page.call('setPlace', { anchor: lastAt, head: lastAt, top: 0 });
+  while (doc.loading) doc.loadMore(doc.loadGeneration);
+  assert.equal(view().state.selection.head, lastAt);
+  press('!');
+  assert.ok(page.call('getMarkdown').includes(`${last}!\n`));
+});
+
+test('a place given with a document while the editor is being built is where the caret starts', async () => {
+  const { openPage: open } = await import('./support/page.mjs');
+  const building = await open({
+    setup: (win) => {
+      const handler = win.webkit.messageHandlers.tessaryn;
+      const post = handler.postMessage;
+      handler.postMessage = (message) => {
+        post(message);
+        if (message.type !== 'listening') return;
+        win.Markloom._bridge.dispatch({ method: 'setMarkdown', args: ['# Early\n\nText.\n', '/tmp/early.md', null] });
+        win.Markloom._bridge.dispatch({ method: 'setPlace', args: [{ anchor: 12, head: 12, top: 0 }] });
+      };
+    },
+  });
+  assert.equal(building.win.Markloom.controller.doc.view.state.selection.head, 12);
+  assert.equal(building.call('getMarkdownAndPlace').place.anchor, 12);
+  building.close();
+});

@@ -5,7 +5,7 @@
 #include "UI/TabContent/DocumentFailureNotice.h"
 #include "UI/TabContent/EditorPaneView.h"
 #include "UI/TabContent/PdfPane.h"
-#include "UI/TabContent/UnsavedNoticeBar.h"
+#include "UI/TabContent/NoticeBar.h"
 #include "UI/TabContent/ViewerPane.h"
 
 #include "Markloom/WebViewContext.h"
@@ -77,12 +77,13 @@ QJsonObject paneContent(const QWidget *pane)
         content.insert(QStringLiteral("notice"), notice->title());
         content.insert(QStringLiteral("noticeDetail"), notice->detail());
     }
-    for (const UnsavedNoticeBar *bar : pane->findChildren<UnsavedNoticeBar *>()) {
+    // Each strip above the text by what it tells ("unsavedNotice", "restartNotice").
+    for (const NoticeBar *bar : pane->findChildren<NoticeBar *>()) {
         if (!onScreen(bar))
             continue;
-        content.insert(QStringLiteral("unsavedNotice"), bar->title());
-        content.insert(QStringLiteral("unsavedNoticeDetail"), bar->detail());
-        content.insert(QStringLiteral("unsavedNoticeRect"), screenRect(bar, bar->rect()));
+        content.insert(bar->objectName(), bar->title());
+        content.insert(bar->objectName() + QStringLiteral("Detail"), bar->detail());
+        content.insert(bar->objectName() + QStringLiteral("Rect"), screenRect(bar, bar->rect()));
     }
     for (const ViewerPane *viewer : pane->findChildren<ViewerPane *>()) {
         if (!onScreen(viewer))

@@ -2,7 +2,7 @@
 
 #include "Core/Overlays/ToastCenter.h"
 #include "UI/Overlays/ToastRow.h"
-#include "UI/TabContent/UnsavedNoticeBar.h"
+#include "UI/TabContent/NoticeBar.h"
 
 #include "MarkloomViews/Find/FindBarView.h"
 #include "PanorelViews/Internal/Views/TabBarView.h"
@@ -21,7 +21,7 @@ namespace {
 // The controls at the top of a pane that toasts leave in sight.
 bool isKeptClear(const QObject *object)
 {
-    return qobject_cast<const Panorel::TabBarView *>(object) || qobject_cast<const UnsavedNoticeBar *>(object)
+    return qobject_cast<const Panorel::TabBarView *>(object) || qobject_cast<const NoticeBar *>(object)
            || qobject_cast<const Markloom::FindBarView *>(object);
 }
 

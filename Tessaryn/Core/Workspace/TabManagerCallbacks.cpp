@@ -4,6 +4,7 @@
 #include "Core/Workspace/TabManager.h"
 
 #include "Core/Editor/Document/DocumentFileTypes.h"
+#include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Models/TabAddress.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Platform/FileURLs.h"
@@ -115,7 +116,10 @@ void TabManager::tabWillShow(PanorelController &engine, const Tab &tab)
     // The load runs after the announcement and only while the tab still shows what it showed here.
     const QPointer<PanorelController> guard(controller);
     const std::optional<QUrl> captured = tab.url;
-    QTimer::singleShot(0, controller, [guard, id = tab.id, captured, address, manager] {
+    // Back and Forward bring a note back where the tab left it.
+    const DocumentManager::Arrival arrival =
+        controller->isSteppingThroughHistory(tab.id) ? DocumentManager::Arrival::whereLeft : DocumentManager::Arrival::atAddress;
+    QTimer::singleShot(0, controller, [guard, id = tab.id, captured, address, manager, arrival] {
         if (!guard)
             return;
         const std::optional<QUrl> now = guard->url(id);
@@ -126,7 +130,7 @@ void TabManager::tabWillShow(PanorelController &engine, const Tab &tab)
         else if (address == draftTabURL())
             manager->newDocument(address);
         else
-            manager->openDocument(address, [manager](const auto &) {});
+            manager->openDocument(address, [manager](const auto &) {}, arrival);
     });
 }
 

@@ -15,7 +15,7 @@
 #include "Core/Overlays/ToastCenter.h"
 #include "Core/Settings/AppSettings.h"
 #include "UI/Overlays/ToastRow.h"
-#include "UI/TabContent/UnsavedNoticeBar.h"
+#include "UI/TabContent/NoticeBar.h"
 #include "UI/Sidebar/DocumentOpenPlugin.h"
 #include "Core/Theme/ThemedPalette.h"
 #include "Core/Theme/WindowLooks.h"
@@ -371,7 +371,7 @@ void WindowPartsTests::toastsMoveBelowANoticeThatComesAndAreNeverDrawnOverIt()
     QCOMPARE(host->rows().at(0)->cardGeometry().top(), 12);
 
     // Made, laid out and shown by its pane after the toast came.
-    auto *notice = new UnsavedNoticeBar(pane);
+    auto *notice = new NoticeBar(pane);
     notice->setTexts(QStringLiteral("Couldn’t save “alpha”"), QStringLiteral("The file is read-only."));
     notice->setGeometry(0, 0, 600, 60);
     notice->show();

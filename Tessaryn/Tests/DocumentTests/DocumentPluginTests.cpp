@@ -3,6 +3,7 @@
 #include "DocumentTestSupport.h"
 
 #include "Core/Editor/Document/DocumentPlugin.h"
+#include "Core/Editor/Document/NotePlaces.h"
 #include "Core/Models/DraftAddress.h"
 #include "Markloom/ScriptHost.h"
 #include "Markloom/WebViewContext.h"
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Tessaryn;
@@ -18,12 +20,16 @@ using namespace Tessaryn::Testing;
 namespace {
 
 // The page side of the bridge: records each native call as "method json-args" and
-// answers "getMarkdown" with `markdown` (or a non-text value).
+// answers "getMarkdownAndPlace" with `markdown` (or a non-text value) and `place`.
 class RecordingPage : public Markloom::ScriptHost {
 public:
     QStringList calls;
     QVariant markdown = QStringLiteral("page text");
+    QVariantMap place{{QStringLiteral("anchor"), 3}, {QStringLiteral("head"), 5}, {QStringLiteral("top"), 0}};
     bool focused = false;
+    // Keys that type, handed to the page so far.
+    quint64 keys = 0;
+    quint64 keysTaken() const override { return keys; }
 
     void evaluate(const QString &script, Completion completion) override
     {
@@ -33,7 +39,10 @@ public:
         calls << method + QLatin1Char(' ')
                 + QString::fromUtf8(QJsonDocument(call.value(QStringLiteral("args")).toArray()).toJson(QJsonDocument::Compact));
         if (completion)
-            completion(Outcome{method == QLatin1String("getMarkdown") ? markdown : QVariant(), std::nullopt});
+            completion(Outcome{method == QLatin1String("getMarkdownAndPlace")
+                                   ? QVariant(QVariantMap{{QStringLiteral("markdown"), markdown}, {QStringLiteral("place"), place}})
+                                   : QVariant(),
+                               std::nullopt});
     }
     bool hasKeyboardFocus() const override { return focused; }
     void takeKeyboardFocus() override {}
@@ -182,10 +191,17 @@ void DocumentPluginTests::draftsAndReadyWithoutDocument()
 void DocumentPluginTests::pullsThroughGetMarkdown()
 {
     PluginRig rig;
-    std::optional<QString> text;
+    std::optional<QString> text = QStringLiteral("unset");
+    // A page that was given no document has no text of it.
+    rig.manager->textProvider([&](std::optional<QString> answer) { text = answer; });
+    QVERIFY(!text);
+    QVERIFY(rig.page->calls.isEmpty());
+
+    QVERIFY(rig.fixture.open(*rig.manager, rig.fixture.write(QStringLiteral("a.md"), "# A\n")));
+    rig.post(QStringLiteral("ready"));
     rig.manager->textProvider([&](std::optional<QString> answer) { text = answer; });
     QCOMPARE(text, std::optional<QString>(QStringLiteral("page text")));
-    QCOMPARE(rig.page->calls.last(), QStringLiteral("getMarkdown []"));
+    QCOMPARE(rig.page->calls.last(), QStringLiteral("getMarkdownAndPlace []"));
 
     rig.page->markdown = 42; // not text: no text
     text = QStringLiteral("unset");
@@ -204,8 +220,126 @@ void DocumentPluginTests::reloadedPageGetsTheTextLastSaved()
     QVERIFY(DocumentFixture::autosave(*rig.manager));
     QCOMPARE(DocumentFixture::read(path), QByteArray("as typed and saved"));
 
-    // The page's process died and the page loaded again.
+    // The page's process died and the page loaded again: the caret goes where it was in
+    // that text when it was read.
+    emit rig.page->pageEnded();
     rig.page->calls.clear();
     rig.post(QStringLiteral("ready"));
-    QCOMPARE(rig.page->calls.last(), QStringLiteral("setMarkdown [\"as typed and saved\",%1,\"top\"]").arg(jsonText(path)));
+    QCOMPARE(rig.page->calls.mid(1, 2), (QStringList{
+        QStringLiteral("setMarkdown [\"as typed and saved\",%1,\"top\"]").arg(jsonText(path)),
+        QStringLiteral("setPlace [{\"anchor\":3,\"head\":5,\"top\":0}]"),
+    }));
+}
+
+// A page whose process ended holds no text: nothing is read from it (a save would write an
+// empty file) until it starts again with the text last known whole, the caret and view
+// where they were in it; the note says the editor had to restart, and whether text typed
+// after that may be missing, until the tab leaves the note.
+void DocumentPluginTests::aPageThatEndedStartsAgainWithTheTextLastKnownAndItsPlace()
+{
+    PluginRig rig;
+    const QString path = rig.fixture.write(QStringLiteral("a.md"), "# A\n\nText.\n");
+    QVERIFY(rig.fixture.open(*rig.manager, path));
+    rig.post(QStringLiteral("ready"));
+    const QVariantMap selection{{QStringLiteral("from"), 7}, {QStringLiteral("to"), 9},
+                                {QStringLiteral("blockType"), QVariantMap{{QStringLiteral("type"), QStringLiteral("paragraph")},
+                                                                           {QStringLiteral("level"), 0}}}};
+    rig.post(QStringLiteral("selectionChange"), selection);
+    rig.post(QStringLiteral("scrollPosition"), {{QStringLiteral("pos"), 4}});
+    const QString restartedAt = QStringLiteral("setPlace [{\"anchor\":7,\"head\":9,\"top\":4}]");
+
+    // Nothing typed since the text was loaded: the caret as the page last reported it.
+    emit rig.page->pageEnded();
+    QVERIFY(!rig.plugin->isReady());
+    std::optional<QString> pulled = QStringLiteral("unset");
+    rig.manager->textProvider([&](std::optional<QString> text) { pulled = text; });
+    QVERIFY(!pulled);
+    QCOMPARE(rig.manager->restartNotice(), std::optional<DocumentManager::Notice>({QStringLiteral("The editor had to restart"), QString()}));
+    rig.page->calls.clear();
+    rig.post(QStringLiteral("listening"));
+    rig.post(QStringLiteral("ready"));
+    QCOMPARE(rig.page->calls, (QStringList{QStringLiteral("setReadOnly [false]"),
+                                           QStringLiteral("setMarkdown [\"# A\\n\\nText.\\n\",%1,\"top\"]").arg(jsonText(path)),
+                                           restartedAt}));
+
+    // Typed on after that, and ended again: the caret where it was in the text last known,
+    // not where the lost typing took it, and the note says that text may be missing.
+    rig.post(QStringLiteral("docChanged"), {{QStringLiteral("filePath"), path}});
+    QVariantMap typedOn = selection;
+    typedOn.insert(QStringLiteral("from"), 12);
+    typedOn.insert(QStringLiteral("to"), 12);
+    rig.post(QStringLiteral("selectionChange"), typedOn);
+    emit rig.page->pageEnded();
+    QCOMPARE(rig.manager->restartNotice()->detail, QStringLiteral("Text typed just before may be missing."));
+    rig.page->calls.clear();
+    rig.post(QStringLiteral("ready"));
+    QCOMPARE(rig.page->calls.mid(1, 2).last(), restartedAt);
+    QVERIFY(rig.manager->restartNotice());
+
+    // The tab goes on to another note: the notice goes.
+    QVERIFY(rig.fixture.open(*rig.manager, rig.fixture.write(QStringLiteral("b.md"), "# B\n")));
+    QVERIFY(!rig.manager->restartNotice());
+
+    // Keys the page took and had not reported as edits when it ended may be missing too.
+    rig.page->keys += 2;
+    emit rig.page->pageEnded();
+    QCOMPARE(rig.manager->restartNotice()->detail, QStringLiteral("Text typed just before may be missing."));
+}
+
+// Back and Forward give a note without a heading to scroll to: it comes back where the
+// tab left it. A note gone to anew, or one the tab never showed, opens at its start.
+void DocumentPluginTests::aNoteComesBackWhereTheTabLeftIt()
+{
+    PluginRig rig;
+    const QString a = rig.fixture.write(QStringLiteral("a.md"), "# A\n\nText.\n");
+    const QString b = rig.fixture.write(QStringLiteral("b.md"), "# B\n");
+    rig.post(QStringLiteral("ready"));
+    QVERIFY(rig.fixture.open(*rig.manager, a));
+    rig.post(QStringLiteral("selectionChange"),
+             {{QStringLiteral("from"), 11}, {QStringLiteral("to"), 11},
+              {QStringLiteral("blockType"), QVariantMap{{QStringLiteral("type"), QStringLiteral("paragraph")}, {QStringLiteral("level"), 0}}}});
+    QVERIFY(rig.fixture.open(*rig.manager, b));
+    const auto openAgain = [&](const QString &path, DocumentManager::Arrival arrival) {
+        rig.page->calls.clear();
+        bool done = false;
+        rig.manager->openDocument(QUrl::fromLocalFile(path), [&](std::optional<DocumentError>) { done = true; }, arrival);
+        QTest::qWaitFor([&] { return done; });
+        return rig.page->calls.filter(QRegularExpression(QStringLiteral("^set(Markdown|Place) ")));
+    };
+    QCOMPARE(openAgain(a, DocumentManager::Arrival::whereLeft),
+             (QStringList{QStringLiteral("setMarkdown [\"# A\\n\\nText.\\n\",%1,null]").arg(jsonText(a)),
+                          QStringLiteral("setPlace [{\"anchor\":11,\"head\":11,\"top\":0}]")}));
+    QCOMPARE(openAgain(b, DocumentManager::Arrival::atAddress),
+             QStringList{QStringLiteral("setMarkdown [\"# B\\n\",%1,\"top\"]").arg(jsonText(b))});
+    const QString c = rig.fixture.write(QStringLiteral("c.md"), "# C\n");
+    QCOMPARE(openAgain(c, DocumentManager::Arrival::whereLeft),
+             QStringList{QStringLiteral("setMarkdown [\"# C\\n\",%1,\"top\"]").arg(jsonText(c))});
+}
+
+// A place from the page is three whole positions from 0, however the numbers crossed;
+// anything else is no place (and the caret then goes to the start).
+void DocumentPluginTests::aPlaceIsThreeWholePositions_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("isAPlace");
+    const auto place = [](const QVariant &anchor, const QVariant &head, const QVariant &top) {
+        return QVariant(QVariantMap{{QStringLiteral("anchor"), anchor}, {QStringLiteral("head"), head}, {QStringLiteral("top"), top}});
+    };
+    QTest::newRow("whole numbers") << place(3, 5, 0) << true;
+    QTest::newRow("whole numbers as doubles") << place(3.0, 5.0, 120.0) << true;
+    QTest::newRow("a fraction") << place(3.5, 5, 0) << false;
+    QTest::newRow("below 0") << place(-1, 5, 0) << false;
+    QTest::newRow("text") << place(QStringLiteral("3"), 5, 0) << false;
+    QTest::newRow("a position missing") << QVariant(QVariantMap{{QStringLiteral("anchor"), 3}, {QStringLiteral("head"), 5}}) << false;
+    QTest::newRow("none") << QVariant() << false;
+}
+
+void DocumentPluginTests::aPlaceIsThreeWholePositions()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, isAPlace);
+    const std::optional<NotePlace> place = NotePlace::fromPage(value);
+    QCOMPARE(place.has_value(), isAPlace);
+    if (place)
+        QCOMPARE(QVariant(place->forPage()).toMap().value(QStringLiteral("head")).toLongLong(), 5);
 }

@@ -108,6 +108,10 @@ private slots:
     void draftsAndReadyWithoutDocument();
     void pullsThroughGetMarkdown();
     void reloadedPageGetsTheTextLastSaved();
+    void aPageThatEndedStartsAgainWithTheTextLastKnownAndItsPlace();
+    void aNoteComesBackWhereTheTabLeftIt();
+    void aPlaceIsThreeWholePositions_data();
+    void aPlaceIsThreeWholePositions();
 };
 
 class DocumentServicesTests : public QObject {

@@ -90,18 +90,33 @@ bool isPageProcess(pid_t pid, const std::map<pid_t, pid_t> &parents)
         && parentCommand.find("--no-zygote-sandbox") == std::string::npos;
 }
 
+// The page processes among the descendants of `ancestor`, as they are now.
+std::set<pid_t> pagesBelow(pid_t ancestor, std::map<pid_t, pid_t> &parents)
+{
+    followParents(parents);
+    std::set<pid_t> pages;
+    for (const auto &entry : parents) {
+        if (descendsFrom(entry.first, ancestor, parents) && isPageProcess(entry.first, parents))
+            pages.insert(entry.first);
+    }
+    return pages;
+}
+
 } // namespace
 
 int pageProcessesBelow(pid_t ancestor)
 {
     std::map<pid_t, pid_t> parents;
-    followParents(parents);
-    int pages = 0;
-    for (const auto &entry : parents) {
-        if (descendsFrom(entry.first, ancestor, parents) && isPageProcess(entry.first, parents))
-            ++pages;
-    }
-    return pages;
+    return int(pagesBelow(ancestor, parents).size());
+}
+
+int signalPageProcesses(int signalNumber)
+{
+    std::map<pid_t, pid_t> parents;
+    int signalled = 0;
+    for (const pid_t pid : pagesBelow(::getpid(), parents))
+        signalled += ::kill(pid, signalNumber) == 0 ? 1 : 0;
+    return signalled;
 }
 
 PageProcessHold::PageProcessHold()
@@ -141,19 +156,12 @@ void PageProcessHold::watch()
 
 void PageProcessHold::stopNewPages()
 {
-    followParents(m_parents);
-    const pid_t self = ::getpid();
-    for (const auto &entry : m_parents) {
-        const pid_t pid = entry.first;
-        if (!descendsFrom(pid, self, m_parents))
-            continue;
+    for (const pid_t pid : pagesBelow(::getpid(), m_parents)) {
         {
             const std::lock_guard lock(m_mutex);
             if (m_stopped.count(pid))
                 continue;
         }
-        if (!isPageProcess(pid, m_parents))
-            continue;
         if (::kill(pid, SIGSTOP) == 0) {
             const std::lock_guard lock(m_mutex);
             m_stopped.insert(pid);

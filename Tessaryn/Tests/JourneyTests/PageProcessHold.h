@@ -37,3 +37,8 @@ private:
     std::map<pid_t, pid_t> m_parents;
     std::thread m_watcher;
 };
+
+// Sends the signal to every page (renderer) process among the test's descendants at once:
+// SIGKILL ends them as the kernel ends a process when memory runs out, SIGSTOP holds them
+// up; answers how many got it.
+int signalPageProcesses(int signalNumber);

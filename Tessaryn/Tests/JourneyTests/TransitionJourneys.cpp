@@ -2,6 +2,7 @@
 
 #include "AppSession.h"
 #include "JourneySteps.h"
+#include "PageProcessHold.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include <map>
+#include <signal.h>
 
 namespace {
 
@@ -28,6 +30,10 @@ enum class Transition {
     firstClickOnARestoredTab,
     paneClick,
     back,
+    forward,
+    tabShownAgain,
+    backAcrossAViewer,
+    closeAViewersTab,
     workspaceSwitch,
     treeClick,
     drop,
@@ -113,9 +119,73 @@ std::map<QString, QByteArray> filesIn(const QString &folder)
     return files;
 }
 
+// Quits as a user does and compares every file of the folder byte for byte: a key that
+// arrived late, anywhere, shows in one of them.
+void quitAndCompareTheFolder(AppSession &app, const QString &folder, const std::map<QString, QByteArray> &expectedFiles)
+{
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    QVERIFY2(app.waitForExit(), "the application did not end when quit");
+    QCOMPARE(app.exitCode(), 0);
+    const std::map<QString, QByteArray> after = filesIn(folder);
+    for (const auto &[name, text] : after) {
+        const auto found = expectedFiles.find(name);
+        QVERIFY2(found != expectedFiles.end(), qPrintable(QStringLiteral("a file appeared: ") + name));
+        QVERIFY2(found->second == text, qPrintable(QStringLiteral("%1 holds: %2").arg(name, QString::fromUtf8(text.left(2000)))));
+    }
+    QCOMPARE(after.size(), expectedFiles.size());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Transition)
+
+namespace {
+
+// When the editor's page process ends, as the kernel ends it when memory runs out.
+enum class PageEnd {
+    whileTyping,
+    whileKeysWaitBehindAnEditorCommand,
+    whileALargeNoteIsRead,
+    whileALargeNoteShowsItsFirstPart,
+};
+
+const QString restartNotice = QStringLiteral("The editor had to restart");
+const QString mayBeMissing = QStringLiteral("Text typed just before may be missing.");
+
+// A note of about 20 MB in short paragraphs, the first line its heading.
+QByteArray largeNote()
+{
+    QByteArray text = "# Big\n\n";
+    text.reserve(21 * 1024 * 1024);
+    for (int line = 0; text.size() < 20 * 1024 * 1024; ++line)
+        text += "Line " + QByteArray::number(line).rightJustified(6, '0') + " of the big note holds a few words.\n\n";
+    return text;
+}
+
+// What the shown pane says above its text about the editor's restart, as title and detail.
+std::pair<QString, QString> shownNotice(AppSession &app)
+{
+    const QJsonArray panes = app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
+    const QJsonObject content = panes.at(0).toObject().value(QStringLiteral("content")).toObject();
+    return {content.value(QStringLiteral("restartNotice")).toString(), content.value(QStringLiteral("restartNoticeDetail")).toString()};
+}
+
+// Whether `middle` is a start of `typed` followed by an end of it, in order, nothing twice:
+// what reached the text before its last record, and what was typed once the page was
+// known to be gone.
+bool isAStartAndAnEndOf(const QString &middle, const QString &typed)
+{
+    if (middle.size() > typed.size())
+        return false;
+    for (qsizetype start = 0; start <= middle.size(); ++start)
+        if (typed.startsWith(middle.left(start)) && typed.endsWith(middle.mid(start)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PageEnd)
 
 void TransitionJourneys::init()
 {
@@ -150,7 +220,12 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks_dat
     QTest::newRow("a click on a tab") << Transition::tabClick << "alpha.md" << alphaTyped;
     QTest::newRow("a first click on a tab restored at launch") << Transition::firstClickOnARestoredTab << "alpha.md" << alphaTypedAtItsStart;
     QTest::newRow("a split, then a click into the other pane's note") << Transition::paneClick << "alpha.md" << alphaTyped;
+    // Back, Forward and a tab shown again bring the caret back where the user left it.
     QTest::newRow("Back") << Transition::back << "alpha.md" << alphaTyped;
+    QTest::newRow("Forward") << Transition::forward << "beta.md" << QByteArray("# Beta\n\nA [[alpha]] link.Z q\n");
+    QTest::newRow("Show Previous Tab") << Transition::tabShownAgain << "alpha.md" << alphaTyped;
+    QTest::newRow("Back across a picture") << Transition::backAcrossAViewer << "alpha.md" << alphaTyped;
+    QTest::newRow("Ctrl+W on a picture's tab onto the note") << Transition::closeAViewersTab << "alpha.md" << alphaTyped;
     QTest::newRow("a workspace switch") << Transition::workspaceSwitch << "alpha.md" << alphaTyped;
     QTest::newRow("a click on a note's row") << Transition::treeClick << "beta.md" << betaTyped;
     QTest::newRow("a picture dropped on the note")
@@ -269,7 +344,40 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
         QVERIFY(app.pressKeys(quickOpen(QStringLiteral("bet"))));
         QVERIFY2(app.waitForState(shows(beta)), qPrintable(app.lastState()));
         QVERIFY2(app.waitForEditorText(QStringLiteral("link")), qPrintable(app.lastState()));
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+bracketleft"), QStringLiteral("ctrl+End")} + typed));
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+bracketleft")} + typed));
+        break;
+    case Transition::forward:
+        // The caret left at beta's end, then Back to alpha and Forward again.
+        QVERIFY(app.pressKeys(quickOpen(QStringLiteral("bet"))));
+        QVERIFY2(app.waitForState(shows(beta)), qPrintable(app.lastState()));
+        QVERIFY2(app.waitForEditorText(QStringLiteral("link")), qPrintable(app.lastState()));
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+bracketleft")}));
+        QVERIFY2(app.waitForState(shows(alpha)), qPrintable(app.lastState()));
+        QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph")), qPrintable(app.lastState()));
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+bracketright")} + typed));
+        break;
+    case Transition::tabShownAgain:
+        openInASecondTab(app, QStringLiteral("bet"), beta, QStringLiteral("link"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+shift+bracketleft")} + typed));
+        break;
+    case Transition::backAcrossAViewer:
+        QVERIFY(app.pressKeys(quickOpen(QStringLiteral("pic"))));
+        QVERIFY2(app.waitForState(shows(notesFolder() + QStringLiteral("/pic.png"))), qPrintable(app.lastState()));
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+bracketleft")} + typed));
+        break;
+    case Transition::closeAViewersTab:
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+t")}));
+        QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
+                 qPrintable(app.lastState()));
+        QVERIFY(app.pressKeys(keysOf(QStringLiteral("pic"))));
+        QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+            return s.value(QStringLiteral("startPageSelection")).toString() == notesFolder() + QStringLiteral("/pic.png");
+        }), qPrintable(app.lastState()));
+        QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+        QVERIFY2(app.waitForState(shows(notesFolder() + QStringLiteral("/pic.png"))), qPrintable(app.lastState()));
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+w")} + typed));
         break;
     case Transition::workspaceSwitch: {
         const QString other = m_files.filePath(QStringLiteral("Other"));
@@ -329,17 +437,119 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
     const bool typedThere = fileBecomes(path, expected);
     app.screenshot(QStringLiteral("transition-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
     QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(path))));
-    // Ended as a user ends it: keys that arrived late would be saved now, in any file.
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
-    QVERIFY2(app.waitForExit(), "the application did not end when quit");
-    QCOMPARE(app.exitCode(), 0);
     std::map<QString, QByteArray> expectedFiles = before;
     expectedFiles[changed] = expected;
-    const std::map<QString, QByteArray> after = filesIn(notesFolder());
-    for (const auto &[name, text] : after) {
-        const auto found = expectedFiles.find(name);
-        QVERIFY2(found != expectedFiles.end(), qPrintable(QStringLiteral("a file appeared: ") + name));
-        QVERIFY2(found->second == text, qPrintable(QStringLiteral("%1 holds: %2").arg(name, QString::fromUtf8(text.left(2000)))));
+    quitAndCompareTheFolder(app, notesFolder(), expectedFiles);
+}
+
+void TransitionJourneys::keysTypedAsThePageEndsReachTheNoteWhenItComesBack_data()
+{
+    QTest::addColumn<PageEnd>("end");
+    QTest::newRow("while typing") << PageEnd::whileTyping;
+    QTest::newRow("while keys wait behind an editor command") << PageEnd::whileKeysWaitBehindAnEditorCommand;
+    QTest::newRow("while a large note is read") << PageEnd::whileALargeNoteIsRead;
+    QTest::newRow("while a large note shows its first part") << PageEnd::whileALargeNoteShowsItsFirstPart;
+}
+
+// The editor's page process ends (killed as memory runs out) while the user types or while
+// a large note opens: the note comes back with its text and its caret, what was typed
+// meanwhile reaches that caret in order, the note says the editor had to restart, and no
+// file ever holds less than the user had.
+void TransitionJourneys::keysTypedAsThePageEndsReachTheNoteWhenItComesBack()
+{
+    QFETCH(PageEnd, end);
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString big = notesFolder() + QStringLiteral("/big.md");
+    const QByteArray bigText = end == PageEnd::whileTyping ? QByteArray() : largeNote();
+    if (!bigText.isEmpty())
+        writeFile(big, bigText);
+    std::map<QString, QByteArray> written = filesIn(notesFolder());
+    AppSession app;
+    openAlphaAtItsEnd(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+
+    if (end == PageEnd::whileKeysWaitBehindAnEditorCommand) {
+        // Held up, the page cannot run the command chosen from the menu: the keys typed right
+        // after it wait for it, and wait on when the page's process ends, for the note.
+        QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+        QVERIFY2(chooseMenuCommand(app, QStringLiteral("format.bold")), qPrintable(app.lastState()));
+        QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("Z q"))));
+        QVERIFY(signalPageProcesses(SIGKILL) > 0);
+        const QByteArray alphaTyped = alphaText.chopped(1) + "Z q\n";
+        const bool typedThere = fileBecomes(alpha, alphaTyped);
+        app.screenshot(QStringLiteral("transition-page-ended-behind-a-command"));
+        QVERIFY2(typedThere, qPrintable(QString::fromUtf8(readFile(alpha)) + QLatin1Char('\n') + app.lastState()));
+        QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, QString()), 60000);
+        written[QStringLiteral("alpha.md")] = alphaTyped;
+        quitAndCompareTheFolder(app, notesFolder(), written);
+        return;
     }
-    QCOMPARE(after.size(), expectedFiles.size());
+
+    if (end == PageEnd::whileTyping) {
+        const QString before = QStringLiteral(" one two three four five six");
+        const QString meanwhile = QStringLiteral(" seven eight nine ten");
+        const QString after = QStringLiteral(" eleven twelve");
+        QVERIFY(app.pressKeysAtOnce(keysOf(before)));
+        QVERIFY(signalPageProcesses(SIGKILL) > 0);
+        QVERIFY(app.pressKeysAtOnce(keysOf(meanwhile)));
+        QVERIFY2(waitUntil([&] { return shownNotice(app).first == restartNotice; }, 60000),
+                 qPrintable(QString::fromUtf8(readFile(alpha)) + QLatin1Char('\n') + app.lastState()));
+        QVERIFY(app.pressKeysAtOnce(keysOf(after)));
+        const QString start = QString::fromUtf8(alphaText).chopped(1);
+        QString text;
+        const bool typedThere = waitUntil([&] {
+            text = QString::fromUtf8(readFile(alpha));
+            return text.startsWith(start) && text.endsWith(after + QLatin1Char('\n'));
+        }, 60000);
+        app.screenshot(QStringLiteral("transition-page-ended-while-typing"));
+        QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + text));
+        const QString kept = text.mid(start.size()).chopped(after.size() + 1);
+        QVERIFY2(isAStartAndAnEndOf(kept, before + meanwhile), qPrintable(text));
+        // Keys the page had taken since its text was read last are missing, and it says they may be.
+        QCOMPARE(shownNotice(app), std::make_pair(restartNotice, kept == before + meanwhile ? QString() : mayBeMissing));
+        written[QStringLiteral("alpha.md")] = text.toUtf8();
+        quitAndCompareTheFolder(app, notesFolder(), written);
+        return;
+    }
+
+    // The large note opens in a second tab. Its page ends while the note is read, keys typed
+    // at it at once before and after; or once it shows the note's first part (the rest still
+    // being laid out), keys typed right after.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+t")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys(keysOf(QStringLiteral("big"))));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("startPageSelection")).toString() == big; }),
+             qPrintable(app.lastState()));
+    if (end == PageEnd::whileALargeNoteIsRead) {
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("Return")} + keysOf(QStringLiteral("Z q"))));
+        QVERIFY(signalPageProcesses(SIGKILL) > 0);
+        QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" r s"))));
+    } else {
+        // Keys the window handed to the page before it learnt that the page ended are gone
+        // with it: these are typed once the note says so, while it comes back.
+        QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+        QVERIFY2(app.waitForEditorText(QStringLiteral("Line 000001"), 180000), qPrintable(app.lastState()));
+        QVERIFY(signalPageProcesses(SIGKILL) > 0);
+        QVERIFY2(waitUntil([&] { return shownNotice(app).first == restartNotice; }, 60000), qPrintable(app.lastState()));
+        QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("Z q r s"))));
+    }
+    const QByteArray bigTyped = "# Z q r sBig" + bigText.mid(5);
+    const bool typedThere = waitUntil([&] { return readFile(big) == bigTyped; }, 180000);
+    app.screenshot(QStringLiteral("transition-page-ended-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    // Known fault: a note long enough to go to the page in parts does not yet get the keys
+    // typed while its page comes back.
+    QEXPECT_FAIL("", "a note sent to the page in parts loses the keys typed while its page comes back", Abort);
+    QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(big).left(200))));
+    // Nothing typed was lost: the note only says that the editor had to restart.
+    QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, QString()), 60000);
+    // The other tab's note came back too, with its caret where it was.
+    QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+shift+bracketleft")} + keysOf(QStringLiteral("Y z"))));
+    const QByteArray alphaTyped = alphaText.chopped(1) + "Y z\n";
+    QVERIFY2(fileBecomes(alpha, alphaTyped), qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(alpha))));
+    written[QStringLiteral("alpha.md")] = alphaTyped;
+    written[QStringLiteral("big.md")] = bigTyped;
+    quitAndCompareTheFolder(app, notesFolder(), written);
 }

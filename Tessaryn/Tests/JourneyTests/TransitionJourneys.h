@@ -13,6 +13,8 @@ private slots:
     void init();
     void keysTypedRightAfterATransitionLandWhereTheUserLooks_data();
     void keysTypedRightAfterATransitionLandWhereTheUserLooks();
+    void keysTypedAsThePageEndsReachTheNoteWhenItComesBack_data();
+    void keysTypedAsThePageEndsReachTheNoteWhenItComesBack();
 
 private:
     QString notesFolder() const;

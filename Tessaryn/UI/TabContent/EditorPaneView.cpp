@@ -11,7 +11,7 @@
 #include "UI/TabContent/DocumentFailureNotice.h"
 #include "UI/TabContent/EditorViewWrapper.h"
 #include "UI/TabContent/NoteKeyboard.h"
-#include "UI/TabContent/UnsavedNoticeBar.h"
+#include "UI/TabContent/NoticeBar.h"
 
 #include "Markloom/ScriptHost.h"
 #include "Markloom/WebViewBridge.h"
@@ -24,6 +24,24 @@
 #include <QVBoxLayout>
 
 namespace Tessaryn {
+namespace {
+
+// Shows the notice in its strip above the pane's text (made the first time, at `index` of
+// the pane's layout, named for what it tells), or hides the strip.
+void showNotice(QWidget &pane, NoticeBar *&bar, const char *name, int index, const std::optional<DocumentManager::Notice> &notice)
+{
+    if (notice && !bar) {
+        bar = new NoticeBar(&pane);
+        bar->setObjectName(QLatin1String(name));
+        static_cast<QVBoxLayout *>(pane.layout())->insertWidget(index, bar);
+    }
+    if (notice)
+        bar->setTexts(notice->title, notice->detail);
+    if (bar)
+        bar->setVisible(notice.has_value());
+}
+
+} // namespace
 
 EditorPaneView::EditorPaneView(const QString &tabKey, WorkspaceState *workspaceState, Markloom::WebViewContext *context,
                                std::shared_ptr<DocumentManager> documentManager, ThemeManager *themes,
@@ -70,7 +88,8 @@ EditorPaneView::EditorPaneView(const QString &tabKey, WorkspaceState *workspaceS
         DocumentManager *document = m_documentManager.get();
         connect(document, &DocumentManager::hasDocumentChanged, this, &EditorPaneView::documentPresenceChanged);
         connect(document, &DocumentManager::loadFailureChanged, this, &EditorPaneView::documentPresenceChanged);
-        connect(document, &DocumentManager::unsavedNoticeChanged, this, &EditorPaneView::unsavedNoticeChanged);
+        connect(document, &DocumentManager::unsavedNoticeChanged, this, &EditorPaneView::noticesChanged);
+        connect(document, &DocumentManager::restartNoticeChanged, this, &EditorPaneView::noticesChanged);
         // The question is asked after the change has been reported, outside the
         // watcher's own handling; the answer clears it.
         const auto askWhenRaised = [weakDocument] {
@@ -130,22 +149,16 @@ void EditorPaneView::documentPresenceChanged()
     }
     if (m_failure)
         m_failure->setVisible(!hasDocument && failure.has_value());
-    unsavedNoticeChanged();
+    noticesChanged();
     applyTheme();
 }
 
-void EditorPaneView::unsavedNoticeChanged()
+void EditorPaneView::noticesChanged()
 {
-    const std::optional<DocumentManager::Notice> notice =
-        m_documentManager && m_documentManager->hasDocument() ? m_documentManager->unsavedNotice() : std::nullopt;
-    if (notice && !m_unsavedNotice) {
-        m_unsavedNotice = new UnsavedNoticeBar(this);
-        static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_unsavedNotice);
-    }
-    if (notice)
-        m_unsavedNotice->setTexts(notice->title, notice->detail);
-    if (m_unsavedNotice)
-        m_unsavedNotice->setVisible(notice.has_value());
+    const bool shown = m_documentManager && m_documentManager->hasDocument();
+    showNotice(*this, m_unsavedNotice, "unsavedNotice", 0, shown ? m_documentManager->unsavedNotice() : std::nullopt);
+    showNotice(*this, m_restartNotice, "restartNotice", m_unsavedNotice ? 1 : 0,
+               shown ? m_documentManager->restartNotice() : std::nullopt);
 }
 
 void EditorPaneView::documentSent()

@@ -25,13 +25,14 @@ class DocumentFailureNotice;
 class DocumentManager;
 class EditorViewWrapper;
 class NoteKeyboard;
-class UnsavedNoticeBar;
+class NoticeBar;
 class ThemeManager;
 class WorkspaceState;
 
 // The content of a tab that edits a document: the theme's background and, once the
 // document is loaded, the tab's editor web view above its status bar, with a strip above
-// them while the text does not reach its file; a document that could not be opened
+// them while the text does not reach its file and another once the editor had to restart
+// (until the tab leaves the note); a document that could not be opened
 // leaves the reason in its place. Selecting the tab in its pane gives it the keyboard
 // (which its text takes once the page shows the document, NoteKeyboard), deselecting it
 // closes the editor's overlays; the document is saved when the application is about to
@@ -66,7 +67,7 @@ signals:
 
 private:
     void documentPresenceChanged();
-    void unsavedNoticeChanged();
+    void noticesChanged();
     void documentSent();
     void waitForTheFirstScreen();
     void markDocumentShown();
@@ -82,7 +83,8 @@ private:
     NoteKeyboard *m_keyboard;
     EditorViewWrapper *m_wrapper = nullptr;
     DocumentFailureNotice *m_failure = nullptr;
-    UnsavedNoticeBar *m_unsavedNotice = nullptr;
+    NoticeBar *m_unsavedNotice = nullptr;
+    NoticeBar *m_restartNotice = nullptr;
     bool m_showsDocument = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "Markloom/WebViewBridge.h"
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/EditCallHold.h"
 #include "MarkloomViews/HeldKeys.h"
 
 #include <QApplication>
@@ -72,7 +73,12 @@ void NoteKeyboard::setWebView(QWidget *view)
             recheck();
         };
         connect(web->page(), &QWebEnginePage::loadStarted, this, restarted);
-        connect(web->page(), &QWebEnginePage::renderProcessTerminated, this, restarted);
+        connect(web->page(), &QWebEnginePage::renderProcessTerminated, this, [this, restarted] {
+            restarted();
+            // Keys the view kept behind an editor call are the note's too, typed before these.
+            if (auto *editCalls = m_view ? m_view->findChild<Markloom::EditCallHold *>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+                editCalls->handWaitingKeysTo(*m_keys);
+        });
     }
     recheck();
 }

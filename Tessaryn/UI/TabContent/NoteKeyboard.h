@@ -26,7 +26,9 @@ class DocumentManager;
 // gone elsewhere meanwhile). While the pane keeps keys, the keyboard sent to the text by any
 // way (a click, a command) stays at the pane, so nothing typed can reach a page that shows
 // another document or none. A page that never answers keeps the keys until it is gone or
-// loaded again. Keys are for the note they were typed for only: a note that cannot be
+// loaded again; a page whose process ended is one that does not show the note, until it
+// has started again and shows it, and the keys its view kept behind an editor call wait
+// here too, ahead of those typed since. Keys are for the note they were typed for only: a note that cannot be
 // shown, or that the tab leaves before it shows, lets them go, and so does a key the page
 // hands back unhandled (to its view's parent) while the note waits, as it was typed there
 // before.

@@ -2,6 +2,7 @@
 
 #include "Recorders.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 using namespace Panorel;
@@ -109,6 +110,28 @@ void NavigationTests::historyEligibilityAndBackForward()
     Area emptyPane;
     QVERIFY(!emptyPane.controller.canGoBackInFocusedTab());
     QVERIFY(!emptyPane.controller.goBackInFocusedTab());
+}
+
+// A tab that shows again an address of its history (Back, Forward, also when a settle
+// replays the step) can bring it back as it was left; an address gone to anew cannot.
+void NavigationTests::mountsOfHistoryStepsAreToldFromNewAddresses()
+{
+    Area area;
+    const TabID t = area.open("T", "/a.md");
+    QStringList mounts;
+    QObject::connect(&area.controller, &PanorelController::tabAboutToMount, [&](const Tab &tab, const PaneID &) {
+        mounts << tab.url->fileName() + (area.controller.isSteppingThroughHistory(tab.id) ? QStringLiteral(" again") : QString());
+    });
+    area.controller.navigate(t, fileUrl("/b.md"));
+    area.controller.goBack(t);
+    area.controller.goForward(t);
+    area.delegate.allowUnmount = false;
+    area.controller.goBack(t);
+    QCoreApplication::processEvents(); // the settle the refusal scheduled starts
+    area.delegate.allowUnmount = true;
+    area.delegate.completeSettle(true);
+    QCOMPARE(mounts, (QStringList{"b.md", "a.md again", "b.md again", "a.md again"}));
+    QVERIFY(!area.controller.isSteppingThroughHistory(t));
 }
 
 void NavigationTests::goBackDroppingOrigin()

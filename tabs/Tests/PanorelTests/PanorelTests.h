@@ -64,6 +64,7 @@ private Q_SLOTS:
     void navigationToAnotherDocument();
     void historyEligibilityAndBackForward();
     void goBackDroppingOrigin();
+    void mountsOfHistoryStepsAreToldFromNewAddresses();
     void movedFolderRewritesTabsAndParkedNavigations();
     void deletedFolderGoesBackOrCloses();
     void deletedFileNeverDropsASurvivingEntry();

@@ -3,6 +3,7 @@
 #include "Core/Editor/Document/DocumentServices.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Editor/Document/VersionStore.h"
+#include "Core/Models/TabAddress.h"
 #include "Platform/AtomicFileWriter.h"
 #include "Platform/FileSourceWatch.h"
 #include "Platform/LaunchTrace.h"
@@ -104,6 +105,9 @@ void DocumentManager::setDocumentURL(std::optional<QUrl> url)
 {
     const bool changed = url != d->m_documentURL; // fragments count
     d->m_documentURL = std::move(url);
+    // The tab left the note the editor restarted with: that is said no more.
+    if (d->m_restartNotice && (!d->m_documentURL || withoutFragment(*d->m_documentURL) != d->m_restartNoticeFor))
+        setRestartNotice(std::nullopt);
     if (changed)
         emit documentURLChanged();
 }
@@ -150,6 +154,33 @@ const std::optional<DocumentManager::Notice> &DocumentManager::unsavedNotice() c
     return d->m_unsavedNotice;
 }
 
+void DocumentManager::setRestartNotice(std::optional<Notice> notice)
+{
+    if (notice == d->m_restartNotice)
+        return;
+    d->m_restartNotice = std::move(notice);
+    emit restartNoticeChanged();
+}
+
+const std::optional<DocumentManager::Notice> &DocumentManager::restartNotice() const
+{
+    return d->m_restartNotice;
+}
+
+void DocumentManager::editorPageEnded(bool typedSince)
+{
+    // The note shown, or the one being opened: the page started again for it.
+    const std::optional<QUrl> note = d->m_opening ? std::optional<QUrl>(d->m_opening->second) : d->m_documentURL;
+    if (!note)
+        return;
+    // Edits the page reported after the text last known was taken went with the page; a
+    // notice that said so already keeps saying it.
+    const bool lost = typedSince || (d->m_hasDocument && d->m_editCount != d->m_editsInCurrentDocument)
+        || (d->m_restartNotice && !d->m_restartNotice->detail.isEmpty());
+    d->m_restartNoticeFor = withoutFragment(*note);
+    setRestartNotice(Notice{tr("The editor had to restart"), lost ? tr("Text typed just before may be missing.") : QString()});
+}
+
 void DocumentManager::setShowExternalChangeAlert(bool show)
 {
     if (show == d->m_showExternalChangeAlert)
@@ -183,7 +214,7 @@ void DocumentManager::showToast(const QString &title, const std::optional<QStrin
 
 // --- Opening and loading -------------------------------------------------------------
 
-void DocumentManager::openDocument(const QUrl &url, ErrorCompletion done)
+void DocumentManager::openDocument(const QUrl &url, ErrorCompletion done, Arrival arrival)
 {
     if (!done)
         done = [](std::optional<DocumentError>) {};
@@ -202,18 +233,18 @@ void DocumentManager::openDocument(const QUrl &url, ErrorCompletion done)
         return;
     }
     QPointer<DocumentManager> self(this);
-    saveOrPrompt([self, url, done](bool proceed) {
+    saveOrPrompt([self, url, done, arrival](bool proceed) {
         if (!self)
             return;
         if (!proceed) {
             done(DocumentError::make(DocumentError::Code::userCancelled));
             return;
         }
-        self->loadDocument(url, done);
+        self->loadDocument(url, done, arrival);
     });
 }
 
-void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
+void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done, Arrival arrival)
 {
     if (!done)
         done = [](std::optional<DocumentError>) {};
@@ -227,6 +258,7 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
     stopWatchingFile();
     startAccess(path);
     const qint64 token = ++d->m_documentGeneration;
+    d->m_opening = {token, url};
 
     auto read = readFile;
     struct StampedRead {
@@ -248,7 +280,9 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
         Platform::LaunchTrace::mark("document.read");
         return stamped;
     })
-        .then(this, [this, url, path, fragment, token, done](const StampedRead &stamped) {
+        .then(this, [this, url, path, fragment, token, done, arrival](const StampedRead &stamped) {
+            if (d->m_opening && d->m_opening->first == token)
+                d->m_opening.reset();
             if (stamped.readError) {
                 failLoad(path, *stamped.readError, token);
                 done(stamped.readError);
@@ -270,7 +304,9 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done)
             d->m_renamedBeyondReach = false;
             setReadOnly(false);
             startWatchingFile(path);
-            emit markdownToShow(text.text, path, fragment.value_or(QStringLiteral("top")));
+            const std::optional<QString> anchor =
+                arrival == Arrival::whereLeft ? std::nullopt : std::optional<QString>(fragment.value_or(QStringLiteral("top")));
+            emit markdownToShow(text.text, path, anchor);
             done(std::nullopt);
         });
 }
@@ -359,6 +395,7 @@ DocumentManager::Notice DocumentManager::missingFileNotice(const QString &path, 
 
 void DocumentManager::newDocument(const QUrl &url)
 {
+    d->m_opening.reset();
     stopWatchingFile();
     stopAccess();
     const QString initial = d->m_settings.value(AppSettings::keys().prefillHeading) ? QStringLiteral("# \n") : QString();
@@ -381,6 +418,7 @@ void DocumentManager::closeDocument()
 {
     if (hasUnsavedChanges())
         return; // unsaved changes are never dropped this way
+    d->m_opening.reset();
     stopWatchingFile();
     stopAccess();
     ++d->m_documentGeneration;

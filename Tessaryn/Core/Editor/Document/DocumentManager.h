@@ -139,13 +139,23 @@ public:
     // file is gone, or renamed to a name no path here can hold, or the last save failed
     // (and is tried again by itself). None while saves reach the file.
     const std::optional<Notice> &unsavedNotice() const;
+    // That the editor page showing the note ended and started again, and whether text typed
+    // just before may be missing; said from then until the tab leaves the note.
+    const std::optional<Notice> &restartNotice() const;
 
     std::optional<QUrl> fileURL() const;
     QString documentName() const;
 
     // --- Opening and loading ---------------------------------------------------
-    void openDocument(const QUrl &url, ErrorCompletion done = {});
-    void loadDocument(const QUrl &url, ErrorCompletion done = {});
+    // Where an opened note is shown: at its address's heading (its start without one), or
+    // where the tab left it (a step back or forward through its history), which the
+    // page is told by the lack of a heading to scroll to.
+    enum class Arrival {
+        atAddress,
+        whereLeft,
+    };
+    void openDocument(const QUrl &url, ErrorCompletion done = {}, Arrival arrival = Arrival::atAddress);
+    void loadDocument(const QUrl &url, ErrorCompletion done = {}, Arrival arrival = Arrival::atAddress);
     void newDocument(const QUrl &url);
     void closeDocument();
     void setReadOnly(bool readOnly);
@@ -170,6 +180,13 @@ public:
     void showSavePanel();
     void restoreVersion(const Platform::FileVersion &version, std::function<void()> done = {});
 
+    // --- The editor page ------------------------------------------------------------
+    // The editor page that held the live text ended (its process crashed or was killed):
+    // it starts again with the text last known (`currentDocument`), and edits it reported
+    // after that text was taken, or keys it took since (`typedSince`), are gone with it.
+    // The tab says so (`restartNotice`).
+    void editorPageEnded(bool typedSince);
+
     // --- Watching ----------------------------------------------------------------
     void stopWatchingFile();
     void reloadFromDisk(const QString &path);
@@ -189,6 +206,7 @@ signals:
     void showExternalChangeAlertChanged();
     void loadFailureChanged();
     void unsavedNoticeChanged();
+    void restartNoticeChanged();
     // The document followed its file to a new path (a rename or move).
     void fileMoved(const QString &fromPath, const QString &toPath);
     // The wait for a vanished file ended without one: it is gone for good. Told before
@@ -228,6 +246,7 @@ private:
     static Notice readFailure(const QString &path, const DocumentError &error);
     void setLoadFailure(std::optional<Notice> failure);
     void setUnsavedNotice(std::optional<Notice> notice);
+    void setRestartNotice(std::optional<Notice> notice);
     static Notice missingFileNotice(const QString &path, const QString &detail = {});
     void showToast(const QString &title, const std::optional<QString> &detail = std::nullopt);
     DocumentPrompter &prompter();

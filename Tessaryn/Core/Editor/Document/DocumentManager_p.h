@@ -27,6 +27,11 @@ public:
     bool m_showExternalChangeAlert = false;
     std::optional<DocumentManager::Notice> m_loadFailure;
     std::optional<DocumentManager::Notice> m_unsavedNotice;
+    std::optional<DocumentManager::Notice> m_restartNotice;
+    // The note the restart notice is about (its address without a heading).
+    std::optional<QUrl> m_restartNoticeFor;
+    // The address a load now running is to show, with the load's generation.
+    std::optional<std::pair<qint64, QUrl>> m_opening;
     // The question due says that a reload loses unsaved changes: they could not be
     // stored as a version.
     bool m_reloadLosesChanges = false;

@@ -8,6 +8,31 @@
 #include <QRegularExpression>
 
 namespace Tessaryn {
+namespace {
+
+// The two fields of "selectionChange" and "scrollPosition" that say where the page's caret
+// and view stand.
+struct SelectionReport {
+    static constexpr char type[] = "selectionChange";
+    qint64 from = 0;
+    qint64 to = 0;
+    static SelectionReport decode(const Markloom::Decoder &decoder)
+    {
+        const Markloom::KeyedContainer container = decoder.container();
+        return {container.decode<qint64>(QStringLiteral("from")), container.decode<qint64>(QStringLiteral("to"))};
+    }
+};
+
+struct ScrollReport {
+    static constexpr char type[] = "scrollPosition";
+    qint64 pos = 0;
+    static ScrollReport decode(const Markloom::Decoder &decoder)
+    {
+        return {decoder.container().decode<qint64>(QStringLiteral("pos"))};
+    }
+};
+
+} // namespace
 
 namespace {
 
@@ -51,17 +76,20 @@ DocumentPlugin::DocumentPlugin(std::shared_ptr<DocumentManager> documentManager,
 {
 }
 
-void DocumentPlugin::onInstall(Markloom::WebViewBridge *)
+void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)
 {
     QPointer<DocumentPlugin> self(this);
     DocumentManager &manager = *m_documentManager;
     manager.textProvider = [self](DocumentManager::TextCompletion completion) {
-        if (!self) {
+        // A page without the document (one that ended and starts again) has no text of it.
+        if (!self || !self->m_holdsTheDocument) {
             completion(std::nullopt);
             return;
         }
         self->getMarkdown(std::move(completion));
     };
+    if (bridge)
+        connect(bridge, &Markloom::WebViewBridge::pageEnded, this, &DocumentPlugin::pageEnded, Qt::UniqueConnection);
     // Unique: a plugin installed again still carries each request once.
     connect(&manager, &DocumentManager::markdownToShow, this, &DocumentPlugin::showMarkdown, Qt::UniqueConnection);
     connect(&manager, &DocumentManager::contentToReplace, this, &DocumentPlugin::replaceContent, Qt::UniqueConnection);
@@ -73,8 +101,21 @@ void DocumentPlugin::showMarkdown(const QString &markdown, const QString &filePa
 {
     if (!m_isReady)
         return;
+    if (m_holdsTheDocument)
+        m_places.leave(m_currentFilePath);
+    // No place to scroll to: the note comes back where the tab left it, or opens at its
+    // address's heading (or its start) when the tab never showed it.
+    std::optional<NotePlace> place;
+    std::optional<QString> scrollTo = anchor;
+    if (!anchor && !filePath.isEmpty()) {
+        place = m_places.leftIn(filePath);
+        if (!place) {
+            const std::optional<QUrl> address = m_documentManager->documentURL();
+            scrollTo = address && address->hasFragment() ? address->fragment(QUrl::FullyDecoded) : QStringLiteral("top");
+        }
+    }
     m_currentFilePath = filePath;
-    setMarkdown(markdown, filePath, anchor);
+    setMarkdown(markdown, filePath, scrollTo, place);
 }
 
 void DocumentPlugin::replaceContent(const QString &markdown, const QString &filePath)
@@ -82,6 +123,7 @@ void DocumentPlugin::replaceContent(const QString &markdown, const QString &file
     if (!m_isReady)
         return;
     m_currentFilePath = filePath;
+    m_places.replaced(markdown);
     if (Markloom::WebViewBridge *bridge = this->bridge())
         bridge->call(QStringLiteral("replaceContent"), {markdown, filePath});
 }
@@ -108,6 +150,15 @@ void DocumentPlugin::registerJSEventSubscriptions()
     onJSEvent<Markloom::EditorReady>([this](const Markloom::EditorReady &) { handleReady(); });
     onJSEvent<DocChanged>([this](const DocChanged &change) { handleDocChanged(change); });
     onJSEvent<BlockTooLong>([this](const BlockTooLong &refusal) { handleBlockTooLong(refusal); });
+    // What a page reports before it holds the document is about no text of it.
+    onJSEvent<SelectionReport>([this](const SelectionReport &report) {
+        if (m_holdsTheDocument)
+            m_places.selectionReported(report.from, report.to);
+    });
+    onJSEvent<ScrollReport>([this](const ScrollReport &report) {
+        if (m_holdsTheDocument)
+            m_places.scrollReported(report.pos);
+    });
 }
 
 void DocumentPlugin::getMarkdown(std::function<void(std::optional<QString>)> completion)
@@ -117,15 +168,28 @@ void DocumentPlugin::getMarkdown(std::function<void(std::optional<QString>)> com
         completion(std::nullopt);
         return;
     }
-    bridge->callAsync(QStringLiteral("getMarkdown"), {}, [completion](const QVariant &value) {
-        if (value.metaType().id() == QMetaType::QString)
-            completion(value.toString());
-        else
+    // The place comes with the text, as the page holds both at one moment; the keys handed
+    // to the page before the question are in that text.
+    const QPointer<DocumentPlugin> self(this);
+    const quint64 keys = bridge->keysTakenByThePage();
+    bridge->callAsync(QStringLiteral("getMarkdownAndPlace"), {}, [self, completion, keys](const QVariant &value) {
+        const QVariantMap answer = value.toMap();
+        const QVariant markdown = answer.value(QStringLiteral("markdown"));
+        if (markdown.metaType().id() != QMetaType::QString) {
             completion(std::nullopt);
+            return;
+        }
+        const std::optional<NotePlace> place = NotePlace::fromPage(answer.value(QStringLiteral("place")));
+        if (self && self->m_holdsTheDocument && place) {
+            self->m_places.known(markdown.toString(), *place);
+            self->m_keysInTextLastKnown = keys;
+        }
+        completion(markdown.toString());
     });
 }
 
-void DocumentPlugin::sendMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor)
+void DocumentPlugin::sendMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor,
+                                  const std::optional<NotePlace> &place)
 {
     Markloom::WebViewBridge *bridge = this->bridge();
     if (!bridge)
@@ -144,19 +208,25 @@ void DocumentPlugin::sendMarkdown(const QString &markdown, const QString &filePa
         bridge->callFollowedBy(QStringLiteral("setMarkdown"), {markdown.left(length), filePath, at, rest.size()},
                                QStringLiteral("appendMarkdown"), rest);
     }
+    if (place)
+        bridge->call(QStringLiteral("setPlace"), {place->forPage()});
+    m_places.known(markdown, place.value_or(NotePlace{}));
+    m_keysInTextLastKnown = bridge->keysTakenByThePage();
     Platform::LaunchTrace::mark("document.sent");
 }
 
-void DocumentPlugin::setMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor)
+void DocumentPlugin::setMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor,
+                                 const std::optional<NotePlace> &place)
 {
     if (!bridge())
         return;
-    sendMarkdown(markdown, filePath, anchor);
+    sendMarkdown(markdown, filePath, anchor, place);
     documentGiven();
 }
 
 void DocumentPlugin::documentGiven()
 {
+    m_holdsTheDocument = true;
     emit documentSent();
     if (Markloom::WebViewBridge *bridge = this->bridge(); bridge && bridge->isWebViewFirstResponder())
         bridge->call(QStringLiteral("focusEditor"), {});
@@ -180,12 +250,19 @@ std::optional<DocumentPlugin::Handoff> DocumentPlugin::handoff() const
     return handoff;
 }
 
+std::optional<NotePlace> DocumentPlugin::placeFor(const Handoff &handoff) const
+{
+    // The start is where a page given the text puts the caret anyway.
+    const std::optional<NotePlace> place = m_places.placeIn(handoff.text);
+    return place != NotePlace{} ? place : std::nullopt;
+}
+
 void DocumentPlugin::give(const Handoff &handoff)
 {
     m_currentFilePath = handoff.filePath;
     if (Markloom::WebViewBridge *bridge = this->bridge())
         bridge->call(QStringLiteral("setReadOnly"), {handoff.readOnly});
-    sendMarkdown(handoff.text, handoff.filePath, handoff.anchor);
+    sendMarkdown(handoff.text, handoff.filePath, handoff.anchor, placeFor(handoff));
 }
 
 void DocumentPlugin::handleListening()
@@ -216,8 +293,24 @@ void DocumentPlugin::handleReady()
 
 void DocumentPlugin::handleDocChanged(const DocChanged &change)
 {
-    if (change.filePath == m_currentFilePath && !change.fromHost.value_or(false))
+    if (change.filePath == m_currentFilePath && !change.fromHost.value_or(false)) {
+        m_places.edited();
         m_documentManager->markModified();
+    }
+}
+
+void DocumentPlugin::pageEnded()
+{
+    // Keys the page took after its text was read last may have gone with it, reported as
+    // edits or not.
+    Markloom::WebViewBridge *bridge = this->bridge();
+    const bool typedSince = m_holdsTheDocument && bridge && bridge->keysTakenByThePage() != m_keysInTextLastKnown;
+    // Until the page says it listens again it takes nothing: what it is to show then is
+    // handed over at its "listening" and "ready".
+    m_isReady = false;
+    m_holdsTheDocument = false;
+    m_sentWhileListening.reset();
+    m_documentManager->editorPageEnded(typedSince);
 }
 
 void DocumentPlugin::handleBlockTooLong(const BlockTooLong &refusal)

@@ -2,6 +2,7 @@
 
 #include "Markloom/BasePlugin.h"
 #include "Markloom/BridgeMessage.h"
+#include "Core/Editor/Document/NotePlaces.h"
 
 #include <QString>
 
@@ -37,6 +38,12 @@ struct BlockTooLong {
 // the page's "docChanged" (and tells the user why on its "blockTooLong"). Calls before the page is ready are dropped, not queued:
 // "ready" sends what the page needs. A page that says "listening" while its editor
 // is built is sent the document then, and again at "ready" only when it changed.
+//
+// A page whose process ended is not ready again until it says so: it holds no text, so
+// nothing is read from it meanwhile (no file is written from a page that lost its text),
+// and the page that starts again gets the text last known whole with the caret and view
+// where they stood in it. A note given with no place to scroll to (a step back or forward
+// through the tab's history) comes back where the tab left it.
 class DocumentPlugin : public Markloom::BasePlugin {
     Q_OBJECT
 public:
@@ -69,6 +76,8 @@ private:
         friend bool operator==(const Handoff &, const Handoff &) = default;
     };
     std::optional<Handoff> handoff() const;
+    // Where a page that starts again puts the caret and the view in this text.
+    std::optional<NotePlace> placeFor(const Handoff &handoff) const;
     void give(const Handoff &handoff);
 
     // The document manager's requests to the page, dropped until the page is ready.
@@ -77,18 +86,27 @@ private:
     void scrollToHeading(const QString &anchor);
     void applyReadOnly(bool readOnly);
 
-    void sendMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor);
-    void setMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor);
+    // The whole text, and where the caret and the view go in it (the start when none).
+    void sendMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor,
+                      const std::optional<NotePlace> &place);
+    void setMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor,
+                     const std::optional<NotePlace> &place);
     // The page has the document: it is told so, and focused when its view has the keyboard.
     void documentGiven();
     void handleListening();
     void handleReady();
     void handleDocChanged(const DocChanged &change);
     void handleBlockTooLong(const BlockTooLong &refusal);
+    void pageEnded();
 
     std::shared_ptr<DocumentManager> m_documentManager;
     bool m_isReady = false;
+    // The page holds the document given last (it has been ready with it since).
+    bool m_holdsTheDocument = false;
     QString m_currentFilePath;
+    NotePlaces m_places;
+    // The keys the view had handed to the page when the text known last was given or asked for.
+    quint64 m_keysInTextLastKnown = 0;
     // What went to the page while it was being built, until it is ready.
     std::optional<Handoff> m_sentWhileListening;
 };

@@ -203,6 +203,9 @@ public:
     bool goForwardInFocusedTab();
     bool canGoBackInFocusedTab() const;
     bool canGoForwardInFocusedTab() const;
+    // While the mount of a step back or forward through the tab's history is announced: the
+    // address shown is one the tab showed before, not one the user went to anew.
+    bool isSteppingThroughHistory(const TabID &id) const;
     bool handleTabResourceMoved(const ResourceScope &scope, const QString &to,
                                 const std::function<std::optional<QString>(const QUrl &)> &title);
     // Tabs inside the scope leave it by their history rule, except those `keeps`

@@ -90,6 +90,8 @@ public:
     SplitViewController *internalController = nullptr;
     MountedPairs mounted;
     ParkedCommands parked;
+    // The tab whose step through its history is being announced as a mount.
+    std::optional<TabID> steppingThroughHistory;
     // Tabs whose settle answered true: their replayed command goes ahead without asking again.
     QSet<TabID> settledTabs;
     std::shared_ptr<TabStore> tabStore;

@@ -6,6 +6,8 @@
 #include "Panorel/Internal/Controllers/PanorelControllerPrivate.h"
 #include "Panorel/Internal/Navigation/SameDocument.h"
 
+#include <QScopedValueRollback>
+
 namespace Panorel {
 
 void PanorelControllerPrivate::repoint(const std::shared_ptr<PaneState> &pane, qsizetype index,
@@ -135,7 +137,10 @@ bool PanorelControllerPrivate::traverse(const TabID &id, qsizetype entryOffset, 
     announceUnmount(admitted->item(), *admitted->pane);
     move();
     repoint(admitted->pane, admitted->index, historyEntry(id, 0));
-    announceMount(admitted->item(), *admitted->pane);
+    {
+        const QScopedValueRollback<std::optional<TabID>> stepping(steppingThroughHistory, id);
+        announceMount(admitted->item(), *admitted->pane);
+    }
     Q_EMIT q->historyChanged();
     return true;
 }
@@ -150,6 +155,11 @@ bool PanorelController::goForwardInFocusedTab()
 {
     const auto id = focusedTabID();
     return id ? goForward(*id) : false;
+}
+
+bool PanorelController::isSteppingThroughHistory(const TabID &id) const
+{
+    return d->steppingThroughHistory == id;
 }
 
 bool PanorelController::canGoBackInFocusedTab() const

@@ -8,12 +8,13 @@ namespace Tessaryn {
 
 class NoticeTexts;
 
-// A strip above a tab's text that says why the text does not reach its file (the file
-// is gone, or a save failed), in the words the toast used, for as long as that lasts.
-class UnsavedNoticeBar : public QWidget {
+// A strip above a tab's text that tells what the user must know about the text for as
+// long as it holds: why the text does not reach its file (the file is gone, a save
+// failed), or that the editor had to restart. A warning sign, a title and a detail.
+class NoticeBar : public QWidget {
     Q_OBJECT
 public:
-    explicit UnsavedNoticeBar(QWidget *parent = nullptr);
+    explicit NoticeBar(QWidget *parent = nullptr);
 
     void setTexts(const QString &title, const QString &detail);
     QString title() const;

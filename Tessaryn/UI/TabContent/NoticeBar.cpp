@@ -1,4 +1,4 @@
-#include "UI/TabContent/UnsavedNoticeBar.h"
+#include "UI/TabContent/NoticeBar.h"
 
 #include "Platform/SemanticColors.h"
 #include "Platform/SymbolIcons.h"
@@ -15,7 +15,7 @@ constexpr int symbolSide = 16;
 
 } // namespace
 
-UnsavedNoticeBar::UnsavedNoticeBar(QWidget *parent)
+NoticeBar::NoticeBar(QWidget *parent)
     : QWidget(parent)
     , m_symbol(new QLabel(this))
     , m_texts(new NoticeTexts(Qt::AlignLeft | Qt::AlignVCenter, 1.0, 2, this))
@@ -30,22 +30,22 @@ UnsavedNoticeBar::UnsavedNoticeBar(QWidget *parent)
     layout->addWidget(m_texts, 1);
 }
 
-void UnsavedNoticeBar::setTexts(const QString &title, const QString &detail)
+void NoticeBar::setTexts(const QString &title, const QString &detail)
 {
     m_texts->setTexts(title, detail);
 }
 
-QString UnsavedNoticeBar::title() const
+QString NoticeBar::title() const
 {
     return m_texts->title();
 }
 
-QString UnsavedNoticeBar::detail() const
+QString NoticeBar::detail() const
 {
     return m_texts->detail();
 }
 
-void UnsavedNoticeBar::paintEvent(QPaintEvent *)
+void NoticeBar::paintEvent(QPaintEvent *)
 {
     // The warning colour, faint over the pane's background, and a line below.
     const QColor base = palette().color(QPalette::Window);

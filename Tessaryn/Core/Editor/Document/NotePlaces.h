@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <utility>
+
+namespace Tessaryn {
+
+// Where the caret and the view stand in a note the editor page shows: the selection's
+// anchor and head and the position at the top of the window, positions of the page's
+// document ("a place" of the page's protocol).
+struct NotePlace {
+    qint64 anchor = 0;
+    qint64 head = 0;
+    qint64 top = 0;
+
+    QVariantMap forPage() const;
+    // None for anything that is not a place.
+    static std::optional<NotePlace> fromPage(const QVariant &value);
+    friend bool operator==(const NotePlace &, const NotePlace &) = default;
+};
+
+// What one tab knows of where its page's caret and view stand: where the page last said
+// they are in the note it shows, where they stood in the text known last as a whole (the
+// page's text given or read whole; a page that starts again gets that text and that
+// place), and where the tab left each note, by its file (Back, Forward and a note shown
+// again come back there).
+class NotePlaces {
+public:
+    // The page holds this text whole, with its caret and view at this place: given to
+    // it so, or read from it together.
+    void known(const QString &text, const NotePlace &place);
+    // The page's text was replaced in place (another program's change, a merge): the
+    // caret stays where the page keeps it.
+    void replaced(const QString &text);
+    void selectionReported(qint64 from, qint64 to);
+    void scrollReported(qint64 top);
+    // The user changed the page's text: the text known last is no longer the page's, and
+    // the caret reported from now on is not in it.
+    void edited();
+
+    // The page no longer shows the note of this file: its place is kept for it.
+    void leave(const QString &file);
+    std::optional<NotePlace> leftIn(const QString &file) const;
+    // Where the caret stood in this text, when it is the text known last.
+    std::optional<NotePlace> placeIn(const QString &text) const;
+
+private:
+    NotePlace m_shown;
+    std::optional<std::pair<QString, NotePlace>> m_lastKnown;
+    bool m_editedSince = false;
+    QHash<QString, NotePlace> m_left;
+};
+
+} // namespace Tessaryn
