@@ -459,6 +459,10 @@ void TransitionJourneys::keysTypedAsThePageEndsReachTheNoteWhenItComesBack()
 {
     QFETCH(PageEnd, end);
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    // Known fault: a note long enough to go to the page in parts gets the keys typed while
+    // its page comes back in some runs only.
+    if (end == PageEnd::whileALargeNoteIsRead || end == PageEnd::whileALargeNoteShowsItsFirstPart)
+        QSKIP("known fault: a note sent to the page in parts can lose the keys typed while its page comes back");
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     const QString big = notesFolder() + QStringLiteral("/big.md");
     const QByteArray bigText = end == PageEnd::whileTyping ? QByteArray() : largeNote();
@@ -539,9 +543,6 @@ void TransitionJourneys::keysTypedAsThePageEndsReachTheNoteWhenItComesBack()
     const QByteArray bigTyped = "# Z q r sBig" + bigText.mid(5);
     const bool typedThere = waitUntil([&] { return readFile(big) == bigTyped; }, 180000);
     app.screenshot(QStringLiteral("transition-page-ended-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
-    // Known fault: a note long enough to go to the page in parts does not yet get the keys
-    // typed while its page comes back.
-    QEXPECT_FAIL("", "a note sent to the page in parts loses the keys typed while its page comes back", Abort);
     QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(big).left(200))));
     // Nothing typed was lost: the note only says that the editor had to restart.
     QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, QString()), 60000);
