@@ -2,12 +2,14 @@
 // (below a bar laid over its top, see setTopInset).
 //
 // Writing keeps the line being written in sight, as the editor does for any
-// text. In a table, a code block or a formula the block drawn around that
-// line comes into sight with it: the rows below, the block's frame, the
-// formula typeset below its source, as far as the window's height allows with
-// the line still in sight. A page made shorter (a notice shown above it)
-// keeps the caret's line in sight if it was. A found match out of sight is
-// brought into the middle.
+// text, and otherwise leaves the view where the user put it: while that line
+// is in sight nothing scrolls, inside a table or code block taller than the
+// window too. A table, code block or formula inserted comes into sight with
+// the block drawn around it (its rows below, its frame, the formula typeset
+// below its source), and so does one the line being written goes out of
+// sight in, as far as the window's height allows with the line in sight. A
+// page made shorter (a notice shown above it) keeps the caret's line in sight
+// if it was. A found match out of sight is brought into the middle.
 import { Plugin, PluginKey, TextSelection, NodeSelection } from '@milkdown/kit/prose/state';
 import { $prose } from '@milkdown/kit/utils';
 
@@ -21,11 +23,12 @@ export function visibleBand(win) {
 }
 
 // Scrolls the least that puts `line` in sight and, below it, `block` down to
-// its bottom; the line wins where both do not fit.
+// its bottom when the two fit in the window together; a block taller than
+// that leaves the line where the least scroll puts it.
 export function keepInSight(win, line, block = line) {
   const band = visibleBand(win);
   const wanted = Math.max(line.bottom, block.bottom) + MARGIN;
-  const bottom = Math.min(wanted, line.top - MARGIN + (band.bottom - band.top));
+  const bottom = wanted - (line.top - MARGIN) <= band.bottom - band.top ? wanted : line.bottom + MARGIN;
   let delta = Math.max(0, bottom - band.bottom);
   if (line.top - MARGIN - delta < band.top) delta = line.top - MARGIN - band.top;
   if (delta) win.scrollBy(0, delta);
@@ -62,17 +65,31 @@ function isFramedBlock(node) {
   return node.type.spec.code || node.type.spec.tableRole === 'table';
 }
 
-// The element of the framed block around the caret, if any.
-function framedBlockAround(view) {
-  const { selection } = view.state;
+// The position of the framed block around the caret, if any.
+function framedBlockAt(selection) {
   if (!(selection instanceof TextSelection)) return null;
   const { $head } = selection;
   for (let depth = $head.depth; depth > 0; depth--) {
-    if (!isFramedBlock($head.node(depth))) continue;
-    const dom = view.nodeDOM($head.before(depth));
-    return dom?.getBoundingClientRect ? dom : null;
+    if (isFramedBlock($head.node(depth))) return $head.before(depth);
   }
   return null;
+}
+
+// The element of the framed block around the caret, if any.
+function framedBlockAround(view) {
+  const pos = framedBlockAt(view.state.selection);
+  const dom = pos === null ? null : view.nodeDOM(pos);
+  return dom?.getBoundingClientRect ? dom : null;
+}
+
+// The framed block around the caret when the change made it: inserted, or
+// made of another block (a paragraph turned into code).
+function madeBlock(tr, state) {
+  const pos = framedBlockAt(state.selection);
+  if (pos === null) return null;
+  const back = tr.mapping.invert();
+  if (back.mapResult(pos + 1).deleted) return pos;
+  return tr.before.nodeAt(back.map(pos))?.type === state.doc.nodeAt(pos).type ? null : pos;
 }
 
 // The caret's line: the field that has the keyboard inside the text (a
@@ -103,27 +120,51 @@ function followShorterView(view, heightBefore) {
   keepInSight(win, line, framedBlockAround(view)?.getBoundingClientRect() ?? line);
 }
 
-export const inSightPlugin = $prose(() => new Plugin({
-  key: new PluginKey('markloom-in-sight'),
-  props: {
-    // Before the editor brings the caret itself into sight, which then has
-    // nothing more to do across; it still scrolls a wide block sideways.
-    handleScrollToSelection(view) {
-      const block = framedBlockAround(view);
-      const line = block && caretLine(view);
-      if (line) keepInSight(view.dom.ownerDocument.defaultView, line, block.getBoundingClientRect());
-      return false;
+// A framed block made by a change, while the caret is in it: `{ pos, made }`,
+// `made` standing for that one change (its bottom is brought into sight once).
+const madeKey = new PluginKey('markloom-in-sight');
+
+export const inSightPlugin = $prose(() => {
+  const shown = new WeakSet();
+  return new Plugin({
+    key: madeKey,
+    state: {
+      init: () => null,
+      apply(tr, block, _old, state) {
+        const pos = tr.docChanged ? madeBlock(tr, state) : null;
+        if (pos !== null) return { pos, made: {} };
+        if (!block || shown.has(block.made)) return null;
+        const mapped = tr.mapping.mapResult(block.pos);
+        return !mapped.deleted && framedBlockAt(state.selection) === mapped.pos ? { pos: mapped.pos, made: block.made } : null;
+      },
     },
-  },
-  view(editorView) {
-    const win = editorView.dom.ownerDocument.defaultView;
-    let height = win.innerHeight;
-    const resized = () => {
-      const before = height;
-      height = win.innerHeight;
-      followShorterView(editorView, before);
-    };
-    win.addEventListener('resize', resized);
-    return { destroy: () => win.removeEventListener('resize', resized) };
-  },
-}));
+    props: {
+      // Before the editor brings the caret itself into sight, which then has
+      // nothing more to do across; it still scrolls a wide block sideways.
+      // While the line being written is in sight the view stays where it is,
+      // except for a block just made, whose bottom comes into sight once.
+      handleScrollToSelection(view) {
+        const block = framedBlockAround(view);
+        const line = block && caretLine(view);
+        if (!line) return false;
+        const win = view.dom.ownerDocument.defaultView;
+        const made = madeKey.getState(view.state)?.made;
+        if (made && !shown.has(made)) shown.add(made);
+        else if (isInSight(win, line)) return false;
+        keepInSight(win, line, block.getBoundingClientRect());
+        return false;
+      },
+    },
+    view(editorView) {
+      const win = editorView.dom.ownerDocument.defaultView;
+      let height = win.innerHeight;
+      const resized = () => {
+        const before = height;
+        height = win.innerHeight;
+        followShorterView(editorView, before);
+      };
+      win.addEventListener('resize', resized);
+      return { destroy: () => win.removeEventListener('resize', resized) };
+    },
+  });
+});

@@ -18,12 +18,13 @@ function fakeWindow(height, inset = 0) {
   return win;
 }
 
-test('the line being written comes into sight with the block below it, the line first', () => {
+test('the line being written comes into sight with the block below it when both fit, the line first', () => {
   const rows = [
     // [what, window height, top inset, line, block, scrolled by]
     ['all in sight', 600, 0, { top: 300, bottom: 320 }, { top: 280, bottom: 400 }, []],
     ['the rest of a table below the window', 600, 0, { top: 570, bottom: 595 }, { top: 560, bottom: 700 }, [105]],
-    ['a block taller than the window: the line stays at the top', 600, 0, { top: 570, bottom: 595 }, { top: 560, bottom: 2000 }, [565]],
+    ['a block taller than the window, its line in sight: nothing moves', 600, 0, { top: 570, bottom: 595 }, { top: 560, bottom: 2000 }, []],
+    ['a block taller than the window, its line below it: the least scroll', 600, 0, { top: 610, bottom: 635 }, { top: -900, bottom: 2000 }, [40]],
     ['a line above the window', 600, 0, { top: -40, bottom: -20 }, { top: -60, bottom: 10 }, [-45]],
     ['a line under the bar over the top', 600, 40, { top: 20, bottom: 40 }, { top: 20, bottom: 60 }, [-25]],
     ['a paragraph: the line alone', 600, 0, { top: 590, bottom: 610 }, { top: 590, bottom: 610 }, [15]],
@@ -60,6 +61,83 @@ function layOut() {
   view().coordsAtPos = (pos) => ({ top: pos * 10 - scrollY, bottom: pos * 10 + 8 - scrollY, left: 0, right: 0 });
   return { scrolls, scrollTo: (y) => (scrollY = y), at: (pos) => pos * 10 - scrollY };
 }
+
+// Lays out the top-level blocks' elements as the column does, from their position down to
+// their end, and every other element as the window, until the returned function is called.
+function layOutBlocks(layout) {
+  const proto = page.win.Element.prototype;
+  const own = proto.getBoundingClientRect;
+  proto.getBoundingClientRect = function rect() {
+    let box = null;
+    view().state.doc.forEach((node, pos) => {
+      if (view().nodeDOM(pos) === this) box = { top: layout.at(pos), bottom: layout.at(pos + node.nodeSize), left: 0, right: 0, width: 0, height: 0 };
+    });
+    return box ?? { top: 0, bottom: 600, left: 0, right: 800, width: 800, height: 600 };
+  };
+  // What the editor measures the window by when it brings the caret into sight itself.
+  Object.defineProperty(page.win, 'visualViewport', { value: { width: 800, height: 600 }, configurable: true });
+  return () => {
+    proto.getBoundingClientRect = own;
+    delete page.win.visualViewport;
+  };
+}
+
+test('typing in a block taller than the window leaves the view still; a block inserted comes into sight once', () => {
+  const lines = Array.from({ length: 150 }, (_, i) => `line ${String(i).padStart(3, '0')}`);
+  page.call('setMarkdown', `Intro.\n\n\`\`\`\n${lines.join('\n')}\n\`\`\`\n\nAfter.\n`, '/t/tall.md', 'top');
+  const layout = layOut();
+  const restore = layOutBlocks(layout);
+  view().focus();
+  try {
+    const doc = () => page.win.Markloom.controller.doc;
+    const type = (text) => view().dispatch(view().state.tr.insertText(text).scrollIntoView());
+    const endOf = (text) => {
+      let at = -1;
+      view().state.doc.descendants((node, pos) => {
+        if (at < 0 && node.isText && node.text.includes(text)) at = pos + node.text.indexOf(text) + text.length;
+      });
+      return at;
+    };
+    // A line in the middle of the block, in the middle of the window: keys leave it there.
+    const middle = endOf('line 075');
+    layout.scrollTo(middle * 10 - 300);
+    doc().selectRange(middle);
+    type('x');
+    type('y');
+    assert.deepEqual(layout.scrolls, [], 'typing in sight');
+    assert.equal(layout.at(middle), 300);
+    // The caret moved below the window goes just into sight, not to the top.
+    const below = endOf('line 107');
+    const shownAt = layout.at(below);
+    assert.ok(shownAt > 600, `line 107 at ${shownAt}`);
+    view().dispatch(view().state.tr.setSelection(view().state.selection.constructor.create(view().state.doc, below)).scrollIntoView());
+    assert.deepEqual(layout.scrolls, [shownAt + 8 + 5 - 600]);
+
+    // A table inserted at the bottom of the window: its rows below come into sight with it.
+    page.call('setMarkdown', `${Array.from({ length: 40 }, (_, i) => `Line ${i}.`).join('\n\n')}\n`, '/t/table.md', 'top');
+    const last = endOf('Line 39.');
+    layout.scrollTo(last * 10 - 580);
+    layout.scrolls.length = 0;
+    doc().selectRange(last);
+    page.call('insertTable');
+    const table = view().state.doc.lastChild;
+    const tableEnd = view().state.doc.content.size;
+    assert.equal(table.type.name, 'table');
+    assert.equal(layout.at(tableEnd), 600 - 5, 'the table\'s bottom in sight');
+    // Typed into, then read from further up: the next key does not bring its bottom back.
+    type('Name');
+    layout.scrollTo(-layout.at(0) - 100);
+    layout.scrolls.length = 0;
+    type('s');
+    assert.deepEqual(layout.scrolls, []);
+  } finally {
+    restore();
+    // The keyboard leaves the text, as for the other tests.
+    view().dom.blur();
+    page.win.getSelection().removeAllRanges();
+    page.win.document.dispatchEvent(new page.win.Event('selectionchange'));
+  }
+});
 
 test('a found match out of sight is scrolled into the middle; one in sight stays where it is', () => {
   const lines = Array.from({ length: 80 }, (_, i) => (i === 60 ? 'The zebra crossing.' : `Line ${i}.`));
