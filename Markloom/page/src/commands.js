@@ -166,14 +166,6 @@ export function insertLink(view) {
   return to >= from;
 }
 
-export function insertWikiLink(view) {
-  const { from } = view.state.selection;
-  const tr = view.state.tr.insertText('[[]]');
-  tr.setSelection(TextSelection.create(tr.doc, from + 2));
-  view.dispatch(tr);
-  return true;
-}
-
 // Undo and Redo step through the note's history wherever the keyboard is in
 // it, a formula's source included; the change made is brought into sight.
 function stepHistory(view, command) {

@@ -13,6 +13,7 @@ import * as cmd from './commands.js';
 import { revealPosition } from './viewport.js';
 import { placeOf, placePositions, restorePlace, topVisiblePosition } from './place.js';
 import { LinkSession } from './links/link-session.js';
+import { insertWikiLink } from './links/wiki-command.js';
 import { mediaSources } from './media-sources.js';
 import { insertMedia, placeCaretAtPoint, showDropMark, hideDropMark } from './media-insert.js';
 import { showDiff, clearDiff } from './diff-view.js';
@@ -95,7 +96,7 @@ export class PageController {
       insertCodeBlock: this.editing((view) => cmd.insertCodeBlock(view)),
       insertHorizontalRule: this.editing((view) => cmd.insertHorizontalRule(view)),
       insertTable: this.editing((view) => cmd.insertTable(view)),
-      insertWikiLink: this.editing((view) => cmd.insertWikiLink(view)),
+      insertWikiLink: this.editing((view) => insertWikiLink(view)),
       insertMathBlock: this.editing((view) => cmd.insertMathBlock(view)),
       undo: this.editing((view) => cmd.undo(view)),
       redo: this.editing((view) => cmd.redo(view)),

@@ -205,6 +205,16 @@ test('insert link in a link reports it again and changes nothing; a made link le
   page.call('insertLink');
   assert.equal(page.call('getMarkdown'), text);
   assert.deepEqual(sent('linkFocus').map((f) => [f.href, f.text]), [['./My Notes.md', 'thought']]);
+  // A wiki link or a picture selected whole (clicked) is reported again as it is.
+  for (const [markdown, type, kind] of [['See [[gamma]] now.\n', 'wiki_link', 'wiki'], ['See ![a cat](cat.png) now.\n', 'image', 'embed']]) {
+    load(markdown);
+    selectNode(nodePos(type));
+    page.messages.splice(0);
+    page.call('insertLink');
+    assert.equal(page.call('getMarkdown'), markdown, type);
+    assert.deepEqual(sent('linkFocus').map((f) => f.kind), [kind], type);
+  }
+  load(text);
 
   // Left at once: the placeholder goes; text it was made on stays, unlinked.
   for (const select of [() => selectText(posOf('here')), () => controller().doc.selectRange(posOf('Quick'), posOf('Quick') + 5)]) {
@@ -316,6 +326,30 @@ test('completion calls replace the typed link with the finished one', () => {
   const [{ from }] = sent('linkAutocomplete');
   page.call('completeWikiLink', 'Note', 'Note', from);
   assert.equal(page.call('getMarkdown'), 'x [[Note]]\n');
+});
+
+test('insert wiki link: the name typed between its brackets is a link once the caret leaves them, as typed by hand', () => {
+  const rows = [
+    // [typed between the brackets, then keys and where the caret goes, expected]
+    ['xq', ['Escape', 'end'], 'x [[xq]] done\n'],
+    ['a/b|Shown', ['end'], 'x [[a/b|Shown]] done\n'],
+    ['xq', ['start'], ' donex [[xq]]\n'],
+    // Nothing named: the brackets stay as they were typed.
+    ['', ['end'], 'x [[]] done\n'],
+  ];
+  for (const [name, leave, expected] of rows) {
+    typeAfterX('');
+    page.call('insertWikiLink');
+    type(name);
+    assert.equal(view().state.doc.textContent, `x [[${name}]]`, `${name}: text while written`);
+    for (const step of leave) {
+      if (step === 'start') selectText(1);
+      else if (step === 'end') selectText(view().state.doc.content.size - 1);
+      else key(step);
+    }
+    type(' done');
+    assert.equal(page.call('getMarkdown'), expected, `${name} ${leave}`);
+  }
 });
 
 test('typed wiki links and embeds become links; text that only looks like one stays text', () => {

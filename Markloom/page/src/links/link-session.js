@@ -3,6 +3,7 @@
 // Ctrl-clicked ("openUrl", "openWikiLink"; a plain click in a read-only
 // page), runs the completion of links being typed, and carries out the link
 // calls of native code.
+import { NodeSelection } from '@milkdown/kit/prose/state';
 import { linkAt, linkAtSelection, rectOf } from './link-model.js';
 import { LinkAutocomplete, completions } from './autocomplete.js';
 import * as edits from './link-edits.js';
@@ -130,13 +131,14 @@ export class LinkSession {
     }
   }
 
-  // "insertLink": remembers the link it makes. With the caret in a link
-  // there is nothing to make: that link is reported again, so that its
-  // popover opens.
+  // "insertLink": remembers the link it makes. With the caret in a link, or
+  // a wiki link or picture selected whole, there is nothing to make: that
+  // link is reported again, so that its popover opens.
   insertLink(insert) {
     const view = this.view;
-    const empty = view.state.selection.empty;
-    if (empty && linkAtSelection(view.state)) {
+    const { selection } = view.state;
+    const empty = selection.empty;
+    if ((empty || selection instanceof NodeSelection) && linkAtSelection(view.state)) {
       this.focus = null;
       this.updateFocus();
       return;
