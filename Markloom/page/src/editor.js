@@ -531,6 +531,8 @@ export class MarkdownDocument {
       },
       readsAs: (text, nodes) => this.rewriter.readsAs(text, nodes, readingContext(sources)),
       definitionsIn: (text) => this.rewriter.definitionsIn(text),
+      textStart: (record) => this.rewriter.textStart(record.node, record.group.text, readingContext(sources), record.group.origins),
+      cutOffset: (record, pos) => this.rewriter.cutOffset(record.node, record.group.text, readingContext(sources), record.group.origins, pos),
     };
     return serializeWithSources(doc, sources, blocks) + this.pending;
   }

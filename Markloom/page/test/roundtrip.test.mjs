@@ -5,7 +5,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openPage } from './support/page.mjs';
-import { corpus, editEachBlock, renderingDifferences } from './support/roundtrip.mjs';
+import { corpus, editEachBlock, renderingDifferences, changeBlockLists, packageDocuments } from './support/roundtrip.mjs';
+import { readFileSync, readdirSync } from 'node:fs';
 
 let page;
 before(async () => {
@@ -68,6 +69,12 @@ const steps = {
   setAttrs: (needle, attrs) => {
     const $pos = view().state.doc.resolve(find(needle).from);
     view().dispatch(view().state.tr.setNodeMarkup($pos.before(), null, { ...$pos.parent.attrs, ...attrs }));
+  },
+  // Backspace at the start of the paragraph after the one holding `needle`.
+  joinNext: (needle) => {
+    const $pos = view().state.doc.resolve(find(needle).from);
+    page.win.Markloom.controller.doc.selectRange($pos.after(1) + 1);
+    press('Backspace');
   },
   appendBlock: (markdown) => {
     const { doc } = page.win.Markloom.controller.doc.parse(markdown);
@@ -165,6 +172,57 @@ test('definitions are kept when the blocks around them change', () => {
     const out = run(input, actions);
     assert.deepEqual(renderingDifferences(out, expected), [], `${JSON.stringify(input)} -> ${JSON.stringify(out)}`);
   }
+});
+
+test('what the user did not touch stays as written, whatever is inserted, edited or deleted around it', () => {
+  const rows = [
+    // [input, actions, expected]
+    // Definitions at the end stay there when the last paragraph is written on and one is put in above it.
+    ['# T\n\nFirst paragraph.\n\nLast paragraph here.\n\n[d]: https://e.com/d\n[e]: https://e.com/e\n',
+      [['replace', 'here.', 'here. More'], ['keyAfter', 'First paragraph.', 'Enter'], ['typeHere', 'Middle para.']],
+      '# T\n\nFirst paragraph.\n\nMiddle para.\n\nLast paragraph here. More\n\n[d]: https://e.com/d\n[e]: https://e.com/e\n'],
+    // A space typed at the end of a line of references: they stay references.
+    ['[MIT][license] © [Titus Wormer][author]\n\n[license]: license\n[author]: https://wooorm.com\n',
+      [['typeAt', 19, ' ']],
+      '[MIT][license] © [Titus Wormer][author] \n\n[license]: license\n[author]: https://wooorm.com\n'],
+    // ... and at the end of a line ending in a space, which is no text.
+    ['First words here. \n\nNext.\n', [['typeAt', 18, ' More']], 'First words here. More \n\nNext.\n'],
+    // A paragraph split and joined keeps its references, hard breaks and escapes.
+    ['See [a][r] and *this*  \nline \\*two\\* here [b][].\n\n[r]: /r\n[b]: /b\n',
+      [['keyAfter', 'line', 'Enter']],
+      'See [a][r] and *this*  \nline\n\n&#x20;\\*two\\* here [b][].\n\n[r]: /r\n[b]: /b\n'],
+    ['One [a][r]  \nbreak.\n\nTwo [b][] *x*.\n\n[r]: /r\n[b]: /b\n', [['joinNext', 'break.']],
+      'One [a][r]  \nbreak.Two [b][] *x*.\n\n[r]: /r\n[b]: /b\n'],
+    // Text typed at the start of a block keeps its space.
+    ['Some words.\n', [['typeAt', 1, ' ']], '&#x20;Some words.\n'],
+  ];
+  for (const [input, actions, expected] of rows) {
+    assert.equal(run(input, actions), expected, `${JSON.stringify(input)} ${JSON.stringify(actions)}`);
+  }
+});
+
+test('every way a list of blocks changes keeps the rest of real READMEs and changelogs byte for byte', () => {
+  const folder = new URL('./fixtures/documents/', import.meta.url);
+  const documents = [
+    ...readdirSync(folder).sort().map((file) => ({ name: file, text: readFileSync(new URL(file, folder), 'utf8') })),
+    ...packageDocuments(),
+  ];
+  const failures = [];
+  const counts = {};
+  // A few paragraphs of each: the first, one in the middle and the last.
+  const pick = (all) => [...new Set([all[0], all[Math.floor(all.length / 2)], all[all.length - 1]])].filter((i) => i !== undefined);
+  for (const { name, text } of documents) {
+    for (const { change, at, out, expected } of changeBlockLists(page, text, pick)) {
+      counts[change] = (counts[change] ?? 0) + 1;
+      if (out === expected) continue;
+      let d = 0;
+      while (out?.[d] === expected[d]) d++;
+      failures.push(`${name}, ${change} at block ${at}: ${JSON.stringify(out?.slice(Math.max(0, d - 40), d + 40))} for ${JSON.stringify(expected.slice(Math.max(0, d - 40), d + 40))}`);
+    }
+  }
+  assert.ok(documents.length > 50, `${documents.length} documents`);
+  for (const change of ['edit', 'insert', 'edit, then insert', 'delete', 'split', 'join']) assert.ok(counts[change] > 50, `${counts[change]} ${change}`);
+  assert.deepEqual(failures, []);
 });
 
 test('an edit in any block of the corpus keeps the rest of the document and its meaning', () => {

@@ -5,7 +5,7 @@
 // into place. Every candidate is read back and kept only when it gives the
 // block the editor shows; failing all, the caller writes the block anew.
 import { Mark } from '@milkdown/kit/prose/model';
-import { spliceTextblock } from './inline-source.js';
+import { spliceTextblock, plainTextOffset } from './inline-source.js';
 import { pairChildren } from './pairing.js';
 import { readMarkdown, definitionsText, definitionsIn } from './reader.js';
 import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn } from './source-text.js';
@@ -27,19 +27,33 @@ function sameAttrs(a, b, ignored) {
 
 // Whether two nodes show the same thing: Node.eq without derived attributes.
 // A list item's own spread is derived from its blank lines, which only the
-// list's looseness shows. With `written`, empty paragraphs (which Markdown
-// cannot hold) are left out of the comparison.
+// list's looseness shows. With `written`, what Markdown cannot hold is left
+// out of the comparison: empty paragraphs, and white space at the end of a
+// block's text (a space typed at the end of a line, before the next word),
+// which is written as it is and read back as nothing.
 export function sameContent(a, b, written = false) {
   if (a === b) return true;
   if (a.type !== b.type || !Mark.sameSet(a.marks, b.marks)) return false;
   if (a.isText) return a.text === b.text;
   if (!sameAttrs(a, b, a.type.name === 'list_item' ? ITEM_SPREAD : null)) return false;
-  const ak = written ? kids(a).filter(isWritten) : kids(a);
-  const bk = written ? kids(b).filter(isWritten) : kids(b);
+  const ak = written ? writtenKids(a) : kids(a);
+  const bk = written ? writtenKids(b) : kids(b);
   return ak.length === bk.length && ak.every((child, i) => sameContent(child, bk[i], written));
 }
 
 const isWritten = (node) => !(node.type.name === 'paragraph' && node.content.size === 0);
+
+function writtenKids(node) {
+  if (!node.isTextblock || node.type.spec.code) return kids(node).filter(isWritten);
+  const out = kids(node);
+  const last = out[out.length - 1];
+  if (last?.isText) {
+    const text = last.text.replace(/[ \t\r\n]+$/, '');
+    if (text) out[out.length - 1] = last.withText(text);
+    else out.pop();
+  }
+  return out;
+}
 
 function kids(node) {
   const out = [];
@@ -53,6 +67,7 @@ function rangeOf(mdast) {
   return s === undefined || e === undefined ? null : { start: s, end: e };
 }
 
+const ATX_OPENING = /^#{1,6}(?:[ \t]+|(?=[\r\n]|$))/;
 const isList = (node) => node.type.name === 'bullet_list' || node.type.name === 'ordered_list';
 const ORDERED_MARKER = /^(\d{1,9})([.)])/;
 
@@ -293,6 +308,22 @@ export class BlockRewriter {
     };
     walk(oldNode, fresh);
     return out;
+  }
+
+  // Where the text of a top-level textblock (`oldNode`, read from `source`)
+  // starts, after the block's own marker ("# "); null when unknown.
+  textStart(oldNode, source, context, loaded) {
+    const start = this.originsOf(oldNode, source, context, loaded)?.get(oldNode)?.position?.start?.offset;
+    if (start === undefined) return null;
+    const marker = oldNode.type.name === 'heading' ? ATX_OPENING.exec(source.slice(start)) : null;
+    return start + (marker?.[0].length ?? 0);
+  }
+
+  // Where such a block can be cut in two at content position `pos` (see
+  // plainTextOffset); null where it cannot.
+  cutOffset(oldNode, source, context, loaded, pos) {
+    const mdast = this.originsOf(oldNode, source, context, loaded)?.get(oldNode);
+    return mdast ? plainTextOffset(oldNode, mdast, source, pos) : null;
   }
 
   // The new source of `newNode`, edited from `oldNode` whose source is

@@ -13,6 +13,7 @@
 import { Node } from '@milkdown/kit/prose/model';
 import { readMarkdown, definitionsText } from './reader.js';
 import { pairChildren } from './pairing.js';
+import { splitsAndJoins } from './splits.js';
 import { lineEndingOf, withLineEnding } from './source-text.js';
 
 // Parses `markdown` into a ProseMirror doc plus the source record of each group
@@ -178,6 +179,11 @@ export function serializeWithSources(doc, sources, blocks) {
   let n = current.length;
   while (n > 0 && match[n - 1] < 0 && current[n - 1].type.name === 'paragraph' && current[n - 1].content.size === 0) n--;
   const unchanged = (i) => match[i] >= 0 && (current[i] === oldNodes[match[i]] || current[i].eq(oldNodes[match[i]]));
+  // Blocks split in two or joined, written from the old blocks' source.
+  const derived = splitsAndJoins(current, n, records, match, blocks, eol);
+  // The old record whose place block i takes, and the one after the last it stands for.
+  const place = (i) => derived.get(i)?.place ?? match[i];
+  const after = (i) => (derived.get(i)?.through ?? match[i]) + 1;
 
   // A group is reused only when all its nodes matched, in order, side by side.
   const reusable = (i) => {
@@ -193,6 +199,7 @@ export function serializeWithSources(doc, sources, blocks) {
   // Groups none of whose nodes are left: what they held besides blocks
   // (definitions) is kept where they were.
   const used = new Set(match.filter((j) => j >= 0).map((j) => records[j].group));
+  for (const { through } of derived.values()) used.add(records[through].group);
   let flushed = 0;
   const parts = [sources?.prefix ?? ''];
   const flushRemoved = (upTo) => {
@@ -213,27 +220,28 @@ export function serializeWithSources(doc, sources, blocks) {
   let i = 0;
   while (i < n) {
     const isLastOut = (count) => i + count >= n;
-    if (match[i] >= 0) flushRemoved(match[i]);
-    if (reusable(i)) {
+    if (place(i) >= 0) flushRemoved(place(i));
+    if (!derived.has(i) && reusable(i)) {
       const group = records[match[i]].group;
-      const nextKept = match[i + group.size] === match[i] + group.size;
+      const nextKept = place(i + group.size) === match[i] + group.size;
       parts.push(unindented(group.text, current[i], previous, parts[parts.length - 1], blocks), tailFor(group.tail, group.last, isLastOut(group.size), nextKept, sources));
       previous = { node: current[i + group.size - 1], text: group.text, kept: true };
       wrote(previous.node, group.text);
       i += group.size;
       continue;
     }
-    const rec = match[i] >= 0 ? records[match[i]] : null;
+    const rec = derived.get(i)?.record ?? (match[i] >= 0 ? records[match[i]] : null);
     const rewritten = rec && rec.group.size === 1 ? blocks.rewrite(current[i], rec) : null;
     const text = rewritten ?? withLineEnding(writeAnew(blocks, current, i, previous, records, match, lastLists), eol);
     let tail = eol + eol;
+    const inPlace = rewritten !== null && rec.index === rec.group.size - 1;
     if (rec && rec.index === rec.group.size - 1) {
       // A block rewritten in place ends as before: its separator stays while
-      // the same block follows.
-      const nextFollows = match[i + 1] === match[i] + 1;
-      tail = rewritten !== null ? tailFor(rec.group.tail, rec.group.last, false, nextFollows, sources) : separatedTail(rec.group.tail, eol);
+      // the same block follows, and what ended the file still ends it.
+      const nextFollows = place(i + 1) === after(i);
+      tail = inPlace ? tailFor(rec.group.tail, rec.group.last, isLastOut(1), nextFollows, sources) : separatedTail(rec.group.tail, eol);
     }
-    if (isLastOut(1)) tail = lastTail(tail, sources);
+    if (isLastOut(1) && !inPlace) tail = lastTail(tail, sources);
     if (text === '' && current[i].content.size === 0 && current[i].isTextblock) {
       // An empty paragraph (what an empty document holds) writes nothing.
       parts.push('');
@@ -249,18 +257,21 @@ export function serializeWithSources(doc, sources, blocks) {
 }
 
 // Writes current[i] anew. A list keeps the marker its old version was
-// written with (a new list, such as the part of a list after an item taken
-// out of it, the marker of the last list of its kind before it), and next to
-// a list of the same kind it takes a marker neither neighbour uses, so the
-// two stay apart.
+// written with (a new list, such as a part of a list an item was taken out
+// of, the marker of the last list of its kind before it, else of the next
+// one that has an old version), and next to a list of the same kind it takes
+// a marker neither neighbour uses, so the two stay apart.
 function writeAnew(blocks, current, i, previous, records, match, lastLists) {
   const node = current[i];
   const markers = LIST_MARKERS[node.type.name];
   if (!markers) return blocks.write(node);
   const before = lastLists[node.type.name];
-  const own = match[i] >= 0 && records[match[i]].node.type === node.type
-    ? listMarker(node.type.name, records[match[i]].group.text)
-    : before && listMarker(node.type.name, before);
+  const oldText = (k) => (match[k] >= 0 && records[match[k]].node.type === node.type ? records[match[k]].group.text : null);
+  const later = () => {
+    for (let k = i + 1; k < current.length; k++) if (oldText(k) !== null) return oldText(k);
+    return '';
+  };
+  const own = listMarker(node.type.name, oldText(i) ?? before ?? later());
   const taken = new Set();
   if (previous?.node.type === node.type) taken.add(listMarker(node.type.name, previous.text));
   const next = current[i + 1];

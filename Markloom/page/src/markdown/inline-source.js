@@ -205,6 +205,22 @@ function offsetsOf(child, source, start, cursor, limit, code) {
   return table && { table, base: 0 };
 }
 
+// Where the text at content position `pos` of a textblock (read from
+// `mdast`) stands in `source`, when that place lies in text with no mark, or
+// at the edge of such text: the place a block can be cut in two, each part
+// reading as its part of the content. Null elsewhere (inside emphasis, a
+// link, code or a character reference).
+export function plainTextOffset(node, mdast, source, pos) {
+  const runs = inlineRuns(mdast, node, source);
+  for (const run of runs ?? []) {
+    if (run.atom || run.code || !run.offsets || pos < run.from || pos > run.to || run.from === run.to) continue;
+    if (marksAt(node, run.from)?.length !== 0) continue;
+    const offset = run.offsets.table[run.offsets.base + pos - run.from];
+    if (offset >= 0) return offset;
+  }
+  return null;
+}
+
 // A reference written as `[text]` or `[text][]` takes its label from its
 // text; once the text changes it names its definition explicitly.
 function keepReference(link, source) {
@@ -388,7 +404,10 @@ function spliceRun(oldNode, newNode, mdast, source, runs, change, { strict, inTa
     if (/`/.test(inserted.text)) return null;
     return { splice: { from, to, text: inserted.text }, reference: run.reference };
   }
-  const text = escapeText(inserted.text, source.slice(to, to + 40), { strict, inTable });
+  let text = escapeText(inserted.text, source.slice(to, to + 40), { strict, inTable });
+  // White space that starts a block's text is written as character references, or
+  // the block would not start with it when read.
+  if (oldFrom === 0) text = text.replace(/^[ \t]+/, (space) => space.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;'));
   // Where the typed text stands in the new block, for checking it on its own.
   const typed = { from: change.newFrom, to: change.newTo };
   return { splice: { from, to, text, typed }, reference: run?.reference };

@@ -49,8 +49,29 @@ export function pairChildren(oldKids, newKids, { ordered = true } = {}) {
   return pair;
 }
 
-// Pairs newKids[ns, ne) with oldKids[os, oe) by node type, keeping order
-// (longest common subsequence of the types).
+// How much of two texts is the same at their ends: the shared start and end,
+// as a share of the longer text (1 for two empty texts).
+export function likeness(a, b) {
+  const longer = Math.max(a.length, b.length);
+  if (!longer) return 1;
+  const shorter = Math.min(a.length, b.length);
+  let start = 0;
+  while (start < shorter && a.charCodeAt(start) === b.charCodeAt(start)) start++;
+  let end = 0;
+  while (end < shorter - start && a.charCodeAt(a.length - 1 - end) === b.charCodeAt(b.length - 1 - end)) end++;
+  return (start + end) / longer;
+}
+
+// What a node shows, its pictures, links to notes and formulas included.
+function shownText(node) {
+  if (node.isText) return node.text;
+  return node.textBetween(0, node.content.size, '\n', (leaf) => `\ufffc${JSON.stringify(leaf.attrs)}`);
+}
+
+// Pairs newKids[ns, ne) with oldKids[os, oe) by node type, keeping order:
+// as many pairs as can be made (longest common subsequence of the types),
+// and of those the ones whose texts are most alike, so that a block typed
+// next to an edited one of its kind does not take the edited one's place.
 function pairByKind(oldKids, newKids, pair, used, os, oe, ns, ne) {
   const olds = [];
   for (let j = os; j < oe; j++) if (!used.has(j)) olds.push(j);
@@ -70,18 +91,38 @@ function pairByKind(oldKids, newKids, pair, used, os, oe, ns, ne) {
   }
   const a = news.length;
   const b = olds.length;
+  // One block left on each side: nothing to choose (and a long block is not read).
+  if (a === 1 && b === 1) {
+    if (type(newKids[news[0]]) === type(oldKids[olds[0]])) {
+      pair[news[0]] = olds[0];
+      used.add(olds[0]);
+    }
+    return;
+  }
+  const texts = new Map();
+  const text = (node) => {
+    if (!texts.has(node)) texts.set(node, shownText(node));
+    return texts.get(node);
+  };
+  // A pair counts 1, and up to 1 more as its texts are alike: never more
+  // than another pair.
+  const weight = (x, y) => {
+    const n = newKids[news[x]];
+    const o = oldKids[olds[y]];
+    return type(n) === type(o) ? 1 + likeness(text(n), text(o)) / (Math.min(a, b) + 1) : 0;
+  };
   const table = Array.from({ length: a + 1 }, () => new Array(b + 1).fill(0));
   for (let x = a - 1; x >= 0; x--) {
     for (let y = b - 1; y >= 0; y--) {
-      table[x][y] = type(newKids[news[x]]) === type(oldKids[olds[y]])
-        ? table[x + 1][y + 1] + 1
-        : Math.max(table[x + 1][y], table[x][y + 1]);
+      const w = weight(x, y);
+      table[x][y] = Math.max(table[x + 1][y], table[x][y + 1], w ? w + table[x + 1][y + 1] : 0);
     }
   }
   let x = 0;
   let y = 0;
   while (x < a && y < b) {
-    if (type(newKids[news[x]]) === type(oldKids[olds[y]])) {
+    const w = weight(x, y);
+    if (w && table[x][y] === w + table[x + 1][y + 1]) {
       pair[news[x]] = olds[y];
       used.add(olds[y]);
       x++;

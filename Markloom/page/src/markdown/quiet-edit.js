@@ -108,9 +108,12 @@ const isPlain = (source, splice) => splice.typed && PLAIN.test(splice.text) && P
 
 // Words typed before a space can be told as typed after it: " new" put in
 // before " old" gives the same text as "new " put in after the space. The
-// splice is taken at its rightmost such place, where it starts a word.
+// splice is taken at its rightmost such place, where it starts a word. A
+// space with no word after it on its line (one that ends the line) is no
+// text, and there is no such place.
 function slid(source, splice) {
   if (splice.from !== splice.to || !splice.text.startsWith(' ') || source[splice.from] !== ' ') return splice;
+  if (!WORD.test(source[splice.from + 1] ?? '')) return splice;
   const { from, text, typed } = splice;
   return { ...splice, from: from + 1, to: from + 1, text: text.slice(1) + ' ', typed: { from: typed.from + 1, to: typed.to + 1 } };
 }

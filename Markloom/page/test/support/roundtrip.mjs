@@ -2,7 +2,7 @@
 // commonmark.js and with micromark in the page's dialect (GFM, math, front
 // matter), and edits every top-level block of a document in the page to see
 // whether the rest still means the same.
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync, readdirSync, statSync } from 'node:fs';
 import * as commonmark from 'commonmark';
 import spec from 'commonmark-spec';
 import { micromark } from 'micromark';
@@ -118,6 +118,146 @@ export function editEachBlock(page, text) {
     const { start, next } = ranges[i];
     const othersKept = out.startsWith(text.slice(0, start)) && out.endsWith(text.slice(next));
     results.push({ block, index: i, out, differences, kept: out.split(MARK).join('') === text, othersKept });
+  }
+  return results;
+}
+
+// READMEs and changelogs of the packages the page is built from, as their
+// authors wrote them: those with link reference definitions, and every
+// changelog (a package's copy inside another's folder left out).
+export function packageDocuments(limit = 60000) {
+  const root = new URL('../../node_modules/', import.meta.url);
+  const found = [];
+  const visit = (url, depth) => {
+    for (const name of readdirSync(url).sort()) {
+      const entry = new URL(`${name}/`, url);
+      if (name === 'node_modules' || name.startsWith('.')) continue;
+      let stat;
+      try {
+        stat = statSync(entry);
+      } catch {
+        continue;
+      }
+      if (stat.isDirectory() && depth < 1 && name.startsWith('@')) visit(entry, depth + 1);
+      else if (stat.isDirectory()) {
+        for (const file of readdirSync(entry)) {
+          if (!/^(readme|changelog|history)\.md$/i.test(file)) continue;
+          const text = readFileSync(new URL(file, entry), 'utf8');
+          if (text.length <= limit && (/^changelog|^history/i.test(file) || /^ {0,3}\[[^\]]+\]: /m.test(text))) found.push({ name: `${name}/${file}`, text });
+        }
+      }
+    }
+  };
+  visit(root, 0);
+  return found;
+}
+
+// The place in the source of every top-level block: its text [start, end) and
+// the start of what follows it (`next`), with the separator and anything not
+// shown (definitions) between.
+function placesOf(sources) {
+  const places = [];
+  let offset = sources.prefix.length;
+  for (const record of sources.records) {
+    if (record.index !== 0) continue;
+    const start = offset;
+    const end = start + record.group.text.length;
+    offset = end + record.group.tail.length;
+    for (let k = 0; k < record.group.size; k++) places.push({ start, end, next: offset, single: record.group.size === 1, tail: record.group.tail });
+  }
+  return places;
+}
+
+const hasBlankLine = (separator) => /\n[ \t]*\r?\n/.test(separator);
+
+// Each way a list of blocks changes, made with the editor's own commands and
+// keys on top-level paragraphs of `text`, with the file it must give: the
+// source with only the edit made, byte for byte. `pick(paragraphs)` chooses
+// the paragraphs to edit. Returns [{ change, at, out, expected }].
+export function changeBlockLists(page, text, pick = (all) => all) {
+  const results = [];
+  const editor = () => page.win.Markloom.controller.doc;
+  const view = () => editor().view;
+  const load = () => page.call('setMarkdown', text, '/tmp/doc.md', null);
+  const press = (key) => view().someProp('handleKeyDown', (f) => f(view(), new page.win.KeyboardEvent('keydown', { key, bubbles: true })));
+  const type = (typed) => view().dispatch(view().state.tr.insertText(typed));
+  const posOf = (index) => {
+    let pos = 0;
+    for (let k = 0; k < index; k++) pos += view().state.doc.child(k).nodeSize;
+    return pos;
+  };
+  const endOf = (index) => posOf(index) + view().state.doc.child(index).nodeSize - 1;
+  // Plain text typed at the end of a block, whatever marks end it.
+  const append = (index, typed) => view().dispatch(view().state.tr.insert(endOf(index), view().state.schema.text(typed)));
+  load();
+  const doc = view().state.doc;
+  const places = placesOf(editor().sources);
+  if (places.length !== doc.childCount) return results;
+  const eol = text.includes('\r\n') ? '\r\n' : '\n';
+  // Paragraphs of a group of their own that start at their line's start,
+  // set apart from the blocks around them by blank lines.
+  const paragraphs = [];
+  doc.forEach((node, _pos, i) => {
+    const place = places[i];
+    // (Not a block of HTML, which would take in a paragraph joined to it.)
+    if (node.type.name !== 'paragraph' || !node.content.size || !place.single || /^[ \t<]/.test(text.slice(place.start))) return;
+    if (!hasBlankLine(place.tail) || (i > 0 && !hasBlankLine(places[i - 1].tail))) return;
+    paragraphs.push(i);
+  });
+  const run = (change, at, expected, steps) => {
+    load();
+    steps();
+    results.push({ change, at, out: page.call('getMarkdown'), expected });
+  };
+  const textEnd = (i) => places[i].start + text.slice(places[i].start, places[i].end).trimEnd().length;
+  const withEdit = (i, source = text) => source.slice(0, textEnd(i)) + ' More' + source.slice(textEnd(i));
+  const chosen = pick(paragraphs);
+  for (const i of chosen) {
+    run('edit', i, withEdit(i), () => append(i, ' More'));
+    const next = places[i].next;
+    if (i + 1 < doc.childCount) {
+      const inserted = `Middle para.${eol}${eol}`;
+      run('insert', i, text.slice(0, next) + inserted + text.slice(next), () => {
+        editor().selectRange(endOf(i));
+        press('Enter');
+        type('Middle para.');
+      });
+      // The block after the new one edited first, as in a README whose last paragraph
+      // is written on before one is put in above it.
+      const after = paragraphs.find((k) => k > i);
+      if (after !== undefined) {
+        const edited = withEdit(after);
+        run('edit, then insert', i, edited.slice(0, next) + inserted + edited.slice(next), () => {
+          append(after, ' More');
+          editor().selectRange(endOf(i));
+          press('Enter');
+          type('Middle para.');
+        });
+      }
+      if (i > 0) {
+        const removed = places[i].tail.trim() ? places[i].tail.replace(/^\s+/, '') : '';
+        run('delete', i, text.slice(0, places[i].start) + removed + text.slice(next), () => {
+          view().dispatch(view().state.tr.delete(posOf(i), posOf(i + 1)));
+        });
+      }
+    }
+    // Split at a space between words of plain text, where the block's text starts.
+    const first = doc.child(i).firstChild;
+    const space = first.isText && !first.marks.length ? first.text.indexOf(' ', 1) : -1;
+    if (space > 0 && space < first.text.length - 1 && text.slice(places[i].start, places[i].start + space) === first.text.slice(0, space)) {
+      const at = places[i].start + space;
+      run('split', i, text.slice(0, at) + eol + eol + text.slice(at + 1), () => {
+        editor().selectRange(posOf(i) + 1 + space, posOf(i) + 2 + space);
+        press('Enter');
+      });
+    }
+    // Joined with the paragraph before it (Backspace at its start).
+    if (i > 0 && paragraphs.includes(i - 1) && !places[i - 1].tail.trim()) {
+      run('join', i, text.slice(0, textEnd(i - 1)) + text.slice(places[i].start), () => {
+        editor().selectRange(posOf(i) + 1);
+        press('Backspace');
+      });
+    }
   }
   return results;
 }
