@@ -167,6 +167,45 @@ test('long documents parsed piece by piece give the same blocks as one parse', a
   }
 });
 
+test('a text is read without the addresses and tables it cannot hold, to the same tree', async () => {
+  const { parseMarkdown } = await import('../src/markdown/reader.js');
+  const { remark } = docOf();
+  const rows = [
+    corpus,
+    smoke,
+    'a | b\n-|-\n1 | 2\n',
+    '| a |\n| :-: |\n',
+    'a\n:-\n',
+    'a|b\r\n-|-\r\n',
+    '> | a |\n> | - |\n',
+    '- | a |\n  | - |\n',
+    'Go to www.example.com, WWW.EXAMPLE.ORG or HTTPS://X.Y/z, or write to a@b.co or mailto:c@d.ef.\n',
+    'A heading\n---\n\n***\n\n- - -\n',
+  ];
+  for (const text of rows) assert.deepEqual(parseMarkdown(remark, text), remark.parse(text), JSON.stringify(text.slice(0, 60)));
+  // A paragraph of words and stops on one line holds none of them: reading it tries
+  // neither an address at each word nor a table at its line.
+  const tried = new Map();
+  for (const extension of remark.data('micromarkExtensions')) {
+    for (const constructs of [extension.text, extension.flow]) {
+      for (const construct of Object.values(constructs ?? {}).flat()) {
+        if (!['emailAutolink', 'table'].includes(construct?.name) || construct.counted) continue;
+        const tokenize = construct.tokenize;
+        construct.counted = true;
+        construct.tokenize = function (...args) {
+          tried.set(construct.name, (tried.get(construct.name) ?? 0) + 1);
+          return tokenize.apply(this, args);
+        };
+      }
+    }
+  }
+  const line = 'Sentence 1 of a long line, with words to wrap. Sentence 2 of it.\n';
+  parseMarkdown(remark, line);
+  assert.deepEqual([...tried], []);
+  remark.parse(line);
+  assert.ok(tried.get('emailAutolink') > 10 && tried.get('table') >= 1, JSON.stringify([...tried]));
+});
+
 test('a paragraph with thousands of spans reads in time that grows with its length, not with its square', () => {
   const doc = docOf();
   const paragraph = (bytes) => {

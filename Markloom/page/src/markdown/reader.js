@@ -72,6 +72,61 @@ export function definitionsText(definitions) {
   return lines.join('\n');
 }
 
+// GFM reads literal addresses by trying at every word whether an e-mail
+// address starts there (and at each "w" and "h" a web address), and tables by
+// reading the first line of every paragraph to its end as a table's head row:
+// together they make reading a paragraph of megabytes tens of times slower.
+// None of them reads anything in a text without "@", "www." or "://", or
+// without a line that could be a table's delimiter row (dashes with a pipe or
+// a colon): such a text is read without them, to the same document.
+const DELIMITER_ROW = /^[ \t>]*(?=[ \t|:-]*[|:])(?=[ \t|:-]*-)[ \t|:-]+\r?$/m;
+const CONSTRUCT_TABLES = ['document', 'contentInitial', 'flowInitial', 'flow', 'string', 'text'];
+const leanCopies = new WeakMap();
+
+function constructsNeeded(text) {
+  const skipped = [];
+  if (!text.includes('@')) skipped.push('emailAutolink');
+  if (!/www\./i.test(text)) skipped.push('wwwAutolink');
+  if (!text.includes('://')) skipped.push('protocolAutolink');
+  if (!DELIMITER_ROW.test(text)) skipped.push('table');
+  return skipped;
+}
+
+// `extension` without the constructs named in `skipped` (made once per set).
+function leanCopy(extension, skipped) {
+  const key = skipped.join(' ');
+  let copies = leanCopies.get(extension);
+  if (!copies) leanCopies.set(extension, (copies = new Map()));
+  if (copies.has(key)) return copies.get(key);
+  const kept = (construct) => !skipped.includes(construct?.name);
+  const copy = { ...extension };
+  for (const table of CONSTRUCT_TABLES) {
+    if (!extension[table]) continue;
+    const constructs = {};
+    for (const [code, value] of Object.entries(extension[table])) {
+      const left = [value].flat().filter(kept);
+      if (left.length) constructs[code] = Array.isArray(value) ? left : left[0];
+    }
+    copy[table] = constructs;
+  }
+  copies.set(key, copy);
+  return copy;
+}
+
+// The mdast of `text`, read without the constructs it cannot hold (see above).
+export function parseMarkdown(remark, text) {
+  const skipped = constructsNeeded(text);
+  const extensions = remark.data('micromarkExtensions');
+  if (!skipped.length || !Array.isArray(extensions)) return remark.parse(text);
+  const full = extensions.slice();
+  extensions.splice(0, extensions.length, ...full.map((extension) => leanCopy(extension, skipped)));
+  try {
+    return remark.parse(text);
+  } finally {
+    extensions.splice(0, extensions.length, ...full);
+  }
+}
+
 // Parses `markdown` into a doc. `groups` lists, for each top-level mdast node
 // that produced editor nodes, the index of its first node, their count and
 // its source range. With `origins` (a Map), block nodes are mapped to the
@@ -101,7 +156,7 @@ export function readMarkdown(markdown, { schema, remark, minChunk, origins = nul
       const offset = node.position?.start?.offset;
       return offset === undefined || (offset >= shift && offset < shift + piece.length);
     };
-    const tree = remark.parse(text);
+    const tree = parseMarkdown(remark, text);
     collectDefinitions(tree, definitions, own);
     remark.runSync(tree, text);
     for (const child of tree.children ?? []) if (own(child)) addChild(state, top, groups, child, starts[c] + mark - shift);
@@ -127,7 +182,7 @@ const BYTE_ORDER_MARK = '\uFEFF';
 // every piece that may hold one.
 function definitionsOfPieces(pieces, remark) {
   const found = { links: [], footnotes: [] };
-  for (const piece of pieces) if (mayDefine(piece)) collectDefinitions(remark.parse(piece), found);
+  for (const piece of pieces) if (mayDefine(piece)) collectDefinitions(parseMarkdown(remark, piece), found);
   return definitionsText(found);
 }
 
@@ -164,6 +219,6 @@ function addChild(state, top, groups, child, base) {
 // The link definitions in a stretch of Markdown.
 export function definitionsIn(text, remark) {
   const found = { links: [], footnotes: [] };
-  collectDefinitions(remark.parse(text), found);
+  collectDefinitions(parseMarkdown(remark, text), found);
   return { links: found.links, footnotes: [] };
 }
