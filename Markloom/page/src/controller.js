@@ -290,7 +290,11 @@ export class PageController {
 
   getMarkdown() {
     if (!this.doc) return this.pendingMarkdown ? this.pendingMarkdown.markdown : '';
-    return this.doc.markdown();
+    const counted = this.doc.writtenMarkdown() !== null;
+    const markdown = this.doc.markdown();
+    // A long document's line count follows the text written for the save.
+    if (!counted && !this.statsTimer) this.postStats();
+    return markdown;
   }
 
   // Puts the caret and the view where a place says (see place.js); in a long document
@@ -521,10 +525,17 @@ export class PageController {
     this.statsTimer = setTimeout(() => this.postStats(), large ? LARGE_DOCUMENT_DELAY_MS : STATS_DELAY_MS);
   }
 
+  // The line count is of the Markdown text, which a long document has written only for
+  // a save: until the next one it keeps the count last known, as writing a block of
+  // megabytes after every pause in typing would hold the page up for seconds.
   postStats() {
     clearTimeout(this.statsTimer);
     this.statsTimer = null;
-    const stats = textStats(this.doc.view.state.doc, this.doc.markdown());
+    const { doc } = this.doc.view.state;
+    const markdown = doc.content.size < LARGE_DOCUMENT ? this.doc.markdown() : this.doc.writtenMarkdown();
+    const stats = textStats(doc, markdown ?? '');
+    if (markdown === null) stats.lineCount = this.lastLineCount ?? 0;
+    this.lastLineCount = stats.lineCount;
     const key = JSON.stringify(stats);
     if (key === this.lastStats) return;
     this.lastStats = key;

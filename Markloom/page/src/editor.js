@@ -511,11 +511,20 @@ export class MarkdownDocument {
   // code asking for the same state share it.
   markdown() {
     const { doc } = this.view.state;
-    const last = this.lastWritten;
-    if (last && last.doc === doc && last.sources === this.sources && last.pending === this.pending) return last.text;
+    const written = this.writtenMarkdown();
+    if (written !== null) return written;
     const text = this.write(doc);
     this.lastWritten = { doc, sources: this.sources, pending: this.pending, text };
     return text;
+  }
+
+  // The text of the document as it stands when that costs no writing (it is unchanged
+  // since it was read, or was written already), else null.
+  writtenMarkdown() {
+    const last = this.lastWritten;
+    const { doc } = this.view.state;
+    if (last && last.doc === doc && last.sources === this.sources && last.pending === this.pending) return last.text;
+    return this.sources && doc === this.sources.doc ? this.sources.markdown + this.pending : null;
   }
 
   write(doc) {

@@ -319,19 +319,24 @@ test('a long block of any shape is written back by reading only what was typed, 
     return out.trimEnd();
   };
   const rows = [
-    // [shape, text, typed after (or before) what, what is typed, before]
+    // [shape, text, typed after (or before) what, what is typed, before, its source]
     ['one line', `${body(' ')}\n`, 'elit 700 Lorem', ' quod', false],
     ['many lines', `${body('\n')}\n`, 'elit 700', ' quod', false],
     ['many lines, at a line\'s start', `${body('\n')}\n`, 'Lorem ipsum dolor sit amet, consectetur adipiscing elit 701', 'Sed ', true],
     ['fenced code', `\`\`\`text\n${body('\n')}\n\`\`\`\n`, 'elit 700', '();\n  x = 1', false],
+    ['one line, punctuation in words', `${body(' ')}\n`, 'elit 700', ', and (so) on: x-y.', false],
+    ['one line, at its end', `${body(' ')}\n`, body(' ').match(/elit \d+$/)[0], '. The end!', false],
+    ['many lines, at a line\'s end', `${body('\n')}\n`, 'elit 700', '; more.', false],
+    ['a list item of many lines', `- ${body('\n  ')}\n`, 'elit 700', ', quod.', false],
+    ['fenced code in a quote', `> \`\`\`text\n> ${body('\n> ')}\n> \`\`\`\n`, 'elit 700', '();\n  x = 1', false, '();\n>   x = 1'],
   ];
-  for (const [shape, text, at, typed, before] of rows) {
+  for (const [shape, text, at, typed, before, source = typed] of rows) {
     page.call('setMarkdown', text, '/tmp/long.md', null);
     await waitFor(() => !docOf().loading, 20000);
     typeAt(at, typed, { before });
     let written;
     const read = charactersRead(() => (written = page.call('getMarkdown')));
-    assert.equal(written, text.replace(at, before ? typed + at : at + typed), shape);
+    assert.equal(written, text.replace(at, before ? source + at : at + source), shape);
     assert.ok(read < 1000, `${shape}: ${read} characters read`);
   }
 });
@@ -350,6 +355,55 @@ test('code typed into a long fenced block that could close its fence is read bac
   assert.ok(read > code.length, `${read} characters read`);
 });
 
+// Paragraphs made of every kind of inline syntax, alone, in a quote or in a list item,
+// each edited once at random (a seeded generator, the same every run): an edit whose
+// words were read back alone is written to read as the document the editor shows.
+test('an edit read back on its words alone reads back as the whole paragraph would, whatever syntax is around it', () => {
+  let seed = 97;
+  const next = (n) => {
+    seed = (seed * 1103515245 + 12345) & 0x7fffffff;
+    return seed % n;
+  };
+  const pick = (list) => list[next(list.length)];
+  const syntax = ['word', 'stop. ', ' ', ' ', '*em*', '**strong**', '_u_', '`code`', '[link](http://x.y)', '\\*', '&amp;', 'www.ex.com',
+    'a@b.co', '<b>', '~~s~~', '$x$', '!', '(', ')', '-', '#', '1.', '|', ':', '&', '\n', '>', '=', '+', '[ref]', 'http://q.r/s', '\\',
+    '<http://z.w>', '2)', '  \n', '---', '*', '_', '`'];
+  const typed = ['a', ' ', '.', ',', ':', '!', '?', '-', '+', '#', '(', ')', '&', '@', '=', '/', '1', '>', 'é', '*', '_', '`', '[', ']',
+    '<', '~', '$', '\\', '|', 'amp;', 'www.', 'http://'];
+  const containers = [(t) => t, (t) => t.replace(/^/gm, '> '), (t) => `- ${t.replace(/\n/g, '\n  ')}`];
+  let quiet = 0;
+  for (let round = 0; round < 200; round++) {
+    let paragraph = 'Start ';
+    for (let i = 12 + next(20); i > 0; i--) paragraph += pick(syntax);
+    const markdown = `${pick(containers)(`${paragraph.replace(/\n+$/, '')} end`)}\n\n[ref]: http://def\n`;
+    page.call('setMarkdown', markdown, '/tmp/random.md', null);
+    const doc = docOf();
+    const { view } = doc;
+    const places = [];
+    view.state.doc.descendants((node, pos) => {
+      if (node.isText) for (let k = 0; k <= node.text.length; k++) places.push(pos + k);
+      return true;
+    });
+    const at = pick(places);
+    let text = '';
+    for (let k = 1 + next(4); k > 0; k--) text += pick(typed);
+    view.dispatch(next(3) ? view.state.tr.insertText(text, at) : view.state.tr.delete(at, Math.min(at + 1 + next(4), view.state.doc.resolve(at).end())));
+    const check = doc.rewriter.readsBackQuietly;
+    let alone = false;
+    doc.rewriter.readsBackQuietly = function (...args) {
+      alone ||= check.apply(this, args);
+      return alone;
+    };
+    const written = page.call('getMarkdown');
+    doc.rewriter.readsBackQuietly = check;
+    if (!alone) continue;
+    quiet++;
+    assert.deepEqual(doc.parse(written).doc.toJSON(), view.state.doc.toJSON(), `${JSON.stringify(markdown)} -> ${JSON.stringify(written)}`);
+  }
+  // Edits that keep the syntax around them as it was are told apart alone.
+  assert.ok(quiet > 10, `${quiet} edits read back alone`);
+});
+
 test('an edit that could change what the text around it means is read back with its whole paragraph', () => {
   const rows = [
     // [input, needle, replacement]: naively spliced, each would read differently
@@ -357,6 +411,12 @@ test('an edit that could change what the text around it means is read back with 
     ['see <a b 1 c> here\n', '1', 'x'], // an HTML tag
     ['see [foo bar baz] here\n\n[foo qux baz]: /u\n', 'bar', 'qux'], // a reference link
     ['one two  three\n', 'three', 'x'], // still two spaces, kept
+    ['Visit http://a.b now\n', 'http', 'htxtp'], // a literal address, no longer one
+    ['one\ntwo\n', 'two', '==='], // a heading's underline
+    ['a\n--|--\n', 'a', 'a | b'], // a table's head row
+    ['x *a*b c\n', 'b', 'b.'], // beside a delimiter run
+    ['see [x] y\n\n[x]: /u\n', ' y', '(z) y'], // after a link's label
+    ['+ 1.( end\n', '(', ''], // a list marker at the start of an item's line
   ];
   for (const [input, needle, replacement] of rows) {
     page.call('setMarkdown', input, '/tmp/doc.md', null);
@@ -364,6 +424,35 @@ test('an edit that could change what the text around it means is read back with 
     const out = page.call('getMarkdown');
     const doc = docOf();
     assert.deepEqual(doc.parse(out).doc.toJSON(), doc.view.state.doc.toJSON(), `${JSON.stringify(input)} -> ${JSON.stringify(out)}`);
+  }
+});
+
+test('the counts of a long document after an edit write none of it; its line count follows the next save', async () => {
+  const { makeDocument } = await import('../bench/make-document.mjs');
+  page.call('setMarkdown', makeDocument(300 * 1024), '/tmp/long.md', null);
+  await waitFor(() => !docOf().loading, 20000);
+  const doc = docOf();
+  const controller = page.win.Markloom.controller;
+  controller.postStats();
+  const lines = page.events('docStats').at(-1).lineCount;
+  let writes = 0;
+  const write = doc.write;
+  doc.write = function (...args) {
+    writes++;
+    return write.apply(this, args);
+  };
+  try {
+    // A paragraph split in two: a blank line and a line more.
+    const { view } = doc;
+    view.dispatch(view.state.tr.split(view.state.doc.resolve(2).end() - 5));
+    controller.postStats();
+    assert.equal(writes, 0);
+    assert.equal(page.events('docStats').at(-1).lineCount, lines);
+    page.call('getMarkdown');
+    assert.equal(writes, 1);
+    assert.equal(page.events('docStats').at(-1).lineCount, lines + 2);
+  } finally {
+    doc.write = write;
   }
 });
 

@@ -339,7 +339,7 @@ export class BlockRewriter {
       const text = rewrite.node(oldNode, newNode, null) ? rewrite.result() : null;
       if (text === null || tried.has(text)) continue;
       tried.add(text);
-      if (this.readsBackQuietly(oldNode, newNode, source, origins, rewrite.splices, text) || this.readsAs(text, newNode, context)) return text;
+      if (this.readsBackQuietly(source, rewrite.splices, text) || this.readsAs(text, newNode, context)) return text;
     }
     return null;
   }
@@ -347,20 +347,22 @@ export class BlockRewriter {
   // Whether a quiet edit (see quiet-edit.js) reads back as `newNode`, from
   // the words around each splice alone (or, in code, from the lines it
   // touches); false when the edit is not quiet. `text` is the new source.
-  readsBackQuietly(oldNode, newNode, source, origins, splices, text) {
-    if (isQuietCodeEdit(source, origins.get(oldNode), splices, text)) return true;
-    const stretches = quietStretches(source, origins.get(oldNode), splices);
+  readsBackQuietly(source, splices, text) {
+    if (!splices.length) return false;
+    const prose = splices.filter((splice) => !splice.code);
+    if (prose.length < splices.length && !isQuietCodeEdit(source, splices, text)) return false;
+    if (!prose.length) return true;
+    const stretches = quietStretches(source, text, splices);
     if (!stretches) return false;
     return stretches.every((stretch) => {
       const words = this.read(stretch.text).doc.firstChild;
-      const written = newNode.content.cut(stretch.from, stretch.to);
+      const written = stretch.block.content.cut(stretch.from, stretch.to);
       if (words?.type.name !== 'paragraph' || words.childCount !== 1 || words.firstChild.marks.length) return false;
       if (written.childCount === 0) return false;
       const marks = written.firstChild.marks;
-      if (stretch.punctuated && marks.some((mark) => mark.type.name === 'link')) return false;
       let same = true;
       written.forEach((child) => { same &&= child.isText && Mark.sameSet(child.marks, marks); });
-      return same && words.textContent === written.textBetween(0, written.size);
+      return same && words.textContent === stretch.before + written.textBetween(0, written.size) + stretch.after;
     });
   }
 }

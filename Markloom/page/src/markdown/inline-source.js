@@ -333,7 +333,7 @@ export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict =
       const from = offsets[change.oldFrom];
       const to = offsets[change.oldTo];
       if (!inserted || from < 0 || to < 0) return null;
-      splices.push({ from, to, text: inserted.text.replace(/\r\n|\n|\r/g, eol + prefix) });
+      splices.push({ from, to, text: inserted.text.replace(/\r\n|\n|\r/g, eol + prefix), code: mdast });
     }
     return splices;
   }
@@ -389,11 +389,13 @@ function spliceRun(oldNode, newNode, mdast, source, runs, change, { strict, inTa
   const run = runs.find(fits);
   let from;
   let to;
+  let within = null;
   if (run) {
     if (!run.offsets) return null;
     const { table, base } = run.offsets;
     from = table[base + oldFrom - run.from];
     to = table[base + oldTo - run.from];
+    within = { table, base, from: run.from, to: run.to, removed: { from: oldFrom, to: oldTo }, paragraph: mdast, block: newNode };
   } else if (oldFrom === oldTo && inserted.marks.length === 0 && mdast.children?.length) {
     if (oldFrom === 0) from = mdast.children[0].position?.start?.offset;
     else if (oldFrom === oldNode.content.size) from = mdast.children[mdast.children.length - 1].position?.end?.offset;
@@ -408,7 +410,8 @@ function spliceRun(oldNode, newNode, mdast, source, runs, change, { strict, inTa
   // White space that starts a block's text is written as character references, or
   // the block would not start with it when read.
   if (oldFrom === 0) text = text.replace(/^[ \t]+/, (space) => space.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;'));
-  // Where the typed text stands in the new block, for checking it on its own.
+  // Where the typed text stands in the new block, and in which run of text of which
+  // paragraph it went, for checking it on its own (see quiet-edit.js).
   const typed = { from: change.newFrom, to: change.newTo };
-  return { splice: { from, to, text, typed }, reference: run?.reference };
+  return { splice: { from, to, text, typed, within }, reference: run?.reference };
 }

@@ -1,30 +1,52 @@
-// Words typed into or deleted from plain prose change nothing around them, so
-// reading back the words alone tells as much as reading back the whole
-// paragraph. That matters for paragraphs of a megabyte on one line, whose
+// Text typed into or deleted from a run of prose changes nothing around it
+// when nothing in it can pair with, close or start anything beyond the words
+// it stands in: reading back those words alone then tells as much as reading
+// back the whole paragraph. That matters for paragraphs of megabytes, whose
 // every read costs seconds.
 //
-// An edit counts as quiet when every splice replaces letters, digits and
-// spaces by letters, digits and spaces, inside whole words that have on each
-// side a space with a word beyond it on the same line, their line's own start
-// or end, or punctuation that means nothing there (see edgeBefore), and the
-// words read back on their own as that text (so they hold a letter or digit).
-// Then:
-// - no delimiter run (emphasis, strikethrough, code, math) gains or loses a
-//   character or a neighbour, so every one pairs as before;
-// - nothing that must be written without spaces (escapes, entities,
-//   autolinks, literal URLs and e-mail addresses) can reach into the words:
-//   none of them goes on over the punctuation allowed beside them, nor starts
-//   there (but "www.");
-// - the line keeps its kind: it stays a line of text, with no indentation,
-//   hard break or thematic break gained (a line that starts with letters or
-//   digits and no "." or ")" after them starts no other block);
-// - with no literal "[" or "<" before the edit, no link label, reference or
-//   HTML tag can have read the words (links and tags that did read them are
-//   nodes of their own, never the text the splice sits in).
+// A splice into a run of text is quiet when:
+// - what it writes holds no raw character that opens or closes a span or a
+//   table cell (the writer escapes the rest) and no escaped backtick or dollar
+//   (either can still close code or math), and what it removes held none;
+// - the characters on each side of it are none that a delimiter run, an
+//   escape, a bracket or a tag is made of, so no delimiter run beside it
+//   changes how it pairs;
+// - no literal "[" or "<" stands in the paragraph before it, so no link label,
+//   reference or HTML tag can come to take it in, and it is in no link written
+//   as its bare address;
+// - the line it is on neither holds a "|" nor becomes a heading's underline;
+// - its words (the text around it up to white space or the line's ends, all
+//   of it inside the run it was typed into) read back on their own, with a
+//   word beside them where the line goes on, as one plain text, the text the
+//   editor shows there. Escapes, entities and literal
+//   addresses and e-mail addresses hold no white space, so each lies wholly
+//   inside the words or outside them; the words reading back at their edges
+//   as they are shown means no white space at a line's edge was lost or
+//   became a break.
+// Then every delimiter run, bracket and backtick run pairs as before, and the
+// paragraph keeps its lines, its kind and everything outside the words.
 
-const WORD = /[\p{L}\p{N}]/u;
-const PLAIN = /^[\p{L}\p{N} ]*$/u;
-const WRAPPERS = new Set(['emphasis', 'strong', 'delete', 'link']);
+// Raw in what a splice writes, or in what it removes.
+const OPENS_OR_CLOSES = new Set(['`', '$', '*', '_', '~', '[', ']', '<', '|']);
+// Escaped in what a splice writes: inside code or math an escape is no escape.
+const CLOSES_VERBATIM = new Set(['`', '$']);
+// Beside a splice.
+const DELIMITS = new Set(['`', '$', '*', '_', '~', '\\', '[', ']', '<']);
+const ASCII_PUNCTUATION = /[!-/:-@[-`{-~]/;
+
+const isLineEnd = (c) => c === '\n' || c === '\r';
+const isWhiteSpace = (c) => c === ' ' || c === '\t' || isLineEnd(c);
+
+// Whether `text` holds none of `raw` outside escapes, nor an escape of one of `escaped`.
+function holdsNone(text, raw, escaped) {
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i];
+    if (c === '\\' && i + 1 < text.length && ASCII_PUNCTUATION.test(text[i + 1])) {
+      if (escaped.has(text[++i])) return false;
+    } else if (raw.has(c)) return false;
+  }
+  return true;
+}
 
 // Whether a text node of `mdast` (a paragraph) that starts before `limit`
 // holds a "[" or "<" as written text: a bracket or tag that opened nothing.
@@ -33,129 +55,142 @@ function literalOpenerBefore(mdast, limit) {
     const start = child.position?.start?.offset;
     if (start !== undefined && start >= limit) return false;
     if (child.type === 'text' && /[[<]/.test(child.value)) return true;
-    if (WRAPPERS.has(child.type) && literalOpenerBefore(child, limit)) return true;
+    if (['emphasis', 'strong', 'delete', 'link'].includes(child.type) && literalOpenerBefore(child, limit)) return true;
   }
   return false;
 }
 
-// The whole words around a run of splices that share them: their text once
-// spliced and their range in the edited block's content. Null when the
-// splices are not quiet.
-function wordsAround(source, splices) {
-  const first = splices[0];
-  const last = splices[splices.length - 1];
-  const { from } = wordBounds(source, first);
-  const { to } = wordBounds(source, last);
-  let text = '';
-  let at = from;
-  for (const splice of splices) {
-    text += source.slice(at, splice.from) + splice.text;
-    at = splice.to;
+// Whether `offset` lies in a link of `mdast` written as its bare address (a
+// literal address, or one in angle brackets): there the words are the link's
+// address too, which reading them alone cannot tell.
+function insideBareLink(mdast, offset, source) {
+  for (const child of mdast.children ?? []) {
+    const start = child.position?.start?.offset;
+    const end = child.position?.end?.offset;
+    if (start === undefined || end === undefined || offset < start || offset > end) continue;
+    if (child.type === 'link' && source[start] !== '[') return true;
+    if (child.children && insideBareLink(child, offset, source)) return true;
   }
-  text += source.slice(at, to);
-  const old = source.slice(from, to);
-  const before = edgeBefore(source, from, old, text);
-  const after = edgeAfter(source, to, old, text);
-  if (!before || !after) return null;
-  const punctuated = before === PUNCTUATED || after === PUNCTUATED;
-  return { sourceTo: to, text, from: first.typed.from - (first.from - from), to: last.typed.to + (to - last.to), punctuated };
+  return false;
 }
 
-const isLineEnd = (c) => c === '\n' || c === '\r';
-
-// Punctuation that means nothing in Markdown next to a word, and so may end
-// the words of a quiet edit: before them, and after them.
-const PUNCTUATION_BEFORE = new Set(['(', '"', "'"]);
-const PUNCTUATION_AFTER = new Set(['.', ',', ';', '!', '?', ')', '"', "'"]);
-const WWW = /www$/i;
-
-// Where the words `old` (which the edit makes `text`) may end: at a space with a
-// word beyond it on the same line (two spaces or a space at a line's edge mean
-// something of their own), at the start or end of a line, or at such
-// punctuation while the words keep a letter or digit beside it (so that every
-// mark beside them pairs as before). Before a ".", words ending in "www"
-// would start or end a literal web address.
-// An edge at punctuation: the words beside it may yet be a literal address
-// or e-mail address (whose text is its link's address too), so they must be
-// no link's text (see quietStretches).
-const PUNCTUATED = 'punctuated';
-
-function edgeBefore(source, from, old, text) {
-  if (from === 0 || isLineEnd(source[from - 1])) return true;
-  if (PUNCTUATION_BEFORE.has(source[from - 1])) return WORD.test(old[0] ?? '') && WORD.test(text[0] ?? '') && PUNCTUATED;
-  return source[from - 1] === ' ' && from >= 2 && !/\s/.test(source[from - 2]);
+// The splices in source order, each with where its text starts in the new source.
+function placed(splices) {
+  let shift = 0;
+  return [...splices].sort((a, b) => a.from - b.from).map((splice) => {
+    const at = splice.from + shift;
+    shift += splice.text.length - (splice.to - splice.from);
+    return { splice, at, end: at + splice.text.length, shift };
+  });
 }
 
-function edgeAfter(source, to, old, text) {
-  if (to === source.length || isLineEnd(source[to])) return true;
-  if (PUNCTUATION_AFTER.has(source[to])) {
-    if (source[to] === '.' && (WWW.test(old) || WWW.test(text))) return false;
-    return WORD.test(old[old.length - 1] ?? '') && WORD.test(text[text.length - 1] ?? '') && PUNCTUATED;
+// The index of `offset` in a run's table of source offsets (see alignText),
+// or -1 when no character of the run starts there.
+function indexOfOffset(within, offset) {
+  const { table, base } = within;
+  let lo = 0;
+  let hi = within.to - within.from;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    let k = mid;
+    while (k < hi && table[base + k] < 0) k++; // inside an entity: the next character's start
+    const at = table[base + k];
+    if (at === offset) return k;
+    if (at < offset) lo = k + 1;
+    else hi = mid - 1;
   }
-  return source[to] === ' ' && to + 1 < source.length && !/\s/.test(source[to + 1]);
+  return -1;
 }
 
-// The start and end of the words a splice touches.
-function wordBounds(source, splice) {
-  let from = splice.from;
-  while (from > 0 && WORD.test(source[from - 1])) from--;
-  let to = splice.to;
-  while (to < source.length && WORD.test(source[to])) to++;
-  return { from, to };
+// The line of `text` around `at`, without its container markers and indentation.
+function lineAround(text, at) {
+  let start = at;
+  while (start > 0 && !isLineEnd(text[start - 1])) start--;
+  let end = at;
+  while (end < text.length && !isLineEnd(text[end])) end++;
+  return text.slice(start, end);
 }
 
-const isPlain = (source, splice) => splice.typed && PLAIN.test(splice.text) && PLAIN.test(source.slice(splice.from, splice.to));
+const UNDERLINE = /^[ \t>]*(=+|-+)[ \t]*$/;
+const MARKERS = /^[ \t>]*(?:(?:[-+*]|\d{1,9}[.)])[ \t]+[ \t>]*)*$/;
 
-// Words typed before a space can be told as typed after it: " new" put in
-// before " old" gives the same text as "new " put in after the space. The
-// splice is taken at its rightmost such place, where it starts a word. A
-// space with no word after it on its line (one that ends the line) is no
-// text, and there is no such place.
-function slid(source, splice) {
-  if (splice.from !== splice.to || !splice.text.startsWith(' ') || source[splice.from] !== ' ') return splice;
-  if (!WORD.test(source[splice.from + 1] ?? '')) return splice;
-  const { from, text, typed } = splice;
-  return { ...splice, from: from + 1, to: from + 1, text: text.slice(1) + ' ', typed: { from: typed.from + 1, to: typed.to + 1 } };
+// Whether only quote and list markers stand before `at` on its line.
+function startsLine(text, at) {
+  let start = at;
+  while (start > 0 && !isLineEnd(text[start - 1])) start--;
+  return MARKERS.test(text.slice(start, at));
 }
 
-// The stretches to read back for `splices` of the paragraph read as `mdast`
-// from `source`, or null when the edit is not quiet and the whole paragraph
-// must be read back.
-export function quietStretches(source, mdast, edits) {
-  if (mdast?.type !== 'paragraph' || !edits.length || !edits.every((s) => isPlain(source, s))) return null;
-  const splices = edits.map((splice) => slid(source, splice));
-  // Splices in the same words (one word retyped can be several) go together.
-  const runs = [];
-  let end = -1;
-  for (const splice of [...splices].sort((a, b) => a.from - b.from)) {
-    const bounds = wordBounds(source, splice);
-    if (runs.length && bounds.from <= end) runs[runs.length - 1].push(splice);
-    else runs.push([splice]);
-    end = bounds.to;
+// The stretches to read back for the splices of a paragraph edit, each as
+// { text (its new source, with `before` and `after` around it), block (the
+// edited textblock), from, to (its range in that block's content) },
+// or null when the edit is not quiet. `source` is the block's old source and
+// `text` its new one; splices into code (see isQuietCodeEdit) are passed over.
+export function quietStretches(source, text, splices) {
+  const all = placed(splices);
+  const stretches = [];
+  for (const { splice, at, end, shift } of all) {
+    if (splice.code) continue;
+    const { within, typed } = splice;
+    if (!within || !typed || within.paragraph?.type !== 'paragraph') return null;
+    if (!holdsNone(splice.text, OPENS_OR_CLOSES, CLOSES_VERBATIM)) return null;
+    if (!holdsNone(source.slice(splice.from, splice.to), OPENS_OR_CLOSES, CLOSES_VERBATIM)) return null;
+    if (DELIMITS.has(text[at - 1]) || DELIMITS.has(text[end])) return null;
+    const line = lineAround(text, at);
+    if (line.includes('|') || UNDERLINE.test(line)) return null;
+    // Its words, in the new source and in the old.
+    let from = at;
+    while (from > 0 && !isWhiteSpace(text[from - 1])) from--;
+    let to = end;
+    while (to < text.length && !isWhiteSpace(text[to])) to++;
+    const last = stretches[stretches.length - 1];
+    if (last && from < last.sourceTo) {
+      // Splices in the same words go together; they must share the run.
+      if (last.within.table !== within.table || last.within.base !== within.base) return null;
+      last.sourceTo = to;
+      last.oldTo = to - shift;
+      last.last = splice;
+      continue;
+    }
+    stretches.push({ within, sourceFrom: from, sourceTo: to, oldFrom: from - (shift - (splice.text.length - (splice.to - splice.from))), oldTo: to - shift, first: splice, last: splice });
   }
-  const stretches = runs.map((run) => wordsAround(source, run));
-  if (stretches.some((stretch) => !stretch)) return null;
-  if (literalOpenerBefore(mdast, stretches[stretches.length - 1].sourceTo)) return null;
-  return stretches;
+  return stretches.map((stretch) => {
+    const { within, first, last } = stretch;
+    const start = indexOfOffset(within, stretch.oldFrom);
+    const stop = indexOfOffset(within, stretch.oldTo);
+    if (start < 0 || stop < 0) return null;
+    if (literalOpenerBefore(within.paragraph, stretch.oldTo) || insideBareLink(within.paragraph, stretch.oldFrom, source)) return null;
+    // The words' range in the old content, carried over the changes into the new.
+    const contentFrom = first.typed.from - (first.within.removed.from - (within.from + start));
+    const contentTo = last.typed.to + (within.from + stop - last.within.removed.to);
+    // Words in the middle of a line are read with a word and a space on each side where
+    // they have them, so that alone they stand where they stand in the line: "1." that
+    // follows other words starts no list. Words that start a line's content (after its
+    // quote and list markers) are read as such.
+    const before = startsLine(text, stretch.sourceFrom) ? '' : 'x ';
+    const after = isLineEnd(text[stretch.sourceTo] ?? '\n') ? '' : ' x';
+    return { text: before + text.slice(stretch.sourceFrom, stretch.sourceTo) + after, block: within.block, before, after, from: contentFrom, to: contentTo };
+  }).reduce((out, stretch) => (out && stretch ? [...out, stretch] : null), []);
 }
 
 // Text typed into or deleted from a fenced code block is taken as it is,
 // line by line, so the edited block reads back as the edited code unless a
 // line it touches or makes could close the fence. That holds when the fence
 // starts the block's first line (no indentation is taken off the code's
-// lines) and no touched line, once edited, starts with three backticks or
-// tildes. `text` is the block's new source, made from `source` by `splices`.
+// lines; lines written into a quote or a list item carry its markers) and no
+// touched line, once edited, starts with three backticks or tildes after
+// those markers. `text` is the block's new source, made from `source` by
+// `splices`, of which those with `code` went into a code block.
 const FENCE_OPENING = /^(`{3,}|~{3,})/;
 const FENCE_LIKE = /^[ \t>]*(`{3,}|~{3,})/;
 
-export function isQuietCodeEdit(source, mdast, splices, text) {
-  if (mdast?.type !== 'code' || !FENCE_OPENING.test(source) || !splices.length) return false;
-  let shift = 0;
-  for (const splice of [...splices].sort((a, b) => a.from - b.from)) {
-    const from = splice.from + shift;
-    const to = from + splice.text.length;
-    shift += splice.text.length - (splice.to - splice.from);
-    if (linesAround(text, from, to).some((line) => FENCE_LIKE.test(line))) return false;
+export function isQuietCodeEdit(source, splices, text) {
+  const code = placed(splices).filter(({ splice }) => splice.code);
+  if (!code.length) return false;
+  for (const { splice, at, end } of code) {
+    const start = splice.code.position?.start?.offset;
+    if (splice.code.type !== 'code' || start === undefined || !FENCE_OPENING.test(source.slice(start, start + 3))) return false;
+    if (linesAround(text, at, end).some((line) => FENCE_LIKE.test(line))) return false;
   }
   return true;
 }
