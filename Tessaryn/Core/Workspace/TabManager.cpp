@@ -3,6 +3,7 @@
 #include "Core/Editor/Document/DocumentFileTypes.h"
 #include "Core/Models/EditorFileType.h"
 #include "Core/Models/TabAddress.h"
+#include "Core/Overlays/ToastCenter.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Workspace/WorkspaceState.h"
 
@@ -15,10 +16,15 @@
 #include "ZorvelPersistence/Bookmark/BookmarkStore.h"
 #include "ZorvelWorkspace/RecentFilesManager.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QTimer>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace Tessaryn {
 
@@ -32,6 +38,29 @@ namespace {
 QString untitled()
 {
     return TabManager::tr("Untitled");
+}
+
+// Whether the system says nothing is at the file's path. Any other failure (a folder
+// that cannot be read, say) is left to the tab, which says why it cannot open the file.
+bool isNotFound(const QUrl &url)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(url.toLocalFile()).constData(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// One toast for the files given that are not there: each by its name.
+void tellNotFound(ToastCenter &toasts, const QList<QUrl> &missing)
+{
+    if (missing.size() == 1) {
+        const QString path = missing.first().toLocalFile();
+        toasts.show(TabManager::tr("“%1” could not be found").arg(QFileInfo(path).fileName()),
+                    TabManager::tr("There is no file at “%1”.").arg(path));
+        return;
+    }
+    QStringList names;
+    for (const QUrl &url : missing)
+        names << QStringLiteral("“%1”").arg(QFileInfo(url.toLocalFile()).fileName());
+    toasts.show(TabManager::tr("%n files could not be found", nullptr, int(missing.size())), names.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -505,8 +534,15 @@ void TabManager::openExternalFile(const QUrl &url)
     openExternalFiles({url});
 }
 
-void TabManager::openExternalFiles(const QList<QUrl> &urls)
+void TabManager::openExternalFiles(const QList<QUrl> &given)
 {
+    // A file that is not there is told at once, before the others open, and gets no tab.
+    QList<QUrl> urls;
+    QList<QUrl> missing;
+    for (const QUrl &url : given)
+        (isNotFound(url) ? missing : urls) << url;
+    if (!missing.isEmpty())
+        tellNotFound(m_workspaceState->toasts(), missing);
     if (urls.isEmpty())
         return;
     PanorelController &active = controller(m_activeSpaceID);

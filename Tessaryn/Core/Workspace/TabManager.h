@@ -92,11 +92,13 @@ public:
     bool isActiveTab(const Panorel::TabID &tab) const;
 
     // A file that arrives from the system: selects the tab already showing the file in
-    // the active workspace, else reuses an unpinned empty tab, else opens a new one.
+    // the active workspace, else reuses an unpinned empty tab, else opens a new one (a
+    // file that is not there is told in a toast instead).
     void openExternalFile(const QUrl &url);
     // Files that arrive together: the last is shown as openExternalFile() shows it; each
     // of the others not shown yet gets a tab of the focused pane, in the order given,
-    // behind the shown tab, where new tabs go: it is built when first shown.
+    // behind the shown tab, where new tabs go: it is built when first shown. Files that
+    // are not there get no tab: a toast names them at once.
     void openExternalFiles(const QList<QUrl> &urls);
     // Asks the window that owns this tab manager to come forward (revealRequested()).
     void revealWindow();

@@ -495,16 +495,8 @@ void JourneyTests::missingFileOnTheCommandLineIsReportedAndTheOthersOpen()
         paths << notesFolder() + QLatin1Char('/') + name;
     AppSession app;
     QVERIFY2(app.launch(paths), "the application did not open its automation socket");
-    // Files given together each get a tab, only the one in front building its page: the
-    // others open beside the missing one, which is told about when its tab is shown (at
-    // once when it is the one in front).
-    const auto told = [](const QJsonObject &s) {
-        for (const QJsonValue toast : s.value(QStringLiteral("toasts")).toArray()) {
-            if (toast.toObject().value(QStringLiteral("message")).toString() == QStringLiteral("“nope.md” no longer exists"))
-                return true;
-        }
-        return false;
-    };
+    // The missing file is told about at once, as a file that could not be found, and gets
+    // no tab; the others open beside it.
     QVERIFY2(app.waitForState([&](const QJsonObject &s) {
         const QStringList files = paneFiles(s, 0);
         for (const QString &path : paths) {
@@ -513,13 +505,12 @@ void JourneyTests::missingFileOnTheCommandLineIsReportedAndTheOthersOpen()
         }
         return s.value(QStringLiteral("revealed")).toBool();
     }), qPrintable(app.lastState()));
-    if (names.last() != QLatin1String("nope.md")) {
-        QRect tab;
-        QVERIFY2(waitUntil([&] { return !(tab = app.locate(QStringLiteral("tab"), QStringLiteral("nope.md"))).isEmpty(); }, 60000),
-                 qPrintable(app.lastState()));
-        QVERIFY(app.click(tab.center()));
-    }
-    QVERIFY2(app.waitForState(told), qPrintable(app.lastState()));
+    const QJsonObject shown = app.state();
+    QStringList told;
+    for (const QJsonValue toast : shown.value(QStringLiteral("toasts")).toArray())
+        told << toast.toObject().value(QStringLiteral("message")).toString();
+    QVERIFY2(told == QStringList{QStringLiteral("“nope.md” could not be found")}, qPrintable(told.join(QLatin1Char('|'))));
+    QVERIFY2(!paneFiles(shown, 0).contains(notesFolder() + QStringLiteral("/nope.md")), qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("8-missing-file"));
     // Still running and answering once the launch has settled.
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }),

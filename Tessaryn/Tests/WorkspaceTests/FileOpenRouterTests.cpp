@@ -5,6 +5,7 @@
 #include "Core/Models/TabAddress.h"
 #include "Core/Workspace/FileOpenRouter.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,17 @@ namespace {
 QUrl file(const QString &path)
 {
     return QUrl::fromLocalFile(path);
+}
+
+// A note that is there, by its name, in a folder shared by the tests.
+QUrl note(const QString &name)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(name + QStringLiteral(".md"));
+    QFile written(path);
+    if (!written.exists() && written.open(QIODevice::WriteOnly))
+        written.write("# Note\n");
+    return file(path);
 }
 
 // A window as the router sees it: its tab manager and how often it was brought forward.
@@ -42,16 +54,16 @@ void FileOpenRouterTests::filesGoToTheActiveOrElseTheNewestLiveWindow()
     const QUuid newerID = router.registerWindow(newer.fixture.manager.get());
     router.setActiveWindowID(olderID);
 
-    router.open({file("/w/a.md"), file("/w/b.md")});
-    QCOMPARE(older->openFiles(), (QList<QUrl>{file("/w/a.md"), file("/w/b.md")}));
+    router.open({note("a"), note("b")});
+    QCOMPARE(older->openFiles(), (QList<QUrl>{note("a"), note("b")}));
     QCOMPARE(older->reveals, 1);
     QCOMPARE(newer.reveals, 0);
 
     // The active window closes: the newest registration still alive takes over.
     router.unregisterWindow(olderID);
     QVERIFY(!router.activeWindowID());
-    router.open({file("/w/c.md")});
-    QCOMPARE(newer.openFiles(), QList<QUrl>{file("/w/c.md")});
+    router.open({note("c")});
+    QCOMPARE(newer.openFiles(), QList<QUrl>{note("c")});
 
     // A window gone without unregistering is skipped, never used.
     const QUuid thirdID = router.registerWindow(third.fixture.manager.get());
@@ -72,26 +84,26 @@ void FileOpenRouterTests::filesWaitForTheFirstWindow()
     int windowsAsked = 0;
     QObject::connect(&router, &FileOpenRouter::windowRequested, [&] { ++windowsAsked; });
     router.open({});
-    router.open({file("/w/a.md")});
-    router.open({file("/w/b.md")});
+    router.open({note("a")});
+    router.open({note("b")});
     QCOMPARE(windowsAsked, 0); // the queue was not empty when the listener came
 
     FileOpenRouter fresh;
     QObject::connect(&fresh, &FileOpenRouter::windowRequested, [&] { ++windowsAsked; });
     fresh.open({});
     QCOMPARE(windowsAsked, 0);
-    fresh.open({file("/w/a.md")});
-    fresh.open({file("/w/b.md")});
+    fresh.open({note("a")});
+    fresh.open({note("b")});
     QCOMPARE(windowsAsked, 1);
 
     Window window;
     fresh.registerWindow(window.fixture.manager.get());
-    QCOMPARE(window.openFiles(), (QList<QUrl>{file("/w/a.md"), file("/w/b.md")}));
+    QCOMPARE(window.openFiles(), (QList<QUrl>{note("a"), note("b")}));
     QCOMPARE(window.reveals, 1);
     QVERIFY(fresh.pending().isEmpty());
     QVERIFY(!fresh.activeWindowID());
 
-    QCOMPARE(router.pending(), (QList<QUrl>{file("/w/early.md"), file("/w/a.md"), file("/w/b.md")}));
+    QCOMPARE(router.pending(), (QList<QUrl>{file("/w/early.md"), note("a"), note("b")}));
 }
 
 void FileOpenRouterTests::onlyLocalFilesAreTaken_data()
@@ -114,8 +126,8 @@ void FileOpenRouterTests::onlyLocalFilesAreTaken()
     QCOMPARE(windowsAsked, 0);
     QVERIFY(router.pending().isEmpty());
 
-    router.open({url, file("/w/a.md")});
-    QCOMPARE(router.pending(), QList<QUrl>{file("/w/a.md")});
+    router.open({url, note("a")});
+    QCOMPARE(router.pending(), QList<QUrl>{note("a")});
 }
 
 void FileOpenRouterTests::externalFileSelectsReusesOrOpensATab()
@@ -123,6 +135,8 @@ void FileOpenRouterTests::externalFileSelectsReusesOrOpensATab()
     QTemporaryDir dir;
     const QString root = QDir(dir.path()).canonicalPath();
     QDir(root).mkpath("sub");
+    for (const char *name : {"note.md", "other.md", "x.md", "y.md"})
+        QFile(root + "/" + name).open(QIODevice::WriteOnly);
     Window window;
     WorkspaceFixture &f = window.fixture;
     const QUrl note = file(root + "/note.md");
@@ -169,6 +183,9 @@ void FileOpenRouterTests::filesArrivingTogetherMountOnlyTheLast_data()
                                                << QStringList{"a", "1", "2", "3*", "b"};
     QTest::newRow("repeated, and open already") << QStringList{"a*"} << QStringList{"a", "1", "1", "2"}
                                                 << QStringList{"a", "1", "2*"};
+    // A file that is not there ("?") gets no tab, wherever it stands among them.
+    QTest::newRow("one not there") << QStringList{"a*"} << QStringList{"1", "gone?", "3"} << QStringList{"a", "1", "3*"};
+    QTest::newRow("the last not there") << QStringList{"a*"} << QStringList{"1", "2", "gone?"} << QStringList{"a", "1", "2*"};
 }
 
 void FileOpenRouterTests::filesArrivingTogetherMountOnlyTheLast()
@@ -178,7 +195,9 @@ void FileOpenRouterTests::filesArrivingTogetherMountOnlyTheLast()
     QFETCH(QStringList, after);
     const auto address = [](QString name) {
         name.remove(QLatin1Char('*'));
-        return name == QLatin1String("empty") ? emptyTabURL() : file("/w/" + name + ".md");
+        if (name.endsWith(QLatin1Char('?')))
+            return file(QStringLiteral("/nowhere/") + name.chopped(1) + QStringLiteral(".md"));
+        return name == QLatin1String("empty") ? emptyTabURL() : note(name);
     };
     Window window;
     WorkspaceFixture &f = window.fixture;
@@ -213,6 +232,12 @@ void FileOpenRouterTests::filesArrivingTogetherMountOnlyTheLast()
         mounts << address(front);
     QCOMPARE(mounted, mounts);
     QCOMPARE(window.reveals, 1);
+    // The files not there are named at once, in one toast.
+    const QStringList missing = given.filter(QStringLiteral("?"));
+    const QList<ToastCenter::Entry> &toasts = f.state->toasts().entries();
+    QCOMPARE(toasts.size(), missing.isEmpty() ? 0 : 1);
+    if (!missing.isEmpty())
+        QCOMPARE(toasts.first().message, QStringLiteral("“gone.md” could not be found"));
     // One of them is mounted when it is first shown.
     f.active().selectTab(f.active().tabs(*f.active().focusedPaneId()).at(after.indexOf(QStringLiteral("1"))).id);
     QCOMPARE(mounted, mounts << address(QStringLiteral("1")));
