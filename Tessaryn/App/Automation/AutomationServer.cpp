@@ -10,6 +10,7 @@
 #include "UI/FilePicker/ResultListView.h"
 #include "UI/Overlays/ToastRow.h"
 #include "UI/Overlays/SearchPalettePanel.h"
+#include "UI/TabContent/NoticeBar.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
 
 #include "Core/Editor/Document/DocumentManager.h"
@@ -329,6 +330,12 @@ QJsonObject windowState(MainWindow *window)
     }
     state[QStringLiteral("toasts")] = toasts;
     state[QStringLiteral("toastsMoving")] = toastHost && toastHost->isAnimating();
+    // The notice the window shows above its content when nothing of the session is kept:
+    // its title and detail, while it is visible.
+    const auto *sessionNotice = window->findChild<NoticeBar *>(QLatin1String(ContentView::sessionNotKeptNotice));
+    state[QStringLiteral("windowNotice")] = sessionNotice && sessionNotice->isVisible() && !sessionNotice->visibleRegion().isEmpty()
+        ? sessionNotice->title() + QLatin1Char('\n') + sessionNotice->detail()
+        : QString();
     QWidget *focus = QApplication::focusWidget();
     state[QStringLiteral("focusWidget")] = focus ? QString::fromLatin1(focus->metaObject()->className()) : QString();
     // Whether the widget with the keyboard focus is one a user can see.

@@ -23,6 +23,7 @@
 #include "UI/Editor/EditorViewPlugins.h"
 #include "UI/Editor/EditorWebViewProviderPlugin.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
+#include "UI/TabContent/NoticeBar.h"
 #include "UI/Workspace/WorkspaceListAdapter.h"
 
 #include "Markloom/WebViewContext.h"
@@ -31,6 +32,7 @@
 #include "Platform/LaunchTrace.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
 #include "ZorvelLayoutViews/WidgetWindowRestoration.h"
+#include "ZorvelPersistence/ZorvelDatabase.h"
 #include "ZorvelWorkspace/RecentFilesManager.h"
 #include "ZorvelWorkspace/WorkspaceStore.h"
 #include "ZorvelWorkspaceViews/Switcher/WorkspaceSwitcher.h"
@@ -181,7 +183,15 @@ void ContentView::buildColumns()
     m_columns->setStretchFactor(1, 1);
     m_columns->setSizes({sidebarWidths[1], window()->width() - sidebarWidths[1]});
     drawColumnSeparators();
-    layout->addWidget(m_columns);
+    // The database could not be used, so nothing arranged in this session is kept: the
+    // window says so for as long as it is open, not only in the alert at launch.
+    if (const std::optional<QString> why = Zorvel::ZorvelDatabase::notKeptReason()) {
+        auto *notice = new NoticeBar(this);
+        notice->setObjectName(QLatin1String(sessionNotKeptNotice));
+        notice->setTexts(tr("What you arrange in this session will not be kept"), *why);
+        layout->addWidget(notice);
+    }
+    layout->addWidget(m_columns, 1);
     new ToastHost(m_workspaceState->toasts(), m_columns);
     m_sidebarColumn->setVisible(m_sidebarVisible);
     m_escapeToText = new EscapeToText(this);

@@ -80,6 +80,10 @@ struct MainWindowEnvironment {
 class ContentView : public QWidget, public WindowColumns {
     Q_OBJECT
 public:
+    // The name of the notice above the window's columns, shown for the whole session
+    // when nothing of it will be kept.
+    static constexpr char sessionNotKeptNotice[] = "SessionNotKeptNotice";
+
     // Made as the central widget of `window`, a top-level window.
     ContentView(MainWindowEnvironment environment, QWidget *window);
     ~ContentView() override;

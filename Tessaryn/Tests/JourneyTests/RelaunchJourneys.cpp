@@ -28,16 +28,13 @@ QByteArray noteText(int number)
     return QStringLiteral("# Note %1\n\nText of note %1.\n").arg(number).toUtf8();
 }
 
-// The database and its write-ahead log, each file's bytes by its name. An empty log
-// holds nothing: a reading connection makes one where there was none.
-QMap<QString, QByteArray> databaseFiles(AppSession &app)
+// Every file of the database's folder, its bytes by its name.
+QMap<QString, QByteArray> databaseFolder(AppSession &app)
 {
     const QDir folder = QFileInfo(app.databasePath()).dir();
     QMap<QString, QByteArray> files;
-    for (const QString &name : {QStringLiteral("app.sqlite"), QStringLiteral("app.sqlite-wal")}) {
-        if (const QByteArray bytes = readFile(folder.filePath(name)); folder.exists(name) && !bytes.isEmpty())
-            files.insert(name, bytes);
-    }
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files.insert(name, readFile(folder.filePath(name)));
     return files;
 }
 
@@ -134,25 +131,38 @@ void RelaunchJourneys::newerDatabaseIsToldAndLeftUntouched()
         newer.exec("BEGIN; ALTER TABLE zorvel_spaces RENAME COLUMN name TO title; "
                    "INSERT INTO zorvel_migrations (identifier) VALUES ('zorvel-workspace-v2'); COMMIT");
     }
-    const QMap<QString, QByteArray> written = databaseFiles(app);
+    const QMap<QString, QByteArray> written = databaseFolder(app);
 
-    // Every launch says so and leaves the database as the newer version wrote it.
+    // Every launch says so, at launch and in the window for the whole session, and leaves
+    // the database and its folder as the newer version left them: no log, no index beside it.
     for (int launch = 1; launch <= 2; ++launch) {
-        QVERIFY2(app.launch(), "the application did not open its automation socket");
+        QVERIFY2(app.launch({notesFolder() + QStringLiteral("/alpha.md")}), "the application did not open its automation socket");
         const QJsonObject notice = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Your Workspaces Are From a Newer Version"));
         QVERIFY2(!notice.isEmpty(), qPrintable(app.lastState()));
-        app.screenshot(QStringLiteral("relaunch-newer-database"));
         const QString told = notice.value(QStringLiteral("text")).toString();
         QVERIFY2(told.contains(app.databasePath()) && told.contains(QStringLiteral("newer version"))
                      && told.contains(QStringLiteral("left untouched")),
                  qPrintable(told));
         QVERIFY(pressButton(app, notice, QStringLiteral("OK")));
-        QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
+        QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }),
                  qPrintable(app.lastState()));
+        const auto windowSays = [](const QJsonObject &s) {
+            return s.value(QStringLiteral("windowNotice")).toString().startsWith(
+                QStringLiteral("What you arrange in this session will not be kept\nYour workspaces are from a newer version"));
+        };
+        QVERIFY2(app.waitForState(windowSays), qPrintable(app.lastState()));
+        // Still there once the note was used and another tab opened.
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+t")}));
+        QVERIFY2(app.waitForState([&](const QJsonObject &s) { return windowSays(s) && paneFiles(s, 0).size() == 2; }),
+                 qPrintable(app.lastState()));
+        app.screenshot(QStringLiteral("relaunch-newer-database"));
+        QCOMPARE(databaseFolder(app).keys(), written.keys());
         app.quit();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(databaseFiles(app) == written, qPrintable(QStringLiteral("launch %1 changed the newer database").arg(launch)));
+        const QMap<QString, QByteArray> after = databaseFolder(app);
+        QCOMPARE(after.keys(), written.keys());
+        QVERIFY2(after == written, qPrintable(QStringLiteral("launch %1 changed the newer database").arg(launch)));
     }
 }
 

@@ -10,7 +10,8 @@ class NoticeTexts;
 
 // A strip above a tab's text that tells what the user must know about the text for as
 // long as it holds: why the text does not reach its file (the file is gone, a save
-// failed), or that the editor had to restart. A warning sign, a title and a detail.
+// failed), or that the editor had to restart; or above a window's content, that
+// nothing arranged in the session will be kept. A warning sign, a title and a detail.
 class NoticeBar : public QWidget {
     Q_OBJECT
 public:

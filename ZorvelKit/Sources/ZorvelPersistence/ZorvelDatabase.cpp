@@ -12,6 +12,12 @@ std::shared_ptr<DatabaseWriter> &opened()
     return writer;
 }
 
+std::optional<QString> &notKept()
+{
+    static std::optional<QString> reason;
+    return reason;
+}
+
 } // namespace
 
 std::shared_ptr<DatabaseWriter> ZorvelDatabase::writer()
@@ -21,9 +27,15 @@ std::shared_ptr<DatabaseWriter> ZorvelDatabase::writer()
     return opened();
 }
 
-void ZorvelDatabase::open(std::shared_ptr<DatabaseWriter> writer)
+void ZorvelDatabase::open(std::shared_ptr<DatabaseWriter> writer, std::optional<QString> notKeptReason)
 {
     opened() = std::move(writer);
+    notKept() = std::move(notKeptReason);
+}
+
+std::optional<QString> ZorvelDatabase::notKeptReason()
+{
+    return notKept();
 }
 
 void ZorvelDatabase::announceEnding()

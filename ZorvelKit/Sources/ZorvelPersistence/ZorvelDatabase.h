@@ -25,8 +25,14 @@ public:
     static std::shared_ptr<DatabaseWriter> writer();
 
     // Stores the writer as the process-wide one, replacing (and releasing) any
-    // writer stored before. Opens, migrates and checks nothing.
-    static void open(std::shared_ptr<DatabaseWriter> writer);
+    // writer stored before. Opens, migrates and checks nothing. `notKept`: the session
+    // works in memory although the user expects their arrangement to be kept, and why.
+    static void open(std::shared_ptr<DatabaseWriter> writer, std::optional<QString> notKept = std::nullopt);
+
+    // Why nothing of this session's workspaces, folders and windows will be kept, as
+    // the opener found it (a newer version's database, another instance holding it…);
+    // none while they are kept. What each window says for the whole session.
+    static std::optional<QString> notKeptReason();
 
     // Says that the process is ending (its quit went ahead): a launch that finds the
     // database still held waits from now on for this process to let go of it, where it

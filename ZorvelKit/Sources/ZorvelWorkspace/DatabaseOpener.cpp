@@ -20,6 +20,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <QUrl>
 #include <QtGlobal>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -27,6 +28,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 
 namespace Zorvel {
@@ -81,13 +83,29 @@ QStringList unknownMigrations(SQLite::Database &database, const QStringList &kno
     return unknown;
 }
 
+// How an existing database is read before it is known to be this build's: read-only,
+// so that nothing of a damaged file (its write-ahead log included) is tidied away before
+// it is kept aside, and nothing of a newer build's database is changed. With no log or
+// journal beside it nobody has it open (a connection keeps its log while it works), so
+// it is read as an unchanging file: no lock, and no log or shared-memory index is made
+// beside it. A log or journal left there is part of the database and is read with it;
+// an instance still ending is waited for.
+std::unique_ptr<SQLite::Database> openToCheck(const QString &path)
+{
+    const bool sideFiles = QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-journal"));
+    if (sideFiles)
+        return std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READONLY,
+                                                  int(std::chrono::milliseconds(previousInstanceWait).count()));
+    QUrl unchanging = QUrl::fromLocalFile(path);
+    unchanging.setQuery(QStringLiteral("immutable=1"));
+    return std::make_unique<SQLite::Database>(unchanging.toString(QUrl::FullyEncoded).toStdString(),
+                                              SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+}
+
 // Reads all of an existing database once: a damaged file can open well and fail only
-// later, when a read reaches a page that is missing or broken. The connection only
-// reads, so that nothing of a damaged file (its write-ahead log included) is tidied
-// away before it is kept aside, and nothing of a newer build's database is changed.
-// Throws DamagedDatabase for a damaged file and NewerDatabase for one that records
-// migrations not among the known ones; any other failure is left to the opening that
-// follows.
+// later, when a read reaches a page that is missing or broken. Throws DamagedDatabase
+// for a damaged file and NewerDatabase for one that records migrations not among the
+// known ones; any other failure is left to the opening that follows.
 void checkExisting(const QString &path, const QStringList &knownMigrations)
 {
     if (!QFileInfo::exists(path))
@@ -95,11 +113,10 @@ void checkExisting(const QString &path, const QStringList &knownMigrations)
     std::string verdict;
     QStringList unknown;
     try {
-        SQLite::Database database(path.toStdString(), SQLite::OPEN_READONLY,
-                                  int(std::chrono::milliseconds(previousInstanceWait).count()));
-        verdict = database.execAndGet("PRAGMA quick_check(1)").getString();
+        const std::unique_ptr<SQLite::Database> database = openToCheck(path);
+        verdict = database->execAndGet("PRAGMA quick_check(1)").getString();
         if (verdict == "ok")
-            unknown = unknownMigrations(database, knownMigrations);
+            unknown = unknownMigrations(*database, knownMigrations);
     } catch (const SQLite::Exception &error) {
         if (!isDamage(error))
             return;
@@ -111,6 +128,13 @@ void checkExisting(const QString &path, const QStringList &knownMigrations)
         throw NewerDatabase(unknown);
 }
 
+// The writer the session works with and, when it works in memory, why: what the
+// window says for the whole session.
+struct Opened {
+    std::shared_ptr<DatabaseWriter> writer;
+    std::optional<QString> notKept;
+};
+
 std::shared_ptr<DatabaseWriter> inMemory()
 {
     try {
@@ -121,12 +145,12 @@ std::shared_ptr<DatabaseWriter> inMemory()
 }
 
 // The in-memory database, where the one on disk cannot be used this session: said in the
-// log and to the user.
-std::shared_ptr<DatabaseWriter> inMemoryTelling(const QString &logged, const QString &title, const QString &message)
+// log, to the user at once and, with `why`, in the window for the whole session.
+Opened inMemoryTelling(const QString &logged, const QString &title, const QString &message, const QString &why)
 {
     ZorvelDatabase::log().fault(logged);
     Platform::UserNotices::post(title, message);
-    return inMemory();
+    return {inMemory(), why};
 }
 
 void tellDamagedDatabaseKept(const QString &kept)
@@ -142,7 +166,7 @@ void tellDamagedDatabaseKept(const QString &kept)
 
 // The in-memory database in place of the one at the path that could not be used,
 // said in the log and to the user.
-std::shared_ptr<DatabaseWriter> inMemoryInstead(const QString &path, const QString &reason)
+Opened inMemoryInstead(const QString &path, const QString &reason)
 {
     return inMemoryTelling(
         QStringLiteral("Could not open the database at %1: %2. Running in memory; this session's workspaces will "
@@ -152,13 +176,15 @@ std::shared_ptr<DatabaseWriter> inMemoryInstead(const QString &path, const QStri
         WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace",
                                                "The database at “%1” could not be opened (%2). The folders and "
                                                "windows of this session will be gone when you quit."))
-            .arg(path, reason));
+            .arg(path, reason),
+        WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "The workspace database at “%1” could not be opened."))
+            .arg(path));
 }
 
 // Another instance runs with the database at the path (in another login of the
 // same user) and keeps it while it runs: the in-memory database at once, and the user
 // is told why and what to do.
-std::shared_ptr<DatabaseWriter> inMemoryBesideRunningInstance(const QString &path)
+Opened inMemoryBesideRunningInstance(const QString &path)
 {
     return inMemoryTelling(
         QStringLiteral("Could not open the database at %1: another running instance holds it. Running in memory; "
@@ -171,12 +197,14 @@ std::shared_ptr<DatabaseWriter> inMemoryBesideRunningInstance(const QString &pat
                                                "database: the folders and windows of this session will be gone when "
                                                "you quit. Quit the other instance and start %1 again to work with "
                                                "your workspaces here."))
-            .arg(QLatin1String(Platform::appName), path));
+            .arg(QLatin1String(Platform::appName), path),
+        WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Another instance of %1 works with your workspaces."))
+            .arg(QLatin1String(Platform::appName)));
 }
 
 // A newer build's database is left as it is, for that build to find again: the
 // in-memory database instead, and the user is told why.
-std::shared_ptr<DatabaseWriter> inMemoryBesideNewerDatabase(const QString &path, const QString &reason)
+Opened inMemoryBesideNewerDatabase(const QString &path, const QString &reason)
 {
     return inMemoryTelling(
         QStringLiteral("The database at %1 was written by a newer version: %2. It is left untouched. Running in "
@@ -189,7 +217,10 @@ std::shared_ptr<DatabaseWriter> inMemoryBesideNewerDatabase(const QString &path,
                                                "untouched, so this version works with a temporary database: the "
                                                "folders and windows of this session will be gone when you quit. "
                                                "Open the newer version to work with your workspaces."))
-            .arg(path, QLatin1String(Platform::appName)));
+            .arg(path, QLatin1String(Platform::appName)),
+        WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace", "Your workspaces are from a newer version of %1 "
+                                                                  "and are left untouched."))
+            .arg(QLatin1String(Platform::appName)));
 }
 
 // A migration that failed (a full disk on a first launch, a table in its way) leaves
@@ -212,12 +243,12 @@ void tellFailedMigration(const QString &path, const QString &reason)
 // The database at the path; a damaged one is kept aside (with its side files) for
 // a new one in its place, so that the session's changes are kept. A newer build's
 // database, and any other that cannot be used there, give the in-memory one.
-std::shared_ptr<DatabaseWriter> openOnDisk(const QString &path, const QStringList &knownMigrations)
+Opened openOnDisk(const QString &path, const QStringList &knownMigrations)
 {
     QString reason;
     try {
         checkExisting(path, knownMigrations);
-        return DatabaseWriter::openFile(path, busyTimeout, previousInstanceWait);
+        return {DatabaseWriter::openFile(path, busyTimeout, previousInstanceWait), std::nullopt};
     } catch (const NewerDatabase &error) {
         return inMemoryBesideNewerDatabase(path, QString::fromUtf8(error.what()));
     } catch (const std::exception &error) {
@@ -236,7 +267,7 @@ std::shared_ptr<DatabaseWriter> openOnDisk(const QString &path, const QStringLis
                                "was started.")
                     .arg(path, reason, *kept));
             tellDamagedDatabaseKept(*kept);
-            return fresh;
+            return {fresh, std::nullopt};
         } catch (const std::exception &error) {
             reason = QString::fromUtf8(error.what());
         }
@@ -272,21 +303,23 @@ std::shared_ptr<DatabaseWriter> ZorvelDatabase::open(
     if (additional)
         additional(migrator);
 
-    std::shared_ptr<DatabaseWriter> writer;
+    Opened opened;
     if (!at) {
         log().fault(QStringLiteral(
             "No database path. Running in memory; this session's workspaces will not be kept."));
-        writer = inMemory();
+        opened = {inMemory(), WorkspaceTexts::text(QT_TRANSLATE_NOOP("ZorvelWorkspace",
+                                                                     "There is no folder to keep your workspaces in."))};
     } else {
         auto claim = std::make_unique<DatabaseClaim>(*at);
         if (claim->isHeldElsewhere()) {
-            writer = inMemoryBesideRunningInstance(*at);
+            opened = inMemoryBesideRunningInstance(*at);
         } else {
-            writer = openOnDisk(*at, migrator.identifiers());
-            if (!writer->isInMemory())
-                writer->keepClaim(std::move(claim));
+            opened = openOnDisk(*at, migrator.identifiers());
+            if (!opened.writer->isInMemory())
+                opened.writer->keepClaim(std::move(claim));
         }
     }
+    const std::shared_ptr<DatabaseWriter> &writer = opened.writer;
 
     try {
         migrator.migrate(*writer);
@@ -294,7 +327,7 @@ std::shared_ptr<DatabaseWriter> ZorvelDatabase::open(
         tellFailedMigration(writer->path(), QString::fromUtf8(error.what()));
     }
 
-    open(writer);
+    open(writer, opened.notKept);
     ZorvelLegacyImport::runIfNeeded(ZorvelDatabase::writer(), nullptr, Platform::UserDefaults::standard());
     return writer;
 }

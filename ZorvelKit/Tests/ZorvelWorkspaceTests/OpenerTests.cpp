@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -279,28 +280,50 @@ void OpenerTests::databaseOfARunningInstanceIsToldWithoutWaiting()
     QCOMPARE(Fixtures::column(*running, "SELECT v FROM kept"), QStringList{"x"});
 }
 
+void OpenerTests::newerDatabaseIsLeftUntouchedAndToldOfEveryTime_data()
+{
+    QTest::addColumn<bool>("logLeft");
+    QTest::newRow("as the newer version quit") << false;
+    // The newer version ended without quitting: its last changes, the migration this
+    // version does not know among them, are still in the log beside the file.
+    QTest::newRow("its log left beside it") << true;
+}
+
 void OpenerTests::newerDatabaseIsLeftUntouchedAndToldOfEveryTime()
 {
+    QFETCH(bool, logLeft);
+    QTemporaryDir written;
     QTemporaryDir folder;
     const QString path = folder.filePath("app.sqlite");
-    ZorvelDatabase::open(path, {});
+    ZorvelDatabase::open(written.filePath("app.sqlite"), {});
     ZorvelDatabase::open(DatabaseWriter::openInMemory());
-    // A newer version renamed a column in a migration this version does not know.
-    DatabaseWriter::openFile(path, std::chrono::seconds(5))->write([](DatabaseConnection &db) {
-        db.executeScript("ALTER TABLE zorvel_spaces RENAME COLUMN name TO title; "
-                         "INSERT INTO zorvel_migrations (identifier) VALUES ('zorvel-workspace-v2')");
-    });
-    const QByteArray written = contentsOf(path);
-    // The database's own files, without the side files a reading connection may make
-    // (an empty log and the shared-memory index).
-    const auto databaseFiles = [&] {
-        QStringList files = QDir(folder.path()).entryList({"app.sqlite*"}, QDir::Files);
-        files.removeAll("app.sqlite-shm");
-        if (QFileInfo(path + "-wal").size() == 0)
-            files.removeAll("app.sqlite-wal");
+    {
+        // A newer version renamed a column in a migration this version does not know.
+        auto newer = DatabaseWriter::openFile(written.filePath("app.sqlite"), std::chrono::seconds(5));
+        newer->write([](DatabaseConnection &db) {
+            db.executeScript("ALTER TABLE zorvel_spaces RENAME COLUMN name TO title; "
+                             "INSERT INTO zorvel_migrations (identifier) VALUES ('zorvel-workspace-v2')");
+        });
+        // Its files as they are while it runs, or once it has quit.
+        if (logLeft) {
+            for (const QString &name : QDir(written.path()).entryList({"app.sqlite*"}, QDir::Files))
+                QVERIFY(QFile::copy(written.filePath(name), folder.filePath(name)));
+        }
+    }
+    if (!logLeft)
+        QVERIFY(QFile::copy(written.filePath("app.sqlite"), path));
+    QCOMPARE(QFileInfo::exists(path + "-wal"), logLeft);
+    // Every file of the folder by its name, with its bytes, but for the lock a launch takes
+    // beside the database (an empty file) and, beside a log left there, the index SQLite
+    // keeps of the log (its shared memory) when the log is read.
+    const auto folderFiles = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+            if (name != "app.sqlite.claim" && !(logLeft && name == "app.sqlite-shm"))
+                files.insert(name, contentsOf(folder.filePath(name)));
         return files;
     };
-    const QStringList files = databaseFiles();
+    const QMap<QString, QByteArray> before = folderFiles();
 
     for (int launch = 1; launch <= 2; ++launch) {
         Platform::UserNotices::takePending();
@@ -316,11 +339,16 @@ void OpenerTests::newerDatabaseIsLeftUntouchedAndToldOfEveryTime()
         QCOMPARE(notices.first().title, QStringLiteral("Your Workspaces Are From a Newer Version"));
         QVERIFY2(notices.first().message.contains(path) && notices.first().message.contains("left untouched"),
                  qPrintable(notices.first().message));
-        // Neither written nor kept aside.
+        // Said for the whole session, beside the notice at launch.
+        QVERIFY(ZorvelDatabase::notKeptReason().value_or(QString()).contains("newer version"));
+        // Neither written nor kept aside, and nothing made beside it.
         writer.reset();
         ZorvelDatabase::open(DatabaseWriter::openInMemory());
-        QCOMPARE(contentsOf(path), written);
-        QCOMPARE(databaseFiles(), files);
+        QVERIFY(!ZorvelDatabase::notKeptReason());
+        const QMap<QString, QByteArray> after = folderFiles();
+        QCOMPARE(after.keys(), before.keys());
+        for (const QString &name : before.keys())
+            QVERIFY2(after.value(name) == before.value(name), qPrintable(name + " changed"));
     }
 }
 

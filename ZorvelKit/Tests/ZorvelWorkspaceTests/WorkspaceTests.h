@@ -14,6 +14,7 @@ private slots:
     void unopenablePathRunsInMemoryAndSaysSo();
     void databaseStillHeldByTheInstanceBeforeIsWaitedFor();
     void databaseOfARunningInstanceIsToldWithoutWaiting();
+    void newerDatabaseIsLeftUntouchedAndToldOfEveryTime_data();
     void newerDatabaseIsLeftUntouchedAndToldOfEveryTime();
     void failedMigrationIsToldAndStartUpGoesOn_data();
     void failedMigrationIsToldAndStartUpGoesOn();
