@@ -224,7 +224,8 @@ export function serializeWithSources(doc, sources, blocks) {
     if (!derived.has(i) && reusable(i)) {
       const group = records[match[i]].group;
       const nextKept = place(i + group.size) === match[i] + group.size;
-      parts.push(unindented(group.text, current[i], previous, parts[parts.length - 1], blocks), tailFor(group.tail, group.last, isLastOut(group.size), nextKept, sources));
+      const last = current[i + group.size - 1];
+      parts.push(unindented(group.text, current[i], previous, parts[parts.length - 1], blocks), tailFor(group.tail, group.last, isLastOut(group.size), nextKept || (!group.last && endsItself(last, group.text)), sources));
       previous = { node: current[i + group.size - 1], text: group.text, kept: true };
       wrote(previous.node, group.text);
       i += group.size;
@@ -239,7 +240,7 @@ export function serializeWithSources(doc, sources, blocks) {
       // A block rewritten in place ends as before: its separator stays while
       // the same block follows, and what ended the file still ends it.
       const nextFollows = place(i + 1) === after(i);
-      tail = inPlace ? tailFor(rec.group.tail, rec.group.last, isLastOut(1), nextFollows, sources) : separatedTail(rec.group.tail, eol);
+      tail = inPlace ? tailFor(rec.group.tail, rec.group.last, isLastOut(1), nextFollows || (!rec.group.last && endsItself(current[i], text)), sources) : separatedTail(rec.group.tail, eol);
     }
     if (isLastOut(1) && !inPlace) tail = lastTail(tail, sources);
     if (text === '' && current[i].content.size === 0 && current[i].isTextblock) {
@@ -309,6 +310,15 @@ function keptDefinitions(group, blocks) {
 // a blank line so the block cannot run into the next one.
 function separatedTail(tail, eol) {
   return /\n[ \t]*\r?\n\s*$/.test(tail) || /\r[ \t]*\r\s*$/.test(tail) ? tail : tail.replace(/\s*$/, '') + eol + eol;
+}
+
+// A block whose end no line after it can reach: a heading, a rule, a fenced
+// block. Any block may follow it on the next line, as one did in the file
+// (after the file's last block, a block put in is set apart by a blank line).
+function endsItself(node, text) {
+  const name = node.type.name;
+  if (name === 'heading' || name === 'hr') return true;
+  return (node.type.spec.code || name === 'math_block') && /^[ \t]*(`{3,}|~{3,}|\$\$)/.test(text);
 }
 
 function tailFor(tail, wasLast, isLast, nextKept, sources) {
