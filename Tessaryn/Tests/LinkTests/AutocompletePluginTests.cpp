@@ -173,3 +173,38 @@ void AutocompletePluginTests::lifecycle()
     QVERIFY(!h.plugin->isActive());
     QVERIFY(!h.lists.model);
 }
+
+void AutocompletePluginTests::returnChoosesFromWhatWasTypedBeforeIt_data()
+{
+    // Words of the page sent together, once the rows of "ol" (old.md alone) are shown.
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Return") << QStringList{"query:ot", "select"} << "completeWikiLink|other|other|7";
+    QTest::newRow("arrow, then Tab") << QStringList{"query:ot", "down", "select"} << "completeWikiLink|otter|otter|7";
+    QTest::newRow("typed on after Return") << QStringList{"query:ot", "select", "query:otx"} << "completeWikiLink|other|other|7";
+}
+
+// Return and Tab choose from the rows of everything typed before them, though those rows
+// are still being ranked when the key comes: not from the rows of a letter earlier.
+void AutocompletePluginTests::returnChoosesFromWhatWasTypedBeforeIt()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QString, expected);
+    const QUrl old = QUrl::fromLocalFile("/w/archive/old.md");
+    AutocompleteHarness h(QUrl::fromLocalFile("/w/a.md"), QUrl::fromLocalFile("/w"),
+                          {QUrl::fromLocalFile("/w/other.md"), QUrl::fromLocalFile("/w/otter.md"), old});
+    const QVariantMap rect{{"x", 0.0}, {"y", 0.0}, {"width", 0.0}, {"height", 0.0}};
+    h.start("wiki");
+    h.send("linkAutocompleteQueryUpdate", {{"query", "ol"}, {"from", 7}, {"rect", rect}}, "wiki");
+    QTRY_VERIFY(h.plugin->model()->selectedResult() && h.plugin->model()->selectedResult()->file.url == old);
+    for (const QString &word : std::as_const(words)) {
+        if (word.startsWith(QLatin1String("query:")))
+            h.send("linkAutocompleteQueryUpdate", {{"query", word.mid(6)}, {"from", 7}, {"rect", rect}}, "wiki");
+        else if (word == QLatin1String("down"))
+            h.send("linkAutocompleteNavigate", {{"direction", "down"}}, "wiki");
+        else
+            h.send("linkAutocompleteSelect", {}, "wiki");
+    }
+    QTRY_COMPARE(h.page->calls, QStringList{expected});
+    QVERIFY(!h.plugin->isActive());
+}

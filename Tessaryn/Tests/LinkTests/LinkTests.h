@@ -43,6 +43,8 @@ private slots:
     void commitWritesTheLink_data();
     void commitWritesTheLink();
     void lifecycle();
+    void returnChoosesFromWhatWasTypedBeforeIt_data();
+    void returnChoosesFromWhatWasTypedBeforeIt();
 };
 
 class PopoverTests : public QObject {

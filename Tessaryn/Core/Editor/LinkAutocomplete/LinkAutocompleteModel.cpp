@@ -23,6 +23,7 @@ void LinkAutocompleteModel::updateQuery(const QString &query)
 {
     if (m_scoreTask)
         m_scoreTask->cancel();
+    m_scoreTask.reset();
     setSelectedIndex(0);
 
     static const QRegularExpression address(QStringLiteral("^(https?|ftp|file|mailto|tel):"),
@@ -39,6 +40,7 @@ void LinkAutocompleteModel::updateQuery(const QString &query)
                                            [self](const QList<ScoredFile> &scored) {
                                                if (!self)
                                                    return;
+                                               self->m_scoreTask.reset();
                                                QList<Result> rows;
                                                rows.reserve(scored.size());
                                                for (const ScoredFile &file : scored)

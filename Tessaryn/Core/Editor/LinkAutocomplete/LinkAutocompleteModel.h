@@ -50,6 +50,9 @@ public:
     // once; otherwise the files are ranked in the background (the previous search is
     // cancelled) and the rows replaced when the ranking arrives.
     void updateQuery(const QString &query);
+    // Whether the rows still wait for the ranking of the last query (they are those of
+    // an earlier one meanwhile).
+    bool isRanking() const { return m_scoreTask.has_value(); }
     void moveUp();
     void moveDown();
     // A click on a visible row: announced as chosen when the row exists. A listener

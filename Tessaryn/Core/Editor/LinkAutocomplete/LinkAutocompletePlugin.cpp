@@ -86,18 +86,18 @@ void LinkAutocompletePlugin::registerJSEventSubscriptions()
         activate(message.kind, message.from, QRectF(r.x, r.y, r.width, r.height));
     });
     onJSEvent<LinkAutocompleteQueryUpdateMsg>([this](const LinkAutocompleteQueryUpdateMsg &message) {
-        if (m_model)
-            m_model->updateQuery(message.query);
+        inTurn([this, query = message.query] { m_model->updateQuery(query); });
     });
     onJSEvent<LinkAutocompleteNavigateMsg>([this](const LinkAutocompleteNavigateMsg &message) {
-        if (!m_model)
-            return;
-        if (message.direction == u"up")
-            m_model->moveUp();
-        else
-            m_model->moveDown();
+        const bool up = message.direction == u"up";
+        inTurn([this, up] { up ? m_model->moveUp() : m_model->moveDown(); });
     });
-    onJSEvent<LinkAutocompleteSelectMsg>([this](const LinkAutocompleteSelectMsg &) { handleSelect(); });
+    onJSEvent<LinkAutocompleteSelectMsg>([this](const LinkAutocompleteSelectMsg &) {
+        if (m_model)
+            inTurn([this] { handleSelect(); });
+        else
+            handleSelect();
+    });
     onJSEvent<LinkAutocompleteDismissMsg>([this](const LinkAutocompleteDismissMsg &) { close(); });
 }
 
@@ -114,6 +114,9 @@ void LinkAutocompletePlugin::activate(LinkAutocompleteKind kind, qint64 from, co
     if (!list)
         return;
     connect(model.get(), &LinkAutocompleteModel::chosen, this, &LinkAutocompletePlugin::commit);
+    // Queued: a word run then may end the completion, and the model with it.
+    connect(model.get(), &LinkAutocompleteModel::resultsChanged, this, &LinkAutocompletePlugin::runWaitingWords,
+            Qt::QueuedConnection);
 
     m_kind = kind;
     m_from = from;
@@ -122,6 +125,23 @@ void LinkAutocompletePlugin::activate(LinkAutocompleteKind kind, qint64 from, co
     m_model->files = m_files ? m_files().value_or(QList<QUrl>()) : QList<QUrl>();
     m_model->rootURL = m_rootURL ? m_rootURL() : std::nullopt;
     m_model->updateQuery(QString());
+}
+
+void LinkAutocompletePlugin::inTurn(std::function<void()> word)
+{
+    if (!m_model)
+        return;
+    m_waitingWords.push_back(std::move(word));
+    runWaitingWords();
+}
+
+void LinkAutocompletePlugin::runWaitingWords()
+{
+    while (m_model && !m_model->isRanking() && !m_waitingWords.empty()) {
+        const std::function<void()> word = std::move(m_waitingWords.front());
+        m_waitingWords.pop_front();
+        word();
+    }
 }
 
 void LinkAutocompletePlugin::handleSelect()
@@ -196,6 +216,7 @@ void LinkAutocompletePlugin::close()
     m_model.reset();
     m_kind.reset();
     m_from.reset();
+    m_waitingWords.clear();
 }
 
 } // namespace Tessaryn

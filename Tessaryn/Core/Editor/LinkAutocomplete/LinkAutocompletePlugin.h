@@ -6,6 +6,7 @@
 
 #include <QRectF>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,6 +89,10 @@ protected:
 
 private:
     void activate(LinkAutocompleteKind kind, qint64 from, const QRectF &rect);
+    // Runs the page's word about the list (a query, an arrow key, Return or Tab) once the
+    // rows answer everything typed before it, after the words that came before it.
+    void inTurn(std::function<void()> word);
+    void runWaitingWords();
     void handleSelect();
     void commit(const LinkAutocompleteModel::Result &result);
     void close();
@@ -102,6 +107,7 @@ private:
     std::unique_ptr<LinkAutocompleteModel> m_model;
     std::optional<LinkAutocompleteKind> m_kind;
     std::optional<qint64> m_from;
+    std::deque<std::function<void()>> m_waitingWords;
 };
 
 } // namespace Tessaryn
