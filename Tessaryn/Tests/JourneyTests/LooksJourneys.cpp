@@ -677,6 +677,56 @@ void LooksJourneys::aBlockWrittenAtTheBottomStaysInSight()
     quit(app);
 }
 
+void LooksJourneys::aBlockTallerThanTheViewStaysStillWhileWrittenIn_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("theme");
+    QByteArray code = "```\n";
+    QByteArray table = "| Row | Text |\n| --- | --- |\n";
+    for (int line = 1; line <= 150; ++line) {
+        const QByteArray n = QByteArray::number(line).rightJustified(3, '0');
+        code += "line " + n + " of the code\n";
+        table += "| r" + n + " | cell " + n + " |\n";
+    }
+    QTest::newRow("code block") << code + "```\n" << QStringLiteral("pre") << QStringLiteral("light");
+    QTest::newRow("table") << table << QStringLiteral("table") << QStringLiteral("dark");
+}
+
+// A line clicked in the middle of the view, inside a code block or table taller than the
+// view, and written in stays where it is, and so does the block: the line was scrolled to
+// the top of the view at every key.
+void LooksJourneys::aBlockTallerThanTheViewStaysStillWhileWrittenIn()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(QString, selector);
+    QFETCH(QString, theme);
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display.");
+    AppSession app;
+    const QString note = notesFolder() + QStringLiteral("/tall.md");
+    const QByteArray text = "# Tall\n\nIntro.\n\n" + block + "\nAfter.\n";
+    writeFile(note, text);
+    QVERIFY2(openInTheme(app, note, theme, QStringLiteral("Intro.")), qPrintable(app.lastState()));
+    const QRect editor = app.locate(QStringLiteral("editor"));
+    const QRect before = pageElement(app, selector);
+    QVERIFY2(before.top() < editor.center().y() && before.bottom() > editor.bottom(), qPrintable(app.lastState()));
+    QVERIFY(app.click(QPoint(before.left() + 30, editor.center().y())));
+    QVERIFY(app.pressKeys({QStringLiteral("End")}));
+    QVERIFY(app.typeText(QStringLiteral("xy")));
+    // One line of the block, wherever the click put the caret, ends in what was typed.
+    const bool written = waitUntil([&] {
+        const QByteArray now = readFile(note);
+        const qsizetype at = now.indexOf("xy");
+        return at > 0 && QByteArray(now).remove(at, 2) == text;
+    }, 60000);
+    QVERIFY2(written, readFile(note).constData());
+    const QRect after = pageElement(app, selector);
+    app.screenshot(QStringLiteral("looks-6-tall-%1-%2").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')), theme));
+    QVERIFY2(after.top() == before.top(),
+             qPrintable(QStringLiteral("the %1 moved from %2 to %3 at keys typed in sight").arg(selector).arg(before.top()).arg(after.top())));
+    quit(app);
+}
+
 void LooksJourneys::aFoundMatchIsShownInTheMiddle_data()
 {
     QTest::addColumn<QString>("theme");

@@ -5,7 +5,8 @@
 
 // Journeys that write a note with the real keyboard in the real application and check
 // the file on disk byte for byte: characters beyond the basic plane, task and nested
-// lists, formulas and prices, code, the line after the last block, links, and Undo and
+// lists, formulas and prices, code, the line after the last block, links made from the
+// menus and by completion, edits beside Markdown they leave as written, and Undo and
 // Redo wherever the caret is. Each
 // leaves a screenshot of its last step under the build folder's journeys/.
 class WritingJourneys : public QObject {
@@ -25,6 +26,12 @@ private slots:
     void aLineMadeAfterTheLastBlockIsNoEdit();
     void codeIsNeverSpellChecked();
     void insertLinkInALinkOpensItAndANewLinkLeftEmptyGoes();
+    void insertLinkOnAClickedWikiLinkOpensItAndWritesNothing();
+    void insertWikilinkLinksANoteNotWrittenYet();
+    void linkCompletionTakesWhatWasTypedBeforeTheKey_data();
+    void linkCompletionTakesWhatWasTypedBeforeTheKey();
+    void anEditLeavesWhatWasNotTouchedAsWritten_data();
+    void anEditLeavesWhatWasNotTouchedAsWritten();
     void undoAndRedoWorkWhereverTheCaretIs_data();
     void undoAndRedoWorkWhereverTheCaretIs();
     void everyEditorKeyOfTheMenusRunsItsCommand_data();
