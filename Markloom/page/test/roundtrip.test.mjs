@@ -193,6 +193,8 @@ test('what the user did not touch stays as written, whatever is inserted, edited
       'See [a][r] and *this*  \nline\n\n&#x20;\\*two\\* here [b][].\n\n[r]: /r\n[b]: /b\n'],
     ['One [a][r]  \nbreak.\n\nTwo [b][] *x*.\n\n[r]: /r\n[b]: /b\n', [['joinNext', 'break.']],
       'One [a][r]  \nbreak.Two [b][] *x*.\n\n[r]: /r\n[b]: /b\n'],
+    // A definition between two paragraphs joined follows the joined one, once, as written.
+    ['Hi.\n\n[d]: /d\n\nA much longer paragraph [d] here.\n', [['joinNext', 'Hi.']], 'Hi.A much longer paragraph [d] here.\n\n[d]: /d\n'],
     // A block that ends itself keeps its single line end before whatever follows it now.
     ['## Docs\nRead on.\n\n```\ncode\n```\nOne.\n\nTwo.\n', [['deleteBlock', 'Read'], ['deleteBlock', 'One.']], '## Docs\n```\ncode\n```\nTwo.\n'],
     // Text typed at the start of a block keeps its space.

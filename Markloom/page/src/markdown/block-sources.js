@@ -199,7 +199,7 @@ export function serializeWithSources(doc, sources, blocks) {
   // Groups none of whose nodes are left: what they held besides blocks
   // (definitions) is kept where they were.
   const used = new Set(match.filter((j) => j >= 0).map((j) => records[j].group));
-  for (const { through } of derived.values()) used.add(records[through].group);
+  for (const { place: first, through } of derived.values()) for (let j = first; j <= through; j++) used.add(records[j].group);
   let flushed = 0;
   const parts = [sources?.prefix ?? ''];
   const flushRemoved = (upTo) => {

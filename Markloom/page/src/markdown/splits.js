@@ -10,8 +10,6 @@
 // content can be cut at `pos` (null where it cannot); `blocks.textStart(record)`
 // where its text starts after the block's marker.
 
-import { withLineEnding } from './source-text.js';
-
 // The parts found, by the index of the new block: { record, place, through }.
 // `record` stands for the old source the block is written from, `place` is
 // the index of the old record whose place the block takes and `through` the
@@ -63,13 +61,13 @@ function splitParts(rec, first, second, blocks, eol) {
   if (start === null || end === null || start > end.a) return null;
   // Most of the old text is in the two parts, one at each end.
   if (start === 0 || end.a === content.size || 2 * (start + content.size - end.a) < content.size) return null;
-  // Cut in text, not in the spaces between the parts (which Markdown cannot
-  // hold at either end of a block).
+  // Cut in text, not in the spaces between the parts: read on its own, a
+  // part's text neither starts nor ends with a space.
   let from = end.a;
   while (start > 0 && isSpace(old, start - 1)) start--;
   while (from < content.size && isSpace(old, from)) from++;
   if (start === 0 || from === content.size) return null;
-  return cached(rec, `split ${start} ${from} ${second.type.name}`, () => {
+  return cached(rec, `split ${start} ${from}`, () => {
     const head = blocks.cutOffset(rec, start);
     const tail = blocks.cutOffset(rec, from);
     const textStart = blocks.textStart(rec);
@@ -90,15 +88,20 @@ function joinedPart(a, b, joined, blocks, eol) {
   const content = a.node.content.append(b.node.content);
   const start = content.findDiffStart(joined.content) ?? content.size;
   const end = content.findDiffEnd(joined.content)?.a ?? 0;
-  // Most of each old text is still there, at the start or at the end.
-  const kept = (from, to) => Math.max(0, Math.min(start, to) - from) + Math.max(0, to - Math.max(end, from, Math.min(start, to)));
+  // Most of each old text is still there, in what the joined block shares
+  // with the two at its start or at its end.
+  const kept = (from, to) => {
+    const shared = Math.max(0, Math.min(start, to) - from);
+    return shared + Math.max(0, to - Math.max(end, from + shared));
+  };
   if (2 * kept(0, joint) < joint || 2 * kept(joint, content.size) < content.size - joint) return null;
   return cached(a, b, () => {
     const textStart = blocks.textStart(b);
     if (textStart === null) return null;
-    // Definitions that stood between the two blocks follow the joined one.
-    const between = blocks.definitionsIn(a.group.tail);
-    const tail = (between ? eol + eol + withLineEnding(between, eol) : '') + b.group.tail;
+    // What stood between the two blocks besides blank lines (definitions)
+    // follows the joined one, as written.
+    const between = a.group.tail.trim();
+    const tail = (between ? eol + eol + between : '') + b.group.tail;
     return part(a.node.type.create(a.node.attrs, content), a.group.text.replace(/[ \t]+$/, '') + b.group.text.slice(textStart), tail, b.group.last);
   });
 }
