@@ -16,6 +16,7 @@
 #include "ZorvelPersistence/ZorvelDatabase.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -194,7 +195,7 @@ QJsonObject windows()
 QString colourName(const QColor &colour) { return colour.name(QColor::HexArgb); }
 
 // What one window shows with: its palette's main colours, and where each of its labels,
-// buttons and pages is on the screen, named by what it shows (its text, else its tooltip
+// buttons, fields (a combo box, a spin box) and pages is on the screen, named by what it shows (its text, else its tooltip
 // or accessible name), for the test to look at in a screenshot.
 QJsonObject looksOf(QWidget *window)
 {
@@ -214,6 +215,12 @@ QJsonObject looksOf(QWidget *window)
         } else if (auto *button = qobject_cast<QAbstractButton *>(part)) {
             kind = QStringLiteral("button");
             name = shownText(button->text());
+        } else if (auto *combo = qobject_cast<QComboBox *>(part)) {
+            kind = QStringLiteral("field");
+            name = combo->currentText();
+        } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(part)) {
+            kind = QStringLiteral("field");
+            name = spin->text();
         } else if (page) {
             kind = QStringLiteral("page");
         } else {
@@ -227,6 +234,7 @@ QJsonObject looksOf(QWidget *window)
             dimmed = above->graphicsEffect() != nullptr;
         QJsonObject entry{{QStringLiteral("kind"), kind},
                           {QStringLiteral("dimmed"), dimmed},
+                          {QStringLiteral("whole"), shown == part->rect()},
                           {QStringLiteral("class"), QString::fromLatin1(part->metaObject()->className())},
                           {QStringLiteral("name"), name},
                           {QStringLiteral("rect"), screenRect(part, shown)}};

@@ -8,6 +8,7 @@
 #include "Features/Settings/ThemePreviewStrip.h"
 #include "Features/Settings/ThemeSelectorList.h"
 #include "Platform/SymbolIcons.h"
+#include "PlatformViews/PaletteFollower.h"
 #include "UI/Alerts/DesktopOpener.h"
 
 #include <QFrame>
@@ -18,7 +19,6 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -80,19 +80,24 @@ ThemeSettingsView::ThemeSettingsView(ThemeManager &themeManager, QWidget *parent
     m_title->setFont(titleFont);
     m_editJson = fileButton(tr("Edit JSON"), QStringLiteral("curlybraces"), column);
     m_reload = fileButton(tr("Reload"), QStringLiteral("arrow.clockwise"), column);
+    // A built-in theme is copied to be changed: the button stands beside its name, over
+    // none of the rows it would change.
+    m_duplicate = new QPushButton(Platform::SymbolIcons::icon(QStringLiteral("doc.on.doc")), tr("Duplicate to Customize"),
+                                  column);
+    m_duplicate->setFont(SettingsMetrics::sized(m_duplicate->font(), 13, QFont::Medium));
+    m_duplicate->setDefault(true);
     header->addWidget(m_title, 0, Qt::AlignTop);
     header->addStretch();
     header->addWidget(m_editJson, 0, Qt::AlignTop);
     header->addWidget(m_reload, 0, Qt::AlignTop);
+    header->addWidget(m_duplicate, 0, Qt::AlignTop);
     columnLayout->addLayout(header);
     columnLayout->addWidget(divider(QFrame::HLine, column));
 
-    m_editorArea = new QWidget(column);
-    auto *layers = new QStackedLayout(m_editorArea);
-    layers->setStackingMode(QStackedLayout::StackAll);
-    m_editorScroll = new QScrollArea(m_editorArea);
-    m_editorScroll->setWidgetResizable(true);
-    m_editorScroll->setFrameShape(QFrame::NoFrame);
+    auto *editorScroll = new QScrollArea(column);
+    m_editorArea = editorScroll;
+    editorScroll->setWidgetResizable(true);
+    editorScroll->setFrameShape(QFrame::NoFrame);
     auto *editorHolder = new QWidget;
     auto *editorLayout = new QVBoxLayout(editorHolder);
     editorLayout->setContentsMargins(16, 16, 16, 16);
@@ -102,25 +107,23 @@ ThemeSettingsView::ThemeSettingsView(ThemeManager &themeManager, QWidget *parent
     editorLayout->addWidget(m_preview);
     editorLayout->addWidget(m_editor);
     editorLayout->addStretch();
-    m_editorScroll->setWidget(editorHolder);
-    m_editorScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editorScroll->setWidget(editorHolder);
+    editorScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Dimming the content (not the scroll area) keeps scrolled repaints correct; the
     // preview above the editor shows the theme as it is, never dimmed.
     m_editor->setGraphicsEffect(new QGraphicsOpacityEffect(m_editor));
-
-    m_overlay = new QWidget(m_editorArea);
-    auto *overlayLayout = new QVBoxLayout(m_overlay);
-    overlayLayout->setSpacing(8);
-    overlayLayout->addStretch();
-    m_duplicate = new QPushButton(Platform::SymbolIcons::icon(QStringLiteral("doc.on.doc")),
-                                  tr("Duplicate to Customize"), m_overlay);
-    m_duplicate->setFont(SettingsMetrics::sized(m_duplicate->font(), 13, QFont::Medium));
-    m_duplicate->setMinimumHeight(32);
-    m_duplicate->setDefault(true);
-    overlayLayout->addWidget(m_duplicate, 0, Qt::AlignHCenter);
-    overlayLayout->addStretch();
-    layers->addWidget(m_editorScroll);
-    layers->addWidget(m_overlay);
+    // One dimming is enough: the editor of a built-in theme is drawn faint as a whole and
+    // takes no input, while its controls keep the colours they have when enabled (their
+    // disabled colours under the dimming were nearly invisible, in a dark look above all).
+    Platform::PaletteFollower::follow(m_editor, [editor = m_editor] {
+        QPalette palette = editor->parentWidget()->palette();
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto each = QPalette::ColorRole(role);
+            palette.setBrush(QPalette::Disabled, each, palette.brush(QPalette::Active, each));
+        }
+        if (palette != editor->palette())
+            editor->setPalette(palette);
+    });
     columnLayout->addWidget(m_editorArea, 1);
     root->addWidget(column, 1);
 
@@ -150,7 +153,7 @@ void ThemeSettingsView::refresh()
     m_editJson->setVisible(hasFile);
     m_reload->setVisible(hasFile);
     m_preview->setTheme(theme);
-    // A built-in theme: the editor is dimmed, takes no input, and the button lies over it.
+    // A built-in theme: the editor is dimmed and takes no input, and the button to copy it shows.
     const bool readOnly = theme.builtIn;
     auto *effect = static_cast<QGraphicsOpacityEffect *>(m_editor->graphicsEffect());
     const qreal opacity = readOnly ? 0.4 : 1.0;
@@ -167,9 +170,7 @@ void ThemeSettingsView::refresh()
         effect->setOpacity(opacity);
     }
     m_editor->setEnabled(!readOnly);
-    m_overlay->setVisible(readOnly);
-    if (readOnly)
-        m_overlay->raise();
+    m_duplicate->setVisible(readOnly);
 }
 
 void ThemeSettingsView::showWriteFailed(const QString &message)

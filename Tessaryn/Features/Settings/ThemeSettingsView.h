@@ -23,8 +23,8 @@ class ThemeSelectorList;
 
 // The settings window's theme pane: the theme list on the left; on the right the
 // active theme's name with "Edit JSON" and "Reload" (for a user theme with a file),
-// its preview strip and its editor. A built-in theme shows the editor dimmed and
-// inert under a "Duplicate to Customize" button. A theme file that could not be
+// or "Duplicate to Customize" (for a built-in theme), its preview strip and its editor.
+// A built-in theme shows the editor dimmed and inert. A theme file that could not be
 // written is reported in an alert.
 class ThemeSettingsView : public QWidget {
     Q_OBJECT
@@ -57,11 +57,9 @@ private:
     QLabel *m_title;
     QPushButton *m_editJson;
     QPushButton *m_reload;
-    QScrollArea *m_editorScroll;
     QWidget *m_editorArea;
     ThemePreviewStrip *m_preview;
     ThemeEditorView *m_editor;
-    QWidget *m_overlay;
     QPushButton *m_duplicate;
     QPointer<ThemeNameSheet> m_sheet;
     QPointer<QPropertyAnimation> m_dimAnimation;

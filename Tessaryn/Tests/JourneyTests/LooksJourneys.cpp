@@ -111,8 +111,9 @@ bool isDark(const QColor &colour) { return colour.lightness() < 128; }
 
 // What a window shows against the light or dark look it should have: its palette as the
 // application reports it (the window's colour, its text readable on it) and, in the
-// screenshot, each of its labels, buttons and pages against what lies behind it. A part
-// drawn faint on purpose (disabled, or dimmed as a read-only editor is) is passed over.
+// screenshot, each of its labels, buttons, fields and pages against what lies behind it,
+// and no button over another control's text. A part drawn faint on purpose (disabled, or
+// dimmed as a read-only editor is) may stand out less, but is still read.
 QStringList lookFaults(const QJsonObject &window, const QImage &screen, bool dark)
 {
     QStringList faults;
@@ -124,23 +125,47 @@ QStringList lookFaults(const QJsonObject &window, const QImage &screen, bool dar
     if (TestSupport::contrastRatio(text, background) < 4.5)
         faults << QStringLiteral("%1: text %2 on %3").arg(name, text.name(), background.name());
     const qreal ratio = window.value(QStringLiteral("pixelRatio")).toDouble(1);
-    for (const QJsonValue &value : window.value(QStringLiteral("parts")).toArray()) {
+    const QJsonArray parts = window.value(QStringLiteral("parts")).toArray();
+    const auto describe = [&](const QJsonObject &part) {
+        return QStringLiteral("%1: %2 “%3”").arg(name, part.value(QStringLiteral("class")).toString(),
+                                               part.value(QStringLiteral("name")).toString());
+    };
+    for (const QJsonValue &value : parts) {
         const QJsonObject part = value.toObject();
         const QRect area = inPixels(part.value(QStringLiteral("rect")), ratio);
-        if (part.value(QStringLiteral("dimmed")).toBool() || !screen.rect().contains(area) || area.width() < 4 || area.height() < 4)
+        const QString kind = part.value(QStringLiteral("kind")).toString();
+        // A button lies over no text or field of another control: it would hide what they say.
+        if (kind == QLatin1String("button")) {
+            for (const QJsonValue &other : parts) {
+                const QJsonObject below = other.toObject();
+                const QRect covered = inPixels(below.value(QStringLiteral("rect")), ratio);
+                const QString belowKind = below.value(QStringLiteral("kind")).toString();
+                if ((belowKind == QLatin1String("label") || belowKind == QLatin1String("field")) && area.intersects(covered)
+                    && !area.contains(covered) && !covered.contains(area))
+                    faults << QStringLiteral("%1 lies over %2").arg(describe(part), describe(below));
+            }
+        }
+        if (!screen.rect().contains(area) || area.width() < 4 || area.height() < 4)
             continue;
         const QColor behind = dominantColour(screen, area);
-        const QString what = QStringLiteral("%1: %2 “%3”").arg(name, part.value(QStringLiteral("class")).toString(),
-                                                             part.value(QStringLiteral("name")).toString());
-        if (part.value(QStringLiteral("kind")).toString() == QLatin1String("page")) {
-            if (isDark(behind) != dark)
+        const QString what = describe(part);
+        const bool dimmed = part.value(QStringLiteral("dimmed")).toBool();
+        if (kind == QLatin1String("page")) {
+            if (!dimmed && isDark(behind) != dark)
                 faults << QStringLiteral("%1 shows %2").arg(what, behind.name());
             continue;
         }
         // Text meant to be faint (a caption, a hint) stands out about 2:1; nearly invisible is below.
+        // A text or value drawn fainter on purpose (disabled, or in a read-only editor dimmed as a
+        // whole) is still read where it shows whole: 1.5:1 at least (those of a dimmed editor
+        // stood out 1.2:1 and less).
+        if (dimmed && (kind == QLatin1String("button") || !part.value(QStringLiteral("whole")).toBool()))
+            continue;
         const double standsOut = TestSupport::strongestContrast(screen, area, behind);
-        if (standsOut < 1.8)
-            faults << QStringLiteral("%1 stands out %2:1").arg(what).arg(standsOut, 0, 'f', 2);
+        if (standsOut < (dimmed ? 1.5 : 1.8))
+            faults << QStringLiteral("%1%2 stands out %3:1").arg(what, dimmed ? QStringLiteral(", dimmed,") : QString()).arg(standsOut, 0, 'f', 2);
+        if (dimmed)
+            continue;
         // The circle or box of a choice, as any control's outline, 3:1 at least.
         if (part.contains(QStringLiteral("indicator"))) {
             const double indicator = TestSupport::strongestContrast(screen, inPixels(part.value(QStringLiteral("indicator")), ratio), behind);
