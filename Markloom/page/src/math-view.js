@@ -21,6 +21,7 @@ export class MathView {
     this.getPos = getPos;
     this.displayMode = displayMode;
     this.field = null;
+    this.resizes = null;
     const doc = view.dom.ownerDocument;
     this.dom = doc.createElement(displayMode ? 'div' : 'span');
     this.dom.className = displayMode ? 'math-block' : 'math-inline';
@@ -72,6 +73,13 @@ export class MathView {
     this.field = field;
     this.dom.classList.add('math-editing');
     this.dom.insertBefore(field, this.rendered);
+    // The formula is typeset once it is near the view, after the field opened, and
+    // grows the block then: what the block shows stays in sight however it grows.
+    const win = doc.defaultView;
+    if (typeof win.ResizeObserver === 'function') {
+      this.resizes = new win.ResizeObserver(() => this.keepInSight());
+      this.resizes.observe(this.dom);
+    }
     // After the editor has put its own selection in place for this update.
     Promise.resolve().then(() => {
       if (this.field !== field) return;
@@ -80,6 +88,11 @@ export class MathView {
       field.setSelectionRange(at, at);
       this.keepInSight();
     });
+  }
+
+  stopFollowingSize() {
+    this.resizes?.disconnect();
+    this.resizes = null;
   }
 
   // The source, and below it the formula typeset from it, in sight.
@@ -97,6 +110,7 @@ export class MathView {
 
   close() {
     if (!this.field) return;
+    this.stopFollowingSize();
     const hadFocus = this.field === this.dom.ownerDocument.activeElement;
     this.field.remove();
     this.field = null;
@@ -172,6 +186,7 @@ export class MathView {
   }
 
   destroy() {
+    this.stopFollowingSize();
     this.field = null;
   }
 }

@@ -669,6 +669,10 @@ void LooksJourneys::aBlockWrittenAtTheBottomStaysInSight_data()
                                 << QStringLiteral("pre") << QStringLiteral("dark");
     QTest::newRow("math block") << QStringLiteral("insert.insertMathBlock") << QStringLiteral("x^2+y^2=z^2")
                                 << QStringLiteral(".math-block") << QStringLiteral("light");
+    // In sight whole as soon as it is inserted: its formula is typeset a moment after its
+    // source opens, and grows the block below the window's edge.
+    QTest::newRow("math block, before a key") << QStringLiteral("insert.insertMathBlock") << QString()
+                                              << QStringLiteral(".math-block") << QStringLiteral("dark");
 }
 
 // A block inserted at the bottom of the view and written into is in sight whole, with the
@@ -688,7 +692,11 @@ void LooksJourneys::aBlockWrittenAtTheBottomStaysInSight()
     // The last line at the bottom of the view, then the block after it, from the Insert menu.
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
     QVERIFY(chooseMenuCommand(app, insert));
-    QVERIFY(app.typeText(typed));
+    if (!typed.isEmpty())
+        QVERIFY(app.typeText(typed));
+    // A formula is measured once it is typeset below its source, as it then shows.
+    if (block == QLatin1String(".math-block"))
+        QVERIFY2(!pageElement(app, QStringLiteral(".math-block .katex-mathml")).isEmpty(), "the formula was never typeset");
     QRect editor;
     QRect shown;
     const bool inSight = waitUntil([&] {
