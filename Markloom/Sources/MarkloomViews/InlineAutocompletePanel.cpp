@@ -33,6 +33,14 @@ InlineAutocompletePanel::Placement InlineAutocompletePanel::place(const QRectF &
     return Placement{QRectF(x, host.bottom() - shortened, width, shortened), false};
 }
 
+QRectF InlineAutocompletePanel::room(const QWidget *anchorView, const QWidget *host)
+{
+    const QRect view(anchorView->mapTo(host, QPoint(0, 0)), anchorView->size());
+    const QRect hostRect = host->rect();
+    return QRectF(QPointF(hostRect.left(), std::max(view.top(), hostRect.top())),
+                  QPointF(hostRect.right() + 1, std::min(view.bottom(), hostRect.bottom()) + 1));
+}
+
 std::optional<qreal> InlineAutocompletePanel::nextHeight(ResizePolicy policy, qreal reported, qreal maxHeight,
                                                          qreal current, qreal &highWater)
 {
@@ -82,11 +90,17 @@ void InlineAutocompletePanel::show(const QRectF &anchorRect, QWidget *anchorView
     QWidget *host = anchorView->window();
     if (!host)
         return;
+    if (m_anchorView != anchorView) {
+        if (m_anchorView)
+            m_anchorView->removeEventFilter(this);
+        // The panel shows only while its anchor does (a note's tab shown again after another).
+        anchorView->installEventFilter(this);
+    }
     m_anchorView = anchorView;
     m_anchorRect = anchorRect;
     if (m_container->parentWidget() != host)
         m_container->setParent(host);
-    m_container->show();
+    m_container->setVisible(anchorView->isVisible());
     m_container->raise();
     layout();
 }
@@ -102,6 +116,13 @@ void InlineAutocompletePanel::contentHeightChanged(qreal height)
 
 bool InlineAutocompletePanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_anchorView && m_container && (event->type() == QEvent::Hide || event->type() == QEvent::Show)) {
+        m_container->setVisible(event->type() == QEvent::Show);
+        if (m_container->isVisible()) {
+            m_container->raise();
+            layout();
+        }
+    }
     if (watched == m_container && event->type() == QEvent::LayoutRequest && m_container->layout()) {
         // The content's natural height at the panel's width, within its own limits.
         const QLayout *layout = m_container->layout();
@@ -118,7 +139,7 @@ void InlineAutocompletePanel::layout()
     QWidget *host = m_container->parentWidget();
     const QPointF topLeft = m_anchorView->mapTo(host, m_anchorRect.topLeft().toPoint());
     const QRectF anchor(topLeft, m_anchorRect.size());
-    const Placement placement = place(anchor, QRectF(host->rect()), m_maxSize.width(), m_currentHeight, m_prefersAbove);
+    const Placement placement = place(anchor, room(m_anchorView, host), m_maxSize.width(), m_currentHeight, m_prefersAbove);
     m_container->setGeometry(placement.frame.toRect());
 }
 
@@ -142,6 +163,8 @@ void InlineAutocompletePanel::close()
         m_container->deleteLater();
     }
     m_container = nullptr;
+    if (m_anchorView)
+        m_anchorView->removeEventFilter(this);
     m_anchorView = nullptr;
 }
 

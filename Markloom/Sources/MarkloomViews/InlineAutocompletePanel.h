@@ -16,8 +16,10 @@ class CursorOverrideView;
 // rectangle the editor page reports inside the web view): an in-window child of the
 // anchor's top-level window, above its other children, not a window of its own. It
 // opens below or above the anchor with a 4-point gap, keeps 4 points from the
-// window's edges, is always maxSize wide, and follows the content's height under
-// its resize policy. It is laid out only by show() and by height changes.
+// window's sides and stays within the anchor widget's height (over nothing above or
+// below it, such as an editor's status bar), shows only while the anchor widget does,
+// is always maxSize wide, and follows the content's height under its resize policy. It
+// is laid out only by show(), by height changes and when its anchor shows again.
 class InlineAutocompletePanel : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +43,11 @@ public:
     // margin from the host's sides when it can; it takes the preferred side when the
     // height fits there, else the other, else the larger space, shortened to it.
     static Placement place(const QRectF &anchor, const QRectF &host, qreal width, qreal height, bool prefersAbove);
+
+    // The room a panel anchored in `anchorView` takes in `host` (an ancestor), in the
+    // host's coordinates: the host's width, and the part of its height the anchor view
+    // covers.
+    static QRectF room(const QWidget *anchorView, const QWidget *host);
 
     // The wanted height after the content reported `reported`, or none when the panel
     // keeps its height (Fixed, or a change of 1 point or less). `highWater` is the

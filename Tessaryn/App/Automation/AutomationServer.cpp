@@ -10,6 +10,9 @@
 #include "UI/FilePicker/ResultListView.h"
 #include "UI/Overlays/ToastRow.h"
 #include "UI/Overlays/SearchPalettePanel.h"
+#include "UI/Editor/Links/LinkAutocompleteView.h"
+#include "UI/Editor/Links/LinkPopoverPanel.h"
+#include "UI/StatusBar/StatusBar.h"
 #include "UI/TabContent/NoticeBar.h"
 #include "UI/TabContent/StartPage/StartPageView.h"
 
@@ -316,6 +319,31 @@ QJsonObject windowState(MainWindow *window)
     if (Markloom::WebViewContext *context = window->content().workspaceState().focusedWebViewContext())
         if (const auto selection = context->plugin<Markloom::SelectionPlugin>())
             state[QStringLiteral("editorBlockType")] = selection->currentBlockType();
+    // The status bar under the focused editor: what it shows, item by item, and where it
+    // is on the screen; the link completion list and the link popover, where they are
+    // on the screen while they show (each empty otherwise).
+    Markloom::WebViewContext *focusedContext = window->content().workspaceState().focusedWebViewContext();
+    QJsonArray statusItems;
+    QJsonObject statusRect;
+    for (const StatusBar *bar : window->findChildren<StatusBar *>()) {
+        if (!bar->isVisible() || !focusedContext || bar->context() != focusedContext)
+            continue;
+        for (int i = 0; i < bar->items().size(); ++i)
+            statusItems << bar->itemText(i);
+        statusRect = AutomationQueries::screenRect(bar, bar->rect());
+    }
+    state[QStringLiteral("statusBar")] = statusItems;
+    state[QStringLiteral("statusBarRect")] = statusRect;
+    QJsonObject completionRect;
+    for (const LinkAutocompleteView *list : window->findChildren<LinkAutocompleteView *>())
+        if (list->isVisible() && list->parentWidget())
+            completionRect = AutomationQueries::screenRect(list->parentWidget(), list->parentWidget()->rect());
+    state[QStringLiteral("linkCompletionRect")] = completionRect;
+    QJsonObject popoverRect;
+    for (const LinkPopoverPanel *popover : window->findChildren<LinkPopoverPanel *>())
+        if (popover->isVisible())
+            popoverRect = AutomationQueries::screenRect(popover, popover->rect());
+    state[QStringLiteral("linkPopoverRect")] = popoverRect;
     // The toasts shown now, each as its message and detail and where its card is on the
     // screen, and whether the cards are still moving.
     const ToastHost *toastHost = window->findChild<ToastHost *>();

@@ -830,3 +830,119 @@ void LooksJourneys::aLongNoteStaysWhereItShowsWhileTheRestComesIn()
     app.screenshot(QStringLiteral("looks-6-long-note"));
     quit(app);
 }
+
+// Typed near the bottom of the view, the list of notes to link to stays over the note: it
+// opens above the line where it would cover the status bar below the note (it did, in a
+// band of lines as high as the bar).
+void LooksJourneys::theLinkListCoversNothingBelowTheNote()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display.");
+    // Items closer together than the status bar is high: one of them lies in that band.
+    QByteArray items = "# Items\n\n";
+    for (int item = 1; item <= 60; ++item)
+        items += "- Item " + QByteArray::number(item) + "\n";
+    const QString note = notesFolder() + QStringLiteral("/items.md");
+    writeFile(note, items);
+    AppSession app;
+    QVERIFY2(openInTheme(app, note, QStringLiteral("light"), QStringLiteral("Item 60")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    const auto rectOf = [&](const QString &key) { return rectangle(app.state().value(key)); };
+    const auto openList = [&] {
+        QVERIFY(app.typeText(QStringLiteral("[[")));
+        QVERIFY2(waitUntil([&] { return !rectOf(QStringLiteral("linkCompletionRect")).isEmpty(); }, 30000), qPrintable(app.lastState()));
+    };
+    const auto closeList = [&] {
+        QVERIFY(app.pressKeys({QStringLiteral("Escape"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace")}));
+        QVERIFY2(waitUntil([&] { return rectOf(QStringLiteral("linkCompletionRect")).isEmpty(); }, 30000), qPrintable(app.lastState()));
+    };
+    // How high the list is, and the lines where below them it would reach the bar.
+    openList();
+    const int listHeight = rectOf(QStringLiteral("linkCompletionRect")).height();
+    closeList();
+    const QRect bar = rectOf(QStringLiteral("statusBarRect"));
+    const QRect editor = app.locate(QStringLiteral("editor"));
+    QVERIFY2(!bar.isEmpty() && !editor.isEmpty(), qPrintable(app.lastState()));
+    QRect line;
+    for (int item = 60; item > 1 && line.isEmpty(); --item) {
+        const QRect shown = pageElement(app, QStringLiteral("li"), QStringLiteral("Item %1").arg(item));
+        const int below = shown.bottom() + 4 + listHeight;
+        if (below > bar.top() && below <= bar.bottom())
+            line = shown;
+    }
+    QVERIFY2(!line.isEmpty(), "no line lies where the list would reach the status bar");
+    QVERIFY(app.click(QPoint(line.right() - 4, line.center().y())));
+    QVERIFY(app.pressKeys({QStringLiteral("End")}));
+    openList();
+    const QRect list = rectOf(QStringLiteral("linkCompletionRect"));
+    app.screenshot(QStringLiteral("looks-10-link-list"));
+    QVERIFY2(!list.intersects(bar) && editor.contains(list),
+             qPrintable(QStringLiteral("the list at %1..%2, the note at %3..%4, the bar at %5..%6")
+                            .arg(list.top()).arg(list.bottom()).arg(editor.top()).arg(editor.bottom()).arg(bar.top()).arg(bar.bottom())));
+    closeList();
+    quit(app);
+}
+
+void LooksJourneys::aLinkPopoverGoesWithItsNote_data()
+{
+    QTest::addColumn<QString>("shown");
+    // The note's tab shows the PDF in its place: Forward after Back to the note.
+    QTest::newRow("Forward in the note's tab") << QStringLiteral("forward");
+    QTest::newRow("another tab, by its key") << QStringLiteral("key");
+    QTest::newRow("another tab, by a click") << QStringLiteral("click");
+}
+
+// A link's popover belongs to its note: once another file shows in the note's place, in
+// its own tab or in the note's tab, the popover is gone (it stayed over a PDF shown by
+// Forward in the note's tab).
+void LooksJourneys::aLinkPopoverGoesWithItsNote()
+{
+    QFETCH(QString, shown);
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Clicking a link needs xdotool and an X display.");
+    const QString pdf = notesFolder() + QStringLiteral("/manual.pdf");
+    writeFile(pdf, "%PDF-1.4\n"
+                   "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                   "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                   "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >> endobj\n"
+                   "trailer << /Root 1 0 R >>\n%%EOF\n");
+    const QString note = notesFolder() + QStringLiteral("/links.md");
+    writeFile(note, "# Links\n\nSee [the manual](manual.pdf) here.\n");
+    AppSession app;
+    app.setUserDefault(QStringLiteral("openLinksInNewTab"), shown != QLatin1String("forward"));
+    QVERIFY2(app.launch({note}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForEditorText(QStringLiteral("here.")), qPrintable(app.lastState()));
+    const auto popover = [&] { return rectangle(app.state().value(QStringLiteral("linkPopoverRect"))); };
+    const auto showPopover = [&] {
+        QVERIFY(clickIntoEditor(app, QStringLiteral("a"), QStringLiteral("the manual")));
+        QVERIFY2(waitUntil([&] { return !popover().isEmpty(); }, 30000), qPrintable(app.lastState()));
+    };
+    // The link's popover opens the PDF: in the note's tab, or in a tab of its own.
+    showPopover();
+    QVERIFY(app.click(app.locate(QStringLiteral("button"), QStringLiteral("Open in new tab")).center()));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == pdf; }),
+             qPrintable(app.lastState()));
+    if (shown == QLatin1String("forward")) {
+        // Back to the note brings its caret back into the link, and the popover with it.
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+bracketleft")}));
+        QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == note; }),
+                 qPrintable(app.lastState()));
+        if (popover().isEmpty())
+            showPopover();
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+bracketright")}));
+    } else {
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+1")}));
+        QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == note; }),
+                 qPrintable(app.lastState()));
+        showPopover();
+        if (shown == QLatin1String("key"))
+            QVERIFY(app.pressKeys({QStringLiteral("ctrl+2")}));
+        else
+            QVERIFY(app.click(app.locate(QStringLiteral("tab"), QStringLiteral("manual.pdf")).center()));
+    }
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == pdf; }),
+             qPrintable(app.lastState()));
+    QRect left;
+    const bool gone = waitUntil([&] { return (left = popover()).isEmpty(); }, 10000);
+    app.screenshot(QStringLiteral("looks-11-popover-") + shown);
+    QVERIFY2(gone, qPrintable(QStringLiteral("the popover is still at %1,%2 over the PDF").arg(left.x()).arg(left.y())));
+    quit(app);
+}

@@ -35,6 +35,9 @@ private slots:
     void aFoundMatchIsShownInTheMiddle_data();
     void aFoundMatchIsShownInTheMiddle();
     void aLongNoteStaysWhereItShowsWhileTheRestComesIn();
+    void theLinkListCoversNothingBelowTheNote();
+    void aLinkPopoverGoesWithItsNote_data();
+    void aLinkPopoverGoesWithItsNote();
 
 private:
     QString notesFolder() const;

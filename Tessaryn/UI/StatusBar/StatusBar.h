@@ -39,6 +39,7 @@ public:
 
     void setColors(std::optional<QColor> textColor, std::optional<QColor> backgroundColor);
 
+    Markloom::WebViewContext *context() const { return m_context; }
     // What the bar shows now, in order (for tests and accessibility).
     QList<StatusBarItem> items() const { return m_items; }
     QString itemText(int index) const;

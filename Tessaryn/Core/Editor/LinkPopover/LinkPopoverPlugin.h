@@ -85,7 +85,7 @@ public:
     virtual void fitContent(const QSizeF &proposal) = 0;
 
 signals:
-    // It closed without the plugin asking (the user clicked elsewhere).
+    // It closed without the plugin asking (the user clicked elsewhere, or its note was hidden).
     void closedBySelf();
 };
 

@@ -62,7 +62,8 @@ LinkPopoverPanel::~LinkPopoverPanel()
 
 bool LinkPopoverPanel::place(const QRectF &anchor)
 {
-    if (!m_anchorView || !m_anchorView->window() || m_anchorView->window() == m_anchorView)
+    // Over a note that is not shown (its tab shows another file now) it would stand alone.
+    if (!m_anchorView || !m_anchorView->window() || m_anchorView->window() == m_anchorView || !m_anchorView->isVisible())
         return false;
     m_prefersAbove = m_size.isEmpty()
         ? LinkPopoverPlugin::preferredEdge(anchor, m_anchorView->height()) == LinkPopoverPlugin::Edge::above
@@ -96,7 +97,8 @@ void LinkPopoverPanel::layoutAt(const QRectF &anchor)
     const QPointF offset = m_anchorView->mapTo(window, QPoint(0, 0));
     const QRectF inWindow = anchor.translated(offset);
     const Markloom::InlineAutocompletePanel::Placement placement = Markloom::InlineAutocompletePanel::place(
-        inWindow, QRectF(window->rect()), m_size.width(), m_size.height(), m_prefersAbove);
+        inWindow, Markloom::InlineAutocompletePanel::room(m_anchorView, window), m_size.width(), m_size.height(),
+        m_prefersAbove);
     setGeometry(placement.frame.toAlignedRect());
 }
 
@@ -117,6 +119,13 @@ void LinkPopoverPanel::paintEvent(QPaintEvent *)
 
 bool LinkPopoverPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    // The popover goes with its note: when the note's view is hidden (another tab shown,
+    // or another file shown in the note's tab), so is the popover, for good.
+    if (watched == m_anchorView && event->type() == QEvent::Hide && isVisible()) {
+        takeOffScreen();
+        emit closedBySelf();
+        return QFrame::eventFilter(watched, event);
+    }
     // A press anywhere else in the window closes the popover, as a transient popover does.
     if (event->type() == QEvent::MouseButtonPress && isVisible()) {
         auto *widget = qobject_cast<QWidget *>(watched);
