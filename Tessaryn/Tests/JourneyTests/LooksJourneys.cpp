@@ -109,6 +109,18 @@ QRect inPixels(const QJsonValue &value, qreal ratio)
 
 bool isDark(const QColor &colour) { return colour.lightness() < 128; }
 
+// The word, character and line counts the status bar under the focused note shows.
+QString shownCounts(const QJsonObject &state)
+{
+    QStringList counts;
+    for (const QJsonValue item : state.value(QStringLiteral("statusBar")).toArray()) {
+        const QString text = item.toString();
+        if (text.endsWith(QLatin1String(" words")) || text.endsWith(QLatin1String(" characters")) || text.endsWith(QLatin1String(" lines")))
+            counts << text;
+    }
+    return counts.join(QStringLiteral(", "));
+}
+
 // What a window shows against the light or dark look it should have: its palette as the
 // application reports it (the window's colour, its text readable on it) and, in the
 // screenshot, each of its labels, buttons, fields and pages against what lies behind it,
@@ -829,6 +841,58 @@ void LooksJourneys::aLongNoteStaysWhereItShowsWhileTheRestComesIn()
     QVERIFY2(whole, "the rest of the note never came in");
     app.screenshot(QStringLiteral("looks-6-long-note"));
     quit(app);
+}
+
+void LooksJourneys::theCountsFollowTheTextAtOnce_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("counts");
+    QTest::newRow("a note given with others, when shown") << QStringLiteral("shown") << QStringLiteral("4 words, 22 characters, 3 lines");
+    QTest::newRow("a paste") << QStringLiteral("paste") << QStringLiteral("13 words, 82 characters, 7 lines");
+    QTest::newRow("a new draft") << QStringLiteral("draft") << QStringLiteral("3 words, 14 characters, 1 lines");
+}
+
+// The word, character and line counts under a note follow what it shows as soon as it
+// shows it, with no key pressed after: a note given with others when its tab is first shown,
+// the text after a paste, a new draft written into at once (it showed "0 words" beside
+// "Draft line one" until the next key).
+void LooksJourneys::theCountsFollowTheTextAtOnce()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, counts);
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display.");
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString gamma = notesFolder() + QStringLiteral("/gamma.md");
+    writeFile(gamma, "# Gamma\n\nThree more words.\n");
+    AppSession app;
+    QVERIFY2(openForTyping(app, alpha, QStringLiteral("Second paragraph")), qPrintable(app.lastState()));
+    QString shown;
+    QVERIFY2(waitUntil([&] { return (shown = shownCounts(app.state())) == QLatin1String("9 words, 56 characters, 5 lines"); }, 30000),
+             qPrintable(shown));
+    if (change == QLatin1String("shown")) {
+        // Given with another note, it is built when its tab is first shown.
+        QCOMPARE(app.launchAgain({gamma, alpha}), 0);
+        QRect tab;
+        QVERIFY2(waitUntil([&] { return !(tab = app.locate(QStringLiteral("tab"), QStringLiteral("gamma.md"))).isEmpty(); }, 30000),
+                 qPrintable(app.lastState()));
+        QVERIFY(app.click(tab.center()));
+        QVERIFY2(app.waitForEditorText(QStringLiteral("Three more words.")), qPrintable(app.lastState()));
+    } else if (change == QLatin1String("paste")) {
+        QVERIFY(app.pressKeys({QStringLiteral("End"), QStringLiteral("shift+Home"), QStringLiteral("ctrl+c"), QStringLiteral("ctrl+End"),
+                               QStringLiteral("Return"), QStringLiteral("ctrl+v")}));
+        QVERIFY2(fileBecomes(alpha, alphaText + "\nSecond paragraph of alpha.\n"), readFile(alpha).constData());
+    } else {
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+n")}));
+        QVERIFY(app.typeText(QStringLiteral("Draft line one")));
+        QVERIFY2(app.waitForEditorText(QStringLiteral("Draft line one")), qPrintable(app.lastState()));
+    }
+    const bool follows = waitUntil([&] { return (shown = shownCounts(app.state())) == counts; }, 15000);
+    app.screenshot(QStringLiteral("looks-9-counts-") + change);
+    QVERIFY2(follows, qPrintable(QStringLiteral("the status bar shows “%1”, the text has %2").arg(shown, counts)));
+    if (change == QLatin1String("draft"))
+        quitWithoutSaving(app, QStringLiteral("Draft line one"));
+    else
+        quit(app);
 }
 
 // Typed near the bottom of the view, the list of notes to link to stays over the note: it

@@ -35,6 +35,8 @@ private slots:
     void aFoundMatchIsShownInTheMiddle_data();
     void aFoundMatchIsShownInTheMiddle();
     void aLongNoteStaysWhereItShowsWhileTheRestComesIn();
+    void theCountsFollowTheTextAtOnce_data();
+    void theCountsFollowTheTextAtOnce();
     void theLinkListCoversNothingBelowTheNote();
     void aLinkPopoverGoesWithItsNote_data();
     void aLinkPopoverGoesWithItsNote();
