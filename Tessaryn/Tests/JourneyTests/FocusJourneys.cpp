@@ -25,16 +25,6 @@ void writePicture(const QString &path)
     QVERIFY(picture.save(path, "PNG"));
 }
 
-// One empty page: enough for the PDF viewer to show a document.
-void writePdf(const QString &path)
-{
-    writeFile(path, "%PDF-1.4\n"
-                    "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
-                    "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
-                    "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >> endobj\n"
-                    "trailer << /Root 1 0 R >>\n%%EOF\n");
-}
-
 // Quick Open from where the keyboard is: Ctrl+P, the query, Return, typed at once.
 QStringList quickOpen(const QString &query)
 {

@@ -18,6 +18,15 @@ void writeNotes(const QString &folder)
     writeFile(folder + QStringLiteral("/beta.md"), betaText);
 }
 
+void writePdf(const QString &path)
+{
+    writeFile(path, "%PDF-1.4\n"
+                    "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                    "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                    "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >> endobj\n"
+                    "trailer << /Root 1 0 R >>\n%%EOF\n");
+}
+
 QByteArray longNote(qsizetype bytes)
 {
     QByteArray text;

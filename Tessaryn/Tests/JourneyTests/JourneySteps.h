@@ -22,6 +22,8 @@ extern const QByteArray alphaText;
 extern const QByteArray betaText;
 // Writes alpha.md and beta.md into the folder, making it first.
 void writeNotes(const QString &folder);
+// Writes a PDF of one empty page: enough for the PDF viewer to show a document.
+void writePdf(const QString &path);
 
 // A long note of about `bytes` bytes: sections "## Section N" of a paragraph and a list
 // each, as many as it takes.

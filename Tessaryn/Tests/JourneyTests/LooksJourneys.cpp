@@ -963,11 +963,7 @@ void LooksJourneys::aLinkPopoverGoesWithItsNote()
     QFETCH(QString, shown);
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Clicking a link needs xdotool and an X display.");
     const QString pdf = notesFolder() + QStringLiteral("/manual.pdf");
-    writeFile(pdf, "%PDF-1.4\n"
-                   "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
-                   "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
-                   "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >> endobj\n"
-                   "trailer << /Root 1 0 R >>\n%%EOF\n");
+    writePdf(pdf);
     const QString note = notesFolder() + QStringLiteral("/links.md");
     writeFile(note, "# Links\n\nSee [the manual](manual.pdf) here.\n");
     AppSession app;
