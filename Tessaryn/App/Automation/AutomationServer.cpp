@@ -598,7 +598,14 @@ bool AutomationServer::runLater(const QJsonObject &request, const std::function<
 QJsonObject AutomationServer::run(const QJsonObject &request)
 {
     const QString command = request.value(QStringLiteral("cmd")).toString();
+    // The window in front, or the one asked for by its X window ("windowId", as the state gives it).
     MainWindow *window = frontWindow();
+    if (request.contains(QStringLiteral("windowId"))) {
+        window = nullptr;
+        for (MainWindow *each : mainWindows())
+            if (QString::number(each->winId()) == request.value(QStringLiteral("windowId")).toString())
+                window = each;
+    }
     if (command == QLatin1String("state"))
         return windowState(window);
     if (command == QLatin1String("locate"))

@@ -9,9 +9,11 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 
 #include <map>
+#include <optional>
 #include <signal.h>
 
 namespace {
@@ -41,6 +43,12 @@ enum class Transition {
     insertLinkAndEscape,
     undo,
     questionAnswered,
+    // The note's page ends and its return is held up: the note is still loading when the
+    // keyboard comes back to it.
+    tabOntoALoadingNote,
+    shiftTabOntoALoadingNote,
+    titleClickOntoALoadingNote,
+    windowManagerOntoALoadingNote,
 };
 
 QStringList keysOf(const QString &text)
@@ -66,6 +74,25 @@ void writePicture(const QString &path)
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(QColor(200, 120, 30));
     QVERIFY(picture.save(path, "PNG"));
+}
+
+// Whether the focus widget's class is the one through which the web engine takes keys.
+bool isTheEnginesInput(const QString &className)
+{
+    return className == QLatin1String("QQuickWidget");
+}
+
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// The X window that has the keyboard, as the window system says.
+QString focusedXWindow()
+{
+    QProcess query;
+    query.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    return query.waitForFinished(10000) ? QString::fromLatin1(query.readAllStandardOutput()).trimmed() : QString();
 }
 
 // A note in a second tab of the pane, beside alpha, from the start page of a new tab.
@@ -162,12 +189,26 @@ QByteArray largeNote()
     return text;
 }
 
-// What the shown pane says above its text about the editor's restart, as title and detail.
-std::pair<QString, QString> shownNotice(AppSession &app)
+// What the shown pane says above its text about the editor's restart, as title and detail:
+// the pane of the window in front, or of the window given by its X window.
+std::pair<QString, QString> shownNotice(AppSession &app, const QString &window = {})
 {
-    const QJsonArray panes = app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
+    QJsonObject request{{QStringLiteral("cmd"), QStringLiteral("panes")}};
+    if (!window.isEmpty())
+        request.insert(QStringLiteral("windowId"), window);
+    const QJsonArray panes = app.request(request).value(QStringLiteral("panes")).toArray();
     const QJsonObject content = panes.at(0).toObject().value(QStringLiteral("content")).toObject();
     return {content.value(QStringLiteral("restartNotice")).toString(), content.value(QStringLiteral("restartNoticeDetail")).toString()};
+}
+
+// Ends the pages' processes, as the kernel does when memory runs out, and holds up the pages
+// that start in their place: the window's note is loading again, until the hold is let go,
+// once the window knows that its page ended.
+void endThePagesAndHoldTheirReturn(AppSession &app, const QString &window, std::optional<PageProcessHold> &hold)
+{
+    hold.emplace();
+    QVERIFY(signalPageProcesses(SIGKILL) > 0);
+    QVERIFY2(waitUntil([&] { return shownNotice(app, window).first == restartNotice; }, 60000), qPrintable(app.lastState()));
 }
 
 // Whether `middle` is a start of `typed` followed by an end of it, in order, nothing twice:
@@ -238,6 +279,14 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks_dat
                                               << QByteArray("# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.[Z q]()\n");
     QTest::newRow("Undo") << Transition::undo << "alpha.md" << alphaTyped;
     QTest::newRow("a question answered") << Transition::questionAnswered << "alpha.md" << alphaTyped;
+    // The keyboard comes back to a note whose page is still loading: what is typed waits
+    // for it, and reaches it at its caret.
+    QTest::newRow("Tab onto a note still loading") << Transition::tabOntoALoadingNote << "alpha.md" << alphaTyped;
+    QTest::newRow("Shift+Tab onto a note still loading") << Transition::shiftTabOntoALoadingNote << "alpha.md" << alphaTyped;
+    QTest::newRow("a click on the title from another window, onto a note still loading")
+        << Transition::titleClickOntoALoadingNote << "alpha.md" << alphaTyped;
+    QTest::newRow("the window manager back from another window, onto a note still loading")
+        << Transition::windowManagerOntoALoadingNote << "alpha.md" << alphaTyped;
 }
 
 void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
@@ -252,6 +301,11 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
     writeFile(notesFolder() + QStringLiteral("/.tessaryn/config.json"), "{\"newMediaDestination\": \"${documentDir}\"}\n");
     const std::map<QString, QByteArray> before = filesIn(notesFolder());
     const QStringList typed = keysOf(QStringLiteral("Z q"));
+    const bool activation = transition == Transition::titleClickOntoALoadingNote || transition == Transition::windowManagerOntoALoadingNote;
+    std::optional<WindowManager> manager;
+    if (activation)
+        manager.emplace();
+    REQUIRE_PREREQUISITE(!manager || manager->running(), "Windows activated by their title or the window manager need openbox.");
     AppSession app;
     if (transition == Transition::questionAnswered)
         app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
@@ -275,6 +329,7 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
             return;
     }
 
+    std::optional<PageProcessHold> pageHeld;
     switch (transition) {
     case Transition::launch:
         break;
@@ -431,7 +486,51 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
         QVERIFY(app.clickAndPressKeysAtOnce(rectOf(cancel).center(), keysOf(QStringLiteral(" q")) + QStringList{QStringLiteral("ctrl+s")}));
         break;
     }
+    case Transition::tabOntoALoadingNote:
+    case Transition::shiftTabOntoALoadingNote: {
+        // The keyboard leaves the text for the control beside it, the note's page ends, and
+        // the keyboard comes back to the note before its page is back.
+        const bool forward = transition == Transition::tabOntoALoadingNote;
+        QVERIFY(app.pressKeys({forward ? QStringLiteral("ctrl+shift+Tab") : QStringLiteral("ctrl+Tab")}));
+        QVERIFY2(app.waitForState([](const QJsonObject &s) { return !isTheEnginesInput(s.value(QStringLiteral("focusWidget")).toString()); }),
+                 qPrintable(app.lastState()));
+        endThePagesAndHoldTheirReturn(app, {}, pageHeld);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(app.pressKeysAtOnce(QStringList{forward ? QStringLiteral("Tab") : QStringLiteral("shift+Tab")} + typed));
+        break;
     }
+    case Transition::titleClickOntoALoadingNote:
+    case Transition::windowManagerOntoALoadingNote: {
+        // Another window in front, clear of this one's title bar; the note's page ends
+        // meanwhile, and the window comes back to the front before the page does.
+        const QJsonObject first = app.state();
+        const QString firstWindow = first.value(QStringLiteral("windowId")).toString();
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+shift+n")}));
+        QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+            return s.value(QStringLiteral("windows")).toInt() == 2 && s.value(QStringLiteral("active")).toBool()
+                && s.value(QStringLiteral("windowId")).toString() != firstWindow;
+        }), qPrintable(app.lastState()));
+        QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), app.state().value(QStringLiteral("windowId")).toString(),
+                         QStringLiteral("760"), QStringLiteral("520")}));
+        endThePagesAndHoldTheirReturn(app, firstWindow, pageHeld);
+        if (QTest::currentTestFailed())
+            return;
+        if (transition == Transition::titleClickOntoALoadingNote) {
+            const QRect frame = rectangle(first.value(QStringLiteral("frame")));
+            QVERIFY(app.click(QPoint(frame.left() + 60, frame.top() + 8)));
+            // The keys follow as soon as the window system gives the window the keyboard.
+            QVERIFY2(waitUntil([&] { return focusedXWindow() == firstWindow; }, 30000), "the click on the title did not activate the window");
+            QVERIFY(app.pressKeysAtOnce(typed));
+        } else {
+            QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), firstWindow}));
+            QVERIFY(app.pressKeysAtOnce(typed));
+        }
+        break;
+    }
+    }
+    // The page held up goes on: the note can take what waits for it.
+    pageHeld.reset();
 
     const QString path = notesFolder() + QLatin1Char('/') + changed;
     const bool typedThere = fileBecomes(path, expected);
