@@ -14,6 +14,8 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <utility>
+
 namespace Tessaryn {
 
 NoteKeyboard::NoteKeyboard(QWidget *pane, Markloom::WebViewContext *context, std::shared_ptr<DocumentManager> document,
@@ -145,21 +147,25 @@ void NoteKeyboard::waitForThePage()
 {
     ++m_question; // an answer on its way counts no more
     m_asking = false;
+    const bool wasReady = std::exchange(m_ready, false);
+    const bool textHadTheKeyboard = wasReady && keyboardIsIn(m_view);
+    // The keyboard given to the pane stays there from now on. A proxy only redirects the
+    // focus given later: the keyboard the text has now is moved by hand.
+    if (m_pane) {
+        m_pane->setFocusProxy(nullptr);
+        if (textHadTheKeyboard)
+            m_pane->setFocus(Qt::OtherFocusReason);
+    }
     if (m_document && !m_document->hasDocument() && m_document->loadFailure()) {
         // The tab tells why it shows no text: nothing typed there is for a note.
-        m_ready = false;
         m_keys->drop();
         return;
     }
-    const bool textHadTheKeyboard = m_ready && keyboardIsIn(m_view);
     // Keys kept for a note the tab left before it showed are for no other note.
-    if (m_ready || address() != m_keysFor)
+    if (wasReady || address() != m_keysFor)
         m_keys->drop();
     m_keysFor = address();
-    m_ready = false;
     m_keys->hold();
-    if (textHadTheKeyboard && m_pane)
-        m_pane->setFocus(Qt::OtherFocusReason);
 }
 
 void NoteKeyboard::askThePage()
@@ -188,8 +194,12 @@ void NoteKeyboard::takeTheKeys()
         return;
     }
     m_ready = true;
-    if (m_pane->window()->focusWidget() == m_pane)
-        m_view->setFocus(Qt::OtherFocusReason);
+    // The keyboard given to the pane goes to the text from now on, the keyboard it has now
+    // at once.
+    const bool paneHasTheKeyboard = m_pane->window()->focusWidget() == m_pane;
+    m_pane->setFocusProxy(m_view);
+    if (paneHasTheKeyboard)
+        m_pane->setFocus(Qt::OtherFocusReason);
     m_keys->handTo(m_view->focusProxy() ? m_view->focusProxy() : m_view.data());
 }
 
