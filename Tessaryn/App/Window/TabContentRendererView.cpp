@@ -72,14 +72,16 @@ void TabContentRendererView::show(const TabContent &content)
     QWidget *focus = window()->focusWidget();
     const bool oldHadTheKeyboard = old && focus && (focus == old || old->isAncestorOf(focus));
     m_pane = build(content);
+    setFocusProxy(m_pane);
     if (m_pane) {
         passActivityOn();
         layout()->addWidget(m_pane);
         if (isVisible())
             m_pane->show();
-        // What the user types next is for what the tab shows now.
+        // What the user types next is for what the tab shows now: the keyboard moves before
+        // the pane that had it is hidden, which would pass it on along the window.
         if (oldHadTheKeyboard)
-            KeyboardEntry::targetFor(m_pane)->setFocus(Qt::OtherFocusReason);
+            Platform::KeyboardOwner::request(this, Qt::OtherFocusReason);
     }
     if (old) {
         old->hide();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Core/Workspace/TabContent.h"
-#include "UI/TabContent/KeyboardEntry.h"
 
 #include "Panorel/Public/Types/TabID.h"
 
@@ -28,8 +27,9 @@ class WorkspaceState;
 // tab's address: a change of kind replaces the pane, a viewer keeps itself for
 // another file of its kind, the editor pane stays while the tab edits. The tab
 // area's activity mark on it is handed to the pane it shows, and so is the keyboard:
-// the pane that replaces one holding it takes it at once.
-class TabContentRendererView : public QWidget, public KeyboardEntry {
+// the pane shown is its focus proxy, and the pane that replaces one holding the keyboard
+// takes it at once.
+class TabContentRendererView : public QWidget {
     Q_OBJECT
 public:
     // `commands`: the window's, whose New Draft the start page of an empty tab offers.
@@ -42,7 +42,6 @@ public:
     // What is shown now; none before the first address.
     std::optional<TabContent> shown() const { return m_shown; }
     QWidget *pane() const { return m_pane; }
-    QWidget *keyboardTarget() const override { return m_pane; }
     // Reads the tab's address again.
     void refresh();
 

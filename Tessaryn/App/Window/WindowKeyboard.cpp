@@ -1,7 +1,5 @@
 #include "App/Window/WindowKeyboard.h"
 
-#include "UI/TabContent/KeyboardEntry.h"
-
 #include <QWidget>
 
 #include <utility>
@@ -27,7 +25,9 @@ void WindowKeyboard::moveTo(QWidget *target, Qt::FocusReason reason)
         m_behindPalette = target;
         return;
     }
-    KeyboardEntry::targetFor(target)->setFocus(reason);
+    // Qt's focus proxies take it on to the widget that takes keys there: a tab's content to
+    // its pane, a pane to its text, viewer or search field.
+    target->setFocus(reason);
 }
 
 void WindowKeyboard::moveToActiveTab(Qt::FocusReason reason)

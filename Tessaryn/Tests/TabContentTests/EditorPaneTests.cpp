@@ -78,7 +78,7 @@ void EditorPaneTests::selectingFocusesAndDeselectingClosesOverlays()
     QCOMPARE(owner->targets, QList<QWidget *>{pane.view.get()});
     QCOMPARE(pane.editor.commands->dismissals, 1);
     // Its keyboard goes to the pane itself while its page does not show the document.
-    QCOMPARE(pane.view->keyboardTarget(), pane.view.get());
+    QCOMPARE(pane.view->focusProxy(), nullptr);
 }
 
 void EditorPaneTests::quittingSavesDueDocuments()

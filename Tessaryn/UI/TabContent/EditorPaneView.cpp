@@ -112,11 +112,6 @@ EditorPaneView::EditorPaneView(const QString &tabKey, WorkspaceState *workspaceS
 
 EditorPaneView::~EditorPaneView() = default;
 
-QWidget *EditorPaneView::keyboardTarget() const
-{
-    return m_keyboard->target();
-}
-
 void EditorPaneView::tabAddressChanged()
 {
     m_keyboard->recheck();

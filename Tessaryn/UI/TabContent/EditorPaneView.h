@@ -1,7 +1,5 @@
 #pragma once
 
-#include "UI/TabContent/KeyboardEntry.h"
-
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -34,11 +32,12 @@ class WorkspaceState;
 // them while the text does not reach its file and another once the editor had to restart
 // (until the tab leaves the note); a document that could not be opened
 // leaves the reason in its place. Selecting the tab in its pane gives it the keyboard
-// (which its text takes once the page shows the document, NoteKeyboard), deselecting it
+// (which its text takes, as the pane's focus proxy, once the page shows the document;
+// NoteKeyboard), deselecting it
 // closes the editor's overlays; the document is saved when the application is about to
 // quit, and a change another program made to the open file is put to the user as the
 // document manager decides. Owns neither the editor context nor the web view.
-class EditorPaneView : public QWidget, public KeyboardEntry {
+class EditorPaneView : public QWidget {
     Q_OBJECT
 public:
     // `leafCache`: the tab area's cache, which keeps the tab's web view when the pane is
@@ -56,8 +55,6 @@ public:
     EditorViewWrapper *wrapper() const { return m_wrapper; }
     // Whether the editor has painted the tab's document (once is enough).
     bool showsDocument() const { return m_showsDocument; }
-    // The text, once the page can take keys; the pane itself until then.
-    QWidget *keyboardTarget() const override;
     // The tab's address changed: the document will follow it.
     void tabAddressChanged();
 

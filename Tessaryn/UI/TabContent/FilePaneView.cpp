@@ -9,7 +9,12 @@
 #include "UI/TabContent/PdfPane.h"
 #include "UI/TabContent/PreviewPane.h"
 
+#include "PlatformViews/KeyboardOwner.h"
+
 #include <QVBoxLayout>
+
+#include <memory>
+#include <utility>
 
 namespace Tessaryn {
 
@@ -59,11 +64,6 @@ FilePaneView::FilePaneView(const QUrl &url, ThemeManager *themes, QWidget *paren
     setUrl(url);
 }
 
-QWidget *FilePaneView::keyboardTarget() const
-{
-    return m_viewer ? m_viewer->focusTarget() : nullptr;
-}
-
 QUrl FilePaneView::url() const
 {
     return m_viewer ? m_viewer->url() : QUrl();
@@ -73,10 +73,16 @@ void FilePaneView::setUrl(const QUrl &url)
 {
     const TabContentKind kind = viewerKind(url);
     if (!m_viewer || kind != m_kind) {
-        delete m_viewer;
+        const std::unique_ptr<ViewerPane> old(std::exchange(m_viewer, nullptr));
+        const QWidget *focus = window()->focusWidget();
+        const bool oldHadTheKeyboard = old && focus && old->isAncestorOf(focus);
         m_kind = kind;
         m_viewer = makeViewer(kind);
+        setFocusProxy(m_viewer->focusTarget());
         layout()->addWidget(m_viewer);
+        // The viewer that replaces one with the keyboard takes it before that one goes.
+        if (oldHadTheKeyboard)
+            Platform::KeyboardOwner::request(this, Qt::OtherFocusReason);
     }
     m_viewer->setUrl(url);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Core/Workspace/TabContent.h"
-#include "UI/TabContent/KeyboardEntry.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -21,8 +20,10 @@ class ViewerPane;
 // background with the viewer of the file's kind (PDF, image, movie or sound, or the
 // generic preview for anything else and folders). Navigating to a file of the same
 // kind keeps the viewer and loads the file into it; another kind gets a new viewer.
-// Takes the tab area's activity property on itself and hands it to its viewer.
-class FilePaneView : public QWidget, public KeyboardEntry {
+// Takes the tab area's activity property on itself and hands it to its viewer; the
+// keyboard it is given goes to the viewer's own widget (the picture's view, the PDF's
+// pages …), its focus proxy.
+class FilePaneView : public QWidget {
     Q_OBJECT
 public:
     using PlayerFactory = std::function<std::unique_ptr<MoviePlayer>()>;
@@ -36,8 +37,6 @@ public:
     QUrl url() const;
     TabContentKind kind() const { return m_kind; }
     ViewerPane *viewer() const { return m_viewer; }
-    // The viewer's own widget for the keyboard (the picture's view, the PDF's pages …).
-    QWidget *keyboardTarget() const override;
 
 private:
     void applyBackground();

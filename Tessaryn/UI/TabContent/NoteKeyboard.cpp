@@ -51,11 +51,6 @@ NoteKeyboard::NoteKeyboard(QWidget *pane, Markloom::WebViewContext *context, std
 
 NoteKeyboard::~NoteKeyboard() = default;
 
-QWidget *NoteKeyboard::target() const
-{
-    return m_ready && m_view ? m_view.data() : m_pane.data();
-}
-
 void NoteKeyboard::setWebView(QWidget *view)
 {
     if (m_view == view)

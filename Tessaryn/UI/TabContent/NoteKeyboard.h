@@ -20,12 +20,13 @@ namespace Tessaryn {
 class DocumentManager;
 
 // Where the keyboard goes in a tab that shows a note. Its text takes it once the tab's page
-// shows the tab's document and has answered that its editor holds the page's focus; until
-// then the pane takes it, keeps what is typed there in order, and hands that on to the text
-// the moment the page can take it (to the note it was typed for, also when the keyboard has
-// gone elsewhere meanwhile). While the pane keeps keys, the keyboard sent to the text by any
-// way (a click, a command) stays at the pane, so nothing typed can reach a page that shows
-// another document or none. A page that never answers keeps the keys until it is gone or
+// shows the tab's document and has answered that its editor holds the page's focus: from
+// then on the text is the pane's focus proxy, so the keyboard given to the pane goes there.
+// Until then the pane has no proxy and takes the keyboard itself, keeps what is typed there
+// in order, and hands that on to the text the moment the page can take it (to the note it
+// was typed for, also when the keyboard has gone elsewhere meanwhile). While the pane keeps
+// keys, the keyboard sent to the text by any way (a click, a command) stays at the pane, so
+// nothing typed can reach a page that shows another document or none. A page that never answers keeps the keys until it is gone or
 // loaded again; a page whose process ended is one that does not show the note, until it
 // has started again and shows it, and the keys its view kept behind an editor call wait
 // here too, ahead of those typed since. Keys are for the note they were typed for only: a note that cannot be
@@ -40,8 +41,6 @@ public:
                  std::function<std::optional<QUrl>()> address);
     ~NoteKeyboard() override;
 
-    // The widget that takes the keyboard given to the note now: its text or the pane.
-    QWidget *target() const;
     // The note's web view, once its document is loaded; none before.
     void setWebView(QWidget *view);
     // Something the note's readiness depends on changed (the tab's address): looked at

@@ -79,6 +79,7 @@ StartPageView::StartPageView(WorkspaceState *workspaceState, QAction *newDraft, 
     layout->addWidget(scroll);
 
     bindModel();
+    setFocusProxy(searchField());
     // The field takes the keyboard whenever the shown page becomes its pane's live content,
     // also when that is the first the page learns (an empty pane is shown before it is
     // told, a pane whose last tab just closed among them).
@@ -104,11 +105,6 @@ StartPageView::~StartPageView()
 Markloom::AutoFocusTextField *StartPageView::searchField() const
 {
     return m_search->field();
-}
-
-QWidget *StartPageView::keyboardTarget() const
-{
-    return searchField();
 }
 
 QWidget *StartPageView::makeColumn()

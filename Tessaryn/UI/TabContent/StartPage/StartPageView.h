@@ -1,7 +1,5 @@
 #pragma once
 
-#include "UI/TabContent/KeyboardEntry.h"
-
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
@@ -31,9 +29,10 @@ class WorkspaceState;
 // workspace's files (its recent files while the field is empty), up to six result
 // rows or a message with a row that creates the typed file, and the rows "New Draft"
 // and "Open File or Folder…". Every key goes through the search field, which takes the
-// focus whenever the page is shown as, or becomes, the selected content of its pane.
+// focus whenever the page is shown as, or becomes, the selected content of its pane, and
+// the keyboard the page is given (its focus proxy).
 // Owns its model.
-class StartPageView : public QWidget, public KeyboardEntry {
+class StartPageView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int columnWidth = 460;
@@ -51,8 +50,6 @@ public:
 
     StartPageModel &model() const { return *m_model; }
     Markloom::AutoFocusTextField *searchField() const;
-    // The search field takes the keyboard the page is given.
-    QWidget *keyboardTarget() const override;
     ResultListView *resultList() const { return m_results; }
     ActionRow *createRow() const { return m_createRow; }
     QLabel *emptyMessage() const { return m_emptyMessage; }
