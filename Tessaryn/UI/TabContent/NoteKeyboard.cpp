@@ -9,7 +9,8 @@
 #include "MarkloomViews/EditCallHold.h"
 #include "MarkloomViews/HeldKeys.h"
 
-#include <QApplication>
+#include <QChildEvent>
+#include <QFocusEvent>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
@@ -42,10 +43,6 @@ NoteKeyboard::NoteKeyboard(QWidget *pane, Markloom::WebViewContext *context, std
         connect(m_document.get(), &DocumentManager::documentURLChanged, this, &NoteKeyboard::recheck);
         connect(m_document.get(), &DocumentManager::loadFailureChanged, this, &NoteKeyboard::recheck);
     }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (!m_ready && m_pane && m_view && now && (now == m_view || m_view->isAncestorOf(now)))
-            m_pane->setFocus(Qt::OtherFocusReason);
-    });
     recheck();
 }
 
@@ -59,10 +56,22 @@ void NoteKeyboard::setWebView(QWidget *view)
         disconnect(old->page(), nullptr, this, nullptr);
     if (m_handedBackTo)
         m_handedBackTo->removeEventFilter(this);
+    if (m_view) {
+        m_view->removeEventFilter(this);
+        for (QWidget *input : m_view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            input->removeEventFilter(this);
+    }
     m_view = view;
     m_handedBackTo = view ? view->parentWidget() : nullptr;
     if (m_handedBackTo)
         m_handedBackTo->installEventFilter(this);
+    // The engine gives the view a new input widget each time its page's process starts:
+    // each is watched as it comes.
+    if (view) {
+        view->installEventFilter(this);
+        for (QWidget *input : view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            input->installEventFilter(this);
+    }
     // A page that starts again (its process ended, say) has lost the document it showed.
     if (const auto *web = qobject_cast<QWebEngineView *>(view)) {
         const auto restarted = [this] {
@@ -82,6 +91,18 @@ void NoteKeyboard::setWebView(QWidget *view)
 
 bool NoteKeyboard::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view && event->type() == QEvent::ChildAdded) {
+        if (auto *input = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            input->installEventFilter(this);
+        return QObject::eventFilter(watched, event);
+    }
+    // The keyboard that reaches the view or its input widget by Qt's own ways (Tab, a click,
+    // the window's focus coming back) while the note cannot take keys goes to the pane,
+    // which keeps them. The view has no input widget while its page's process starts.
+    if (event->type() == QEvent::FocusIn && !m_ready && m_pane && m_view && (watched == m_view || watched->parent() == m_view)) {
+        m_pane->setFocus(static_cast<QFocusEvent *>(event)->reason());
+        return true;
+    }
     const bool handedBack = watched == m_handedBackTo && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
     if (!handedBack || m_ready)
         return QObject::eventFilter(watched, event);
