@@ -1,6 +1,7 @@
 #include "MarkloomViews/InlineAutocompletePanel.h"
 
 #include "MarkloomViews/UI/CursorOverrideView.h"
+#include "PlatformViews/KeyboardOwner.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -152,7 +153,7 @@ void InlineAutocompletePanel::returnFocus()
     if (focus != m_container && !m_container->isAncestorOf(focus))
         return;
     if (m_anchorView && m_anchorView->window() == window)
-        m_anchorView->setFocus(Qt::OtherFocusReason);
+        Platform::KeyboardOwner::request(m_anchorView, Qt::OtherFocusReason);
 }
 
 void InlineAutocompletePanel::close()

@@ -1,6 +1,7 @@
 #include "MarkloomViews/WebEngineScriptHost.h"
 
 #include "MarkloomViews/MarkloomWebView.h"
+#include "PlatformViews/KeyboardOwner.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -102,7 +103,7 @@ bool WebEngineScriptHost::hasKeyboardFocus() const
 void WebEngineScriptHost::takeKeyboardFocus()
 {
     if (m_view && m_view->isVisible())
-        m_view->setFocus(Qt::OtherFocusReason);
+        Platform::KeyboardOwner::request(m_view, Qt::OtherFocusReason);
 }
 
 } // namespace Markloom

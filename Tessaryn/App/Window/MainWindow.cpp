@@ -12,6 +12,8 @@
 #include "Shell/WindowDocuments.h"
 #include "UI/Buttons/CommandToolButton.h"
 
+#include "PlatformViews/KeyboardOwner.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -166,7 +168,7 @@ bool MainWindow::focusNextPrevChild(bool next)
     QWidget *target = FocusChain::nextInSight(this, next);
     if (!target)
         return false;
-    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    Platform::KeyboardOwner::request(target, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include "MarkloomViews/UI/AutoFocusTextField.h"
 
+#include "PlatformViews/KeyboardOwner.h"
+
 #include <QMessageBox>
 #include <QStyledItemDelegate>
 
@@ -92,7 +94,7 @@ void MoveToView::showAlert(const MoveAlert &alert)
         if (dismisses)
             m_model->dismiss();
         else
-            field()->setFocus(Qt::OtherFocusReason);
+            Platform::KeyboardOwner::request(field(), Qt::OtherFocusReason);
     });
     m_alert->open();
 }

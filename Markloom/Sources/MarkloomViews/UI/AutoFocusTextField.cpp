@@ -1,5 +1,7 @@
 #include "MarkloomViews/UI/AutoFocusTextField.h"
 
+#include "PlatformViews/KeyboardOwner.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStyle>
@@ -70,7 +72,7 @@ void AutoFocusTextField::setFocused(bool focused)
     if (focused && !m_previouslyFocused) {
         m_previouslyFocused = true;
         if (window()->isVisible())
-            setFocus(Qt::OtherFocusReason);
+            Platform::KeyboardOwner::request(this, Qt::OtherFocusReason);
         return;
     }
     m_previouslyFocused = focused;
@@ -128,7 +130,7 @@ void AutoFocusTextField::enteredWindowCheck()
     m_window = current;
     if (m_focused == false)
         return;
-    setFocus(Qt::OtherFocusReason);
+    Platform::KeyboardOwner::request(this, Qt::OtherFocusReason);
 }
 
 void AutoFocusTextField::keyPressEvent(QKeyEvent *event)

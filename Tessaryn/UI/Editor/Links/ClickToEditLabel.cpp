@@ -2,6 +2,8 @@
 
 #include "MarkloomViews/UI/AutoFocusTextField.h"
 
+#include "PlatformViews/KeyboardOwner.h"
+
 #include <QFontDatabase>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -56,7 +58,7 @@ Markloom::AutoFocusTextField *ClickToEditLabel::showField(const QString &text)
     m_field->setBoundText(text);
     m_stack->addWidget(m_field);
     m_stack->setCurrentWidget(m_field);
-    m_field->setFocus();
+    Platform::KeyboardOwner::request(m_field, Qt::OtherFocusReason);
     return m_field;
 }
 

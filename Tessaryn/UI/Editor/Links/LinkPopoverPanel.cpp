@@ -4,6 +4,8 @@
 #include "UI/Editor/Links/LinkPopoverView.h"
 #include "UI/Overlays/OverlayChrome.h"
 
+#include "PlatformViews/KeyboardOwner.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -106,7 +108,7 @@ void LinkPopoverPanel::takeOffScreen()
 {
     // Keyboard focus inside the popover goes back to the page it belongs to.
     if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus) && m_anchorView)
-        m_anchorView->setFocus(Qt::OtherFocusReason);
+        Platform::KeyboardOwner::request(m_anchorView, Qt::OtherFocusReason);
     hide();
     deleteLater();
 }

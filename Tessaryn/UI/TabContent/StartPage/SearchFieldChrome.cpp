@@ -5,6 +5,8 @@
 #include "Platform/SemanticColors.h"
 #include "Platform/SymbolIcons.h"
 
+#include "PlatformViews/KeyboardOwner.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -45,7 +47,7 @@ void SearchFieldChrome::setFocused(bool focused)
 
 void SearchFieldChrome::mousePressEvent(QMouseEvent *event)
 {
-    m_field->setFocus(Qt::MouseFocusReason);
+    Platform::KeyboardOwner::request(m_field, Qt::MouseFocusReason);
     QFrame::mousePressEvent(event);
 }
 
