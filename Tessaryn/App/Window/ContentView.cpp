@@ -306,18 +306,12 @@ void ContentView::buildContent()
         keyboard->moveToActiveTab();
     });
 
-    const QPointer<TabManager> manager(m_tabManager.get());
     m_windowOverlay = new WindowOverlay(window(), *m_overlayState,
                                         windowPalettes(*m_workspaces, m_environment.recentFiles, m_workspaceState->settings()),
                                         *m_keyboard);
-    connect(m_windowOverlay, &WindowOverlay::fileChosen, this, [manager](const QUrl &url) {
-        if (!manager)
-            return;
-        manager->openFileInFocusedTab(url);
-        // The palette had the keyboard: the note takes it, with its caret, and the keys
-        // typed right after the choice.
-        manager->focusActiveTab();
-    });
+    // The palette had the keyboard: the note chosen takes it, with its caret, and the keys
+    // typed right after the choice.
+    connect(m_windowOverlay, &WindowOverlay::fileChosen, m_tabManager.get(), &TabManager::showFile);
     const auto paintSidebar = [this] {
         // Only the background is the sidebar's own; every other colour follows the window.
         QPalette palette;

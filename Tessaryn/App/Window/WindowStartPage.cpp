@@ -19,12 +19,11 @@ auto opener(WorkspaceState &workspaceState, const std::optional<Panorel::PaneID>
         TabManager *tabs = state ? state->tabManager() : nullptr;
         if (!tabs)
             return;
-        if (inNewTabOf)
-            tabs->openInNewTab(url, *inNewTabOf);
-        else
-            tabs->openFileInFocusedTab(url);
         // The page had the keyboard: the note takes it, and the keys typed right after.
-        tabs->focusActiveTab();
+        if (inNewTabOf)
+            tabs->showFileInNewTab(url, *inNewTabOf);
+        else
+            tabs->showFile(url);
     };
 }
 

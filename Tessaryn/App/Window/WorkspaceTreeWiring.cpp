@@ -3,7 +3,6 @@
 
 #include "Core/Editor/Title/TitleBinding.h"
 #include "Core/Models/EditorFileType.h"
-#include "Core/Models/TabAddress.h"
 #include "Core/Overlays/OverlayState.h"
 #include "Core/Settings/AppSettings.h"
 #include "UI/Sidebar/DocumentOpenPlugin.h"
@@ -48,14 +47,8 @@ void WorkspaceTreeWiring::configure(Zorvel::WorkspaceTree &tree) const
                      [wiring](const QUrl &url) { wiring.openInNewTab(url); });
     // A click on a file's row shows the file and gives its text the keyboard, also when it
     // was shown already (its selection opened nothing then).
-    QObject::connect(opener.get(), &DocumentOpenPlugin::fileClicked, &tree, [manager](const QUrl &url) {
-        if (!manager)
-            return;
-        const std::optional<QUrl> shown = manager->activeFocusedTabURL();
-        if (!shown || withoutFragment(*shown) != url)
-            manager->openFileInFocusedTab(url);
-        manager->focusActiveTab();
-    });
+    if (manager)
+        QObject::connect(opener.get(), &DocumentOpenPlugin::fileClicked, manager, &TabManager::showFile);
     tree.treeContext().install(opener);
 
     auto moveTo = std::make_shared<MoveToPlugin>(&tree.fileTree());
@@ -79,10 +72,8 @@ void WorkspaceTreeWiring::configure(Zorvel::WorkspaceTree &tree) const
     });
     tree.setOnOpenFiles([wiring](const QList<QUrl> &urls) { wiring.openFiles(urls); });
     tree.setOnFileCreated([manager](const QList<QUrl> &urls) {
-        if (!manager || urls.isEmpty())
-            return;
-        manager->openFileInFocusedTab(urls.first());
-        manager->focusActiveTab();
+        if (manager && !urls.isEmpty())
+            manager->showFile(urls.first());
     });
     tree.setNewFileTemplate([state](const QString &baseName) {
         return state ? newFileTemplate(state->settings(), baseName) : std::nullopt;
@@ -95,10 +86,8 @@ void WorkspaceTreeWiring::configure(Zorvel::WorkspaceTree &tree) const
     QObject::connect(&tree.fileTree(), &Zorvel::FileTree::refused, &tree,
                      [wiring](const Zorvel::FileRefusal &refusal) { wiring.tellRefusal(refusal); });
     tree.setOnFileCreatedForNaming([manager](const QUrl &url) {
-        if (!manager)
-            return;
-        manager->openFileInFocusedTab(url);
-        manager->focusActiveTabLater();
+        if (manager)
+            manager->showFile(url);
     });
 }
 
@@ -112,11 +101,16 @@ void WorkspaceTreeWiring::openFiles(const QList<QUrl> &urls) const
 {
     if (urls.isEmpty() || !m_tabManager)
         return;
+    if (urls.size() == 1) {
+        m_tabManager->showFile(urls.first());
+        return;
+    }
+    // The first in the focused tab, the others each in a tab of its own; the last one
+    // shown takes the keyboard.
     m_tabManager->openFileInFocusedTab(urls.first());
-    for (qsizetype i = 1; i < urls.size(); ++i)
-        openInNewTab(urls[i]);
-    if (m_tabManager)
-        m_tabManager->focusActiveTab();
+    for (qsizetype i = 1; i + 1 < urls.size(); ++i)
+        m_tabManager->openInNewTab(urls[i]);
+    m_tabManager->showFileInNewTab(urls.last());
 }
 
 void WorkspaceTreeWiring::showMediaSettings(const QUrl &root) const

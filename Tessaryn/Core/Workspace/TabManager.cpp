@@ -286,14 +286,23 @@ void TabManager::openInNewTab(const QUrl &url, const std::optional<PaneID> &pane
     createFileTab(controller(m_activeSpaceID), url, pane);
 }
 
+void TabManager::showFile(const QUrl &url)
+{
+    const std::optional<QUrl> shown = activeFocusedTabURL();
+    if (!shown || withoutFragment(*shown) != url)
+        openFileInFocusedTab(url);
+    focusActiveTab();
+}
+
+void TabManager::showFileInNewTab(const QUrl &url, const std::optional<PaneID> &pane)
+{
+    openInNewTab(url, pane);
+    focusActiveTab();
+}
+
 void TabManager::focusActiveTab()
 {
     emit activeTabFocusRequested();
-}
-
-void TabManager::focusActiveTabLater()
-{
-    QTimer::singleShot(0, this, &TabManager::focusActiveTab);
 }
 
 void TabManager::recordOpen(const QUrl &url, PanorelController &in)

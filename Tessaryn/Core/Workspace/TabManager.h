@@ -71,11 +71,14 @@ public:
     // A new tab for the URL in the active workspace's given pane (none: its focused
     // pane), whatever that shows; the open is recorded when the tab was made.
     void openInNewTab(const QUrl &url, const std::optional<Panorel::PaneID> &pane = std::nullopt);
+    // Shows the file and gives it the keyboard, so that what the user types next reaches
+    // it: in the focused tab, which keeps showing it when it shows it already (whatever
+    // heading it shows), or in a new tab of the given pane (none: the focused one).
+    void showFile(const QUrl &url);
+    void showFileInNewTab(const QUrl &url, const std::optional<Panorel::PaneID> &pane = std::nullopt);
     // The active tab's content takes the keyboard: the window moves it there at once
     // (activeTabFocusRequested()).
     void focusActiveTab();
-    // The same on the next turn of the event loop, once a tab just opened is in place.
-    void focusActiveTabLater();
     void recordOpen(const QUrl &url, Panorel::PanorelController &in);
     void selectSpace(const QUuid &space);
     void dropSpace(const QUuid &space);
