@@ -11,6 +11,14 @@ TessarynApplication::TessarynApplication(int &argc, char **argv)
     new DialogKeyboardReturn(this);
 }
 
+bool TessarynApplication::event(QEvent *event)
+{
+    const bool handled = QApplication::event(event);
+    if (event->type() == QEvent::ApplicationPaletteChange && !testAttribute(Qt::AA_SetPalette))
+        emit desktopPaletteChanged();
+    return handled;
+}
+
 bool TessarynApplication::notify(QObject *receiver, QEvent *event)
 {
     try {

@@ -14,6 +14,14 @@ public:
     TessarynApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+signals:
+    // The desktop's look changed while the application follows it (it has set no palette
+    // of its own): the application's palette is the desktop's new one.
+    void desktopPaletteChanged();
+
+protected:
+    bool event(QEvent *event) override;
 };
 
 } // namespace Tessaryn

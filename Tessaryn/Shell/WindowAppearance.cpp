@@ -2,6 +2,7 @@
 
 #include "Core/Theme/ActiveTheme.h"
 #include "Core/Theme/ThemedPalette.h"
+#include "Shell/TessarynApplication.h"
 
 #include <QApplication>
 #include <QToolTip>
@@ -14,28 +15,19 @@ WindowAppearance::WindowAppearance(ThemeManager *themes, QObject *parent)
     , m_desktop(QApplication::palette())
 {
     connect(m_theme, &ActiveTheme::changed, this, &WindowAppearance::follow);
-    qApp->installEventFilter(this);
+    if (auto *application = qobject_cast<TessarynApplication *>(QCoreApplication::instance()))
+        connect(application, &TessarynApplication::desktopPaletteChanged, this, &WindowAppearance::follow);
     follow();
 }
 
 WindowAppearance::~WindowAppearance()
 {
-    qApp->removeEventFilter(this);
     // A palette that sets no colour of its own gives the application whatever the
     // desktop gives now, and leaves Qt following the desktop's changes.
     QPalette desktop = desktopPalette();
     desktop.setResolveMask(0);
     QApplication::setPalette(desktop);
     QToolTip::setPalette(QApplication::palette());
-}
-
-bool WindowAppearance::eventFilter(QObject *watched, QEvent *event)
-{
-    // A palette the application did not set is the desktop's: its look changed.
-    if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp
-        && !QCoreApplication::testAttribute(Qt::AA_SetPalette))
-        follow();
-    return QObject::eventFilter(watched, event);
 }
 
 QPalette WindowAppearance::desktopPalette()

@@ -13,7 +13,8 @@ class ThemeManager;
 // dark, over the desktop's own palette. It is made again whenever the theme or the
 // desktop's palette changes, and every window, dialog, sheet, alert, menu, popup and
 // tooltip takes it through Qt's own palette propagation, the ones already open at once;
-// windows that paint a theme's colours lay them over it (ThemedWindowPalette).
+// windows that paint a theme's colours lay them over it (ThemedWindowPalette). The
+// desktop's changes come through the application object (TessarynApplication).
 class WindowAppearance final : public QObject {
     Q_OBJECT
 public:
@@ -21,9 +22,6 @@ public:
     explicit WindowAppearance(ThemeManager *themes, QObject *parent = nullptr);
     // Gives the application the desktop's palette back.
     ~WindowAppearance() override;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void follow();
