@@ -236,44 +236,26 @@ private slots:
         QCOMPARE(editor.calls(), (QList<PageCall>{{"undo", {}}, {"redo", {}}}));
     }
 
-    void autoFocusTakesFocusOnReadyOnlyWhenAsked()
+    void autoFocusFocusesThePagesEditorOnEveryFocusGainOnly()
     {
         FakeEditor editor;
-        bool active = false;
-        auto plugin = std::make_shared<AutoFocusPlugin>([&] { return active; });
+        auto plugin = std::make_shared<AutoFocusPlugin>();
         editor.context.install(plugin);
 
-        editor.post("ready"); // a background tab
-        QCOMPARE(editor.host->focusRequests, 0);
-        active = true;
+        // A page that becomes ready takes no keyboard: the window's owner of it decides.
         editor.post("ready");
-        editor.post("ready"); // a reload asks again
-        QCOMPARE(editor.host->focusRequests, 2);
-        QVERIFY(editor.calls().isEmpty()); // "focusEditor" follows the focus gain, not the request
+        editor.context.dispatchWebViewDidMoveToWindow();
+        QCOMPARE(editor.host->focusRequests, 0);
+        QVERIFY(editor.calls().isEmpty());
 
         // Every focus gain of the web view, whatever its cause, focuses the page's editor.
         editor.context.dispatchWebViewDidBecomeFirstResponder();
         editor.context.dispatchWebViewDidBecomeFirstResponder();
         QCOMPARE(editor.calls(), (QList<PageCall>{{"focusEditor", {}}, {"focusEditor", {}}}));
 
-        // Ready before its view is shown in a window (the request finds no place): the view
-        // asks again once it is, while its tab is still the active one, and then no more.
-        editor.post("ready");
-        QCOMPARE(editor.host->focusRequests, 3);
-        editor.host->focused = true; // the window grants this request
-        editor.context.dispatchWebViewDidMoveToWindow();
-        editor.context.dispatchWebViewDidMoveToWindow();
-        QCOMPARE(editor.host->focusRequests, 4);
-        editor.host->focused = false;
-        editor.post("ready");
-        active = false; // another tab came forward meanwhile
-        editor.context.dispatchWebViewDidMoveToWindow();
-        QCOMPARE(editor.host->focusRequests, 5);
-
         editor.context.uninstall(plugin);
-        active = true;
-        editor.post("ready");
-        QCOMPARE(editor.host->focusRequests, 5);
+        editor.context.dispatchWebViewDidBecomeFirstResponder();
+        QCOMPARE(editor.calls().size(), 2);
     }
 
     void spellCheckingFollowsTheSettingOnReady()

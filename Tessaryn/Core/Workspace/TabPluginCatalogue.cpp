@@ -54,7 +54,7 @@ TabPluginCatalogue TabPluginCatalogue::withCoreFactories(const TabOverlays &over
     // A page that becomes ready never takes the keyboard by itself: the tab's content gives
     // its text the keyboard once its page shows the note, when the keyboard was sent to the
     // tab (and only then), so a page loading behind the palette or the tree leaves it there.
-    f[Slot::autoFocus] = [](const Inputs &, Context &) { return make<Markloom::AutoFocusPlugin>([] { return false; }); };
+    f[Slot::autoFocus] = [](const Inputs &, Context &) { return make<Markloom::AutoFocusPlugin>(); };
     f[Slot::spellChecking] = [](const Inputs &, Context &) { return make<Markloom::SpellCheckingPlugin>(); };
     f[Slot::find] = [](const Inputs &inputs, Context &context) {
         const std::weak_ptr<DocumentManager> manager = inputs.documentManager;

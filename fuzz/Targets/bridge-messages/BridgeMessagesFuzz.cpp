@@ -150,7 +150,7 @@ struct Editor {
             std::make_shared<Markloom::DocStatsPlugin>(),
             std::make_shared<Markloom::RevealPlugin>(),
             std::make_shared<Markloom::LifecyclePlugin>(),
-            std::make_shared<Markloom::AutoFocusPlugin>([] { return false; }),
+            std::make_shared<Markloom::AutoFocusPlugin>(),
             navigation,
             std::make_shared<LinkAutocompletePlugin>(
                 [files] { return std::optional<QList<QUrl>>(files()); }, [root] { return std::optional<QUrl>(root); },
