@@ -2,12 +2,9 @@
 
 #include "Core/Overlays/ToastCenter.h"
 #include "UI/Overlays/ToastRow.h"
-#include "UI/TabContent/NoticeBar.h"
 
-#include "MarkloomViews/Find/FindBarView.h"
-#include "PanorelViews/Internal/Views/TabBarView.h"
+#include "PlatformViews/KeptInSight.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QVariantAnimation>
 #include <QWindow>
@@ -15,17 +12,6 @@
 namespace Tessaryn {
 
 using namespace ToastStackLayout;
-
-namespace {
-
-// The controls at the top of a pane that toasts leave in sight.
-bool isKeptClear(const QObject *object)
-{
-    return qobject_cast<const Panorel::TabBarView *>(object) || qobject_cast<const NoticeBar *>(object)
-           || qobject_cast<const Markloom::FindBarView *>(object);
-}
-
-} // namespace
 
 ToastHost::ToastHost(ToastCenter &toasts, QWidget *content)
     : QWidget(content->parentWidget()), m_toasts(&toasts), m_content(content), m_animation(new QVariantAnimation(this))
@@ -42,6 +28,8 @@ ToastHost::ToastHost(ToastCenter &toasts, QWidget *content)
     });
     connect(m_animation, &QVariantAnimation::finished, this, &ToastHost::finishMotions);
     connect(&toasts, &ToastCenter::entriesChanged, this, &ToastHost::entriesChanged);
+    // Those controls are made, shown and moved by their panes, any time.
+    connect(Platform::KeptInSight::announcer(), &Platform::KeptInSight::changed, this, &ToastHost::keptClearChanged);
     content->installEventFilter(this);
     window()->installEventFilter(this);
     setGeometry(content->geometry());
@@ -154,7 +142,6 @@ void ToastHost::updateMask()
         clearMask();
     else
         setMask(cards);
-    watchKeptClear(!m_cards.isEmpty());
 }
 
 QList<QRect> ToastHost::keptClear() const
@@ -163,46 +150,19 @@ QList<QRect> ToastHost::keptClear() const
     if (!m_content)
         return rects;
     for (const QWidget *widget : m_content->findChildren<QWidget *>()) {
-        if (isKeptClear(widget) && widget->isVisible())
+        if (Platform::KeptInSight::isMarked(widget) && widget->isVisible())
             rects.append(QRect(mapFrom(window(), widget->mapTo(window(), QPoint(0, 0))), widget->size()));
     }
     return rects;
 }
 
-void ToastHost::watchKeptClear(bool watch)
+void ToastHost::keptClearChanged(QWidget *control)
 {
-    // Those controls are made, shown and moved by their panes, any time: while cards are
-    // shown every such change in this window is looked at.
-    if (watch == m_watchingKeptClear)
+    // Only while cards show, and only for this window's controls. Looked at once for all
+    // the changes of one turn of the event loop (a notice shown moves and resizes it, and
+    // the text below it).
+    if (m_cards.isEmpty() || !m_content || !m_content->isAncestorOf(control))
         return;
-    m_watchingKeptClear = watch;
-    if (watch)
-        qApp->installEventFilter(this);
-    else
-        qApp->removeEventFilter(this);
-}
-
-bool ToastHost::movesKeptClear(QObject *watched, QEvent *event) const
-{
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::Move:
-    case QEvent::Resize:
-        break;
-    default:
-        return false;
-    }
-    if (!isKeptClear(watched))
-        return false;
-    auto *widget = static_cast<QWidget *>(watched);
-    return m_content && m_content->isAncestorOf(widget);
-}
-
-void ToastHost::keptClearMoved()
-{
-    // Once for all the changes of one turn of the event loop (a notice shown moves and
-    // resizes it, and the text below it).
     if (std::exchange(m_keptClearMoved, true))
         return;
     QMetaObject::invokeMethod(this, [this] {
@@ -235,8 +195,6 @@ void ToastHost::updateOnScreen()
 
 bool ToastHost::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_watchingKeptClear && movesKeptClear(watched, event))
-        keptClearMoved();
     if (watched == m_content && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         setGeometry(m_content->geometry());
         moveTo(targets(), isAnimating());

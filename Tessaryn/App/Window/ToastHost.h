@@ -49,10 +49,8 @@ private:
     void updateMask();
     // Where the controls no card covers are, in this widget's coordinates.
     QList<QRect> keptClear() const;
-    // Whether the event changes where such a control of this window is.
-    bool movesKeptClear(QObject *watched, QEvent *event) const;
-    void watchKeptClear(bool watch);
-    void keptClearMoved();
+    // Such a control was shown, hidden, moved or resized.
+    void keptClearChanged(QWidget *control);
     void followWindow();
     void updateOnScreen();
 
@@ -65,7 +63,6 @@ private:
     QList<ToastStackLayout::CardMotion> m_motions;
     QList<QRect> m_keptClear; // as the cards were last placed
     QVariantAnimation *m_animation;
-    bool m_watchingKeptClear = false;
     bool m_keptClearMoved = false;
 };
 

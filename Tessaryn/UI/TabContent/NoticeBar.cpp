@@ -1,5 +1,7 @@
 #include "UI/TabContent/NoticeBar.h"
 
+#include "PlatformViews/KeptInSight.h"
+
 #include "Platform/SemanticColors.h"
 #include "Platform/SymbolIcons.h"
 #include "UI/TabContent/NoticeTexts.h"
@@ -20,6 +22,8 @@ NoticeBar::NoticeBar(QWidget *parent)
     , m_symbol(new QLabel(this))
     , m_texts(new NoticeTexts(Qt::AlignLeft | Qt::AlignVCenter, 1.0, 2, this))
 {
+    // What floats over the window leaves it in sight.
+    Platform::KeptInSight::mark(this);
     m_symbol->setAlignment(Qt::AlignTop);
     m_symbol->setPixmap(Platform::SymbolIcons::pixmap(QStringLiteral("exclamationmark.triangle.fill"), symbolSide,
                                                       Platform::SemanticColors::systemYellow(), devicePixelRatioF()));

@@ -1,5 +1,7 @@
 #include "MarkloomViews/Find/FindBarView.h"
 
+#include "PlatformViews/KeptInSight.h"
+
 #include "Markloom/Find/FindPlugin.h"
 #include "MarkloomViews/Find/FindBarButton.h"
 #include "MarkloomViews/UI/AutoFocusTextField.h"
@@ -165,6 +167,8 @@ FindBarView::FindBarView(FindPlugin *find, QWidget *parent)
     , m_next(new FindBarButton(QStringLiteral("chevron.down"), 11, false, this))
     , m_close(new FindBarButton(QStringLiteral("xmark"), 10, true, this))
 {
+    // What floats over the window leaves it in sight.
+    Platform::KeptInSight::mark(this);
     AutoFocusTextField::Options options;
     options.placeholder = tr("Find…");
     options.font = systemFont(13);

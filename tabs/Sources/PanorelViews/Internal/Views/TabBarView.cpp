@@ -1,5 +1,7 @@
 #include "PanorelViews/Internal/Views/TabBarView.h"
 
+#include "PlatformViews/KeptInSight.h"
+
 #include "Panorel/Internal/Models/PaneState.h"
 #include "Panorel/Internal/Models/TabTransferData.h"
 #include "Panorel/Internal/Styling/TabBarColors.h"
@@ -126,6 +128,8 @@ TabBarView::TabBarView(std::shared_ptr<const PanorelEnvironment> environment, st
       m_isFocused(isFocused),
       m_showSplitButtons(showSplitButtons)
 {
+    // What floats over the window leaves it in sight.
+    Platform::KeptInSight::mark(this);
     setFixedHeight(barHeight);
     m_tabArea = new TabAreaBackground(this);
     static_cast<TabAreaBackground *>(m_tabArea)->setFocused(isFocused);
