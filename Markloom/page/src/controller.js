@@ -76,8 +76,8 @@ export class PageController {
       appendMarkdown: (text) => this.appendMarkdown(text),
       replaceContent: (markdown, filePath) => this.replaceContent(markdown, filePath),
       getMarkdown: () => this.getMarkdown(),
-      getMarkdownAndPlace: () => ({ markdown: this.getMarkdown(), place: this.doc ? placeOf(this.doc.view, this.win) : null }),
-      setPlace: (place) => this.setPlace(place),
+      getMarkdownAndPlace: () => ({ markdown: this.getMarkdown(), place: this.placeNow() }),
+      setPlace: (place, id) => this.setPlace(place, id),
       setReadOnly: (flag) => this.setReadOnly(flag),
       focusEditor: () => this.focusEditor(),
       getSelectedText: () => this.getSelectedText(),
@@ -199,10 +199,10 @@ export class PageController {
 
     if (this.pendingMarkdown !== null) {
       const { markdown, filePath, anchor, following } = this.pendingMarkdown;
-      const place = this.pendingPlace;
+      const pending = this.pendingPlace;
       this.pendingMarkdown = null;
       this.setMarkdown(markdown, filePath, anchor, following);
-      if (place) this.setPlace(place);
+      if (pending && this.setPlace(pending.place, pending.id)) this.placeRestored(pending.id);
     } else {
       doc.warmUpUnlessLoaded(this.win);
       this.reportDocument();
@@ -297,26 +297,38 @@ export class PageController {
     return markdown;
   }
 
-  // Puts the caret and the view where a place says (see place.js); in a long document
-  // still being read, once the part that holds it is in.
-  setPlace(place) {
-    if (!placePositions(place)) return null;
+  // Puts the caret and the view where a place says (see place.js), and answers whether
+  // they are there now. While the editor is being built, and in a long document still
+  // being read until the part that holds the place is in, they are put there later, and
+  // "placeRestored" with the call's `id` tells when: keys typed before would go elsewhere.
+  setPlace(place, id) {
+    if (!placePositions(place)) return true;
     if (!this.doc) {
-      this.pendingPlace = place;
-      return null;
+      this.pendingPlace = { place, id };
+      return false;
     }
     this.laterPlace = null;
     if (this.doc.loading && Math.max(...placePositions(place)) > this.doc.view.state.doc.content.size) {
-      this.laterPlace = place;
-      return null;
+      this.laterPlace = { place, id };
+      return false;
     }
     restorePlace(this.doc.view, this.win, place);
-    return null;
+    return true;
   }
 
   restoreLaterPlace() {
-    const place = this.laterPlace;
-    if (place) this.setPlace(place);
+    const later = this.laterPlace;
+    if (later && this.setPlace(later.place, later.id)) this.placeRestored(later.id);
+  }
+
+  placeRestored(id) {
+    this.bridge.post('placeRestored', { id: Number.isInteger(id) ? id : null });
+  }
+
+  // Where the caret and the view stand, or are to stand once the part holding them is in.
+  placeNow() {
+    if (!this.doc) return null;
+    return this.laterPlace ? this.laterPlace.place : placeOf(this.doc.view, this.win);
   }
 
   // Room kept above the note for a bar the window lays over the page's top (the find

@@ -222,6 +222,8 @@ export class MarkdownDocument {
     const generation = this.loadGeneration;
     if (!this.firstScreenShown) {
       this.showFirstScreen(this.pending, generation);
+      // What came is shown now, as after an append.
+      if (this.firstScreenShown) this.onAppended?.();
     } else if (!this.incoming) {
       this.splitRestOnceDrawn(generation);
     }

@@ -640,7 +640,7 @@ test('a place taken with the text puts the caret back where it was, also in a lo
   page.call('setMarkdown', 'Another note.\n', '/t/beta.md', 'top');
   const changes = page.events('docChanged').length;
   page.call('setMarkdown', markdown, '/t/alpha.md', null);
-  page.call('setPlace', place);
+  assert.equal(page.call('setPlace', place, 1), true, 'the caret is at the place at once');
   press('!');
   assert.equal(page.call('getMarkdown'), '# Alpha\n\nFirst.\n\nSecond. typed!\n');
   assert.equal(page.events('docChanged').length, changes + 1, 'putting the caret back is no edit');
@@ -662,11 +662,24 @@ test('a place taken with the text puts the caret back where it was, also in a lo
   const lastAt = endOfBlock(last);
   page.call('setMarkdown', long, '/t/long.md', null);
   assert.ok(doc.loading && view().state.doc.content.size < lastAt);
-  page.call('setPlace', { anchor: lastAt, head: lastAt, top: 0 });
+  // Not yet: the page says when, naming the call, and a text read meanwhile comes with that place.
+  const restored = page.events('placeRestored').length;
+  assert.equal(page.call('setPlace', { anchor: lastAt, head: lastAt, top: 0 }, 7), false);
+  assert.equal(page.call('getMarkdownAndPlace').place.head, lastAt);
   while (doc.loading) doc.loadMore(doc.loadGeneration);
   assert.equal(view().state.selection.head, lastAt);
+  assert.deepEqual(page.events('placeRestored').slice(restored), [{ id: 7 }]);
   press('!');
   assert.ok(page.call('getMarkdown').includes(`${last}!\n`));
+
+  // The same text given in parts: its start, then the rest, the place past the start.
+  const start = long.slice(0, long.indexOf('\n', 4000) + 1);
+  page.call('setMarkdown', start, '/t/long.md', null, long.length - start.length);
+  assert.equal(page.call('setPlace', { anchor: lastAt, head: lastAt, top: 0 }, 8), false);
+  page.call('appendMarkdown', long.slice(start.length));
+  while (doc.loading) doc.loadMore(doc.loadGeneration);
+  assert.equal(view().state.selection.head, lastAt);
+  assert.deepEqual(page.events('placeRestored').slice(restored + 1), [{ id: 8 }]);
 });
 
 test('a place given with a document while the editor is being built is where the caret starts', async () => {
@@ -679,11 +692,13 @@ test('a place given with a document while the editor is being built is where the
         post(message);
         if (message.type !== 'listening') return;
         win.Markloom._bridge.dispatch({ method: 'setMarkdown', args: ['# Early\n\nText.\n', '/tmp/early.md', null] });
-        win.Markloom._bridge.dispatch({ method: 'setPlace', args: [{ anchor: 12, head: 12, top: 0 }] });
+        win.Markloom._bridge.dispatch({ method: 'setPlace', args: [{ anchor: 12, head: 12, top: 0 }, 3] });
       };
     },
   });
   assert.equal(building.win.Markloom.controller.doc.view.state.selection.head, 12);
   assert.equal(building.call('getMarkdownAndPlace').place.anchor, 12);
+  // Given before the editor existed, the place is taken once it does, and the page says so.
+  assert.deepEqual(building.events('placeRestored'), [{ id: 3 }]);
   building.close();
 });
