@@ -985,8 +985,7 @@ void LooksJourneys::aLinkPopoverGoesWithItsNote()
         QVERIFY(app.pressKeys({QStringLiteral("ctrl+bracketleft")}));
         QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == note; }),
                  qPrintable(app.lastState()));
-        if (popover().isEmpty())
-            showPopover();
+        QVERIFY2(waitUntil([&] { return !popover().isEmpty(); }, 30000), qPrintable(app.lastState()));
         QVERIFY(app.pressKeys({QStringLiteral("ctrl+bracketright")}));
     } else {
         QVERIFY(app.pressKeys({QStringLiteral("ctrl+1")}));
