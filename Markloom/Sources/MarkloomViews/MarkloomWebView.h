@@ -34,6 +34,8 @@ public:
                                  QWidget *parent = nullptr);
 
     MarkloomWebPage *editorPage() const { return m_page; }
+    // Where keys typed right after an editor call wait for the page to have run it.
+    EditCallHold *editCalls() const { return m_editHold; }
     BridgeTransport *transport() const;
 
     // Loads the editor page from the app scheme; false when the bundle has none.

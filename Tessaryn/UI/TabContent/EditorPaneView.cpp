@@ -124,7 +124,7 @@ void EditorPaneView::documentPresenceChanged()
         AppSettings &settings = m_workspaceState ? m_workspaceState->settings() : AppSettings::standard();
         m_wrapper = new EditorViewWrapper(m_context, m_tabKey, m_leafCache, m_documentManager, settings, this);
         layout()->addWidget(m_wrapper);
-        m_keyboard->setWebView(m_wrapper->webView());
+        m_keyboard->setWebView(qobject_cast<Markloom::MarkloomWebView *>(m_wrapper->webView()));
         // A page kept from an earlier build of the tab has its document already.
         const auto plugin = m_context ? m_context->plugin<DocumentPlugin>() : nullptr;
         m_showsDocument = m_showsDocument || (plugin && plugin->isReady());

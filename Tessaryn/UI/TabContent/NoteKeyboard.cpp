@@ -8,11 +8,11 @@
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/EditCallHold.h"
 #include "MarkloomViews/HeldKeys.h"
+#include "MarkloomViews/MarkloomWebView.h"
 
 #include <QChildEvent>
 #include <QFocusEvent>
 #include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QWidget>
 
 #include <utility>
@@ -48,12 +48,12 @@ NoteKeyboard::NoteKeyboard(QWidget *pane, Markloom::WebViewContext *context, std
 
 NoteKeyboard::~NoteKeyboard() = default;
 
-void NoteKeyboard::setWebView(QWidget *view)
+void NoteKeyboard::setWebView(Markloom::MarkloomWebView *view)
 {
     if (m_view == view)
         return;
-    if (const auto *old = qobject_cast<QWebEngineView *>(m_view.data()))
-        disconnect(old->page(), nullptr, this, nullptr);
+    if (m_view)
+        disconnect(m_view->page(), nullptr, this, nullptr);
     if (m_handedBackTo)
         m_handedBackTo->removeEventFilter(this);
     if (m_view) {
@@ -73,17 +73,17 @@ void NoteKeyboard::setWebView(QWidget *view)
             input->installEventFilter(this);
     }
     // A page that starts again (its process ended, say) has lost the document it showed.
-    if (const auto *web = qobject_cast<QWebEngineView *>(view)) {
+    if (view) {
         const auto restarted = [this] {
             m_pageHasADocument = false;
             recheck();
         };
-        connect(web->page(), &QWebEnginePage::loadStarted, this, restarted);
-        connect(web->page(), &QWebEnginePage::renderProcessTerminated, this, [this, restarted] {
+        connect(view->page(), &QWebEnginePage::loadStarted, this, restarted);
+        connect(view->page(), &QWebEnginePage::renderProcessTerminated, this, [this, restarted] {
             restarted();
             // Keys the view kept behind an editor call are the note's too, typed before these.
-            if (auto *editCalls = m_view ? m_view->findChild<Markloom::EditCallHold *>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
-                editCalls->handWaitingKeysTo(*m_keys);
+            if (m_view)
+                m_view->editCalls()->handWaitingKeysTo(*m_keys);
         });
     }
     recheck();
@@ -99,12 +99,12 @@ bool NoteKeyboard::eventFilter(QObject *watched, QEvent *event)
     // The keyboard that reaches the view or its input widget by Qt's own ways (Tab, a click,
     // the window's focus coming back) while the note cannot take keys goes to the pane,
     // which keeps them. The view has no input widget while its page's process starts.
-    if (event->type() == QEvent::FocusIn && !m_ready && m_pane && m_view && (watched == m_view || watched->parent() == m_view)) {
+    if (event->type() == QEvent::FocusIn && m_state != State::ready && m_pane && m_view && (watched == m_view || watched->parent() == m_view)) {
         m_pane->setFocus(static_cast<QFocusEvent *>(event)->reason());
         return true;
     }
     const bool handedBack = watched == m_handedBackTo && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
-    if (!handedBack || m_ready)
+    if (!handedBack || m_state == State::ready)
         return QObject::eventFilter(watched, event);
     event->accept();
     return true;
@@ -155,15 +155,14 @@ void NoteKeyboard::check()
         waitForThePage();
         return;
     }
-    if (!m_ready && !m_asking)
+    if (m_state == State::waiting)
         askThePage();
 }
 
 void NoteKeyboard::waitForThePage()
 {
     ++m_question; // an answer on its way counts no more
-    m_asking = false;
-    const bool wasReady = std::exchange(m_ready, false);
+    const bool wasReady = std::exchange(m_state, State::waiting) == State::ready;
     const bool textHadTheKeyboard = wasReady && keyboardIsIn(m_view);
     // The keyboard given to the pane stays there from now on. A proxy only redirects the
     // focus given later: the keyboard the text has now is moved by hand.
@@ -192,13 +191,13 @@ void NoteKeyboard::askThePage()
     // The page answers calls in the order they come: the answer comes after it took the
     // document, with its editor holding the page's focus, so the keys sent after it reach
     // that document's text.
-    m_asking = true;
+    m_state = State::asking;
     const quint64 question = ++m_question;
     const QPointer<NoteKeyboard> self(this);
     bridge->callAsync(QStringLiteral("focusEditor"), {}, [self, question](const QVariant &) {
         if (!self || question != self->m_question)
             return;
-        self->m_asking = false;
+        self->m_state = State::waiting;
         self->takeTheKeys();
     });
 }
@@ -209,7 +208,7 @@ void NoteKeyboard::takeTheKeys()
         check();
         return;
     }
-    m_ready = true;
+    m_state = State::ready;
     // The keyboard given to the pane goes to the text from now on, the keyboard it has now
     // at once.
     const bool paneHasTheKeyboard = m_pane->window()->focusWidget() == m_pane;

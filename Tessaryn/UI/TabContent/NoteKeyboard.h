@@ -12,6 +12,7 @@ class QWidget;
 
 namespace Markloom {
 class HeldKeys;
+class MarkloomWebView;
 class WebViewContext;
 } // namespace Markloom
 
@@ -42,7 +43,7 @@ public:
     ~NoteKeyboard() override;
 
     // The note's web view, once its document is loaded; none before.
-    void setWebView(QWidget *view);
+    void setWebView(Markloom::MarkloomWebView *view);
     // Something the note's readiness depends on changed (the tab's address): looked at
     // again once the change has been carried out.
     void recheck();
@@ -51,6 +52,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Where the note is with the keyboard: its keys are kept while it waits for the page to
+    // show it, and while the page is asked whether its editor holds the page's focus; its
+    // text takes them once the page answered.
+    enum class State { waiting, asking, ready };
+
     std::optional<QUrl> address() const;
     bool pageShowsTheNote() const;
     bool keyboardIsIn(const QWidget *widget) const;
@@ -65,17 +71,16 @@ private:
     std::function<std::optional<QUrl>()> m_address;
     // The note the kept keys are for.
     std::optional<QUrl> m_keysFor;
-    QPointer<QWidget> m_view;
+    QPointer<Markloom::MarkloomWebView> m_view;
     // Where the page hands back the keys it leaves: the view's parent.
     QPointer<QWidget> m_handedBackTo;
     Markloom::HeldKeys *m_keys;
-    bool m_ready = false;
+    State m_state = State::waiting;
+    // The latest question to the page: only its answer counts.
+    quint64 m_question = 0;
     // The page has taken a document since it last started.
     bool m_pageHasADocument = false;
     bool m_checkScheduled = false;
-    // The latest question to the page: only its answer counts.
-    quint64 m_question = 0;
-    bool m_asking = false;
 };
 
 } // namespace Tessaryn
