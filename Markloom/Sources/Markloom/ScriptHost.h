@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Markloom/PageLife.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -13,7 +15,8 @@ namespace Markloom {
 // What the page bridge needs of the view that shows the editor page: evaluating
 // script in the page's main frame, and its keyboard focus. The web-engine view
 // provides one (WebEngineScriptHost); tests use a fake that records scripts.
-// The bridge holds it weakly (QPointer): when it is destroyed the page is gone.
+// The bridge holds it weakly (QPointer): when it is destroyed the page is gone. The host
+// keeps the account of its page's life (`life()`), which it and the bridge bring up to date.
 class ScriptHost : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +26,11 @@ public:
     };
     using Completion = std::function<void(const Outcome &)>;
 
-    using QObject::QObject;
+    explicit ScriptHost(QObject *parent = nullptr)
+        : QObject(parent)
+        , m_life(new PageLife(this))
+    {
+    }
 
     // Runs the script (an expression) in the page's main frame; the completion runs
     // once, later on the GUI thread: with an error when the page ended first.
@@ -37,10 +44,11 @@ public:
     // How many keys the view has handed to the page so far (0 where nobody types).
     virtual quint64 keysTaken() const { return 0; }
 
-signals:
-    // The page's process ended (it crashed, ran out of memory or was killed): the page and
-    // everything it held are gone, until the view loads the page again.
-    void pageEnded();
+    // The life of the page the host shows.
+    PageLife &life() const { return *m_life; }
+
+private:
+    PageLife *m_life;
 };
 
 } // namespace Markloom

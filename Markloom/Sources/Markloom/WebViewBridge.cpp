@@ -8,6 +8,8 @@
 #include <QList>
 #include <QTimer>
 
+#include <utility>
+
 #include <cstdio>
 
 namespace Markloom {
@@ -52,6 +54,9 @@ public:
     QString continuation;
     QString following;
     qsizetype sent = 0;
+    // Which text's parts a part sent at a later turn belongs to: a text dropped when the
+    // page ended sends no more.
+    quint64 partsOf = 0;
     // Scripts made while a text's parts are going out, in order.
     QList<WebViewBridge::Outgoing> waiting;
 };
@@ -113,10 +118,45 @@ void WebViewBridge::setScriptHost(ScriptHost *host)
     if (d->host == host)
         return;
     if (d->host)
-        disconnect(d->host, &ScriptHost::pageEnded, this, &WebViewBridge::pageEnded);
+        disconnect(&d->host->life(), nullptr, this, nullptr);
     d->host = host;
     if (host)
-        connect(host, &ScriptHost::pageEnded, this, &WebViewBridge::pageEnded);
+        connect(&host->life(), &PageLife::stateChanged, this, &WebViewBridge::followPageLife);
+}
+
+PageLife *WebViewBridge::pageLife() const
+{
+    return d->host ? &d->host->life() : nullptr;
+}
+
+bool WebViewBridge::pageIsGone() const
+{
+    return !d->host || !d->host->life().isAlive();
+}
+
+quint64 WebViewBridge::pageEnds() const
+{
+    return d->host ? d->host->life().ends() : 0;
+}
+
+void WebViewBridge::followPageLife(PageLife::State state)
+{
+    if (state != PageLife::State::ended) {
+        emit pageLifeChanged(state);
+        return;
+    }
+    // The parts of a text still to go and every call behind them were for the page that ended.
+    d->following.clear();
+    d->continuation.clear();
+    d->sent = 0;
+    ++d->partsOf;
+    const QList<Outgoing> unsent = std::exchange(d->waiting, {});
+    // Those who drive the page know it ended before any of its calls is failed: a failed
+    // answer then never reaches someone who still takes the page for alive.
+    emit pageLifeChanged(state);
+    for (const Outgoing &outgoing : unsent)
+        if (outgoing.completion)
+            outgoing.completion(QVariant());
 }
 
 QWebEngineView *WebViewBridge::webView() const
@@ -128,12 +168,20 @@ void WebViewBridge::receiveMessage(const QString &handlerName, const QVariant &b
 {
     if (handlerName != d->messageHandlerName)
         return;
+    // The last words of a page that is known to have ended are a page's that is gone.
+    if (d->host && !d->host->life().isAlive())
+        return;
     if (variantKind(body) != VariantKind::Dictionary)
         return;
     const QVariantMap message = body.toMap();
     const QVariant type = message.value(QStringLiteral("type"));
     if (type.metaType().id() != QMetaType::QString)
         return;
+    // The page's own account of its start moves its life on before anyone hears it.
+    if (d->host && type.toString() == QLatin1String(EditorListening::type))
+        d->host->life().pageSaid(PageLife::State::listening);
+    else if (d->host && type.toString() == QLatin1String(EditorReady::type))
+        d->host->life().pageSaid(PageLife::State::ready);
     const QVariant payloadValue = message.value(QStringLiteral("payload"));
     Payload payload = variantKind(payloadValue) == VariantKind::Dictionary ? payloadValue.toMap() : Payload();
     if (payload.value(callbackIdKey).metaType().id() == QMetaType::QString) {
@@ -162,7 +210,7 @@ std::optional<QString> WebViewBridge::dispatchScript(const QString &method, cons
 
 void WebViewBridge::call(const QString &method, const QVariantList &args)
 {
-    if (!d->host)
+    if (pageIsGone())
         return;
     if (std::optional<QString> script = dispatchScript(method, args))
         send({std::move(*script), {}, {}, {}});
@@ -172,17 +220,27 @@ void WebViewBridge::callAsync(const QString &method, const QVariantList &args,
                               std::function<void(const QVariant &)> completion)
 {
     std::optional<QString> script = dispatchScript(method, args);
-    if (!script || !d->host) {
+    if (!script || pageIsGone()) {
         completion(QVariant());
         return;
     }
     send({std::move(*script), std::move(completion), {}, {}});
 }
 
+void WebViewBridge::afterCallsRun(std::function<void(bool ran)> done)
+{
+    if (pageIsGone()) {
+        done(false);
+        return;
+    }
+    // A script of its own, answered in its turn behind every call made before it.
+    send({QStringLiteral("true"), [done = std::move(done)](const QVariant &value) { done(value.isValid()); }, {}, {}});
+}
+
 void WebViewBridge::callFollowedBy(const QString &method, const QVariantList &args, const QString &continuation,
                                    const QString &following)
 {
-    if (!d->host)
+    if (pageIsGone())
         return;
     if (std::optional<QString> script = dispatchScript(method, args))
         send({std::move(*script), {}, continuation, following});
@@ -208,8 +266,16 @@ void WebViewBridge::sendWaiting()
         d->continuation = next.continuation;
         d->following = next.following;
         d->sent = 0;
-        QTimer::singleShot(0, this, &WebViewBridge::sendNextPart);
+        sendNextPartLater();
     }
+}
+
+void WebViewBridge::sendNextPartLater()
+{
+    QTimer::singleShot(0, this, [this, text = ++d->partsOf] {
+        if (text == d->partsOf)
+            sendNextPart();
+    });
 }
 
 void WebViewBridge::sendNextPart()
@@ -223,7 +289,7 @@ void WebViewBridge::sendNextPart()
         evaluateJavaScript(*script);
     d->sent += length;
     if (d->sent < d->following.size()) {
-        QTimer::singleShot(0, this, &WebViewBridge::sendNextPart);
+        sendNextPartLater();
         return;
     }
     d->following.clear();

@@ -2,6 +2,7 @@
 
 #include "Markloom/BridgeMessage.h"
 #include "Markloom/EventBroadcaster.h"
+#include "Markloom/PageLife.h"
 #include "Markloom/ScriptHost.h"
 
 #include <QObject>
@@ -27,6 +28,12 @@ class WebViewBridgePrivate;
 // `<global>._bridge.handleResponse({callbackId, result})`. To the page: calls
 // through `<global>._bridge.dispatch({method, args})`, fire-and-forget or awaited.
 // Script text is always built with a JSON serialiser, never by pasting values.
+//
+// The bridge follows the life of the page it drives (PageLife): when the page ends, every
+// call that waits for it is failed, the parts of a text still to go are dropped, and nothing
+// more is sent until the view loads the page again; what a page says once it is known to
+// have ended is not heard. Those who drive the page follow its life through the bridge
+// (`pageLifeChanged`), after the bridge has done so.
 //
 // GUI thread only. Failures are silent by design, except a script that throws in
 // the page, which prints "[Markloom] JavaScript error: …" on standard output.
@@ -73,7 +80,7 @@ public:
     // is gone or the arguments cannot be serialised.
     void call(const QString &method, const QVariantList &args = {});
     // The same, awaiting the value the page's dispatch returns; the completion gets
-    // an invalid QVariant for none (null, undefined, failure, view gone).
+    // an invalid QVariant for none (null, undefined, failure, view gone, page ended).
     void callAsync(const QString &method, const QVariantList &args, std::function<void(const QVariant &)> completion);
     // Asks the page to run `method` with `args`, then `continuation` with each part of
     // `following` in order, one part at a later turn of the event loop: a text too long
@@ -82,6 +89,9 @@ public:
     // the page runs every call in the order it was made.
     void callFollowedBy(const QString &method, const QVariantList &args, const QString &continuation,
                         const QString &following);
+    // Calls `done` with true once the page has run every call made before this one, or with
+    // false when it ended first.
+    void afterCallsRun(std::function<void(bool ran)> done);
 
     // The most characters of a text that one part of `callFollowedBy` carries.
     static constexpr qsizetype partLength = 1 << 20;
@@ -91,10 +101,13 @@ public:
     // How many keys the view has handed to the page so far.
     quint64 keysTakenByThePage() const;
 
+    // The life of the page the bridge drives; none without a script host.
+    PageLife *pageLife() const;
+
 signals:
-    // The page of the script host's view ended (its process ended): everything it held is
-    // gone, until the view loads the page again and it reports that it is listening.
-    void pageEnded();
+    // The page's life moved on (see PageLife). At `ended` everything the page held is gone,
+    // and the calls that waited for it have not been answered yet: they are failed next.
+    void pageLifeChanged(Markloom::PageLife::State state);
 
 private:
     friend class WebViewBridgePrivate;
@@ -107,7 +120,12 @@ private:
     // Sends the script now, or after the parts of a text still going out.
     void send(Outgoing outgoing);
     void sendWaiting();
+    void sendNextPartLater();
     void sendNextPart();
+    bool pageIsGone() const;
+    // How many times the page has ended: a page's requests are answered in the life they came from.
+    quint64 pageEnds() const;
+    void followPageLife(PageLife::State state);
 
     // The typed subscriptions end here, on the payload broadcasters.
     EventSubscription subscribePayload(const QString &type, std::function<void(const Payload &)> handler);
@@ -147,11 +165,12 @@ EventSubscription WebViewBridge::handle(std::function<void(const T &, Reply)> ha
             return; // unanswered, as for a type nobody handles
         }
         // The handler runs as its own job on the GUI thread, after this delivery;
-        // replies leave in the order handlers finish.
-        QMetaObject::invokeMethod(self, [self, handler, message = std::move(*message), id = callbackId.toString()] {
+        // replies leave in the order handlers finish, to the page that asked only.
+        QMetaObject::invokeMethod(self, [self, handler, message = std::move(*message), id = callbackId.toString(),
+                                         asker = self->pageEnds()] {
             auto answered = std::make_shared<bool>(false);
-            handler(message, [self, answered, id](const QVariant &result) {
-                if (*answered || !self)
+            handler(message, [self, answered, id, asker](const QVariant &result) {
+                if (*answered || !self || self->pageEnds() != asker)
                     return;
                 *answered = true;
                 self->sendReply(id, result);

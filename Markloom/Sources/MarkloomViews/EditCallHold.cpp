@@ -3,8 +3,8 @@
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/HeldKeys.h"
 
-#include <QVariant>
-#include <QWebEnginePage>
+#include "Markloom/WebViewBridge.h"
+
 #include <QWebEngineView>
 
 namespace Markloom {
@@ -13,25 +13,31 @@ EditCallHold::EditCallHold(QWebEngineView *view)
     : QObject(view)
     , m_view(view)
 {
-    // A page that is replaced answers no more scripts. One whose process ended takes no
-    // keys either: what waits is not handed to it.
-    connect(view->page(), &QWebEnginePage::loadStarted, this, &EditCallHold::release);
 }
 
 EditCallHold::~EditCallHold() = default;
 
 void EditCallHold::setContext(WebViewContext *context)
 {
-    if (m_context)
+    if (m_context) {
         disconnect(m_context, nullptr, this, nullptr);
+        disconnect(m_context->bridge(), nullptr, this, nullptr);
+    }
     m_context = context;
-    if (context)
-        connect(context, &WebViewContext::editSent, this, &EditCallHold::holdUntilThePageRanIt);
+    if (!context)
+        return;
+    connect(context, &WebViewContext::editSent, this, &EditCallHold::holdUntilThePageRanIt);
+    // A page loaded anew answers nothing asked of the one before. One that ended takes no
+    // key: what waits stays kept then, for the keeper of the note's keys.
+    connect(context->bridge(), &WebViewBridge::pageLifeChanged, this, [this](PageLife::State state) {
+        if (state == PageLife::State::loading)
+            release();
+    });
 }
 
 void EditCallHold::holdUntilThePageRanIt()
 {
-    if (!m_view)
+    if (!m_view || !m_context)
         return;
     // What is typed reaches the engine through the view's input widget.
     QWidget *input = m_view->focusProxy() ? m_view->focusProxy() : m_view.data();
@@ -41,12 +47,11 @@ void EditCallHold::holdUntilThePageRanIt()
         m_keys = new HeldKeys(input);
     }
     m_keys->hold();
-    // The page runs scripts in the order they are sent: this one answers once the command,
-    // sent before it, has run.
+    // Asked in its turn behind the calls that made the change: answered once they have run.
     const quint64 command = ++m_command;
     const QPointer<EditCallHold> self(this);
-    m_view->page()->runJavaScript(QStringLiteral("true"), [self, command](const QVariant &) {
-        if (self && command == self->m_command)
+    m_context->bridge()->afterCallsRun([self, command](bool ran) {
+        if (self && ran && command == self->m_command)
             self->release();
     });
 }

@@ -14,11 +14,12 @@ class WebViewContext;
 // (an editor command chosen from a menu or the status bar's block picker, a dropped picture)
 // wait until the page has made the change: the call and the keys reach the page by
 // different ways, and the engine may hand the page either one first. They wait for the
-// page's answer however long it takes and go on in order once it answers, or as soon as
-// the page is replaced. A page whose process ended answers nothing and takes no key: what
-// waits stays kept (for the widget that keeps the note's keys until the page is back, or
-// until another page is loaded). A command typed as its key needs no wait: the page runs
-// it from the key, in its turn among the others.
+// page's answer to a question asked behind the change, through the bridge, however long it
+// takes, and go on in order once it answers, or as soon as the page is loaded anew. A page
+// that ended answers nothing and takes no key: what waits stays kept (for the widget that
+// keeps the note's keys until the page is back, or until the page is loaded again). A
+// command typed as its key needs no wait: the page runs it from the key, in its turn among
+// the others.
 class EditCallHold : public QObject {
     Q_OBJECT
 public:

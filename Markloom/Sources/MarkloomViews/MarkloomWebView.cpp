@@ -9,6 +9,7 @@
 #include "MarkloomViews/ContextMenuItems.h"
 #include "MarkloomViews/MarkloomWebPage.h"
 #include "MarkloomViews/PromptFrames.h"
+#include "MarkloomViews/WebEngineScriptHost.h"
 #include "Platform/LaunchTrace.h"
 #include "Platform/Log.h"
 #include "PlatformViews/KeyboardOwner.h"
@@ -64,6 +65,8 @@ MarkloomWebView::MarkloomWebView(const MarkloomWebViewConfiguration::Configurati
     , m_window(window())
 {
     setPage(m_page);
+    // Made with the view, so that the page's life is followed from its first load on.
+    WebEngineScriptHost::of(this);
     m_editHold = new EditCallHold(this);
     setAcceptDrops(true);
     // The page is drawn on the window's own colour. A transparent page, which would
@@ -82,7 +85,9 @@ void MarkloomWebView::checkUserScripts()
     // After a page's render process ended, the engine may start a new page in the
     // relaunched process without its user scripts: the editor page then has no
     // message handler and never reports "ready". Handing the scripts over anew and
-    // loading again mends that (once per failure, so nothing loops).
+    // loading again mends that. A page still without them after that cannot speak: it is
+    // one that ended, started again by its life as often as its life allows (any other
+    // is left as it is, so nothing loops).
     if (m_page->url().scheme() != QLatin1String(EditorAssetSchemeHandler::scheme))
         return;
     QPointer<MarkloomWebView> self(this);
@@ -96,10 +101,19 @@ void MarkloomWebView::checkUserScripts()
                                   self->m_scriptsReinstalled = false;
                                   return;
                               }
-                              if (self->m_scriptsReinstalled)
-                                  return;
-                              self->m_scriptsReinstalled = true;
                               static const Platform::Logger log(QStringLiteral("Markloom"), QStringLiteral("lifecycle"));
+                              if (self->m_scriptsReinstalled) {
+                                  // Still without them: a page that cannot speak is one that
+                                  // ended, started again as often as its life allows.
+                                  PageLife &life = WebEngineScriptHost::of(self)->life();
+                                  if (life.restarts()) {
+                                      log.error(QStringLiteral("The editor page started without its scripts again; starting it anew"));
+                                      self->m_scriptsReinstalled = false;
+                                      life.pageEnded();
+                                  }
+                                  return;
+                              }
+                              self->m_scriptsReinstalled = true;
                               log.error(QStringLiteral("The editor page started without its scripts; loading it again"));
                               QWebEngineScriptCollection &scripts = self->m_page->scripts();
                               const QList<QWebEngineScript> all = scripts.toList();

@@ -15,14 +15,15 @@ WebEngineScriptHost::WebEngineScriptHost(QWebEngineView *view)
     : ScriptHost(view)
     , m_view(view)
 {
+    // The one listener of the page's process: its end and every load of the page are the
+    // page's life, which everyone driving the page follows.
     connect(view->page(), &QWebEnginePage::renderProcessTerminated, this, [this] {
-        emit pageEnded();
-        // After every listener of the page's end has heard of it: an answer must not reach
-        // someone who still takes the page for alive.
-        QMetaObject::invokeMethod(this, [this] {
-            answerAll(Outcome{QVariant(), QStringLiteral("the page ended")});
-        }, Qt::QueuedConnection);
+        life().pageEnded();
+        // Once everyone has followed the end: no answer reaches someone who still takes the
+        // page for alive. The engine forgets these scripts without answering them.
+        answerAll(Outcome{QVariant(), QStringLiteral("the page ended")});
     });
+    connect(view->page(), &QWebEnginePage::loadStarted, this, [this] { life().loadStarted(); });
 }
 
 WebEngineScriptHost *WebEngineScriptHost::of(QWebEngineView *view)

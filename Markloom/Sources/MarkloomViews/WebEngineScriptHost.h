@@ -12,9 +12,10 @@ namespace Markloom {
 
 // The script host of a QWebEngineView: a child of the view, so it lives exactly as
 // long as the view. Scripts are wrapped so that an exception thrown in the page comes
-// back as an error (runJavaScript itself reports none). The engine forgets the scripts
+// back as an error (runJavaScript itself reports none). The host is the one listener of
+// the page's process and loads: it keeps the page's life. The engine forgets the scripts
 // of a page whose process ended: their callers get an error then, once everyone has
-// heard that the page ended.
+// followed the end.
 class WebEngineScriptHost : public ScriptHost {
     Q_OBJECT
 public:

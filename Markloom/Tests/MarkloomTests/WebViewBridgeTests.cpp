@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaEnum>
 #include <QTest>
 #include <cstdio>
 #include <unistd.h>
@@ -227,6 +228,89 @@ private slots:
                                        "getMarkdown"}));
         QVERIFY(joined == following);
         QTRY_COMPARE(answers.size(), 1);
+    }
+
+    // The page ends while a text's parts are still going, with calls and a request's answer
+    // behind them: those who drive the page hear of the end before any call is failed, every
+    // waiting call gets its one answer (none), and nothing of that life reaches the page loaded
+    // next, nor is anything its last words say heard.
+    void aPageThatEndsTakesNothingMoreOfItsLife()
+    {
+        QStringList heard;
+        connect(m_bridge.get(), &WebViewBridge::pageLifeChanged, this, [&](PageLife::State state) {
+            heard << QString::fromLatin1(QMetaEnum::fromType<PageLife::State>().valueToKey(int(state)));
+        });
+        m_bridge->subscribe<Probe>([&](const Probe &) { heard << QStringLiteral("event"); });
+        WebViewBridge::Reply late;
+        m_bridge->handle<Probe>([&](const Probe &, WebViewBridge::Reply reply) { late = std::move(reply); });
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("x"), QVariantMap{{"callbackId", "cb1"}}));
+        QTRY_VERIFY(late);
+
+        m_bridge->callFollowedBy(QStringLiteral("setMarkdown"), {QStringLiteral("start")}, QStringLiteral("appendMarkdown"),
+                                 QString(2 * WebViewBridge::partLength, QLatin1Char('a')));
+        m_bridge->callAsync(QStringLiteral("getMarkdown"), {}, [&](const QVariant &value) {
+            heard << (value.isValid() ? QStringLiteral("answered") : QStringLiteral("none"));
+        });
+        m_bridge->afterCallsRun([&](bool ran) { heard << (ran ? QStringLiteral("ran") : QStringLiteral("not run")); });
+        m_host->life().pageEnded();
+        QCOMPARE(heard, (QStringList{"ended", "none", "not run"}));
+        // While it is gone: nothing goes, awaited calls get none at once, its words are not heard.
+        m_bridge->call(QStringLiteral("focusEditor"));
+        m_bridge->callAsync(QStringLiteral("getMarkdown"), {}, [&](const QVariant &) { heard << QStringLiteral("none at once"); });
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("x")));
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("ready")));
+        late(QStringLiteral("for the page that ended"));
+        QCOMPARE(heard, (QStringList{"ended", "none", "not run", "none at once"}));
+        QCOMPARE(m_host->life().state(), PageLife::State::ended);
+
+        // The page loaded again: its own account moves its life on, and it gets only what is
+        // sent from now on.
+        m_host->life().loadStarted();
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("listening")));
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("ready")));
+        m_bridge->call(QStringLiteral("focusEditor"));
+        QTest::qWait(10);
+        QCOMPARE(heard.mid(4), (QStringList{"loading", "listening", "ready"}));
+        QStringList methods;
+        for (const QString &script : std::as_const(m_host->scripts))
+            methods << argumentOf(script, QStringLiteral("dispatch")).value(QStringLiteral("method")).toString();
+        QCOMPARE(methods, (QStringList{"setMarkdown", "focusEditor"}));
+    }
+
+    // A page that ends is loaded again by its restart, on a later turn, and at most three
+    // times in a row without having held its content whole in between; then it stays ended
+    // until the user tries again.
+    void aPageIsRestartedThreeTimesInARowAtMost()
+    {
+        PageLife &life = m_host->life();
+        int restarts = 0;
+        life.setRestart([&] {
+            ++restarts;
+            life.loadStarted();
+        });
+        const auto endAndWait = [&](int expectedRestarts) {
+            life.pageEnded();
+            QCOMPARE(restarts, expectedRestarts - 1); // never while the end is being reported
+            QTest::qWait(10);
+            QCOMPARE(restarts, expectedRestarts);
+        };
+        endAndWait(1);
+        endAndWait(2);
+        life.contentHeld(); // held whole once: the ends count anew
+        endAndWait(3);
+        endAndWait(4);
+        endAndWait(5);
+        QVERIFY(!life.hasStopped());
+        life.pageEnded();
+        QVERIFY(life.hasStopped());
+        QTest::qWait(10);
+        QCOMPARE(restarts, 5);
+        QCOMPARE(life.state(), PageLife::State::ended);
+        life.tryAgain();
+        QTest::qWait(10);
+        QCOMPARE(restarts, 6);
+        QCOMPARE(life.state(), PageLife::State::loading);
+        QCOMPARE(life.endsInARow(), 0);
     }
 
     void focusFollowsTheHost()

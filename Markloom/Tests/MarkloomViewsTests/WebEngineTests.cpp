@@ -144,7 +144,10 @@ private slots:
         QCOMPARE(await(context.bridge(), QStringLiteral("getMarkdown")).toString(), QStringLiteral("Kept.\n"));
 
         QStringList heard;
-        QObject::connect(context.bridge(), &WebViewBridge::pageEnded, [&] { heard << QStringLiteral("ended"); });
+        QObject::connect(context.bridge(), &WebViewBridge::pageLifeChanged, [&](PageLife::State state) {
+            if (state == PageLife::State::ended)
+                heard << QStringLiteral("ended");
+        });
         const pid_t page = pid_t(view->page()->renderProcessPid());
         QVERIFY(page > 0);
         // Stopped first, so that no call can have been answered before the process ends.

@@ -27,6 +27,12 @@ namespace Tessaryn {
 // key (HeldKeys) and takes the editor's own keys for itself; a note that can has its web
 // view's input widget, from which the engine hands the key to the page, where an editor
 // command's key runs the command (command-keys.js) and any other key edits the text.
+// A note can take keys once its page's life (PageLife: ended → loading → listening → ready)
+// is ready and the page has put the caret where it was given with the note: a note long
+// enough to go to the page in parts (its start, the rest after it) has the caret put there
+// once the part holding it is in. When the page's process ends, the key goes back to the
+// pane, with the keys kept behind an editor command; the page is loaded again and given the
+// note, whole or in parts, with its caret, and the keys kept go to that caret in order.
 class WindowKeyboard : public Platform::KeyboardOwner {
     Q_OBJECT
 public:

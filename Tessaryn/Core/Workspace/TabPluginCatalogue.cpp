@@ -50,7 +50,12 @@ TabPluginCatalogue TabPluginCatalogue::withCoreFactories(const TabOverlays &over
     auto &f = catalogue.m_factories;
     f[Slot::settingsSync] = [](const Inputs &, Context &) { return make<Markloom::SettingsSyncPlugin>(); };
     f[Slot::lifecycle] = [](const Inputs &, Context &) { return make<Markloom::LifecyclePlugin>(); };
-    f[Slot::document] = [](const Inputs &inputs, Context &) { return make<DocumentPlugin>(inputs.documentManager); };
+    f[Slot::document] = [](const Inputs &inputs, Context &context) {
+        auto plugin = std::make_shared<DocumentPlugin>(inputs.documentManager);
+        // An edit the page had not made when it ended is one the note may miss.
+        QObject::connect(&context, &Context::editSent, plugin.get(), &DocumentPlugin::editCallSent);
+        return std::shared_ptr<Markloom::BridgePlugin>(std::move(plugin));
+    };
     // A page that becomes ready never takes the keyboard by itself: the tab's content gives
     // its text the keyboard once its page shows the note, when the keyboard was sent to the
     // tab (and only then), so a page loading behind the palette or the tree leaves it there.

@@ -27,22 +27,32 @@ public:
     QVariant markdown = QStringLiteral("page text");
     QVariantMap place{{QStringLiteral("anchor"), 3}, {QStringLiteral("head"), 5}, {QStringLiteral("top"), 0}};
     bool focused = false;
+    // What "setPlace" answers: whether the caret is at the place now.
+    QVariant atPlace;
     // Keys that type, handed to the page so far.
     quint64 keys = 0;
     quint64 keysTaken() const override { return keys; }
 
     void evaluate(const QString &script, Completion completion) override
     {
+        // A question asked behind the calls made before it, answered in its turn.
+        if (!script.contains(QLatin1String("dispatch("))) {
+            if (completion)
+                completion(Outcome{true, std::nullopt});
+            return;
+        }
         const qsizetype open = script.indexOf(QLatin1Char('('));
         const QJsonObject call = QJsonDocument::fromJson(script.mid(open + 1, script.size() - open - 2).toUtf8()).object();
         const QString method = call.value(QStringLiteral("method")).toString();
         calls << method + QLatin1Char(' ')
                 + QString::fromUtf8(QJsonDocument(call.value(QStringLiteral("args")).toArray()).toJson(QJsonDocument::Compact));
+        QVariant answer;
+        if (method == QLatin1String("getMarkdownAndPlace"))
+            answer = QVariantMap{{QStringLiteral("markdown"), markdown}, {QStringLiteral("place"), place}};
+        else if (method == QLatin1String("setPlace"))
+            answer = atPlace;
         if (completion)
-            completion(Outcome{method == QLatin1String("getMarkdownAndPlace")
-                                   ? QVariant(QVariantMap{{QStringLiteral("markdown"), markdown}, {QStringLiteral("place"), place}})
-                                   : QVariant(),
-                               std::nullopt});
+            completion(Outcome{answer, std::nullopt});
     }
     bool hasKeyboardFocus() const override { return focused; }
     void takeKeyboardFocus() override {}
@@ -64,6 +74,12 @@ struct PluginRig {
         context.bridge()->setScriptHost(page);
         plugin = std::make_shared<DocumentPlugin>(manager);
         context.install(plugin);
+    }
+    // The page's process ends, and the view loads the page again.
+    void endThePage()
+    {
+        page->life().pageEnded();
+        page->life().loadStarted();
     }
     void post(const QString &type, const QVariantMap &payload = {})
     {
@@ -222,12 +238,12 @@ void DocumentPluginTests::reloadedPageGetsTheTextLastSaved()
 
     // The page's process died and the page loaded again: the caret goes where it was in
     // that text when it was read.
-    emit rig.page->pageEnded();
+    rig.endThePage();
     rig.page->calls.clear();
     rig.post(QStringLiteral("ready"));
     QCOMPARE(rig.page->calls.mid(1, 2), (QStringList{
         QStringLiteral("setMarkdown [\"as typed and saved\",%1,\"top\"]").arg(jsonText(path)),
-        QStringLiteral("setPlace [{\"anchor\":3,\"head\":5,\"top\":0}]"),
+        QStringLiteral("setPlace [{\"anchor\":3,\"head\":5,\"top\":0},2]"),
     }));
 }
 
@@ -246,10 +262,12 @@ void DocumentPluginTests::aPageThatEndedStartsAgainWithTheTextLastKnownAndItsPla
                                                                            {QStringLiteral("level"), 0}}}};
     rig.post(QStringLiteral("selectionChange"), selection);
     rig.post(QStringLiteral("scrollPosition"), {{QStringLiteral("pos"), 4}});
-    const QString restartedAt = QStringLiteral("setPlace [{\"anchor\":7,\"head\":9,\"top\":4}]");
+    // The place goes with the number of the note given, which the page gives back once the
+    // caret is there.
+    const auto restartedAt = [](int given) { return QStringLiteral("setPlace [{\"anchor\":7,\"head\":9,\"top\":4},%1]").arg(given); };
 
     // Nothing typed since the text was loaded: the caret as the page last reported it.
-    emit rig.page->pageEnded();
+    rig.endThePage();
     QVERIFY(!rig.plugin->isReady());
     std::optional<QString> pulled = QStringLiteral("unset");
     rig.manager->textProvider([&](std::optional<QString> text) { pulled = text; });
@@ -260,7 +278,7 @@ void DocumentPluginTests::aPageThatEndedStartsAgainWithTheTextLastKnownAndItsPla
     rig.post(QStringLiteral("ready"));
     QCOMPARE(rig.page->calls, (QStringList{QStringLiteral("setReadOnly [false]"),
                                            QStringLiteral("setMarkdown [\"# A\\n\\nText.\\n\",%1,\"top\"]").arg(jsonText(path)),
-                                           restartedAt}));
+                                           restartedAt(2)}));
 
     // Typed on after that, and ended again: the caret where it was in the text last known,
     // not where the lost typing took it, and the note says that text may be missing.
@@ -269,11 +287,11 @@ void DocumentPluginTests::aPageThatEndedStartsAgainWithTheTextLastKnownAndItsPla
     typedOn.insert(QStringLiteral("from"), 12);
     typedOn.insert(QStringLiteral("to"), 12);
     rig.post(QStringLiteral("selectionChange"), typedOn);
-    emit rig.page->pageEnded();
+    rig.endThePage();
     QCOMPARE(rig.manager->restartNotice()->detail, QStringLiteral("Text typed just before may be missing."));
     rig.page->calls.clear();
     rig.post(QStringLiteral("ready"));
-    QCOMPARE(rig.page->calls.mid(1, 2).last(), restartedAt);
+    QCOMPARE(rig.page->calls.mid(1, 2).last(), restartedAt(3));
     QVERIFY(rig.manager->restartNotice());
 
     // The tab goes on to another note: the notice goes.
@@ -282,7 +300,7 @@ void DocumentPluginTests::aPageThatEndedStartsAgainWithTheTextLastKnownAndItsPla
 
     // Keys the page took and had not reported as edits when it ended may be missing too.
     rig.page->keys += 2;
-    emit rig.page->pageEnded();
+    rig.endThePage();
     QCOMPARE(rig.manager->restartNotice()->detail, QStringLiteral("Text typed just before may be missing."));
 }
 
@@ -308,12 +326,68 @@ void DocumentPluginTests::aNoteComesBackWhereTheTabLeftIt()
     };
     QCOMPARE(openAgain(a, DocumentManager::Arrival::whereLeft),
              (QStringList{QStringLiteral("setMarkdown [\"# A\\n\\nText.\\n\",%1,null]").arg(jsonText(a)),
-                          QStringLiteral("setPlace [{\"anchor\":11,\"head\":11,\"top\":0}]")}));
+                          QStringLiteral("setPlace [{\"anchor\":11,\"head\":11,\"top\":0},3]")}));
     QCOMPARE(openAgain(b, DocumentManager::Arrival::atAddress),
              QStringList{QStringLiteral("setMarkdown [\"# B\\n\",%1,\"top\"]").arg(jsonText(b))});
     const QString c = rig.fixture.write(QStringLiteral("c.md"), "# C\n");
     QCOMPARE(openAgain(c, DocumentManager::Arrival::whereLeft),
              QStringList{QStringLiteral("setMarkdown [\"# C\\n\",%1,\"top\"]").arg(jsonText(c))});
+}
+
+// A save asks for the page's text while a long note still goes to it in parts, and the page
+// ends before it answered: the page started after it holds none of the note, or a part of
+// it, and nothing it answers is written; the file stays as it was.
+void DocumentPluginTests::aSaveAskedOfAPageThatEndsWritesNothing()
+{
+    PluginRig rig;
+    const QByteArray text = "# Long\n\n" + QByteArray(200 * 1024, 'x') + "\n";
+    const QString path = rig.fixture.write(QStringLiteral("long.md"), text);
+    rig.post(QStringLiteral("ready"));
+    QVERIFY(rig.fixture.open(*rig.manager, path));
+    rig.post(QStringLiteral("docChanged"), {{QStringLiteral("filePath"), path}});
+    rig.page->markdown = QStringLiteral("# Long\n"); // what a page holding a part of the note answers
+    bool saved = false;
+    rig.manager->pullAndSave([&] { saved = true; }, DocumentManager::SaveReason::userSave);
+    QVERIFY(!saved); // the question waits behind the parts of the note
+    rig.endThePage();
+    rig.post(QStringLiteral("listening"));
+    rig.post(QStringLiteral("ready"));
+    QTRY_VERIFY(saved);
+    QTest::qWait(10); // whatever else was waiting has gone to the page
+    QCOMPARE(DocumentFixture::read(path), text);
+    QVERIFY(rig.page->calls.filter(QStringLiteral("getMarkdownAndPlace")).isEmpty());
+}
+
+// A note given with the place of its caret takes keys once the page has put the caret there:
+// at once when it can, or once the part of a long note holding the place is in (the page
+// says so, naming the note given). A word about an earlier note changes nothing.
+void DocumentPluginTests::theNoteTakesKeysOnceItsCaretIsAtItsPlace()
+{
+    PluginRig rig;
+    const QString a = rig.fixture.write(QStringLiteral("a.md"), "# A\n\nText.\n");
+    rig.post(QStringLiteral("ready"));
+    QVERIFY(rig.fixture.open(*rig.manager, a));
+    QVERIFY(rig.plugin->showsTheNoteAtItsPlace()); // given without a place: at its start
+    rig.post(QStringLiteral("selectionChange"),
+             {{QStringLiteral("from"), 11}, {QStringLiteral("to"), 11},
+              {QStringLiteral("blockType"), QVariantMap{{QStringLiteral("type"), QStringLiteral("paragraph")}, {QStringLiteral("level"), 0}}}});
+    int sent = 0;
+    connect(rig.plugin.get(), &DocumentPlugin::documentSent, [&] { ++sent; });
+
+    rig.endThePage();
+    rig.post(QStringLiteral("ready"));
+    QVERIFY(!rig.plugin->showsTheNoteAtItsPlace()); // the place lies in a part still being read
+    QCOMPARE(sent, 1);
+    rig.post(QStringLiteral("placeRestored"), {{QStringLiteral("id"), 1}});
+    QVERIFY(!rig.plugin->showsTheNoteAtItsPlace());
+    rig.post(QStringLiteral("placeRestored"), {{QStringLiteral("id"), 2}});
+    QVERIFY(rig.plugin->showsTheNoteAtItsPlace());
+    QCOMPARE(sent, 2);
+
+    rig.page->atPlace = true; // a place the page can take at once
+    rig.endThePage();
+    rig.post(QStringLiteral("ready"));
+    QVERIFY(rig.plugin->showsTheNoteAtItsPlace());
 }
 
 // A place from the page is three whole positions from 0, however the numbers crossed;

@@ -109,6 +109,8 @@ private slots:
     void pullsThroughGetMarkdown();
     void reloadedPageGetsTheTextLastSaved();
     void aPageThatEndedStartsAgainWithTheTextLastKnownAndItsPlace();
+    void aSaveAskedOfAPageThatEndsWritesNothing();
+    void theNoteTakesKeysOnceItsCaretIsAtItsPlace();
     void aNoteComesBackWhereTheTabLeftIt();
     void aPlaceIsThreeWholePositions_data();
     void aPlaceIsThreeWholePositions();

@@ -9,7 +9,6 @@
 #include "Platform/AppIdentity.h"
 #include "Platform/Log.h"
 
-#include <QTimer>
 #include <QUuid>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScriptCollection>
@@ -32,7 +31,11 @@ MarkdownWebViewCoordinator::MarkdownWebViewCoordinator(Markloom::MarkloomWebView
 {
     QWebEnginePage *page = webView->page();
     connect(page, &QWebEnginePage::loadingChanged, this, &MarkdownWebViewCoordinator::loadingChanged);
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, &MarkdownWebViewCoordinator::webContentProcessDidTerminate);
+    // The page's life loads the page again when it ended, by this restart.
+    Markloom::WebEngineScriptHost::of(webView)->life().setRestart([view = QPointer<Markloom::MarkloomWebView>(webView),
+                                                                   context = QPointer<Markloom::WebViewContext>(context)] {
+        restart(view, context);
+    });
     connect(&AppNotifications::shared(), &AppNotifications::editorOverlayDidShow, this, [this] {
         if (m_webViewContext)
             m_webViewContext->dismissOverlays();
@@ -53,24 +56,20 @@ void MarkdownWebViewCoordinator::loadingChanged(const QWebEngineLoadingInfo &inf
     }
 }
 
-void MarkdownWebViewCoordinator::webContentProcessDidTerminate()
+void MarkdownWebViewCoordinator::restart(Markloom::MarkloomWebView *webView, Markloom::WebViewContext *context)
 {
     webViewLog().error(QStringLiteral("WebView content process terminated, reloading..."));
-    if (!m_webView)
+    if (!webView)
         return;
     // The reloaded page starts with the context's configuration as it is now (an
     // adopted spare was loaded with an empty one).
-    if (m_webViewContext) {
-        QWebEngineScriptCollection &scripts = m_webView->page()->scripts();
+    if (context) {
+        QWebEngineScriptCollection &scripts = webView->page()->scripts();
         scripts.clear();
         Markloom::MarkloomWebViewConfiguration::installUserScripts(
-            scripts, QString::fromLatin1(Markloom::WebViewContext::messageHandlerName), m_webViewContext->webViewJSConfig());
+            scripts, QString::fromLatin1(Markloom::WebViewContext::messageHandlerName), context->webViewJSConfig());
     }
-    // After the engine has finished reporting the ended process.
-    QTimer::singleShot(0, m_webView, [view = m_webView] {
-        if (view)
-            view->reload();
-    });
+    webView->reload();
 }
 
 MarkdownWebView::MarkdownWebView(Markloom::WebViewContext *context, std::optional<QString> tabKey,

@@ -18,9 +18,9 @@ class PanorelLeafCacheHandle;
 
 namespace Tessaryn {
 
-// Serves the web view of the latest build: logs its loads, reloads its page when
-// the page's process ends, and closes the editor's overlays whenever a window
-// overlay is shown. Lives as the web view's child; a new build replaces it.
+// Serves the web view of the latest build: logs its loads, tells the page's life how to
+// load the page again when its process ended, and closes the editor's overlays whenever a
+// window overlay is shown. Lives as the web view's child; a new build replaces it.
 class MarkdownWebViewCoordinator : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +31,8 @@ public:
 
 private:
     void loadingChanged(const QWebEngineLoadingInfo &info);
-    void webContentProcessDidTerminate();
+    // Loads the page again with the context's configuration of now.
+    static void restart(Markloom::MarkloomWebView *webView, Markloom::WebViewContext *context);
 
     QPointer<Markloom::MarkloomWebView> m_webView;
     QPointer<Markloom::WebViewContext> m_webViewContext;

@@ -154,6 +154,18 @@ void EditorPaneView::noticesChanged()
     showNotice(*this, m_unsavedNotice, "unsavedNotice", 0, shown ? m_documentManager->unsavedNotice() : std::nullopt);
     showNotice(*this, m_restartNotice, "restartNotice", m_unsavedNotice ? 1 : 0,
                shown ? m_documentManager->restartNotice() : std::nullopt);
+    // An editor that stopped being restarted is started again when the user asks.
+    if (m_restartNotice) {
+        const Markloom::PageLife *life = m_context ? m_context->bridge()->pageLife() : nullptr;
+        m_restartNotice->setAction(life && life->hasStopped() ? tr("Try Again") : QString());
+        connect(m_restartNotice, &NoticeBar::actionTriggered, this, &EditorPaneView::tryTheEditorAgain, Qt::UniqueConnection);
+    }
+}
+
+void EditorPaneView::tryTheEditorAgain()
+{
+    if (Markloom::PageLife *life = m_context ? m_context->bridge()->pageLife() : nullptr)
+        life->tryAgain();
 }
 
 void EditorPaneView::documentSent()

@@ -30,7 +30,7 @@ class WorkspaceState;
 // The content of a tab that edits a document: the theme's background and, once the
 // document is loaded, the tab's editor web view above its status bar, with a strip above
 // them while the text does not reach its file and another once the editor had to restart
-// (until the tab leaves the note); a document that could not be opened
+// (until the tab leaves the note), with Try Again when it stopped restarting; a document that could not be opened
 // leaves the reason in its place. Selecting the tab in its pane gives it the keyboard
 // (which its text takes, as the pane's focus proxy, once the page shows the document;
 // NoteKeyboard), deselecting it
@@ -65,6 +65,7 @@ signals:
 private:
     void documentPresenceChanged();
     void noticesChanged();
+    void tryTheEditorAgain();
     void documentSent();
     void waitForTheFirstScreen();
     void markDocumentShown();

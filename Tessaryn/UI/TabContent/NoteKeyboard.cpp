@@ -12,7 +12,6 @@
 
 #include <QChildEvent>
 #include <QFocusEvent>
-#include <QWebEnginePage>
 #include <QWidget>
 
 #include <utility>
@@ -31,6 +30,10 @@ NoteKeyboard::NoteKeyboard(QWidget *pane, Markloom::WebViewContext *context, std
     // What an input method makes of the keys is kept with them.
     pane->setAttribute(Qt::WA_InputMethodEnabled);
     m_keys->hold();
+    // A page that starts again (its process ended, say) has lost the document it showed;
+    // keys the view kept behind an editor call are the note's too, typed before those kept here.
+    if (context)
+        connect(context->bridge(), &Markloom::WebViewBridge::pageLifeChanged, this, &NoteKeyboard::followPageLife);
     if (const auto page = context ? context->plugin<DocumentPlugin>() : nullptr) {
         m_pageHasADocument = page->isReady();
         connect(page.get(), &DocumentPlugin::documentSent, this, [this] {
@@ -52,8 +55,6 @@ void NoteKeyboard::setWebView(Markloom::MarkloomWebView *view)
 {
     if (m_view == view)
         return;
-    if (m_view)
-        disconnect(m_view->page(), nullptr, this, nullptr);
     if (m_handedBackTo)
         m_handedBackTo->removeEventFilter(this);
     if (m_view) {
@@ -72,21 +73,26 @@ void NoteKeyboard::setWebView(Markloom::MarkloomWebView *view)
         for (QWidget *input : view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             input->installEventFilter(this);
     }
-    // A page that starts again (its process ended, say) has lost the document it showed.
-    if (view) {
-        const auto restarted = [this] {
-            m_pageHasADocument = false;
-            recheck();
-        };
-        connect(view->page(), &QWebEnginePage::loadStarted, this, restarted);
-        connect(view->page(), &QWebEnginePage::renderProcessTerminated, this, [this, restarted] {
-            restarted();
-            // Keys the view kept behind an editor call are the note's too, typed before these.
-            if (m_view)
-                m_view->editCalls()->handWaitingKeysTo(*m_keys);
-        });
-    }
     recheck();
+}
+
+void NoteKeyboard::followPageLife(Markloom::PageLife::State state)
+{
+    if (state == Markloom::PageLife::State::ready || state == Markloom::PageLife::State::listening)
+        return;
+    m_pageHasADocument = false;
+    recheck();
+    // Held here from now on, ahead of what is typed next.
+    if (state == Markloom::PageLife::State::ended) {
+        if (m_view)
+            m_view->editCalls()->handWaitingKeysTo(*m_keys);
+    }
+}
+
+bool NoteKeyboard::pageHasStopped() const
+{
+    const Markloom::PageLife *life = m_context ? m_context->bridge()->pageLife() : nullptr;
+    return life && life->hasStopped();
 }
 
 bool NoteKeyboard::eventFilter(QObject *watched, QEvent *event)
@@ -140,7 +146,7 @@ bool NoteKeyboard::pageShowsTheNote() const
     const auto page = m_context->plugin<DocumentPlugin>();
     const std::optional<QUrl> shown = m_document->documentURL();
     const std::optional<QUrl> note = address();
-    return page && page->isReady() && shown && note && withoutFragment(*shown) == *note;
+    return page && page->showsTheNoteAtItsPlace() && shown && note && withoutFragment(*shown) == *note;
 }
 
 bool NoteKeyboard::keyboardIsIn(const QWidget *widget) const
@@ -173,6 +179,13 @@ void NoteKeyboard::waitForThePage()
     }
     if (m_document && !m_document->hasDocument() && m_document->loadFailure()) {
         // The tab tells why it shows no text: nothing typed there is for a note.
+        m_keys->drop();
+        return;
+    }
+    if (pageHasStopped()) {
+        // The tab tells that its editor stopped: what was kept for the note is not in it.
+        if (!m_keys->isEmpty() && m_document)
+            m_document->keysLostWithTheEditor();
         m_keys->drop();
         return;
     }

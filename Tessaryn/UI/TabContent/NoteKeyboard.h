@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Markloom/PageLife.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -33,7 +35,9 @@ class DocumentManager;
 // here too, ahead of those typed since. Keys are for the note they were typed for only: a note that cannot be
 // shown, or that the tab leaves before it shows, lets them go, and so does a key the page
 // hands back unhandled (to its view's parent) while the note waits, as it was typed there
-// before.
+// before. The keyboard follows the page's life (PageLife) through the bridge: keys are held
+// in every state but ready, and a page that stopped being restarted takes none: what was
+// kept for it is let go, and the note is told.
 class NoteKeyboard : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +63,8 @@ private:
 
     std::optional<QUrl> address() const;
     bool pageShowsTheNote() const;
+    void followPageLife(Markloom::PageLife::State state);
+    bool pageHasStopped() const;
     bool keyboardIsIn(const QWidget *widget) const;
     void check();
     void waitForThePage();

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 
 namespace Tessaryn {
 namespace {
@@ -47,6 +48,20 @@ QString NoticeBar::title() const
 QString NoticeBar::detail() const
 {
     return m_texts->detail();
+}
+
+void NoticeBar::setAction(const QString &text)
+{
+    if (!text.isEmpty() && !m_action) {
+        m_action = new QPushButton(this);
+        m_action->setFocusPolicy(Qt::TabFocus);
+        static_cast<QHBoxLayout *>(layout())->addWidget(m_action, 0, Qt::AlignVCenter);
+        connect(m_action, &QPushButton::clicked, this, &NoticeBar::actionTriggered);
+    }
+    if (!m_action)
+        return;
+    m_action->setText(text);
+    m_action->setVisible(!text.isEmpty());
 }
 
 void NoticeBar::paintEvent(QPaintEvent *)

@@ -81,8 +81,8 @@ void MarkloomWebViewPrewarmer::ensureSpare()
         if (self && weakView && !ok)
             self->webViewDidFail(weakView);
     });
-    connect(view->page(), &QWebEnginePage::renderProcessTerminated, this, [self, weakView] {
-        if (self && weakView)
+    connect(&WebEngineScriptHost::of(view)->life(), &PageLife::stateChanged, this, [self, weakView](PageLife::State state) {
+        if (self && weakView && state == PageLife::State::ended)
             self->webViewContentProcessDidTerminate(weakView);
     });
 

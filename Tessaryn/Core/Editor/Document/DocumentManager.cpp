@@ -175,10 +175,40 @@ void DocumentManager::editorPageEnded(bool typedSince)
         return;
     // Edits the page reported after the text last known was taken went with the page; a
     // notice that said so already keeps saying it.
-    const bool lost = typedSince || (d->m_hasDocument && d->m_editCount != d->m_editsInCurrentDocument)
-        || (d->m_restartNotice && !d->m_restartNotice->detail.isEmpty());
+    d->m_typedTextMayBeMissing = typedSince || (d->m_hasDocument && d->m_editCount != d->m_editsInCurrentDocument)
+        || (d->m_restartNotice && d->m_typedTextMayBeMissing);
+    d->m_editorStopped = false;
     d->m_restartNoticeFor = withoutFragment(*note);
-    setRestartNotice(Notice{tr("The editor had to restart"), lost ? tr("Text typed just before may be missing.") : QString()});
+    showRestartNotice();
+}
+
+void DocumentManager::editorPageStopped(bool stopped)
+{
+    if (!d->m_restartNotice || stopped == d->m_editorStopped)
+        return;
+    d->m_editorStopped = stopped;
+    showRestartNotice();
+}
+
+void DocumentManager::keysLostWithTheEditor()
+{
+    if (!d->m_restartNotice || d->m_typedTextMayBeMissing)
+        return;
+    d->m_typedTextMayBeMissing = true;
+    showRestartNotice();
+}
+
+void DocumentManager::showRestartNotice()
+{
+    if (!d->m_editorStopped) {
+        setRestartNotice(Notice{tr("The editor had to restart"),
+                                d->m_typedTextMayBeMissing ? tr("Text typed just before may be missing.") : QString()});
+        return;
+    }
+    setRestartNotice(Notice{tr("The editor stopped restarting"),
+                            d->m_typedTextMayBeMissing
+                                ? tr("It ended each time it showed this note. The file keeps the text last saved; text typed since is not in it.")
+                                : tr("It ended each time it showed this note. The file keeps everything typed.")});
 }
 
 void DocumentManager::setShowExternalChangeAlert(bool show)

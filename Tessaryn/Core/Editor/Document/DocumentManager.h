@@ -139,8 +139,9 @@ public:
     // file is gone, or renamed to a name no path here can hold, or the last save failed
     // (and is tried again by itself). None while saves reach the file.
     const std::optional<Notice> &unsavedNotice() const;
-    // That the editor page showing the note ended and started again, and whether text typed
-    // just before may be missing; said from then until the tab leaves the note.
+    // That the editor page showing the note ended and started again (or stopped being
+    // started again), and whether text typed just before may be missing; said from then
+    // until the tab leaves the note.
     const std::optional<Notice> &restartNotice() const;
 
     std::optional<QUrl> fileURL() const;
@@ -186,6 +187,11 @@ public:
     // after that text was taken, or keys it took since (`typedSince`), are gone with it.
     // The tab says so (`restartNotice`).
     void editorPageEnded(bool typedSince);
+    // The page ended too often in a row to be started again (until the user tries again):
+    // the tab says so, and whether the file misses text typed.
+    void editorPageStopped(bool stopped);
+    // Keys typed for the note while its page was gone were let go with it.
+    void keysLostWithTheEditor();
 
     // --- Watching ----------------------------------------------------------------
     void stopWatchingFile();
@@ -247,6 +253,7 @@ private:
     void setLoadFailure(std::optional<Notice> failure);
     void setUnsavedNotice(std::optional<Notice> notice);
     void setRestartNotice(std::optional<Notice> notice);
+    void showRestartNotice();
     static Notice missingFileNotice(const QString &path, const QString &detail = {});
     void showToast(const QString &title, const std::optional<QString> &detail = std::nullopt);
     DocumentPrompter &prompter();

@@ -28,8 +28,11 @@ public:
     std::optional<DocumentManager::Notice> m_loadFailure;
     std::optional<DocumentManager::Notice> m_unsavedNotice;
     std::optional<DocumentManager::Notice> m_restartNotice;
-    // The note the restart notice is about (its address without a heading).
+    // The note the restart notice is about (its address without a heading), whether text
+    // typed may be missing from it, and whether its editor stopped being restarted.
     std::optional<QUrl> m_restartNoticeFor;
+    bool m_typedTextMayBeMissing = false;
+    bool m_editorStopped = false;
     // The address a load now running is to show, with the load's generation.
     std::optional<std::pair<qint64, QUrl>> m_opening;
     // The question due says that a reload loses unsaved changes: they could not be

@@ -23,6 +23,17 @@ struct SelectionReport {
     }
 };
 
+// The page put the caret and the view at the place it was given with this id, which it
+// could not do when it was given (see "setPlace").
+struct PlaceRestored {
+    static constexpr char type[] = "placeRestored";
+    std::optional<qint64> id;
+    static PlaceRestored decode(const Markloom::Decoder &decoder)
+    {
+        return {decoder.container().decodeIfPresent<qint64>(QStringLiteral("id"))};
+    }
+};
+
 struct ScrollReport {
     static constexpr char type[] = "scrollPosition";
     qint64 pos = 0;
@@ -81,15 +92,14 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)
     QPointer<DocumentPlugin> self(this);
     DocumentManager &manager = *m_documentManager;
     manager.textProvider = [self](DocumentManager::TextCompletion completion) {
-        // A page without the document (one that ended and starts again) has no text of it.
-        if (!self || !self->m_holdsTheDocument) {
+        if (!self) {
             completion(std::nullopt);
             return;
         }
         self->getMarkdown(std::move(completion));
     };
     if (bridge)
-        connect(bridge, &Markloom::WebViewBridge::pageEnded, this, &DocumentPlugin::pageEnded, Qt::UniqueConnection);
+        connect(bridge, &Markloom::WebViewBridge::pageLifeChanged, this, &DocumentPlugin::followPageLife, Qt::UniqueConnection);
     // Unique: a plugin installed again still carries each request once.
     connect(&manager, &DocumentManager::markdownToShow, this, &DocumentPlugin::showMarkdown, Qt::UniqueConnection);
     connect(&manager, &DocumentManager::contentToReplace, this, &DocumentPlugin::replaceContent, Qt::UniqueConnection);
@@ -155,6 +165,10 @@ void DocumentPlugin::registerJSEventSubscriptions()
         if (m_holdsTheDocument)
             m_places.selectionReported(report.from, report.to);
     });
+    onJSEvent<PlaceRestored>([this](const PlaceRestored &restored) {
+        if (restored.id && *restored.id > 0)
+            placeReached(quint64(*restored.id));
+    });
     onJSEvent<ScrollReport>([this](const ScrollReport &report) {
         if (m_holdsTheDocument)
             m_places.scrollReported(report.pos);
@@ -164,15 +178,24 @@ void DocumentPlugin::registerJSEventSubscriptions()
 void DocumentPlugin::getMarkdown(std::function<void(std::optional<QString>)> completion)
 {
     Markloom::WebViewBridge *bridge = this->bridge();
-    if (!bridge) {
+    // A page without the document (one that ended and starts again) has no text of it.
+    if (!bridge || !m_holdsTheDocument) {
         completion(std::nullopt);
         return;
     }
     // The place comes with the text, as the page holds both at one moment; the keys handed
-    // to the page before the question are in that text.
+    // to the page before the question are in that text, and so are the edits sent as calls.
     const QPointer<DocumentPlugin> self(this);
     const quint64 keys = bridge->keysTakenByThePage();
-    bridge->callAsync(QStringLiteral("getMarkdownAndPlace"), {}, [self, completion, keys](const QVariant &value) {
+    const quint64 editCalls = m_editCallsSent;
+    const quint64 life = pageEnds();
+    bridge->callAsync(QStringLiteral("getMarkdownAndPlace"), {}, [self, completion, keys, editCalls, life](const QVariant &value) {
+        // Only the page asked answers for the note, and only while it still holds the note
+        // whole: the one that starts after it holds none of it, or a part.
+        if (self && (!self->m_holdsTheDocument || self->pageEnds() != life)) {
+            completion(std::nullopt);
+            return;
+        }
         const QVariantMap answer = value.toMap();
         const QVariant markdown = answer.value(QStringLiteral("markdown"));
         if (markdown.metaType().id() != QMetaType::QString) {
@@ -180,12 +203,25 @@ void DocumentPlugin::getMarkdown(std::function<void(std::optional<QString>)> com
             return;
         }
         const std::optional<NotePlace> place = NotePlace::fromPage(answer.value(QStringLiteral("place")));
-        if (self && self->m_holdsTheDocument && place) {
+        if (self && place) {
             self->m_places.known(markdown.toString(), *place);
             self->m_keysInTextLastKnown = keys;
+            self->m_editCallsInTextLastKnown = editCalls;
         }
         completion(markdown.toString());
     });
+}
+
+quint64 DocumentPlugin::pageEnds() const
+{
+    const Markloom::WebViewBridge *bridge = this->bridge();
+    const Markloom::PageLife *life = bridge ? bridge->pageLife() : nullptr;
+    return life ? life->ends() : 0;
+}
+
+void DocumentPlugin::editCallSent()
+{
+    ++m_editCallsSent;
 }
 
 void DocumentPlugin::sendMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor,
@@ -208,10 +244,19 @@ void DocumentPlugin::sendMarkdown(const QString &markdown, const QString &filePa
         bridge->callFollowedBy(QStringLiteral("setMarkdown"), {markdown.left(length), filePath, at, rest.size()},
                                QStringLiteral("appendMarkdown"), rest);
     }
-    if (place)
-        bridge->call(QStringLiteral("setPlace"), {place->forPage()});
+    // Until the page has put the caret at its place, keys typed would go elsewhere.
+    const quint64 placeGiven = ++m_placesGiven;
+    m_placeAwaited = place.has_value();
+    if (place) {
+        const QPointer<DocumentPlugin> self(this);
+        bridge->callAsync(QStringLiteral("setPlace"), {place->forPage(), placeGiven}, [self, placeGiven](const QVariant &atPlace) {
+            if (self && atPlace.toBool())
+                self->placeReached(placeGiven);
+        });
+    }
     m_places.known(markdown, place.value_or(NotePlace{}));
     m_keysInTextLastKnown = bridge->keysTakenByThePage();
+    m_editCallsInTextLastKnown = m_editCallsSent;
     Platform::LaunchTrace::mark("document.sent");
 }
 
@@ -224,12 +269,31 @@ void DocumentPlugin::setMarkdown(const QString &markdown, const QString &filePat
     documentGiven();
 }
 
+void DocumentPlugin::placeReached(quint64 placeGiven)
+{
+    if (placeGiven != m_placesGiven || !m_placeAwaited)
+        return;
+    m_placeAwaited = false;
+    if (m_isReady && m_holdsTheDocument)
+        emit documentSent();
+}
+
 void DocumentPlugin::documentGiven()
 {
     m_holdsTheDocument = true;
     emit documentSent();
-    if (Markloom::WebViewBridge *bridge = this->bridge(); bridge && bridge->isWebViewFirstResponder())
+    Markloom::WebViewBridge *bridge = this->bridge();
+    if (!bridge)
+        return;
+    if (bridge->isWebViewFirstResponder())
         bridge->call(QStringLiteral("focusEditor"), {});
+    // Once the page has taken every part of the note, it held it whole: the ends of its
+    // process from then on count anew.
+    const QPointer<Markloom::WebViewBridge> weak(bridge);
+    bridge->afterCallsRun([weak](bool ran) {
+        if (ran && weak && weak->pageLife())
+            weak->pageLife()->contentHeld();
+    });
 }
 
 std::optional<DocumentPlugin::Handoff> DocumentPlugin::handoff() const
@@ -299,18 +363,26 @@ void DocumentPlugin::handleDocChanged(const DocChanged &change)
     }
 }
 
-void DocumentPlugin::pageEnded()
+void DocumentPlugin::followPageLife(Markloom::PageLife::State state)
 {
-    // Keys the page took after its text was read last may have gone with it, reported as
-    // edits or not.
+    if (state != Markloom::PageLife::State::ended) {
+        m_documentManager->editorPageStopped(false);
+        return;
+    }
+    // Keys the page took, and edits sent to it as calls (a command chosen from a menu), after
+    // its text was read last may have gone with it, reported as edits or not.
     Markloom::WebViewBridge *bridge = this->bridge();
-    const bool typedSince = m_holdsTheDocument && bridge && bridge->keysTakenByThePage() != m_keysInTextLastKnown;
+    const bool typedSince = m_holdsTheDocument && bridge
+        && (bridge->keysTakenByThePage() != m_keysInTextLastKnown || m_editCallsSent != m_editCallsInTextLastKnown);
     // Until the page says it listens again it takes nothing: what it is to show then is
     // handed over at its "listening" and "ready".
     m_isReady = false;
     m_holdsTheDocument = false;
+    m_placeAwaited = false;
     m_sentWhileListening.reset();
     m_documentManager->editorPageEnded(typedSince);
+    const Markloom::PageLife *life = bridge ? bridge->pageLife() : nullptr;
+    m_documentManager->editorPageStopped(life && life->hasStopped());
 }
 
 void DocumentPlugin::handleBlockTooLong(const BlockTooLong &refusal)

@@ -39,10 +39,11 @@ struct BlockTooLong {
 // "ready" sends what the page needs. A page that says "listening" while its editor
 // is built is sent the document then, and again at "ready" only when it changed.
 //
-// A page whose process ended is not ready again until it says so: it holds no text, so
-// nothing is read from it meanwhile (no file is written from a page that lost its text),
-// and the page that starts again gets the text last known whole with the caret and view
-// where they stood in it. A note given with no place to scroll to (a step back or forward
+// The plugin follows the page's life (PageLife): a page whose process ended is not ready
+// again until it says so: it holds no text, so nothing is read from it meanwhile, nor used
+// when it answers after it ended (no file is written from a page that lost its text, or
+// from the one after it, which holds none or a part of it), and the page that starts again
+// gets the text last known whole with the caret and view where they stood in it. A note given with no place to scroll to (a step back or forward
 // through the tab's history) comes back where the tab left it.
 class DocumentPlugin : public Markloom::BasePlugin {
     Q_OBJECT
@@ -51,14 +52,21 @@ public:
 
     DocumentManager &documentManager() const { return *m_documentManager; }
     bool isReady() const { return m_isReady; }
+    // The page has its caret and view where they were given with the note: keys typed from
+    // now on go where the user left the caret (false until the page says so).
+    bool showsTheNoteAtItsPlace() const { return m_isReady && m_holdsTheDocument && !m_placeAwaited; }
     const QString &currentFilePath() const { return m_currentFilePath; }
 
-    // The page's current text; none when the page is gone or answers something else.
+    // The page's current text; none when the page does not hold the whole note (it ended,
+    // or started again, before it answered) or answers something else.
     void getMarkdown(std::function<void(std::optional<QString>)> completion);
+    // A change of the text went to the page as a call (an editor command chosen from a menu).
+    void editCallSent();
 
 signals:
     // The page has a whole document: sent on "ready" (or before it, while the page
-    // was built, and the page is ready now) or a new text from the manager.
+    // was built, and the page is ready now) or a new text from the manager, and again once
+    // the page put the caret at the place given with it.
     void documentSent();
 
 protected:
@@ -93,11 +101,14 @@ private:
                      const std::optional<NotePlace> &place);
     // The page has the document: it is told so, and focused when its view has the keyboard.
     void documentGiven();
+    void placeReached(quint64 placeGiven);
     void handleListening();
     void handleReady();
     void handleDocChanged(const DocChanged &change);
     void handleBlockTooLong(const BlockTooLong &refusal);
-    void pageEnded();
+    void followPageLife(Markloom::PageLife::State state);
+    // How many times the page ended: an answer counts in the life it was asked in only.
+    quint64 pageEnds() const;
 
     std::shared_ptr<DocumentManager> m_documentManager;
     bool m_isReady = false;
@@ -105,8 +116,15 @@ private:
     bool m_holdsTheDocument = false;
     QString m_currentFilePath;
     NotePlaces m_places;
-    // The keys the view had handed to the page when the text known last was given or asked for.
+    // The keys the view had handed to the page, and the edits sent to it as calls, when the
+    // text known last was given or asked for.
     quint64 m_keysInTextLastKnown = 0;
+    quint64 m_editCallsSent = 0;
+    quint64 m_editCallsInTextLastKnown = 0;
+    // The places given with the notes so far, and whether the page has yet to put the caret
+    // at the last one.
+    quint64 m_placesGiven = 0;
+    bool m_placeAwaited = false;
     // What went to the page while it was being built, until it is ready.
     std::optional<Handoff> m_sentWhileListening;
 };

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+namespace Markloom {
+
+// The life of the editor page in one view: the one account of it that everything driving
+// the page follows (the bridge, the document, the keyboard, the spare view), in one
+// sequence. The page's process ended and took everything the page held (`ended`); the view
+// loads the page (`loading`); the page listens for its content while it builds its editor
+// (`listening`); its editor is ready (`ready`). A page that ended is loaded again on a later
+// turn by the view's restart, `restartsInARow` times at most without having held its content
+// whole in between: after that it stays ended (`hasStopped`) until `tryAgain()`.
+// GUI thread only.
+class PageLife : public QObject {
+    Q_OBJECT
+public:
+    enum class State { ended, loading, listening, ready };
+    Q_ENUM(State)
+
+    static constexpr int restartsInARow = 3;
+
+    explicit PageLife(QObject *parent = nullptr);
+
+    State state() const { return m_state; }
+    // The page is there to take calls: loaded, or being loaded.
+    bool isAlive() const { return m_state != State::ended; }
+    // How many times the page ended in a row without having held its content whole since.
+    int endsInARow() const { return m_endsInARow; }
+    // The page ended too often in a row: it is not loaded again until `tryAgain()`.
+    bool hasStopped() const { return m_state == State::ended && m_endsInARow > restartsInARow; }
+    // How many times the page has ended: what a page answers belongs to the life it was
+    // asked in.
+    quint64 ends() const { return m_ends; }
+
+    // How the view loads the page again (with the configuration of now); without one, a
+    // page that ended stays ended.
+    void setRestart(std::function<void()> restart);
+    bool restarts() const { return bool(m_restart); }
+
+    // What the view and the page report.
+    void pageEnded();
+    void loadStarted();
+    // "listening" or "ready" from the page; its words while it is ended are a page's that
+    // is gone, and change nothing.
+    bool pageSaid(State state);
+    // The page held its content whole: the ends from now on count anew.
+    void contentHeld();
+    // Loads a page that stopped being restarted again, counting anew.
+    void tryAgain();
+
+signals:
+    void stateChanged(Markloom::PageLife::State state);
+
+private:
+    void enter(State state);
+    void restartLater();
+
+    State m_state = State::loading;
+    int m_endsInARow = 0;
+    quint64 m_ends = 0;
+    std::function<void()> m_restart;
+};
+
+} // namespace Markloom
