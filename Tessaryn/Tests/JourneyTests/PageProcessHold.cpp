@@ -70,6 +70,15 @@ bool descendsFrom(pid_t pid, pid_t ancestor, const std::map<pid_t, pid_t> &paren
     return false;
 }
 
+// A process that ended and waits for its parent to read its end (a zombie): gone for the test.
+bool hasEnded(pid_t pid)
+{
+    const std::string stat = readWhole("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t nameEnd = stat.rfind(')');
+    return nameEnd == std::string::npos || stat.find_first_not_of(' ', nameEnd + 1) == std::string::npos
+        || stat[stat.find_first_not_of(' ', nameEnd + 1)] == 'Z';
+}
+
 std::string commandOf(pid_t pid)
 {
     return readWhole("/proc/" + std::to_string(pid) + "/cmdline");
@@ -96,7 +105,7 @@ std::set<pid_t> pagesBelow(pid_t ancestor, std::map<pid_t, pid_t> &parents)
     followParents(parents);
     std::set<pid_t> pages;
     for (const auto &entry : parents) {
-        if (descendsFrom(entry.first, ancestor, parents) && isPageProcess(entry.first, parents))
+        if (descendsFrom(entry.first, ancestor, parents) && isPageProcess(entry.first, parents) && !hasEnded(entry.first))
             pages.insert(entry.first);
     }
     return pages;
@@ -119,8 +128,9 @@ int signalPageProcesses(int signalNumber)
     return signalled;
 }
 
-PageProcessHold::PageProcessHold()
-    : m_watcher([this] { watch(); })
+PageProcessHold::PageProcessHold(int signalNumber)
+    : m_signal(signalNumber)
+    , m_watcher([this] { watch(); })
 {
 }
 
@@ -141,8 +151,9 @@ void PageProcessHold::letGo()
     if (m_watcher.joinable())
         m_watcher.join();
     const std::lock_guard lock(m_mutex);
-    for (const pid_t pid : m_stopped)
-        ::kill(pid, SIGCONT);
+    if (m_signal == SIGSTOP)
+        for (const pid_t pid : m_stopped)
+            ::kill(pid, SIGCONT);
     m_stopped.clear();
 }
 
@@ -162,7 +173,7 @@ void PageProcessHold::stopNewPages()
             if (m_stopped.count(pid))
                 continue;
         }
-        if (::kill(pid, SIGSTOP) == 0) {
+        if (::kill(pid, m_signal) == 0) {
             const std::lock_guard lock(m_mutex);
             m_stopped.insert(pid);
         }

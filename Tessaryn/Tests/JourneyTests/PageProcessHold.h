@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include <signal.h>
 #include <sys/types.h>
 
 // How many web page (renderer) processes run below the process now.
@@ -14,15 +15,16 @@ int pageProcessesBelow(pid_t ancestor);
 // Holds up the web pages of every application this test process starts, as a machine too
 // busy to run them would: from construction on, each page (renderer) process among the
 // test's descendants is stopped as soon as it appears, and all of them go on once the
-// hold is let go or destroyed.
+// hold is let go or destroyed. With SIGKILL each one is ended instead, as it appears, as
+// the kernel ends a page that runs out of memory each time it is loaded.
 class PageProcessHold {
 public:
-    PageProcessHold();
+    explicit PageProcessHold(int signalNumber = SIGSTOP);
     ~PageProcessHold();
     PageProcessHold(const PageProcessHold &) = delete;
     PageProcessHold &operator=(const PageProcessHold &) = delete;
 
-    // How many page processes are stopped now.
+    // How many page processes are stopped now (or were ended so far).
     int held() const;
     void letGo();
 
@@ -30,6 +32,7 @@ private:
     void watch();
     void stopNewPages();
 
+    const int m_signal;
     std::atomic<bool> m_watching{true};
     mutable std::mutex m_mutex;
     std::set<pid_t> m_stopped;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,13 +173,22 @@ namespace {
 // When the editor's page process ends, as the kernel ends it when memory runs out.
 enum class PageEnd {
     whileTyping,
+    whileTypingAtTheEndOfALongNote,
+    twiceWithinASecond,
+    twiceWithinASecondAtTheEndOfALongNote,
+    whileASaveOfALongNoteWaitsForThePage,
     whileKeysWaitBehindAnEditorCommand,
     whileALargeNoteIsRead,
     whileALargeNoteShowsItsFirstPart,
+    onEveryLoadThenQuit,
+    onEveryLoadThenTryAgain,
 };
 
 const QString restartNotice = QStringLiteral("The editor had to restart");
 const QString mayBeMissing = QStringLiteral("Text typed just before may be missing.");
+const QString stoppedNotice = QStringLiteral("The editor stopped restarting");
+const QString stoppedWithTextMissing =
+    QStringLiteral("It ended each time it showed this note. The file keeps the text last saved; text typed since is not in it.");
 
 // A note of about 20 MB in short paragraphs, the first line its heading.
 QByteArray largeNote()
@@ -187,6 +198,12 @@ QByteArray largeNote()
     for (int line = 0; text.size() < 20 * 1024 * 1024; ++line)
         text += "Line " + QByteArray::number(line).rightJustified(6, '0') + " of the big note holds a few words.\n\n";
     return text;
+}
+
+// A note of 2 MB, sent to the page in parts, ending with a paragraph of its own.
+QByteArray longNoteEndingInAParagraph()
+{
+    return longNote(2 * 1024 * 1024) + "Last paragraph.\n";
 }
 
 // What the shown pane says above its text about the editor's restart, as title and detail:
@@ -222,6 +239,25 @@ bool isAStartAndAnEndOf(const QString &middle, const QString &typed)
         if (typed.startsWith(middle.left(start)) && typed.endsWith(middle.mid(start)))
             return true;
     return false;
+}
+
+// Opens the note from Quick Open, waits until its page has read all of it and puts the
+// caret at its end.
+void openAtItsEnd(AppSession &app, const QString &path, const QString &query, const QString &shownText)
+{
+    QVERIFY(app.pressKeys(quickOpen(query)));
+    QVERIFY2(app.waitForState(shows(path)), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(shownText), qPrintable(app.lastState()));
+    QVERIFY2(waitUntil([&] { return !noteStillLoading(app); }, 180000), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+}
+
+// Ends the page processes, then once more as soon as the page started again is there.
+void endThePageTwice(AppSession &app)
+{
+    QVERIFY(signalPageProcesses(SIGKILL) > 0);
+    QVERIFY2(waitUntil([] { return pageProcessesBelow(::getpid()) > 0; }, 30000), qPrintable(app.lastState()));
+    QVERIFY(signalPageProcesses(SIGKILL) > 0);
 }
 
 } // namespace
@@ -545,28 +581,39 @@ void TransitionJourneys::keysTypedAsThePageEndsReachTheNoteWhenItComesBack_data(
 {
     QTest::addColumn<PageEnd>("end");
     QTest::newRow("while typing") << PageEnd::whileTyping;
+    QTest::newRow("while typing at the end of a long note") << PageEnd::whileTypingAtTheEndOfALongNote;
+    QTest::newRow("twice within a second") << PageEnd::twiceWithinASecond;
+    QTest::newRow("twice within a second, at the end of a long note") << PageEnd::twiceWithinASecondAtTheEndOfALongNote;
+    QTest::newRow("while a save of a long note waits for the page") << PageEnd::whileASaveOfALongNoteWaitsForThePage;
     QTest::newRow("while keys wait behind an editor command") << PageEnd::whileKeysWaitBehindAnEditorCommand;
     QTest::newRow("while a large note is read") << PageEnd::whileALargeNoteIsRead;
     QTest::newRow("while a large note shows its first part") << PageEnd::whileALargeNoteShowsItsFirstPart;
+    QTest::newRow("on every load, then Quit") << PageEnd::onEveryLoadThenQuit;
+    QTest::newRow("on every load, then Try Again") << PageEnd::onEveryLoadThenTryAgain;
 }
 
-// The editor's page process ends (killed as memory runs out) while the user types or while
-// a large note opens: the note comes back with its text and its caret, what was typed
-// meanwhile reaches that caret in order, the note says the editor had to restart, and no
-// file ever holds less than the user had.
+// The editor's page process ends (killed as memory runs out) while the user types, while a
+// save waits for the page, twice in a row, or while a large note opens, at a small note or
+// at one long enough to go to the page in parts: the note comes back with its text and its
+// caret, what was typed meanwhile reaches that caret in order, the note says once that the
+// editor had to restart, and no file ever holds less than the user had. A page that ends
+// each time it is loaded stops being started again: the tab says why and offers to try
+// again, and the file keeps what was saved.
 void TransitionJourneys::keysTypedAsThePageEndsReachTheNoteWhenItComesBack()
 {
     QFETCH(PageEnd, end);
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
-    // Known fault: a note long enough to go to the page in parts gets the keys typed while
-    // its page comes back in some runs only.
-    if (end == PageEnd::whileALargeNoteIsRead || end == PageEnd::whileALargeNoteShowsItsFirstPart)
-        QSKIP("known fault: a note sent to the page in parts can lose the keys typed while its page comes back");
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     const QString big = notesFolder() + QStringLiteral("/big.md");
-    const QByteArray bigText = end == PageEnd::whileTyping ? QByteArray() : largeNote();
-    if (!bigText.isEmpty())
+    const QString longPath = notesFolder() + QStringLiteral("/long.md");
+    const bool large = end == PageEnd::whileALargeNoteIsRead || end == PageEnd::whileALargeNoteShowsItsFirstPart;
+    const bool atALongNote = end == PageEnd::whileTypingAtTheEndOfALongNote || end == PageEnd::twiceWithinASecondAtTheEndOfALongNote
+        || end == PageEnd::whileASaveOfALongNoteWaitsForThePage;
+    const QByteArray bigText = large ? largeNote() : QByteArray();
+    if (large)
         writeFile(big, bigText);
+    if (atALongNote)
+        writeFile(longPath, longNoteEndingInAParagraph());
     std::map<QString, QByteArray> written = filesIn(notesFolder());
     AppSession app;
     openAlphaAtItsEnd(app, notesFolder());
@@ -575,44 +622,117 @@ void TransitionJourneys::keysTypedAsThePageEndsReachTheNoteWhenItComesBack()
 
     if (end == PageEnd::whileKeysWaitBehindAnEditorCommand) {
         // Held up, the page cannot run the command chosen from the menu: the keys typed right
-        // after it wait for it, and wait on when the page's process ends, for the note.
+        // after it wait for it, and wait on when the page's process ends, for the note. The
+        // command went with the page: it is carried out when the page comes back, or the
+        // note says that text may be missing.
         QVERIFY(signalPageProcesses(SIGSTOP) > 0);
         QVERIFY2(chooseMenuCommand(app, QStringLiteral("format.bold")), qPrintable(app.lastState()));
         QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("Z q"))));
         QVERIFY(signalPageProcesses(SIGKILL) > 0);
-        const QByteArray alphaTyped = alphaText.chopped(1) + "Z q\n";
-        const bool typedThere = fileBecomes(alpha, alphaTyped);
+        const QByteArray plain = alphaText.chopped(1) + "Z q\n";
+        const QByteArray bold = alphaText.chopped(1) + "**Z q**\n";
+        const bool typedThere = waitUntil([&] { return readFile(alpha) == plain || readFile(alpha) == bold; }, 60000);
         app.screenshot(QStringLiteral("transition-page-ended-behind-a-command"));
         QVERIFY2(typedThere, qPrintable(QString::fromUtf8(readFile(alpha)) + QLatin1Char('\n') + app.lastState()));
-        QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, QString()), 60000);
-        written[QStringLiteral("alpha.md")] = alphaTyped;
+        const QByteArray result = readFile(alpha);
+        QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, result == bold ? QString() : mayBeMissing), 60000);
+        written[QStringLiteral("alpha.md")] = result;
         quitAndCompareTheFolder(app, notesFolder(), written);
         return;
     }
 
-    if (end == PageEnd::whileTyping) {
+    if (end == PageEnd::onEveryLoadThenQuit || end == PageEnd::onEveryLoadThenTryAgain) {
+        QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" one"))));
+        const QByteArray saved = alphaText.chopped(1) + " one\n";
+        QVERIFY2(fileBecomes(alpha, saved), qPrintable(QString::fromUtf8(readFile(alpha))));
+        {
+            // From now on every page process ends as it appears, the one showing the note first.
+            PageProcessHold ended(SIGKILL);
+            QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" two"))));
+            const bool toldWhy = waitUntil([&] { return shownNotice(app).first == stoppedNotice; }, 120000);
+            app.screenshot(QStringLiteral("transition-page-ended-on-every-load"));
+            QVERIFY2(toldWhy, qPrintable(shownNotice(app).first + QLatin1Char('\n') + app.lastState()));
+            QCOMPARE(shownNotice(app).second, stoppedWithTextMissing);
+            QVERIFY2(!app.locate(QStringLiteral("button"), QStringLiteral("Try Again")).isEmpty(), qPrintable(app.lastState()));
+            // Started again three times before it was left alone.
+            QVERIFY2(ended.held() >= 4, qPrintable(QString::number(ended.held())));
+            QCOMPARE(readFile(alpha), saved);
+            // Keys typed at a page that stopped go nowhere.
+            QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" three"))));
+        }
+        if (end == PageEnd::onEveryLoadThenTryAgain) {
+            QVERIFY(clickButton(app, QStringLiteral("Try Again")));
+            QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. one")), qPrintable(app.lastState()));
+            QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, mayBeMissing), 60000);
+            QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" four"))));
+            const QByteArray typed = alphaText.chopped(1) + " one four\n";
+            QVERIFY2(fileBecomes(alpha, typed), qPrintable(QString::fromUtf8(readFile(alpha))));
+            written[QStringLiteral("alpha.md")] = typed;
+        } else {
+            written[QStringLiteral("alpha.md")] = saved;
+        }
+        quitAndCompareTheFolder(app, notesFolder(), written);
+        return;
+    }
+
+    if (!large) {
+        // Typed at the end of alpha, or of a long note; the page ends once or twice, or while
+        // a save waits for its answer (the page held up, and the keys given to it with it).
+        QString path = alpha;
+        QByteArray original = alphaText;
+        if (atALongNote) {
+            path = longPath;
+            original = longNoteEndingInAParagraph();
+            openAtItsEnd(app, longPath, QStringLiteral("lon"), QStringLiteral("Section 0"));
+            if (QTest::currentTestFailed())
+                return;
+        }
         const QString before = QStringLiteral(" one two three four five six");
         const QString meanwhile = QStringLiteral(" seven eight nine ten");
         const QString after = QStringLiteral(" eleven twelve");
+        QString typedBeforeTheEnd = before;
         QVERIFY(app.pressKeysAtOnce(keysOf(before)));
-        QVERIFY(signalPageProcesses(SIGKILL) > 0);
+        if (end == PageEnd::whileASaveOfALongNoteWaitsForThePage) {
+            QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+            typedBeforeTheEnd += QStringLiteral(" and");
+            QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" and")) + QStringList{QStringLiteral("ctrl+s")}));
+        }
+        const QString start = QString::fromUtf8(original).chopped(1);
+        // The file always holds the note as it was, whatever a save reads while the page ends:
+        // never cut short, never with keys typed anywhere but at its end.
+        QString notAsItWas;
+        const auto whole = [&] {
+            const QString text = QString::fromUtf8(readFile(path));
+            if (!text.startsWith(start) && notAsItWas.isNull())
+                notAsItWas = text.isEmpty() ? QStringLiteral("(empty)") : text.left(160) + QStringLiteral(" … ") + text.right(160);
+            return text;
+        };
+        if (end == PageEnd::twiceWithinASecond || end == PageEnd::twiceWithinASecondAtTheEndOfALongNote) {
+            endThePageTwice(app);
+            if (QTest::currentTestFailed())
+                return;
+        } else {
+            QVERIFY(signalPageProcesses(SIGKILL) > 0);
+        }
         QVERIFY(app.pressKeysAtOnce(keysOf(meanwhile)));
-        QVERIFY2(waitUntil([&] { return shownNotice(app).first == restartNotice; }, 60000),
-                 qPrintable(QString::fromUtf8(readFile(alpha)) + QLatin1Char('\n') + app.lastState()));
+        QVERIFY2(waitUntil([&] {
+            whole();
+            return shownNotice(app).first == restartNotice;
+        }, 60000), qPrintable(whole().right(200) + QLatin1Char('\n') + app.lastState()));
         QVERIFY(app.pressKeysAtOnce(keysOf(after)));
-        const QString start = QString::fromUtf8(alphaText).chopped(1);
         QString text;
         const bool typedThere = waitUntil([&] {
-            text = QString::fromUtf8(readFile(alpha));
-            return text.startsWith(start) && text.endsWith(after + QLatin1Char('\n'));
-        }, 60000);
-        app.screenshot(QStringLiteral("transition-page-ended-while-typing"));
-        QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + text));
+            text = whole();
+            return !notAsItWas.isNull() || text.endsWith(after + QLatin1Char('\n'));
+        }, 180000);
+        app.screenshot(QStringLiteral("transition-page-ended-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(',')));
+        QVERIFY2(notAsItWas.isNull(), qPrintable(QStringLiteral("the file no longer holds the note as it was: ") + notAsItWas));
+        QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + text.right(200)));
         const QString kept = text.mid(start.size()).chopped(after.size() + 1);
-        QVERIFY2(isAStartAndAnEndOf(kept, before + meanwhile), qPrintable(text));
+        QVERIFY2(isAStartAndAnEndOf(kept, typedBeforeTheEnd + meanwhile), qPrintable(text.right(200)));
         // Keys the page had taken since its text was read last are missing, and it says they may be.
-        QCOMPARE(shownNotice(app), std::make_pair(restartNotice, kept == before + meanwhile ? QString() : mayBeMissing));
-        written[QStringLiteral("alpha.md")] = text.toUtf8();
+        QCOMPARE(shownNotice(app), std::make_pair(restartNotice, kept == typedBeforeTheEnd + meanwhile ? QString() : mayBeMissing));
+        written[QFileInfo(path).fileName()] = text.toUtf8();
         quitAndCompareTheFolder(app, notesFolder(), written);
         return;
     }
@@ -642,6 +762,11 @@ void TransitionJourneys::keysTypedAsThePageEndsReachTheNoteWhenItComesBack()
     const QByteArray bigTyped = "# Z q r sBig" + bigText.mid(5);
     const bool typedThere = waitUntil([&] { return readFile(big) == bigTyped; }, 180000);
     app.screenshot(QStringLiteral("transition-page-ended-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    // In some runs the engine loads the page that showed the large note again and again without
+    // its scripts (no message handler), each load counted as an end, until the page stops being
+    // restarted: the keys are not in the note then. Known when the tab says so; any other loss fails.
+    if (!typedThere && shownNotice(app).first == stoppedNotice)
+        QEXPECT_FAIL("", "known fault: after its process is killed while a large note opens, the page can come back without its scripts on every load, until it stops being restarted", Abort);
     QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(big).left(200))));
     // Nothing typed was lost: the note only says that the editor had to restart.
     QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, QString()), 60000);
