@@ -1,72 +1,322 @@
-// Native code opens a note only while each of its paragraphs and code blocks
-// holds at most a given length of text (what the page lays out, without the
-// addresses of links and pictures), so the page never lets what the user adds
-// at once (a paste, a drop, text put in by a command) make a block longer than
-// half of that: written back with its markup and escapes, such a block stays
-// within what opens again. Typing adds too little at a time to get there.
-// Edits made for native code (loading, a reload from disk) are never refused.
+// Native code opens a note only while each of its blocks, written as Markdown,
+// holds at most a given number of bytes (the page configuration's
+// "longestBlockBytes"): a paragraph, heading or table row from the start of its
+// first line to the end of its last, container markers included, a fenced code
+// or math block with its fences; the addresses of links and pictures do not
+// count. The page counts a block as its writer may write it (every character
+// in UTF-8, the markers of its quotes and list items on every line, inline
+// nodes and spans as their Markdown, and the escapes the writer may add: before
+// every ASCII punctuation mark of new text; in text read from the file, before
+// the marks it escapes wherever they stand and a few at each line's start, or
+// the bytes it took in the file when that is more) and leaves out
+// every change that would make a block longer than that and longer than it
+// was, so whatever the app writes opens again. Undo and Redo, and changes made
+// for native code (loading, a reload from disk), are never left out: they
+// bring back text that was there.
 import { Plugin, PluginKey } from '@milkdown/kit/prose/state';
+import { isHistoryTransaction } from '@milkdown/kit/prose/history';
+import { ReplaceStep } from '@milkdown/kit/prose/transform';
 import { $prose } from '@milkdown/kit/utils';
 
-// Half of what native code opens (16 MB, in UTF-8 bytes).
-export const LONGEST_ADDED_BLOCK_BYTES = 8 * 1024 * 1024;
-// An edit that adds less text than this is typing, and never refused.
-const TYPED = 1024;
+const ASCII_PUNCTUATION = /[!-/:-@[-`{-~]/;
 
-// The length of a textblock's text in UTF-8 bytes, an inline node counted as
-// one; an estimate from its size where that cannot reach `limit`.
-function textBytes(node, limit) {
-  if (node.content.size * 3 <= limit) return node.content.size;
+// How text may be written: the characters an escape may come before, and the
+// escapes each line may take at its start. New text (typed, pasted) may be
+// written with an escape before every punctuation mark; text read from the
+// file keeps its bytes when written in place, and written anew takes escapes
+// before these marks wherever they stand and before a list or heading marker
+// at a line's start.
+const NEW_TEXT = { escaped: ASCII_PUNCTUATION, lineStart: 0 };
+const READ_TEXT = { escaped: /[*_`[\]~$<&\\|:@]/, lineStart: 2 };
+// A space or tab at a line's edge is written as a character reference ("&#x20;").
+const EDGE_REFERENCE = 5;
+
+export function utf8Bytes(text) {
   let bytes = 0;
-  node.forEach((child) => {
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c < 0x80) bytes += 1;
+    else if (c < 0x800) bytes += 2;
+    else if (c >= 0xd800 && c < 0xdc00) {
+      bytes += 4;
+      i++;
+    } else bytes += 3;
+  }
+  return bytes;
+}
+
+// Prose as written (`writing` is NEW_TEXT or READ_TEXT), each line ending of
+// `line` bytes with the next line's markers.
+function proseBytes(text, line, writing) {
+  let bytes = utf8Bytes(text);
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c === 10) bytes += line + writing.lineStart - 1;
+    else if (c < 0x80 && writing.escaped.test(text[i])) bytes += 1;
+  }
+  return bytes;
+}
+
+// Code as written: its characters, each line ending as written.
+function codeBytes(text, line) {
+  let endings = 0;
+  for (let at = text.indexOf('\n'); at !== -1; at = text.indexOf('\n', at + 1)) endings++;
+  return utf8Bytes(text) + endings * (line - 1);
+}
+
+function longestRun(text, char) {
+  let longest = 0;
+  let run = 0;
+  for (let i = 0; i < text.length; i++) {
+    run = text[i] === char ? run + 1 : 0;
+    longest = Math.max(longest, run);
+  }
+  return longest;
+}
+
+// What a span adds around the text it marks.
+function markBytes(mark, text) {
+  switch (mark.type.name) {
+    case 'emphasis': return 2;
+    case 'strong':
+    case 'strike_through': return 4;
+    case 'inlineCode': return 2 * (longestRun(text, '`') + 2);
+    case 'link': return '[]()'.length + (mark.attrs.title ? utf8Bytes(mark.attrs.title) + ' ""'.length : 0);
+    default: return 0;
+  }
+}
+
+// An inline node other than text, as written, its address left out.
+function inlineBytes(node, line, writing) {
+  const { attrs } = node;
+  switch (node.type.name) {
+    case 'hardbreak': return (attrs.isInline ? line : 1 + line) + writing.lineStart;
+    case 'image': return '![]()'.length + proseBytes(attrs.alt ?? '', line, writing) + (attrs.title ? proseBytes(attrs.title, line, writing) + ' ""'.length : 0);
+    case 'math_inline': return 2 * (longestRun(attrs.value ?? '', '$') + 1) + codeBytes(attrs.value ?? '', line);
+    case 'html': return codeBytes(attrs.value ?? '', line);
+    case 'footnote_reference': return '[^]'.length + utf8Bytes(attrs.label ?? '');
+    case 'wiki_link':
+    case 'wiki_embed': return '![[|]]'.length + utf8Bytes(attrs.target ?? '') + utf8Bytes(attrs.alias ?? '');
+    default: return proseBytes(node.textContent, line, writing) + 8;
+  }
+}
+
+// The inline content of a textblock (or a slice of it) as written.
+function inlineContentBytes(fragment, line, code, writing) {
+  if (code) {
+    let bytes = 0;
+    fragment.forEach((child) => { bytes += child.isText ? codeBytes(child.text, line) : inlineBytes(child, line, writing); });
+    return bytes;
+  }
+  let bytes = 0;
+  let lineStart = true;
+  fragment.forEach((child) => {
     if (!child.isText) {
-      bytes += 1;
+      bytes += inlineBytes(child, line, writing);
+      lineStart = child.type.name === 'hardbreak';
       return;
     }
     const text = child.text;
-    for (let i = 0; i < text.length; i++) {
-      const c = text.charCodeAt(i);
-      if (c < 0x80) bytes += 1;
-      else if (c < 0x800) bytes += 2;
-      else if (c >= 0xd800 && c < 0xdc00) {
-        bytes += 4;
-        i++;
-      } else bytes += 3;
-    }
+    const verbatim = child.marks.some((mark) => mark.type.name === 'inlineCode');
+    bytes += verbatim ? codeBytes(text, line) : proseBytes(text, line, writing);
+    for (const mark of child.marks) bytes += markBytes(mark, text);
+    if (lineStart && /^[ \t]/.test(text)) bytes += EDGE_REFERENCE;
+    if (/[ \t]$/.test(text)) bytes += EDGE_REFERENCE;
+    lineStart = false;
   });
   return bytes;
 }
 
-// Whether `tr` makes a textblock in the stretch it changed longer than `limit`
-// by adding a paste's worth of text.
-export function addsTooLongBlock(tr, before, limit = LONGEST_ADDED_BLOCK_BYTES) {
-  if (!tr.docChanged || tr.getMeta('markloom.fromHost') || tr.getMeta('markloom.loading')) return false;
-  if (tr.doc.content.size - before.content.size < TYPED) return false;
-  const start = before.content.findDiffStart(tr.doc.content);
-  if (start == null) return false;
-  // Where the change repeats text beside it, its two ends can pass each other.
-  const { b } = before.content.findDiffEnd(tr.doc.content);
-  const from = Math.min(start, b);
-  const to = Math.min(tr.doc.content.size, Math.max(start, b, from + 1));
-  let tooLong = false;
-  tr.doc.nodesBetween(from, to, (node) => {
-    if (tooLong) return false;
-    if (!node.isTextblock) return true;
-    tooLong = textBytes(node, limit) > limit;
-    return false;
+// The markers a block written at `$pos`'s depth carries on its first line and
+// on each line after it (a quote's "> ", a list item's marker, as wide as the
+// widest the writer may give its list, and a task's box); null inside a table,
+// whose rows are counted whole.
+export function linePrefixes($pos) {
+  let first = 0;
+  let rest = 0;
+  for (let d = 1; d < $pos.depth; d++) {
+    const node = $pos.node(d);
+    const name = node.type.name;
+    if (name === 'blockquote') {
+      first += 2;
+      rest += 2;
+    } else if (name === 'list_item') {
+      const list = $pos.node(d - 1);
+      const marker = list.type.name === 'ordered_list' ? String((list.attrs.order ?? 1) + list.childCount).length + 2 : 2;
+      first += marker + (node.attrs.checked != null && $pos.index(d) === 0 ? 4 : 0);
+      rest += marker;
+    } else if (name === 'table') {
+      return null;
+    }
+  }
+  return { first, rest };
+}
+
+// The bytes a textblock or math block is written in, with `prefixes` (see
+// linePrefixes), line endings of `eol` bytes and its text new or read from the file.
+export function blockBytes(node, prefixes, eol = 1, read = false) {
+  const writing = read ? READ_TEXT : NEW_TEXT;
+  const line = eol + prefixes.rest;
+  if (node.type.name === 'math_block') return prefixes.first + 2 * ('$$'.length + line) + codeBytes(node.attrs.value ?? '', line);
+  if (node.type.spec.code) {
+    const fence = Math.max(3, longestRun(node.textContent, '`') + 1);
+    return prefixes.first + 2 * fence + utf8Bytes(node.attrs.language ?? '') + 2 * line + inlineContentBytes(node.content, line, true, writing);
+  }
+  const heading = node.type.name === 'heading' ? node.attrs.level + 1 : 0;
+  return prefixes.first + heading + writing.lineStart + inlineContentBytes(node.content, line, false, writing);
+}
+
+// A table row is a line of its own: each cell as wide as its column's widest.
+function rowBytes(table, row, prefix) {
+  const widths = [];
+  table.forEach((r) => {
+    r.forEach((cell, _offset, column) => {
+      let width = 0;
+      cell.forEach((block) => { width += blockBytes(block, { first: 0, rest: 0 }); });
+      widths[column] = Math.max(widths[column] ?? 3, width);
+    });
   });
-  return tooLong;
+  let bytes = prefix + 1;
+  row.forEach((_cell, _offset, column) => { bytes += widths[column] + 3; });
+  return bytes;
+}
+
+// Counts of blocks already counted, by node and by where it stood (a node
+// moved into a quote is the same node with more markers).
+const counted = new WeakMap();
+
+function knownCount(node, where) {
+  const known = counted.get(node);
+  return known && known.where === where ? known.bytes : undefined;
+}
+
+// Where a block stands, as far as its count goes.
+function placeKey(prefixes, eol) {
+  return prefixes ? `${prefixes.first}:${prefixes.rest}:${eol}` : `row:${eol}`;
+}
+
+// The rules of one document: `limit` in bytes, its line endings' `eol`
+// bytes, and `sourceBytes(node)`, the bytes a block read from the file took
+// there (undefined for others): a block written back in place keeps them.
+export class BlockCounter {
+  constructor({ limit = () => Infinity, eol = () => 1, sourceBytes = () => undefined } = {}) {
+    Object.assign(this, { limit, eol, sourceBytes });
+  }
+
+  // The written bytes of the block the textblock or math block `node` at
+  // `$pos` (resolved inside a textblock, before a math block) stands in.
+  bytes(node, $pos) {
+    const eol = this.eol();
+    const prefixes = linePrefixes($pos);
+    const where = placeKey(prefixes, eol);
+    const known = knownCount(node, where);
+    if (known !== undefined) return known;
+    let bytes;
+    const source = this.sourceBytes(node);
+    if (prefixes) bytes = blockBytes(node, prefixes, eol, source !== undefined);
+    else {
+      let d = $pos.depth;
+      while (d > 0 && $pos.node(d).type.name !== 'table') d--;
+      const outer = linePrefixes($pos.doc.resolve($pos.before(d)));
+      bytes = rowBytes($pos.node(d), $pos.node(d + 1), outer ? outer.rest : 0);
+    }
+    bytes = Math.max(bytes, source ?? 0);
+    counted.set(node, { where, bytes });
+    return bytes;
+  }
+
+  // The longest block of `doc` in [from, to) that could be longer than
+  // `floor` (0 when none), each counted once.
+  longestIn(doc, from, to, floor) {
+    let most = 0;
+    doc.nodesBetween(from, Math.max(to, from + 1), (node, pos) => {
+      if (!node.isTextblock && node.type.name !== 'math_block') return true;
+      const $pos = doc.resolve(node.isTextblock ? pos + 1 : pos);
+      if (this.quickBound(node, $pos) > floor) most = Math.max(most, this.bytes(node, $pos));
+      return false;
+    });
+    return most;
+  }
+
+  // A bound of a block's bytes that costs nothing to find: each unit of its
+  // text as a line of markers and four bytes, each inline node as 16 more.
+  quickBound(node, $pos) {
+    const prefixes = linePrefixes($pos);
+    if (!prefixes || node.type.name === 'math_block' || this.sourceBytes(node) !== undefined) return Infinity;
+    return 64 + prefixes.first + node.content.size * (this.eol() + prefixes.rest + 4) + node.childCount * 16;
+  }
+
+  // Typing: text put into or taken out of one textblock, counted once (unless
+  // it stays far from the limit) and then as it changes. The count goes up by
+  // what is put in and down by the characters taken out (never by markup
+  // around them, which may stay), so it stays a bound, and keeps the bytes of
+  // text read from the file (an entity such as "&amp;" stays as written).
+  // Answers { before, after }, or null when the change is no such typing.
+  typed(tr, limit) {
+    if (tr.steps.length !== 1 || !(tr.steps[0] instanceof ReplaceStep)) return null;
+    const step = tr.steps[0];
+    if (step.slice.openStart || step.slice.openEnd) return null;
+    const $from = tr.before.resolve(step.from);
+    const block = $from.parent;
+    if (!block.isTextblock || !$from.sameParent(tr.before.resolve(step.to))) return null;
+    let inline = true;
+    step.slice.content.forEach((node) => { inline &&= node.isInline; });
+    if (!inline) return null;
+    const prefixes = linePrefixes($from);
+    if (!prefixes) return null;
+    const $new = tr.doc.resolve(tr.mapping.map(step.from, -1));
+    const eol = this.eol();
+    const where = placeKey(prefixes, eol);
+    const known = knownCount(block, where);
+    if (known === undefined && this.quickBound($new.parent, $new) <= limit) return { before: 0, after: 0 };
+    const old = known ?? this.bytes(block, $from);
+    const put = inlineContentBytes(step.slice.content, eol + prefixes.rest, Boolean(block.type.spec.code), NEW_TEXT);
+    const taken = utf8Bytes(block.textBetween(step.from - $from.start(), step.to - $from.start(), '\n', ''));
+    const after = old + put - taken;
+    counted.set($new.parent, { where, bytes: after });
+    return { before: old, after };
+  }
+
+  // Whether `tr` makes a block longer than the limit and longer than it was.
+  lengthensBeyondLimit(tr) {
+    const limit = this.limit();
+    if (!tr.docChanged || !(limit < Infinity)) return false;
+    if (tr.getMeta('markloom.fromHost') || tr.getMeta('markloom.loading') || isHistoryTransaction(tr)) return false;
+    const typed = this.typed(tr, limit);
+    if (typed) return typed.after > limit && typed.after > typed.before;
+    const stretch = changedStretch(tr);
+    if (!stretch) return false;
+    const after = this.longestIn(tr.doc, stretch.newFrom, stretch.newTo, limit);
+    return after > limit && after > this.longestIn(tr.before, stretch.oldFrom, stretch.oldTo, 0);
+  }
+}
+
+// The stretch of the document before `tr` and after it that `tr` changed, as
+// { oldFrom, oldTo, newFrom, newTo }, or null when it changed nothing.
+function changedStretch(tr) {
+  let newFrom = Infinity;
+  let newTo = -Infinity;
+  tr.mapping.maps.forEach((map, i) => {
+    const rest = tr.mapping.slice(i + 1);
+    map.forEach((_oldStart, _oldEnd, start, end) => {
+      newFrom = Math.min(newFrom, rest.map(start, -1));
+      newTo = Math.max(newTo, rest.map(end, 1));
+    });
+  });
+  if (newFrom > newTo) return null;
+  const back = tr.mapping.invert();
+  return { newFrom, newTo, oldFrom: back.map(newFrom, -1), oldTo: back.map(newTo, 1) };
 }
 
 const blockLimitKey = new PluginKey('markloom-block-limit');
 
-// Refuses such edits; `refused(limit)` is told of each.
-export function blockLimitPlugin(refused) {
+// Leaves such changes out; `refused(limit)` is told of each.
+export function blockLimitPlugin(counter, refused) {
   return $prose(() => new Plugin({
     key: blockLimitKey,
-    filterTransaction(tr, state) {
-      if (!addsTooLongBlock(tr, state.doc)) return true;
-      refused(LONGEST_ADDED_BLOCK_BYTES);
+    filterTransaction(tr) {
+      if (!counter.lengthensBeyondLimit(tr)) return true;
+      refused(counter.limit());
       return false;
     },
   }));

@@ -50,6 +50,9 @@ export class PageController {
     this.pendingPlace = null;
     this.laterPlace = null;
     this.settings = new Settings(config?.settings ?? {});
+    // The most bytes a block may hold, as written (see block-limit.js); none given, no limit.
+    this.longestBlockBytes = Infinity;
+    this.configure(config);
     this.theme = new ThemeApplier(this.document.documentElement);
     this.lastHeadings = '';
     this.lastSelection = '';
@@ -60,6 +63,11 @@ export class PageController {
     this.scrollTimer = null;
     this.title = { editing: false, lastCommitted: null };
     this.links = new LinkSession({ post: (type, payload) => this.bridge.post(type, payload), readOnly: () => this.readOnly });
+  }
+
+  configure(config) {
+    const longest = Number(config?.longestBlockBytes);
+    if (longest > 0) this.longestBlockBytes = longest;
   }
 
   // ---- native methods ------------------------------------------------------
@@ -554,8 +562,8 @@ export class PageController {
     this.bridge.post('docStats', stats);
   }
 
-  // Something the user added was left out: it would have made a paragraph or
-  // code block longer than `limitBytes` (see block-limit.js).
+  // A change the user made was left out: it would have made a block longer
+  // than `limitBytes` as written (see block-limit.js).
   blockTooLong(limitBytes) {
     this.bridge.post('blockTooLong', { filePath: this.filePath, limitBytes });
   }

@@ -1,6 +1,6 @@
 // Builds the Milkdown editor (ProseMirror + remark) with CommonMark, GFM and
 // math, and exposes the document operations the bridge methods need.
-import { Editor, rootCtx, editorViewCtx, schemaCtx, remarkCtx, remarkStringifyOptionsCtx, editorViewOptionsCtx } from '@milkdown/kit/core';
+import { Editor, rootCtx, editorViewCtx, schemaCtx, remarkCtx, remarkStringifyOptionsCtx, editorViewOptionsCtx, parserCtx } from '@milkdown/kit/core';
 import { keepTableAlignPlugin, tableEditingPlugin } from '@milkdown/kit/preset/gfm';
 import { codeBlockAttr, inlineCodeAttr } from '@milkdown/kit/preset/commonmark';
 import { history } from '@milkdown/kit/plugin/history';
@@ -30,14 +30,14 @@ import { typeset } from './math-typeset.js';
 import { mathInlineInputRule } from './math.js';
 import { mathEditingPlugin } from './math-view.js';
 import { parseWithSources, sourcesFromRead, rebind, serializeWithSources, appendSources, readingContext, withDocumentDefinitions } from './markdown/block-sources.js';
-import { documentDefinitions } from './markdown/reader.js';
+import { documentDefinitions, readMarkdown } from './markdown/reader.js';
 import { ParserPool } from './markdown/parser-pool.js';
 import { afterNextFrame } from './frames.js';
 import { chunkStarts, splitAt } from './markdown/chunks.js';
 import { readingPlugins } from './markdown/reading-plugins.js';
 import { MarkdownWriter } from './markdown/writer.js';
 import { BlockRewriter } from './markdown/block-rewriter.js';
-import { blockLimitPlugin } from './block-limit.js';
+import { blockLimitPlugin, BlockCounter, utf8Bytes } from './block-limit.js';
 import { mark } from './launch-marks.js';
 
 // Long documents are shown progressively: the first part at once, the rest
@@ -505,6 +505,33 @@ export class MarkdownDocument {
     this.view.dispatch(state.tr.setSelection(selection));
   }
 
+  // The bytes a block read from the file took there, when it is long enough to
+  // come near the longest a block may be (see BlockCounter): written back in
+  // place it keeps them, however the writer would write it anew. The address
+  // of a picture is left out, as it is of every count.
+  sourceBytes(node) {
+    if (this.sourceSizes?.sources !== this.sources) this.sourceSizes = { sources: this.sources, blocks: null };
+    const sizes = this.sourceSizes;
+    if (!sizes.blocks) {
+      sizes.blocks = new WeakMap();
+      for (const record of this.sources?.records ?? []) {
+        const { group } = record;
+        if (group.text.length < LONG_SOURCE || record.index !== 0) continue;
+        if (group.size === 1 && (record.node.isTextblock || record.node.type.name === 'math_block')) {
+          sizes.blocks.set(record.node, utf8Bytes(group.text) - addressBytes(record.node));
+        }
+        group.origins?.forEach((mdast, node) => {
+          const start = mdast.position?.start?.offset;
+          const end = mdast.position?.end?.offset;
+          if (!node.isTextblock || start === undefined || end === undefined || sizes.blocks.has(node)) return;
+          const lineStart = group.text.lastIndexOf('\n', start - 1) + 1;
+          sizes.blocks.set(node, utf8Bytes(group.text.slice(lineStart, end)) - addressBytes(node));
+        });
+      }
+    }
+    return sizes.blocks.get(node);
+  }
+
   serializeBlock(node) {
     return this.writer.write(node);
   }
@@ -549,6 +576,19 @@ export class MarkdownDocument {
   }
 }
 
+// Blocks shorter than this in the file are far from the longest a block may be.
+const LONG_SOURCE = 32 * 1024;
+
+// The bytes of the addresses of a block's pictures.
+function addressBytes(node) {
+  let bytes = 0;
+  node.descendants((child) => {
+    if (child.type.name === 'image') bytes += utf8Bytes(child.attrs.src ?? '');
+    return !child.isInline;
+  });
+  return bytes;
+}
+
 // After every change the library keeps each table cell's alignment with its
 // header's (comparing the whole document with the one before to find the
 // change) and fills tables out to rectangles (walking every top-level block
@@ -576,11 +616,17 @@ function skipWhileTablesAlone(plugin) {
   plugin.spec.appendTransaction = (trs, ...states) => (trs.every(leavesTablesAlone) ? undefined : append.call(plugin, trs, ...states));
 }
 
-export async function createEditor(root, { onTransaction, editable, onBlockTooLong } = {}) {
+export async function createEditor(root, { onTransaction, editable, onBlockTooLong, longestBlockBytes } = {}) {
   // The parser workers start with the first long document, or while a page
   // waits for its first document (see warmUpUnlessLoaded); they stop once
   // the document has been read, as after any load.
   const pool = ParserPool.forWindow(root.ownerDocument.defaultView);
+  let doc = null;
+  const counter = new BlockCounter({
+    limit: () => longestBlockBytes?.() ?? Infinity,
+    eol: () => doc?.sources?.eol.length ?? 1,
+    sourceBytes: (node) => doc?.sourceBytes(node),
+  });
   const editor = Editor.make()
     .config((ctx) => {
       ctx.set(rootCtx, root);
@@ -608,7 +654,7 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
     .use([linkKeysPlugin, linkRetypingPlugin, wikiCommandPlugin, mediaPastePlugin, diffPlugin])
     .use(focusBlockPlugin)
     .use(typingPlugin)
-    .use(blockLimitPlugin((limit) => onBlockTooLong?.(limit)))
+    .use(blockLimitPlugin(counter, (limit) => onBlockTooLong?.(limit)))
     .use(codeTypingPlugin)
     .use(taskItemKeys)
     .use(tabKeys)
@@ -618,10 +664,16 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
     .use(history)
     .use(clipboard);
   await editor.create();
+  // Plain text pasted is read as a note is (see parseMarkdown): without the GFM
+  // constructs it cannot hold, which would try an address at every word of a
+  // long line and a table at every paragraph.
+  const schema = editor.ctx.get(schemaCtx);
+  const remark = editor.ctx.get(remarkCtx);
+  editor.ctx.set(parserCtx, (text) => readMarkdown(text, { schema, remark, minChunk: Infinity }).doc);
   skipWhileTablesAlone(keepTableAlignPlugin.plugin());
   skipWhileTablesAlone(tableEditingPlugin.plugin());
   const view = editor.ctx.get(editorViewCtx);
-  const doc = new MarkdownDocument(editor, pool);
+  doc = new MarkdownDocument(editor, pool);
   view.setProps({
     nodeViews: withStandIns(view.props.nodeViews ?? {}, editor.ctx.get(schemaCtx)),
     handleKeyDown: (_view, event) => doc.endKey(event) || downFromLastBlock(view, event) || tabInLastCell(view, event),

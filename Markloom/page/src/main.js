@@ -22,9 +22,12 @@ async function start() {
   // A command typed as its key runs as the page takes the key, in its turn among the others.
   const setCommandKeys = runCommandKeys(window, window.__MARKLOOM_CONFIG__?.commandKeys, (method, args) => bridge.dispatch({ method, args }));
   // A page loaded before its configuration was known (made in advance) is given it once
-  // it shows a note: what of it a running page takes, its command keys (settings come
-  // with "settings.update").
-  bridge.register('configure', (config) => setCommandKeys(config?.commandKeys));
+  // it shows a note: what of it a running page takes, its command keys and the longest
+  // a block may be (settings come with "settings.update").
+  bridge.register('configure', (config) => {
+    setCommandKeys(config?.commandKeys);
+    controller.configure(config);
+  });
   // Native code may send the document now: it arrives while the editor is built.
   bridge.post('listening', {});
   const root = document.getElementById('editor');
@@ -33,6 +36,7 @@ async function start() {
       onTransaction: (tr, before, after) => controller.onTransaction(tr, before, after),
       editable: () => !controller.readOnly,
       onBlockTooLong: (limit) => controller.blockTooLong(limit),
+      longestBlockBytes: () => controller.longestBlockBytes,
     });
     mark('editor');
     controller.attach(doc);

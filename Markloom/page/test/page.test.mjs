@@ -62,33 +62,141 @@ test('a new page warms up unseen: empty, with nothing to undo, no change reporte
   page.close();
 });
 
-test('a paste that would make a block longer than a note may hold is left out, and said so; typing never is', async () => {
-  const { addsTooLongBlock, LONGEST_ADDED_BLOCK_BYTES } = await import('../src/block-limit.js');
-  const page = await openPage();
-  page.call('setMarkdown', '# Title\n\nSome text.\n', '/tmp/limit.md', 'top');
-  const view = page.win.Markloom.controller.doc.view;
-  const end = view.state.doc.content.size - 1;
-  // A pasted line a byte longer than the page lets a block grow to.
-  view.dispatch(view.state.tr.insertText('x'.repeat(LONGEST_ADDED_BLOCK_BYTES - 'Some text.'.length + 1), end));
-  assert.equal(page.call('getMarkdown'), '# Title\n\nSome text.\n');
-  assert.deepEqual(page.events('blockTooLong'), [{ filePath: '/tmp/limit.md', limitBytes: LONGEST_ADDED_BLOCK_BYTES }]);
-  assert.equal(page.events('docChanged').length, 0);
-  // One of just that length goes in.
-  view.dispatch(view.state.tr.insertText('x'.repeat(LONGEST_ADDED_BLOCK_BYTES - 'Some text.'.length), end));
-  assert.equal(page.events('docChanged').length, 1);
+// A page given the longest a block may be, showing `markdown`.
+async function limitedPage(limit, markdown) {
+  const page = await openPage({ config: { longestBlockBytes: limit } });
+  page.call('setMarkdown', markdown, '/tmp/limit.md', 'top');
+  return { page, view: page.win.Markloom.controller.doc.view };
+}
 
-  // The rule, with a small limit: what counts is the block's text in UTF-8, and how much
-  // was added at once.
-  page.call('setMarkdown', `# Title\n\n${'y'.repeat(5000)}\n`, '/tmp/limit.md', 'top');
-  const { state } = view;
-  const at = state.doc.content.size - 1;
-  const cases = [
-    ['a paste over the limit', state.tr.insertText('e'.repeat(1100), 10), 3000, true],
-    ['a paste of letters within it', state.tr.insertText('e'.repeat(1100), 4), 3000, false],
-    ['a paste of three-byte letters over it', state.tr.insertText('€'.repeat(1100), 4), 3000, true],
-    ['typing into a block already longer', state.tr.insertText('abc', at), 3000, false],
-    ['text put in for native code', state.tr.insertText('e'.repeat(1100), at).setMeta('markloom.fromHost', true), 3000, false],
+// The position just after the first place in the document's text where `needle` is.
+function after(view, needle) {
+  let found = null;
+  view.state.doc.descendants((node, pos) => {
+    if (found === null && node.isText && node.text.includes(needle)) found = pos + node.text.indexOf(needle) + needle.length;
+    return found === null;
+  });
+  return found;
+}
+
+test('a change that would make a block longer than a note may hold, as written, is left out and said so', async () => {
+  // [what, the note, the change, whether it is left out]; the limit is 100 bytes.
+  const rows = [
+    ['a paste within the limit', 'Some text.\n', (v) => v.state.tr.insertText('x'.repeat(80), after(v, 'text.')), false],
+    ['a paste past it', 'Some text.\n', (v) => v.state.tr.insertText('x'.repeat(91), after(v, 'text.')), true],
+    ['typing past it', `${'y'.repeat(100)}\n`, (v) => v.state.tr.insertText('z', 50), true],
+    ['three-byte letters, counted in UTF-8', 'Some text.\n', (v) => v.state.tr.insertText('€'.repeat(31), after(v, 'text.')), true],
+    ['punctuation, counted with the escape it may take', 'Some text.\n', (v) => v.state.tr.insertText('*'.repeat(46), after(v, 'text.')), true],
+    ['lines in a code block three quotes deep, with their markers', '> > > ```\n> > > x\n> > > ```\n', (v) => v.state.tr.insertText('ab\n'.repeat(10), after(v, 'x')), true],
+    ['the same lines in a code block at the top', '```\nx\n```\n', (v) => v.state.tr.insertText('ab\n'.repeat(10), after(v, 'x')), false],
+    ['a formula, counted as its Markdown', 'A formula: $x$\n', (v) => v.state.tr.setNodeMarkup(after(v, 'formula: '), null, { value: 'x'.repeat(90) }), true],
+    ['a join of two blocks that each fit', `${'a'.repeat(60)}\n\n${'b'.repeat(60)}\n`, (v) => v.state.tr.join(62), true],
+    ['a join of two short blocks', 'a\n\nb\n', (v) => v.state.tr.join(3), false],
+    ['wrapping a block in a quote', `${'c'.repeat(60)}\n${'c'.repeat(37)}\n`, (v) => v.state.tr.wrap(v.state.doc.resolve(1).blockRange(), [{ type: v.state.schema.nodes.blockquote }]), true],
+    ['text taken out of a block already longer', `${'y'.repeat(150)}\n`, (v) => v.state.tr.delete(2, 5), false],
+    ['text put into a block already longer', `${'y'.repeat(150)}\n`, (v) => v.state.tr.insertText('z', 5), true],
+    ['a change for native code', 'Some text.\n', (v) => v.state.tr.insertText('x'.repeat(200), 2).setMeta('markloom.fromHost', true), false],
   ];
-  for (const [name, tr, limit, refused] of cases) assert.equal(addsTooLongBlock(tr, state.doc, limit), refused, name);
+  const { page, view } = await limitedPage(100, '');
+  for (const [what, markdown, change, refused] of rows) {
+    page.call('setMarkdown', markdown, '/tmp/limit.md', 'top');
+    page.messages.splice(0);
+    view.dispatch(change(view));
+    assert.equal(page.call('getMarkdown') === markdown, refused, what);
+    assert.deepEqual(page.events('blockTooLong'), refused ? [{ filePath: '/tmp/limit.md', limitBytes: 100 }] : [], what);
+  }
+  page.close();
+});
+
+test('a long block read from the file counts as it was written there, whatever escapes new text may take', async () => {
+  // A line of prose 64 bytes short of the limit, its stops and commas unescaped: typing goes
+  // in up to the limit. The same line with every "&" written as "&amp;" holds more bytes
+  // than its text shows: typing is left out once the file's bytes would pass the limit.
+  const limit = 48 * 1024;
+  const prose = (bytes, amp) => {
+    let line = '';
+    for (let i = 0; line.length < bytes; i++) line += `Words ${i}, and more${amp ? ' &amp;' : ''} words. `;
+    return line.slice(0, bytes);
+  };
+  const rows = [
+    ['stops and commas as they stand', prose(limit - 64, false), 'x'.repeat(60), false],
+    ['stops and commas, past the limit', prose(limit - 64, false), 'x'.repeat(70), true],
+    ['"&" written as "&amp;"', prose(limit - 64, true), 'x'.repeat(70), true],
+  ];
+  const { page, view } = await limitedPage(limit, '');
+  for (const [what, line, typed, refused] of rows) {
+    const markdown = `${line}\n`;
+    page.call('setMarkdown', markdown, '/tmp/limit.md', 'top');
+    page.messages.splice(0);
+    for (const key of typed) view.dispatch(view.state.tr.insertText(key, view.state.doc.firstChild.nodeSize - 1));
+    const written = page.call('getMarkdown');
+    assert.equal(page.events('blockTooLong').length > 0, refused, what);
+    assert.ok(new TextEncoder().encode(written).length <= limit + 1, `${what}: ${written.length} bytes written`);
+  }
+  page.close();
+});
+
+test('Undo and Redo bring back a block longer than a change may make one', async () => {
+  const long = `${'w'.repeat(90)}\n\n${'v'.repeat(90)}\n`;
+  const { page, view } = await limitedPage(100, long);
+  const { undo, redo } = await import('@milkdown/kit/prose/history');
+  // Joined, two blocks of 90 bytes would be 180: left out.
+  view.dispatch(view.state.tr.join(92));
+  assert.equal(page.call('getMarkdown'), long);
+  // Taken out whole, the text comes back with Undo and goes again with Redo.
+  view.dispatch(view.state.tr.delete(0, view.state.doc.content.size));
+  assert.equal(page.call('getMarkdown'), '');
+  undo(view.state, view.dispatch);
+  assert.equal(page.call('getMarkdown'), long);
+  redo(view.state, view.dispatch);
+  assert.equal(page.call('getMarkdown'), '');
+  assert.equal(page.events('blockTooLong').length, 1);
+  page.close();
+});
+
+test('a block is counted at least as long as it is written', async () => {
+  const { BlockCounter, utf8Bytes } = await import('../src/block-limit.js');
+  const counter = new BlockCounter();
+  // Notes of one block each, written by the writer after a change; each is counted at
+  // least as long as its lines are (native code's count: without link addresses).
+  const rows = [
+    ['prose with punctuation and spans', 'A *b* **c** ~~d~~ `e` [f](http://g.h "t") g.\n'],
+    ['a heading', '## A heading, with [brackets]\n'],
+    ['lines with hard breaks', 'one  \ntwo\\\nthree\n'],
+    ['inline nodes', 'An ![alt](p.png "title"), $x^2$, [[Note|alias]], a <b>tag</b> and[^1].\n'],
+    ['a quote of a list', '> - item *one*\n>   and more\n> - [ ] task\n'],
+    ['an ordered list from ten', '10. ten\n11. eleven\n    goes on\n'],
+    ['code in nested quotes', '> > ```js\n> > let a = `b`;\n> > ```\n'],
+    ['code with a fence inside', '````\n```\n````\n'],
+    ['a math block', '$$\nx = 1\n$$\n'],
+    ['a table', '| a | b |\n| - | - |\n| long cell | c |\n'],
+    ['white space at a line\'s edge', 'x\n', ' '],
+  ];
+  const addresses = (line) => [...line.matchAll(/\]\(([^ )]*)/g)].reduce((sum, m) => sum + utf8Bytes(m[1]), 0);
+  const page = await openPage();
+  for (const [what, markdown, typed = '.'] of rows) {
+    page.call('setMarkdown', markdown, '/tmp/count.md', 'top');
+    const view = page.win.Markloom.controller.doc.view;
+    const blocks = [];
+    view.state.doc.descendants((node, pos) => {
+      if (node.isTextblock || node.type.name === 'math_block') blocks.push({ node, $pos: view.state.doc.resolve(node.isTextblock ? pos + 1 : pos) });
+      return !node.isTextblock;
+    });
+    // A character added at the end of the last block: the block is written again.
+    const last = blocks.at(-1);
+    if (last.node.isTextblock) view.dispatch(view.state.tr.insertText(typed, last.$pos.end()));
+    else view.dispatch(view.state.tr.setNodeMarkup(last.$pos.pos, null, { value: `${last.node.attrs.value}${typed}` }));
+    const written = page.call('getMarkdown').replace(/\n$/, '');
+    const lines = written.split('\n');
+    // A table's rows and a list's items are blocks of a line or two each; the rest, one block.
+    const whole = !/^[|>]|^\d|^- /.test(markdown) || /```|\$\$/.test(markdown);
+    const longest = whole ? utf8Bytes(written) - addresses(written) : Math.max(...lines.map((l) => utf8Bytes(l) - addresses(l)));
+    let most = 0;
+    view.state.doc.descendants((node, pos) => {
+      if (node.isTextblock || node.type.name === 'math_block') most = Math.max(most, counter.bytes(node, view.state.doc.resolve(node.isTextblock ? pos + 1 : pos)));
+      return !node.isTextblock;
+    });
+    assert.ok(most >= longest, `${what}: counted ${most}, written ${longest}: ${JSON.stringify(written)}`);
+  }
   page.close();
 });

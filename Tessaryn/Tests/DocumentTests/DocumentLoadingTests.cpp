@@ -241,7 +241,7 @@ void DocumentLoadingTests::blockRule_data()
 {
     QTest::addColumn<QByteArray>("markdown");
     QTest::addColumn<bool>("refused");
-    constexpr qsizetype limit = DocumentText::largestEditableBlockBytes;
+    constexpr qsizetype limit = TextBlocks::longestBytes;
     const QByteArray sentence = "Words of a long paragraph, on and on. ";
     QByteArray line;
     while (line.size() < limit)
@@ -276,7 +276,8 @@ void DocumentLoadingTests::blockRule()
     if (refused) {
         QCOMPARE(read.error->code, DocumentError::Code::fileReadTooLarge);
         QCOMPARE(read.error->description,
-                 QStringLiteral("This file is too large to edit: it holds a paragraph or code block of more than 16 MB."));
+                 QStringLiteral("This file is too large to edit: it holds a paragraph or code block of more than %1 MB.")
+                     .arg(TextBlocks::longestBytes / (1024 * 1024)));
     } else {
         QCOMPARE(read.text.toUtf8(), markdown);
     }

@@ -141,8 +141,8 @@ void DocumentPluginTests::textLeftOutIsToldAtOnce()
     rig.post(QStringLiteral("blockTooLong"), elsewhere);
     QCOMPARE(rig.fixture.toasts, QStringList());
     rig.post(QStringLiteral("blockTooLong"), {{QStringLiteral("filePath"), path}, {QStringLiteral("limitBytes"), 8 << 20}});
-    QCOMPARE(rig.fixture.toasts, QStringList{QStringLiteral("Can’t add the text to “long”|It would make a paragraph or code "
-                                                            "block longer than 8 MB, and the note could not be opened again.")});
+    QCOMPARE(rig.fixture.toasts, QStringList{QStringLiteral("Can’t make a block of “long” longer|As written, it would hold "
+                                                            "more than 8 MB, and the note could not be opened again.")});
     QVERIFY(!rig.manager->isModified());
 }
 

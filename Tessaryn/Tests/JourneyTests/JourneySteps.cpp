@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QStandardPaths>
 #include <QTest>
 
 const QByteArray alphaText = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n";
@@ -324,4 +325,49 @@ QStringList paneFiles(const QJsonObject &state, int pane)
     for (const QJsonValue tab : state.value(QStringLiteral("layout")).toArray().at(pane).toObject().value(QStringLiteral("tabs")).toArray())
         files << tab.toObject().value(QStringLiteral("file")).toString();
     return files;
+}
+
+QJsonArray shownPanes(AppSession &app)
+{
+    return app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
+}
+
+bool waitForToast(AppSession &app, const QString &message, const QString &detail)
+{
+    return app.waitForState([&](const QJsonObject &s) {
+        for (const QJsonValue &value : s.value(QStringLiteral("toasts")).toArray()) {
+            const QJsonObject toast = value.toObject();
+            if (toast.value(QStringLiteral("message")).toString() == message
+                && (detail.isEmpty() || toast.value(QStringLiteral("detail")).toString() == detail))
+                return true;
+        }
+        return false;
+    });
+}
+
+bool ClipboardContent::available()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty();
+}
+
+ClipboardContent::ClipboardContent(const QString &path, const QString &type)
+{
+    m_owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // In the foreground, so the test ends it; it serves every paste until then.
+    m_owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                            QStringLiteral("-t"), type, QStringLiteral("-i"), path});
+}
+
+ClipboardContent::~ClipboardContent()
+{
+    m_owner.kill();
+    m_owner.waitForFinished(10000);
+}
+
+bool ClipboardContent::offers(const QString &type)
+{
+    QProcess targets;
+    targets.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                            QStringLiteral("-t"), QStringLiteral("TARGETS")});
+    return targets.waitForFinished(10000) && targets.readAllStandardOutput().split('\n').contains(type.toUtf8());
 }

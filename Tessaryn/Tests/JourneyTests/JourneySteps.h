@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -111,3 +112,23 @@ bool focusDialog(AppSession &app, const QString &className);
 QStringList buttonTexts(const QJsonObject &dialog);
 // Presses a button of a dialog with the mouse.
 bool pressButton(AppSession &app, const QJsonObject &dialog, const QString &text);
+
+// The panes the window shows, left to right, with their tabs and contents.
+QJsonArray shownPanes(AppSession &app);
+// Waits for a toast with this message (and detail, when one is given) in the window.
+bool waitForToast(AppSession &app, const QString &message, const QString &detail = {});
+
+// Another program holds a file's content on the system clipboard, as the given type
+// ("image/png", "UTF8_STRING" for text), until it ends (xclip serves it).
+class ClipboardContent {
+public:
+    static bool available();
+
+    ClipboardContent(const QString &path, const QString &type);
+    ~ClipboardContent();
+    // Whether the clipboard offers the type now, as another program asking for it sees it.
+    static bool offers(const QString &type);
+
+private:
+    QProcess m_owner;
+};

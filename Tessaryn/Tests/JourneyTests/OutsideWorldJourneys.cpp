@@ -58,7 +58,7 @@ QByteArray fileDigest(const QString &path)
 }
 
 // Why a note with a paragraph too long for the editor cannot be edited, as its tab says.
-constexpr char longParagraphReason[] = "This file is too large to edit: it holds a paragraph or code block of more than 16 MB.";
+constexpr char longParagraphReason[] = "This file is too large to edit: it holds a paragraph or code block of more than 8 MB.";
 
 // Writes a note the editor cannot take: one byte over the largest file it edits (sparse,
 // so it takes no disk), or 60 MB of sentences on one line ("line") or on lines without a
@@ -132,12 +132,6 @@ bool versionHolds(AppSession &app, const QByteArray &text)
     return std::any_of(versions.cbegin(), versions.cend(), [&](const QByteArray &version) { return version.contains(text); });
 }
 
-// The panes the window shows, left to right, with their tabs and contents.
-QJsonArray shownPanes(AppSession &app)
-{
-    return app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
-}
-
 QStringList tabTitles(const QJsonValue &pane)
 {
     QStringList titles;
@@ -155,51 +149,6 @@ QString pdfText(const QString &path)
         return {};
     return QString::fromUtf8(extract.readAllStandardOutput()).simplified();
 }
-
-// Waits for a toast with this message (and detail, when one is given) in the window.
-bool waitForToast(AppSession &app, const QString &message, const QString &detail = {})
-{
-    return app.waitForState([&](const QJsonObject &s) {
-        for (const QJsonValue &value : s.value(QStringLiteral("toasts")).toArray()) {
-            const QJsonObject toast = value.toObject();
-            if (toast.value(QStringLiteral("message")).toString() == message
-                && (detail.isEmpty() || toast.value(QStringLiteral("detail")).toString() == detail))
-                return true;
-        }
-        return false;
-    });
-}
-
-// Another program holds a file's content on the system clipboard, as the given type
-// ("image/png", "UTF8_STRING" for text), until it ends (xclip serves it).
-class ClipboardContent {
-public:
-    static bool available() { return !QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty(); }
-
-    ClipboardContent(const QString &path, const QString &type)
-    {
-        m_owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // In the foreground, so the test ends it; it serves every paste until then.
-        m_owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                QStringLiteral("-t"), type, QStringLiteral("-i"), path});
-    }
-    ~ClipboardContent()
-    {
-        m_owner.kill();
-        m_owner.waitForFinished(10000);
-    }
-    // Whether the clipboard offers the type now, as another program asking for it sees it.
-    static bool offers(const QString &type)
-    {
-        QProcess targets;
-        targets.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                QStringLiteral("-t"), QStringLiteral("TARGETS")});
-        return targets.waitForFinished(10000) && targets.readAllStandardOutput().split('\n').contains(type.toUtf8());
-    }
-
-private:
-    QProcess m_owner;
-};
 
 // Another program whose window, at the given place, starts a drag of these files when pressed.
 class DragSource {

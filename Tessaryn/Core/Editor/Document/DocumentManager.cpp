@@ -412,9 +412,8 @@ void DocumentManager::reportFailedRead(const QString &path, const DocumentError 
 
 void DocumentManager::reportBlockTooLong(qint64 limitBytes)
 {
-    showToast(tr("Can’t add the text to “%1”").arg(documentName()),
-              tr("It would make a paragraph or code block longer than %1 MB, and the note could not be "
-                 "opened again.")
+    showToast(tr("Can’t make a block of “%1” longer").arg(documentName()),
+              tr("As written, it would hold more than %1 MB, and the note could not be opened again.")
                   .arg(limitBytes / (1024 * 1024)));
 }
 

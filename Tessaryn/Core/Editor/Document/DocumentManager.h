@@ -163,8 +163,8 @@ public:
     // The outline's headings as (level, text), in document order.
     void updateDraftTitle(const QList<std::pair<int, QString>> &headings);
 
-    // The page left out something the user added: it would have made a paragraph or code
-    // block hold more than `limitBytes` of text. The user is told at once.
+    // The page left out a change the user made: it would have made a block hold more than
+    // `limitBytes` as written. The user is told at once.
     void reportBlockTooLong(qint64 limitBytes);
 
     // --- Saving ----------------------------------------------------------------

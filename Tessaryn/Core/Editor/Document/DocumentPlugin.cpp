@@ -1,6 +1,7 @@
 #include "Core/Editor/Document/DocumentPlugin.h"
 
 #include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Editor/Document/TextBlocks.h"
 
 #include "Platform/LaunchTrace.h"
 
@@ -85,6 +86,11 @@ DocumentPlugin::DocumentPlugin(std::shared_ptr<DocumentManager> documentManager,
     : BasePlugin(parent)
     , m_documentManager(std::move(documentManager))
 {
+}
+
+QVariantMap DocumentPlugin::jsConfigFragment() const
+{
+    return {{QStringLiteral("longestBlockBytes"), qint64(TextBlocks::longestBytes)}};
 }
 
 void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)

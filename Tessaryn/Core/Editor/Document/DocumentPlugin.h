@@ -2,6 +2,7 @@
 
 #include "Markloom/BasePlugin.h"
 #include "Markloom/BridgeMessage.h"
+#include "Markloom/WebViewProviders.h"
 #include "Core/Editor/Document/NotePlaces.h"
 
 #include <QString>
@@ -22,8 +23,8 @@ struct DocChanged {
     static DocChanged decode(const Markloom::Decoder &decoder);
 };
 
-// The page left out something the user added to the document it was given for `filePath`:
-// it would have made a paragraph or code block hold more than `limitBytes` of text.
+// The page left out a change the user made to the document it was given for `filePath`:
+// it would have made a block hold more than `limitBytes` as written.
 struct BlockTooLong {
     static constexpr char type[] = "blockTooLong";
     QString filePath;
@@ -35,7 +36,9 @@ struct BlockTooLong {
 // The one road between a tab's DocumentManager and its editor page: it turns the
 // manager's requests to the page into bridge calls, hands the page the document on every
 // "ready" (first load and every page reload), and marks the document modified on
-// the page's "docChanged" (and tells the user why on its "blockTooLong"). Calls before the page is ready are dropped, not queued:
+// the page's "docChanged" (and tells the user why on its "blockTooLong"). It gives the page
+// the longest a block may be, as a note opens (TextBlocks::longestBytes), in the page's
+// configuration ("longestBlockBytes"). Calls before the page is ready are dropped, not queued:
 // "ready" sends what the page needs. A page that says "listening" while its editor
 // is built is sent the document then, and again at "ready" only when it changed.
 //
@@ -45,10 +48,12 @@ struct BlockTooLong {
 // from the one after it, which holds none or a part of it), and the page that starts again
 // gets the text last known whole with the caret and view where they stood in it. A note given with no place to scroll to (a step back or forward
 // through the tab's history) comes back where the tab left it.
-class DocumentPlugin : public Markloom::BasePlugin {
+class DocumentPlugin : public Markloom::BasePlugin, public Markloom::JSConfigProvider {
     Q_OBJECT
 public:
     explicit DocumentPlugin(std::shared_ptr<DocumentManager> documentManager, QObject *parent = nullptr);
+
+    QVariantMap jsConfigFragment() const override;
 
     DocumentManager &documentManager() const { return *m_documentManager; }
     bool isReady() const { return m_isReady; }

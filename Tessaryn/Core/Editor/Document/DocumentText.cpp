@@ -112,12 +112,12 @@ TextRead decodeRead(const ReadResult &read)
     TextRead text = decodeText(read);
     if (text.error)
         return text;
-    if (TextBlocks::longest(read.data) > largestEditableBlockBytes)
+    if (TextBlocks::longest(read.data) > TextBlocks::longestBytes)
         return {QString(), DocumentError::make(DocumentError::Code::fileReadTooLarge,
                                                QCoreApplication::translate("Tessaryn::DocumentText",
                                                                            "This file is too large to edit: it holds a "
                                                                            "paragraph or code block of more than %1 MB.")
-                                                   .arg(largestEditableBlockBytes / (1024 * 1024)))};
+                                                   .arg(TextBlocks::longestBytes / (1024 * 1024)))};
     return text;
 }
 

@@ -20,11 +20,6 @@ std::optional<QByteArray> encode(const QString &text);
 
 // The largest file opened for editing.
 constexpr qint64 largestEditableBytes = qint64(256) * 1024 * 1024;
-// The longest text block of a file opened for editing (TextBlocks): the editor page reads
-// and lays out a whole block as one, and a longer one leaves it blank for tens of seconds
-// or more. The page never lets a paste make a block longer than half of this (what it
-// writes back opens again).
-constexpr qsizetype largestEditableBlockBytes = qsizetype(16) * 1024 * 1024;
 // Whether a file of `size` bytes is too large to edit, with `spareMemory` bytes of
 // memory left to the process (none when unknown).
 bool tooLargeToEdit(qint64 size, std::optional<qint64> spareMemory);
@@ -42,8 +37,8 @@ struct TextRead {
     std::optional<DocumentError> error;
 };
 // The bytes of a read as text; bytes that are not UTF-8 are refused as not text
-// (`fileReadCorruptFile`), and a text with a block longer than the editor takes as too
-// large to edit (`fileReadTooLarge`).
+// (`fileReadCorruptFile`), and a text with a block longer than a note may hold
+// (TextBlocks::longestBytes) as too large to edit (`fileReadTooLarge`).
 TextRead decodeRead(const ReadResult &read);
 TextRead readTextFile(const QString &path);
 // The whole file as text, however long its blocks; none when it cannot be read or is

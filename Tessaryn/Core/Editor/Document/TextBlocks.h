@@ -4,10 +4,18 @@
 
 namespace Tessaryn::TextBlocks {
 
-// The length in bytes of the longest text block of a Markdown text: a paragraph (its
-// lines up to a blank line or the start of another block, in a list item or a block quote
-// as well), a heading, a table row, or a fenced code or math block (blank lines
-// included), without the addresses of its links and pictures. The editor page holds each
+// The most bytes a block of a note may hold as written: what `longest` measures. The
+// editor page holds a block as one run of text that it lays out, and reads a block back
+// whole for some saves (a paste that splits it, a change of its kind), so a note with a
+// longer block would take more than a few seconds to open and to save. Notes with a longer
+// block are not opened for editing, and the page, given this limit, leaves out every change
+// that would make a block longer than it as written (see DocumentPlugin).
+constexpr qsizetype longestBytes = qsizetype(8) * 1024 * 1024;
+
+// The length in bytes of the longest text block of a Markdown text as written: a paragraph
+// (its lines up to a blank line or the start of another block, in a list item or a block
+// quote as well, with their markers), a heading, a table row, or a fenced code or math block
+// (blank lines and fences included), without the addresses of its links and pictures. The editor page holds each
 // text block as one run of text, which it lays out and writes back, so a block's length
 // decides how long the page takes over it; the length of the whole text does not, nor do
 // addresses, which the page keeps as attributes of their nodes (a picture embedded as a

@@ -1,0 +1,229 @@
+#include "LongBlockJourneys.h"
+
+#include "AppSession.h"
+#include "JourneySteps.h"
+#include "PageProcessHold.h"
+
+#include "Core/Editor/Document/TextBlocks.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+// The longest block a note may hold, in bytes as written, as the application opens it.
+constexpr qsizetype longestBlock = Tessaryn::TextBlocks::longestBytes;
+
+// Saving and opening notes of megabytes takes seconds, more on a loaded machine.
+constexpr int savedWithinMs = 180000;
+
+// A line of `bytes` bytes of prose: `lead`, then sentences with punctuation, no line break,
+// no white space at its end.
+QByteArray proseLine(const QByteArray &lead, qsizetype bytes)
+{
+    QByteArray line = lead;
+    line.reserve(bytes);
+    for (int sentence = 0; line.size() < bytes; ++sentence)
+        line += " word " + QByteArray::number(sentence) + " of a long line, with words to wrap.";
+    line.truncate(bytes);
+    // Pasted, white space at either end of a paragraph is not kept.
+    if (line.endsWith(' '))
+        line.back() = '.';
+    return line;
+}
+
+// What a failed wait for a file prints: its size, start and end.
+QByteArray described(const QString &path)
+{
+    const QByteArray text = readFile(path);
+    return QByteArray::number(text.size()) + " bytes: " + text.left(80) + " … " + text.right(80);
+}
+
+// The note's tab shows its text, not a notice that it cannot.
+bool showsTheNote(AppSession &app, const QString &path)
+{
+    if (!app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == path; }, savedWithinMs))
+        return false;
+    if (findPageElement(app, QStringLiteral(".markloom-editor")).isEmpty())
+        return false;
+    const QJsonArray panes = shownPanes(app);
+    return panes.size() == 1 && panes[0].toObject().value(QStringLiteral("content")).toObject().value(QStringLiteral("notice")).toString().isEmpty();
+}
+
+// Quits with Ctrl+Q, then opens the note in a new launch: it shows the note's text, and
+// the file is still `expected` after that launch's Quit.
+void quitAndOpenAgain(AppSession &app, const QString &path, const QByteArray &expected, const QString &shown)
+{
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    QVERIFY2(app.waitForExit(), "the application did not end at Quit");
+    QCOMPARE(app.exitCode(), 0);
+    QVERIFY2(readFile(path) == expected, "the file changed at Quit");
+    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
+    QVERIFY2(showsTheNote(app, path), qPrintable(app.lastState()));
+    QVERIFY2(findPageElement(app, QStringLiteral("p, pre"), shown).value(QStringLiteral("ok")).toBool(), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("long-block-") + QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral("-reopened"));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    QVERIFY2(app.waitForExit(), "the application did not end at Quit");
+    QCOMPARE(app.exitCode(), 0);
+    QVERIFY2(readFile(path) == expected, "the file changed when it was opened again");
+}
+
+// Clicks into the first line of the page's element holding `text` (a block of megabytes
+// reaches far below the window), again until the caret is in it.
+bool clickIntoTheFirstLine(AppSession &app, const QString &selector, const QString &text)
+{
+    return waitUntil([&] {
+        app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
+        app.click(pageElement(app, selector, text).topLeft() + QPoint(4, 6));
+        return waitUntil([&] {
+            return editorHasKeyboard(app) && findPageElement(app, selector, text).value(QStringLiteral("holdsCaret")).toBool();
+        }, 3000);
+    }, 60000);
+}
+
+// Another program copies `text`; Ctrl+V pastes it where the caret is.
+class Paste {
+public:
+    Paste(const QString &folder, const QByteArray &text)
+        : m_path(folder + QStringLiteral("/copied.txt"))
+    {
+        writeFile(m_path, text);
+        m_clipboard.emplace(m_path, QStringLiteral("UTF8_STRING"));
+    }
+    bool offered() const { return waitUntil([] { return ClipboardContent::offers(QStringLiteral("UTF8_STRING")); }, 30000); }
+
+private:
+    QString m_path;
+    std::optional<ClipboardContent> m_clipboard;
+};
+
+// Pastes `text` at the end of the paragraph holding `marker`, clicked into first; the
+// clipboard holds it until the next paste (the application reads megabytes from it a
+// piece at a time).
+void pasteAtTheEndOf(AppSession &app, std::optional<Paste> &clipboard, const QString &folder, const QString &marker,
+                     const QByteArray &text)
+{
+    clipboard.reset();
+    clipboard.emplace(folder, text);
+    QVERIFY2(clipboard->offered(), "the clipboard does not offer the text");
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), marker), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("End"), QStringLiteral("ctrl+v")}));
+}
+
+// From the end of a paragraph, where a paste leaves the caret, Right goes to the start of
+// the next and Backspace joins the two.
+void joinWithTheNextParagraph(AppSession &app)
+{
+    QVERIFY(app.pressKeys({QStringLiteral("Right"), QStringLiteral("BackSpace")}));
+}
+
+const QString refusalTitle = QStringLiteral("Can’t make a block of “joins” longer");
+
+} // namespace
+
+void LongBlockJourneys::init()
+{
+    QVERIFY(m_files.isValid());
+    QVERIFY(QDir().mkpath(notesFolder()));
+}
+
+// Three large pastes, each in a paragraph of its own, then joined with Backspace: a join
+// that would make a paragraph longer than a note may hold is left out, with a toast, and
+// what the app wrote opens again in a new launch. The pastes go in from the last paragraph
+// to the first, each joined from where it left the caret with the paragraph after it.
+void LongBlockJourneys::largePastesJoinedOpenAgain()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable() && ClipboardContent::available(), "Pasting needs xdotool, xclip and an X display: the text comes from another program's clipboard.");
+    const QString path = notesFolder() + QStringLiteral("/joins.md");
+    writeFile(path, "A.\n\nB.\n\nC.\n");
+    const qsizetype size = longestBlock * 3 / 4;
+    const QByteArray first = proseLine("First", size);
+    const QByteArray second = proseLine("Second", size);
+    const QByteArray third = proseLine("Third", size);
+    const QByteArray pasted = "A." + first + "\n\nB." + second + "\n\nC." + third + "\n";
+
+    AppSession app;
+    std::optional<Paste> clipboard;
+    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForEditorText(QStringLiteral("C.")), qPrintable(app.lastState()));
+    pasteAtTheEndOf(app, clipboard, m_files.path(), QStringLiteral("C."), third);
+    QVERIFY2(waitUntil([&] { return readFile(path) == "A.\n\nB.\n\nC." + third + "\n"; }, savedWithinMs), described(path).constData());
+    pasteAtTheEndOf(app, clipboard, m_files.path(), QStringLiteral("B."), second);
+    QVERIFY2(waitUntil([&] { return readFile(path).startsWith("A.\n\nB." + second + "\n\n"); }, savedWithinMs), described(path).constData());
+    joinWithTheNextParagraph(app);
+    QVERIFY2(waitForToast(app, refusalTitle), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+Home")}));
+    pasteAtTheEndOf(app, clipboard, m_files.path(), QStringLiteral("A."), first);
+    QVERIFY2(waitUntil([&] { return readFile(path) == pasted; }, savedWithinMs), described(path).constData());
+    joinWithTheNextParagraph(app);
+    QVERIFY2(waitForToast(app, refusalTitle), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("long-block-joins-left-out"));
+    quitAndOpenAgain(app, path, pasted, QStringLiteral("C."));
+}
+
+void LongBlockJourneys::pasteIntoCodeInsideQuotesCountsTheirMarkers_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("leftOut");
+    // Three bytes a line as pasted, nine as written three quotes deep.
+    QTest::newRow("too long once quoted") << int(longestBlock / 4) << true;
+    QTest::newRow("short enough once quoted") << 1000 << false;
+}
+
+// Lines pasted into a fenced code block three quotes deep are written with the quotes'
+// markers on every line: a paste that would make the block longer than a note may hold,
+// so written, is left out with a toast; one that fits is written byte for byte. Either
+// way the note opens again.
+void LongBlockJourneys::pasteIntoCodeInsideQuotesCountsTheirMarkers()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable() && ClipboardContent::available(), "Pasting needs xdotool, xclip and an X display: the text comes from another program's clipboard.");
+    QFETCH(int, lines);
+    QFETCH(bool, leftOut);
+    const QString path = notesFolder() + QStringLiteral("/quoted.md");
+    const QByteArray note = "> > > ```\n> > > code\n> > > ```\n";
+    writeFile(path, note);
+    const QByteArray pasted = QByteArray("ab\n").repeated(lines);
+    const QByteArray written = "> > > ```\n> > > code" + QByteArray("\n> > > ab").repeated(lines) + "\n> > > \n> > > ```\n";
+
+    AppSession app;
+    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
+    Paste paste(m_files.path(), pasted);
+    QVERIFY2(paste.offered(), "the clipboard does not offer the text");
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("pre"), QStringLiteral("code")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("End"), QStringLiteral("Return"), QStringLiteral("ctrl+v")}));
+    if (leftOut) {
+        QVERIFY2(waitForToast(app, QStringLiteral("Can’t make a block of “quoted” longer")), qPrintable(app.lastState()));
+        // The Return typed before the paste is the one change.
+        QVERIFY2(waitUntil([&] { return readFile(path) == "> > > ```\n> > > code\n> > > \n> > > ```\n"; }, savedWithinMs),
+                 described(path).constData());
+    } else {
+        QVERIFY2(waitUntil([&] { return readFile(path) == written; }, savedWithinMs), described(path).constData());
+    }
+    app.screenshot(QStringLiteral("long-block-quoted-code-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    quitAndOpenAgain(app, path, readFile(path), QStringLiteral("code"));
+}
+
+// A note of a long paragraph: Ctrl+A and Delete empty it, autosave writes that; Ctrl+Z
+// brings the paragraph back, autosave writes it byte for byte, and it opens again.
+void LongBlockJourneys::undoBringsBackALongParagraphDeleted()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    const QString path = notesFolder() + QStringLiteral("/undo.md");
+    const QByteArray note = "# Undo\n\n" + proseLine("Long", longestBlock - 512 * 1024) + "\n";
+    writeFile(path, note);
+
+    AppSession app;
+    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
+    QVERIFY2(showsTheNote(app, path), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("h1"), QStringLiteral("Undo")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+a"), QStringLiteral("Delete")}));
+    QVERIFY2(waitUntil([&] { return readFile(path).size() < 64; }, savedWithinMs), described(path).constData());
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+z")}));
+    QVERIFY2(waitUntil([&] { return readFile(path) == note; }, savedWithinMs), described(path).constData());
+    app.screenshot(QStringLiteral("long-block-undone"));
+    quitAndOpenAgain(app, path, note, QStringLiteral("Long word 0 of"));
+}
