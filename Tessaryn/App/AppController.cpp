@@ -123,6 +123,7 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
     Platform::LaunchTrace::mark("services");
     AppDelegate &delegate = services.delegate();
     delegate.windowList = [this] { return visibleWindows(); };
+    delegate.typing = &services.typing;
     delegate.applicationDidFinishLaunching();
     // Another program ending the application (kill, a closed terminal, Ctrl+C) quits
     // as the Quit command does: documents saved, drafts asked about.
@@ -202,6 +203,10 @@ AppController::~AppController()
     // what either lets go of with deleteLater (a tab's cached editor view, a spare
     // page) is deleted at once, as the event loop that would have done it has ended.
     const auto deleteLetGo = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    // A page that ends here fails what was still asked of it (a quit that went ahead
+    // without a save leaves its question to the page unanswered): nothing is asked of
+    // the user any more, and the prompter goes with the services.
+    DocumentPrompter::setApplicationPrompter(nullptr);
     m_windows.clear();
     deleteLetGo();
     m_services.reset();

@@ -1,5 +1,6 @@
 #include "Shell/AppDelegate.h"
 
+#include "Shell/QuitWaitQuestion.h"
 #include "Shell/WindowCloseProxy.h"
 #include "Shell/WindowDocuments.h"
 
@@ -11,6 +12,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <utility>
 
 namespace Tessaryn {
 namespace {
@@ -107,32 +109,49 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate(std::functio
 namespace {
 
 // One quit's walk over the windows: each window is asked when the one before it
-// has answered.
+// has answered. Its answer is given once: the user may end the wait before the
+// windows have answered.
 struct QuitPass {
     QList<QPointer<QWidget>> windows;
     std::function<void(bool)> reply;
+    std::unique_ptr<QuitWaitQuestion> question;
+    bool answered = false;
+
+    void answer(bool goOn)
+    {
+        if (std::exchange(answered, true))
+            return;
+        // The answer may come from the question itself: it goes once it has returned.
+        if (question)
+            question.release()->deleteLater();
+        reply(goOn);
+    }
 };
 
 void askNextWindow(const std::shared_ptr<QuitPass> &pass, const std::function<void()> &willSaveAll)
 {
-    while (!pass->windows.isEmpty()) {
+    while (!pass->answered && !pass->windows.isEmpty()) {
         const QPointer<QWidget> window = pass->windows.takeFirst();
         WindowDocuments *documents = window ? WindowDocuments::of(window) : nullptr;
         if (!documents)
             continue;
         documents->promptSaveAll([pass, willSaveAll](bool goOn) {
+            if (pass->answered)
+                return;
             if (!goOn) {
                 // Cancel: the later windows are not asked and the process goes on.
                 terminating = false;
-                pass->reply(false);
+                pass->answer(false);
                 return;
             }
             askNextWindow(pass, willSaveAll);
         });
         return;
     }
+    if (pass->answered)
+        return;
     willSaveAll();
-    pass->reply(true);
+    pass->answer(true);
 }
 
 } // namespace
@@ -143,6 +162,29 @@ void AppDelegate::runQuitTask(QList<QWidget *> windows, std::function<void(bool)
     for (QWidget *window : windows)
         pass->windows << window;
     pass->reply = std::move(reply);
+    // A save the quit waits for that takes long says which notes it is saving; the user
+    // may quit without what of them is not saved yet.
+    const auto unsaved = [this] {
+        QStringList names;
+        for (WindowDocuments *documents : windowDocuments())
+            names << documents->unsavedDocumentNames();
+        return names;
+    };
+    const auto parent = [windows = pass->windows]() -> QWidget * {
+        if (QWidget *active = QApplication::activeWindow())
+            return active;
+        for (const QPointer<QWidget> &window : windows)
+            if (window)
+                return window;
+        return nullptr;
+    };
+    pass->question = std::make_unique<QuitWaitQuestion>(unsaved, parent, typing, saveWaitQuestionMs);
+    connect(pass->question.get(), &QuitWaitQuestion::quitWithoutSaving, this, [weak = std::weak_ptr<QuitPass>(pass)] {
+        if (const std::shared_ptr<QuitPass> quitting = weak.lock()) {
+            postWillSaveAll();
+            quitting->answer(true);
+        }
+    });
     askNextWindow(pass, &AppDelegate::postWillSaveAll);
 }
 

@@ -13,6 +13,7 @@ class QSessionManager;
 
 namespace Tessaryn {
 
+class TypingRecord;
 class WindowDocuments;
 
 // The application's delegate: receives the files the desktop asks the program to
@@ -46,11 +47,20 @@ public:
     // Ends the process's event loop once a quit goes ahead (QCoreApplication::exit
     // when unset).
     std::function<void()> terminate;
+    // Whether the user is typing, for the quit's question (see QuitWaitQuestion); none:
+    // the question takes keys as any dialog does.
+    const TypingRecord *typing = nullptr;
+    // How long a quit waits for documents to be saved before it asks whether to go on
+    // waiting.
+    int saveWaitQuestionMs = 1000;
 
     // The quit question: marks the process as terminating; answers `now` (after
     // posting the save-all notification) when no window holds a modified, writable
     // document, else `later` and asks each window's documents in turn, then calls
     // `reply` with whether the quit goes ahead. A cancel anywhere resets the flag.
+    // While the documents take longer than `saveWaitQuestionMs` to be saved, the user
+    // is told which and may quit without them (QuitWaitQuestion): the quit then goes
+    // ahead at once.
     TerminateReply applicationShouldTerminate(std::function<void(bool)> reply);
     // Quits through that question: what the Quit command and the last window closing do.
     // Once the quit goes ahead, the drafts whose text the user chose not to save are

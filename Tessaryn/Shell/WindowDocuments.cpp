@@ -86,14 +86,19 @@ WorkspaceStateDocuments::WorkspaceStateDocuments(WorkspaceState *state)
 
 bool WorkspaceStateDocuments::needsSavePrompt() const
 {
-    const WorkspaceState *state = m_state;
-    if (!state)
-        return false;
-    for (const std::shared_ptr<DocumentManager> &document : state->allDocumentManagers()) {
-        if (document && document->hasUnsavedChanges())
-            return true;
+    return !unsavedDocumentNames().isEmpty();
+}
+
+QStringList WorkspaceStateDocuments::unsavedDocumentNames() const
+{
+    QStringList names;
+    if (const WorkspaceState *state = m_state) {
+        for (const std::shared_ptr<DocumentManager> &document : state->allDocumentManagers()) {
+            if (document && document->mayHaveUnsavedChanges())
+                names << document->documentName();
+        }
     }
-    return false;
+    return names;
 }
 
 void WorkspaceStateDocuments::promptSaveAll(std::function<void(bool)> done)

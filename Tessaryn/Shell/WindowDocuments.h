@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QUuid>
 #include <QWidget>
 
@@ -17,8 +18,11 @@ class WindowDocuments {
 public:
     virtual ~WindowDocuments() = default;
 
-    // Whether some document is modified and writable.
+    // Whether some writable document is modified, or its page took keys since its text
+    // was last read.
     virtual bool needsSavePrompt() const = 0;
+    // The names of those documents.
+    virtual QStringList unsavedDocumentNames() const = 0;
     // Asks each document in turn (saving silently where autosave allows); `done` gets
     // false as soon as one answer is Cancel, true when every document let it go on.
     virtual void promptSaveAll(std::function<void(bool)> done) = 0;
@@ -45,6 +49,7 @@ public:
     explicit WorkspaceStateDocuments(WorkspaceState *state);
 
     bool needsSavePrompt() const override;
+    QStringList unsavedDocumentNames() const override;
     void promptSaveAll(std::function<void(bool)> done) override;
     void promptSaveSpace(const QUuid &space, std::function<void(bool)> done) override;
     void closeDiscardedDrafts() override;

@@ -11,6 +11,7 @@
 #include "App/Window/WindowPalettes.h"
 #include "App/Window/WorkspaceSidebar.h"
 #include "App/Window/WorkspaceTreeWiring.h"
+#include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Overlays/OverlayState.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Theme/ActiveTheme.h"
@@ -104,6 +105,11 @@ ContentView::ContentView(MainWindowEnvironment environment, QWidget *window)
 
 ContentView::~ContentView()
 {
+    // A document may outlive the window in a question still waiting for its page (a quit
+    // that went ahead without it): the window's prompter goes now, so nothing more is asked
+    // through it.
+    for (const std::shared_ptr<DocumentManager> &document : m_workspaceState->allDocumentManagers())
+        document->leaveWindow();
     m_commands->setColumns(nullptr);
     if (m_unsubscribeSpaceChanges)
         m_unsubscribeSpaceChanges();

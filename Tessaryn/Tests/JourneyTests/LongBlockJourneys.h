@@ -5,7 +5,8 @@
 
 // Journeys with notes whose blocks come near the longest a block may be: large pastes from
 // another program's clipboard joined by Backspace, a paste into code inside quotes, Undo of
-// a long paragraph deleted. Each quits as a user does and opens the note again in a new
+// a long paragraph deleted, an edit and Quit in the longest one-line note that opens, and a
+// Quit that waits for a save. Each quits as a user does and opens the note again in a new
 // launch; each leaves a screenshot of its last step under the build folder's journeys/.
 class LongBlockJourneys : public QObject {
     Q_OBJECT
@@ -15,6 +16,9 @@ private slots:
     void pasteIntoCodeInsideQuotesCountsTheirMarkers_data();
     void pasteIntoCodeInsideQuotesCountsTheirMarkers();
     void undoBringsBackALongParagraphDeleted();
+    void editAndQuitInTheLongestOneLineNote();
+    void quitWaitingForASaveSaysWhichNote_data();
+    void quitWaitingForASaveSaysWhichNote();
 
 private:
     QString notesFolder() const { return m_files.filePath(QStringLiteral("notes")); }

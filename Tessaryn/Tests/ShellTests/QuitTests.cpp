@@ -10,7 +10,11 @@
 
 #include "WorkspaceFixture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QLocale>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +42,7 @@ public:
     std::function<void(bool)> pending;
 
     bool needsSavePrompt() const override { return modified; }
+    QStringList unsavedDocumentNames() const override { return modified ? QStringList{name} : QStringList(); }
     void promptSaveAll(std::function<void(bool)> done) override
     {
         asked << name;
@@ -155,6 +160,68 @@ void QuitTests::windowsAreAskedInTurn()
     QCOMPARE(asked, expectAsked);
     QCOMPARE(saves.count, goesOn ? 1 : 0);
     QCOMPARE(AppDelegate::isTerminating(), goesOn);
+}
+
+void QuitTests::quitWaitingForASaveSaysWhichNotes_data()
+{
+    QTest::addColumn<bool>("wait");
+    QTest::newRow("Quit Without Saving") << false;
+    QTest::newRow("Wait") << true;
+}
+
+// A quit whose documents are not saved within the while asks whether to wait, naming the
+// notes not saved: Quit Without Saving lets the quit go ahead at once (and the documents'
+// late answer changes nothing), Wait lets it go ahead once they answer, the question gone.
+void QuitTests::quitWaitingForASaveSaysWhichNotes()
+{
+    QFETCH(bool, wait);
+    QStringList asked;
+    QWidget first, second;
+    auto a = std::make_shared<ScriptedDocuments>(QStringLiteral("A"), asked);
+    auto b = std::make_shared<ScriptedDocuments>(QStringLiteral("B"), asked);
+    a->answer = std::nullopt; // saving, for as long as the test says
+    WindowDocuments::attach(&first, a);
+    WindowDocuments::attach(&second, b);
+    AppDelegate delegate;
+    delegate.saveWaitQuestionMs = 0;
+    delegate.windowList = [&] { return QList<QWidget *>{&first, &second}; };
+    WillSaveAllCounter saves;
+    int replies = 0;
+    std::optional<bool> reply;
+    delegate.applicationShouldTerminate([&](bool value) {
+        ++replies;
+        reply = value;
+    });
+    const auto question = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                return box;
+        return static_cast<QMessageBox *>(nullptr);
+    };
+    QTRY_VERIFY(question());
+    QCOMPARE(question()->text(), QStringLiteral("Saving %1…").arg(QLocale().createSeparatedList({QStringLiteral("“A”"), QStringLiteral("“B”")})));
+    QCOMPARE(question()->informativeText(),
+             QStringLiteral("Quitting waits until the notes are saved. If you quit now, the changes not yet saved are lost."));
+    QAbstractButton *button = nullptr;
+    for (QAbstractButton *candidate : question()->buttons())
+        if (candidate->text() == (wait ? QStringLiteral("Wait") : QStringLiteral("Quit Without Saving")))
+            button = candidate;
+    QVERIFY(button);
+    button->click();
+    if (wait) {
+        QTest::qWait(50);
+        QVERIFY(!reply);
+        a->pending(true);
+    }
+    QTRY_VERIFY(reply);
+    QVERIFY(*reply);
+    QTRY_VERIFY(!question());
+    if (!wait)
+        a->pending(true);
+    QTest::qWait(10);
+    QCOMPARE(replies, 1);
+    QCOMPARE(saves.count, 1);
+    QCOMPARE(asked, wait ? (QStringList{"A", "B"}) : QStringList{"A"});
 }
 
 void QuitTests::modifiedDraftAnswers_data()

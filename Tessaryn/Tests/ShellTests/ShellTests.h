@@ -26,6 +26,8 @@ private slots:
     void discardedDraftStaysUntilAQuitGoesAhead();
     void readOnlyDocumentNeverAsks();
     void quitRequestsDoNotOverlap();
+    void quitWaitingForASaveSaysWhichNotes_data();
+    void quitWaitingForASaveSaysWhichNotes();
     void closeProxy_data();
     void closeProxy();
     void closeDuringQuitIsNotAskedAgain();

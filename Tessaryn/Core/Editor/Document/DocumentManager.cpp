@@ -81,6 +81,11 @@ DocumentManager::~DocumentManager()
     stopAccess();
 }
 
+void DocumentManager::leaveWindow()
+{
+    d->m_prompter = nullptr;
+}
+
 DocumentPrompter &DocumentManager::prompter()
 {
     return d->m_prompter ? *d->m_prompter : DocumentPrompter::applicationPrompter();
@@ -577,6 +582,12 @@ bool DocumentManager::isRenamedBeyondReach() const
 bool DocumentManager::hasUnsavedChanges() const
 {
     return d->m_isModified && !d->m_isReadOnly;
+}
+
+bool DocumentManager::mayHaveUnsavedChanges() const
+{
+    return hasUnsavedChanges()
+        || (d->m_hasDocument && !d->m_isReadOnly && pageTookKeysSinceRead && pageTookKeysSinceRead());
 }
 
 bool DocumentManager::isDiscardedDraft() const

@@ -103,6 +103,12 @@ public:
     std::function<DocumentText::ReadResult(const QString &path)> readFile;
     // The page's present text, handed to the completion (none: the page cannot say).
     std::function<void(TextCompletion)> textProvider;
+    // Whether the page took keys since its text was last read: edits it may not have
+    // reported yet (a page busy with a long block reports them late).
+    std::function<bool()> pageTookKeysSinceRead;
+
+    // Its window is gone: what it still asks goes to the application's prompter.
+    void leaveWindow();
 
     // --- State ---------------------------------------------------------------
     const std::optional<MarkdownDocument> &currentDocument() const;
@@ -128,6 +134,9 @@ public:
     bool isRenamedBeyondReach() const;
     // Modified and writable: closing or leaving the document would drop text.
     bool hasUnsavedChanges() const;
+    // So, or writable with keys its page took since its text was last read: closing or
+    // leaving the document must read the page's text first (saveOrPrompt does).
+    bool mayHaveUnsavedChanges() const;
     // A draft whose text the user chose not to save, unchanged since: nothing of it is
     // to come back.
     bool isDiscardedDraft() const;
@@ -263,6 +272,9 @@ private:
     // follows: the page's text is asked for again and the note counts as saved when it is
     // what was written (the report of an edit may come after the text that holds it).
     void settleModifiedAfterRacingEdits();
+    // Not modified, but the page took keys since its text was read: its text is read,
+    // and a text that differs from the file's is saved or asked about as an edit is.
+    void settleKeysNotYetReported(std::function<void(bool)> done);
     // The text a save writes: the page's, merged with what another document wrote to
     // the file meanwhile. None when nothing is written now.
     std::optional<QString> textToWrite(const QString &path, const QString &pageText, quint64 editsAtPull);

@@ -104,6 +104,10 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)
         }
         self->getMarkdown(std::move(completion));
     };
+    manager.pageTookKeysSinceRead = [self] {
+        Markloom::WebViewBridge *bridge = self ? self->bridge() : nullptr;
+        return bridge && self->m_holdsTheDocument && bridge->keysTakenByThePage() != self->m_keysInTextLastKnown;
+    };
     if (bridge)
         connect(bridge, &Markloom::WebViewBridge::pageLifeChanged, this, &DocumentPlugin::followPageLife, Qt::UniqueConnection);
     // Unique: a plugin installed again still carries each request once.

@@ -285,6 +285,10 @@ void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
     if (!d->m_hasDocument)
         setModified(false);
     if (!hasUnsavedChanges()) {
+        if (mayHaveUnsavedChanges() && textProvider) {
+            settleKeysNotYetReported(std::move(done));
+            return;
+        }
         done(true);
         return;
     }
@@ -308,6 +312,28 @@ void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
         return;
     }
     promptToSaveIfNeeded(std::move(done));
+}
+
+void DocumentManager::settleKeysNotYetReported(std::function<void(bool)> done)
+{
+    // The page answers once it has taken in the keys it was handed: its text then says
+    // whether they changed anything.
+    const qint64 generation = d->m_documentGeneration;
+    QPointer<DocumentManager> self(this);
+    textProvider([self, generation, done](std::optional<QString> text) {
+        if (!self || self->d->m_documentGeneration != generation) {
+            done(true);
+            return;
+        }
+        const std::optional<MarkdownDocument> &shown = self->d->m_currentDocument;
+        const QString known = self->d->m_lastSavedText.value_or(shown ? shown->text : QString());
+        if (text && *text != known && !self->hasUnsavedChanges())
+            self->markModified();
+        if (self->hasUnsavedChanges())
+            self->saveOrPrompt(done);
+        else
+            done(true);
+    });
 }
 
 void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
