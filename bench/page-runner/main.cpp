@@ -1,7 +1,8 @@
 // Runs the editor page's benchmark in the web engine the app uses: serves the
 // folder of the HTML file given on the command line on the app's own page
 // scheme (as the app serves the editor page), loads the file and prints the page's "BENCH ..."
-// console lines until it logs "BENCH done". Started by the page's
+// console lines until it logs "BENCH done"; a "BENCH_MEMORY name" line is answered with the
+// page process's resident memory as "BENCH name: N MB". Started by the page's
 // `npm run bench`, which builds the page and the benchmark document.
 //
 //   page-runner FILE.html
@@ -12,6 +13,7 @@
 #include "Markloom/MarkloomSchemes.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
@@ -22,7 +24,20 @@
 
 namespace {
 
-constexpr int timeoutMs = 180000;
+constexpr int timeoutMs = 590000;
+
+// The resident memory of a process, in MB; -1 when it cannot be read.
+long residentMegabytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
+    }
+    return -1;
+}
 
 class ConsolePage : public QWebEnginePage {
 public:
@@ -31,6 +46,11 @@ public:
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int, const QString &) override
     {
+        if (message.startsWith(QLatin1String("BENCH_MEMORY "))) {
+            std::printf("BENCH %s: %ld MB\n", qPrintable(message.mid(13)), residentMegabytes(renderProcessPid()));
+            std::fflush(stdout);
+            return;
+        }
         if (!message.startsWith(QLatin1String("BENCH ")))
             return;
         std::printf("%s\n", qPrintable(message));

@@ -1,14 +1,14 @@
 // npm run bench: typing latency and "setMarkdown" time of a 1 MB document in
 // the bundled page. `npm run bench -- blocks`: notes of one long block
-// instead (a paragraph on one line, one of many lines and a fenced code block,
-// of 128 KB, 1 MB and 4 MB): load, key and save times, the key against a
-// plain textarea, the save against remark's own round trip of the same text;
-// and the photo note (a picture embedded as a data address) to its first
-// layout. Runs in the app's web engine when the page runner is built
-// (bench/page-runner, or MARKLOOM_BENCH_RUNNER naming it), else in headless
-// Chromium when installed, else in jsdom (no real layout there). Prints
-// `name: value unit` lines, plus the time commonmark.js needs to parse the
-// same text as a reference.
+// instead (a paragraph on one line, one of many lines, a fenced code block,
+// one in a quote and a list item of many lines, of 1, 4, 8 and 16 MB): load,
+// key and save times and the page's memory, each against a plain textarea
+// holding the same text; and the photo note (a picture embedded as a data
+// address) to its first layout. Runs in the app's web engine when the page
+// runner is built (bench/page-runner, or MARKLOOM_BENCH_RUNNER naming it),
+// else in headless Chromium when installed, else in jsdom (no real layout
+// there). Prints `name: value unit` lines, plus the time commonmark.js needs
+// to parse the same text as a reference.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, writeFileSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -17,17 +17,16 @@ import { performance } from 'node:perf_hooks';
 import * as commonmark from 'commonmark';
 import { buildPage } from '../build.mjs';
 import { makeDocument, makeBlock, makePhotoNote } from './make-document.mjs';
-import { fromMarkdown } from 'mdast-util-from-markdown';
-import { toMarkdown } from 'mdast-util-to-markdown';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const blocks = process.argv.includes('blocks');
 const markdown = makeDocument();
-const BLOCK_SIZES = { '128KB': 128 * 1024, '256KB': 256 * 1024, '1MB': 1024 * 1024, '4MB': 4 * 1024 * 1024 };
+const MB = 1024 * 1024;
+const BLOCK_SIZES = { '1MB': MB, '4MB': 4 * MB, '8MB': 8 * MB, '16MB': 16 * MB };
 // MARKLOOM_BENCH_KEYS sets how many keys each note takes (fewer for a quick look).
 const BLOCK_KEYS = Number(process.env.MARKLOOM_BENCH_KEYS) || 20;
-const BLOCK_SHAPES = ['line', 'lines', 'code'];
-// `blocks 128KB 1MB` measures those sizes only, `blocks code` that shape only,
+const BLOCK_SHAPES = ['line', 'lines', 'code', 'quoted', 'item'];
+// `blocks 1MB 4MB` measures those sizes only, `blocks code` that shape only,
 // `blocks photo` the photo note only.
 const chosen = (all) => {
   const named = all.filter((arg) => process.argv.includes(arg));
@@ -83,14 +82,17 @@ async function benchPage() {
   return dir;
 }
 
-function reportLines(lines) {
+function reportLines(lines, unfinished = null) {
   for (const line of lines) {
     if (line === 'done') continue;
     const [name, rest] = line.split(': ');
     const [value, unit] = rest.split(' ');
     report(name, value, unit);
   }
-  if (!lines.includes('done')) throw new Error('the page benchmark did not finish');
+  if (lines.includes('done')) return;
+  if (!unfinished) throw new Error('the page benchmark did not finish');
+  // A note the page did not finish within the runner's time says so, and the others go on.
+  report(`${unfinished}_unfinished`, 1, 'bool');
 }
 
 // Each note of one long block in a page of its own, so that none is measured
@@ -101,9 +103,9 @@ async function inPageRunner(runner) {
   try {
     for (const benchNotes of blocks ? notes.map((note) => [note]) : [[]]) {
       writeBenchDocuments(dir, benchNotes);
-      const out = spawnSync(runner, [path.join(dir, 'bench.html')], { encoding: 'utf8', timeout: 240000, maxBuffer: 64 * 1024 * 1024 });
+      const out = spawnSync(runner, [path.join(dir, 'bench.html')], { encoding: 'utf8', timeout: 600000, maxBuffer: 64 * 1024 * 1024 });
       if (process.env.MARKLOOM_BENCH_DEBUG) console.log(out.stderr);
-      reportLines((out.stdout ?? '').split('\n').map((l) => l.match(/^BENCH (.+)$/)?.[1]).filter(Boolean));
+      reportLines((out.stdout ?? '').split('\n').map((l) => l.match(/^BENCH (.+)$/)?.[1]).filter(Boolean), benchNotes[0]?.name);
     }
   } finally {
     rmSync(dir, { recursive: true, force: true });
@@ -143,18 +145,7 @@ if (runner) await inPageRunner(runner);
 else if (browser) await inChromium(browser);
 else await inJsdom();
 
-if (blocks) {
-  // Reference: remark's round trip of each note (read into mdast and written
-  // back as Markdown) in node, what a Markdown tool does to write a file.
-  for (const note of notes.filter((n) => n.name.startsWith('block_'))) {
-    const start = performance.now();
-    toMarkdown(fromMarkdown(note.text));
-    const roundTrip = performance.now() - start;
-    console.log(`${note.name}_remark_round_trip: ${roundTrip.toFixed(1)} ms`);
-    console.log(`${note.name}_save_vs_remark_round_trip_ratio: ${(results.get(`${note.name}_save`) / roundTrip).toFixed(3)} x`);
-  }
-  process.exit(0);
-}
+if (blocks) process.exit(0);
 
 // Reference: the same text parsed and rendered by commonmark.js in node.
 const t = performance.now();

@@ -24,20 +24,23 @@ export function makeDocument(bytes = 1024 * 1024) {
 }
 
 // A note of one block of about `bytes` bytes: a paragraph on one line
-// ("line"), a paragraph of many lines ("lines") or a fenced code block
-// ("code").
+// ("line"), a paragraph of many lines ("lines"), a fenced code block ("code"),
+// one in a quote ("quoted") or a list item of many lines ("item").
 export function makeBlock(shape, bytes) {
   const sentence = (i) => `Sentence ${i} of a long block, with words to wrap and to type into.`;
-  const separator = shape === 'line' ? ' ' : '\n';
+  const code = shape === 'code' || shape === 'quoted';
+  const prefix = { quoted: '> ', item: '  ' }[shape] ?? '';
+  const separator = shape === 'line' ? ' ' : `\n${prefix}`;
   const lines = [];
   let size = 0;
   for (let i = 0; size < bytes; i++) {
-    const text = shape === 'code' ? `  call(${i}, "a long block of code to type into");` : sentence(i);
+    const text = code ? `  call(${i}, "a long block of code to type into");` : sentence(i);
     lines.push(text);
-    size += text.length + 1;
+    size += text.length + separator.length;
   }
   const body = lines.join(separator);
-  return shape === 'code' ? `\`\`\`js\n${body}\n\`\`\`\n` : `${body}\n`;
+  if (shape === 'item') return `- ${body}\n`;
+  return code ? `${prefix}\`\`\`js\n${prefix}${body}\n${prefix}\`\`\`\n` : `${body}\n`;
 }
 
 // A PNG of `width` x `height` pixels of noise, which PNG cannot make smaller.
@@ -75,8 +78,8 @@ export function makePhotoNote() {
 }
 
 // node make-document.mjs [BYTES [SHAPE]]: writes the document (or, with a
-// SHAPE of line, lines or code, a note of one such block; with photo, the
-// photo note) to standard output.
+// SHAPE of line, lines, code, quoted or item, a note of one such block; with
+// photo, the photo note) to standard output.
 if (process.argv[1] && new URL(import.meta.url).pathname === (await import('node:fs')).realpathSync(process.argv[1])) {
   const bytes = Number(process.argv[2]) || undefined;
   const shape = process.argv[3];

@@ -132,11 +132,13 @@
 })();
 
 // Notes of one long block (see make-document.mjs), each loaded, typed into in
-// the middle of its block (at the start of a word, as a user clicks) and
-// written back: the time to load, to apply one key with its layout, and to
-// write the note for a save; and the same keys in a plain textarea holding
-// the same text, the engine's own editing. Then the photo note, up to its
-// first layout.
+// the middle of its block (at the start of a word, as a user clicks; letters,
+// stops and spaces) and written back: the time to load (to the first layout of
+// the whole block), to apply one key with its layout, and to write the note for
+// a save, and the page process's memory once the note is in (the runner reads
+// it); and the same in a plain textarea holding the same text, the engine's own
+// editing: its value set and laid out, the same keys, and its value read. Then
+// the photo note, up to its first layout.
 (function () {
   function median(values) {
     var sorted = values.slice().sort(function (a, b) { return a - b; });
@@ -150,13 +152,27 @@
     })();
   }
 
+  // The first textblock of the document, and where its content starts.
+  function firstTextblock(doc) {
+    var found = null;
+    doc.descendants(function (node, pos) {
+      if (!found && node.isTextblock) found = { node: node, start: pos + 1 };
+      return !found;
+    });
+    return found;
+  }
+
   // A word start near the middle of the block's text.
   function middleWordStart(view) {
-    var block = view.state.doc.firstChild;
-    var offset = Math.floor(block.content.size / 2);
-    var text = block.textBetween(0, block.content.size, '\n', '\ufffc');
-    while (offset < text.length && !(text[offset - 1] === ' ' && /\w/.test(text[offset]))) offset++;
-    return 1 + offset;
+    var block = firstTextblock(view.state.doc);
+    var text = block.node.textBetween(0, block.node.content.size, '\n', '\ufffc');
+    var offset = Math.floor(text.length / 2);
+    while (offset < text.length && !(/[ \n]/.test(text[offset - 1]) && /\w/.test(text[offset]))) offset++;
+    return block.start + offset;
+  }
+
+  function keyText(i) {
+    return i % 10 === 9 ? ' ' : i % 5 === 4 ? '.' : 'x';
   }
 
   // The time of each key with the layout it needs; `script` gets the time
@@ -165,7 +181,7 @@
     var times = [];
     for (var i = 0; i < count; i++) {
       var start = performance.now();
-      key(i % 10 === 9 ? ' ' : 'x');
+      key(keyText(i));
       if (script) script.push(performance.now() - start);
       document.body.offsetHeight; // the layout the next frame would do
       times.push(performance.now() - start);
@@ -196,6 +212,17 @@
     return { times: times, end: function () { undo.forEach(function (u) { u(); }); } };
   }
 
+  // Asks the runner for the page process's memory now, under `name`, and goes
+  // on once it has had time to read it.
+  function memory(name, then) {
+    console.log('BENCH_MEMORY ' + name);
+    setTimeout(then, 300);
+  }
+
+  function ratio(report, name, page, plain) {
+    report(name + '_vs_textarea_ratio', (page / Math.max(plain, 0.01)).toFixed(1), 'x');
+  }
+
   window.__runLongBlockBench = function (notes, keys, report, done) {
     var bridge = window.Markloom._bridge;
     var controller = window.Markloom.controller;
@@ -207,45 +234,72 @@
       var note = notes[i++];
       var t0 = performance.now();
       bridge.dispatch({ method: 'setMarkdown', args: [note.text, '/bench/' + note.name + '.md', 'top'] });
+      var script = performance.now() - t0;
       document.body.offsetHeight;
       var first = performance.now() - t0;
       whenLoaded(controller, function () {
+        if (note.name !== 'photo_note') {
+          report(note.name + '_load_script', script.toFixed(1), 'ms');
+          report(note.name + '_load_first_layout', (first - script).toFixed(1), 'ms');
+        }
         if (note.name === 'photo_note') {
           report('photo_note_first_layout', first.toFixed(1), 'ms');
           report('photo_note_loaded', (performance.now() - t0).toFixed(1), 'ms');
           return setTimeout(next, 0);
         }
-        report(note.name + '_load', (performance.now() - t0).toFixed(1), 'ms');
-        var view = controller.doc.view;
-        controller.doc.selectRange(middleWordStart(view));
-        var script = [];
-        var stages = timeStages(view, controller);
-        var times = typeKeys(keys, function (text) { view.dispatch(view.state.tr.insertText(text)); }, script);
-        stages.end();
-        report(note.name + '_key_median', median(times).toFixed(2), 'ms');
-        report(note.name + '_key_script_median', median(script).toFixed(2), 'ms');
-        Object.keys(stages.times).forEach(function (stage) {
-          report(note.name + '_key_' + stage + '_median', median(stages.times[stage]).toFixed(2), 'ms');
-        });
-        report(note.name + '_key_max', Math.max.apply(null, times).toFixed(2), 'ms');
-        var t1 = performance.now();
-        var written = bridge.dispatch({ method: 'getMarkdown', args: [] });
-        report(note.name + '_save', (performance.now() - t1).toFixed(1), 'ms');
-        report(note.name + '_saved_length_delta', written.length - note.text.length, 'bytes');
-
-        // The same keys in a textarea holding the same text.
-        bridge.dispatch({ method: 'setMarkdown', args: ['', '/bench/empty.md', 'top'] });
-        area.value = note.text;
-        document.body.appendChild(area);
-        var at = Math.floor(note.text.length / 2);
-        area.focus();
-        area.setSelectionRange(at, at);
         document.body.offsetHeight;
-        var plain = typeKeys(keys, function (text) { area.setRangeText(text, area.selectionStart, area.selectionStart, 'end'); });
-        report(note.name + '_textarea_key_median', median(plain).toFixed(2), 'ms');
-        report(note.name + '_key_vs_textarea_ratio', (median(times) / median(plain)).toFixed(2), 'x');
-        area.remove();
-        setTimeout(next, 0);
+        var load = performance.now() - t0;
+        report(note.name + '_load', load.toFixed(1), 'ms');
+        memory(note.name + '_page_memory', function () {
+          var view = controller.doc.view;
+          controller.doc.selectRange(middleWordStart(view));
+          var script = [];
+          var stages = timeStages(view, controller);
+          view.focus();
+          var times = typeKeys(keys, function (text) {
+            // As a key typed: the engine puts the text in and the editor reads it from the page.
+            document.execCommand('insertText', false, text);
+            view.domObserver.flush();
+          }, script);
+          stages.end();
+          report(note.name + '_key_median', median(times).toFixed(2), 'ms');
+          report(note.name + '_key_script_median', median(script).toFixed(2), 'ms');
+          Object.keys(stages.times).forEach(function (stage) {
+            report(note.name + '_key_' + stage + '_median', median(stages.times[stage]).toFixed(2), 'ms');
+          });
+          report(note.name + '_key_max', Math.max.apply(null, times).toFixed(2), 'ms');
+          var t1 = performance.now();
+          var written = bridge.dispatch({ method: 'getMarkdown', args: [] });
+          var save = performance.now() - t1;
+          report(note.name + '_save', save.toFixed(1), 'ms');
+          report(note.name + '_saved_length_delta', written.length - note.text.length, 'bytes');
+
+          // The same in a textarea holding the same text.
+          bridge.dispatch({ method: 'setMarkdown', args: ['', '/bench/empty.md', 'top'] });
+          document.body.offsetHeight;
+          var t2 = performance.now();
+          area.value = note.text;
+          document.body.appendChild(area);
+          document.body.offsetHeight;
+          var plainLoad = performance.now() - t2;
+          var at = Math.floor(note.text.length / 2);
+          area.focus();
+          area.setSelectionRange(at, at);
+          document.body.offsetHeight;
+          var plain = typeKeys(keys, function (text) { area.setRangeText(text, area.selectionStart, area.selectionStart, 'end'); });
+          var t3 = performance.now();
+          var value = area.value;
+          var plainSave = performance.now() - t3;
+          report(note.name + '_textarea_load', plainLoad.toFixed(1), 'ms');
+          report(note.name + '_textarea_key_median', median(plain).toFixed(2), 'ms');
+          report(note.name + '_textarea_save', plainSave.toFixed(2), 'ms');
+          report(note.name + '_textarea_saved_length_delta', value.length - note.text.length, 'bytes');
+          ratio(report, note.name + '_load', load, plainLoad);
+          ratio(report, note.name + '_key', median(times), median(plain));
+          ratio(report, note.name + '_save', save, plainSave);
+          area.remove();
+          setTimeout(next, 0);
+        });
       });
     })();
   };
