@@ -64,7 +64,9 @@ void quitAndOpenAgain(AppSession &app, const QString &path, const QByteArray &ex
     QVERIFY2(readFile(path) == expected, "the file changed at Quit");
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     QVERIFY2(showsTheNote(app, path), qPrintable(app.lastState()));
-    QVERIFY2(findPageElement(app, QStringLiteral("p, pre"), shown).value(QStringLiteral("ok")).toBool(), qPrintable(app.lastState()));
+    // A long note comes in pieces: its last block may come a while after the first.
+    QVERIFY2(waitUntil([&] { return findPageElement(app, QStringLiteral("p, pre"), shown).value(QStringLiteral("ok")).toBool(); }, savedWithinMs),
+             qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("long-block-") + QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral("-reopened"));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
     QVERIFY2(app.waitForExit(), "the application did not end at Quit");
