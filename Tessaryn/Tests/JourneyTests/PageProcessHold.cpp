@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -121,10 +122,22 @@ int pageProcessesBelow(pid_t ancestor)
 
 int signalPageProcesses(int signalNumber)
 {
+    // A page process stopped here is continued even once the app has ended and it has left
+    // the tree: stopped, it would outlive the test and keep its output open.
+    static std::set<pid_t> stopped;
     std::map<pid_t, pid_t> parents;
     int signalled = 0;
-    for (const pid_t pid : pagesBelow(::getpid(), parents))
-        signalled += ::kill(pid, signalNumber) == 0 ? 1 : 0;
+    for (const pid_t pid : pagesBelow(::getpid(), parents)) {
+        if (::kill(pid, signalNumber) != 0)
+            continue;
+        ++signalled;
+        if (signalNumber == SIGSTOP)
+            stopped.insert(pid);
+    }
+    if (signalNumber == SIGCONT) {
+        for (const pid_t pid : std::exchange(stopped, {}))
+            ::kill(pid, SIGCONT);
+    }
     return signalled;
 }
 
