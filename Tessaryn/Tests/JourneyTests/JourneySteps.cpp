@@ -308,6 +308,13 @@ void openAlphaAtItsEnd(AppSession &app, const QString &folder)
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
 }
 
+void quit(AppSession &app)
+{
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    QVERIFY2(app.waitForExit(), "the application did not end at Quit");
+    QCOMPARE(app.exitCode(), 0);
+}
+
 void quitWithoutSaving(AppSession &app, const QString &documentName, const QString &keys)
 {
     QVERIFY(app.pressKeys({keys}));

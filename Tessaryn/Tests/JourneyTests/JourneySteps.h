@@ -53,6 +53,8 @@ void openAlphaAtItsEnd(AppSession &app, const QString &folder);
 // the second launch hands the file to the running instance and ends, and the one window
 // shows the file.
 void launchTwiceHandingOver(AppSession &app, const QString &file);
+// Ends the application as a user does, with its Quit key, and checks that it ended well.
+void quit(AppSession &app);
 // Quits with a note still unsaved (with Quit, or by closing the last window): the
 // application asks about it, and Don't Save ends it with status 0.
 void quitWithoutSaving(AppSession &app, const QString &documentName, const QString &keys = QStringLiteral("ctrl+q"));

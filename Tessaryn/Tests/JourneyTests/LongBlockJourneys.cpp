@@ -58,9 +58,9 @@ bool showsTheNote(AppSession &app, const QString &path)
 // the file is still `expected` after that launch's Quit.
 void quitAndOpenAgain(AppSession &app, const QString &path, const QByteArray &expected, const QString &shown)
 {
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
-    QVERIFY2(app.waitForExit(), "the application did not end at Quit");
-    QCOMPARE(app.exitCode(), 0);
+    quit(app);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(readFile(path) == expected, "the file changed at Quit");
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     QVERIFY2(showsTheNote(app, path), qPrintable(app.lastState()));
@@ -68,9 +68,9 @@ void quitAndOpenAgain(AppSession &app, const QString &path, const QByteArray &ex
     QVERIFY2(waitUntil([&] { return findPageElement(app, QStringLiteral("p, pre"), shown).value(QStringLiteral("ok")).toBool(); }, savedWithinMs),
              qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("long-block-") + QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral("-reopened"));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
-    QVERIFY2(app.waitForExit(), "the application did not end at Quit");
-    QCOMPARE(app.exitCode(), 0);
+    quit(app);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(readFile(path) == expected, "the file changed when it was opened again");
 }
 
@@ -275,9 +275,9 @@ void LongBlockJourneys::editAndQuitInTheLongestOneLineNote()
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     QVERIFY2(showsTheNote(app, path), qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("long-block-longest-line-reopened"));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
-    QVERIFY2(app.waitForExit(), "the application did not end at Quit");
-    QCOMPARE(app.exitCode(), 0);
+    quit(app);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(readFile(path) == edited);
 }
 

@@ -54,14 +54,6 @@ bool openInTheme(AppSession &app, const QString &note, const QString &theme, con
     return app.launch({note}) && app.waitForEditorText(shownText) && waitUntil([&] { return editorHasKeyboard(app); }, 30000);
 }
 
-// Ends the application as a user does, with its Quit key, and checks that it ended well.
-void quit(AppSession &app)
-{
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
-    QVERIFY2(app.waitForExit(), "the application did not end");
-    QCOMPARE(app.exitCode(), 0);
-}
-
 // The share of the text's pixels in `area` of `before` that `after` shows `shift` pixels
 // lower (screen pixels); -1 when the area holds too little text to tell.
 qreal textMovedBy(const QImage &before, const QImage &after, const QRect &area, int shift)
