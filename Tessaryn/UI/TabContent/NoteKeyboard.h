@@ -23,21 +23,21 @@ namespace Tessaryn {
 class DocumentManager;
 
 // Where the keyboard goes in a tab that shows a note. Its text takes it once the tab's page
-// shows the tab's document and has answered that its editor holds the page's focus: from
-// then on the text is the pane's focus proxy, so the keyboard given to the pane goes there.
-// Until then the pane has no proxy and takes the keyboard itself, keeps what is typed there
-// in order, and hands that on to the text the moment the page can take it (to the note it
-// was typed for, also when the keyboard has gone elsewhere meanwhile). While the pane keeps
-// keys, the keyboard sent to the text by any way (a click, a command) stays at the pane, so
-// nothing typed can reach a page that shows another document or none. A page that never answers keeps the keys until it is gone or
-// loaded again; a page whose process ended is one that does not show the note, until it
-// has started again and shows it, and the keys its view kept behind an editor call wait
-// here too, ahead of those typed since. Keys are for the note they were typed for only: a note that cannot be
-// shown, or that the tab leaves before it shows, lets them go, and so does a key the page
-// hands back unhandled (to its view's parent) while the note waits, as it was typed there
-// before. The keyboard follows the page's life (PageLife) through the bridge: keys are held
-// in every state but ready, and a page that stopped being restarted takes none: what was
-// kept for it is let go, and the note is told.
+// shows the tab's document and has answered that its editor holds the page's focus: from then
+// on the text is the pane's focus proxy, so the keyboard given to the pane goes there. Until
+// then the pane has no proxy and takes the keyboard itself, keeps what is typed there in order,
+// and hands that on to the text the moment the page can take it (to the note it was typed for,
+// also when the keyboard has gone elsewhere meanwhile). While the pane keeps keys, the keyboard
+// sent to the text by any way (a click, a command) stays at the pane, so nothing typed can
+// reach a page that shows another document or none. A page that never answers keeps the keys
+// until it is gone or loaded again; a page whose process ended is one that does not show the
+// note, until it has started again and shows it, and the keys its view kept behind an editor
+// call wait here too, ahead of those typed since. Keys are for the note they were typed for
+// only: a note that cannot be shown, or that the tab leaves before it shows, lets them go, and
+// so does a key the page hands back unhandled (to its view's parent) while the note waits, as
+// it was typed there before. The keyboard follows the page's life (PageLife) through the
+// bridge: keys are held in every state but ready, and a page that stopped being restarted takes
+// none: what was kept for it is let go, and the note is told.
 class NoteKeyboard : public QObject {
     Q_OBJECT
 public:

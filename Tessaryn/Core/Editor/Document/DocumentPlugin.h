@@ -46,8 +46,9 @@ struct BlockTooLong {
 // again until it says so: it holds no text, so nothing is read from it meanwhile, nor used
 // when it answers after it ended (no file is written from a page that lost its text, or
 // from the one after it, which holds none or a part of it), and the page that starts again
-// gets the text last known whole with the caret and view where they stood in it. A note given with no place to scroll to (a step back or forward
-// through the tab's history) comes back where the tab left it.
+// gets the text last known whole with the caret and view where they stood in it. A note
+// given with no place to scroll to (a step back or forward through the tab's history) comes
+// back where the tab left it.
 class DocumentPlugin : public Markloom::BasePlugin, public Markloom::JSConfigProvider {
     Q_OBJECT
 public:
