@@ -3,6 +3,7 @@
 #include "Markloom/EditorAction.h"
 #include "Markloom/EditorAssetSchemeHandler.h"
 #include "Markloom/Formatting/FormattingPlugin.h"
+#include "Markloom/Settings/SettingsSyncPlugin.h"
 #include "Markloom/WebViewBridge.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/EditCallHold.h"
@@ -82,45 +83,55 @@ MarkloomWebView::MarkloomWebView(const MarkloomWebViewConfiguration::Configurati
 
 void MarkloomWebView::checkUserScripts()
 {
-    // After a page's render process ended, the engine may start a new page in the
-    // relaunched process without its user scripts: the editor page then has no
-    // message handler and never reports "ready". Handing the scripts over anew and
-    // loading again mends that. A page still without them after that cannot speak: it is
-    // one that ended, started again by its life as often as its life allows (any other
-    // is left as it is, so nothing loops).
+    // After a page's render process ended, the engine can start the page (and every page
+    // loaded again in the relaunched process) without its user scripts, load after load:
+    // the editor page then has no message handler and never reports "ready". The view runs
+    // the scripts in the page itself then, in their order, and the page sends what it said
+    // meanwhile; the configuration the page read without them is sent as to a page loaded
+    // in advance. A page still without a handler after that cannot speak: it is one that
+    // ended, started again as often as its life allows.
     if (m_page->url().scheme() != QLatin1String(EditorAssetSchemeHandler::scheme))
         return;
+    const QString handler = QStringLiteral("typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.")
+        + QString::fromLatin1(WebViewContext::messageHandlerName) + QLatin1Char(')');
     QPointer<MarkloomWebView> self(this);
-    m_page->runJavaScript(QStringLiteral("typeof (window.webkit && window.webkit.messageHandlers"
-                                         " && window.webkit.messageHandlers.tessaryn)"),
-                          QWebEngineScript::MainWorld, [self](const QVariant &type) {
-                              // No answer (the page is going away, say) decides nothing.
-                              if (!self || type.metaType().id() != QMetaType::QString)
-                                  return;
-                              if (type.toString() == QLatin1String("object")) {
-                                  self->m_scriptsReinstalled = false;
-                                  return;
-                              }
-                              static const Platform::Logger log(QStringLiteral("Markloom"), QStringLiteral("lifecycle"));
-                              if (self->m_scriptsReinstalled) {
-                                  // Still without them: a page that cannot speak is one that
-                                  // ended, started again as often as its life allows.
-                                  PageLife &life = WebEngineScriptHost::of(self)->life();
-                                  if (life.restarts()) {
-                                      log.error(QStringLiteral("The editor page started without its scripts again; starting it anew"));
-                                      self->m_scriptsReinstalled = false;
-                                      life.pageEnded();
-                                  }
-                                  return;
-                              }
-                              self->m_scriptsReinstalled = true;
-                              log.error(QStringLiteral("The editor page started without its scripts; loading it again"));
-                              QWebEngineScriptCollection &scripts = self->m_page->scripts();
-                              const QList<QWebEngineScript> all = scripts.toList();
-                              scripts.clear();
-                              scripts.insert(all);
-                              self->reload();
-                          });
+    m_page->runJavaScript(handler, QWebEngineScript::MainWorld, [self, handler](const QVariant &type) {
+        // No answer (the page is going away, say) decides nothing.
+        if (!self || type.metaType().id() != QMetaType::QString || type.toString() == QLatin1String("object"))
+            return;
+        // Each at the page's top level, as the engine runs them; the page runs scripts in the
+        // order they are sent.
+        for (const QWebEngineScript &script : self->m_page->scripts().toList())
+            self->m_page->runJavaScript(script.sourceCode(), QWebEngineScript::MainWorld);
+        const QString flushed = QStringLiteral("window.Markloom && window.Markloom._bridge && window.Markloom._bridge.flush"
+                                               " && window.Markloom._bridge.flush(), ")
+            + handler;
+        // The page speaks from now on: the configuration goes ahead of anything said back.
+        self->configurePageLoadedWithoutScripts();
+        self->m_page->runJavaScript(flushed, QWebEngineScript::MainWorld, [self](const QVariant &typeNow) {
+            if (!self || typeNow.metaType().id() != QMetaType::QString)
+                return;
+            static const Platform::Logger log(QStringLiteral("Markloom"), QStringLiteral("lifecycle"));
+            if (typeNow.toString() == QLatin1String("object")) {
+                log.error(QStringLiteral("The editor page started without its scripts; they were run in it"));
+                return;
+            }
+            PageLife &life = WebEngineScriptHost::of(self)->life();
+            if (life.restarts()) {
+                log.error(QStringLiteral("The editor page cannot speak; starting it anew"));
+                life.pageEnded();
+            }
+        });
+    });
+}
+
+void MarkloomWebView::configurePageLoadedWithoutScripts()
+{
+    if (!m_context)
+        return;
+    m_context->bridge()->call(QStringLiteral("configure"), QVariantList{m_context->webViewJSConfig()});
+    if (const auto sync = m_context->plugin<SettingsSyncPlugin>())
+        sync->resync();
 }
 
 MarkloomWebView::~MarkloomWebView()

@@ -73,6 +73,7 @@ protected:
 private:
     void enableWebInspector();
     void checkUserScripts();
+    void configurePageLoadedWithoutScripts();
     void didGainFocus(Qt::FocusReason reason);
     void checkWindowChange();
     bool acceptsDrag(QDropEvent *event);
@@ -89,7 +90,6 @@ private:
     QPointer<QWidget> m_window;
     bool m_shown = false;
     QPointer<QWebEngineView> m_inspector;
-    bool m_scriptsReinstalled = false;
     bool m_dropMarkShown = false;
     struct FrameWaiter {
         quint64 id;

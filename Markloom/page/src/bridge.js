@@ -29,15 +29,16 @@ export class PageBridge {
   }
 
   post(type, payload = {}) {
-    const message = { type, payload: forNative(payload ?? {}) };
+    this.queue.push({ type, payload: forNative(payload ?? {}) });
+    return this.flush();
+  }
+
+  // Sends what waits for the native handler, in order, once there is one: also when
+  // native code gives the page its handler after the page started (see the facade).
+  flush() {
     const h = this.handler();
-    if (!h) {
-      this.queue.push(message);
-      return false;
-    }
-    const waiting = this.queue.splice(0);
-    for (const m of waiting) this.send(h, m);
-    this.send(h, message);
+    if (!h) return false;
+    for (const m of this.queue.splice(0)) this.send(h, m);
     return true;
   }
 
@@ -109,6 +110,7 @@ export class PageBridge {
     return {
       dispatch: (call) => this.dispatch(call),
       handleResponse: (response) => this.handleResponse(response),
+      flush: () => this.flush(),
     };
   }
 }

@@ -18,6 +18,19 @@ test('posts {type, payload} through the tessaryn handler, queueing until it exis
   assert.deepEqual(sent, [{ type: 'ready', payload: {} }, { type: 'focus', payload: { a: 1 } }]);
 });
 
+test('what waited for a handler given after the page started leaves on flush, in order', () => {
+  const win = {};
+  const bridge = new PageBridge({ win });
+  bridge.post('listening');
+  bridge.post('ready');
+  assert.equal(bridge.facade().flush(), false);
+  const sent = [];
+  win.webkit = { messageHandlers: { tessaryn: { postMessage: (m) => sent.push(m) } } };
+  assert.equal(bridge.facade().flush(), true);
+  bridge.facade().flush();
+  assert.deepEqual(sent.map((m) => m.type), ['listening', 'ready']);
+});
+
 test('dispatch returns the method value synchronously and reports failures as "error"', () => {
   const { win, sent } = withHandler();
   const bridge = new PageBridge({ win });

@@ -223,7 +223,7 @@ void EditorHostTests::warmProvisionAdoptsOnlyAReadySpare()
     QTRY_VERIFY(warmer.spare());
     QVERIFY(warmer.spare()->page()->profile()->urlSchemeHandler("tessaryn-media"));
     // A page's process ended in the test before: the spare may start in the relaunched
-    // process without its scripts, and is then loaded again.
+    // process without its scripts, which the view then runs in it.
     QTRY_VERIFY_WITH_TIMEOUT(warmer.spareIsReady(), pageTimeout);
     QPointer<MarkloomWebView> spare = warmer.spare();
 

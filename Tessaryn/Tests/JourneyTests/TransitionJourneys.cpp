@@ -762,11 +762,6 @@ void TransitionJourneys::keysTypedAsThePageEndsReachTheNoteWhenItComesBack()
     const QByteArray bigTyped = "# Z q r sBig" + bigText.mid(5);
     const bool typedThere = waitUntil([&] { return readFile(big) == bigTyped; }, 180000);
     app.screenshot(QStringLiteral("transition-page-ended-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
-    // In some runs the engine loads the page that showed the large note again and again without
-    // its scripts (no message handler), each load counted as an end, until the page stops being
-    // restarted: the keys are not in the note then. Known when the tab says so; any other loss fails.
-    if (!typedThere && shownNotice(app).first == stoppedNotice)
-        QEXPECT_FAIL("", "known fault: after its process is killed while a large note opens, the page can come back without its scripts on every load, until it stops being restarted", Abort);
     QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(big).left(200))));
     // Nothing typed was lost: the note only says that the editor had to restart.
     QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, QString()), 60000);
