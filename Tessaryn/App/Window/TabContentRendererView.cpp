@@ -72,16 +72,19 @@ void TabContentRendererView::show(const TabContent &content)
     QWidget *focus = window()->focusWidget();
     const bool oldHadTheKeyboard = old && focus && (focus == old || old->isAncestorOf(focus));
     m_pane = build(content);
+    // The keyboard given to this content goes on to the pane shown now. The keyboard inside
+    // the pane being replaced is given again through that proxy before the pane is hidden:
+    // hiding it would pass the keyboard on along the window, to a control the user is not
+    // looking at, and only in an active window (in one behind another, it would stay with
+    // the hidden pane).
     setFocusProxy(m_pane);
     if (m_pane) {
         passActivityOn();
         layout()->addWidget(m_pane);
         if (isVisible())
             m_pane->show();
-        // What the user types next is for what the tab shows now: the keyboard moves before
-        // the pane that had it is hidden, which would pass it on along the window.
         if (oldHadTheKeyboard)
-            Platform::KeyboardOwner::request(this, Qt::OtherFocusReason);
+            setFocus(Qt::OtherFocusReason);
     }
     if (old) {
         old->hide();

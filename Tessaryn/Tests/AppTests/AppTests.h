@@ -42,6 +42,8 @@ private slots:
     void switchingWorkspacesKeepsEachOnesTabs();
     void droppingATreeFileOnAPaneEdgeSplits();
     void tabContentFollowsItsAddress();
+    void contentReplacedInPlaceKeepsTheKeyboard_data();
+    void contentReplacedInPlaceKeepsTheKeyboard();
     void hiddenTabContentFollowsItsRenamedFile_data();
     void hiddenTabContentFollowsItsRenamedFile();
     void tabMenusActOnTheirPane();

@@ -28,6 +28,7 @@
 #include "MarkloomViews/MarkloomWebView.h"
 #include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "PanorelViews/Public/PanorelView.h"
+#include "PlatformViews/KeyboardOwner.h"
 #include "PlatformViews/OutlineRoles.h"
 #include "ZorvelFiles/FileIndex/FileEvents.h"
 #include "ZorvelKit/ZorvelOutlineView.h"
@@ -404,6 +405,57 @@ void MainWindowTests::tabContentFollowsItsAddress()
     auto *viewer = qobject_cast<FilePaneView *>(content->pane());
     QVERIFY(viewer);
     QCOMPARE(viewer->url(), f.file(QStringLiteral("picture.png")));
+}
+
+void MainWindowTests::contentReplacedInPlaceKeepsTheKeyboard_data()
+{
+    QTest::addColumn<bool>("behindAnotherWindow");
+    QTest::newRow("in the active window") << false;
+    QTest::newRow("in a window behind another") << true;
+}
+
+// The tab holding the keyboard shows a file of another kind in place (Back, a link, a
+// rename by another program while the user works elsewhere): the keyboard is in the pane
+// shown now, also when the window comes back to the front.
+void MainWindowTests::contentReplacedInPlaceKeepsTheKeyboard()
+{
+    QFETCH(bool, behindAnotherWindow);
+    WindowFixture f;
+    f.documents.write(QStringLiteral("text.md"), "t");
+    f.documents.write(QStringLiteral("picture.png"), "not really a picture");
+    f.show();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    TabManager &tabs = f.window->content().tabManager();
+    tabs.openFileInFocusedTab(f.file(QStringLiteral("picture.png")));
+    TabContentRendererView *content = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (auto *view : f.window->content().tabContainer()->findChildren<TabContentRendererView *>()) {
+            if (f.active().focusedTabID() == view->tab() && view->shown() && view->shown()->kind == TabContentKind::image)
+                content = view;
+        }
+        return content != nullptr;
+    }));
+    Platform::KeyboardOwner::request(content, Qt::OtherFocusReason);
+    const auto keyboardIsInThePane = [&] {
+        QWidget *focus = f.window->focusWidget();
+        return content->pane() && focus && (focus == content->pane() || content->pane()->isAncestorOf(focus));
+    };
+    QVERIFY(keyboardIsInThePane());
+    QWidget other;
+    if (behindAnotherWindow) {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+
+    tabs.openFileInFocusedTab(f.file(QStringLiteral("text.md")));
+    QVERIFY(QTest::qWaitFor([&] { return qobject_cast<EditorPaneView *>(content->pane()) != nullptr; }));
+    QVERIFY(keyboardIsInThePane());
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == f.window->focusWidget(); }));
+    QVERIFY(keyboardIsInThePane());
 }
 
 void MainWindowTests::hiddenTabContentFollowsItsRenamedFile_data()
