@@ -10,6 +10,7 @@
 #include "MarkloomViews/HeldKeys.h"
 #include "MarkloomViews/MarkloomWebView.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QFocusEvent>
 #include <QWidget>
@@ -103,10 +104,16 @@ bool NoteKeyboard::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     }
     // The keyboard that reaches the view or its input widget by Qt's own ways (Tab, a click,
-    // the window's focus coming back) while the note cannot take keys goes to the pane,
-    // which keeps them. The view has no input widget while its page's process starts.
+    // the window's focus coming back) while the note cannot take keys goes to the pane, which
+    // keeps them. The view has no input widget while its page's process starts: the engine
+    // then focuses the view itself as it loads the page again, which is no move of the user's
+    // (the note may be a tab behind the one shown), and the keyboard goes back where it was.
     if (event->type() == QEvent::FocusIn && m_state != State::ready && m_pane && m_view && (watched == m_view || watched->parent() == m_view)) {
-        m_pane->setFocus(static_cast<QFocusEvent *>(event)->reason());
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (watched == m_view && reason == Qt::OtherFocusReason)
+            returnTheKeyboardWhenTheFocusMoved();
+        else
+            m_pane->setFocus(reason);
         return true;
     }
     const bool handedBack = watched == m_handedBackTo && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
@@ -114,6 +121,19 @@ bool NoteKeyboard::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     event->accept();
     return true;
+}
+
+void NoteKeyboard::returnTheKeyboardWhenTheFocusMoved()
+{
+    // The application tells where the focus came from once the view has it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *before, QWidget *now) {
+        if (!m_pane || !m_view || now != m_view.data())
+            return;
+        if (before && before != m_view.data() && !m_view->isAncestorOf(before) && before->isVisible())
+            before->setFocus(Qt::OtherFocusReason);
+        else
+            m_pane->setFocus(Qt::OtherFocusReason);
+    }, Qt::SingleShotConnection);
 }
 
 void NoteKeyboard::recheck()

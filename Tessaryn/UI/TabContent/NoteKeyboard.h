@@ -70,6 +70,9 @@ private:
     void waitForThePage();
     void askThePage();
     void takeTheKeys();
+    // Gives the keyboard back to the widget it left for the view, once the application says
+    // which; to the pane when it came from the note itself.
+    void returnTheKeyboardWhenTheFocusMoved();
 
     QPointer<QWidget> m_pane;
     QPointer<Markloom::WebViewContext> m_context;
