@@ -241,15 +241,25 @@ bool isAStartAndAnEndOf(const QString &middle, const QString &typed)
     return false;
 }
 
-// Opens the note from Quick Open, waits until its page has read all of it and puts the
-// caret at its end.
+// Whether the status bar under the note names the block the caret is in as a paragraph.
+bool caretShownInAParagraph(AppSession &app)
+{
+    return app.state().value(QStringLiteral("statusBar")).toArray().contains(QStringLiteral("Paragraph"));
+}
+
+// Opens the note from Quick Open (its caret in its first heading), waits until its page has
+// read all of it and puts the caret at its end, in the last paragraph, as the window shows
+// (a caret key a page had not read yet when its process ended is lost with it, as a
+// character typed is).
 void openAtItsEnd(AppSession &app, const QString &path, const QString &query, const QString &shownText)
 {
     QVERIFY(app.pressKeys(quickOpen(query)));
     QVERIFY2(app.waitForState(shows(path)), qPrintable(app.lastState()));
     QVERIFY2(app.waitForEditorText(shownText), qPrintable(app.lastState()));
     QVERIFY2(waitUntil([&] { return !noteStillLoading(app); }, 180000), qPrintable(app.lastState()));
+    QVERIFY2(!caretShownInAParagraph(app), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY2(waitUntil([&] { return caretShownInAParagraph(app); }, 60000), qPrintable(app.lastState()));
 }
 
 // Ends the page processes, then once more as soon as the page started again is there.
