@@ -14,8 +14,8 @@ int pageProcessesBelow(pid_t ancestor);
 
 // Holds up the web pages of every application this test process starts, as a machine too
 // busy to run them would: from construction on, each page (renderer) process among the
-// test's descendants is stopped as soon as it appears, and all of them go on once the
-// hold is let go or destroyed. With SIGKILL each one is ended instead, as it appears, as
+// test's descendants is stopped as soon as it has started (made its threads), and all of
+// them go on once the hold is let go or destroyed. With SIGKILL each one is ended instead, as it appears, as
 // the kernel ends a page that runs out of memory each time it is loaded.
 class PageProcessHold {
 public:
