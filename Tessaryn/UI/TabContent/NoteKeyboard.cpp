@@ -108,7 +108,7 @@ bool NoteKeyboard::eventFilter(QObject *watched, QEvent *event)
     // keeps them. The view has no input widget while its page's process starts: the engine
     // then focuses the view itself as it loads the page again, which is no move of the user's
     // (the note may be a tab behind the one shown), and the keyboard goes back where it was.
-    if (event->type() == QEvent::FocusIn && m_state != State::ready && m_pane && m_view && (watched == m_view || watched->parent() == m_view)) {
+    if (event->type() == QEvent::FocusIn && !isReady() && m_pane && m_view && (watched == m_view || watched->parent() == m_view)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (watched == m_view && reason == Qt::OtherFocusReason)
             returnTheKeyboardWhenTheFocusMoved();
@@ -117,7 +117,7 @@ bool NoteKeyboard::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     const bool handedBack = watched == m_handedBackTo && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
-    if (!handedBack || m_state == State::ready)
+    if (!handedBack || isReady())
         return QObject::eventFilter(watched, event);
     event->accept();
     return true;
@@ -181,14 +181,26 @@ void NoteKeyboard::check()
         waitForThePage();
         return;
     }
-    if (m_state == State::waiting)
+    if (std::holds_alternative<Waiting>(m_state))
         askThePage();
+}
+
+std::optional<QUrl> NoteKeyboard::keysFor() const
+{
+    if (const auto *waiting = std::get_if<Waiting>(&m_state))
+        return waiting->keysFor;
+    if (const auto *asking = std::get_if<Asking>(&m_state))
+        return asking->keysFor;
+    return std::nullopt;
 }
 
 void NoteKeyboard::waitForThePage()
 {
-    ++m_question; // an answer on its way counts no more
-    const bool wasReady = std::exchange(m_state, State::waiting) == State::ready;
+    const bool wasReady = isReady();
+    const std::optional<QUrl> keptFor = keysFor();
+    const std::optional<QUrl> note = address();
+    // An answer on its way counts no more; what is typed from now on is for the note named.
+    m_state = Waiting{note};
     const bool textHadTheKeyboard = wasReady && keyboardIsIn(m_view);
     // The keyboard given to the pane stays there from now on. A proxy only redirects the
     // focus given later: the keyboard the text has now is moved by hand.
@@ -210,9 +222,8 @@ void NoteKeyboard::waitForThePage()
         return;
     }
     // Keys kept for a note the tab left before it showed are for no other note.
-    if (wasReady || address() != m_keysFor)
+    if (wasReady || note != keptFor)
         m_keys->drop();
-    m_keysFor = address();
     m_keys->hold();
 }
 
@@ -224,13 +235,13 @@ void NoteKeyboard::askThePage()
     // The page answers calls in the order they come: the answer comes after it took the
     // document, with its editor holding the page's focus, so the keys sent after it reach
     // that document's text.
-    m_state = State::asking;
-    const quint64 question = ++m_question;
+    const auto question = std::make_shared<const Question>();
+    m_state = Asking{keysFor(), question};
     const QPointer<NoteKeyboard> self(this);
-    bridge->callAsync(QStringLiteral("focusEditor"), {}, [self, question](const QVariant &) {
-        if (!self || question != self->m_question)
+    bridge->callAsync(QStringLiteral("focusEditor"), {}, [self, asked = std::weak_ptr<const Question>(question)](const QVariant &) {
+        if (!self || asked.expired())
             return;
-        self->m_state = State::waiting;
+        self->m_state = Waiting{self->keysFor()};
         self->takeTheKeys();
     });
 }
@@ -241,7 +252,7 @@ void NoteKeyboard::takeTheKeys()
         check();
         return;
     }
-    m_state = State::ready;
+    m_state = Ready{};
     // The keyboard given to the pane goes to the text from now on, the keyboard it has now
     // at once.
     const bool paneHasTheKeyboard = m_pane->window()->focusWidget() == m_pane;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 class QWidget;
 
@@ -56,15 +57,29 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Where the note is with the keyboard: its keys are kept while it waits for the page to
-    // show it, and while the page is asked whether its editor holds the page's focus; its
-    // text takes them once the page answered.
-    enum class State { waiting, asking, ready };
+    // Where the note is with the keyboard, one of three states. Waiting: the page does not
+    // show the note yet, and the keys typed are kept for the note named. Asking: the page
+    // shows it and was asked whether its editor holds the page's focus; the keys are still
+    // kept, and only the answer to this question counts (it stands while the state holds
+    // it). Ready: the page answered, and the note's text takes the keys.
+    struct Question {};
+    struct Waiting {
+        std::optional<QUrl> keysFor;
+    };
+    struct Asking {
+        std::optional<QUrl> keysFor;
+        std::shared_ptr<const Question> question;
+    };
+    struct Ready {};
+    using State = std::variant<Waiting, Asking, Ready>;
 
     std::optional<QUrl> address() const;
     bool pageShowsTheNote() const;
     void followPageLife(Markloom::PageLife::State state);
     bool pageHasStopped() const;
+    bool isReady() const { return std::holds_alternative<Ready>(m_state); }
+    // The note the kept keys are for; none when ready (nothing is kept).
+    std::optional<QUrl> keysFor() const;
     bool keyboardIsIn(const QWidget *widget) const;
     void check();
     void waitForThePage();
@@ -78,15 +93,11 @@ private:
     QPointer<Markloom::WebViewContext> m_context;
     std::shared_ptr<DocumentManager> m_document;
     std::function<std::optional<QUrl>()> m_address;
-    // The note the kept keys are for.
-    std::optional<QUrl> m_keysFor;
     QPointer<Markloom::MarkloomWebView> m_view;
     // Where the page hands back the keys it leaves: the view's parent.
     QPointer<QWidget> m_handedBackTo;
     Markloom::HeldKeys *m_keys;
-    State m_state = State::waiting;
-    // The latest question to the page: only its answer counts.
-    quint64 m_question = 0;
+    State m_state = Waiting{};
     // The page has taken a document since it last started.
     bool m_pageHasADocument = false;
     bool m_checkScheduled = false;
