@@ -17,6 +17,7 @@ import { Plugin, PluginKey } from '@milkdown/kit/prose/state';
 import { isHistoryTransaction } from '@milkdown/kit/prose/history';
 import { ReplaceStep } from '@milkdown/kit/prose/transform';
 import { $prose } from '@milkdown/kit/utils';
+import { changedStretch } from './changed-stretch.js';
 
 const ASCII_PUNCTUATION = /[!-/:-@[-`{-~]/;
 
@@ -101,16 +102,17 @@ function inlineBytes(node, line, writing) {
   }
 }
 
-// The inline content of a textblock (or a slice of it) as written.
-function inlineContentBytes(fragment, line, code, writing) {
+// The inline content of a textblock (or a slice of it) as written, a space
+// or tab at its `edges` (those of the block by default) as a reference.
+function inlineContentBytes(fragment, line, code, writing, edges = { start: true, end: true }) {
   if (code) {
     let bytes = 0;
     fragment.forEach((child) => { bytes += child.isText ? codeBytes(child.text, line) : inlineBytes(child, line, writing); });
     return bytes;
   }
   let bytes = 0;
-  let lineStart = true;
-  fragment.forEach((child) => {
+  let lineStart = edges.start;
+  fragment.forEach((child, _offset, index) => {
     if (!child.isText) {
       bytes += inlineBytes(child, line, writing);
       lineStart = child.type.name === 'hardbreak';
@@ -121,7 +123,7 @@ function inlineContentBytes(fragment, line, code, writing) {
     bytes += verbatim ? codeBytes(text, line) : proseBytes(text, line, writing);
     for (const mark of child.marks) bytes += markBytes(mark, text);
     if (lineStart && /^[ \t]/.test(text)) bytes += EDGE_REFERENCE;
-    if (/[ \t]$/.test(text)) bytes += EDGE_REFERENCE;
+    if (/[ \t]$/.test(text) && (edges.end || index < fragment.childCount - 1)) bytes += EDGE_REFERENCE;
     lineStart = false;
   });
   return bytes;
@@ -163,7 +165,20 @@ export function blockBytes(node, prefixes, eol = 1, read = false) {
     return prefixes.first + 2 * fence + utf8Bytes(node.attrs.language ?? '') + 2 * line + inlineContentBytes(node.content, line, true, writing);
   }
   const heading = node.type.name === 'heading' ? node.attrs.level + 1 : 0;
-  return prefixes.first + heading + writing.lineStart + inlineContentBytes(node.content, line, false, writing);
+  return prefixes.first + heading + startEscapes(node, writing) + inlineContentBytes(node.content, line, false, writing);
+}
+
+// The escapes the writer may put at the start of a block's first line: none
+// before a letter, which starts no marker.
+function startEscapes(node, writing) {
+  const first = node.firstChild;
+  return first?.isText && /^\p{L}/u.test(first.text) ? 0 : writing.lineStart;
+}
+
+// Whether a textblock's text ends with a space or tab, written as a reference.
+function endsWithEdgeSpace(node) {
+  const last = node.lastChild;
+  return Boolean(last?.isText && !node.type.spec.code && /[ \t]$/.test(last.text));
 }
 
 // A table row is a line of its own: each cell as wide as its column's widest.
@@ -182,12 +197,13 @@ function rowBytes(table, row, prefix) {
 }
 
 // Counts of blocks already counted, by node and by where it stood (a node
-// moved into a quote is the same node with more markers).
+// moved into a quote is the same node with more markers), each with whether
+// it holds a reference for a space or tab at the block's end (`endEdge`).
 const counted = new WeakMap();
 
 function knownCount(node, where) {
   const known = counted.get(node);
-  return known && known.where === where ? known.bytes : undefined;
+  return known && known.where === where ? known : undefined;
 }
 
 // Where a block stands, as far as its count goes.
@@ -210,7 +226,7 @@ export class BlockCounter {
     const prefixes = linePrefixes($pos);
     const where = placeKey(prefixes, eol);
     const known = knownCount(node, where);
-    if (known !== undefined) return known;
+    if (known) return known.bytes;
     let bytes;
     const source = this.sourceBytes(node);
     if (prefixes) bytes = blockBytes(node, prefixes, eol, source !== undefined);
@@ -220,8 +236,9 @@ export class BlockCounter {
       const outer = linePrefixes($pos.doc.resolve($pos.before(d)));
       bytes = rowBytes($pos.node(d), $pos.node(d + 1), outer ? outer.rest : 0);
     }
+    const endEdge = Boolean(prefixes) && bytes >= (source ?? 0) && endsWithEdgeSpace(node);
     bytes = Math.max(bytes, source ?? 0);
-    counted.set(node, { where, bytes });
+    counted.set(node, { where, bytes, endEdge });
     return bytes;
   }
 
@@ -250,7 +267,9 @@ export class BlockCounter {
   // it stays far from the limit) and then as it changes. The count goes up by
   // what is put in and down by the characters taken out (never by markup
   // around them, which may stay), so it stays a bound, and keeps the bytes of
-  // text read from the file (an entity such as "&amp;" stays as written).
+  // text read from the file (an entity such as "&amp;" stays as written). A
+  // space or tab typed at the block's end counts as the reference it is
+  // written as there until text typed after it takes that back.
   // Answers { before, after }, or null when the change is no such typing.
   typed(tr, limit) {
     if (tr.steps.length !== 1 || !(tr.steps[0] instanceof ReplaceStep)) return null;
@@ -267,13 +286,19 @@ export class BlockCounter {
     const $new = tr.doc.resolve(tr.mapping.map(step.from, -1));
     const eol = this.eol();
     const where = placeKey(prefixes, eol);
-    const known = knownCount(block, where);
-    if (known === undefined && this.quickBound($new.parent, $new) <= limit) return { before: 0, after: 0 };
-    const old = known ?? this.bytes(block, $from);
-    const put = inlineContentBytes(step.slice.content, eol + prefixes.rest, Boolean(block.type.spec.code), NEW_TEXT);
+    if (!knownCount(block, where) && this.quickBound($new.parent, $new) <= limit) return { before: 0, after: 0 };
+    const old = this.bytes(block, $from);
+    const { endEdge } = knownCount(block, where);
+    const atStart = step.from === $from.start() || $from.nodeBefore?.type.name === 'hardbreak';
+    const put = inlineContentBytes(step.slice.content, eol + prefixes.rest, Boolean(block.type.spec.code), NEW_TEXT, { start: atStart, end: false });
     const taken = utf8Bytes(block.textBetween(step.from - $from.start(), step.to - $from.start(), '\n', ''));
-    const after = old + put - taken;
-    counted.set($new.parent, { where, bytes: after });
+    let after = old + put - taken;
+    let edge = endEdge;
+    if (step.slice.size && step.to === $from.end()) {
+      edge = endsWithEdgeSpace($new.parent);
+      after += (edge ? EDGE_REFERENCE : 0) - (endEdge ? EDGE_REFERENCE : 0);
+    }
+    counted.set($new.parent, { where, bytes: after, endEdge: edge });
     return { before: old, after };
   }
 
@@ -289,23 +314,6 @@ export class BlockCounter {
     const after = this.longestIn(tr.doc, stretch.newFrom, stretch.newTo, limit);
     return after > limit && after > this.longestIn(tr.before, stretch.oldFrom, stretch.oldTo, 0);
   }
-}
-
-// The stretch of the document before `tr` and after it that `tr` changed, as
-// { oldFrom, oldTo, newFrom, newTo }, or null when it changed nothing.
-function changedStretch(tr) {
-  let newFrom = Infinity;
-  let newTo = -Infinity;
-  tr.mapping.maps.forEach((map, i) => {
-    const rest = tr.mapping.slice(i + 1);
-    map.forEach((_oldStart, _oldEnd, start, end) => {
-      newFrom = Math.min(newFrom, rest.map(start, -1));
-      newTo = Math.max(newTo, rest.map(end, 1));
-    });
-  });
-  if (newFrom > newTo) return null;
-  const back = tr.mapping.invert();
-  return { newFrom, newTo, oldFrom: back.map(newFrom, -1), oldTo: back.map(newTo, 1) };
 }
 
 const blockLimitKey = new PluginKey('markloom-block-limit');

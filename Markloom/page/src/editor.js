@@ -12,6 +12,7 @@ import { htmlView } from './html-view.js';
 import { imageView } from './media-view.js';
 import { findPlugin } from './find.js';
 import { inSightPlugin } from './in-sight.js';
+import { textRunsPlugin } from './text-runs.js';
 import { focusBlockPlugin } from './modes.js';
 import { typingPlugin } from './typing.js';
 import { codeTypingPlugin } from './code-typing.js';
@@ -660,6 +661,7 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
     .use(tabKeys)
     .use([mathInlineInputRule, mathEditingPlugin])
     .use(viewportPlugin)
+    .use(textRunsPlugin)
     .use(inSightPlugin)
     .use(history)
     .use(clipboard);

@@ -11,11 +11,16 @@ export function placeOf(view, win) {
 }
 
 // The position at the top of the visible text: 0 while the window is scrolled
-// to the top, none where no text is there.
+// to the top, none where no text is there. Only a point inside the window is
+// asked for: for a point the engine finds no text at, the view measures every
+// character of the text node around it, minutes for a line of megabytes.
 export function topVisiblePosition(view, win) {
   if (win.scrollY <= 0) return 0;
   const rect = view.dom.getBoundingClientRect();
-  const hit = view.posAtCoords({ left: rect.left + Math.min(40, rect.width / 2), top: Math.max(rect.top, 0) + 4 });
+  const left = rect.left + Math.min(40, rect.width / 2);
+  const top = Math.max(rect.top, 0) + 4;
+  if (left < 0 || left >= win.innerWidth || top >= win.innerHeight) return null;
+  const hit = view.posAtCoords({ left, top });
   return hit ? hit.pos : null;
 }
 

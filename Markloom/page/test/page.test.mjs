@@ -118,19 +118,26 @@ test('a long block read from the file counts as it was written there, whatever e
     for (let i = 0; line.length < bytes; i++) line += `Words ${i}, and more${amp ? ' &amp;' : ''} words. `;
     return line.slice(0, bytes);
   };
+  // [what, the line, characters deleted at its end, then typed there, whether a key is left out]
   const rows = [
-    ['stops and commas as they stand', prose(limit - 64, false), 'x'.repeat(60), false],
-    ['stops and commas, past the limit', prose(limit - 64, false), 'x'.repeat(70), true],
-    ['"&" written as "&amp;"', prose(limit - 64, true), 'x'.repeat(70), true],
+    ['stops and commas as they stand', prose(limit - 64, false), 0, 'x'.repeat(60), false],
+    ['stops and commas, past the limit', prose(limit - 64, false), 0, 'x'.repeat(70), true],
+    ['"&" written as "&amp;"', prose(limit - 64, true), 0, 'x'.repeat(70), true],
+    // A space typed at the end is written as a reference until a word follows it.
+    ['a line at the limit, words deleted and as many typed back', prose(limit, false), 8, ' Done!', false],
+    ['a line at the limit, a space typed at its end', prose(limit, false), 0, ' x', true],
   ];
   const { page, view } = await limitedPage(limit, '');
-  for (const [what, line, typed, refused] of rows) {
+  for (const [what, line, deleted, typed, refused] of rows) {
     const markdown = `${line}\n`;
     page.call('setMarkdown', markdown, '/tmp/limit.md', 'top');
     page.messages.splice(0);
-    for (const key of typed) view.dispatch(view.state.tr.insertText(key, view.state.doc.firstChild.nodeSize - 1));
+    const end = () => view.state.doc.firstChild.nodeSize - 1;
+    for (let i = 0; i < deleted; i++) view.dispatch(view.state.tr.delete(end() - 1, end()));
+    for (const key of typed) view.dispatch(view.state.tr.insertText(key, end()));
     const written = page.call('getMarkdown');
     assert.equal(page.events('blockTooLong').length > 0, refused, what);
+    if (!refused) assert.equal(written, `${line.slice(0, line.length - deleted)}${typed}\n`, what);
     assert.ok(new TextEncoder().encode(written).length <= limit + 1, `${what}: ${written.length} bytes written`);
   }
   page.close();

@@ -702,3 +702,27 @@ test('a place given with a document while the editor is being built is where the
   assert.deepEqual(building.events('placeRestored'), [{ id: 3 }]);
   building.close();
 });
+
+test('a long paragraph is drawn as runs of bounded length, which a key keeps, writing into its own', async () => {
+  const { RUN } = await import('../src/text-runs.js');
+  const runs = () => [...view().dom.querySelectorAll('p .text-run')];
+  const bounded = (what) => {
+    const paragraph = view().dom.querySelector('p');
+    assert.equal(runs().map((run) => run.textContent).join(''), paragraph.textContent, what);
+    assert.ok(runs().every((run) => run.textContent.length <= 2 * RUN), what);
+    assert.ok(paragraph.textContent.length - runs().reduce((sum, run) => sum + run.textContent.length, 0) <= RUN, what);
+  };
+  const text = 'words to wrap, '.repeat(Math.ceil((3 * RUN) / 15));
+  page.call('setMarkdown', `${text.trim()}\n`, '/t/line.md', 'top');
+  bounded('as read');
+  const before = runs();
+  const middle = Math.floor(text.length / 2);
+  view().dispatch(view().state.tr.insertText('x', middle));
+  bounded('after a key');
+  assert.ok(runs().every((run, i) => run === before[i]) && runs().filter((run) => run.textContent.includes('x')).length === 1);
+  view().dispatch(view().state.tr.insertText('y'.repeat(3 * RUN), middle));
+  bounded('after a long paste');
+  view().dispatch(view().state.tr.insertText('z', view().state.doc.content.size - 1));
+  bounded('typed at its end');
+  assert.ok(page.call('getMarkdown').endsWith('wrap,z\n'));
+});

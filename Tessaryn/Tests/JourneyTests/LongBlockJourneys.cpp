@@ -54,14 +54,10 @@ bool showsTheNote(AppSession &app, const QString &path)
     return panes.size() == 1 && panes[0].toObject().value(QStringLiteral("content")).toObject().value(QStringLiteral("notice")).toString().isEmpty();
 }
 
-// Quits with Ctrl+Q, then opens the note in a new launch: it shows the note's text, and
-// the file is still `expected` after that launch's Quit.
-void quitAndOpenAgain(AppSession &app, const QString &path, const QByteArray &expected, const QString &shown)
+// Opens the note in a new launch: it shows the note's text, and the file is still
+// `expected` after that launch's Quit.
+void openAgain(AppSession &app, const QString &path, const QByteArray &expected, const QString &shown)
 {
-    quit(app);
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY2(readFile(path) == expected, "the file changed at Quit");
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     QVERIFY2(showsTheNote(app, path), qPrintable(app.lastState()));
     // A long note comes in pieces: its last block may come a while after the first.
@@ -72,6 +68,16 @@ void quitAndOpenAgain(AppSession &app, const QString &path, const QByteArray &ex
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(readFile(path) == expected, "the file changed when it was opened again");
+}
+
+// Quits with Ctrl+Q, then opens the note again (see openAgain).
+void quitAndOpenAgain(AppSession &app, const QString &path, const QByteArray &expected, const QString &shown)
+{
+    quit(app);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(readFile(path) == expected, "the file changed at Quit");
+    openAgain(app, path, expected, shown);
 }
 
 // Clicks into the first line of the page's element holding `text` (a block of megabytes
@@ -265,20 +271,12 @@ void LongBlockJourneys::editAndQuitInTheLongestOneLineNote()
         QCOMPARE(app.exitCode(), 0);
         QVERIFY(readFile(path) == line + "\n");
     }
-    QEXPECT_FAIL("", "Typing at the end of a one-line block of 8 MB keeps the page's process busy for minutes: "
-                     "the keys are not saved within three minutes, and Quit waits for them", Abort);
     QVERIFY2(saved, "the application did not end once the note was saved");
     QVERIFY(app.waitForExit());
     QCOMPARE(app.exitCode(), 0);
     const QByteArray edited = line.chopped(8) + " Done!\n";
     QVERIFY2(readFile(path) == edited, readFile(path).right(100).constData());
-    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
-    QVERIFY2(showsTheNote(app, path), qPrintable(app.lastState()));
-    app.screenshot(QStringLiteral("long-block-longest-line-reopened"));
-    quit(app);
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY(readFile(path) == edited);
+    openAgain(app, path, edited, QStringLiteral("Done!"));
 }
 
 void LongBlockJourneys::quitWaitingForASaveSaysWhichNote_data()
