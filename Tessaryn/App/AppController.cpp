@@ -28,7 +28,6 @@
 #include "Shell/TessarynApplication.h"
 #include "Shell/ChoiceIndicatorStyle.h"
 #include "Shell/WindowAppearance.h"
-#include "UI/Alerts/TypingRecord.h"
 #include "UI/Editor/Document/MessageBoxPrompter.h"
 #include "UI/Editor/EditorWebViewWarmerProviderPlugin.h"
 
@@ -71,9 +70,7 @@ struct AppController::Services {
     AlertWidths alertWidths;
     LiveStartupEnvironment startup;
     std::unique_ptr<Markloom::MarkloomWebViewPrewarmer> launchPage;
-    // Whether the user is typing, which the questions need to know from the first key on.
-    TypingRecord typing;
-    MessageBoxPrompter prompter{typing};
+    MessageBoxPrompter prompter;
     std::unique_ptr<TessarynApp> shell;
     // Dialogs, alerts, menus, tooltips and the windows without a theme of their own
     // take the active theme's appearance.
@@ -123,7 +120,6 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
     Platform::LaunchTrace::mark("services");
     AppDelegate &delegate = services.delegate();
     delegate.windowList = [this] { return visibleWindows(); };
-    delegate.typing = &services.typing;
     delegate.applicationDidFinishLaunching();
     // Another program ending the application (kill, a closed terminal, Ctrl+C) quits
     // as the Quit command does: documents saved, drafts asked about.
@@ -176,7 +172,7 @@ AppController::AppController(TessarynApplication &application, SingleInstance &i
     environment.coordinator = services.coordinator;
     environment.focusedValues = &services.focusedValues;
     environment.launchPage = services.launchPage.get();
-    environment.typing = &services.typing;
+    environment.asksOverItself = true;
     // Documents renew their files' bookmarks and tell the file index of files they find
     // deleted or moved, so that tabs, recent files and bookmarks follow.
     environment.stateDependencies.documents.services = &IndexedDocumentServices::shared();

@@ -170,15 +170,18 @@ void AppDelegate::runQuitTask(QList<QWidget *> windows, std::function<void(bool)
             names << documents->unsavedDocumentNames();
         return names;
     };
+    // Over the editor window in front, whose keyboard owner guards the questions asked over it.
     const auto parent = [windows = pass->windows]() -> QWidget * {
-        if (QWidget *active = QApplication::activeWindow())
-            return active;
-        for (const QPointer<QWidget> &window : windows)
-            if (window)
+        QWidget *first = nullptr;
+        for (const QPointer<QWidget> &window : windows) {
+            if (window && window == QApplication::activeWindow())
                 return window;
-        return nullptr;
+            if (window && !first)
+                first = window;
+        }
+        return first ? first : QApplication::activeWindow();
     };
-    pass->question = std::make_unique<QuitWaitQuestion>(unsaved, parent, typing, saveWaitQuestionMs);
+    pass->question = std::make_unique<QuitWaitQuestion>(unsaved, parent, saveWaitQuestionMs);
     connect(pass->question.get(), &QuitWaitQuestion::quitWithoutSaving, this, [weak = std::weak_ptr<QuitPass>(pass)] {
         if (const std::shared_ptr<QuitPass> quitting = weak.lock()) {
             postWillSaveAll();

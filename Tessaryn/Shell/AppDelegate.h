@@ -13,7 +13,6 @@ class QSessionManager;
 
 namespace Tessaryn {
 
-class TypingRecord;
 class WindowDocuments;
 
 // The application's delegate: receives the files the desktop asks the program to
@@ -47,9 +46,6 @@ public:
     // Ends the process's event loop once a quit goes ahead (QCoreApplication::exit
     // when unset).
     std::function<void()> terminate;
-    // Whether the user is typing, for the quit's question (see QuitWaitQuestion); none:
-    // the question takes keys as any dialog does.
-    const TypingRecord *typing = nullptr;
     // How long a quit waits for documents to be saved before it asks whether to go on
     // waiting.
     int saveWaitQuestionMs = 1000;

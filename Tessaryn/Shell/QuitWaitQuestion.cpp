@@ -1,7 +1,5 @@
 #include "Shell/QuitWaitQuestion.h"
 
-#include "UI/Alerts/QuestionKeyGuard.h"
-
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
@@ -17,12 +15,11 @@ constexpr int askAgainMs = 10000;
 
 } // namespace
 
-QuitWaitQuestion::QuitWaitQuestion(std::function<QStringList()> unsaved, std::function<QWidget *()> parent,
-                                   const TypingRecord *typing, int delayMs, QObject *owner)
+QuitWaitQuestion::QuitWaitQuestion(std::function<QStringList()> unsaved, std::function<QWidget *()> parent, int delayMs,
+                                   QObject *owner)
     : QObject(owner)
     , m_unsaved(std::move(unsaved))
     , m_parent(std::move(parent))
-    , m_typing(typing)
 {
     m_delay.setSingleShot(true);
     m_delay.setInterval(delayMs);
@@ -59,8 +56,6 @@ void QuitWaitQuestion::ask()
     QPushButton *quit = question->addButton(tr("Quit Without Saving"), QMessageBox::DestructiveRole);
     question->setDefaultButton(wait);
     question->setEscapeButton(wait);
-    if (m_typing)
-        new QuestionKeyGuard(question, *m_typing);
     connect(question, &QMessageBox::finished, this, [this, question, quit] {
         if (question->clickedButton() == quit)
             emit quitWithoutSaving();

@@ -12,19 +12,18 @@ class QWidget;
 
 namespace Tessaryn {
 
-class TypingRecord;
-
 // The question a quit puts while it waits for notes to be saved: from `delayMs` after the
 // wait began, it names the notes not yet saved (`unsaved()`) and says that quitting now
 // loses what of them is not saved. "Wait" (the default) keeps waiting, the question coming
-// back ten seconds later at the soonest; "Quit Without Saving" emits `quitWithoutSaving`. The question
+// back ten seconds later at the soonest; "Quit Without Saving" emits `quitWithoutSaving`. Asked over
+// an editor window, it is guarded as that window's other questions are. The question
 // goes when this object does, as the wait ends. It waits while another question is up (the
 // save question of a note, a save panel): the quit then waits for the user, not a save.
 class QuitWaitQuestion : public QObject {
     Q_OBJECT
 public:
-    QuitWaitQuestion(std::function<QStringList()> unsaved, std::function<QWidget *()> parent, const TypingRecord *typing,
-                     int delayMs, QObject *owner = nullptr);
+    QuitWaitQuestion(std::function<QStringList()> unsaved, std::function<QWidget *()> parent, int delayMs,
+                     QObject *owner = nullptr);
     ~QuitWaitQuestion() override;
 
 signals:
@@ -35,7 +34,6 @@ private:
 
     std::function<QStringList()> m_unsaved;
     std::function<QWidget *()> m_parent;
-    const TypingRecord *m_typing;
     QTimer m_delay;
     QPointer<QMessageBox> m_question;
 };

@@ -1,6 +1,5 @@
 #include "Shell/TessarynApplication.h"
 
-#include "Shell/DialogKeyboardReturn.h"
 #include "Shell/UncaughtExceptionReporter.h"
 
 namespace Tessaryn {
@@ -8,7 +7,6 @@ namespace Tessaryn {
 TessarynApplication::TessarynApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    new DialogKeyboardReturn(this);
 }
 
 bool TessarynApplication::event(QEvent *event)

@@ -6,8 +6,7 @@ namespace Tessaryn {
 
 // The application object. An exception that escapes an event handler is reported
 // by the exception reporter and the event counts as not handled; the application
-// keeps running. The window a dialog was asked over has the keyboard again once the
-// dialog is gone.
+// keeps running.
 class TessarynApplication : public QApplication {
     Q_OBJECT
 public:

@@ -15,7 +15,7 @@ TESSARYN_DEB_PACKAGES=(
     # Theme font families that Debian packages (the others have no Debian package).
     fonts-inter fonts-jetbrains-mono fonts-firacode fonts-inconsolata
     libicu-dev
-    xdotool xclip libx11-dev libxext-dev libxdamage-dev libxtst-dev
+    xdotool xclip libx11-dev libxcb1-dev libxext-dev libxdamage-dev libxtst-dev
     # The journeys: a window manager for window frames, xprop to see it has taken the
     # screen, chattr to lock files as other programs do.
     openbox x11-utils e2fsprogs util-linux

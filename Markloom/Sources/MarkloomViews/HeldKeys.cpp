@@ -1,9 +1,8 @@
 #include "MarkloomViews/HeldKeys.h"
 
 #include "MarkloomViews/WaitingKeyCheck.h"
+#include "PlatformViews/KeyboardOwner.h"
 
-#include <QCoreApplication>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -30,30 +29,35 @@ void HeldKeys::hold()
 void HeldKeys::handTo(QWidget *target)
 {
     m_holding = false;
-    const std::vector<std::unique_ptr<QEvent>> held = std::exchange(m_held, {});
-    if (!target)
+    std::vector<std::unique_ptr<QEvent>> held = std::exchange(m_held, {});
+    if (!target || held.empty())
         return;
     // Sent as the application sends what is typed: a key press is offered to the
     // window's shortcuts first, in its turn among the others.
-    m_handing = true;
+    const QPointer<HeldKeys> self(this);
     const QPointer<QWidget> guard(target);
-    for (const std::unique_ptr<QEvent> &event : held) {
-        if (!guard)
+    const QPointer<QWidget> window(target->window());
+    Platform::KeyboardOwner *owner = Platform::KeyboardOwner::of(target);
+    const QPointer<Platform::KeyboardOwner> ownerGuard(owner);
+    const QPointer<QWidget> focusBefore(window->focusWidget());
+    const quint64 movesBefore = owner ? owner->moves() : 0;
+    m_handing = true;
+    for (auto key = held.begin(); key != held.end(); ++key) {
+        if (!guard || !window)
             break;
-        if (const std::optional<QString> text = typedText(*event)) {
-            // Text the input method made goes on as a key typing it: a web engine takes key
-            // presses and input-method text by different ways, and would put the text before
-            // the keys handed on ahead of it.
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, *text);
-            QCoreApplication::sendEvent(guard, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, *text);
-            if (guard)
-                QCoreApplication::sendEvent(guard, &release);
-            continue;
+        Platform::KeyboardOwner::type(guard, **key);
+        const bool moved = window && (window->focusWidget() != focusBefore || (ownerGuard && ownerGuard->moves() != movesBefore));
+        if ((*key)->type() == QEvent::KeyPress && moved) {
+            // A command took the keyboard elsewhere: what was typed after it goes there.
+            Platform::KeyboardOwner::Keys after(std::make_move_iterator(key + 1), std::make_move_iterator(held.end()));
+            if (self)
+                m_handing = false;
+            Platform::KeyboardOwner::passOn(window, std::move(after));
+            return;
         }
-        QCoreApplication::sendEvent(guard, event.get());
     }
-    m_handing = false;
+    if (self)
+        m_handing = false;
 }
 
 void HeldKeys::handTo(HeldKeys &keeper)
@@ -63,22 +67,39 @@ void HeldKeys::handTo(HeldKeys &keeper)
     keeper.m_held.insert(keeper.m_held.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
 }
 
-std::optional<QString> HeldKeys::typedText(const QEvent &event)
-{
-    if (event.type() != QEvent::InputMethod)
-        return std::nullopt;
-    const auto &input = static_cast<const QInputMethodEvent &>(event);
-    // Only plain text: what an input method is still composing, or text that replaces
-    // some before it, goes on as it came.
-    if (input.commitString().isEmpty() || !input.preeditString().isEmpty() || input.replacementLength() != 0)
-        return std::nullopt;
-    return input.commitString();
-}
-
 void HeldKeys::drop()
 {
     m_holding = false;
-    m_held.clear();
+    std::vector<std::unique_ptr<QEvent>> held = std::exchange(m_held, {});
+    const auto command = std::find_if(held.begin(), held.end(), [](const std::unique_ptr<QEvent> &key) {
+        return key->type() == QEvent::KeyPress && !WaitingKeyCheck::isEditorKey(static_cast<const QKeyEvent &>(*key));
+    });
+    if (command != held.end() && m_at)
+        Platform::KeyboardOwner::passOn(m_at, Platform::KeyboardOwner::Keys(std::make_move_iterator(command),
+                                                                            std::make_move_iterator(held.end())));
+}
+
+bool HeldKeys::keepsTyping() const
+{
+    // The modifier pressed for a command is no typing of its own.
+    return std::any_of(m_held.cbegin(), m_held.cend(), [](const std::unique_ptr<QEvent> &event) {
+        if (event->type() == QEvent::InputMethod)
+            return true;
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        switch (static_cast<const QKeyEvent &>(*event).key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_AltGr:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+            return false;
+        default:
+            return true;
+        }
+    });
 }
 
 bool HeldKeys::keepsReleaseOf(const QKeyEvent &release) const
@@ -104,7 +125,11 @@ bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
     if (!m_holding || m_handing || watched != m_at)
         return false;
     if (event->type() == QEvent::ShortcutOverride) {
-        WaitingKeyCheck::answer(*static_cast<QKeyEvent *>(event));
+        // A command typed behind kept typing waits its turn with it.
+        if (!keepsTyping())
+            WaitingKeyCheck::answer(*static_cast<QKeyEvent *>(event));
+        else
+            event->accept();
         return true;
     }
     if (!isTypedAtTheWidget(watched))

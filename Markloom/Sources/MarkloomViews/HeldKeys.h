@@ -16,10 +16,11 @@ namespace Markloom {
 
 // Keeps what is typed at one widget, in the order it was typed, until it is handed on:
 // key presses, their releases and the text of an input method (dead keys, compose, IME),
-// so that the text of an input method never overtakes the keys around it. A key that the
-// window runs as its own command (Ctrl+W, Ctrl+P) is not kept and runs at once; a key the
+// so that the text of an input method never overtakes the keys around it. A key the
 // editor takes for itself (plain typing, its editing keys and its commands) is kept with
 // the typing, its shortcut check answered here so that no web engine is offered it early.
+// A key that the window runs as its own command (Ctrl+W, Ctrl+P) runs at once while
+// nothing is kept; typed behind kept keys it is kept too, and runs in its turn after them.
 // Only what is typed at the widget given, while it has its window's keyboard, is kept:
 // what is typed anywhere else goes on as always.
 class HeldKeys : public QObject {
@@ -34,23 +35,27 @@ public:
     bool isEmpty() const { return m_held.empty(); }
 
     // Stops keeping, and hands everything kept to `target`, in order, as if typed there:
-    // the window's shortcuts see each key again as it goes (a command among them runs in
-    // its turn). Nothing kept is lost when `target` is the watched widget itself.
+    // the window's shortcuts see each key again as it goes, and a command among them runs
+    // in its turn. A command that takes the keyboard elsewhere (Ctrl+W onto the tab before,
+    // New Window) takes the keys after it along: those go where the keyboard went, through
+    // the window's keyboard owner. Nothing kept is lost when `target` is the watched widget
+    // itself.
     void handTo(QWidget *target);
     // Stops keeping, and gives everything kept to another keeper, ahead of what that one
     // keeps: typed before it, it goes on before it.
     void handTo(HeldKeys &keeper);
-    // Stops keeping, and forgets what was kept.
+    // Stops keeping, and forgets the typing kept; a command kept among it still runs, and
+    // what was typed after the command goes where the keyboard is then.
     void drop();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The plain text an input method committed, or none for any other event.
-    static std::optional<QString> typedText(const QEvent &event);
     bool isTypedAtTheWidget(const QObject *watched) const;
     bool keepsReleaseOf(const QKeyEvent &release) const;
+    // Whether anything typed is kept, more than the modifiers pressed for a command.
+    bool keepsTyping() const;
 
     QPointer<QWidget> m_at;
     bool m_holding = false;

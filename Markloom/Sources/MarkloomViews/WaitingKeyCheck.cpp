@@ -27,12 +27,15 @@ bool isEngineInput(const QWidget *widget)
     return view && view->focusProxy() == widget;
 }
 
-void answer(QKeyEvent &shortcutOverride)
+bool isEditorKey(const QKeyEvent &key)
 {
     constexpr Qt::KeyboardModifiers command = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    const bool taken = !(shortcutOverride.modifiers() & command) || isEditingKey(shortcutOverride)
-        || EditorAction::forKey(shortcutOverride.keyCombination());
-    shortcutOverride.setAccepted(taken);
+    return !(key.modifiers() & command) || isEditingKey(key) || EditorAction::forKey(key.keyCombination());
+}
+
+void answer(QKeyEvent &shortcutOverride)
+{
+    shortcutOverride.setAccepted(isEditorKey(shortcutOverride));
 }
 
 } // namespace Markloom::WaitingKeyCheck

@@ -16,10 +16,14 @@ namespace WaitingKeyCheck {
 // Whether `widget` is the one a web engine view takes its keys through.
 bool isEngineInput(const QWidget *widget);
 
+// Whether the editor would take the key for itself: every key typed without Ctrl, Alt or
+// Meta, its editing keys (undo, clipboard, select all) and its commands. Any other is the
+// window's command.
+bool isEditorKey(const QKeyEvent &key);
+
 // Answers the check in the engine's place: the key is taken (it waits with the typing)
-// when the editor would take it for itself, which is every key typed without Ctrl, Alt or
-// Meta, its editing keys (undo, clipboard, select all) and its commands; otherwise it is
-// left to the window, whose shortcut on it runs at once.
+// when it is the editor's; otherwise it is left to the window, whose shortcut on it runs
+// at once.
 void answer(QKeyEvent &shortcutOverride);
 
 } // namespace WaitingKeyCheck

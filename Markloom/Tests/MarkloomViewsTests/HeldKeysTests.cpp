@@ -81,10 +81,10 @@ private slots:
         QVERIFY(w.keys.isEmpty());
     }
 
-    // A command of the window runs at once; plain keys and the editor's own keys (its
-    // commands, undo, paste) wait with the typing, their shortcuts included, and run in
-    // their turn when handed on.
-    void windowCommandsRunAtOnceAndTheEditorsKeysWait()
+    // A command of the window runs at once while nothing is kept; plain keys and the
+    // editor's own keys (its commands, undo, paste) wait with the typing, their shortcuts
+    // included, and so does a command typed behind them: each runs in its turn when handed on.
+    void commandsRunInTheirTurnBehindKeptKeys()
     {
         KeepingWindow w;
         const QKeySequence bold(Qt::CTRL | Qt::Key_B);
@@ -99,6 +99,8 @@ private slots:
         w.keeper->setFocus();
 
         w.keys.hold();
+        QTest::keyClick(w.keeper, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(windowRan.count(), 1);
         QTest::keyClick(w.keeper, Qt::Key_X);
         QTest::keyClick(w.keeper, bold[0].key(), bold[0].keyboardModifiers());
         QTest::keyClick(w.keeper, Qt::Key_V, Qt::ControlModifier);
@@ -110,7 +112,41 @@ private slots:
         w.keys.handTo(w.keeper);
         QCOMPARE(plainRan.count(), 1);
         QCOMPARE(editorRan.count(), 1);
-        QCOMPARE(windowRan.count(), 1);
+        QCOMPARE(windowRan.count(), 2);
+    }
+
+    // A command among the kept keys that takes the keyboard elsewhere (Ctrl+W onto the tab
+    // before) takes the keys typed after it there; a command kept for a place that lets its
+    // keys go still runs, and what followed it goes where the keyboard went.
+    void keysAfterACommandGoWhereItTookTheKeyboard()
+    {
+        KeepingWindow w;
+        auto *other = new QLineEdit(&w.window);
+        w.window.layout()->addWidget(other);
+        QShortcut away(QKeySequence(Qt::CTRL | Qt::Key_W), &w.window);
+        connect(&away, &QShortcut::activated, other, [other] { other->setFocus(); });
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+
+        w.keeper->setFocus();
+        w.keys.hold();
+        QTest::keyClicks(w.keeper, QStringLiteral("ab"));
+        QTest::keyClick(w.keeper, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClicks(w.keeper, QStringLiteral("cd"));
+        QVERIFY(w.keeper->hasFocus());
+        w.field->setFocus();
+        w.keys.handTo(w.field);
+        QCOMPARE(w.field->text(), QStringLiteral("ab"));
+        QCOMPARE(other->text(), QStringLiteral("cd"));
+
+        other->clear();
+        w.keeper->setFocus();
+        w.keys.hold();
+        QTest::keyClicks(w.keeper, QStringLiteral("ef"));
+        QTest::keyClick(w.keeper, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClicks(w.keeper, QStringLiteral("gh"));
+        w.keys.drop();
+        QCOMPARE(w.field->text(), QStringLiteral("ab"));
+        QCOMPARE(other->text(), QStringLiteral("gh"));
     }
 
     // A key pressed before the keys were kept (the Return that chose the note) comes up

@@ -1,8 +1,31 @@
 #include "PlatformViews/KeyboardOwner.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 namespace Platform {
+
+namespace {
+
+// The plain text an input method committed, or none for any other event.
+std::optional<QString> typedText(const QEvent &event)
+{
+    if (event.type() != QEvent::InputMethod)
+        return std::nullopt;
+    const auto &input = static_cast<const QInputMethodEvent &>(event);
+    // Only plain text: what an input method is still composing, or text that replaces
+    // some before it, goes on as it came.
+    if (input.commitString().isEmpty() || !input.preeditString().isEmpty() || input.replacementLength() != 0)
+        return std::nullopt;
+    return input.commitString();
+}
+
+} // namespace
 
 KeyboardOwner::KeyboardOwner(QWidget *window)
     : QObject(window)
@@ -23,6 +46,40 @@ void KeyboardOwner::request(QWidget *target, Qt::FocusReason reason)
         owner->moveTo(target, reason);
     else
         target->setFocus(reason);
+}
+
+void KeyboardOwner::passOn(QWidget *widget, Keys keys)
+{
+    if (!widget || keys.empty())
+        return;
+    if (KeyboardOwner *owner = of(widget)) {
+        owner->pass(std::move(keys));
+        return;
+    }
+    const QPointer<QWidget> window(widget->window());
+    for (const std::unique_ptr<QEvent> &key : keys) {
+        if (!window)
+            return;
+        type(window->focusWidget() ? window->focusWidget() : window.data(), *key);
+    }
+}
+
+void KeyboardOwner::type(QWidget *target, const QEvent &key)
+{
+    if (const std::optional<QString> text = typedText(key)) {
+        // Text the input method made goes on as a key typing it: a web engine takes key
+        // presses and input-method text by different ways, and would put the text before
+        // the keys handed on ahead of it.
+        const QPointer<QWidget> guard(target);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, *text);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, *text);
+        if (guard)
+            QCoreApplication::sendEvent(guard, &release);
+        return;
+    }
+    const std::unique_ptr<QEvent> copy(key.clone());
+    QCoreApplication::sendEvent(target, copy.get());
 }
 
 } // namespace Platform

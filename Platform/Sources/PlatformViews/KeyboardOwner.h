@@ -2,6 +2,10 @@
 
 #include <QObject>
 
+#include <memory>
+#include <vector>
+
+class QEvent;
 class QWidget;
 
 namespace Platform {
@@ -13,16 +17,40 @@ namespace Platform {
 class KeyboardOwner : public QObject {
     Q_OBJECT
 public:
+    using Keys = std::vector<std::unique_ptr<QEvent>>;
+
     // Moves the keyboard of `target`'s window to `target`, at once.
     virtual void moveTo(QWidget *target, Qt::FocusReason reason) = 0;
+    // Keys typed earlier that waited (for a note to load, behind a command): each goes where
+    // the keyboard is when its turn comes, in order, or waits on with the owner while the
+    // keyboard is on its way somewhere not shown yet.
+    virtual void pass(Keys keys) = 0;
+    // Something not shown yet may take the keyboard (a question that may be asked once a
+    // note's text is in): what is typed at the window from now on waits with the owner, and
+    // goes to that question when it shows, or where the keyboard is once the hold returned
+    // is let go. None where the window cannot hold keys.
+    virtual std::shared_ptr<void> holdKeys() { return nullptr; }
+    // Counts the owner's moves of the keyboard: a key after which it changed ran a command
+    // that took the keyboard somewhere else.
+    quint64 moves() const { return m_moves; }
 
     // The owner of the widget's window, or none.
     static KeyboardOwner *of(const QWidget *widget);
     static void request(QWidget *target, Qt::FocusReason reason);
+    // Keys for where the keyboard of `widget`'s window goes now: through its owner, else to
+    // its focus widget.
+    static void passOn(QWidget *widget, Keys keys);
+    // Sends one kept key (a press, a release, an input method's text) to `target` as the
+    // application sends what is typed: a key press meets the window's shortcuts first.
+    static void type(QWidget *target, const QEvent &key);
 
 protected:
     // Owns the keyboard of `window` for as long as it lives (as its child).
     explicit KeyboardOwner(QWidget *window);
+    void countMove() { ++m_moves; }
+
+private:
+    quint64 m_moves = 0;
 };
 
 } // namespace Platform

@@ -71,10 +71,10 @@ WorkspaceState::Dependencies stateDependencies(const MainWindowEnvironment &envi
 ContentView::ContentView(MainWindowEnvironment environment, QWidget *window)
     : QWidget(window)
     , m_environment(std::move(environment))
-    , m_prompter(m_environment.typing ? std::make_unique<MessageBoxPrompter>(*m_environment.typing, window, [this] {
+    , m_prompter(m_environment.asksOverItself ? std::make_unique<MessageBoxPrompter>(window, [this] {
         return m_workspaceState->panelFolder(std::nullopt);
     })
-                                      : nullptr)
+                                              : nullptr)
     , m_workspaceState(std::make_shared<WorkspaceState>(stateDependencies(m_environment, m_prompter.get())))
     , m_overlayState(std::make_unique<OverlayState>())
 {

@@ -39,7 +39,6 @@ class OverlayState;
 class OwnedWindowPersistence;
 class TabContainerView;
 class ThemeManager;
-class TypingRecord;
 class WindowActions;
 class WindowBackgroundSetter;
 class WindowKeyboard;
@@ -61,9 +60,9 @@ struct MainWindowEnvironment {
     QPointer<FocusedValuesRegistry> focusedValues;
     // The editor page started at launch, which the first editor takes.
     QPointer<Markloom::MarkloomWebViewPrewarmer> launchPage;
-    // What the user last did, which the window's questions ask before they take a key as
-    // an answer; without it the window's documents ask through the application's prompter.
-    const TypingRecord *typing = nullptr;
+    // The window asks about its documents over itself; without, through the application's
+    // prompter.
+    bool asksOverItself = false;
     // For tests: the window state's and tab manager's services, the trees' services.
     WorkspaceState::Dependencies stateDependencies;
     TabManager::Dependencies tabDependencies;

@@ -1,15 +1,45 @@
 #include "App/Window/WindowKeyboard.h"
 
+#include "App/Window/QuestionKeys.h"
+
+#include "Platform/WindowSystemKeys.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
 namespace Tessaryn {
 
+namespace {
+
+bool isQuestion(const QObject *object)
+{
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    if (!widget || !widget->isWindow())
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Dialog || type == Qt::Sheet;
+}
+
+} // namespace
+
 WindowKeyboard::WindowKeyboard(QWidget *window, std::function<QWidget *()> activeTabContent)
     : Platform::KeyboardOwner(window)
     , m_activeTabContent(std::move(activeTabContent))
 {
+    // The questions and sheets asked over the window are made as its children.
+    window->installEventFilter(this);
+}
+
+WindowKeyboard::~WindowKeyboard() = default;
+
+QWidget *WindowKeyboard::window() const
+{
+    return qobject_cast<QWidget *>(parent());
 }
 
 bool WindowKeyboard::isInPalette(const QWidget *widget) const
@@ -21,6 +51,7 @@ void WindowKeyboard::moveTo(QWidget *target, Qt::FocusReason reason)
 {
     if (!target)
         return;
+    countMove();
     if (m_palette && !isInPalette(target)) {
         m_behindPalette = target;
         return;
@@ -38,10 +69,9 @@ void WindowKeyboard::moveToActiveTab(Qt::FocusReason reason)
 
 void WindowKeyboard::paletteOpened(QWidget *palette)
 {
-    if (!m_palette) {
-        auto *window = qobject_cast<QWidget *>(parent());
-        m_behindPalette = window ? window->focusWidget() : nullptr;
-    }
+    countMove();
+    if (!m_palette)
+        m_behindPalette = window() ? window()->focusWidget() : nullptr;
     m_palette = palette;
 }
 
@@ -55,6 +85,151 @@ void WindowKeyboard::paletteClosed()
         moveTo(behind, Qt::OtherFocusReason);
     else
         moveToActiveTab();
+}
+
+std::shared_ptr<void> WindowKeyboard::holdKeys()
+{
+    // One hold for all who wait for the same thing (it points at nothing: only its end counts).
+    if (!m_held.expired())
+        return m_held.lock();
+    QWindow *at = window() ? window()->windowHandle() : nullptr;
+    if (!at)
+        return nullptr;
+    // Keys the window system delivered before the hold began are in Qt's queue already:
+    // they are taken as they reach the window.
+    m_heldAt = at;
+    at->installEventFilter(this);
+    const QPointer<WindowKeyboard> self(this);
+    std::shared_ptr<void> held(nullptr, [self](void *) {
+        if (!self)
+            return;
+        if (self->m_heldAt)
+            self->m_heldAt->removeEventFilter(self);
+        self->m_heldAt = nullptr;
+        self->passWaitingKeys();
+    });
+    m_held = held;
+    return held;
+}
+
+void WindowKeyboard::pass(Keys keys)
+{
+    for (std::unique_ptr<QEvent> &key : keys)
+        m_waiting.push_back(std::move(key));
+    passWaitingKeys();
+}
+
+QuestionKeys *WindowKeyboard::shownQuestion() const
+{
+    for (const QPointer<QuestionKeys> &question : m_questions)
+        if (question && question->dialog() && question->dialog()->isVisible())
+            return question;
+    return nullptr;
+}
+
+void WindowKeyboard::passWaitingKeys()
+{
+    // Each key goes where the keyboard is when its turn comes: a command among them may
+    // move it (and run this again, which leaves the rest to this loop).
+    if (m_heldAt || m_answering || std::exchange(m_passing, true))
+        return;
+    const QPointer<WindowKeyboard> self(this);
+    while (self && !m_waiting.empty()) {
+        if (QuestionKeys *question = shownQuestion()) {
+            // Typed before the question, they never answer it: they wait with what it keeps.
+            Keys early(std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(m_waiting.end()));
+            m_waiting.clear();
+            question->keep(std::move(early));
+            break;
+        }
+        QWidget *top = window();
+        if (!top)
+            break;
+        const std::unique_ptr<QEvent> key = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        Platform::KeyboardOwner::type(top->focusWidget() ? top->focusWidget() : top, *key);
+    }
+    if (self)
+        m_passing = false;
+}
+
+void WindowKeyboard::watchQuestion(QWidget *dialog)
+{
+    const QPointer<WindowKeyboard> self(this);
+    m_questions.removeAll(nullptr);
+    dialog->installEventFilter(this);
+    m_questions << new QuestionKeys(dialog, [self](Keys kept) {
+        if (self)
+            self->questionClosed(std::move(kept));
+    });
+}
+
+void WindowKeyboard::questionClosed(Keys kept)
+{
+    countMove();
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        m_waiting.push_front(std::move(*it));
+    // They go on once the answer has been carried out (the note Don't Save opened, the text
+    // Cancel stayed with), with the keys that still reach the gone question behind them.
+    m_answering = true;
+    QTimer::singleShot(0, this, [this] {
+        m_answering = false;
+        takeBack();
+        passWaitingKeys();
+    });
+}
+
+void WindowKeyboard::takeBack()
+{
+    // Another question of the window took the keys already.
+    if (shownQuestion())
+        return;
+    QWidget *top = window();
+    if (!top || !top->isVisible()) {
+        // The window went with the answer: keys go where the window system sends them.
+        Platform::WindowSystemKeys::instance().handTo(nullptr);
+        return;
+    }
+    // Keys typed since the question closed follow, once the window (or a dialog of the
+    // application in front of it) has the keyboard.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->windowHandle()) {
+        Platform::WindowSystemKeys::instance().handTo(modal->windowHandle());
+        return;
+    }
+    Platform::WindowSystemKeys::instance().handTo(top->windowHandle());
+    // Without a window manager nothing gives it back, and Qt may still count the gone
+    // question, or this window, as the active one: the window asks for it unless another
+    // of the application's windows has it now.
+    const QWidget *active = QApplication::activeWindow();
+    if (!active || active == top || !active->isVisible() || active->parentWidget() == top)
+        top->activateWindow();
+}
+
+bool WindowKeyboard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_heldAt && m_heldAt) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            m_waiting.push_back(std::unique_ptr<QEvent>(event->clone()));
+            return true;
+        }
+        return false;
+    }
+    // A question that shows takes the keys that waited for it, as typed before it.
+    if (event->type() == QEvent::Show && isQuestion(watched) && !m_waiting.empty()) {
+        if (QuestionKeys *question = shownQuestion()) {
+            Keys early(std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(m_waiting.end()));
+            m_waiting.clear();
+            question->keep(std::move(early));
+        }
+        return false;
+    }
+    if (watched == parent() && event->type() == QEvent::ChildAdded) {
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (isQuestion(child))
+            watchQuestion(static_cast<QWidget *>(child));
+    }
+    return Platform::KeyboardOwner::eventFilter(watched, event);
 }
 
 } // namespace Tessaryn

@@ -4,29 +4,44 @@
 
 #include <QPointer>
 
+#include <deque>
 #include <functional>
+#include <memory>
 
 class QWidget;
+class QWindow;
 
 namespace Tessaryn {
 
-// The one owner of where a main window's keyboard goes. Its rule: every request to move it (a tab shown, a
-// palette opened or closed, a drop, a click on a row or a page, Escape, a workspace switch)
-// comes here and moves it at once, so the very next key the user typed reaches the new
-// place; a place that cannot take keys yet (a note whose page is still loading) takes the
-// keyboard all the same and keeps what is typed there until it can.
+class QuestionKeys;
+
+// Keys typed after a command go where that command takes the user (the note in front after
+// Ctrl+W, the question or the note a closed note's question leads to), in the
+// order typed and only after the keys typed before the command have reached theirs; a
+// command typed behind keys that wait runs after them. A question is answered only by a key
+// pressed at it on purpose, after a pause as long as the desktop's double-click interval,
+// and what is typed at it and not taken goes on, in order, to what is in front once it closes.
 //
+// The one owner of where a main window's keyboard goes. Every request to move it (a tab
+// shown, a palette opened or closed, a question or sheet shown or closed, a drop, a click
+// on a row or a page, Escape, a workspace switch) comes here and moves it at once, so the
+// very next key the user typed reaches the new place; a place that cannot take keys yet (a
+// note whose page is still loading, a question not yet on the screen) takes the keyboard
+// all the same and keeps what is typed there until it can.
 // Nothing else moves the keyboard: a page that becomes ready never takes it, and while a
 // palette has it, what would take it (a tab shown meanwhile) waits behind the palette and
 // gets it when the palette closes without a choice.
 //
-// A key's way, from the X server to a note's text: xcb hands the key to Qt, which asks the
-// window's focus widget first whether it takes the key for itself (ShortcutOverride), then
-// lets the window's shortcuts (menus, Ctrl+P) have it, then delivers it to the focus widget.
-// A note that cannot take keys has its pane as focus widget (NoteKeyboard), which keeps the
-// key (HeldKeys) and takes the editor's own keys for itself; a note that can has its web
-// view's input widget, from which the engine hands the key to the page, where an editor
-// command's key runs the command (command-keys.js) and any other key edits the text.
+// A key's way, from the X server to a note's text: xcb hands the key to Qt (through
+// WindowSystemKeys, which keeps it while the keyboard is on its way to a window that does
+// not have it yet), which asks the window's focus widget first whether it takes the key
+// for itself (ShortcutOverride), then lets the window's shortcuts (menus, Ctrl+P) have it,
+// then delivers it to the focus widget. A tab's content proxies its focus to its pane, and
+// a note's pane to its web view once the note can take keys (NoteKeyboard); until then the
+// pane itself is the focus widget, keeps the key (HeldKeys) and takes the editor's own
+// keys for itself. From the web view's input widget the engine hands the key to the page,
+// where an editor command's key runs the command (command-keys.js) and any other key edits
+// the text. At a question or sheet the key meets its guard first (QuestionKeys).
 // A note can take keys once its page's life (PageLife: ended → loading → listening → ready)
 // is ready and the page has put the caret where it was given with the note: a note long
 // enough to go to the page in parts (its start, the rest after it) has the caret put there
@@ -38,8 +53,11 @@ class WindowKeyboard : public Platform::KeyboardOwner {
 public:
     // `activeTabContent`: the content of the window's active tab now (none without one).
     WindowKeyboard(QWidget *window, std::function<QWidget *()> activeTabContent);
+    ~WindowKeyboard() override;
 
     void moveTo(QWidget *target, Qt::FocusReason reason) override;
+    void pass(Keys keys) override;
+    std::shared_ptr<void> holdKeys() override;
     // The active tab's content: a note's text at its caret, a viewer, the start page's search.
     void moveToActiveTab(Qt::FocusReason reason = Qt::OtherFocusReason);
 
@@ -49,12 +67,33 @@ public:
     // The palette closed: the keyboard goes back behind it, at once.
     void paletteClosed();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool isInPalette(const QWidget *widget) const;
+    QWidget *window() const;
+    // A question or sheet asked over the window, as it is made.
+    void watchQuestion(QWidget *dialog);
+    // A question closed: what was typed at it goes on once its answer has been carried out,
+    // and the window has its keyboard back.
+    void questionClosed(Keys kept);
+    QuestionKeys *shownQuestion() const;
+    // Sends the keys that wait where the keyboard is, each in its turn.
+    void passWaitingKeys();
+    void takeBack();
 
     std::function<QWidget *()> m_activeTabContent;
     QPointer<QWidget> m_palette;
     QPointer<QWidget> m_behindPalette;
+    QList<QPointer<QuestionKeys>> m_questions;
+    std::deque<std::unique_ptr<QEvent>> m_waiting;
+    bool m_passing = false;
+    // A question closed and its answer is being carried out: the keys wait for it.
+    bool m_answering = false;
+    // Keys typed at the window wait while anyone holds them.
+    std::weak_ptr<void> m_held;
+    QPointer<QWindow> m_heldAt;
 };
 
 } // namespace Tessaryn

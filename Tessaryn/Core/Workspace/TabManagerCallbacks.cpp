@@ -42,7 +42,15 @@ QList<QUrl> markingFolders(const QList<QUrl> &urls)
 bool TabManager::splitTabBarShouldUnmountTab(PanorelController *, const PaneID &, const Tab &tab)
 {
     const auto manager = m_workspaceState->documentManager(tab.id);
-    return !manager || !manager->hasUnsavedChanges();
+    if (!manager || !manager->hasUnsavedChanges())
+        return true;
+    // The tab is settled on the next turn, where its note may ask to be saved: the keys
+    // typed after the command wait for that question instead of reaching the note. The
+    // settle holds them on as long as it needs; this hold ends the turn after it.
+    QTimer::singleShot(0, this, [this, held = manager->holdKeysForAQuestion()] {
+        QTimer::singleShot(0, this, [held] {});
+    });
+    return false;
 }
 
 void TabManager::splitTabBarSettleTab(PanorelController *, const Tab &tab, std::function<void(bool)> completion)

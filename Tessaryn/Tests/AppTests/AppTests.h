@@ -75,3 +75,11 @@ private slots:
     void backAndForwardFollowTheFocusedTabsHistory();
     void autoSaveSettingReachesTheUnsavedMark();
 };
+
+// Which keys pressed at a question or panel press its buttons.
+class QuestionKeysTests : public QObject {
+    Q_OBJECT
+private slots:
+    void keyPressesAButtonOnlyWhenPressedAtTheQuestion_data();
+    void keyPressesAButtonOnlyWhenPressedAtTheQuestion();
+};

@@ -32,10 +32,3 @@ private slots:
     void completionPanelIsAsTallAsItsRows();
     void targetPanelNamesWhyItIsEmpty();
 };
-
-class QuestionKeyGuardTests : public QObject {
-    Q_OBJECT
-private slots:
-    void typedKeysAnswerNoQuestion_data();
-    void typedKeysAnswerNoQuestion();
-};

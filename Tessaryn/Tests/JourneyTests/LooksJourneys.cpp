@@ -604,6 +604,8 @@ void LooksJourneys::tooltipsShowAfterAnAlertWasAnswered()
     QVERIFY2(!alert.isEmpty(), qPrintable(app.lastState()));
     if (byKey) {
         QVERIFY2(focusDialog(app, QStringLiteral("QMessageBox")), qPrintable(app.lastState()));
+        // The user reads the alert first: a key pressed as it comes up answers nothing.
+        QTest::qWait(1000);
         QVERIFY(app.pressKeys({QStringLiteral("Return")}));
     } else {
         QVERIFY(pressButton(app, alert, QStringLiteral("OK")));

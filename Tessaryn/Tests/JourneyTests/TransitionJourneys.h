@@ -15,6 +15,8 @@ private slots:
     void keysTypedRightAfterATransitionLandWhereTheUserLooks();
     void keysTypedAsThePageEndsReachTheNoteWhenItComesBack_data();
     void keysTypedAsThePageEndsReachTheNoteWhenItComesBack();
+    void keysTypedAtAQuestionNeverAnswerIt_data();
+    void keysTypedAtAQuestionNeverAnswerIt();
 
 private:
     QString notesFolder() const;

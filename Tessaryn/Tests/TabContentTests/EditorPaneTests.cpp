@@ -65,6 +65,7 @@ void EditorPaneTests::selectingFocusesAndDeselectingClosesOverlays()
     struct RecordingOwner : Platform::KeyboardOwner {
         explicit RecordingOwner(QWidget *window) : Platform::KeyboardOwner(window) {}
         void moveTo(QWidget *target, Qt::FocusReason) override { targets << target; }
+        void pass(Keys) override {}
         QList<QWidget *> targets;
     };
     Pane pane;

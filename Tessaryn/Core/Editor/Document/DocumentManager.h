@@ -184,6 +184,9 @@ public:
     void pullAndSave(std::function<void()> done = {}, SaveReason reason = SaveReason::autosave);
     std::optional<DocumentError> saveDocument(const QUrl &url);
     void saveOrPrompt(std::function<void(bool)> done);
+    // The note will be saved or asked about on a later turn (saveOrPrompt): what the user
+    // types meanwhile waits for the question that may come, until the hold is let go.
+    std::shared_ptr<void> holdKeysForAQuestion();
     void promptToSaveIfNeeded(std::function<void(bool)> done);
     void saveOrShowPanel();
     void saveAs();

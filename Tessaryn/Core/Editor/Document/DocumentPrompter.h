@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace Tessaryn {
@@ -25,6 +26,10 @@ public:
     // prompter must outlive every model that uses it.
     static void setApplicationPrompter(DocumentPrompter *prompter);
 
+    // A question may follow once the page has handed over the note's text: what the user
+    // types from now on waits for it, and goes to it once it shows. Until the hold returned
+    // is let go; when no question was asked by then, the keys go on where the keyboard is.
+    virtual std::shared_ptr<void> holdKeysForAQuestion() { return nullptr; }
     // "Do you want to save the changes made to “name”?" with Save / Don't Save / Cancel.
     virtual SaveAnswer askToSaveChanges(const QString &documentName) = 0;
     // "Unable to save “name”": the page did not hand over its text.

@@ -295,7 +295,8 @@ void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
     if (d->m_settings.value(AppSettings::keys().autoSaveEnabled) && fileURL()) {
         QPointer<DocumentManager> self(this);
         const quint64 edits = d->m_editCount;
-        pullAndSave([self, done, edits] {
+        // Keys typed meanwhile wait for the question that may follow the save.
+        pullAndSave([self, done, edits, keysHeld = holdKeysForAQuestion()] {
             if (!self) {
                 done(false);
                 return;
@@ -336,6 +337,11 @@ void DocumentManager::settleKeysNotYetReported(std::function<void(bool)> done)
     });
 }
 
+std::shared_ptr<void> DocumentManager::holdKeysForAQuestion()
+{
+    return hasUnsavedChanges() ? prompter().holdKeysForAQuestion() : nullptr;
+}
+
 void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
 {
     if (!hasUnsavedChanges() || !d->m_currentDocument) {
@@ -345,7 +351,10 @@ void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
     const qint64 generation = d->m_documentGeneration;
     const quint64 edits = d->m_editCount;
     QPointer<DocumentManager> self(this);
-    auto ask = [self, generation, edits, done](const QString &text) {
+    // Keys typed after the command that closes the note are for the question, not the
+    // text the page is still handing over.
+    std::shared_ptr<void> keysHeld = holdKeysForAQuestion();
+    auto ask = [self, generation, edits, done, keysHeld](const QString &text) {
         if (!self) {
             done(false);
             return;

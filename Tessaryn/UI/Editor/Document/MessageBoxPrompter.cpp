@@ -1,26 +1,38 @@
 #include "UI/Editor/Document/MessageBoxPrompter.h"
 
-#include "UI/Alerts/QuestionKeyGuard.h"
-
 #include "Core/Workspace/PanelFolder.h"
 
-#include <QCoreApplication>
+#include "PlatformViews/KeyboardOwner.h"
+
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace Tessaryn {
 
-MessageBoxPrompter::MessageBoxPrompter(const TypingRecord &typing, QWidget *parent, DraftFolder draftFolder)
-    : m_typing(typing)
-    , m_parent(parent)
+MessageBoxPrompter::MessageBoxPrompter(QWidget *parent, DraftFolder draftFolder)
+    : m_parent(parent)
     , m_draftFolder(draftFolder ? std::move(draftFolder) : DraftFolder([] { return PanelFolder::start(std::nullopt, {}); }))
 {
 }
 
+QWidget *MessageBoxPrompter::over() const
+{
+    return m_parent ? m_parent.data() : QApplication::activeWindow();
+}
+
+std::shared_ptr<void> MessageBoxPrompter::holdKeysForAQuestion()
+{
+    // The window's keyboard owner keeps what is typed for the question asked over it.
+    QWidget *window = m_parent ? m_parent.data() : QApplication::activeWindow();
+    Platform::KeyboardOwner *owner = window ? Platform::KeyboardOwner::of(window) : nullptr;
+    return owner ? owner->holdKeys() : nullptr;
+}
+
 DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString &documentName)
 {
-    QMessageBox box(m_parent);
+    QMessageBox box(over());
     box.setWindowModality(Qt::ApplicationModal);
     box.setText(tr("Do you want to save the changes made to “%1”?").arg(documentName));
     box.setInformativeText(tr("Your changes will be lost if you don't save them."));
@@ -29,7 +41,6 @@ DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString 
     QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
-    new QuestionKeyGuard(&box, m_typing);
     box.exec();
     if (box.clickedButton() == save)
         return SaveAnswer::save;
@@ -41,16 +52,15 @@ DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString 
 void MessageBoxPrompter::showPullFailed(const QString &documentName)
 {
     QMessageBox box(QMessageBox::Warning, tr("Unable to save “%1”").arg(documentName),
-                    tr("Unable to save “%1”").arg(documentName), QMessageBox::Ok, m_parent);
+                    tr("Unable to save “%1”").arg(documentName), QMessageBox::Ok, over());
     box.setWindowModality(Qt::ApplicationModal);
     box.setInformativeText(tr("The editor is not ready. Please try again."));
-    new QuestionKeyGuard(&box, m_typing);
     box.exec();
 }
 
 std::optional<QString> MessageBoxPrompter::chooseSaveLocation(const QString &proposedName, const QString &folder)
 {
-    QFileDialog dialog(m_parent);
+    QFileDialog dialog(over());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setMimeTypeFilters({QStringLiteral("text/markdown")});
@@ -66,17 +76,16 @@ std::optional<QString> MessageBoxPrompter::chooseSaveLocation(const QString &pro
 void MessageBoxPrompter::showSaveFailed(const QString &documentName, const DocumentError &error)
 {
     QMessageBox box(QMessageBox::Warning, tr("Couldn’t save “%1”").arg(documentName),
-                    tr("Couldn’t save “%1”").arg(documentName), QMessageBox::Ok, m_parent);
+                    tr("Couldn’t save “%1”").arg(documentName), QMessageBox::Ok, over());
     box.setWindowModality(Qt::ApplicationModal);
     box.setInformativeText(error.description);
-    new QuestionKeyGuard(&box, m_typing);
     box.exec();
 }
 
 DocumentPrompter::ExternalChangeAnswer MessageBoxPrompter::askAboutExternalChange(const QString &documentName,
                                                                                 bool changesUnkept)
 {
-    QMessageBox box(m_parent);
+    QMessageBox box(over());
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(documentName);
     box.setText(tr("File Changed on Disk"));
@@ -90,7 +99,6 @@ DocumentPrompter::ExternalChangeAnswer MessageBoxPrompter::askAboutExternalChang
     box.setEscapeButton(keep);
     if (changesUnkept)
         box.setDefaultButton(keep); // losing the changes takes a deliberate choice
-    new QuestionKeyGuard(&box, m_typing);
     box.exec();
     if (box.clickedButton() == reload)
         return ExternalChangeAnswer::reload;

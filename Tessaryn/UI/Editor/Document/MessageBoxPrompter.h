@@ -7,14 +7,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace Tessaryn {
 
-class TypingRecord;
-
 // The document questions as application-modal message boxes and file dialogs, centred
-// over the window given (each window asks about its documents over itself). None of
-// them takes keys typed on by a user who has not seen it as an answer (QuestionKeyGuard).
+// over the window given (each window asks about its documents over itself), else over the
+// active window. Made as that window's children, they are the window's keyboard owner's
+// to guard: no key typed on by a user who has not seen one answers it.
 class MessageBoxPrompter : public DocumentPrompter {
     Q_DECLARE_TR_FUNCTIONS(MessageBoxPrompter)
 public:
@@ -22,8 +22,9 @@ public:
     // the home folder by default.
     using DraftFolder = std::function<QString()>;
 
-    explicit MessageBoxPrompter(const TypingRecord &typing, QWidget *parent = nullptr, DraftFolder draftFolder = {});
+    explicit MessageBoxPrompter(QWidget *parent = nullptr, DraftFolder draftFolder = {});
 
+    std::shared_ptr<void> holdKeysForAQuestion() override;
     SaveAnswer askToSaveChanges(const QString &documentName) override;
     void showPullFailed(const QString &documentName) override;
     std::optional<QString> chooseSaveLocation(const QString &proposedName, const QString &folder) override;
@@ -31,7 +32,9 @@ public:
     ExternalChangeAnswer askAboutExternalChange(const QString &documentName, bool changesUnkept) override;
 
 private:
-    const TypingRecord &m_typing;
+    // The window a question is asked over.
+    QWidget *over() const;
+
     QPointer<QWidget> m_parent;
     DraftFolder m_draftFolder;
 };

@@ -1,0 +1,221 @@
+#include "Platform/WindowSystemKeys.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHash>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace Platform {
+
+namespace {
+
+using RawEvent = std::array<char, 32>;
+
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
+
+class WindowSystemKeys::Private : public QAbstractNativeEventFilter {
+public:
+    enum class Mode { flowing, holding, handing };
+
+    explicit Private(xcb_connection_t *connection)
+        : connection(connection)
+        , replayedAtom(connection ? internAtom(connection, "_TESSARYN_KEYS_REPLAYED") : XCB_ATOM_NONE)
+        , timeAtom(connection ? internAtom(connection, "_TESSARYN_TIME") : XCB_ATOM_NONE)
+    {
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override;
+    // Gives the kept keys to the window once Qt has given it the keyboard.
+    void handOnIfDue();
+    void replayTo(xcb_window_t window);
+
+    xcb_connection_t *connection;
+    xcb_atom_t replayedAtom;
+    xcb_atom_t timeAtom;
+    Mode mode = Mode::flowing;
+    QPointer<QWindow> target;
+    std::deque<RawEvent> kept;
+    // Replays sent and not back yet: keys that come meanwhile wait behind them.
+    int replaysOut = 0;
+    xcb_window_t lastReplayWindow = XCB_WINDOW_NONE;
+    quint64 lastKeyPress = 0;
+    QHash<xcb_window_t, std::vector<std::function<void(quint64)>>> timeAsked;
+};
+
+bool WindowSystemKeys::Private::nativeEventFilter(const QByteArray &type, void *message, qintptr *)
+{
+    if (type != "xcb_generic_event_t")
+        return false;
+    auto *event = static_cast<xcb_generic_event_t *>(message);
+    const uint8_t kind = event->response_type & ~0x80;
+    const bool synthetic = event->response_type & 0x80;
+    switch (kind) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE: {
+        // A key replayed here goes to Qt; any other waits behind those still on their way.
+        if (synthetic && replaysOut > 0)
+            return false;
+        if (!synthetic && kind == XCB_KEY_PRESS)
+            lastKeyPress = reinterpret_cast<const xcb_key_press_event_t *>(event)->time;
+        if (mode == Mode::flowing && replaysOut == 0)
+            return false;
+        RawEvent raw;
+        std::memcpy(raw.data(), event, raw.size());
+        kept.push_back(raw);
+        return true;
+    }
+    case XCB_CLIENT_MESSAGE: {
+        const auto *sent = reinterpret_cast<const xcb_client_message_event_t *>(event);
+        if (sent->type != replayedAtom || replayedAtom == XCB_ATOM_NONE)
+            return false;
+        // A replay is back: the keys that came meanwhile follow it, where Qt sends keys now.
+        if (--replaysOut == 0 && mode == Mode::flowing && !kept.empty()) {
+            const QWindow *focus = QGuiApplication::focusWindow();
+            replayTo(focus ? xcb_window_t(focus->winId()) : lastReplayWindow);
+        }
+        handOnIfDue();
+        return true;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto *changed = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        if (changed->atom != timeAtom || timeAtom == XCB_ATOM_NONE)
+            return false;
+        const std::vector<std::function<void(quint64)>> told = timeAsked.take(changed->window);
+        for (const std::function<void(quint64)> &tell : told)
+            tell(changed->time);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void WindowSystemKeys::Private::handOnIfDue()
+{
+    if (mode != Mode::handing || replaysOut > 0)
+        return;
+    if (!target) {
+        // The window went: the keys go where Qt sends keys now.
+        mode = Mode::flowing;
+        const QWindow *focus = QGuiApplication::focusWindow();
+        if (focus && !kept.empty())
+            replayTo(xcb_window_t(focus->winId()));
+        else
+            kept.clear();
+        return;
+    }
+    if (QGuiApplication::focusWindow() != target)
+        return;
+    mode = Mode::flowing;
+    if (!kept.empty())
+        replayTo(xcb_window_t(target->winId()));
+}
+
+void WindowSystemKeys::Private::replayTo(xcb_window_t window)
+{
+    // Sent to the window itself, without an event mask: the server hands them to the
+    // application that made it, this one, in order, each marked as sent; the message after
+    // them says when all are back.
+    for (RawEvent &raw : kept) {
+        auto *key = reinterpret_cast<xcb_key_press_event_t *>(raw.data());
+        key->response_type &= ~0x80;
+        key->event = window;
+        key->child = XCB_WINDOW_NONE;
+        xcb_send_event(connection, false, window, XCB_EVENT_MASK_NO_EVENT, raw.data());
+    }
+    kept.clear();
+    xcb_client_message_event_t done{};
+    done.response_type = XCB_CLIENT_MESSAGE;
+    done.format = 32;
+    done.window = window;
+    done.type = replayedAtom;
+    xcb_send_event(connection, false, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&done));
+    xcb_flush(connection);
+    ++replaysOut;
+    lastReplayWindow = window;
+}
+
+WindowSystemKeys &WindowSystemKeys::instance()
+{
+    // One for the application, living as long as it does.
+    static QPointer<WindowSystemKeys> shared;
+    if (!shared)
+        shared = new WindowSystemKeys;
+    return *shared;
+}
+
+WindowSystemKeys::WindowSystemKeys()
+    : QObject(QCoreApplication::instance())
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    d = std::make_unique<Private>(x11 ? x11->connection() : nullptr);
+    if (!d->connection)
+        return;
+    QCoreApplication::instance()->installNativeEventFilter(d.get());
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { d->handOnIfDue(); });
+}
+
+WindowSystemKeys::~WindowSystemKeys()
+{
+    if (d->connection && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(d.get());
+}
+
+void WindowSystemKeys::hold()
+{
+    if (d->connection)
+        d->mode = Private::Mode::holding;
+}
+
+void WindowSystemKeys::handTo(QWindow *window)
+{
+    if (!d->connection)
+        return;
+    d->mode = Private::Mode::handing;
+    d->target = window;
+    d->handOnIfDue();
+}
+
+bool WindowSystemKeys::isHolding() const
+{
+    return d->mode != Private::Mode::flowing;
+}
+
+quint64 WindowSystemKeys::lastKeyPress() const
+{
+    return d->lastKeyPress;
+}
+
+void WindowSystemKeys::askTime(QWindow *window, std::function<void(quint64)> told)
+{
+    if (!d->connection || !window || d->timeAtom == XCB_ATOM_NONE) {
+        told(0);
+        return;
+    }
+    // Appending nothing to a property of its own still makes the server report the change,
+    // with its time.
+    const auto id = xcb_window_t(window->winId());
+    d->timeAsked[id].push_back(std::move(told));
+    xcb_change_property(d->connection, XCB_PROP_MODE_APPEND, id, d->timeAtom, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(d->connection);
+}
+
+} // namespace Platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QWindow;
+
+namespace Platform {
+
+// The keys the window system delivers to the application, taken before Qt routes them.
+// Qt sends a key to the window it last saw take the keyboard, and drops one whose window a
+// question blocks: keys typed right after a command that moves the keyboard to a window
+// not yet given it (a new window, a question coming up, the window a question was asked
+// over) would reach the window left, or nothing. While the keyboard is on its way, the
+// keys that come are kept, and once Qt has given that window the keyboard they reach it in
+// the order typed, with the times they were typed at, before any typed after them.
+// Under X11; elsewhere nothing is kept and the times are unknown (0).
+class WindowSystemKeys : public QObject {
+    Q_OBJECT
+public:
+    static WindowSystemKeys &instance();
+    ~WindowSystemKeys() override;
+
+    // From now on every key that comes is kept.
+    void hold();
+    // The keys kept, and those that come meanwhile, go to `window` once it has the keyboard;
+    // then keys go their way again. A window gone by then lets them go where Qt sends them.
+    void handTo(QWindow *window);
+    bool isHolding() const;
+
+    // When the window system delivered the last key press (the time base of
+    // QKeyEvent::timestamp()); 0 before any.
+    quint64 lastKeyPress() const;
+    // The window system's time now, told once it has answered (a round trip), through a
+    // change it reports on the application's window; 0 where it cannot be known.
+    void askTime(QWindow *window, std::function<void(quint64)> told);
+
+private:
+    WindowSystemKeys();
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace Platform
