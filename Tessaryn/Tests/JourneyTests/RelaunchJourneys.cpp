@@ -153,12 +153,8 @@ void RelaunchJourneys::newerDatabaseIsToldAndLeftUntouched()
         QVERIFY2(app.waitForState(windowSays), qPrintable(app.lastState()));
         // Still there once the note was used and another tab opened.
         QVERIFY(app.pressKeys({QStringLiteral("ctrl+t")}));
-        const bool opened = app.waitForState([&](const QJsonObject &s) { return windowSays(s) && paneFiles(s, 0).size() == 2; });
-        // Without a window manager the window the alert was answered over at times has lost
-        // the keyboard by then, and the key reached no window.
-        if (!opened && !app.state().value(QStringLiteral("active")).toBool())
-            QEXPECT_FAIL("", "known fault: without a window manager, the window an alert was answered over at times loses the keyboard, and the keys typed next reach no window", Abort);
-        QVERIFY2(opened, qPrintable(app.lastState()));
+        QVERIFY2(app.waitForState([&](const QJsonObject &s) { return windowSays(s) && paneFiles(s, 0).size() == 2; }),
+                 qPrintable(app.lastState()));
         app.screenshot(QStringLiteral("relaunch-newer-database"));
         QCOMPARE(databaseFolder(app).keys(), written.keys());
         app.quit();
