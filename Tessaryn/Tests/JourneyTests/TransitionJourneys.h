@@ -17,6 +17,8 @@ private slots:
     void keysTypedAsThePageEndsReachTheNoteWhenItComesBack();
     void keysTypedAtAQuestionNeverAnswerIt_data();
     void keysTypedAtAQuestionNeverAnswerIt();
+    void keysTypedAfterACommandGoWhereItLeads_data();
+    void keysTypedAfterACommandGoWhereItLeads();
 
 private:
     QString notesFolder() const;
