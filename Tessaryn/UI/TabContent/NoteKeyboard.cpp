@@ -106,8 +106,9 @@ bool NoteKeyboard::eventFilter(QObject *watched, QEvent *event)
     // The keyboard that reaches the view or its input widget by Qt's own ways (Tab, a click,
     // the window's focus coming back) while the note cannot take keys goes to the pane, which
     // keeps them. The view has no input widget while its page's process starts: the engine
-    // then focuses the view itself as it loads the page again, which is no move of the user's
-    // (the note may be a tab behind the one shown), and the keyboard goes back where it was.
+    // then focuses the view itself as it loads the page again, which is no move of the user's:
+    // a keyboard it took from another note (the one in front, when this is a tab behind it)
+    // goes back there.
     if (event->type() == QEvent::FocusIn && !isReady() && m_pane && m_view && (watched == m_view || watched->parent() == m_view)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (watched == m_view && reason == Qt::OtherFocusReason)
@@ -129,11 +130,22 @@ void NoteKeyboard::returnTheKeyboardWhenTheFocusMoved()
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *before, QWidget *now) {
         if (!m_pane || !m_view || now != m_view.data())
             return;
-        if (before && before != m_view.data() && !m_view->isAncestorOf(before) && before->isVisible())
+        if (isInAnotherNote(before) && before->isVisible())
             before->setFocus(Qt::OtherFocusReason);
         else
             m_pane->setFocus(Qt::OtherFocusReason);
     }, Qt::SingleShotConnection);
+}
+
+bool NoteKeyboard::isInAnotherNote(const QWidget *widget) const
+{
+    for (const QWidget *inner = widget; inner; inner = inner->parentWidget()) {
+        if (inner == m_pane)
+            return false;
+        if (inner->metaObject() == m_pane->metaObject())
+            return true;
+    }
+    return false;
 }
 
 void NoteKeyboard::recheck()

@@ -85,9 +85,11 @@ private:
     void waitForThePage();
     void askThePage();
     void takeTheKeys();
-    // Gives the keyboard back to the widget it left for the view, once the application says
-    // which; to the pane when it came from the note itself.
+    // Gives the keyboard back to the other note it left for the view, once the application
+    // says where it came from; to the pane otherwise.
     void returnTheKeyboardWhenTheFocusMoved();
+    // Whether the widget lies in the pane of another note.
+    bool isInAnotherNote(const QWidget *widget) const;
 
     QPointer<QWidget> m_pane;
     QPointer<Markloom::WebViewContext> m_context;
