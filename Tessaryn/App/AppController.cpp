@@ -36,6 +36,7 @@
 #include "MarkloomViews/Prewarm/MarkloomWebViewPrewarmer.h"
 #include "MarkloomViews/WebViewRendering.h"
 #include "Platform/LaunchTrace.h"
+#include "Platform/WindowSystemKeys.h"
 #include "Platform/Updater.h"
 #include "ZorvelLayout/OwnedRestorationCoordinator.h"
 #include "ZorvelLayoutViews/WindowScreenFit.h"
@@ -211,17 +212,33 @@ AppController::~AppController()
 
 void AppController::openWindow()
 {
+    addWindow(WindowReveal::Focus::asALaunch);
+}
+
+void AppController::openAskedWindow()
+{
+    // What is typed after the command (in Qt's hands already for the window it was typed at,
+    // or delivered anywhere while the new window comes up) waits for the new window to have
+    // the keyboard and reaches it in order.
+    Platform::WindowSystemKeys &keys = Platform::WindowSystemKeys::instance();
+    keys.hold(QGuiApplication::focusWindow());
+    addWindow(WindowReveal::Focus::always);
+    keys.handTo(m_windows.back()->windowHandle());
+}
+
+void AppController::addWindow(WindowReveal::Focus focus)
+{
     m_windows.push_back(std::make_unique<MainWindow>(m_services->environment));
     ContentView &content = m_windows.back()->content();
     // Before the window is shown: on its first showing it asks for the windows of the
     // other stored records.
     connect(&content, &ContentView::windowRequested, this, &AppController::openWindow);
-    connect(&content.commands(), &WindowCommands::newWindowRequested, this, &AppController::openWindow);
+    connect(&content.commands(), &WindowCommands::newWindowRequested, this, &AppController::openAskedWindow);
     connect(&content.commands(), &WindowCommands::quitRequested, this, &AppController::requestQuit);
     connect(&content.commands(), &WindowCommands::settingsRequested, this, &AppController::showSettings);
     Platform::LaunchTrace::mark("window.built");
     // On the screen once its first document is painted, never with an empty editor.
-    WindowReveal::show(m_windows.back().get());
+    WindowReveal::show(m_windows.back().get(), WindowReveal::longestWaitMs, focus);
     Platform::LaunchTrace::mark("window.shown");
 }
 
@@ -247,7 +264,7 @@ void AppController::runApplicationCommand(ApplicationCommand command)
 {
     switch (command) {
     case ApplicationCommand::newWindow:
-        openWindow();
+        openAskedWindow();
         break;
     case ApplicationCommand::open:
         showOpenPanel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Window/WindowReveal.h"
 #include "Core/Workspace/ApplicationCommand.h"
 
 #include <QList>
@@ -37,6 +38,9 @@ public:
     void requestQuit();
 
 private:
+    // New Window: the window the user asked for, which the keys typed right after are for.
+    void openAskedWindow();
+    void addWindow(WindowReveal::Focus focus);
     void showSettings();
     // A command the key of which was pressed in a window without a menu bar.
     void runApplicationCommand(ApplicationCommand command);

@@ -17,8 +17,8 @@ TESSARYN_DEB_PACKAGES=(
     libicu-dev
     xdotool xclip libx11-dev libxcb1-dev libxext-dev libxdamage-dev libxtst-dev
     # The journeys: a window manager for window frames, xprop to see it has taken the
-    # screen, chattr to lock files as other programs do.
-    openbox x11-utils e2fsprogs util-linux
+    # screen, chattr to lock files as other programs do, stress-ng to keep every core busy.
+    openbox x11-utils e2fsprogs util-linux stress-ng
     fzf inotify-tools cmark
     libqpdf-dev poppler-utils
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -52,6 +53,8 @@ public:
     xcb_atom_t timeAtom;
     Mode mode = Mode::flowing;
     QPointer<QWindow> target;
+    // The window the hold began at: keys Qt still delivers there are kept too.
+    QPointer<QWindow> typedAt;
     std::deque<RawEvent> kept;
     // Replays sent and not back yet: keys that come meanwhile wait behind them.
     int replaysOut = 0;
@@ -179,10 +182,45 @@ WindowSystemKeys::~WindowSystemKeys()
         QCoreApplication::instance()->removeNativeEventFilter(d.get());
 }
 
-void WindowSystemKeys::hold()
+void WindowSystemKeys::hold(QWindow *typedAt)
 {
-    if (d->connection)
-        d->mode = Private::Mode::holding;
+    if (!d->connection)
+        return;
+    d->mode = Private::Mode::holding;
+    stopWatching();
+    d->typedAt = typedAt;
+    if (typedAt)
+        typedAt->installEventFilter(this);
+}
+
+void WindowSystemKeys::stopWatching()
+{
+    if (d->typedAt)
+        d->typedAt->removeEventFilter(this);
+    d->typedAt = nullptr;
+}
+
+bool WindowSystemKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched != d->typedAt || (type != QEvent::KeyPress && type != QEvent::KeyRelease))
+        return false;
+    // Once the keys flow again, the window takes its keys as before.
+    if (d->mode == Private::Mode::flowing) {
+        stopWatching();
+        return false;
+    }
+    // Made again as the window system's event it came from, kept in its turn.
+    const auto &key = static_cast<const QKeyEvent &>(*event);
+    RawEvent raw{};
+    auto *native = reinterpret_cast<xcb_key_press_event_t *>(raw.data());
+    native->response_type = type == QEvent::KeyPress ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    native->detail = xcb_keycode_t(key.nativeScanCode());
+    native->time = xcb_timestamp_t(key.timestamp());
+    native->state = uint16_t(key.nativeModifiers());
+    native->same_screen = 1;
+    d->kept.push_back(raw);
+    return true;
 }
 
 void WindowSystemKeys::handTo(QWindow *window)

@@ -24,8 +24,10 @@ public:
     static WindowSystemKeys &instance();
     ~WindowSystemKeys() override;
 
-    // From now on every key that comes is kept.
-    void hold();
+    // From now on every key that comes is kept, and so is every key Qt took from the window
+    // system before and still delivers to `typedAt` (typed after the command that began
+    // the hold, in the same moment).
+    void hold(QWindow *typedAt = nullptr);
     // The keys kept, and those that come meanwhile, go to `window` once it has the keyboard;
     // then keys go their way again. A window gone by then lets them go where Qt sends them.
     void handTo(QWindow *window);
@@ -38,8 +40,12 @@ public:
     // change it reports on the application's window; 0 where it cannot be known.
     void askTime(QWindow *window, std::function<void(quint64)> told);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     WindowSystemKeys();
+    void stopWatching();
     class Private;
     std::unique_ptr<Private> d;
 };

@@ -25,10 +25,11 @@ QList<QPointer<WindowReveal>> &pendingReveals()
 
 } // namespace
 
-WindowReveal::WindowReveal(QWidget *window, int longestWait)
+WindowReveal::WindowReveal(QWidget *window, int longestWait, Focus focus)
     : QObject(window)
     , m_window(window)
     , m_deadline(new QTimer(this))
+    , m_focus(focus)
 {
     setObjectName(QStringLiteral("WindowReveal"));
     m_deadline->setSingleShot(true);
@@ -36,14 +37,14 @@ WindowReveal::WindowReveal(QWidget *window, int longestWait)
     connect(m_deadline, &QTimer::timeout, this, &WindowReveal::reveal);
 }
 
-void WindowReveal::show(QWidget *window, int longestWait)
+void WindowReveal::show(QWidget *window, int longestWait, Focus focus)
 {
     if (!window || window->isVisible() || window->findChild<WindowReveal *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (window)
             window->show();
         return;
     }
-    auto *reveal = new WindowReveal(window, longestWait);
+    auto *reveal = new WindowReveal(window, longestWait, focus);
     // Shown to Qt and the web engine, not mapped on the screen.
     window->setAttribute(Qt::WA_DontShowOnScreen, true);
     window->show();
@@ -107,7 +108,7 @@ void WindowReveal::putOnScreen(bool mayActivate)
             // takes the focus from that one too.
             static QPointer<QWidget> activatedHere;
             QWidget *active = QApplication::activeWindow();
-            if (mayActivate && (!active || active == activatedHere)) {
+            if (mayActivate && (m_focus == Focus::always || !active || active == activatedHere)) {
                 window->activateWindow();
                 activatedHere = window;
             }

@@ -21,16 +21,20 @@ class WindowReveal : public QObject {
     Q_OBJECT
 public:
     static constexpr int longestWaitMs = 1500;
+    // Whether the window takes the focus as it goes on the screen: as a launch's windows
+    // do (when no other window has it, or one a reveal gave it to), or always (the user
+    // asked for the window).
+    enum class Focus { asALaunch, always };
 
     // Shows `window` (a top-level widget that is not visible yet) this way. The reveal
     // lives as the window's child until the window is on the screen, at most `longestWait`
     // milliseconds.
-    static void show(QWidget *window, int longestWait = longestWaitMs);
+    static void show(QWidget *window, int longestWait = longestWaitMs, Focus focus = Focus::asALaunch);
 
     // Whether a window shown this way is still kept off the screen.
     static bool isHeldBack(const QWidget *window);
 private:
-    WindowReveal(QWidget *window, int longestWait);
+    WindowReveal(QWidget *window, int longestWait, Focus focus);
 
     void check();
     void reveal();
@@ -38,6 +42,7 @@ private:
 
     QPointer<QWidget> m_window;
     QTimer *m_deadline;
+    Focus m_focus;
 };
 
 } // namespace Tessaryn

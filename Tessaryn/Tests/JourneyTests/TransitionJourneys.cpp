@@ -916,6 +916,7 @@ void TransitionJourneys::keysTypedAtAQuestionNeverAnswerIt()
 void TransitionJourneys::keysTypedAfterACommandGoWhereItLeads_data()
 {
     QTest::addColumn<Command>("command");
+    QTest::newRow("New Window on a busy machine") << Command::newWindowOnABusyMachine;
     QTest::newRow("the first picture dropped into a folder") << Command::firstPictureOfAFolder;
 }
 
