@@ -99,6 +99,39 @@ QString focusedXWindow()
     return query.waitForFinished(10000) ? QString::fromLatin1(query.readAllStandardOutput()).trimmed() : QString();
 }
 
+// A new tab's start page, with the query typed into its search until the file at path is
+// the one Return would open.
+void searchANewTabsStartPage(AppSession &app, const QString &query, const QString &path)
+{
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+t")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys(keysOf(query)));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("startPageSelection")).toString() == path; }),
+             qPrintable(app.lastState()));
+}
+
+// Every core kept busy by another program for as long as it lives. stress-ng ends its
+// workers when it is asked to stop (SIGTERM); killed, it would leave them running.
+class BusyMachine
+{
+public:
+    BusyMachine()
+    {
+        m_stress.start(QStringLiteral("stress-ng"), {QStringLiteral("--cpu"), QStringLiteral("8"), QStringLiteral("--timeout"), QStringLiteral("180s")});
+    }
+    ~BusyMachine()
+    {
+        m_stress.terminate();
+        if (!m_stress.waitForFinished(30000))
+            m_stress.kill();
+    }
+    bool started() { return m_stress.waitForStarted(10000); }
+
+private:
+    QProcess m_stress;
+};
+
 // A note in a second tab of the pane, beside alpha, from the start page of a new tab.
 void openInASecondTab(AppSession &app, const QString &query, const QString &path, const QString &shownText)
 {
@@ -511,13 +544,9 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
         QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+bracketleft")} + typed));
         break;
     case Transition::closeAViewersTab:
-        QVERIFY(app.pressKeys({QStringLiteral("ctrl+t")}));
-        QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
-                 qPrintable(app.lastState()));
-        QVERIFY(app.pressKeys(keysOf(QStringLiteral("pic"))));
-        QVERIFY2(app.waitForState([&](const QJsonObject &s) {
-            return s.value(QStringLiteral("startPageSelection")).toString() == notesFolder() + QStringLiteral("/pic.png");
-        }), qPrintable(app.lastState()));
+        searchANewTabsStartPage(app, QStringLiteral("pic"), notesFolder() + QStringLiteral("/pic.png"));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(app.pressKeys({QStringLiteral("Return")}));
         QVERIFY2(app.waitForState(shows(notesFolder() + QStringLiteral("/pic.png"))), qPrintable(app.lastState()));
         QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+w")} + typed));
@@ -792,12 +821,9 @@ void TransitionJourneys::keysTypedAsThePageEndsReachTheNoteWhenItComesBack()
     // The large note opens in a second tab. Its page ends while the note is read, keys typed
     // at it at once before and after; or once it shows the note's first part (the rest still
     // being laid out), keys typed right after.
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+t")}));
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
-             qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys(keysOf(QStringLiteral("big"))));
-    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("startPageSelection")).toString() == big; }),
-             qPrintable(app.lastState()));
+    searchANewTabsStartPage(app, QStringLiteral("big"), big);
+    if (QTest::currentTestFailed())
+        return;
     if (end == PageEnd::whileALargeNoteIsRead) {
         QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("Return")} + keysOf(QStringLiteral("Z q"))));
         QVERIFY(signalPageProcesses(SIGKILL) > 0);
@@ -916,6 +942,7 @@ void TransitionJourneys::keysTypedAtAQuestionNeverAnswerIt()
 void TransitionJourneys::keysTypedAfterACommandGoWhereItLeads_data()
 {
     QTest::addColumn<Command>("command");
+    QTest::newRow("Ctrl+W behind keys kept for a large note loading") << Command::closeALoadingNote;
     QTest::newRow("New Window on a busy machine") << Command::newWindowOnABusyMachine;
     QTest::newRow("the first picture dropped into a folder") << Command::firstPictureOfAFolder;
 }
@@ -945,12 +972,9 @@ void TransitionJourneys::keysTypedAfterACommandGoWhereItLeads()
         // The large note opens in a second tab; 300 characters are typed at it while it
         // loads, then Ctrl+W and 20 more: those are for alpha, in front once the large
         // note's tab is gone.
-        QVERIFY(app.pressKeys({QStringLiteral("ctrl+t")}));
-        QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
-                 qPrintable(app.lastState()));
-        QVERIFY(app.pressKeys(keysOf(QStringLiteral("big"))));
-        QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("startPageSelection")).toString() == big; }),
-                 qPrintable(app.lastState()));
+        searchANewTabsStartPage(app, QStringLiteral("big"), big);
+        if (QTest::currentTestFailed())
+            return;
         const QString atTheLargeNote = words(QLatin1Char('q'), 300);
         const QString afterTheCommand = QStringLiteral("ZZ20zz20ZZ20zz20ZZ20");
         QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("Return")} + keysOf(atTheLargeNote)
@@ -962,9 +986,8 @@ void TransitionJourneys::keysTypedAfterACommandGoWhereItLeads()
     case Command::newWindowOnABusyMachine: {
         // Every core busy with another program while the new window comes up: what is typed
         // right after New Window is for its search, none of it for the note left behind.
-        QProcess busy;
-        busy.start(QStringLiteral("stress-ng"), {QStringLiteral("--cpu"), QStringLiteral("8"), QStringLiteral("--timeout"), QStringLiteral("90s")});
-        QVERIFY2(busy.waitForStarted(10000), "stress-ng did not start");
+        BusyMachine busy;
+        QVERIFY2(busy.started(), "stress-ng did not start");
         const QString first = app.state().value(QStringLiteral("windowId")).toString();
         const QString typed = QStringLiteral("NW1 ");
         QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+shift+n")} + keysOf(typed)));
@@ -972,8 +995,6 @@ void TransitionJourneys::keysTypedAfterACommandGoWhereItLeads()
             return s.value(QStringLiteral("windows")).toInt() == 2 && s.value(QStringLiteral("windowId")).toString() != first
                 && s.value(QStringLiteral("startPageQuery")).toString() == typed;
         }, 120000);
-        busy.kill();
-        busy.waitForFinished(10000);
         QVERIFY2(searched, qPrintable(QString::fromUtf8(QJsonDocument(app.state()).toJson(QJsonDocument::Compact))
                                       + QStringLiteral("\nalpha: ") + QString::fromUtf8(readFile(alpha))));
         // Nothing reached the note of the first window: it is saved as it was at Quit.
@@ -1002,6 +1023,11 @@ void TransitionJourneys::keysTypedAfterACommandGoWhereItLeads()
         return true;
     }, 180000);
     app.screenshot(QStringLiteral("transition-command-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    if (command == Command::closeALoadingNote)
+        QEXPECT_FAIL("Ctrl+W behind keys kept for a large note loading",
+                     "Known fault: the tab closes before the page has told of the keys handed to it, so they are not saved, "
+                     "and the keys typed after Ctrl+W do not reach the note then in front",
+                     Abort);
     QVERIFY2(typedThere, qPrintable(app.lastState() + QStringLiteral("\nalpha: ") + QString::fromUtf8(readFile(alpha))
                                     + QStringLiteral("\nbig: ") + QString::fromUtf8(readFile(big).left(400))));
     quitAndCompareTheFolder(app, notesFolder(), expectedFiles);
