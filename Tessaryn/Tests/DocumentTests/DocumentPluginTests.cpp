@@ -343,13 +343,21 @@ void DocumentPluginTests::aSaveAskedOfAPageThatEndsWritesNothing()
     const QByteArray text = "# Long\n\n" + QByteArray(200 * 1024, 'x') + "\n";
     const QString path = rig.fixture.write(QStringLiteral("long.md"), text);
     rig.post(QStringLiteral("ready"));
-    QVERIFY(rig.fixture.open(*rig.manager, path));
-    rig.post(QStringLiteral("docChanged"), {{QStringLiteral("filePath"), path}});
     rig.page->markdown = QStringLiteral("# Long\n"); // what a page holding a part of the note answers
+    // The note changes, is saved and its page ends as its first part has gone to the page,
+    // the rest still to go, however fast the machine sends it.
     bool saved = false;
-    rig.manager->pullAndSave([&] { saved = true; }, DocumentManager::SaveReason::userSave);
-    QVERIFY(!saved); // the question waits behind the parts of the note
-    rig.endThePage();
+    bool savedBeforeThePageEnded = true;
+    QMetaObject::Connection firstPart;
+    firstPart = connect(rig.plugin.get(), &DocumentPlugin::documentSent, [&] {
+        disconnect(firstPart);
+        rig.post(QStringLiteral("docChanged"), {{QStringLiteral("filePath"), path}});
+        rig.manager->pullAndSave([&] { saved = true; }, DocumentManager::SaveReason::userSave);
+        savedBeforeThePageEnded = saved;
+        rig.endThePage();
+    });
+    QVERIFY(rig.fixture.open(*rig.manager, path));
+    QVERIFY(!savedBeforeThePageEnded); // the question waits behind the parts of the note
     rig.post(QStringLiteral("listening"));
     rig.post(QStringLiteral("ready"));
     QTRY_VERIFY(saved);
