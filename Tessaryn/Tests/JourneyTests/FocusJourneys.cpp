@@ -245,7 +245,8 @@ void FocusJourneys::inputMethodTextKeepsItsPlaceAmongTheKeysWhileANoteOpens()
     // keys typed before them. Anything else (a key lost or doubled) still fails.
     const QByteArray written = readFile(alpha);
     const QString typedText = QStringLiteral("a\u00e9b\u00e1c");
-    const QString writtenTail = QString::fromUtf8(written.mid(alphaText.indexOf("Second paragraph of alpha.") + 26)).chopped(1);
+    const QByteArray typedAfter = "Second paragraph of alpha.";
+    const QString writtenTail = QString::fromUtf8(written.mid(alphaText.indexOf(typedAfter) + typedAfter.size())).chopped(1);
     if (!typed && writtenTail.size() == typedText.size()
         && std::is_permutation(writtenTail.cbegin(), writtenTail.cend(), typedText.cbegin()))
         QEXPECT_FAIL("", "Known fault on a busy machine: composed text typed while the note opens can go ahead of the keys typed before it", Abort);
