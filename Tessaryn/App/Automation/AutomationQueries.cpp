@@ -72,6 +72,10 @@ QJsonObject paneContent(const QWidget *pane)
     for (const EditorPaneView *editor : pane->findChildren<EditorPaneView *>())
         if (onScreen(editor))
             content.insert(QStringLiteral("kind"), QStringLiteral("editor"));
+    // The process of the shown note's page, as the web engine knows it (0 while none runs).
+    for (const QWebEngineView *view : pane->findChildren<QWebEngineView *>())
+        if (onScreen(view))
+            content.insert(QStringLiteral("pageProcess"), view->page()->renderProcessPid());
     for (const DocumentFailureNotice *notice : pane->findChildren<DocumentFailureNotice *>()) {
         if (!onScreen(notice))
             continue;

@@ -85,20 +85,6 @@ std::string commandOf(pid_t pid)
     return readWhole("/proc/" + std::to_string(pid) + "/cmdline");
 }
 
-// Whether a page process is past its start: the zygote it was forked from and the
-// application wait for its first word, and it makes its threads only after that. Stopped
-// before it, the page would hold the application up (its handling of every other page's
-// end waits for the zygote), which a machine too busy to run pages never does.
-bool hasStarted(pid_t pid)
-{
-    std::istringstream status(readWhole("/proc/" + std::to_string(pid) + "/status"));
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("Threads:", 0) == 0)
-            return std::stoi(line.substr(8)) > 1;
-    }
-    return false;
-}
-
 // The web engine starts a page process by forking its zygote, and the fork keeps the
 // zygote's command line; only the zygote that runs sandboxed when sandboxing is on makes
 // page processes (the other one makes helpers such as the network service).
@@ -127,6 +113,20 @@ std::set<pid_t> pagesBelow(pid_t ancestor, std::map<pid_t, pid_t> &parents)
 }
 
 } // namespace
+
+// The zygote a page was forked from and the application wait for its first word, and it
+// makes its threads only after that. Stopped before it, the page would hold the application
+// up (its handling of every other page's end waits for the zygote), which a machine too
+// busy to run pages never does.
+bool pageProcessHasStarted(pid_t pid)
+{
+    std::istringstream status(readWhole("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8)) > 1;
+    }
+    return false;
+}
 
 int pageProcessesBelow(pid_t ancestor)
 {
@@ -201,7 +201,7 @@ void PageProcessHold::stopNewPages()
                 continue;
         }
         // Looked at again on the next round until it has started.
-        if (!hasStarted(pid))
+        if (!pageProcessHasStarted(pid))
             continue;
         if (::kill(pid, m_signal) == 0) {
             const std::lock_guard lock(m_mutex);

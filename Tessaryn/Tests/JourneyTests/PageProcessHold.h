@@ -12,6 +12,11 @@
 // How many web page (renderer) processes run below the process now.
 int pageProcessesBelow(pid_t ancestor);
 
+// Whether a page process is past its start (has made its threads): the web engine waits
+// for its first word, and a page stopped or ended before it holds up the engine's start of
+// every other page. PageProcessHold signals a page only from then on.
+bool pageProcessHasStarted(pid_t pid);
+
 // Holds up the web pages of every application this test process starts, as a machine too
 // busy to run them would: from construction on, each page (renderer) process among the
 // test's descendants is stopped as soon as it has started (made its threads), and all of

@@ -297,12 +297,27 @@ void openAtItsEnd(AppSession &app, const QString &path, const QString &query, co
     QVERIFY2(waitUntil([&] { return caretShownInAParagraph(app); }, 60000), qPrintable(app.lastState()));
 }
 
-// Ends the page processes, then once more as soon as the page started again is there.
+// The process of the page of the note the window in front shows, as the app knows it
+// (0 while none runs).
+pid_t shownPageProcess(AppSession &app)
+{
+    const QJsonArray panes = app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
+    return pid_t(panes.at(0).toObject().value(QStringLiteral("content")).toObject().value(QStringLiteral("pageProcess")).toInteger());
+}
+
+// Ends the page processes, then the note's page once more as soon as the one the app
+// started in its place has started.
 void endThePageTwice(AppSession &app)
 {
+    const pid_t first = shownPageProcess(app);
+    QVERIFY2(first > 0, qPrintable(app.lastState()));
     QVERIFY(signalPageProcesses(SIGKILL) > 0);
-    QVERIFY2(waitUntil([] { return pageProcessesBelow(::getpid()) > 0; }, 30000), qPrintable(app.lastState()));
-    QVERIFY(signalPageProcesses(SIGKILL) > 0);
+    pid_t again = 0;
+    QVERIFY2(waitUntil([&] {
+        again = shownPageProcess(app);
+        return again > 0 && again != first && pageProcessHasStarted(again);
+    }, 60000), qPrintable(QString::number(again) + QLatin1Char('\n') + app.lastState()));
+    QCOMPARE(::kill(again, SIGKILL), 0);
 }
 
 // Whether no file panel shows: the one Save opens for a draft, when a key typed on
