@@ -85,6 +85,7 @@ export class PageController {
       replaceContent: (markdown, filePath) => this.replaceContent(markdown, filePath),
       getMarkdown: () => this.getMarkdown(),
       getMarkdownAndPlace: () => ({ markdown: this.getMarkdown(), place: this.placeNow() }),
+      getPlace: () => this.placeNow(),
       setPlace: (place, id) => this.setPlace(place, id),
       setReadOnly: (flag) => this.setReadOnly(flag),
       focusEditor: () => this.focusEditor(),

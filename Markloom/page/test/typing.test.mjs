@@ -636,6 +636,7 @@ test('a place taken with the text puts the caret back where it was, also in a lo
   assert.equal(markdown, '# Alpha\n\nFirst.\n\nSecond. typed\n');
   assert.equal(place.anchor, view().state.selection.anchor);
   assert.equal(place.head, place.anchor);
+  assert.deepEqual(page.call('getPlace'), place, 'the place alone, as it is taken with the text');
 
   page.call('setMarkdown', 'Another note.\n', '/t/beta.md', 'top');
   const changes = page.events('docChanged').length;
@@ -666,6 +667,7 @@ test('a place taken with the text puts the caret back where it was, also in a lo
   const restored = page.events('placeRestored').length;
   assert.equal(page.call('setPlace', { anchor: lastAt, head: lastAt, top: 0 }, 7), false);
   assert.equal(page.call('getMarkdownAndPlace').place.head, lastAt);
+  assert.equal(page.call('getPlace').head, lastAt);
   while (doc.loading) doc.loadMore(doc.loadGeneration);
   assert.equal(view().state.selection.head, lastAt);
   assert.deepEqual(page.events('placeRestored').slice(restored), [{ id: 7 }]);

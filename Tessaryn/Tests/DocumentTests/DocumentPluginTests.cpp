@@ -20,7 +20,8 @@ using namespace Tessaryn::Testing;
 namespace {
 
 // The page side of the bridge: records each native call as "method json-args" and
-// answers "getMarkdownAndPlace" with `markdown` (or a non-text value) and `place`.
+// answers "getMarkdownAndPlace" with `markdown` (or a non-text value) and `place`, and
+// "getPlace" with `place`.
 class RecordingPage : public Markloom::ScriptHost {
 public:
     QStringList calls;
@@ -49,6 +50,8 @@ public:
         QVariant answer;
         if (method == QLatin1String("getMarkdownAndPlace"))
             answer = QVariantMap{{QStringLiteral("markdown"), markdown}, {QStringLiteral("place"), place}};
+        else if (method == QLatin1String("getPlace"))
+            answer = place;
         else if (method == QLatin1String("setPlace"))
             answer = atPlace;
         if (completion)
@@ -305,7 +308,9 @@ void DocumentPluginTests::aPageThatEndedStartsAgainWithTheTextLastKnownAndItsPla
 }
 
 // Back and Forward give a note without a heading to scroll to: it comes back where the
-// tab left it. A note gone to anew, or one the tab never showed, opens at its start.
+// tab left it, as the page answers where its caret stood when it was given the next note
+// (a busy page may have read a caret key it had not reported yet). A note gone to anew,
+// or one the tab never showed, opens at its start.
 void DocumentPluginTests::aNoteComesBackWhereTheTabLeftIt()
 {
     PluginRig rig;
@@ -314,8 +319,9 @@ void DocumentPluginTests::aNoteComesBackWhereTheTabLeftIt()
     rig.post(QStringLiteral("ready"));
     QVERIFY(rig.fixture.open(*rig.manager, a));
     rig.post(QStringLiteral("selectionChange"),
-             {{QStringLiteral("from"), 11}, {QStringLiteral("to"), 11},
+             {{QStringLiteral("from"), 5}, {QStringLiteral("to"), 5},
               {QStringLiteral("blockType"), QVariantMap{{QStringLiteral("type"), QStringLiteral("paragraph")}, {QStringLiteral("level"), 0}}}});
+    rig.page->place = {{QStringLiteral("anchor"), 11}, {QStringLiteral("head"), 11}, {QStringLiteral("top"), 0}};
     QVERIFY(rig.fixture.open(*rig.manager, b));
     const auto openAgain = [&](const QString &path, DocumentManager::Arrival arrival) {
         rig.page->calls.clear();

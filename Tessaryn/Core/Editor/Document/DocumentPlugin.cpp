@@ -122,7 +122,7 @@ void DocumentPlugin::showMarkdown(const QString &markdown, const QString &filePa
     if (!m_isReady)
         return;
     if (m_holdsTheDocument)
-        m_places.leave(m_currentFilePath);
+        leave(m_currentFilePath);
     // No place to scroll to: the note comes back where the tab left it, or opens at its
     // address's heading (or its start) when the tab never showed it.
     std::optional<NotePlace> place;
@@ -136,6 +136,22 @@ void DocumentPlugin::showMarkdown(const QString &markdown, const QString &filePa
     }
     m_currentFilePath = filePath;
     setMarkdown(markdown, filePath, scrollTo, place);
+}
+
+void DocumentPlugin::leave(const QString &filePath)
+{
+    m_places.leave(filePath);
+    Markloom::WebViewBridge *bridge = this->bridge();
+    if (!bridge || filePath.isEmpty())
+        return;
+    // The page may have read caret keys it has not reported yet (a busy page reports late):
+    // where it answers its caret stands, asked before it is given the next note, is where
+    // the user left this one.
+    const QPointer<DocumentPlugin> self(this);
+    bridge->callAsync(QStringLiteral("getPlace"), {}, [self, filePath](const QVariant &value) {
+        if (const std::optional<NotePlace> place = NotePlace::fromPage(value); self && place)
+            self->m_places.leftAt(filePath, *place);
+    });
 }
 
 void DocumentPlugin::replaceContent(const QString &markdown, const QString &filePath)

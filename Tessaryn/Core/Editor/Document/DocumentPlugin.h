@@ -96,6 +96,8 @@ private:
 
     // The document manager's requests to the page, dropped until the page is ready.
     void showMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor);
+    // The page lets the note of this file go: where its caret stood is kept for it.
+    void leave(const QString &filePath);
     void replaceContent(const QString &markdown, const QString &filePath);
     void scrollToHeading(const QString &anchor);
     void applyReadOnly(bool readOnly);

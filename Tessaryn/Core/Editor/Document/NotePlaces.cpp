@@ -83,6 +83,12 @@ void NotePlaces::leave(const QString &file)
         m_left.insert(file, m_shown);
 }
 
+void NotePlaces::leftAt(const QString &file, const NotePlace &place)
+{
+    if (!file.isEmpty())
+        m_left.insert(file, place);
+}
+
 std::optional<NotePlace> NotePlaces::leftIn(const QString &file) const
 {
     const auto left = m_left.constFind(file);

@@ -42,8 +42,10 @@ public:
     // the caret reported from now on is not in it.
     void edited();
 
-    // The page no longer shows the note of this file: its place is kept for it.
+    // The page no longer shows the note of this file: its place is kept for it, the one
+    // last reported, or the one the page answers it left the note at.
     void leave(const QString &file);
+    void leftAt(const QString &file, const NotePlace &place);
     std::optional<NotePlace> leftIn(const QString &file) const;
     // Where the caret stood in this text, when it is the text known last.
     std::optional<NotePlace> placeIn(const QString &text) const;
