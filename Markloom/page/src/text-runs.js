@@ -6,6 +6,10 @@
 // characters is drawn as runs of at most about that length, each an element
 // of its own: a change shapes only its own run.
 //
+// Code is left whole: its lines are short, each laid out on its own, and runs
+// there slowed every key (the view's update of a key in a code block of 8 MB
+// took 28 seconds with runs, 3 without).
+//
 // The runs are decorations that move with the text. Only the long textblocks
 // a change touched are looked at again, and only what no run covers over RUN
 // characters, or a run typed past twice that length, is cut anew: the runs
@@ -29,13 +33,13 @@ function cut(from, to) {
   return runs;
 }
 
-// The textblocks of `doc` in [from, to) longer than a run, as { start, end }
-// of their content.
+// The textblocks of `doc` in [from, to) longer than a run, code left out, as
+// { start, end } of their content.
 function longTextblocks(doc, from, to) {
   const blocks = [];
   doc.nodesBetween(from, to, (node, pos) => {
     if (!node.isTextblock) return true;
-    if (node.content.size > RUN) blocks.push({ start: pos + 1, end: pos + 1 + node.content.size });
+    if (!node.type.spec.code && node.content.size > RUN) blocks.push({ start: pos + 1, end: pos + 1 + node.content.size });
     return false;
   });
   return blocks;

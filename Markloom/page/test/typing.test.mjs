@@ -705,7 +705,7 @@ test('a place given with a document while the editor is being built is where the
   building.close();
 });
 
-test('a long paragraph is drawn as runs of bounded length, which a key keeps, writing into its own', async () => {
+test('a long paragraph is drawn as runs of bounded length, which a key keeps, writing into its own; code is left whole', async () => {
   const { RUN } = await import('../src/text-runs.js');
   const runs = () => [...view().dom.querySelectorAll('p .text-run')];
   const bounded = (what) => {
@@ -727,4 +727,8 @@ test('a long paragraph is drawn as runs of bounded length, which a key keeps, wr
   view().dispatch(view().state.tr.insertText('z', view().state.doc.content.size - 1));
   bounded('typed at its end');
   assert.ok(page.call('getMarkdown').endsWith('wrap,z\n'));
+  // Code, whose lines the engine lays out each on its own, is left whole.
+  page.call('setMarkdown', `\`\`\`\n${'call(1, "code");\n'.repeat(Math.ceil((3 * RUN) / 16))}\`\`\`\n`, '/t/code.md', 'top');
+  assert.ok(view().dom.querySelector('pre').textContent.length > 3 * RUN);
+  assert.equal(view().dom.querySelectorAll('.text-run').length, 0);
 });
