@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
+
 const QByteArray alphaText = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n";
 const QByteArray betaText = "# Beta\n\nA [[alpha]] link.\n";
 
@@ -339,7 +341,7 @@ QJsonArray shownPanes(AppSession &app)
     return app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
 }
 
-bool waitForToast(AppSession &app, const QString &message, const QString &detail)
+bool waitForToast(AppSession &app, const QString &message, const QString &detail, int timeoutMs)
 {
     return app.waitForState([&](const QJsonObject &s) {
         for (const QJsonValue &value : s.value(QStringLiteral("toasts")).toArray()) {
@@ -349,7 +351,7 @@ bool waitForToast(AppSession &app, const QString &message, const QString &detail
                 return true;
         }
         return false;
-    });
+    }, timeoutMs);
 }
 
 bool ClipboardContent::available()
@@ -377,4 +379,37 @@ bool ClipboardContent::offers(const QString &type)
     targets.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                             QStringLiteral("-t"), QStringLiteral("TARGETS")});
     return targets.waitForFinished(10000) && targets.readAllStandardOutput().split('\n').contains(type.toUtf8());
+}
+
+DragSource::DragSource(AppSession &app, const QStringList &files)
+{
+    const QJsonObject state = app.state();
+    const QJsonObject frame = state.value(QStringLiteral("frame")).toObject();
+    const QJsonObject screen = state.value(QStringLiteral("screenArea")).toObject();
+    const int besideWindow = std::min(frame.value(QStringLiteral("x")).toInt() + frame.value(QStringLiteral("width")).toInt() + 40,
+                                      screen.value(QStringLiteral("x")).toInt() + screen.value(QStringLiteral("width")).toInt() - 130);
+    m_window = QRect(QPoint(besideWindow, 300), QSize(120, 60));
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")); // on the test's X display
+    m_process.setProcessEnvironment(environment);
+    m_process.start(QStringLiteral(DRAG_SOURCE_EXECUTABLE),
+                    QStringList{QString::number(m_window.x()), QString::number(m_window.y())} + files);
+}
+
+DragSource::~DragSource()
+{
+    m_process.kill();
+    m_process.waitForFinished(10000);
+}
+
+bool DragSource::waitForLine(const QByteArray &line)
+{
+    return waitUntil([&] {
+        m_process.waitForReadyRead(100);
+        while (m_process.canReadLine())
+            if (m_process.readLine().trimmed() == line)
+                return true;
+        return false;
+    }, 60000);
 }

@@ -30,6 +30,10 @@ void writePdf(const QString &path);
 // each, as many as it takes.
 QByteArray longNote(qsizetype bytes);
 
+// Why a note with a paragraph too long for the editor cannot be edited, as its tab and
+// its toast say.
+inline constexpr char longParagraphReason[] = "This file is too large to edit: it holds a paragraph or code block of more than 8 MB.";
+
 // Steps every journey takes the same way.
 
 // The file tree shows rows with these names.
@@ -118,7 +122,7 @@ bool pressButton(AppSession &app, const QJsonObject &dialog, const QString &text
 // The panes the window shows, left to right, with their tabs and contents.
 QJsonArray shownPanes(AppSession &app);
 // Waits for a toast with this message (and detail, when one is given) in the window.
-bool waitForToast(AppSession &app, const QString &message, const QString &detail = {});
+bool waitForToast(AppSession &app, const QString &message, const QString &detail = {}, int timeoutMs = 60000);
 
 // Another program holds a file's content on the system clipboard, as the given type
 // ("image/png", "UTF8_STRING" for text), until it ends (xclip serves it).
@@ -133,4 +137,23 @@ public:
 
 private:
     QProcess m_owner;
+};
+
+// Another program whose window starts a drag of these files when pressed, as a file
+// manager would: on the screen beside the application's window, so that a drag from it
+// crosses into the window as from another program.
+class DragSource {
+public:
+    DragSource(AppSession &app, const QStringList &files);
+    ~DragSource();
+    bool waitUntilShown() { return waitForLine("shown"); }
+    // What the target answered to the last drag: "dropped" or "refused".
+    bool waitForAnswer(const QByteArray &answer) { return waitForLine(answer); }
+    QPoint grip() const { return m_window.center(); }
+
+private:
+    bool waitForLine(const QByteArray &line);
+
+    QProcess m_process;
+    QRect m_window;
 };

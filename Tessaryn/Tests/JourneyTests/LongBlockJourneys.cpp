@@ -11,6 +11,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
+
 #include <csignal>
 
 namespace {
@@ -81,7 +83,8 @@ void quitAndOpenAgain(AppSession &app, const QString &path, const QByteArray &ex
 }
 
 // Clicks into the first line of the page's element holding `text` (a block of megabytes
-// reaches far below the window), again until the caret is in it.
+// reaches far below the window), again until the caret is in it; the page of such a
+// block takes seconds over a click on a loaded machine.
 bool clickIntoTheFirstLine(AppSession &app, const QString &selector, const QString &text)
 {
     return waitUntil([&] {
@@ -89,8 +92,8 @@ bool clickIntoTheFirstLine(AppSession &app, const QString &selector, const QStri
         app.click(pageElement(app, selector, text).topLeft() + QPoint(4, 6));
         return waitUntil([&] {
             return editorHasKeyboard(app) && findPageElement(app, selector, text).value(QStringLiteral("holdsCaret")).toBool();
-        }, 3000);
-    }, 60000);
+        }, 20000);
+    }, savedWithinMs);
 }
 
 // Another program copies `text`; Ctrl+V pastes it where the caret is.
@@ -277,6 +280,49 @@ void LongBlockJourneys::editAndQuitInTheLongestOneLineNote()
     const QByteArray edited = line.chopped(8) + " Done!\n";
     QVERIFY2(readFile(path) == edited, readFile(path).right(100).constData());
     openAgain(app, path, edited, QStringLiteral("Done!"));
+}
+
+// A note with a paragraph longer than a block may be, dragged from another program onto
+// an open note: the user is told at once that it cannot be edited and why, before any of
+// it reaches a page, in the pane it was dropped on; neither file changes, and Quit ends
+// with status 0.
+void LongBlockJourneys::tooLongParagraphDroppedOntoANoteIsToldAtOpen()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Dragging needs xdotool and an X display.");
+    writeNotes(notesFolder());
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("Elsewhere"))));
+    const QString big = m_files.filePath(QStringLiteral("Elsewhere/big.md"));
+    const QByteArray bigText = proseLine("Big", longestBlock + 1536 * 1024) + "\n";
+    writeFile(big, bigText);
+
+    AppSession app;
+    QVERIFY2(app.launch({alpha}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    DragSource source(app, {big});
+    QVERIFY2(source.waitUntilShown(), "the drag source did not show its window");
+    const QRect paragraph = pageElement(app, QStringLiteral("p"), QStringLiteral("First paragraph of alpha."));
+    QVERIFY2(!paragraph.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.drag(source.grip(), paragraph.center()));
+    const QString cannotOpen = QStringLiteral("Can’t open “big.md”");
+    const QString reason = QString::fromUtf8(longParagraphReason);
+    QVERIFY2(waitForToast(app, cannotOpen, reason), qPrintable(app.lastState()));
+    const auto saysWhy = [&] {
+        const QJsonArray shown = shownPanes(app);
+        return std::any_of(shown.cbegin(), shown.cend(), [&](const QJsonValue &pane) {
+            const QJsonObject content = pane.toObject().value(QStringLiteral("content")).toObject();
+            return content.value(QStringLiteral("notice")).toString() == cannotOpen
+                && content.value(QStringLiteral("noticeDetail")).toString() == reason;
+        });
+    };
+    QVERIFY2(waitUntil(saysWhy, 60000), qPrintable(app.lastState()));
+    app.screenshot(QStringLiteral("long-block-dropped-too-long"));
+    // The other program pressed for the drag has the keyboard: the user clicks back into
+    // the note before Ctrl+Q.
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    quit(app);
+    QVERIFY(readFile(alpha) == alphaText);
+    QVERIFY(readFile(big) == bigText);
 }
 
 void LongBlockJourneys::quitWaitingForASaveSaysWhichNote_data()

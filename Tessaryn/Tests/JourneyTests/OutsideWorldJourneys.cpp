@@ -57,9 +57,6 @@ QByteArray fileDigest(const QString &path)
     return hash.result();
 }
 
-// Why a note with a paragraph too long for the editor cannot be edited, as its tab says.
-constexpr char longParagraphReason[] = "This file is too large to edit: it holds a paragraph or code block of more than 8 MB.";
-
 // Writes a note the editor cannot take: one byte over the largest file it edits (sparse,
 // so it takes no disk), or 60 MB of sentences on one line ("line") or on lines without a
 // blank line between them ("lines").
@@ -149,45 +146,6 @@ QString pdfText(const QString &path)
         return {};
     return QString::fromUtf8(extract.readAllStandardOutput()).simplified();
 }
-
-// Another program whose window, at the given place, starts a drag of these files when pressed.
-class DragSource {
-public:
-    DragSource(const QPoint &at, const QStringList &files)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")); // on the test's X display
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(DRAG_SOURCE_EXECUTABLE),
-                        QStringList{QString::number(at.x()), QString::number(at.y())} + files);
-        m_window = QRect(at, QSize(120, 60));
-    }
-    ~DragSource()
-    {
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-    bool waitUntilShown() { return waitForLine("shown"); }
-    // What the target answered to the last drag: "dropped" or "refused".
-    bool waitForAnswer(const QByteArray &answer) { return waitForLine(answer); }
-    QPoint grip() const { return m_window.center(); }
-
-private:
-    bool waitForLine(const QByteArray &line)
-    {
-        return waitUntil([&] {
-            m_process.waitForReadyRead(100);
-            while (m_process.canReadLine())
-                if (m_process.readLine().trimmed() == line)
-                    return true;
-            return false;
-        }, 60000);
-    }
-
-    QProcess m_process;
-    QRect m_window;
-};
 
 // Where a dropped picture lands in a note: the Markdown image links it holds, with the text
 // just before each.
@@ -1215,13 +1173,7 @@ void OutsideWorldJourneys::filesDroppedOnANoteLandUnderThePointer()
     if (QTest::currentTestFailed())
         return;
 
-    // The other program's window, on the screen beside the application's.
-    const QJsonObject state = app.state();
-    const QJsonObject frame = state.value(QStringLiteral("frame")).toObject();
-    const QJsonObject screen = state.value(QStringLiteral("screenArea")).toObject();
-    const int besideWindow = std::min(frame.value(QStringLiteral("x")).toInt() + frame.value(QStringLiteral("width")).toInt() + 40,
-                                      screen.value(QStringLiteral("x")).toInt() + screen.value(QStringLiteral("width")).toInt() - 130);
-    DragSource source(QPoint(besideWindow, 300), {outside});
+    DragSource source(app, {outside});
     QVERIFY2(source.waitUntilShown(), "the drag source did not show its window");
 
     // Onto the end of the first paragraph: while dragging, a mark shows where the drop will land.
