@@ -1038,14 +1038,6 @@ void TransitionJourneys::keysTypedAfterACommandGoWhereItLeads()
         return true;
     }, 180000);
     app.screenshot(QStringLiteral("transition-command-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
-    // Seen on a loaded machine only: the keys typed right after the drop, before the sheet
-    // showed, reach no file. Any other outcome still fails.
-    if (command == Command::firstPictureOfAFolder && !typedThere
-        && readFile(alpha) == alphaText.chopped(1) + "![pic](pic.png)\n")
-        QEXPECT_FAIL("the first picture dropped into a folder",
-                     "Known fault on a busy machine: keys typed right after the first picture dropped into a folder, "
-                     "before the sheet asking where its media go shows, are lost",
-                     Abort);
     if (command == Command::closeALoadingNote)
         QEXPECT_FAIL("Ctrl+W behind keys kept for a large note loading",
                      "Known fault: the tab closes before the page has told of the keys handed to it, so they are not saved, "
