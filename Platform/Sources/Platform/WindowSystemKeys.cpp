@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -30,14 +31,21 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     return atom;
 }
 
+// Text an input method composed from keys typed, as it sends it to the focus object.
+bool isTypedText(const QInputMethodEvent &input)
+{
+    return !input.commitString().isEmpty() && input.preeditString().isEmpty() && input.replacementLength() == 0;
+}
+
 } // namespace
 
 class WindowSystemKeys::Private : public QAbstractNativeEventFilter {
 public:
     enum class Mode { flowing, holding, handing };
 
-    explicit Private(xcb_connection_t *connection)
-        : connection(connection)
+    Private(WindowSystemKeys *owner, xcb_connection_t *connection)
+        : owner(owner)
+        , connection(connection)
         , replayedAtom(connection ? internAtom(connection, "_TESSARYN_KEYS_REPLAYED") : XCB_ATOM_NONE)
         , timeAtom(connection ? internAtom(connection, "_TESSARYN_TIME") : XCB_ATOM_NONE)
     {
@@ -46,8 +54,20 @@ public:
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override;
     // Gives the kept keys to the window once Qt has given it the keyboard.
     void handOnIfDue();
+    bool textWaits() const { return !textBehindKeys.empty(); }
+    // Whether the key goes to Qt now: a replayed one is on its way, and any other when
+    // nothing is kept, unless an input method's text waits, which keeps every key behind it.
+    bool passes(bool synthetic) const
+    {
+        if (textWaits())
+            return false;
+        if (synthetic && replaysOut > 0)
+            return true;
+        return mode == Mode::flowing && replaysOut == 0;
+    }
     void replayTo(xcb_window_t window);
 
+    WindowSystemKeys *owner;
     xcb_connection_t *connection;
     xcb_atom_t replayedAtom;
     xcb_atom_t timeAtom;
@@ -61,6 +81,13 @@ public:
     xcb_window_t lastReplayWindow = XCB_WINDOW_NONE;
     quint64 lastKeyPress = 0;
     QHash<xcb_window_t, std::vector<std::function<void(quint64)>>> timeAsked;
+    // Key presses Qt read since the event loop last came round: the ones it queued still
+    // wait for it to deliver them.
+    int pressesThisTurn = 0;
+    // An input method's text that came while keys read before it waited in Qt's queue:
+    // it goes once they have been delivered.
+    std::deque<std::unique_ptr<QEvent>> textBehindKeys;
+    bool givingText = false;
 };
 
 bool WindowSystemKeys::Private::nativeEventFilter(const QByteArray &type, void *message, qintptr *)
@@ -74,12 +101,13 @@ bool WindowSystemKeys::Private::nativeEventFilter(const QByteArray &type, void *
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE: {
         // A key replayed here goes to Qt; any other waits behind those still on their way.
-        if (synthetic && replaysOut > 0)
-            return false;
         if (!synthetic && kind == XCB_KEY_PRESS)
             lastKeyPress = reinterpret_cast<const xcb_key_press_event_t *>(event)->time;
-        if (mode == Mode::flowing && replaysOut == 0)
+        if (passes(synthetic)) {
+            if (kind == XCB_KEY_PRESS)
+                owner->pressPassed();
             return false;
+        }
         RawEvent raw;
         std::memcpy(raw.data(), event, raw.size());
         kept.push_back(raw);
@@ -90,7 +118,7 @@ bool WindowSystemKeys::Private::nativeEventFilter(const QByteArray &type, void *
         if (sent->type != replayedAtom || replayedAtom == XCB_ATOM_NONE)
             return false;
         // A replay is back: the keys that came meanwhile follow it, where Qt sends keys now.
-        if (--replaysOut == 0 && mode == Mode::flowing && !kept.empty()) {
+        if (--replaysOut == 0 && mode == Mode::flowing && !textWaits() && !kept.empty()) {
             const QWindow *focus = QGuiApplication::focusWindow();
             replayTo(focus ? xcb_window_t(focus->winId()) : lastReplayWindow);
         }
@@ -113,7 +141,7 @@ bool WindowSystemKeys::Private::nativeEventFilter(const QByteArray &type, void *
 
 void WindowSystemKeys::Private::handOnIfDue()
 {
-    if (mode != Mode::handing || replaysOut > 0)
+    if (mode != Mode::handing || replaysOut > 0 || textWaits())
         return;
     if (!target) {
         // The window went: the keys go where Qt sends keys now.
@@ -169,7 +197,7 @@ WindowSystemKeys::WindowSystemKeys()
     : QObject(QCoreApplication::instance())
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    d = std::make_unique<Private>(x11 ? x11->connection() : nullptr);
+    d = std::make_unique<Private>(this, x11 ? x11->connection() : nullptr);
     if (!d->connection)
         return;
     QCoreApplication::instance()->installNativeEventFilter(d.get());
@@ -200,9 +228,51 @@ void WindowSystemKeys::stopWatching()
     d->typedAt = nullptr;
 }
 
+void WindowSystemKeys::pressPassed()
+{
+    // Qt queues the keys it reads and delivers them once it has read all that came, but it
+    // hands each to its input method as it reads it, which sends the text it composed at
+    // once: from the second key of a turn on, that text may have keys before it still in
+    // the queue, and is watched for.
+    if (++d->pressesThisTurn == 1)
+        QMetaObject::invokeMethod(this, &WindowSystemKeys::turnEnded, Qt::QueuedConnection);
+    else if (d->pressesThisTurn == 2)
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+void WindowSystemKeys::turnEnded()
+{
+    // Posted as the turn's first key was read, this comes after Qt delivered what it read.
+    if (d->pressesThisTurn >= 2)
+        QCoreApplication::instance()->removeEventFilter(this);
+    d->pressesThisTurn = 0;
+    if (!d->textWaits())
+        return;
+    // The text follows the keys before it, where the keyboard is now; the keys read after
+    // it follow the text.
+    const std::deque<std::unique_ptr<QEvent>> text = std::exchange(d->textBehindKeys, {});
+    d->givingText = true;
+    for (const std::unique_ptr<QEvent> &input : text) {
+        if (QObject *focus = QGuiApplication::focusObject())
+            QCoreApplication::sendEvent(focus, input.get());
+    }
+    d->givingText = false;
+    if (d->mode == Private::Mode::flowing && d->replaysOut == 0 && !d->kept.empty()) {
+        const QWindow *focus = QGuiApplication::focusWindow();
+        const auto *first = reinterpret_cast<const xcb_key_press_event_t *>(d->kept.front().data());
+        d->replayTo(focus ? xcb_window_t(focus->winId()) : first->event);
+    }
+    d->handOnIfDue();
+}
+
 bool WindowSystemKeys::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::InputMethod && !d->givingText && (d->pressesThisTurn >= 2 || d->textWaits())
+        && isTypedText(static_cast<const QInputMethodEvent &>(*event)) && watched == QGuiApplication::focusObject()) {
+        d->textBehindKeys.push_back(std::unique_ptr<QEvent>(event->clone()));
+        return true;
+    }
     if (watched != d->typedAt || (type != QEvent::KeyPress && type != QEvent::KeyRelease))
         return false;
     // Once the keys flow again, the window takes its keys as before.

@@ -17,6 +17,9 @@ namespace Platform {
 // over) would reach the window left, or nothing. While the keyboard is on its way, the
 // keys that come are kept, and once Qt has given that window the keyboard they reach it in
 // the order typed, with the times they were typed at, before any typed after them.
+// Text an input method composed (a dead key's accent with its letter) comes after the keys
+// typed before it, too: Qt sends it as it reads the key that ends it, while the keys read
+// with it wait in Qt's queue, so it waits for them, and the keys after it wait for it.
 // Under X11; elsewhere nothing is kept and the times are unknown (0).
 class WindowSystemKeys : public QObject {
     Q_OBJECT
@@ -46,6 +49,10 @@ protected:
 private:
     WindowSystemKeys();
     void stopWatching();
+    // Qt took a key press from the window system.
+    void pressPassed();
+    // The event loop came round: Qt delivered the keys it read.
+    void turnEnded();
     class Private;
     std::unique_ptr<Private> d;
 };

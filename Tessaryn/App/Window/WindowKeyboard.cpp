@@ -33,6 +33,8 @@ WindowKeyboard::WindowKeyboard(QWidget *window, std::function<QWidget *()> activ
 {
     // The questions and sheets asked over the window are made as its children.
     window->installEventFilter(this);
+    // What the window system delivers is watched from the first key on.
+    Platform::WindowSystemKeys::instance();
 }
 
 WindowKeyboard::~WindowKeyboard() = default;

@@ -4,8 +4,6 @@
 #include "JourneySteps.h"
 #include "PageProcessHold.h"
 
-#include <algorithm>
-
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -232,8 +230,9 @@ void FocusJourneys::inputMethodTextKeepsItsPlaceAmongTheKeysWhileANoteOpens()
     QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool() && shows(alpha)(s); }),
              qPrintable(app.lastState()));
     QVERIFY2(waitUntil([&] { return pages.held() > 0; }, 60000), "the editor's page never started");
-    // Typed as a typist types: Qt itself hands on the text of a compose sequence read in one
-    // batch with the keys before it ahead of them.
+    // Typed as a typist types. On a busy machine Qt reads several of these keys at once and
+    // sends a compose sequence's text as it reads its last key, while the keys read with it
+    // still wait in its queue: the text still comes after the keys typed before it.
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End"), QStringLiteral("a"), QStringLiteral("dead_acute"), QStringLiteral("e"),
                            QStringLiteral("b"), QStringLiteral("dead_acute"), QStringLiteral("a"), QStringLiteral("c")}));
     pages.letGo();
@@ -241,14 +240,5 @@ void FocusJourneys::inputMethodTextKeepsItsPlaceAmongTheKeysWhileANoteOpens()
     expected.replace("Second paragraph of alpha.", "Second paragraph of alpha.a\xc3\xa9" "b\xc3\xa1" "c");
     const bool typed = fileBecomes(alpha, expected);
     app.screenshot(QStringLiteral("focus-5-dead-keys"));
-    // Seen on a loaded machine only: every character there, but the accented ones ahead of
-    // keys typed before them. Anything else (a key lost or doubled) still fails.
-    const QByteArray written = readFile(alpha);
-    const QString typedText = QStringLiteral("a\u00e9b\u00e1c");
-    const QByteArray typedAfter = "Second paragraph of alpha.";
-    const QString writtenTail = QString::fromUtf8(written.mid(alphaText.indexOf(typedAfter) + typedAfter.size())).chopped(1);
-    if (!typed && writtenTail.size() == typedText.size()
-        && std::is_permutation(writtenTail.cbegin(), writtenTail.cend(), typedText.cbegin()))
-        QEXPECT_FAIL("", "Known fault on a busy machine: composed text typed while the note opens can go ahead of the keys typed before it", Abort);
     QVERIFY2(typed, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(alpha))));
 }
