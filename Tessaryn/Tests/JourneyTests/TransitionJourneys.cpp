@@ -620,8 +620,9 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
     }
     case Transition::tabOntoALoadingNote:
     case Transition::shiftTabOntoALoadingNote: {
-        // The keyboard leaves the text for the control beside it, the note's page ends, and
-        // the keyboard comes back to the note before its page is back.
+        // The keyboard leaves the text for the control beside it and the note's page ends:
+        // the keyboard stays at the control (a letter typed there reaches no note), and comes
+        // back to the note by Tab before its page is back.
         const bool forward = transition == Transition::tabOntoALoadingNote;
         QVERIFY(app.pressKeys({forward ? QStringLiteral("ctrl+shift+Tab") : QStringLiteral("ctrl+Tab")}));
         QVERIFY2(app.waitForState([](const QJsonObject &s) { return !isTheEnginesInput(s.value(QStringLiteral("focusWidget")).toString()); }),
@@ -629,7 +630,7 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
         endThePagesAndHoldTheirReturn(app, {}, pageHeld);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(app.pressKeysAtOnce(QStringList{forward ? QStringLiteral("Tab") : QStringLiteral("shift+Tab")} + typed));
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("x"), forward ? QStringLiteral("Tab") : QStringLiteral("shift+Tab")} + typed));
         break;
     }
     case Transition::titleClickOntoALoadingNote:

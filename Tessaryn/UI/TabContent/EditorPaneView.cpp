@@ -58,6 +58,9 @@ EditorPaneView::EditorPaneView(const QString &tabKey, WorkspaceState *workspaceS
     , m_keyboard(nullptr)
 {
     setAutoFillBackground(true);
+    // Tab reaches the note here, also while its text cannot take the keyboard: the pane
+    // then keeps what is typed, and once the text can, hands the focus on to it (NoteKeyboard).
+    setFocusPolicy(Qt::TabFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 

@@ -68,13 +68,25 @@ void NoteKeyboard::setWebView(Markloom::MarkloomWebView *view)
     if (m_handedBackTo)
         m_handedBackTo->installEventFilter(this);
     // The engine gives the view a new input widget each time its page's process starts:
-    // each is watched as it comes.
+    // each is watched as it comes, and takes its place in the Tab order as it is shown.
     if (view) {
         view->installEventFilter(this);
-        for (QWidget *input : view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        for (QWidget *input : view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
             input->installEventFilter(this);
+            placeInTheTabOrder(input);
+        }
     }
     recheck();
+}
+
+void NoteKeyboard::placeInTheTabOrder(QWidget *input)
+{
+    // Right after the pane, wherever the view was made (a spare view, a view kept from an
+    // earlier build of the tab): Shift+Tab reaches the text where the note stands. A new input
+    // comes while the note waits, with the pane's focus proxy none (Qt places an input after
+    // the widget that proxies to it, which would be the input itself).
+    if (m_pane && !m_pane->focusProxy() && input->window() == m_pane->window())
+        QWidget::setTabOrder(m_pane, input);
 }
 
 void NoteKeyboard::followPageLife(Markloom::PageLife::State state)
@@ -103,16 +115,21 @@ bool NoteKeyboard::eventFilter(QObject *watched, QEvent *event)
             input->installEventFilter(this);
         return QObject::eventFilter(watched, event);
     }
+    if (watched == m_view && event->type() == QEvent::ChildPolished) {
+        if (auto *input = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            placeInTheTabOrder(input);
+        return QObject::eventFilter(watched, event);
+    }
     // The keyboard that reaches the view or its input widget by Qt's own ways (Tab, a click,
     // the window's focus coming back) while the note cannot take keys goes to the pane, which
     // keeps them. The view has no input widget while its page's process starts: the engine
     // then focuses the view itself as it loads the page again, which is no move of the user's:
-    // a keyboard it took from another note (the one in front, when this is a tab behind it)
-    // goes back there.
+    // the keyboard goes back where it was (a control, the note in front when this is a tab
+    // behind it).
     if (event->type() == QEvent::FocusIn && !isReady() && m_pane && m_view && (watched == m_view || watched->parent() == m_view)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (watched == m_view && reason == Qt::OtherFocusReason)
-            returnTheKeyboardWhenTheFocusMoved();
+            giveTheKeyboardBackWhenTheFocusMoved();
         else
             m_pane->setFocus(reason);
         return true;
@@ -124,28 +141,17 @@ bool NoteKeyboard::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void NoteKeyboard::returnTheKeyboardWhenTheFocusMoved()
+void NoteKeyboard::giveTheKeyboardBackWhenTheFocusMoved()
 {
     // The application tells where the focus came from once the view has it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *before, QWidget *now) {
         if (!m_pane || !m_view || now != m_view.data())
             return;
-        if (isInAnotherNote(before) && before->isVisible())
+        if (before && before->isVisible() && before->window() == m_pane->window())
             before->setFocus(Qt::OtherFocusReason);
         else
             m_pane->setFocus(Qt::OtherFocusReason);
     }, Qt::SingleShotConnection);
-}
-
-bool NoteKeyboard::isInAnotherNote(const QWidget *widget) const
-{
-    for (const QWidget *inner = widget; inner; inner = inner->parentWidget()) {
-        if (inner == m_pane)
-            return false;
-        if (inner->metaObject() == m_pane->metaObject())
-            return true;
-    }
-    return false;
 }
 
 void NoteKeyboard::recheck()

@@ -85,11 +85,10 @@ private:
     void waitForThePage();
     void askThePage();
     void takeTheKeys();
-    // Gives the keyboard back to the other note it left for the view, once the application
-    // says where it came from; to the pane otherwise.
-    void returnTheKeyboardWhenTheFocusMoved();
-    // Whether the widget lies in the pane of another note.
-    bool isInAnotherNote(const QWidget *widget) const;
+    // Gives the keyboard back to the widget of the window it left for the view, once the
+    // application says where it came from; to the pane otherwise.
+    void giveTheKeyboardBackWhenTheFocusMoved();
+    void placeInTheTabOrder(QWidget *input);
 
     QPointer<QWidget> m_pane;
     QPointer<Markloom::WebViewContext> m_context;
