@@ -665,19 +665,20 @@ void LooksJourneys::theMediaSheetsChoicesStandOut()
 
 void LooksJourneys::aBlockWrittenAtTheBottomStaysInSight_data()
 {
+    // The Insert menu's shortcut for the block.
     QTest::addColumn<QString>("insert");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("block");
     QTest::addColumn<QString>("theme");
-    QTest::newRow("table") << QStringLiteral("insert.insertTable") << QStringLiteral("Name") << QStringLiteral("table")
+    QTest::newRow("table") << QStringLiteral("ctrl+alt+g") << QStringLiteral("Name") << QStringLiteral("table")
                            << QStringLiteral("light");
-    QTest::newRow("code block") << QStringLiteral("insert.insertCodeBlock") << QStringLiteral("let x = 1;")
+    QTest::newRow("code block") << QStringLiteral("ctrl+alt+c") << QStringLiteral("let x = 1;")
                                 << QStringLiteral("pre") << QStringLiteral("dark");
-    QTest::newRow("math block") << QStringLiteral("insert.insertMathBlock") << QStringLiteral("x^2+y^2=z^2")
+    QTest::newRow("math block") << QStringLiteral("ctrl+alt+m") << QStringLiteral("x^2+y^2=z^2")
                                 << QStringLiteral(".math-block") << QStringLiteral("light");
     // In sight whole as soon as it is inserted: its formula is typeset a moment after its
     // source opens, and grows the block below the window's edge.
-    QTest::newRow("math block, before a key") << QStringLiteral("insert.insertMathBlock") << QString()
+    QTest::newRow("math block, before a key") << QStringLiteral("ctrl+alt+m") << QString()
                                               << QStringLiteral(".math-block") << QStringLiteral("dark");
 }
 
@@ -695,9 +696,9 @@ void LooksJourneys::aBlockWrittenAtTheBottomStaysInSight()
     const QString note = notesFolder() + QStringLiteral("/long.md");
     writeFile(note, longNote());
     QVERIFY2(openInTheme(app, note, theme, QStringLiteral("Line 60 of a long note")), qPrintable(app.lastState()));
-    // The last line at the bottom of the view, then the block after it, from the Insert menu.
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
-    QVERIFY(chooseMenuCommand(app, insert));
+    // The last line at the bottom of the view, then the block after it, by the Insert menu's
+    // shortcut typed right after: the block goes where Ctrl+End put the caret.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End"), insert}));
     if (!typed.isEmpty())
         QVERIFY(app.typeText(typed));
     // A formula is measured once it is typeset below its source, as it then shows.

@@ -921,8 +921,9 @@ void OutsideWorldJourneys::fileDeletedWhileTypingKeepsEveryTypedCharacter()
     const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Do you want to save the changes made to “alpha”?"));
     QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
     QVERIFY2(focusDialog(app, QStringLiteral("QMessageBox")), qPrintable(app.lastState()));
-    QVERIFY(app.typeText(QStringLiteral("ab cd")));
-    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+    // Typed on in one go, Return with the letters: a user still typing.
+    QVERIFY(app.pressKeys({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("space"), QStringLiteral("c"),
+                           QStringLiteral("d"), QStringLiteral("Return")}));
     QVERIFY(pressButton(app, question, QStringLiteral("Cancel")));
     QVERIFY2(noDialogShown(app), qPrintable(app.lastState()));
     QCOMPARE(app.state().value(QStringLiteral("focusedFile")).toString(), alpha);
