@@ -282,6 +282,42 @@ void LongBlockJourneys::editAndQuitInTheLongestOneLineNote()
     openAgain(app, path, edited, QStringLiteral("Done!"));
 }
 
+// A one-line note a few bytes shorter than the longest block: keys typed at its end are
+// kept; a paste that would make it longer than that is left out, with a toast, and the
+// keys typed after it are kept up to the longest a block may be, those past it left out.
+// Ctrl+S saves what was kept, Quit ends with status 0, and the note opens again in a new
+// launch.
+void LongBlockJourneys::typingPastTheLongestBlockKeepsWhatFits()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable() && ClipboardContent::available(), "Pasting needs xdotool, xclip and an X display: the text comes from another program's clipboard.");
+    const QString path = notesFolder() + QStringLiteral("/nearly.md");
+    // A few keys each: the page takes seconds over each key in a block this long, and
+    // more on a loaded machine.
+    const QByteArray typed = " Ty";
+    const QByteArray fits = "ABCD";
+    const QByteArray line = proseLine("Nearly", longestBlock - typed.size() - fits.size());
+    writeFile(path, line + "\n");
+
+    AppSession app;
+    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
+    QVERIFY2(showsTheNote(app, path), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoTheFirstLine(app, QStringLiteral("p"), QStringLiteral("Nearly word 0")), qPrintable(app.lastState()));
+    Paste paste(m_files.path(), proseLine("Pasted", 200 * 1024));
+    QVERIFY2(paste.offered(), "the clipboard does not offer the text");
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.typeText(QString::fromLatin1(typed)));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+v")}));
+    QVERIFY(app.typeText(QString::fromLatin1(fits)));
+    // Only the paste goes past the longest block so far.
+    QVERIFY2(waitForToast(app, QStringLiteral("Can’t make a block of “nearly” longer"), {}, savedWithinMs), described(path).constData());
+    QVERIFY(app.typeText(QStringLiteral("EF")));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    const QByteArray saved = line + typed + fits + "\n";
+    QVERIFY2(waitUntil([&] { return readFile(path) == saved; }, savedWithinMs), described(path).constData());
+    app.screenshot(QStringLiteral("long-block-typed-past-the-longest"));
+    quitAndOpenAgain(app, path, saved, QStringLiteral("TyABCD"));
+}
+
 // A note with a paragraph longer than a block may be, dragged from another program onto
 // an open note: the user is told at once that it cannot be edited and why, before any of
 // it reaches a page, in the pane it was dropped on; neither file changes, and Quit ends

@@ -5,8 +5,9 @@
 
 // Journeys with notes whose blocks come near the longest a block may be: large pastes from
 // another program's clipboard joined by Backspace, a paste into code inside quotes, Undo of
-// a long paragraph deleted, an edit and Quit in the longest one-line note that opens, a note
-// with a longer block dropped onto another, and a Quit that waits for a save. Each quits as
+// a long paragraph deleted, an edit and Quit in the longest one-line note that opens, typing
+// and a paste past the longest a block may be, a note with a longer block dropped onto
+// another, and a Quit that waits for a save. Each quits as
 // a user does; those that write a note open it again in a new launch. Each leaves a
 // screenshot of its last step under the build folder's journeys/.
 class LongBlockJourneys : public QObject {
@@ -18,6 +19,7 @@ private slots:
     void pasteIntoCodeInsideQuotesCountsTheirMarkers();
     void undoBringsBackALongParagraphDeleted();
     void editAndQuitInTheLongestOneLineNote();
+    void typingPastTheLongestBlockKeepsWhatFits();
     void tooLongParagraphDroppedOntoANoteIsToldAtOpen();
     void quitWaitingForASaveSaysWhichNote_data();
     void quitWaitingForASaveSaysWhichNote();
