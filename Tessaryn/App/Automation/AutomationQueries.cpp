@@ -146,7 +146,10 @@ QJsonObject dialogs()
         auto *dialog = qobject_cast<QDialog *>(widget);
         if (!dialog || !onScreen(dialog))
             continue;
-        QJsonObject entry{{QStringLiteral("title"), dialog->windowTitle()}, {QStringLiteral("buttons"), buttonsOf(dialog)}};
+        // Exposed: on the screen, where a click reaches it (Qt counts it visible before).
+        QJsonObject entry{{QStringLiteral("title"), dialog->windowTitle()},
+                          {QStringLiteral("buttons"), buttonsOf(dialog)},
+                          {QStringLiteral("exposed"), dialog->windowHandle() && dialog->windowHandle()->isExposed()}};
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             entry.insert(QStringLiteral("kind"), QStringLiteral("alert"));
             entry.insert(QStringLiteral("text"), box->text());

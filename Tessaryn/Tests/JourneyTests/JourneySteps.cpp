@@ -217,16 +217,23 @@ QJsonArray dialogs(AppSession &app)
 QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &text)
 {
     QJsonObject found;
+    QJsonObject seenBefore;
     waitUntil([&] {
         for (const QJsonValue &value : dialogs(app)) {
             const QJsonObject dialog = value.toObject();
             if (dialog.value(QStringLiteral("kind")).toString() == kind
                 && (dialog.value(QStringLiteral("text")).toString().contains(text)
                     || dialog.value(QStringLiteral("title")).toString().contains(text))) {
-                found = dialog;
-                return true;
+                // Found once it is on the screen where it stays (a window manager places it
+                // as it maps it): a click at its buttons then reaches them.
+                const bool settled = dialog.value(QStringLiteral("exposed")).toBool() && dialog == seenBefore;
+                seenBefore = dialog;
+                if (settled)
+                    found = dialog;
+                return settled;
             }
         }
+        seenBefore = {};
         return false;
     }, 60000);
     return found;

@@ -109,7 +109,8 @@ QRect rectangle(const QJsonValue &value);
 // Dialogs the application shows, as its automation socket reports them.
 QRect rectOf(const QJsonObject &object);
 QJsonArray dialogs(AppSession &app);
-// Waits for a dialog of this kind whose text (or title) holds `text`; an empty object when none came.
+// Waits for a dialog of this kind whose text (or title) holds `text`, on the screen where it
+// stays; an empty object when none came.
 QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &text);
 bool noDialogShown(AppSession &app);
 // Waits for a question or panel of the given class and gives it the keyboard focus, as
