@@ -91,9 +91,6 @@ void WindowKeyboard::paletteClosed()
 
 std::shared_ptr<void> WindowKeyboard::holdKeys()
 {
-    // The keyboard is on its way to what is not shown yet: keys handed on after the command
-    // that asked for the hold come here too (HeldKeys sees the move), and wait with the rest.
-    countMove();
     // One hold for all who wait for the same thing (it points at nothing: only its end counts).
     if (!m_held.expired())
         return m_held.lock();

@@ -339,7 +339,7 @@ void DocumentManager::settleKeysNotYetReported(std::function<void(bool)> done)
 
 std::shared_ptr<void> DocumentManager::holdKeysForAQuestion()
 {
-    return mayHaveUnsavedChanges() ? prompter().holdKeysForAQuestion() : nullptr;
+    return hasUnsavedChanges() ? prompter().holdKeysForAQuestion() : nullptr;
 }
 
 void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
