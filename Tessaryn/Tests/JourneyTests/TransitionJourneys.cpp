@@ -36,6 +36,7 @@ enum class Transition {
     firstClickOnARestoredTab,
     paneClick,
     back,
+    backToALongNote,
     forward,
     tabShownAgain,
     backAcrossAViewer,
@@ -399,6 +400,9 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks_dat
     QTest::newRow("a split, then a click into the other pane's note") << Transition::paneClick << "alpha.md" << alphaTyped;
     // Back, Forward and a tab shown again bring the caret back where the user left it.
     QTest::newRow("Back") << Transition::back << "alpha.md" << alphaTyped;
+    // A note long enough to go to the page in parts: the keys wait for the part holding the caret.
+    QTest::newRow("Back to a note read in parts") << Transition::backToALongNote << "long.md"
+                                                  << longNoteEndingInAParagraph().chopped(1) + "Z q\n";
     QTest::newRow("Forward") << Transition::forward << "beta.md" << QByteArray("# Beta\n\nA [[alpha]] link.Z q\n");
     QTest::newRow("Show Previous Tab") << Transition::tabShownAgain << "alpha.md" << alphaTyped;
     QTest::newRow("Back across a picture") << Transition::backAcrossAViewer << "alpha.md" << alphaTyped;
@@ -435,6 +439,8 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
     const QString beta = notesFolder() + QStringLiteral("/beta.md");
     writePicture(notesFolder() + QStringLiteral("/pic.png"));
     writeFile(notesFolder() + QStringLiteral("/.tessaryn/config.json"), "{\"newMediaDestination\": \"${documentDir}\"}\n");
+    if (transition == Transition::backToALongNote)
+        writeFile(notesFolder() + QStringLiteral("/long.md"), longNoteEndingInAParagraph());
     const std::map<QString, QByteArray> before = filesIn(notesFolder());
     const QStringList typed = keysOf(QStringLiteral("Z q"));
     const bool activation = transition == Transition::titleClickOntoALoadingNote || transition == Transition::windowManagerOntoALoadingNote;
@@ -532,6 +538,15 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
         break;
     }
     case Transition::back:
+        QVERIFY(app.pressKeys(quickOpen(QStringLiteral("bet"))));
+        QVERIFY2(app.waitForState(shows(beta)), qPrintable(app.lastState()));
+        QVERIFY2(app.waitForEditorText(QStringLiteral("link")), qPrintable(app.lastState()));
+        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+bracketleft")} + typed));
+        break;
+    case Transition::backToALongNote:
+        openAtItsEnd(app, notesFolder() + QStringLiteral("/long.md"), QStringLiteral("lon"), QStringLiteral("Section 0"));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(app.pressKeys(quickOpen(QStringLiteral("bet"))));
         QVERIFY2(app.waitForState(shows(beta)), qPrintable(app.lastState()));
         QVERIFY2(app.waitForEditorText(QStringLiteral("link")), qPrintable(app.lastState()));
