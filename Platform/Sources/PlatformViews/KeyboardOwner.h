@@ -28,10 +28,10 @@ public:
     // Something not shown yet may take the keyboard (a question that may be asked once a
     // note's text is in): what is typed at the window from now on waits with the owner, and
     // goes to that question when it shows, or where the keyboard is once the hold returned
-    // is let go. None where the window cannot hold keys.
+    // is let go. None where the window cannot hold keys. A hold is a move of the keyboard.
     virtual std::shared_ptr<void> holdKeys() { return nullptr; }
     // Counts the owner's moves of the keyboard: a key after which it changed ran a command
-    // that took the keyboard somewhere else.
+    // that took the keyboard somewhere else (or on its way there).
     quint64 moves() const { return m_moves; }
 
     // The owner of the widget's window, or none.

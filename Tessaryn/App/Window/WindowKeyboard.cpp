@@ -91,6 +91,9 @@ void WindowKeyboard::paletteClosed()
 
 std::shared_ptr<void> WindowKeyboard::holdKeys()
 {
+    // The keyboard is on its way to what is not shown yet: keys handed on after the command
+    // that asked for the hold come here too (HeldKeys sees the move), and wait with the rest.
+    countMove();
     // One hold for all who wait for the same thing (it points at nothing: only its end counts).
     if (!m_held.expired())
         return m_held.lock();
@@ -211,6 +214,14 @@ bool WindowKeyboard::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_heldAt && m_heldAt) {
         const QEvent::Type type = event->type();
+        // A key's shortcut check is answered here, in the place of the widget that has the
+        // keyboard now: a web engine would keep the editing command of a key it is only
+        // asked about and run it with the next key press it gets. Taken, the key comes on
+        // and waits, a window command too: it runs in its turn after the keys before it.
+        if (type == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
         if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
             m_waiting.push_back(std::unique_ptr<QEvent>(event->clone()));
             return true;

@@ -27,7 +27,10 @@ class QuestionKeys;
 // on a row or a page, Escape, a workspace switch) comes here and moves it at once, so the
 // very next key the user typed reaches the new place; a place that cannot take keys yet (a
 // note whose page is still loading, a question not yet on the screen) takes the keyboard
-// all the same and keeps what is typed there until it can.
+// all the same and keeps what is typed there until it can. While the keyboard is on its way
+// (a hold: a tab closing once its note has saved what its page took), the window keeps
+// every key typed at it, answering each key's shortcut check itself: no widget is asked
+// about a key it gets only later, and a command among them runs in its turn.
 // Nothing else moves the keyboard: a page that becomes ready never takes it, and while a
 // palette has it, what would take it (a tab shown meanwhile) waits behind the palette and
 // gets it when the palette closes without a choice.

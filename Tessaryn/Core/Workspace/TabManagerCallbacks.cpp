@@ -41,8 +41,10 @@ QList<QUrl> markingFolders(const QList<QUrl> &urls)
 
 bool TabManager::splitTabBarShouldUnmountTab(PanorelController *, const PaneID &, const Tab &tab)
 {
+    // Keys the page took and has not reported yet (handed to it right before the command,
+    // after waiting for the note) are edits too: the settle reads them and saves them.
     const auto manager = m_workspaceState->documentManager(tab.id);
-    if (!manager || !manager->hasUnsavedChanges())
+    if (!manager || !manager->mayHaveUnsavedChanges())
         return true;
     // The tab is settled on the next turn, where its note may ask to be saved: the keys
     // typed after the command wait for that question instead of reaching the note. The
@@ -60,7 +62,14 @@ void TabManager::splitTabBarSettleTab(PanorelController *, const Tab &tab, std::
         completion(true);
         return;
     }
-    manager->saveOrPrompt([manager, completion = std::move(completion)](bool settled) { completion(settled); });
+    // What is typed meanwhile (the keys after Ctrl+W) waits until the tab has gone and the
+    // tab in front has the keyboard: the hold taken with the command is still on, and ends
+    // once the command has run. Kept in one box, as the completion is copied along the way.
+    auto held = std::make_shared<std::shared_ptr<void>>(manager->holdKeysForAQuestion());
+    manager->saveOrPrompt([manager, completion = std::move(completion), held](bool settled) {
+        completion(settled);
+        held->reset();
+    });
 }
 
 void TabManager::listenTo(PanorelController &controller)

@@ -343,6 +343,8 @@ enum class Question {
 enum class Command {
     // Ctrl+W on a large note still loading, behind the keys typed at it meanwhile.
     closeALoadingNote,
+    // The same on a small note, whose keys may reach its page before Ctrl+W or wait with it.
+    closeANoteJustOpened,
     // New Window, on a machine busy with other work.
     newWindowOnABusyMachine,
     // The first picture dropped on a note of a folder without media settings: the sheet
@@ -976,6 +978,7 @@ void TransitionJourneys::keysTypedAfterACommandGoWhereItLeads_data()
 {
     QTest::addColumn<Command>("command");
     QTest::newRow("Ctrl+W behind keys kept for a large note loading") << Command::closeALoadingNote;
+    QTest::newRow("Ctrl+W behind keys typed at a small note just opened") << Command::closeANoteJustOpened;
     QTest::newRow("New Window on a busy machine") << Command::newWindowOnABusyMachine;
     QTest::newRow("the first picture dropped into a folder") << Command::firstPictureOfAFolder;
 }
@@ -989,8 +992,9 @@ void TransitionJourneys::keysTypedAfterACommandGoWhereItLeads()
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     const QString big = notesFolder() + QStringLiteral("/big.md");
-    const QByteArray bigText = command == Command::closeALoadingNote ? largeNote() : QByteArray();
-    if (command == Command::closeALoadingNote)
+    const bool closesANote = command == Command::closeALoadingNote || command == Command::closeANoteJustOpened;
+    const QByteArray bigText = command == Command::closeALoadingNote ? largeNote() : QByteArrayLiteral("# Big\n\nA short note.\n");
+    if (closesANote)
         writeFile(big, bigText);
     if (command == Command::firstPictureOfAFolder)
         writePicture(notesFolder() + QStringLiteral("/pic.png"));
@@ -1001,9 +1005,10 @@ void TransitionJourneys::keysTypedAfterACommandGoWhereItLeads()
         return;
 
     switch (command) {
-    case Command::closeALoadingNote: {
-        // The large note opens in a second tab; 300 characters are typed at it while it
-        // loads, then Ctrl+W and 20 more: those are for alpha, in front once the large
+    case Command::closeALoadingNote:
+    case Command::closeANoteJustOpened: {
+        // The note opens in a second tab; 300 characters are typed at it at once (the large
+        // note still loads), then Ctrl+W and 20 more: those are for alpha, in front once the
         // note's tab is gone.
         searchANewTabsStartPage(app, QStringLiteral("big"), big);
         if (QTest::currentTestFailed())
@@ -1056,11 +1061,6 @@ void TransitionJourneys::keysTypedAfterACommandGoWhereItLeads()
         return true;
     }, 180000);
     app.screenshot(QStringLiteral("transition-command-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
-    if (command == Command::closeALoadingNote)
-        QEXPECT_FAIL("Ctrl+W behind keys kept for a large note loading",
-                     "Known fault: the tab closes before the page has told of the keys handed to it, so they are not saved, "
-                     "and the keys typed after Ctrl+W do not reach the note then in front",
-                     Abort);
     QVERIFY2(typedThere, qPrintable(app.lastState() + QStringLiteral("\nalpha: ") + QString::fromUtf8(readFile(alpha))
                                     + QStringLiteral("\nbig: ") + QString::fromUtf8(readFile(big).left(400))));
     quitAndCompareTheFolder(app, notesFolder(), expectedFiles);

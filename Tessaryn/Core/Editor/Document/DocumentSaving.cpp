@@ -339,7 +339,7 @@ void DocumentManager::settleKeysNotYetReported(std::function<void(bool)> done)
 
 std::shared_ptr<void> DocumentManager::holdKeysForAQuestion()
 {
-    return hasUnsavedChanges() ? prompter().holdKeysForAQuestion() : nullptr;
+    return mayHaveUnsavedChanges() ? prompter().holdKeysForAQuestion() : nullptr;
 }
 
 void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
