@@ -556,9 +556,14 @@ void AutomationServer::readLines(QLocalSocket *socket)
     while (socket->canReadLine()) {
         const QJsonObject request = QJsonDocument::fromJson(socket->readLine()).object();
         const QPointer<QLocalSocket> target(socket);
-        const auto reply = [target](const QJsonObject &answer) {
+        // The answer repeats the request's number ("seq"): answers from the editor page come
+        // later, and the test may have stopped waiting for one by then.
+        const QJsonValue number = request.value(QStringLiteral("seq"));
+        const auto reply = [target, number](QJsonObject answer) {
             if (!target)
                 return;
+            if (!number.isUndefined())
+                answer[QStringLiteral("seq")] = number;
             target->write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n');
             target->flush();
         };
@@ -569,21 +574,25 @@ void AutomationServer::readLines(QLocalSocket *socket)
 
 bool AutomationServer::runLater(const QJsonObject &request, const std::function<void(const QJsonObject &)> &reply)
 {
-    if (request.value(QStringLiteral("cmd")).toString() != QLatin1String("editorText"))
+    const QString command = request.value(QStringLiteral("cmd")).toString();
+    if (command != QLatin1String("editorText") && command != QLatin1String("editorFocus"))
         return false;
     // The focused editor's visible text, read from its page: null until the page is ready.
+    // "editorFocus" leaves the text out: reading the text of a note of megabytes as shown
+    // takes the page seconds.
     QWebEngineView *view = AutomationQueries::shownEditor(frontWindow());
     if (!view) {
         reply(failure(QStringLiteral("no editor")));
         return true;
     }
+    const QString text = command == QLatin1String("editorText") ? QStringLiteral("e?e.innerText:null") : QStringLiteral("null");
     // With it, whether the page has the keyboard focus in its editable text (keys typed
     // through the window system reach the text only then), and whether it is still
     // reading the rest of a long note.
     view->page()->runJavaScript(QStringLiteral("(function(){const e=document.querySelector('[contenteditable=true]');"
-                                               "return {text:e?e.innerText:null,focused:!!e&&document.hasFocus()"
+                                               "return {text:%1,focused:!!e&&document.hasFocus()"
                                                "&&e.contains(document.activeElement),"
-                                               "loading:!!window.Markloom?.controller?.doc?.loading};})()"),
+                                               "loading:!!window.Markloom?.controller?.doc?.loading};})()").arg(text),
                                 [reply, view = QPointer<QWebEngineView>(view)](const QVariant &result) {
                                     const QVariantMap page = result.toMap();
                                     reply({{QStringLiteral("ok"), true},

@@ -13,8 +13,9 @@ namespace Tessaryn {
 // A command channel for the end-to-end tests, built only when the automation hook is
 // configured in and started only when TESSARYN_AUTOMATION_SOCKET names a socket path.
 // It listens on that local socket (owner-only access) and answers one JSON object per
-// line: the tests drive the real windows through it (open panel, tree rows, keys) and
-// read back what the windows show. Without the variable the application has no socket.
+// line, with the request's "seq" when it has one: the tests drive the real windows
+// through it (open panel, tree rows, keys) and read back what the windows show. Without
+// the variable the application has no socket.
 class AutomationServer : public QObject {
     Q_OBJECT
 public:

@@ -313,14 +313,34 @@ QJsonObject AppSession::request(const QJsonObject &command)
 {
     if (m_socket.state() != QLocalSocket::ConnectedState)
         return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("not connected")}};
-    m_socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+    // Each request carries a number its answer repeats. An answer that comes after its
+    // request stopped waiting (a page busy for a minute on a loaded machine) is passed
+    // over, never taken for the answer to the request after it.
+    const qint64 number = ++m_requestsSent;
+    QJsonObject numbered = command;
+    numbered[QStringLiteral("seq")] = number;
+    m_socket.write(QJsonDocument(numbered).toJson(QJsonDocument::Compact) + '\n');
     m_socket.flush();
+    QJsonObject answer;
     // A busy application may take a while to answer (a modal panel opening, a page loading).
-    waitUntil([this] { return m_socket.canReadLine() || m_socket.state() != QLocalSocket::ConnectedState
-                              || (m_socket.waitForReadyRead(200) && m_socket.canReadLine()); }, 60000);
-    const QByteArray line = m_socket.readLine();
-    m_lastState = QString::fromUtf8(line).trimmed();
-    return QJsonDocument::fromJson(line).object();
+    waitUntil([&] {
+        if (!m_socket.canReadLine() && m_socket.state() == QLocalSocket::ConnectedState)
+            m_socket.waitForReadyRead(200);
+        while (m_socket.canReadLine()) {
+            const QByteArray line = m_socket.readLine();
+            QJsonObject object = QJsonDocument::fromJson(line).object();
+            if (object.value(QStringLiteral("seq")).toInteger() != number)
+                continue;
+            object.remove(QStringLiteral("seq"));
+            m_lastState = QString::fromUtf8(line).trimmed();
+            answer = object;
+            return true;
+        }
+        return m_socket.state() != QLocalSocket::ConnectedState;
+    }, 60000);
+    if (answer.isEmpty())
+        m_lastState = QStringLiteral("no answer to %1").arg(QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact)));
+    return answer;
 }
 
 bool AppSession::waitForState(const std::function<bool(const QJsonObject &)> &condition, int timeoutMs)

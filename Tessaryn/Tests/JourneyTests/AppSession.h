@@ -160,6 +160,7 @@ private:
     QLocalSocket m_socket;
     QString m_socketPath;
     QString m_lastState;
+    qint64 m_requestsSent = 0;
     bool m_runChecked = true;
 };
 

@@ -167,7 +167,12 @@ bool clickIntoEditor(AppSession &app, const QString &selector, const QString &te
     // the click has landed once the caret is in the element clicked.
     return waitUntil([&] {
         app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
-        app.click(pageElement(app, selector, text).center());
+        // No click while the page does not show the element: it would land at the
+        // screen's corner.
+        const QRect element = pageElement(app, selector, text);
+        if (element.isEmpty())
+            return false;
+        app.click(element.center());
         return waitUntil([&] {
             return editorHasKeyboard(app) && findPageElement(app, selector, text).value(QStringLiteral("holdsCaret")).toBool();
         }, 3000);
@@ -188,12 +193,12 @@ bool fileBecomes(const QString &path, const QByteArray &expected)
 
 bool editorHasKeyboard(AppSession &app)
 {
-    return app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("focused")).toBool();
+    return app.request({{QStringLiteral("cmd"), QStringLiteral("editorFocus")}}).value(QStringLiteral("focused")).toBool();
 }
 
 bool noteStillLoading(AppSession &app)
 {
-    return app.request({{QStringLiteral("cmd"), QStringLiteral("editorText")}}).value(QStringLiteral("loading")).toBool();
+    return app.request({{QStringLiteral("cmd"), QStringLiteral("editorFocus")}}).value(QStringLiteral("loading")).toBool();
 }
 
 QRect rectangle(const QJsonValue &value)

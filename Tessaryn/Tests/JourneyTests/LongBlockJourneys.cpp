@@ -84,12 +84,16 @@ void quitAndOpenAgain(AppSession &app, const QString &path, const QByteArray &ex
 
 // Clicks into the first line of the page's element holding `text` (a block of megabytes
 // reaches far below the window), again until the caret is in it; the page of such a
-// block takes seconds over a click on a loaded machine.
+// block takes seconds over a click on a loaded machine, and may not show the element
+// yet (no click then).
 bool clickIntoTheFirstLine(AppSession &app, const QString &selector, const QString &text)
 {
     return waitUntil([&] {
         app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}});
-        app.click(pageElement(app, selector, text).topLeft() + QPoint(4, 6));
+        const QRect element = pageElement(app, selector, text);
+        if (element.isEmpty())
+            return false;
+        app.click(element.topLeft() + QPoint(4, 6));
         return waitUntil([&] {
             return editorHasKeyboard(app) && findPageElement(app, selector, text).value(QStringLiteral("holdsCaret")).toBool();
         }, 20000);
