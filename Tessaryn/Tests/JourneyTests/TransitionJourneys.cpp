@@ -52,6 +52,8 @@ enum class Transition {
     // keyboard comes back to it.
     tabOntoALoadingNote,
     shiftTabOntoALoadingNote,
+    // The note's page ends and comes back while the keyboard is at a control beside it.
+    tabOntoANoteBackFromARestart,
     titleClickOntoALoadingNote,
     windowManagerOntoALoadingNote,
 };
@@ -425,6 +427,8 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks_dat
     // for it, and reaches it at its caret.
     QTest::newRow("Tab onto a note still loading") << Transition::tabOntoALoadingNote << "alpha.md" << alphaTyped;
     QTest::newRow("Shift+Tab onto a note still loading") << Transition::shiftTabOntoALoadingNote << "alpha.md" << alphaTyped;
+    // The page that comes back leaves the keyboard where the user had it.
+    QTest::newRow("Tab onto a note whose page came back") << Transition::tabOntoANoteBackFromARestart << "alpha.md" << alphaTyped;
     QTest::newRow("a click on the title from another window, onto a note still loading")
         << Transition::titleClickOntoALoadingNote << "alpha.md" << alphaTyped;
     QTest::newRow("the window manager back from another window, onto a note still loading")
@@ -636,15 +640,22 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
         break;
     }
     case Transition::tabOntoALoadingNote:
-    case Transition::shiftTabOntoALoadingNote: {
+    case Transition::shiftTabOntoALoadingNote:
+    case Transition::tabOntoANoteBackFromARestart: {
         // The keyboard leaves the text for the control beside it and the note's page ends:
-        // the keyboard stays at the control (a letter typed there reaches no note), and comes
-        // back to the note by Tab before its page is back.
-        const bool forward = transition == Transition::tabOntoALoadingNote;
+        // the keyboard stays at the control (a letter typed there reaches no note), also once
+        // the page is back, and comes back to the note by Tab, before its page is back or after.
+        const bool forward = transition != Transition::shiftTabOntoALoadingNote;
         QVERIFY(app.pressKeys({forward ? QStringLiteral("ctrl+shift+Tab") : QStringLiteral("ctrl+Tab")}));
         QVERIFY2(app.waitForState([](const QJsonObject &s) { return !isTheEnginesInput(s.value(QStringLiteral("focusWidget")).toString()); }),
                  qPrintable(app.lastState()));
-        endThePagesAndHoldTheirReturn(app, {}, pageHeld);
+        if (transition == Transition::tabOntoANoteBackFromARestart) {
+            QVERIFY(signalPageProcesses(SIGKILL) > 0);
+            QVERIFY2(waitUntil([&] { return shownNotice(app).first == restartNotice; }, 60000), qPrintable(app.lastState()));
+            QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph")), qPrintable(app.lastState()));
+        } else {
+            endThePagesAndHoldTheirReturn(app, {}, pageHeld);
+        }
         if (QTest::currentTestFailed())
             return;
         QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("x"), forward ? QStringLiteral("Tab") : QStringLiteral("shift+Tab")} + typed));
