@@ -1,7 +1,8 @@
 // npm run bench: typing latency and "setMarkdown" time of a 1 MB document in
 // the bundled page. `npm run bench -- blocks`: notes of one long block
 // instead (a paragraph on one line, one of many lines, a fenced code block,
-// one in a quote and a list item of many lines, of 1, 4, 8 and 16 MB): load,
+// one in a quote and a list item of many lines, of 1, 4, 8 and 16 MB, and a
+// code block of 100,000, 250,000 and 500,000 two-letter lines): load,
 // key and save times and the page's memory, each against a plain textarea
 // holding the same text; and the photo note (a picture embedded as a data
 // address) to its first layout. Runs in the app's web engine when the page
@@ -16,7 +17,7 @@ import path from 'node:path';
 import { performance } from 'node:perf_hooks';
 import * as commonmark from 'commonmark';
 import { buildPage } from '../build.mjs';
-import { makeDocument, makeBlock, makePhotoNote } from './make-document.mjs';
+import { makeDocument, makeBlock, makeShortLines, makePhotoNote } from './make-document.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const blocks = process.argv.includes('blocks');
@@ -26,16 +27,23 @@ const BLOCK_SIZES = { '1MB': MB, '4MB': 4 * MB, '8MB': 8 * MB, '16MB': 16 * MB }
 // MARKLOOM_BENCH_KEYS sets how many keys each note takes (fewer for a quick look).
 const BLOCK_KEYS = Number(process.env.MARKLOOM_BENCH_KEYS) || 20;
 const BLOCK_SHAPES = ['line', 'lines', 'code', 'quoted', 'item'];
+// The engine lays out each line at a cost of its own: blocks of short lines by their count.
+const SHORT_LINES = { '100Klines': 100000, '250Klines': 250000, '500Klines': 500000 };
 // `blocks 1MB 4MB` measures those sizes only, `blocks code` that shape only,
-// `blocks photo` the photo note only.
+// `blocks short` the blocks of short lines only, `blocks photo` the photo note only.
 const chosen = (all) => {
-  const named = all.filter((arg) => process.argv.includes(arg));
-  return named.length ? named : all;
+  const picked = all.filter((arg) => process.argv.includes(arg));
+  return picked.length ? picked : all;
 };
 const photoOnly = process.argv.includes('photo');
+const named = (all) => all.some((arg) => process.argv.includes(arg));
+const shortOnly = process.argv.includes('short');
+const shortToo = shortOnly || !named([...BLOCK_SHAPES, ...Object.keys(BLOCK_SIZES)]);
 const notes = blocks ? [
-  ...(photoOnly ? [] : chosen(BLOCK_SHAPES).flatMap((shape) => chosen(Object.keys(BLOCK_SIZES))
+  ...(photoOnly || shortOnly ? [] : chosen(BLOCK_SHAPES).flatMap((shape) => chosen(Object.keys(BLOCK_SIZES))
     .map((size) => ({ name: `block_${shape}_${size}`, text: makeBlock(shape, BLOCK_SIZES[size]) })))),
+  ...(photoOnly || !shortToo ? [] : Object.keys(SHORT_LINES)
+    .map((count) => ({ name: `block_short_${count}`, text: makeShortLines(SHORT_LINES[count]) }))),
   { name: 'photo_note', text: makePhotoNote() },
 ] : [];
 const results = new Map();

@@ -26,6 +26,11 @@ export function makeDocument(bytes = 1024 * 1024) {
 // A note of one block of about `bytes` bytes: a paragraph on one line
 // ("line"), a paragraph of many lines ("lines"), a fenced code block ("code"),
 // one in a quote ("quoted") or a list item of many lines ("item").
+// A fenced code block of `lines` two-letter lines: short in bytes, long in lines.
+export function makeShortLines(lines) {
+  return `\`\`\`\n${'ab\n'.repeat(lines)}\`\`\`\n`;
+}
+
 export function makeBlock(shape, bytes) {
   const sentence = (i) => `Sentence ${i} of a long block, with words to wrap and to type into.`;
   const code = shape === 'code' || shape === 'quoted';

@@ -10,9 +10,12 @@
 // the marks it escapes wherever they stand and a few at each line's start, or
 // the bytes it took in the file when that is more) and leaves out
 // every change that would make a block longer than that and longer than it
-// was, so whatever the app writes opens again. Undo and Redo, and changes made
-// for native code (loading, a reload from disk), are never left out: they
-// bring back text that was there.
+// was, so whatever the app writes opens again. A block may also hold at most
+// a given number of lines as written ("longestBlockLines"): the engine lays
+// out every line on its own, at a cost of kilobytes however short it is, so
+// changes that would make a block longer in lines than that are left out the
+// same way. Undo and Redo, and changes made for native code (loading, a
+// reload from disk), are never left out: they bring back text that was there.
 import { Plugin, PluginKey } from '@milkdown/kit/prose/state';
 import { isHistoryTransaction } from '@milkdown/kit/prose/history';
 import { ReplaceStep } from '@milkdown/kit/prose/transform';
@@ -60,9 +63,34 @@ function proseBytes(text, line, writing) {
 
 // Code as written: its characters, each line ending as written.
 function codeBytes(text, line) {
+  return utf8Bytes(text) + lineEndings(text) * (line - 1);
+}
+
+function lineEndings(text) {
   let endings = 0;
   for (let at = text.indexOf('\n'); at !== -1; at = text.indexOf('\n', at + 1)) endings++;
-  return utf8Bytes(text) + endings * (line - 1);
+  return endings;
+}
+
+// The lines an inline node or a slice of inline content ends as written.
+function inlineLineEndings(node) {
+  if (node.isText) return lineEndings(node.text);
+  return node.type.name === 'hardbreak' ? 1 : lineEndings(node.attrs.value ?? '');
+}
+
+function fragmentLineEndings(fragment) {
+  let endings = 0;
+  fragment.forEach((child) => { endings += inlineLineEndings(child); });
+  return endings;
+}
+
+// The lines a textblock or math block is written in: one, one more for each
+// line ending of its text and each hard break, and two for the fences of code
+// and math. A table row is a line of its own.
+export function blockLines(node, inTable = false) {
+  if (inTable) return 1;
+  if (node.type.name === 'math_block') return 3 + lineEndings(node.attrs.value ?? '');
+  return (node.type.spec.code ? 3 : 1) + fragmentLineEndings(node.content);
 }
 
 function longestRun(text, char) {
@@ -200,6 +228,8 @@ function rowBytes(table, row, prefix) {
 // moved into a quote is the same node with more markers), each with whether
 // it holds a reference for a space or tab at the block's end (`endEdge`).
 const counted = new WeakMap();
+// Lines of blocks already counted, by node.
+const countedLines = new WeakMap();
 
 function knownCount(node, where) {
   const known = counted.get(node);
@@ -211,12 +241,29 @@ function placeKey(prefixes, eol) {
   return prefixes ? `${prefixes.first}:${prefixes.rest}:${eol}` : `row:${eol}`;
 }
 
-// The rules of one document: `limit` in bytes, its line endings' `eol`
-// bytes, and `sourceBytes(node)`, the bytes a block read from the file took
-// there (undefined for others): a block written back in place keeps them.
+// The rules of one document: `limit` in bytes and `lineLimit` in lines, its
+// line endings' `eol` bytes, and `sourceBytes(node)`, the bytes a block read
+// from the file took there (undefined for others): a block written back in
+// place keeps them.
 export class BlockCounter {
-  constructor({ limit = () => Infinity, eol = () => 1, sourceBytes = () => undefined } = {}) {
-    Object.assign(this, { limit, eol, sourceBytes });
+  constructor({ limit = () => Infinity, lineLimit = () => Infinity, eol = () => 1, sourceBytes = () => undefined } = {}) {
+    Object.assign(this, { limit, lineLimit, eol, sourceBytes });
+  }
+
+  // The lines of the block `node` at `$pos` (as for `bytes`) is written in.
+  lines(node, $pos) {
+    let lines = countedLines.get(node);
+    if (lines === undefined) {
+      lines = blockLines(node, node.isTextblock && linePrefixes($pos) === null);
+      countedLines.set(node, lines);
+    }
+    return lines;
+  }
+
+  // A bound of a block's lines that costs nothing to find: a line ending is a
+  // character of its text.
+  quickLineBound(node) {
+    return node.type.name === 'math_block' ? Infinity : node.content.size + 3;
   }
 
   // The written bytes of the block the textblock or math block `node` at
@@ -242,14 +289,16 @@ export class BlockCounter {
     return bytes;
   }
 
-  // The longest block of `doc` in [from, to) that could be longer than
-  // `floor` (0 when none), each counted once.
-  longestIn(doc, from, to, floor) {
-    let most = 0;
+  // The most bytes and the most lines of the blocks of `doc` in [from, to)
+  // that could hold more than `floor` ({bytes, lines}, none when not given),
+  // each counted once.
+  longestIn(doc, from, to, floor = { bytes: 0, lines: 0 }) {
+    const most = { bytes: 0, lines: 0 };
     doc.nodesBetween(from, Math.max(to, from + 1), (node, pos) => {
       if (!node.isTextblock && node.type.name !== 'math_block') return true;
       const $pos = doc.resolve(node.isTextblock ? pos + 1 : pos);
-      if (this.quickBound(node, $pos) > floor) most = Math.max(most, this.bytes(node, $pos));
+      if (this.quickBound(node, $pos) > floor.bytes) most.bytes = Math.max(most.bytes, this.bytes(node, $pos));
+      if (this.quickLineBound(node) > floor.lines) most.lines = Math.max(most.lines, this.lines(node, $pos));
       return false;
     });
     return most;
@@ -269,9 +318,11 @@ export class BlockCounter {
   // around them, which may stay), so it stays a bound, and keeps the bytes of
   // text read from the file (an entity such as "&amp;" stays as written). A
   // space or tab typed at the block's end counts as the reference it is
-  // written as there until text typed after it takes that back.
-  // Answers { before, after }, or null when the change is no such typing.
-  typed(tr, limit) {
+  // written as there until text typed after it takes that back. Its lines go
+  // up and down by the line endings put in and taken out.
+  // Answers { before, after }, each { bytes, lines }, or null when the change
+  // is no such typing.
+  typed(tr, limits) {
     if (tr.steps.length !== 1 || !(tr.steps[0] instanceof ReplaceStep)) return null;
     const step = tr.steps[0];
     if (step.slice.openStart || step.slice.openEnd) return null;
@@ -286,7 +337,10 @@ export class BlockCounter {
     const $new = tr.doc.resolve(tr.mapping.map(step.from, -1));
     const eol = this.eol();
     const where = placeKey(prefixes, eol);
-    if (!knownCount(block, where) && this.quickBound($new.parent, $new) <= limit) return { before: 0, after: 0 };
+    if (!knownCount(block, where) && this.quickBound($new.parent, $new) <= limits.bytes && this.quickLineBound($new.parent) <= limits.lines) {
+      const none = { bytes: 0, lines: 0 };
+      return { before: none, after: none };
+    }
     const old = this.bytes(block, $from);
     const { endEdge } = knownCount(block, where);
     const atStart = step.from === $from.start() || $from.nodeBefore?.type.name === 'hardbreak';
@@ -299,32 +353,43 @@ export class BlockCounter {
       after += (edge ? EDGE_REFERENCE : 0) - (endEdge ? EDGE_REFERENCE : 0);
     }
     counted.set($new.parent, { where, bytes: after, endEdge: edge });
-    return { before: old, after };
+    const oldLines = this.lines(block, $from);
+    const lines = oldLines + fragmentLineEndings(step.slice.content) - fragmentLineEndings(tr.before.slice(step.from, step.to).content);
+    countedLines.set($new.parent, lines);
+    return { before: { bytes: old, lines: oldLines }, after: { bytes: after, lines } };
   }
 
-  // Whether `tr` makes a block longer than the limit and longer than it was.
-  lengthensBeyondLimit(tr) {
-    const limit = this.limit();
-    if (!tr.docChanged || !(limit < Infinity)) return false;
-    if (tr.getMeta('markloom.fromHost') || tr.getMeta('markloom.loading') || isHistoryTransaction(tr)) return false;
-    const typed = this.typed(tr, limit);
-    if (typed) return typed.after > limit && typed.after > typed.before;
+  // The limit `tr` takes a block past, making it longer than it was:
+  // { limitBytes } or { limitLines }; null when it keeps within both.
+  exceeded(tr) {
+    const limits = { bytes: this.limit(), lines: this.lineLimit() };
+    if (!tr.docChanged || !(limits.bytes < Infinity || limits.lines < Infinity)) return null;
+    if (tr.getMeta('markloom.fromHost') || tr.getMeta('markloom.loading') || isHistoryTransaction(tr)) return null;
+    const beyond = (after, before) => {
+      if (after.bytes > limits.bytes && after.bytes > before().bytes) return { limitBytes: limits.bytes };
+      if (after.lines > limits.lines && after.lines > before().lines) return { limitLines: limits.lines };
+      return null;
+    };
+    const typed = this.typed(tr, limits);
+    if (typed) return beyond(typed.after, () => typed.before);
     const stretch = changedStretch(tr);
-    if (!stretch) return false;
-    const after = this.longestIn(tr.doc, stretch.newFrom, stretch.newTo, limit);
-    return after > limit && after > this.longestIn(tr.before, stretch.oldFrom, stretch.oldTo, 0);
+    if (!stretch) return null;
+    let before;
+    return beyond(this.longestIn(tr.doc, stretch.newFrom, stretch.newTo, limits), () => (before ??= this.longestIn(tr.before, stretch.oldFrom, stretch.oldTo)));
   }
 }
 
 const blockLimitKey = new PluginKey('markloom-block-limit');
 
-// Leaves such changes out; `refused(limit)` is told of each.
+// Leaves such changes out; `refused(limit)` is told of each, with the limit
+// passed ({ limitBytes } or { limitLines }).
 export function blockLimitPlugin(counter, refused) {
   return $prose(() => new Plugin({
     key: blockLimitKey,
     filterTransaction(tr) {
-      if (!counter.lengthensBeyondLimit(tr)) return true;
-      refused(counter.limit());
+      const limit = counter.exceeded(tr);
+      if (!limit) return true;
+      refused(limit);
       return false;
     },
   }));

@@ -50,8 +50,10 @@ export class PageController {
     this.pendingPlace = null;
     this.laterPlace = null;
     this.settings = new Settings(config?.settings ?? {});
-    // The most bytes a block may hold, as written (see block-limit.js); none given, no limit.
+    // The most bytes and lines a block may hold, as written (see block-limit.js); none
+    // given, no limit.
     this.longestBlockBytes = Infinity;
+    this.longestBlockLines = Infinity;
     this.configure(config);
     this.theme = new ThemeApplier(this.document.documentElement);
     this.lastHeadings = '';
@@ -68,6 +70,8 @@ export class PageController {
   configure(config) {
     const longest = Number(config?.longestBlockBytes);
     if (longest > 0) this.longestBlockBytes = longest;
+    const lines = Number(config?.longestBlockLines);
+    if (lines > 0) this.longestBlockLines = lines;
   }
 
   // ---- native methods ------------------------------------------------------
@@ -564,9 +568,9 @@ export class PageController {
   }
 
   // A change the user made was left out: it would have made a block longer
-  // than `limitBytes` as written (see block-limit.js).
-  blockTooLong(limitBytes) {
-    this.bridge.post('blockTooLong', { filePath: this.filePath, limitBytes });
+  // than `limit` as written, { limitBytes } or { limitLines } (see block-limit.js).
+  blockTooLong(limit) {
+    this.bridge.post('blockTooLong', { filePath: this.filePath, ...limit });
   }
 
   postFindResults() {

@@ -617,7 +617,7 @@ function skipWhileTablesAlone(plugin) {
   plugin.spec.appendTransaction = (trs, ...states) => (trs.every(leavesTablesAlone) ? undefined : append.call(plugin, trs, ...states));
 }
 
-export async function createEditor(root, { onTransaction, editable, onBlockTooLong, longestBlockBytes } = {}) {
+export async function createEditor(root, { onTransaction, editable, onBlockTooLong, longestBlockBytes, longestBlockLines } = {}) {
   // The parser workers start with the first long document, or while a page
   // waits for its first document (see warmUpUnlessLoaded); they stop once
   // the document has been read, as after any load.
@@ -625,6 +625,7 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
   let doc = null;
   const counter = new BlockCounter({
     limit: () => longestBlockBytes?.() ?? Infinity,
+    lineLimit: () => longestBlockLines?.() ?? Infinity,
     eol: () => doc?.sources?.eol.length ?? 1,
     sourceBytes: (node) => doc?.sourceBytes(node),
   });

@@ -37,6 +37,7 @@ async function start() {
       editable: () => !controller.readOnly,
       onBlockTooLong: (limit) => controller.blockTooLong(limit),
       longestBlockBytes: () => controller.longestBlockBytes,
+      longestBlockLines: () => controller.longestBlockLines,
     });
     mark('editor');
     controller.attach(doc);

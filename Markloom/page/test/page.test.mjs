@@ -62,9 +62,9 @@ test('a new page warms up unseen: empty, with nothing to undo, no change reporte
   page.close();
 });
 
-// A page given the longest a block may be, showing `markdown`.
-async function limitedPage(limit, markdown) {
-  const page = await openPage({ config: { longestBlockBytes: limit } });
+// A page given the longest a block may be (in bytes, and in lines when given), showing `markdown`.
+async function limitedPage(limit, markdown, lines = undefined) {
+  const page = await openPage({ config: { longestBlockBytes: limit, longestBlockLines: lines } });
   page.call('setMarkdown', markdown, '/tmp/limit.md', 'top');
   return { page, view: page.win.Markloom.controller.doc.view };
 }
@@ -104,6 +104,29 @@ test('a change that would make a block longer than a note may hold, as written, 
     view.dispatch(change(view));
     assert.equal(page.call('getMarkdown') === markdown, refused, what);
     assert.deepEqual(page.events('blockTooLong'), refused ? [{ filePath: '/tmp/limit.md', limitBytes: 100 }] : [], what);
+  }
+  page.close();
+});
+
+test('a change that would make a block hold more lines than a note may, as written, is left out and said so', async () => {
+  // [what, the note, the change, whether it is left out]; the limit is 10 lines (of 1,000 bytes).
+  const breaks = (v, n) => Array.from({ length: n }, () => v.state.schema.nodes.hardbreak.create());
+  const rows = [
+    ['lines pasted into code, within the limit with its fences', '```\nx\n```\n', (v) => v.state.tr.insertText('ab\n'.repeat(6), after(v, 'x')), false],
+    ['lines pasted into code, past it', '```\nx\n```\n', (v) => v.state.tr.insertText('ab\n'.repeat(8), after(v, 'x')), true],
+    ['a line typed into code at the limit', `\`\`\`\n${'ab\n'.repeat(7)}x\n\`\`\`\n`, (v) => v.state.tr.insertText('\n', after(v, 'x')), true],
+    ['lines pasted into a paragraph', 'Some text.\n', (v) => v.state.tr.insertText('ab\n'.repeat(10), after(v, 'text.')), true],
+    ['hard breaks', 'Some text.\n', (v) => v.state.tr.insert(after(v, 'Some'), breaks(v, 10)), true],
+    ['a join of two paragraphs that each fit', `${'a\n'.repeat(5)}a\n\n${'b\n'.repeat(5)}b\n`, (v) => v.state.tr.join(13), true],
+    ['lines taken out of a block already longer', `\`\`\`\n${'ab\n'.repeat(12)}\`\`\`\n`, (v) => v.state.tr.delete(2, 5), false],
+  ];
+  const { page, view } = await limitedPage(1000, '', 10);
+  for (const [what, markdown, change, refused] of rows) {
+    page.call('setMarkdown', markdown, '/tmp/limit.md', 'top');
+    page.messages.splice(0);
+    view.dispatch(change(view));
+    assert.equal(page.call('getMarkdown') === markdown, refused, what);
+    assert.deepEqual(page.events('blockTooLong'), refused ? [{ filePath: '/tmp/limit.md', limitLines: 10 }] : [], what);
   }
   page.close();
 });

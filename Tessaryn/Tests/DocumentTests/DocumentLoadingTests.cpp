@@ -210,74 +210,83 @@ void DocumentLoadingTests::longestTextBlock_data()
 {
     QTest::addColumn<QByteArray>("markdown");
     QTest::addColumn<qsizetype>("longest");
-    QTest::newRow("nothing") << QByteArray() << qsizetype(0);
-    QTest::newRow("paragraphs end at blank lines") << QByteArray("aaaa\nbbbb\n\ncc\n") << qsizetype(9);
-    QTest::newRow("blank lines of spaces, and CRLF") << QByteArray("ab\r\n \t\r\ncd\r\n") << qsizetype(3);
-    QTest::newRow("each list item is a block") << QByteArray("- a\n- bb\n1. ccc\n") << qsizetype(6);
-    QTest::newRow("lines continue a list item") << QByteArray("- a\nbbbb\ncccc\n- d\n") << qsizetype(13);
-    QTest::newRow("each table row is a block") << QByteArray("| a | b |\n| - | - |\n| cc | dd |\n") << qsizetype(11);
-    QTest::newRow("a heading ends with its line") << QByteArray("# Title\nabc\n") << qsizetype(7);
-    QTest::newRow("a quoted paragraph") << QByteArray("> aaa\n> bbb\n>\n> c\n") << qsizetype(11);
-    QTest::newRow("code runs over blank lines to its fence") << QByteArray("```\na\n\nb\n```\nx\n") << qsizetype(12);
-    QTest::newRow("code without its fence runs to the end") << QByteArray("```\na\n\nb\n") << qsizetype(8);
-    QTest::newRow("math on one line opens nothing") << QByteArray("$$ x $$\nab\n\ncd\n") << qsizetype(10);
-    QTest::newRow("inline code opens nothing") << QByteArray("```a``` b\nc\n\nd\n") << qsizetype(11);
+    QTest::addColumn<qsizetype>("lines");
+    QTest::newRow("nothing") << QByteArray() << qsizetype(0) << qsizetype(0);
+    QTest::newRow("paragraphs end at blank lines") << QByteArray("aaaa\nbbbb\n\ncc\n") << qsizetype(9) << qsizetype(2);
+    QTest::newRow("blank lines of spaces, and CRLF") << QByteArray("ab\r\n \t\r\ncd\r\n") << qsizetype(3) << qsizetype(1);
+    QTest::newRow("each list item is a block") << QByteArray("- a\n- bb\n1. ccc\n") << qsizetype(6) << qsizetype(1);
+    QTest::newRow("lines continue a list item") << QByteArray("- a\nbbbb\ncccc\n- d\n") << qsizetype(13) << qsizetype(3);
+    QTest::newRow("each table row is a block") << QByteArray("| a | b |\n| - | - |\n| cc | dd |\n") << qsizetype(11) << qsizetype(1);
+    QTest::newRow("a heading ends with its line") << QByteArray("# Title\nabc\n") << qsizetype(7) << qsizetype(1);
+    QTest::newRow("a quoted paragraph") << QByteArray("> aaa\n> bbb\n>\n> c\n") << qsizetype(11) << qsizetype(2);
+    QTest::newRow("code runs over blank lines to its fence") << QByteArray("```\na\n\nb\n```\nx\n") << qsizetype(12) << qsizetype(5);
+    QTest::newRow("code without its fence runs to the end") << QByteArray("```\na\n\nb\n") << qsizetype(8) << qsizetype(4);
+    QTest::newRow("math on one line opens nothing") << QByteArray("$$ x $$\nab\n\ncd\n") << qsizetype(10) << qsizetype(2);
+    QTest::newRow("inline code opens nothing") << QByteArray("```a``` b\nc\n\nd\n") << qsizetype(11) << qsizetype(2);
     // Addresses are attributes of their links and pictures, not text the page lays out.
-    QTest::newRow("a picture's data address is no text") << QByteArray("# Photo\n\n![photo](data:image/png;base64,iVBORw0KGgo=)\n") << qsizetype(10);
-    QTest::newRow("a link's address, also in angle brackets") << QByteArray("[a](https://e.org/x) and [b](<a b>) c\n") << qsizetype(17);
-    QTest::newRow("an address with parentheses and a title") << QByteArray("[a](x(y)z \"t\") b\n") << qsizetype(11);
-    QTest::newRow("a definition's address") << QByteArray("[p]: data:image/png;base64,AAAA\n") << qsizetype(5);
-    QTest::newRow("brackets in code are code") << QByteArray("```\n[a](bbbb)\n```\n") << qsizetype(17);
+    QTest::newRow("a picture's data address is no text") << QByteArray("# Photo\n\n![photo](data:image/png;base64,iVBORw0KGgo=)\n") << qsizetype(10) << qsizetype(1);
+    QTest::newRow("a link's address, also in angle brackets") << QByteArray("[a](https://e.org/x) and [b](<a b>) c\n") << qsizetype(17) << qsizetype(1);
+    QTest::newRow("an address with parentheses and a title") << QByteArray("[a](x(y)z \"t\") b\n") << qsizetype(11) << qsizetype(1);
+    QTest::newRow("a definition's address") << QByteArray("[p]: data:image/png;base64,AAAA\n") << qsizetype(5) << qsizetype(1);
+    QTest::newRow("brackets in code are code") << QByteArray("```\n[a](bbbb)\n```\n") << qsizetype(17) << qsizetype(3);
 }
 
 void DocumentLoadingTests::longestTextBlock()
 {
     QFETCH(QByteArray, markdown);
     QFETCH(qsizetype, longest);
-    QCOMPARE(TextBlocks::longest(markdown), longest);
+    QFETCH(qsizetype, lines);
+    QCOMPARE(TextBlocks::longest(markdown).bytes, longest);
+    QCOMPARE(TextBlocks::longest(markdown).lines, lines);
 }
 
 void DocumentLoadingTests::blockRule_data()
 {
     QTest::addColumn<QByteArray>("markdown");
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("refusedOver"); // the limit told, empty when the text is read
     constexpr qsizetype limit = TextBlocks::longestBytes;
+    const QString bytes = DocumentText::bytesLimitText(limit);
+    const QString lines = DocumentText::linesLimitText(TextBlocks::longestLines);
     const QByteArray sentence = "Words of a long paragraph, on and on. ";
     QByteArray line;
     while (line.size() < limit)
         line += sentence;
     line.truncate(limit);
-    QTest::newRow("one line as long as the editor takes") << line + "\n" << false;
-    QTest::newRow("one line a byte longer") << line + "x\n" << true;
-    QByteArray lines = line;
-    for (qsizetype at = 80; at < lines.size(); at += 80)
-        lines[at] = '\n';
-    QTest::newRow("a paragraph of many lines a byte longer") << lines + "x\n" << true;
+    QTest::newRow("one line as long as the editor takes") << line + "\n" << QString();
+    QTest::newRow("one line a byte longer") << line + "x\n" << bytes;
+    QByteArray manyLines = line;
+    for (qsizetype at = 80; at < manyLines.size(); at += 80)
+        manyLines[at] = '\n';
+    QTest::newRow("a paragraph of many lines a byte longer") << manyLines + "x\n" << bytes;
+    // Two-letter lines: a block of them is short in bytes, long in lines.
+    const QByteArray shortLines = QByteArray("ab\n").repeated(TextBlocks::longestLines - 2);
+    QTest::newRow("code of as many lines as the editor takes") << "```\n" + shortLines + "```\n" << QString();
+    QTest::newRow("code of a line more") << "```\n" + shortLines + "ab\n```\n" << lines;
+    QTest::newRow("a paragraph of a line more") << shortLines + "ab\nab\nab\n" << lines;
     QByteArray blocks;
     while (blocks.size() < 4 * limit)
         blocks += sentence + "\n\n";
-    QTest::newRow("many short blocks, long together") << blocks << false;
+    QTest::newRow("many short blocks, long together") << blocks << QString();
     // The page keeps a picture's address as an attribute of its node, whatever its length.
     QTest::newRow("a picture embedded as a longer data address")
-        << "# Photo\n\nTaken on the hill.\n\n![photo](data:image/png;base64," + QByteArray(limit + 1, 'A') + ")\n" << false;
+        << "# Photo\n\nTaken on the hill.\n\n![photo](data:image/png;base64," + QByteArray(limit + 1, 'A') + ")\n" << QString();
 }
 
-// A text with a block longer than the editor takes is refused as too large to edit before
-// any of it reaches the page; a long text of short blocks is read as it is. Text read for
-// anything but the editor is read whatever its blocks.
+// A text with a block longer than the editor takes, in bytes or in lines, is refused as too
+// large to edit before any of it reaches the page; a long text of short blocks is read as it
+// is. Text read for anything but the editor is read whatever its blocks.
 void DocumentLoadingTests::blockRule()
 {
     QFETCH(QByteArray, markdown);
-    QFETCH(bool, refused);
+    QFETCH(QString, refusedOver);
     DocumentFixture fixture;
     const QString path = fixture.write(QStringLiteral("long.md"), markdown);
     const DocumentText::TextRead read = DocumentText::readTextFile(path);
-    QCOMPARE(read.error.has_value(), refused);
-    if (refused) {
+    QCOMPARE(read.error.has_value(), !refusedOver.isEmpty());
+    if (read.error) {
         QCOMPARE(read.error->code, DocumentError::Code::fileReadTooLarge);
         QCOMPARE(read.error->description,
-                 QStringLiteral("This file is too large to edit: it holds a paragraph or code block of more than %1 MB.")
-                     .arg(TextBlocks::longestBytes / (1024 * 1024)));
+                 QStringLiteral("This file is too large to edit: it holds a paragraph or code block of more than %1.").arg(refusedOver));
     } else {
         QCOMPARE(read.text.toUtf8(), markdown);
     }

@@ -415,11 +415,10 @@ void DocumentManager::reportFailedRead(const QString &path, const DocumentError 
     });
 }
 
-void DocumentManager::reportBlockTooLong(qint64 limitBytes)
+void DocumentManager::reportBlockTooLong(const QString &limit)
 {
     showToast(tr("Can’t make a block of “%1” longer").arg(documentName()),
-              tr("As written, it would hold more than %1 MB, and the note could not be opened again.")
-                  .arg(limitBytes / (1024 * 1024)));
+              tr("As written, it would hold more than %1, and the note could not be opened again.").arg(limit));
 }
 
 DocumentManager::Notice DocumentManager::missingFileNotice(const QString &path, const QString &detail)

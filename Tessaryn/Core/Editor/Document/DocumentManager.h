@@ -173,8 +173,8 @@ public:
     void updateDraftTitle(const QList<std::pair<int, QString>> &headings);
 
     // The page left out a change the user made: it would have made a block hold more than
-    // `limitBytes` as written. The user is told at once.
-    void reportBlockTooLong(qint64 limitBytes);
+    // `limit` ("8 MB", "250,000 lines") as written. The user is told at once.
+    void reportBlockTooLong(const QString &limit);
 
     // --- Saving ----------------------------------------------------------------
     void markModified();

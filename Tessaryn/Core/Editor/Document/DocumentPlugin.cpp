@@ -1,6 +1,7 @@
 #include "Core/Editor/Document/DocumentPlugin.h"
 
 #include "Core/Editor/Document/DocumentManager.h"
+#include "Core/Editor/Document/DocumentText.h"
 #include "Core/Editor/Document/TextBlocks.h"
 
 #include "Platform/LaunchTrace.h"
@@ -78,7 +79,8 @@ BlockTooLong BlockTooLong::decode(const Markloom::Decoder &decoder)
     const Markloom::KeyedContainer container = decoder.container();
     BlockTooLong refusal;
     refusal.filePath = container.decode<QString>(QStringLiteral("filePath"));
-    refusal.limitBytes = container.decode<qint64>(QStringLiteral("limitBytes"));
+    refusal.limitBytes = container.decodeIfPresent<qint64>(QStringLiteral("limitBytes")).value_or(0);
+    refusal.limitLines = container.decodeIfPresent<qint64>(QStringLiteral("limitLines"));
     return refusal;
 }
 
@@ -90,7 +92,8 @@ DocumentPlugin::DocumentPlugin(std::shared_ptr<DocumentManager> documentManager,
 
 QVariantMap DocumentPlugin::jsConfigFragment() const
 {
-    return {{QStringLiteral("longestBlockBytes"), qint64(TextBlocks::longestBytes)}};
+    return {{QStringLiteral("longestBlockBytes"), qint64(TextBlocks::longestBytes)},
+            {QStringLiteral("longestBlockLines"), qint64(TextBlocks::longestLines)}};
 }
 
 void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)
@@ -414,7 +417,8 @@ void DocumentPlugin::followPageLife(Markloom::PageLife::State state)
 void DocumentPlugin::handleBlockTooLong(const BlockTooLong &refusal)
 {
     if (refusal.filePath == m_currentFilePath)
-        m_documentManager->reportBlockTooLong(refusal.limitBytes);
+        m_documentManager->reportBlockTooLong(refusal.limitLines ? DocumentText::linesLimitText(*refusal.limitLines)
+                                                                 : DocumentText::bytesLimitText(refusal.limitBytes));
 }
 
 } // namespace Tessaryn

@@ -24,11 +24,13 @@ struct DocChanged {
 };
 
 // The page left out a change the user made to the document it was given for `filePath`:
-// it would have made a block hold more than `limitBytes` as written.
+// it would have made a block hold more than `limitBytes`, or more than `limitLines` lines,
+// as written.
 struct BlockTooLong {
     static constexpr char type[] = "blockTooLong";
     QString filePath;
     qint64 limitBytes = 0;
+    std::optional<qint64> limitLines;
 
     static BlockTooLong decode(const Markloom::Decoder &decoder);
 };
@@ -37,8 +39,8 @@ struct BlockTooLong {
 // manager's requests to the page into bridge calls, hands the page the document on every
 // "ready" (first load and every page reload), and marks the document modified on
 // the page's "docChanged" (and tells the user why on its "blockTooLong"). It gives the page
-// the longest a block may be, as a note opens (TextBlocks::longestBytes), in the page's
-// configuration ("longestBlockBytes"). Calls before the page is ready are dropped, not queued:
+// the longest a block may be, as a note opens (TextBlocks::longestBytes and longestLines), in
+// the page's configuration ("longestBlockBytes", "longestBlockLines"). Calls before the page is ready are dropped, not queued:
 // "ready" sends what the page needs. A page that says "listening" while its editor
 // is built is sent the document then, and again at "ready" only when it changed.
 //

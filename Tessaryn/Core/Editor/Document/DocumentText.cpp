@@ -6,6 +6,7 @@
 #include "Platform/SpareMemory.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -105,19 +106,38 @@ TextRead decodeText(const ReadResult &read)
     return {std::move(*text), std::nullopt};
 }
 
+// The refusal of a note whose block holds more than `limit` ("8 MB", "250,000 lines").
+DocumentError tooLargeToEdit(const QString &limit)
+{
+    return DocumentError::make(DocumentError::Code::fileReadTooLarge,
+                               QCoreApplication::translate("Tessaryn::DocumentText",
+                                                           "This file is too large to edit: it holds a "
+                                                           "paragraph or code block of more than %1.")
+                                   .arg(limit));
+}
+
 } // namespace
+
+QString bytesLimitText(qint64 bytes)
+{
+    return QCoreApplication::translate("Tessaryn::DocumentText", "%1 MB").arg(bytes / (1024 * 1024));
+}
+
+QString linesLimitText(qint64 lines)
+{
+    return QCoreApplication::translate("Tessaryn::DocumentText", "%1 lines").arg(QLocale().toString(qlonglong(lines)));
+}
 
 TextRead decodeRead(const ReadResult &read)
 {
     TextRead text = decodeText(read);
     if (text.error)
         return text;
-    if (TextBlocks::longest(read.data) > TextBlocks::longestBytes)
-        return {QString(), DocumentError::make(DocumentError::Code::fileReadTooLarge,
-                                               QCoreApplication::translate("Tessaryn::DocumentText",
-                                                                           "This file is too large to edit: it holds a "
-                                                                           "paragraph or code block of more than %1 MB.")
-                                                   .arg(TextBlocks::longestBytes / (1024 * 1024)))};
+    const TextBlocks::Longest longest = TextBlocks::longest(read.data);
+    if (longest.bytes > TextBlocks::longestBytes)
+        return {QString(), tooLargeToEdit(bytesLimitText(TextBlocks::longestBytes))};
+    if (longest.lines > TextBlocks::longestLines)
+        return {QString(), tooLargeToEdit(linesLimitText(TextBlocks::longestLines))};
     return text;
 }
 

@@ -38,8 +38,11 @@ struct TextRead {
 };
 // The bytes of a read as text; bytes that are not UTF-8 are refused as not text
 // (`fileReadCorruptFile`), and a text with a block longer than a note may hold
-// (TextBlocks::longestBytes) as too large to edit (`fileReadTooLarge`).
+// (TextBlocks::longestBytes, TextBlocks::longestLines) as too large to edit (`fileReadTooLarge`).
 TextRead decodeRead(const ReadResult &read);
+// A block limit as the user is told it: "8 MB", "250,000 lines".
+QString bytesLimitText(qint64 bytes);
+QString linesLimitText(qint64 lines);
 TextRead readTextFile(const QString &path);
 // The whole file as text, however long its blocks; none when it cannot be read or is
 // not UTF-8.

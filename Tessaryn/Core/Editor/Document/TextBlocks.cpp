@@ -135,19 +135,21 @@ qsizetype addressBytes(QByteArrayView text)
 
 } // namespace
 
-qsizetype longest(QByteArrayView markdown)
+Longest longest(QByteArrayView markdown)
 {
-    qsizetype longest = 0;
+    Longest longest;
     qsizetype blockStart = -1; // where the block being measured starts; -1: none
+    qsizetype blockLine = 0;   // the number of the block's first line
     qsizetype addresses = 0;   // bytes of addresses in the block so far, not laid out
     std::optional<Fence> fence;
     qsizetype lineStart = 0;
-    while (lineStart < markdown.size()) {
+    for (qsizetype line = 0; lineStart < markdown.size(); ++line) {
         const void *newline = std::memchr(markdown.data() + lineStart, '\n', size_t(markdown.size() - lineStart));
         const qsizetype lineEnd = newline ? static_cast<const char *>(newline) - markdown.data() : markdown.size();
         const QByteArrayView text = content(markdown.sliced(lineStart, lineEnd - lineStart));
         if (fence) {
-            longest = std::max(longest, lineEnd - blockStart);
+            longest.bytes = std::max(longest.bytes, lineEnd - blockStart);
+            longest.lines = std::max(longest.lines, line - blockLine + 1);
             if (closes(*fence, text)) {
                 fence.reset();
                 blockStart = -1;
@@ -158,11 +160,13 @@ qsizetype longest(QByteArrayView markdown)
             fence = opening(text);
             if (fence || isOneLineBlock(text) || startsListItem(text) || blockStart < 0) {
                 blockStart = lineStart;
+                blockLine = line;
                 addresses = 0;
             }
             if (!fence)
                 addresses += addressBytes(text);
-            longest = std::max(longest, lineEnd - blockStart - addresses);
+            longest.bytes = std::max(longest.bytes, lineEnd - blockStart - addresses);
+            longest.lines = std::max(longest.lines, line - blockLine + 1);
             if (isOneLineBlock(text))
                 blockStart = -1;
         }

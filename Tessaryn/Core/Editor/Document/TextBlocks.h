@@ -12,7 +12,19 @@ namespace Tessaryn::TextBlocks {
 // that would make a block longer than it as written (see DocumentPlugin).
 constexpr qsizetype longestBytes = qsizetype(8) * 1024 * 1024;
 
-// The length in bytes of the longest text block of a Markdown text as written: a paragraph
+// The most lines a block of a note may hold as written, for the same reasons. The page lays
+// out each line of a block on its own, at a cost of kilobytes whatever the line's length: a
+// code block of 2 million two-letter lines (6 MB) took the page past 6 GB and ended it, and
+// a block of 250,000 lines costs about what one of 8 MB in lines of code does.
+constexpr qsizetype longestLines = 250000;
+
+// The most bytes and the most lines any block of a text holds (perhaps two blocks).
+struct Longest {
+    qsizetype bytes = 0;
+    qsizetype lines = 0;
+};
+
+// The longest text blocks of a Markdown text as written, in bytes and in lines: a paragraph
 // (its lines up to a blank line or the start of another block, in a list item or a block
 // quote as well, with their markers), a heading, a table row, or a fenced code or math block
 // (blank lines and fences included), without the addresses of its links and pictures. The editor page holds each
@@ -20,6 +32,6 @@ constexpr qsizetype longestBytes = qsizetype(8) * 1024 * 1024;
 // decides how long the page takes over it; the length of the whole text does not, nor do
 // addresses, which the page keeps as attributes of their nodes (a picture embedded as a
 // data address).
-qsizetype longest(QByteArrayView markdown);
+Longest longest(QByteArrayView markdown);
 
 } // namespace Tessaryn::TextBlocks
