@@ -52,6 +52,7 @@ enum class Transition {
     // keyboard comes back to it.
     tabOntoALoadingNote,
     shiftTabOntoALoadingNote,
+    clickOntoALoadingNote,
     // The note's page ends and comes back while the keyboard is at a control beside it.
     tabOntoANoteBackFromARestart,
     titleClickOntoALoadingNote,
@@ -427,6 +428,7 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks_dat
     // for it, and reaches it at its caret.
     QTest::newRow("Tab onto a note still loading") << Transition::tabOntoALoadingNote << "alpha.md" << alphaTyped;
     QTest::newRow("Shift+Tab onto a note still loading") << Transition::shiftTabOntoALoadingNote << "alpha.md" << alphaTyped;
+    QTest::newRow("a click onto a note still loading") << Transition::clickOntoALoadingNote << "alpha.md" << alphaTyped;
     // The page that comes back leaves the keyboard where the user had it.
     QTest::newRow("Tab onto a note whose page came back") << Transition::tabOntoANoteBackFromARestart << "alpha.md" << alphaTyped;
     QTest::newRow("a click on the title from another window, onto a note still loading")
@@ -641,10 +643,12 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
     }
     case Transition::tabOntoALoadingNote:
     case Transition::shiftTabOntoALoadingNote:
+    case Transition::clickOntoALoadingNote:
     case Transition::tabOntoANoteBackFromARestart: {
         // The keyboard leaves the text for the control beside it and the note's page ends:
         // the keyboard stays at the control (a letter typed there reaches no note), also once
-        // the page is back, and comes back to the note by Tab, before its page is back or after.
+        // the page is back, and comes back to the note by Tab or a click, before its page is
+        // back or after.
         const bool forward = transition != Transition::shiftTabOntoALoadingNote;
         QVERIFY(app.pressKeys({forward ? QStringLiteral("ctrl+shift+Tab") : QStringLiteral("ctrl+Tab")}));
         QVERIFY2(app.waitForState([](const QJsonObject &s) { return !isTheEnginesInput(s.value(QStringLiteral("focusWidget")).toString()); }),
@@ -658,7 +662,10 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
         }
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("x"), forward ? QStringLiteral("Tab") : QStringLiteral("shift+Tab")} + typed));
+        if (transition == Transition::clickOntoALoadingNote)
+            QVERIFY(app.clickAndPressKeysAtOnce(app.locate(QStringLiteral("editor")).center(), typed));
+        else
+            QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("x"), forward ? QStringLiteral("Tab") : QStringLiteral("shift+Tab")} + typed));
         break;
     }
     case Transition::titleClickOntoALoadingNote:

@@ -10,7 +10,8 @@
 #include "MarkloomViews/HeldKeys.h"
 #include "MarkloomViews/MarkloomWebView.h"
 
-#include <QApplication>
+#include "PlatformViews/KeyboardOwner.h"
+
 #include <QChildEvent>
 #include <QFocusEvent>
 #include <QWidget>
@@ -27,6 +28,7 @@ NoteKeyboard::NoteKeyboard(QWidget *pane, Markloom::WebViewContext *context, std
     , m_document(std::move(document))
     , m_address(std::move(address))
     , m_keys(new Markloom::HeldKeys(pane))
+    , m_nowhere(std::make_unique<QWidget>())
 {
     // What an input method makes of the keys is kept with them.
     pane->setAttribute(Qt::WA_InputMethodEnabled);
@@ -59,6 +61,8 @@ void NoteKeyboard::setWebView(Markloom::MarkloomWebView *view)
     if (m_handedBackTo)
         m_handedBackTo->removeEventFilter(this);
     if (m_view) {
+        if (m_view->focusProxy() == m_nowhere.get())
+            m_view->setFocusProxy(nullptr);
         m_view->removeEventFilter(this);
         for (QWidget *input : m_view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             input->removeEventFilter(this);
@@ -75,6 +79,7 @@ void NoteKeyboard::setWebView(Markloom::MarkloomWebView *view)
             input->installEventFilter(this);
             placeInTheTabOrder(input);
         }
+        focusNowhereWithoutAnInput();
     }
     recheck();
 }
@@ -87,6 +92,16 @@ void NoteKeyboard::placeInTheTabOrder(QWidget *input)
     // the widget that proxies to it, which would be the input itself).
     if (m_pane && !m_pane->focusProxy() && input->window() == m_pane->window())
         QWidget::setTabOrder(m_pane, input);
+}
+
+void NoteKeyboard::focusNowhereWithoutAnInput()
+{
+    // The engine makes the view's new input widget its focus proxy as the page's process
+    // starts, and focuses the view as it loads the page: no move of the user's. Until then
+    // the view's focus goes to a widget in no window, which takes no keyboard from anywhere.
+    const QWidget *input = m_view ? m_view->focusProxy() : nullptr;
+    if (m_view && (!input || input->parentWidget() != m_view))
+        m_view->setFocusProxy(m_nowhere.get());
 }
 
 void NoteKeyboard::followPageLife(Markloom::PageLife::State state)
@@ -115,6 +130,16 @@ bool NoteKeyboard::eventFilter(QObject *watched, QEvent *event)
             input->installEventFilter(this);
         return QObject::eventFilter(watched, event);
     }
+    if (watched == m_view && event->type() == QEvent::ChildRemoved) {
+        focusNowhereWithoutAnInput();
+        return QObject::eventFilter(watched, event);
+    }
+    if (watched == m_view && event->type() == QEvent::MouseButtonPress) {
+        // A click on a view that has no input widget to focus takes the keyboard to the note.
+        if (m_pane && m_view->focusProxy() == m_nowhere.get())
+            Platform::KeyboardOwner::request(m_pane, Qt::MouseFocusReason);
+        return QObject::eventFilter(watched, event);
+    }
     if (watched == m_view && event->type() == QEvent::ChildPolished) {
         if (auto *input = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
             placeInTheTabOrder(input);
@@ -122,16 +147,9 @@ bool NoteKeyboard::eventFilter(QObject *watched, QEvent *event)
     }
     // The keyboard that reaches the view or its input widget by Qt's own ways (Tab, a click,
     // the window's focus coming back) while the note cannot take keys goes to the pane, which
-    // keeps them. The view has no input widget while its page's process starts: the engine
-    // then focuses the view itself as it loads the page again, which is no move of the user's:
-    // the keyboard goes back where it was (a control, the note in front when this is a tab
-    // behind it).
+    // keeps them.
     if (event->type() == QEvent::FocusIn && !isReady() && m_pane && m_view && (watched == m_view || watched->parent() == m_view)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (watched == m_view && reason == Qt::OtherFocusReason)
-            giveTheKeyboardBackWhenTheFocusMoved();
-        else
-            m_pane->setFocus(reason);
+        m_pane->setFocus(static_cast<QFocusEvent *>(event)->reason());
         return true;
     }
     const bool handedBack = watched == m_handedBackTo && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
@@ -139,19 +157,6 @@ bool NoteKeyboard::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     event->accept();
     return true;
-}
-
-void NoteKeyboard::giveTheKeyboardBackWhenTheFocusMoved()
-{
-    // The application tells where the focus came from once the view has it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *before, QWidget *now) {
-        if (!m_pane || !m_view || now != m_view.data())
-            return;
-        if (before && before->isVisible() && before->window() == m_pane->window())
-            before->setFocus(Qt::OtherFocusReason);
-        else
-            m_pane->setFocus(Qt::OtherFocusReason);
-    }, Qt::SingleShotConnection);
 }
 
 void NoteKeyboard::recheck()

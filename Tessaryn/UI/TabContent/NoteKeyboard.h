@@ -33,7 +33,9 @@ class DocumentManager;
 // reach a page that shows another document or none. A page that never answers keeps the keys
 // until it is gone or loaded again; a page whose process ended is one that does not show the
 // note, until it has started again and shows it, and the keys its view kept behind an editor
-// call wait here too, ahead of those typed since. Keys are for the note they were typed for
+// call wait here too, ahead of those typed since. Its view has no input widget meanwhile: the
+// engine focusing the view as it starts the page moves no keyboard, and a click on the view
+// brings the keyboard to the pane. Keys are for the note they were typed for
 // only: a note that cannot be shown, or that the tab leaves before it shows, lets them go, and
 // so does a key the page hands back unhandled (to its view's parent) while the note waits, as
 // it was typed there before. The keyboard follows the page's life (PageLife) through the
@@ -85,9 +87,7 @@ private:
     void waitForThePage();
     void askThePage();
     void takeTheKeys();
-    // Gives the keyboard back to the widget of the window it left for the view, once the
-    // application says where it came from; to the pane otherwise.
-    void giveTheKeyboardBackWhenTheFocusMoved();
+    void focusNowhereWithoutAnInput();
     void placeInTheTabOrder(QWidget *input);
 
     QPointer<QWidget> m_pane;
@@ -102,6 +102,8 @@ private:
     // The page has taken a document since it last started.
     bool m_pageHasADocument = false;
     bool m_checkScheduled = false;
+    // The view's focus proxy while it has no input widget: in no window, never shown.
+    std::unique_ptr<QWidget> m_nowhere;
 };
 
 } // namespace Tessaryn
