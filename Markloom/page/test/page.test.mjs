@@ -79,6 +79,20 @@ function after(view, needle) {
   return found;
 }
 
+// Each row's change ([what, the note, the change, whether it is left out]) made in a page
+// given `limits`: a change left out leaves the note as it was and is told with `told`.
+async function assertLeftOutAsTold(rows, limits, told) {
+  const { page, view } = await limitedPage(limits.bytes, '', limits.lines);
+  for (const [what, markdown, change, refused] of rows) {
+    page.call('setMarkdown', markdown, '/tmp/limit.md', 'top');
+    page.messages.splice(0);
+    view.dispatch(change(view));
+    assert.equal(page.call('getMarkdown') === markdown, refused, what);
+    assert.deepEqual(page.events('blockTooLong'), refused ? [{ filePath: '/tmp/limit.md', ...told }] : [], what);
+  }
+  page.close();
+}
+
 test('a change that would make a block longer than a note may hold, as written, is left out and said so', async () => {
   // [what, the note, the change, whether it is left out]; the limit is 100 bytes.
   const rows = [
@@ -97,15 +111,7 @@ test('a change that would make a block longer than a note may hold, as written, 
     ['text put into a block already longer', `${'y'.repeat(150)}\n`, (v) => v.state.tr.insertText('z', 5), true],
     ['a change for native code', 'Some text.\n', (v) => v.state.tr.insertText('x'.repeat(200), 2).setMeta('markloom.fromHost', true), false],
   ];
-  const { page, view } = await limitedPage(100, '');
-  for (const [what, markdown, change, refused] of rows) {
-    page.call('setMarkdown', markdown, '/tmp/limit.md', 'top');
-    page.messages.splice(0);
-    view.dispatch(change(view));
-    assert.equal(page.call('getMarkdown') === markdown, refused, what);
-    assert.deepEqual(page.events('blockTooLong'), refused ? [{ filePath: '/tmp/limit.md', limitBytes: 100 }] : [], what);
-  }
-  page.close();
+  await assertLeftOutAsTold(rows, { bytes: 100 }, { limitBytes: 100 });
 });
 
 test('a change that would make a block hold more lines than a note may, as written, is left out and said so', async () => {
@@ -120,15 +126,7 @@ test('a change that would make a block hold more lines than a note may, as writt
     ['a join of two paragraphs that each fit', `${'a\n'.repeat(5)}a\n\n${'b\n'.repeat(5)}b\n`, (v) => v.state.tr.join(13), true],
     ['lines taken out of a block already longer', `\`\`\`\n${'ab\n'.repeat(12)}\`\`\`\n`, (v) => v.state.tr.delete(2, 5), false],
   ];
-  const { page, view } = await limitedPage(1000, '', 10);
-  for (const [what, markdown, change, refused] of rows) {
-    page.call('setMarkdown', markdown, '/tmp/limit.md', 'top');
-    page.messages.splice(0);
-    view.dispatch(change(view));
-    assert.equal(page.call('getMarkdown') === markdown, refused, what);
-    assert.deepEqual(page.events('blockTooLong'), refused ? [{ filePath: '/tmp/limit.md', limitLines: 10 }] : [], what);
-  }
-  page.close();
+  await assertLeftOutAsTold(rows, { bytes: 1000, lines: 10 }, { limitLines: 10 });
 });
 
 test('a long block read from the file counts as it was written there, whatever escapes new text may take', async () => {
