@@ -19,7 +19,7 @@ import { Decoration, DecorationSet } from '@milkdown/kit/prose/view';
 import { $prose } from '@milkdown/kit/utils';
 import { changedStretch } from './changed-stretch.js';
 
-export const RUN = 512 * 1024;
+export const RUN = 64 * 1024;
 
 const textRunsKey = new PluginKey('markloom-text-runs');
 
