@@ -86,9 +86,8 @@ function fragmentLineEndings(fragment) {
 
 // The lines a textblock or math block is written in: one, one more for each
 // line ending of its text and each hard break, and two for the fences of code
-// and math. A table row is a line of its own.
-export function blockLines(node, inTable = false) {
-  if (inTable) return 1;
+// and math.
+function blockLines(node) {
   if (node.type.name === 'math_block') return 3 + lineEndings(node.attrs.value ?? '');
   return (node.type.spec.code ? 3 : 1) + fragmentLineEndings(node.content);
 }
@@ -250,11 +249,12 @@ export class BlockCounter {
     Object.assign(this, { limit, lineLimit, eol, sourceBytes });
   }
 
-  // The lines of the block `node` at `$pos` (as for `bytes`) is written in.
+  // The lines the block of `node` at `$pos` (as for `bytes`) is written in;
+  // a table row is a line of its own.
   lines(node, $pos) {
     let lines = countedLines.get(node);
     if (lines === undefined) {
-      lines = blockLines(node, node.isTextblock && linePrefixes($pos) === null);
+      lines = node.isTextblock && linePrefixes($pos) === null ? 1 : blockLines(node);
       countedLines.set(node, lines);
     }
     return lines;

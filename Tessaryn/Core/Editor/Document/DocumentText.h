@@ -40,13 +40,13 @@ struct TextRead {
 // (`fileReadCorruptFile`), and a text with a block longer than a note may hold
 // (TextBlocks::longestBytes, TextBlocks::longestLines) as too large to edit (`fileReadTooLarge`).
 TextRead decodeRead(const ReadResult &read);
-// A block limit as the user is told it: "8 MB", "250,000 lines".
-QString bytesLimitText(qint64 bytes);
-QString linesLimitText(qint64 lines);
 TextRead readTextFile(const QString &path);
 // The whole file as text, however long its blocks; none when it cannot be read or is
 // not UTF-8.
 std::optional<QString> readText(const QString &path);
+// A block limit as the user is told it: "8 MB", "250,000 lines".
+QString bytesLimitText(qint64 bytes);
+QString linesLimitText(qint64 lines);
 
 // NFC comparison: canonically equivalent texts are equal.
 bool canonicallyEqual(const QString &a, const QString &b);
