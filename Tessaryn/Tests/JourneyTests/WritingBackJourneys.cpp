@@ -37,6 +37,13 @@ void WritingBackJourneys::theFileReadsBackAsTheScreenShowedIt_data()
                        QStringLiteral("keys:End BackSpace BackSpace BackSpace BackSpace BackSpace"), QStringLiteral("type:details."),
                        QStringLiteral("click:First paragraph."), QStringLiteral("keys:End Return"), QStringLiteral("type:Middle para.")}
         << QByteArray("# T\n\nFirst paragraph.\n\nMiddle para.\n\nRead [MIT][license] for details.\n\n[license]: https://e.com/l\n");
+    // Ctrl+X and Ctrl+V through the engine and the window system's clipboard: the pasted
+    // paragraph keeps its reference link, the definition stays where it was.
+    QTest::newRow("a paragraph moved by cut and paste")
+        << QByteArray("# T\n\nMoved [MIT][license] here.\n\nOther text.\n\n[license]: https://e.com/l\n")
+        << QStringList{QStringLiteral("click:Moved"), QStringLiteral("keys:shift+Down ctrl+x"), QStringLiteral("click:Other text."),
+                       QStringLiteral("keys:End Return ctrl+v")}
+        << QByteArray("# T\n\nOther text.\n\n[license]: https://e.com/l\n\nMoved [MIT][license] here.\n");
     QTest::newRow("a word beside a reference made bold")
         << QByteArray("Licensed [MIT][license] © word\n\n[license]: https://e.com/l\n")
         << QStringList{QStringLiteral("click:Licensed"), QStringLiteral("keys:End ctrl+shift+Left ctrl+b")}
