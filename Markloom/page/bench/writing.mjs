@@ -2,7 +2,7 @@
 // and changelog the page tests use, with the editor's own commands, keys and
 // clipboard events: the last paragraph deleted, a word beside a reference
 // made bold, a paragraph's first and last words changed and one put in
-// before it, one item of a list written on, Shift+Enter in a paragraph with a
+// before it, a word in one item of a list made bold, Shift+Enter in a paragraph with a
 // link, and a paragraph moved by cut and paste. For each it prints how many
 // files then read back otherwise than the screen shows them, and how many
 // lines the user did not edit were moved or written anew (non-blank lines of
@@ -97,22 +97,21 @@ const EDITS = {
     run.type('Middle para.');
     return { edited: [i], words };
   },
-  'one list item written on': () => {
-    let at = null;
+  'a word in one list item made bold': () => {
+    let range = null;
     let index = null;
-    let words = [];
     view().state.doc.forEach((node, pos, i) => {
-      if (at !== null || !/_list$/.test(node.type.name) || node.childCount < 2) return;
+      if (range || !/_list$/.test(node.type.name) || node.childCount < 2) return;
       const item = node.child(1);
-      if (!item.firstChild?.isTextblock || !/[A-Za-z]{3,}\W*$/.test(item.firstChild.textContent)) return;
-      at = pos + 1 + node.child(0).nodeSize + 1 + 1 + item.firstChild.content.size;
+      const at = pos + 1 + node.child(0).nodeSize + 1;
+      if (!item.firstChild?.isTextblock) return;
+      range = word(at);
       index = i;
-      words = [item.firstChild.textContent.match(/([A-Za-z]{3,})\W*$/)[1]];
     });
-    if (at === null) return null;
-    doc().selectRange(at);
-    run.type(' more');
-    return { edited: [index], words };
+    if (!range) return null;
+    doc().selectRange(range.from, range.to);
+    page.call('applyFormat', 'bold');
+    return { edited: [index], words: [textOf(range)] };
   },
   'Shift+Enter in a paragraph with a link': () => {
     const i = paragraphs().find((k) => /\]/.test(doc().sources.records.find((r) => r.node === view().state.doc.child(k))?.group.text ?? '') && word(posOf(k)));
