@@ -19,8 +19,19 @@ import * as commonmark from 'commonmark';
 import { buildPage } from '../build.mjs';
 import { makeDocument, makeBlock, makeShortLines, makePhotoNote } from './make-document.mjs';
 
+// `npm run bench -- property`: the page's random editing over more seeds (see property.mjs).
+if (process.argv.includes('property')) {
+  await import('./property.mjs');
+}
+// `npm run bench -- writing`: everyday edits over the same documents, the lines they move or rewrite (see writing.mjs).
+if (process.argv.includes('writing')) {
+  await import('./writing.mjs');
+}
+
 const here = path.dirname(new URL(import.meta.url).pathname);
 const blocks = process.argv.includes('blocks');
+// `npm run bench -- tracking`: what following the editor's steps costs each transaction in a 2 MB note of 25,000 paragraphs.
+const tracking = process.argv.includes('tracking');
 const markdown = makeDocument();
 const MB = 1024 * 1024;
 const BLOCK_SIZES = { '1MB': MB, '4MB': 4 * MB, '8MB': 8 * MB, '16MB': 16 * MB };
@@ -67,7 +78,7 @@ function pageRunnerPath() {
 
 // What the page benchmarks: the document, or the notes of one long block.
 function writeBenchDocuments(dir, benchNotes) {
-  writeFileSync(path.join(dir, 'bench-doc.js'), `window.__benchDoc = ${JSON.stringify(markdown)}; window.__benchNotes = ${JSON.stringify(benchNotes)};`);
+  writeFileSync(path.join(dir, 'bench-doc.js'), `window.__benchDoc = ${JSON.stringify(markdown)}; window.__benchNotes = ${JSON.stringify(benchNotes)}; window.__benchTracking = ${tracking};`);
 }
 
 // The page with the benchmark document and script, in a fresh folder.
@@ -79,7 +90,8 @@ async function benchPage() {
     if (!window.Markloom || !window.Markloom.controller) return setTimeout(wait, 10);
     var report = function (n, v, u) { console.log('BENCH ' + n + ': ' + v + ' ' + u); };
     var done = function () { console.log('BENCH done'); };
-    if (window.__benchNotes.length) window.__runLongBlockBench(window.__benchNotes, ${BLOCK_KEYS}, report, done);
+    if (window.__benchTracking) window.__runTrackingBench(report, done);
+    else if (window.__benchNotes.length) window.__runLongBlockBench(window.__benchNotes, ${BLOCK_KEYS}, report, done);
     else window.__runMarkloomBench(window.__benchDoc, report, done);
   })();`);
   const html = readFileSync(path.join(dir, 'index.html'), 'utf8').replace(
@@ -141,7 +153,9 @@ async function inJsdom() {
   const page = await openPage();
   page.win.eval(readFileSync(path.join(here, 'page-bench.js'), 'utf8'));
   console.log('engine: jsdom (no layout; Chromium not installed)');
-  await new Promise((resolve) => (blocks ? page.win.__runLongBlockBench(notes, BLOCK_KEYS, report, resolve) : page.win.__runMarkloomBench(markdown, report, resolve)));
+  const run = tracking ? (resolve) => page.win.__runTrackingBench(report, resolve)
+    : blocks ? (resolve) => page.win.__runLongBlockBench(notes, BLOCK_KEYS, report, resolve) : (resolve) => page.win.__runMarkloomBench(markdown, report, resolve);
+  await new Promise(run);
   page.close();
 }
 
@@ -153,7 +167,7 @@ if (runner) await inPageRunner(runner);
 else if (browser) await inChromium(browser);
 else await inJsdom();
 
-if (blocks) process.exit(0);
+if (blocks || tracking) process.exit(0);
 
 // Reference: the same text parsed and rendered by commonmark.js in node.
 const t = performance.now();

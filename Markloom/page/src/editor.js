@@ -38,6 +38,8 @@ import { chunkStarts, splitAt } from './markdown/chunks.js';
 import { readingPlugins } from './markdown/reading-plugins.js';
 import { MarkdownWriter } from './markdown/writer.js';
 import { BlockRewriter } from './markdown/block-rewriter.js';
+import { Provenance } from './markdown/provenance.js';
+import { baseFor } from './markdown/assembly.js';
 import { blockLimitPlugin, BlockCounter, utf8Bytes } from './block-limit.js';
 import { mark } from './launch-marks.js';
 
@@ -124,6 +126,8 @@ export class MarkdownDocument {
     // change, so a block is rewritten once per edit, not once per call).
     this.rewritten = new WeakMap();
     this.sources = null;
+    // Which loaded block each block on screen comes from (see provenance.js).
+    this.provenance = new Provenance();
     // The link and footnote definitions of a long text being read in pieces,
     // as Markdown lines ('' for none; undefined for a text read whole).
     this.definitions = undefined;
@@ -239,6 +243,7 @@ export class MarkdownDocument {
     const state = EditorState.create({ doc, plugins: this.view.state.plugins, schema: this.schema });
     this.view.updateState(state);
     this.sources = rebind(sources, this.view.state.doc);
+    this.provenance = new Provenance(this.sources.records);
     if (this.definitions) this.sources = withDocumentDefinitions(this.sources, this.definitions);
     this.firstScreenShown = Boolean(read);
     if (read) this.loadTimes.firstPart = this.loadTimes.since();
@@ -438,6 +443,7 @@ export class MarkdownDocument {
     this.lastAppend = Date.now();
     this.appendGap = Math.max(APPEND_GAP_MS, APPEND_GAP_FACTOR * (this.lastAppend - dispatched));
     this.sources = appendSources(this.sources, reads.map((read) => read.sources), untouched ? this.view.state.doc : null);
+    for (const read of reads) this.provenance.add(read.sources.records);
     times.append += times.now() - started;
     times.appends++;
     if (!this.pending) this.pool?.release();
@@ -497,6 +503,50 @@ export class MarkdownDocument {
       this.view.dispatch(tr);
     }
     this.sources = rebind(sources, this.view.state.doc);
+    this.provenance = new Provenance(this.sources.records);
+  }
+
+  // Follows transactions the editor applied (see provenance.js).
+  follow(transactions) {
+    for (const tr of transactions) this.provenance.follow(tr);
+  }
+
+  // Remembers what a copy to the clipboard takes, for a paste of it.
+  copied(slice) {
+    const { doc, selection } = this.view.state;
+    if (slice.size === selection.to - selection.from) this.provenance.copied(doc, selection.from, selection.to, slice);
+    this.copiedSlice = slice;
+    return slice;
+  }
+
+  // A copy or cut: the HTML it puts on the clipboard is remembered with the
+  // slice it was made of (see copied).
+  watchCopy(event) {
+    const data = event.clipboardData;
+    if (!data) return false;
+    const setData = data.setData.bind(data);
+    data.setData = (type, value) => {
+      if (type === 'text/html') this.clip = { html: value, slice: this.copiedSlice };
+      return setData(type, value);
+    };
+    return false;
+  }
+
+  // A paste of exactly what the last copy put on the clipboard pastes the
+  // slice that copy was made of, not one read back from its HTML (which can
+  // differ in what the HTML does not carry), so what it pastes is known to be
+  // a copy of what was copied (see provenance.js).
+  watchPaste(event) {
+    const html = event.clipboardData?.getData('text/html');
+    const own = (text) => text?.replace(/^<meta[^>]*>/, '');
+    this.pasting = html && this.clip && own(html) === own(this.clip.html) ? this.clip.slice : null;
+    return false;
+  }
+
+  pasted(slice) {
+    const copied = this.pasting;
+    this.pasting = null;
+    return copied && copied.openStart === slice.openStart && copied.openEnd === slice.openEnd ? copied : slice;
   }
 
   // Puts the selection on a text range (or the nearest valid caret place).
@@ -559,21 +609,33 @@ export class MarkdownDocument {
 
   write(doc) {
     const sources = this.sources;
+    const context = readingContext(sources);
+    const cuts = {
+      cut: (record, pos, side) => this.rewriter.cut(record.node, record.group.text, context, record.group.origins, pos, side),
+      textStart: (record) => this.rewriter.textStart(record.node, record.group.text, context, record.group.origins),
+    };
     const blocks = {
       write: (node, options) => this.writer.write(node, options),
-      rewrite: (node, record) => {
+      rewrite: (node, pieces) => {
+        const base = baseFor(node, pieces, cuts);
+        if (!base) return null;
         const cached = this.rewritten.get(node);
-        if (cached?.record === record) return cached.text;
-        const text = this.rewriter.rewrite(record.node, node, record.group.text, readingContext(sources), record.group.origins);
+        if (cached?.record === base.record) return cached.text;
+        const { record } = base;
+        let text = null;
+        try {
+          text = this.rewriter.rewrite(record.node, node, record.group.text, base.stretches, context, record.group.origins);
+        } catch (error) {
+          // Written anew instead: a block the rewriter cannot follow never keeps the note from being saved.
+          console.error(error);
+        }
         this.rewritten.set(node, { record, text });
         return text;
       },
-      readsAs: (text, nodes) => this.rewriter.readsAs(text, nodes, readingContext(sources)),
+      readsAs: (text, nodes) => this.rewriter.readsAs(text, nodes, context),
       definitionsIn: (text) => this.rewriter.definitionsIn(text),
-      textStart: (record) => this.rewriter.textStart(record.node, record.group.text, readingContext(sources), record.group.origins),
-      cutOffset: (record, pos) => this.rewriter.cutOffset(record.node, record.group.text, readingContext(sources), record.group.origins, pos),
     };
-    return serializeWithSources(doc, sources, blocks) + this.pending;
+    return serializeWithSources(doc, sources, this.provenance, blocks) + this.pending;
   }
 }
 
@@ -644,6 +706,7 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
           const before = view.state;
           const { state, transactions } = before.applyTransaction(tr);
           view.updateState(state);
+          doc?.follow(transactions);
           // A transaction a plugin refused (see block-limit.js) changed nothing.
           if (transactions.length) onTransaction?.(tr, before, view.state);
         },
@@ -677,8 +740,18 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
   skipWhileTablesAlone(tableEditingPlugin.plugin());
   const view = editor.ctx.get(editorViewCtx);
   doc = new MarkdownDocument(editor, pool);
+  const pasteRules = view.props.transformPasted;
   view.setProps({
     nodeViews: withStandIns(view.props.nodeViews ?? {}, editor.ctx.get(schemaCtx)),
+    transformCopied: (slice) => doc.copied(slice),
+    // (After the library's own paste rules.)
+    transformPasted: (slice, ...rest) => doc.pasted(pasteRules ? pasteRules(slice, ...rest) : slice),
+    handleDOMEvents: {
+      ...view.props.handleDOMEvents,
+      copy: (_view, event) => doc.watchCopy(event),
+      cut: (_view, event) => doc.watchCopy(event),
+      paste: (_view, event) => doc.watchPaste(event),
+    },
     handleKeyDown: (_view, event) => doc.endKey(event) || downFromLastBlock(view, event) || tabInLastCell(view, event),
   });
   // Before the editor's own handlers, which would put the caret where the

@@ -333,7 +333,8 @@ test('insert wiki link: the name typed between its brackets is a link once the c
     // [typed between the brackets, then keys and where the caret goes, expected]
     ['xq', ['Escape', 'end'], 'x [[xq]] done\n'],
     ['a/b|Shown', ['end'], 'x [[a/b|Shown]] done\n'],
-    ['xq', ['start'], ' donex [[xq]]\n'],
+    // (A space that starts the text is written so that it reads back.)
+    ['xq', ['start'], '&#x20;donex [[xq]]\n'],
     // Nothing named: the brackets stay as they were typed.
     ['', ['end'], 'x [[]] done\n'],
   ];

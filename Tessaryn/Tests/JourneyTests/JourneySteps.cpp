@@ -186,6 +186,24 @@ bool openForTyping(AppSession &app, const QString &path, const QString &shownTex
         && app.waitForEditorText(shownText) && clickIntoEditor(app, QStringLiteral("p"), shownText);
 }
 
+bool playEditingSteps(AppSession &app, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        const QString what = step.section(QLatin1Char(':'), 1);
+        if (step.startsWith(QLatin1String("click:"))) {
+            const QRect paragraph = pageElement(app, QStringLiteral("p"), what);
+            if (paragraph.isEmpty() || !app.click(QPoint(paragraph.left() + 2, paragraph.top() + 4)))
+                return false;
+        } else if (step.startsWith(QLatin1String("keys:"))) {
+            if (!app.pressKeys(what.split(QLatin1Char(' '), Qt::SkipEmptyParts)))
+                return false;
+        } else if (!app.typeText(what)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool fileBecomes(const QString &path, const QByteArray &expected)
 {
     return waitUntil([&] { return readFile(path) == expected; }, 60000);

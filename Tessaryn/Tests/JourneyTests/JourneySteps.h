@@ -97,6 +97,10 @@ QList<QByteArray> storedVersions(AppSession &app);
 // Launches the application with the note on its command line and clicks into the
 // paragraph holding `shownText`, as a user starts typing in a window that opened a note.
 bool openForTyping(AppSession &app, const QString &path, const QString &shownText);
+// Plays editing steps as a user makes them: "click:T" clicks at the start of the paragraph
+// showing T, "keys:K …" presses keys (xdotool names), "type:T" types text; false at the
+// first that cannot be made.
+bool playEditingSteps(AppSession &app, const QStringList &steps);
 // Waits until autosave has written exactly `expected`.
 bool fileBecomes(const QString &path, const QByteArray &expected);
 // Whether the page's editable text holds the keyboard focus.
