@@ -17,6 +17,7 @@ import { focusBlockPlugin } from './modes.js';
 import { typingPlugin } from './typing.js';
 import { codeTypingPlugin } from './code-typing.js';
 import { taskItemKeys } from './task-items.js';
+import { writablePlugin } from './writable.js';
 import { tabKeys } from './tab-key.js';
 import { downFromLastBlock, clickBelowLastBlock } from './note-end.js';
 import { clickAroundText } from './nearest-place.js';
@@ -722,6 +723,7 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
     .use(blockLimitPlugin(counter, (limit) => onBlockTooLong?.(limit)))
     .use(codeTypingPlugin)
     .use(taskItemKeys)
+    .use(writablePlugin)
     .use(tabKeys)
     .use([mathInlineInputRule, mathEditingPlugin])
     .use(viewportPlugin)

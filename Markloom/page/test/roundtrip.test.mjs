@@ -312,10 +312,18 @@ test('every way a list of blocks changes keeps the rest of real READMEs and chan
   const counts = {};
   // A few paragraphs of each: the first, one in the middle and the last.
   const pick = (all) => [...new Set([all[0], all[Math.floor(all.length / 2)], all[all.length - 1]])].filter((i) => i !== undefined);
+  // (A long document is still being read in pieces: only the joined block is
+  // compared, and not by the markers its spans are written with.)
+  const shape = (node) => JSON.stringify(node?.toJSON(), (key, value) => (key === 'marker' ? undefined : value));
+  const joinReadsAs = (markdown, shown, at) => shape(page.win.Markloom.controller.doc.parse(markdown).doc.maybeChild(at - 1)) === shape(shown.child(at - 1));
   for (const { name, text } of documents) {
-    for (const { change, at, out, expected } of changeBlockLists(page, text, pick)) {
+    for (const { change, at, out, expected, shown } of changeBlockLists(page, text, pick)) {
       counts[change] = (counts[change] ?? 0) + 1;
       if (out === expected) continue;
+      // Two texts put together can read otherwise than the joined paragraph
+      // (emphasis closed right before a letter no longer closes): then what
+      // is written must read as shown.
+      if (change === 'join' && !joinReadsAs(expected, shown, at) && joinReadsAs(out, shown, at)) continue;
       let d = 0;
       while (out?.[d] === expected[d]) d++;
       failures.push(`${name}, ${change} at block ${at}: ${JSON.stringify(out?.slice(Math.max(0, d - 40), d + 40))} for ${JSON.stringify(expected.slice(Math.max(0, d - 40), d + 40))}`);

@@ -363,9 +363,29 @@ function separatorAfter(entry, next, sources, eol) {
   const sep = entry.sep ?? '';
   if (!next) return entry.wasLast && entry.sep !== null ? sep : lastTail(sep, sources);
   if (entry.block && next.block && sameListMarker(entry, next)) return separatedTail(sep, eol) + LIST_BREAK + eol + eol;
+  if (entry.block && next.block && cannotInterrupt(next.node) && endsInParagraph(entry.node)) return separatedTail(sep, eol);
   if (entry.sep !== null && entry.next !== null && entry.next === next.id && (!entry.block || entry.sameKind || isBlankLineIn(sep))) return sep;
   if (entry.sep !== null && entry.endsItself && !entry.wasLast) return sep;
   return separatedTail(sep, eol);
+}
+
+// A list that starts with an empty item, or with another number than 1,
+// cannot interrupt a paragraph: on the line after one it is read as more of
+// its text, so it is set apart by a blank line (an item emptied by an edit
+// was a list on that line before).
+export function cannotInterrupt(list) {
+  if (!LIST_MARKERS[list.type.name]) return false;
+  if (list.type.name === 'ordered_list' && (list.attrs.order ?? 1) !== 1) return true;
+  const item = list.firstChild;
+  return !item || item.childCount === 0 || (item.childCount === 1 && item.firstChild.isTextblock && item.firstChild.content.size === 0);
+}
+
+// Whether the last line of `node` is a paragraph's, which a line after it
+// can continue (lazily, out of a quote or a list).
+function endsInParagraph(node) {
+  let last = node;
+  while (last && !last.isTextblock && (LIST_MARKERS[last.type.name] || last.type.name === 'list_item' || last.type.name === 'blockquote')) last = last.lastChild;
+  return last?.type.name === 'paragraph';
 }
 
 function sameListMarker(a, b) {

@@ -205,9 +205,12 @@ function keepReference(link, source) {
 }
 
 // Text typed into a run of plain text: characters that could start Markdown
-// syntax there are escaped. `strict` escapes every ASCII punctuation mark.
-// [[Wiki links]] stay unescaped, as the serializer writes them.
-export function escapeText(text, after, { strict = false, inTable = false } = {}) {
+// syntax there are escaped, and so are the ":", "." and "@" that would make
+// an address or an e-mail address of it a link (as the serializer escapes
+// them). `strict` escapes every ASCII punctuation mark. [[Wiki links]] stay
+// unescaped, as the serializer writes them. `before` and `after` are the
+// source around it.
+export function escapeText(text, after, { strict = false, inTable = false, before = '' } = {}) {
   let out = '';
   for (let i = 0; i < text.length; i++) {
     const c = text[i];
@@ -219,10 +222,18 @@ export function escapeText(text, after, { strict = false, inTable = false } = {}
       REFERENCE.lastIndex = 0;
       escape = REFERENCE.test(rest);
     }
+    if (!escape && LINK_PUNCTUATION[c]) escape = LINK_PUNCTUATION[c](before + text.slice(0, i), rest.slice(1));
     out += escape ? `\\${c}` : c;
   }
   return unescapeWikiLinks(out);
 }
+
+// Where ":", "." and "@" would make literal text a link (GFM autolink literals).
+const LINK_PUNCTUATION = {
+  ':': (left, right) => /[ps]$/i.test(left) && right[0] === '/',
+  '.': (left) => /www$/i.test(left),
+  '@': (left, right) => /[+\-.\w]$/.test(left) && /^[-.\w]/.test(right),
+};
 
 function textOf(fragment) {
   let text = '';
@@ -626,10 +637,12 @@ function spliceRun(oldNode, newNode, mdast, source, runs, change, { strict, inTa
     if (/`/.test(inserted.text)) return null;
     return { splice: { from, to, text: inserted.text }, reference: run.reference };
   }
-  let text = escapeText(inserted.text, source.slice(to, to + 40), { strict, inTable });
+  let text = escapeText(inserted.text, source.slice(to, to + 40), { strict, inTable, before: source.slice(Math.max(0, from - 40), from) });
   // White space that starts a block's text is written as character references, or
   // the block would not start with it when read.
   if (oldFrom === 0) text = text.replace(/^[ \t]+/, (space) => space.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;'));
+  // And so is white space that ends a line, or it would be taken off it.
+  if (/^(?:\r\n|\n|\r)/.test(source.slice(to, to + 2))) text = text.replace(/[ \t]+$/, (space) => space.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;'));
   // Where the typed text stands in the new block, and in which run of text of which
   // paragraph it went, for checking it on its own (see quiet-edit.js).
   const typed = { from: change.newFrom, to: change.newTo };

@@ -10,9 +10,11 @@ function eachParent(node, fn) {
 }
 
 // A line ending inside text becomes an inline break, as the library's own
-// transform does. Each piece of text remembers the text node it was cut from
-// and where, so an edit inside it can be mapped back to source offsets.
-const LINE_ENDING = /(?<![\t ])[\t ]*(?:\r?\n|\r)/g;
+// transform does. (White space before it is no part of the text as read,
+// unless written as character references: then it is kept.) Each piece of
+// text remembers the text node it was cut from and where, so an edit inside
+// it can be mapped back to source offsets.
+const LINE_ENDING = /\r?\n|\r/g;
 
 export function splitLineEndings(tree) {
   eachParent(tree, (parent) => {
@@ -106,7 +108,83 @@ function mayHoldAutolinks(node) {
 }
 
 function guardedAutolinks(tree) {
-  if (mayHoldAutolinks(tree)) autolinkLiterals(tree);
+  if (!mayHoldAutolinks(tree)) return;
+  const split = splitAtLiterals(tree);
+  autolinkLiterals(tree);
+  if (split) joinLiterals(tree);
+}
+
+// An address, "www." or an e-mail address written with its ":", "." or "@"
+// escaped ("https\://…") is text, as GFM reads it while parsing (and as the
+// writer writes text that is no link). The transform above runs over the
+// text as read, escapes gone: the parser notes where each text holds an
+// escaped or referenced character, and the text is cut there while the
+// transform runs, so no address can run across one.
+const LINK_PUNCTUATION = /[:.@]/;
+
+function openLiteral(token) {
+  this.config.enter.data.call(this, token);
+  const tail = this.stack[this.stack.length - 1];
+  this.data.markloomLiteral = { tail, at: tail.value.length };
+}
+
+function closeLiteral() {
+  const { tail, at } = this.data.markloomLiteral ?? {};
+  this.data.markloomLiteral = undefined;
+  if (!tail || !LINK_PUNCTUATION.test(tail.value.slice(at))) return;
+  tail.data ??= {};
+  (tail.data.literals ??= []).push([at, tail.value.length]);
+}
+
+const literalCharacters = {
+  enter: { characterEscape: openLiteral, characterReference: openLiteral },
+  exit: {
+    characterEscape: closeLiteral,
+    characterReference(token) {
+      const tail = this.stack.pop();
+      tail.position.end = { line: token.end.line, column: token.end.column, offset: token.end.offset };
+      closeLiteral.call(this);
+    },
+  },
+};
+
+function splitAtLiterals(tree) {
+  let split = false;
+  eachParent(tree, (parent) => {
+    if (!parent.children.some((child) => child.type === 'text' && child.data?.literals)) return;
+    split = true;
+    parent.children = parent.children.flatMap((child) => {
+      if (child.type !== 'text' || !child.data?.literals) return [child];
+      const cuts = [...new Set([0, ...child.data.literals.flat(), child.value.length])].sort((a, b) => a - b);
+      const pieces = [];
+      for (let k = 1; k < cuts.length; k++) {
+        if (cuts[k] > cuts[k - 1]) pieces.push({ type: 'text', value: child.value.slice(cuts[k - 1], cuts[k]), data: { literalOf: child } });
+      }
+      return pieces;
+    });
+  });
+  return split;
+}
+
+// The pieces of a text the transform left whole are that text again.
+function joinLiterals(tree) {
+  eachParent(tree, (parent) => {
+    const out = [];
+    for (let i = 0; i < parent.children.length;) {
+      const whole = parent.children[i].data?.literalOf;
+      if (!whole) {
+        out.push(parent.children[i++]);
+        continue;
+      }
+      let j = i;
+      let value = '';
+      while (j < parent.children.length && parent.children[j].type === 'text' && parent.children[j].data?.literalOf === whole) value += parent.children[j++].value;
+      if (value === whole.value) out.push(whole);
+      else for (let k = i; k < j; k++) out.push({ type: 'text', value: parent.children[k].value });
+      i = Math.max(j, i + 1);
+    }
+    parent.children = out;
+  });
 }
 
 // Put after the GFM plugin, whose reading extensions it changes.
@@ -117,5 +195,5 @@ export const remarkQuickAutolinks = $remark('remarkQuickAutolinks', () => functi
     return { ...extension, transforms: extension.transforms.map((t) => (t === autolinkLiterals ? guardedAutolinks : t)) };
   };
   const data = this.data();
-  data.fromMarkdownExtensions = (data.fromMarkdownExtensions ?? []).map(guard);
+  data.fromMarkdownExtensions = [...(data.fromMarkdownExtensions ?? []).map(guard), literalCharacters];
 });

@@ -14,21 +14,40 @@ export function unescapeWikiLinks(markdown) {
   return markdown.replace(/\\\[\\\[\\?\]\\?\]/g, '[[]]');
 }
 
+// Marks that span text (links, emphasis), unlike code, which writes its text itself.
+const spanning = (mark) => !mark.type.spec.code && mark.type.name !== 'inlineCode';
+const spaceReferences = (space) => space.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;');
 const isSoftBreak = (node) => node?.type.name === 'hardbreak' && node.attrs.isInline;
 const isBreak = (node) => node?.type.name === 'hardbreak';
 
 // A soft line break is written as a line ending. Where one stands next to
 // another break or at the edge of its block (an entity such as "&#10;" in the
-// source), a line ending would end the paragraph or vanish, so it is written
-// as the character reference instead.
+// source), or in a heading (which is one line), a line ending would end the
+// block or vanish, so it is written as the character reference instead.
+// White space before a line ending is written as character references, and
+// a line break in code as one outside it.
 function keepLineBreakCharacters(block, schema) {
   const html = schema.nodes.html;
+  const oneLine = block.type.name === 'heading';
   let changed = false;
   const children = [];
   block.forEach((child, _offset, i) => {
-    const lone = isSoftBreak(child) && (i === 0 || i === block.childCount - 1 || isBreak(block.maybeChild(i - 1)) || isBreak(block.maybeChild(i + 1)));
+    // White space at the end of a line is no part of its text when read.
+    const space = child.isText && !oneLine && isSoftBreak(block.maybeChild(i + 1)) && !child.marks.some((m) => !spanning(m)) ? /[ \t]+$/.exec(child.text) : null;
+    if (space && html) {
+      if (space.index) children.push(child.withText(child.text.slice(0, space.index)));
+      children.push(html.create({ value: spaceReferences(space[0]) }, null, child.marks));
+      changed = true;
+      return;
+    }
+    const lone = isSoftBreak(child) && (oneLine || i === 0 || i === block.childCount - 1 || isBreak(block.maybeChild(i - 1)) || isBreak(block.maybeChild(i + 1)));
+    // (Code ends at a line ending: code that runs on after it is a code span of its own.)
+    const marks = isSoftBreak(child) ? child.marks.filter(spanning) : child.marks;
     if (lone && html) {
-      children.push(html.create({ value: '&#10;' }, null, child.marks));
+      children.push(html.create({ value: '&#10;' }, null, marks));
+      changed = true;
+    } else if (marks.length !== child.marks.length) {
+      children.push(child.mark(marks));
       changed = true;
     } else children.push(child);
   });
@@ -45,11 +64,55 @@ function keepLeadingSpace(block, schema) {
   const children = [];
   block.forEach((child, _offset, i) => {
     // (In code a character reference is no reference.)
-    const space = i === 0 && child.isText && !child.marks.some((m) => m.type.spec.code || m.type.name === 'inlineCode') ? /^[ \t]+/.exec(child.text) : null;
+    const space = i === 0 && child.isText && child.marks.every(spanning) ? /^[ \t]+/.exec(child.text) : null;
     if (!space) return children.push(child);
     changed = true;
-    children.push(html.create({ value: space[0].replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;') }, null, child.marks));
+    children.push(html.create({ value: spaceReferences(space[0]) }, null, child.marks));
     if (space[0].length < child.text.length) children.push(child.withText(child.text.slice(space[0].length)));
+  });
+  return changed ? block.copy(Fragment.fromArray(children)) : block;
+}
+
+// The editor's serializer moves white space at the edges of a span (a link,
+// emphasis, strong or struck text) out of it, so "[When ](#w)by" came back as
+// "[When](#w) by". Where a span starts or ends on white space, that white
+// space is written inside it as character references. (At the end of a
+// block's text it means nothing and is left as it is.) Which spans start and
+// end at a text follows the serializer's stack of open marks: it keeps those
+// the next node continues from the bottom up, and closes the rest.
+const markPriority = (mark) => mark.type.spec.priority ?? 50;
+
+function keepEdgeSpaces(block, schema, inline) {
+  const html = schema.nodes.html;
+  if (!html) return block;
+  let changed = false;
+  const children = [];
+  let open = [];
+  block.forEach((child, _offset, i) => {
+    // The marks the serializer opens at this node, as it orders them; it
+    // stops at a code mark, which writes the node itself.
+    const opening = [];
+    for (const mark of [...child.marks].sort((a, b) => markPriority(a) - markPriority(b))) {
+      if (open.some((m) => m.eq(mark))) continue;
+      opening.push(mark);
+      if (!spanning(mark)) break;
+    }
+    open = open.concat(opening);
+    const next = block.maybeChild(i + 1);
+    let keep = 0;
+    while (keep < open.length && spanning(open[keep]) && next && open[keep].isInSet(next.marks)) keep++;
+    const closing = open.length > keep;
+    open = open.slice(0, keep);
+    if (!child.isText || !child.marks.length || !child.marks.every(spanning)) return children.push(child);
+    const lead = opening.length ? /^[ \t]+/.exec(child.text)?.[0] ?? '' : '';
+    const rest = child.text.slice(lead.length);
+    const trail = rest && closing && (next || inline) ? /[ \t]+$/.exec(rest)?.[0] ?? '' : '';
+    if (!lead && !trail) return children.push(child);
+    changed = true;
+    if (lead) children.push(html.create({ value: spaceReferences(lead) }, null, child.marks));
+    const middle = rest.slice(0, rest.length - trail.length);
+    if (middle) children.push(child.withText(middle));
+    if (trail) children.push(html.create({ value: spaceReferences(trail) }, null, child.marks));
   });
   return changed ? block.copy(Fragment.fromArray(children)) : block;
 }
@@ -61,7 +124,7 @@ const isTightList = (node) => (node.type.name === 'bullet_list' || node.type.nam
 export function prepareForWriting(node, schema, inline = false) {
   if (node.isTextblock) {
     if (node.type.spec.code) return node;
-    const lines = keepLineBreakCharacters(node, schema);
+    const lines = keepEdgeSpaces(keepLineBreakCharacters(node, schema), schema, inline);
     return inline ? lines : keepLeadingSpace(lines, schema);
   }
   if (node.isLeaf) return node;
@@ -152,13 +215,44 @@ function escapingTrailingText(text = (node, _parent, state, info) => state.safe(
   };
 }
 
+// Emphasis and strong text are written by the serializer's own pairing of
+// delimiter runs, which knows where a run can open and close and writes the
+// character beside one that could not (a letter before "**:**", say) as a
+// character reference, or else takes the other marker. The editor's own
+// handlers wrote the delimiters blindly: "a**,b**" reads as text. Each span
+// keeps the marker it was read with where it can.
+function attention(type, construct, size) {
+  const marker = (node, state) => node.marker || state.options[type] || '*';
+  const handle = (node, _parent, state, info) => state.containerPhrasing({ type: 'markloomAttention', children: [node] }, info);
+  handle.attention = (node, state) => ({ construct, markers: marker(node, state) === '_' ? ['_', '*'] : ['*', '_'], sizes: [size] });
+  handle.peek = (node, _parent, state) => marker(node, state);
+  return handle;
+}
+
+// In a list item, a list after a paragraph that starts with an item holding
+// only an empty paragraph (as the editor makes an empty item) is set apart
+// by a blank line, as the serializer sets apart one that starts with an
+// item holding nothing: it cannot interrupt the paragraph.
+function emptyItemAfterParagraph(left, right, parent) {
+  if (!('spread' in parent) || left.type !== 'paragraph' || right.type !== 'list') return undefined;
+  const item = right.children?.[0];
+  const empty = item?.children?.every((child) => child.type === 'paragraph' && !child.children?.length);
+  return empty ? 1 : undefined;
+}
+
 export class MarkdownWriter {
   // `options` are the editor's remark-stringify options (handlers and
   // settings); `remark` supplies the extensions of its plugins.
   constructor(schema, remark, options = {}) {
     this.schema = schema;
     this.settings = { ...(remark.data('settings') ?? {}), ...options };
-    this.settings.handlers = { ...this.settings.handlers, text: escapingTrailingText(this.settings.handlers?.text) };
+    this.settings.handlers = {
+      ...this.settings.handlers,
+      text: escapingTrailingText(this.settings.handlers?.text),
+      emphasis: attention('emphasis', 'emphasis', 1),
+      strong: attention('strong', 'strong', 2),
+    };
+    this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph];
     this.extensions = remark.data('toMarkdownExtensions') ?? [];
   }
 

@@ -307,14 +307,7 @@ export class PropertyRun {
 
 // Seeds that meet a fault the writer still has, each named: they stay
 // failing tests (reported as to do) until the fault is mended.
-export const KNOWN_FAULTS = {
-  2: 'an inline HTML tag written over several lines loses the indentation of its later lines',
-  3: 'emphasis in the text of a link that starts with a web address is read as part of that address',
-  14: 'white space at the end of a link\'s text is written after the link',
-  19: 'emphasis that starts between a letter and a punctuation mark is written as literal asterisks',
-  37: 'text typed right after an HTML block on its line is read as part of the HTML',
-  38: 'an empty item of a loose list is written as a tight list',
-};
+export const KNOWN_FAULTS = {};
 
 export function describeFailure(failure) {
   return `seed ${failure.seed} on ${failure.document}, steps:\n  ${failure.steps.join('\n  ')}\n${failure.fault}`;

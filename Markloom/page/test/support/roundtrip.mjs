@@ -173,7 +173,8 @@ const hasBlankLine = (separator) => /\n[ \t]*\r?\n/.test(separator);
 // Each way a list of blocks changes, made with the editor's own commands and
 // keys on top-level paragraphs of `text`, with the file it must give: the
 // source with only the edit made, byte for byte. `pick(paragraphs)` chooses
-// the paragraphs to edit. Returns [{ change, at, out, expected }].
+// the paragraphs to edit. Returns [{ change, at, out, expected, shown }]
+// (`shown`: the document on screen after the change).
 export function changeBlockLists(page, text, pick = (all) => all) {
   const results = [];
   const editor = () => page.win.Markloom.controller.doc;
@@ -207,7 +208,7 @@ export function changeBlockLists(page, text, pick = (all) => all) {
   const run = (change, at, expected, steps) => {
     load();
     steps();
-    results.push({ change, at, out: page.call('getMarkdown'), expected });
+    results.push({ change, at, out: page.call('getMarkdown'), expected, shown: view().state.doc });
   };
   const textEnd = (i) => places[i].start + text.slice(places[i].start, places[i].end).trimEnd().length;
   const withEdit = (i, source = text) => source.slice(0, textEnd(i)) + ' More' + source.slice(textEnd(i));
