@@ -713,6 +713,8 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
         },
       }));
     })
+    // (Before the table plugins, which would fill an emptied header row with cells of the wrong kind.)
+    .use(writablePlugin)
     .use(readingPlugins)
     .use(htmlView)
     .use(imageView)
@@ -723,7 +725,6 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
     .use(blockLimitPlugin(counter, (limit) => onBlockTooLong?.(limit)))
     .use(codeTypingPlugin)
     .use(taskItemKeys)
-    .use(writablePlugin)
     .use(tabKeys)
     .use([mathInlineInputRule, mathEditingPlugin])
     .use(viewportPlugin)

@@ -1,0 +1,113 @@
+// Edits that left the editor showing one thing and the file saying another:
+// each row is a small note, an edit made as a user makes it, and the text
+// written after it, which must read back as the document shown with every
+// untouched block as it was (see support/property.mjs). The random sequences
+// of property.test.mjs met each of these.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { openPage } from './support/page.mjs';
+import { PropertyRun } from './support/property.mjs';
+
+let page;
+let run;
+before(async () => {
+  page = await openPage();
+  run = new PropertyRun(page);
+});
+after(() => page.close());
+
+// The editing a row does, on the note loaded.
+function editor() {
+  const doc = run.doc;
+  // The document position of `text` (its `nth` occurrence in a text node) plus `offset`.
+  const at = (text, offset = 0, nth = 0) => {
+    let found = null;
+    let seen = 0;
+    run.view.state.doc.descendants((node, pos) => {
+      if (found !== null || !node.isText) return found === null;
+      for (let k = node.text.indexOf(text); k >= 0 && found === null; k = node.text.indexOf(text, k + 1)) if (seen++ === nth) found = pos + k;
+      return false;
+    });
+    if (found === null) throw new Error(`no "${text}" in the note`);
+    return found + offset;
+  };
+  return {
+    at,
+    caret: (text, offset = 0) => doc.selectRange(at(text, offset)),
+    select: (from, to) => doc.selectRange(from, to),
+    selectText: (text) => doc.selectRange(at(text), at(text) + text.length),
+    type: (text) => run.type(text),
+    press: (key, modifiers) => run.press(key, modifiers),
+    call: (method, ...args) => page.call(method, ...args),
+    // The top-level block `index` deleted whole.
+    deleteBlock: (index) => run.view.dispatch(run.view.state.tr.delete(run.blockStart(index), run.blockStart(index + 1))),
+  };
+}
+
+const rows = [
+  ['strong text that starts on punctuation after a letter (it could not open)',
+    '# T\n\n### Example: checking markdown\n', (e) => { e.selectText(':'); e.call('applyFormat', 'bold'); },
+    '# T\n\n### Exampl&#x65;**:** checking markdown\n'],
+  ['emphasis that ends right before a letter, after a join (it could not close)',
+    '_Some releases are broken._\n\nSee the notes.\n', (e) => { e.caret('See'); e.press('Backspace'); },
+    '_Some releases are broken._&#x53;ee the notes.\n'],
+  ['a space made bold on its own',
+    'Moved into a module. Now a plugin.\n', (e) => { e.select(e.at('. Now', 1), e.at('. Now', 2)); e.call('applyFormat', 'bold'); },
+    'Moved into a module.**&#x20;**&#x4E;ow a plugin.\n'],
+  ['a link\'s text that ends with a space',
+    '* [When should I](#w)\n\nThe end by the collective.\n', (e) => { e.select(e.at('should'), e.at(' by')); e.press('Backspace'); },
+    '* [When&#x20;](#w) by the collective.\n'],
+  ['an address in text joined from code (read as a link)',
+    'In the browser:\n\n```js\nimport x from \'https://esm.sh/x@1\'\n```\n', (e) => { e.caret('import'); e.press('Backspace'); },
+    'In the browser:import x from \'https\\://esm.sh/x\\@1\'\n'],
+  ['a soft line break in a heading',
+    '###### Maintained\n\nversions of\nNode.js.\n', (e) => { e.caret('versions'); e.press('Backspace'); },
+    '###### Maintainedversions of&#10;Node.js.\n'],
+  ['a hard line break in a heading',
+    '### Title\n\nline one\\\nline two\n', (e) => { e.caret('line one'); e.press('Backspace'); },
+    '### Titleline one&#10;line two\n'],
+  ['white space typed at the end of a line',
+    'First line\nsecond line.\n', (e) => { e.caret('First line', 10); e.type(' '); },
+    'First line&#x20;\nsecond line.\n'],
+  ['a line break in code',
+    'one\ntwo\n', (e) => { e.select(e.at('one'), e.at('two', 3)); e.call('applyFormat', 'code'); },
+    '`one`\n`two`\n'],
+  ['text typed right after a block of HTML',
+    'Intro.\n\n<!-- Definitions -->\n', (e) => { e.caret('Intro.'); e.press('ArrowDown'); e.select(e.at('Intro.') + 9); e.type('x'); },
+    'Intro.\n\n<!-- Definitions -->\n\nx\n'],
+  ['a block of HTML over several lines joined to a heading',
+    '# PostCSS\n\n<img align="right"\n     alt="logo">\n\nText.\n', (e) => { e.select(e.at('PostCSS', 7) + 2); e.press('Backspace'); },
+    '# PostCSS\n\n<img align="right"\n     alt="logo">\n\nText.\n'],
+  ['a block of HTML made bold',
+    'Before.\n\n<details>\n<summary>Spoilers</summary>\n</details>\n\nAfter.\n', (e) => { e.select(e.at('Before.'), e.at('After.', 6)); e.call('applyFormat', 'bold'); },
+    '**Before.**\n\n<details>\n<summary>Spoilers</summary>\n</details>\n\n**After.**\n'],
+  ['a table whose header row lost its cells',
+    'Before.\n\n| a | b |\n| :- | -: |\n| 1 | 2 |\n', (e) => { e.select(e.at('fore'), e.at('b', 1)); e.press('Backspace'); },
+    'Be\n\n|    |    |\n| :- | -: |\n| 1  |  2 |\n'],
+  ['a loose list left with one item',
+    '* one\n\n* two\n\nAfter.\n', (e) => { e.select(e.at('one', 3), e.at('two', 3)); e.press('Backspace'); },
+    '* one\n\nAfter.\n'],
+  ['an item emptied right after a paragraph',
+    'Related\n* one\n', (e) => { e.selectText('one'); e.press('Backspace'); },
+    'Related\n\n* \n'],
+  ['an item emptied right after a paragraph in a list item',
+    '* Related\n  * one\n* After\n', (e) => { e.selectText('one'); e.press('Backspace'); },
+    '* Related\n\n  *\n* After\n'],
+  ['a wiki link at the start of a link\'s text',
+    'See [Fonts](https://e.com).\n', (e) => { e.caret('Fonts', 2); e.type('[[Note]]'); e.select(e.at('Fo'), e.at('Fo', 2)); e.press('Backspace'); },
+    'See [[Note]][nts](https://e.com).\n'],
+  ['a footnote reference whose definition was deleted',
+    'Text[^a] here.\n\n[^a]: The note.\n', (e) => e.deleteBlock(1),
+    'Text\\[^a] here.\n'],
+];
+
+test('what an edit leaves is written so that it reads back as shown', async (t) => {
+  for (const [fault, markdown, edit, written] of rows) {
+    await t.test(fault, () => {
+      page.call('setMarkdown', markdown, '/tmp/written-as-shown.md', null);
+      edit(editor());
+      assert.equal(run.check(), null);
+      assert.equal(page.call('getMarkdown'), written);
+    });
+  }
+});
