@@ -19,23 +19,11 @@
 // footnote definition goes or a reference comes, the note's footnotes).
 import { $prose } from '@milkdown/kit/utils';
 import { Plugin, PluginKey } from '@milkdown/kit/prose/state';
-import { htmlBlockNames, htmlRawNames } from 'micromark-util-html-tag-name';
+import { opensHtmlBlock } from './markdown/html-blocks.js';
 
-// Whether a line opens an HTML block that can interrupt a paragraph (the
-// kinds other than a lone tag of any name).
-export function opensHtmlBlock(line) {
-  const text = line.replace(/^[ \t]{0,3}/, '');
-  if (/^<(?:!--|\?|![A-Za-z]|!\[CDATA\[)/.test(text)) return true;
-  const tag = /^<(\/?)([A-Za-z][A-Za-z0-9-]*)(?=[\s/>]|$)/.exec(text);
-  if (!tag) return false;
-  const name = tag[2].toLowerCase();
-  return htmlBlockNames.includes(name) || (!tag[1] && htmlRawNames.includes(name));
-}
-
-// Whether a line inside a paragraph would start a block of its own (or,
-// indented, lose its indentation): a heading, quote, list item, fence, rule,
-// setext underline or HTML block.
-const BLOCK_START = /^(?:[ \t]|#{1,6}(?:[ \t]|$)|>|[-+*][ \t]|1[.)][ \t]|`{3}|~{3}|\$\$|(?:[-*_][ \t]*){3,}$|=+[ \t]*$|-+[ \t]*$)/;
+// Whether a line inside a paragraph would start a block of its own: a
+// heading, quote, list item, fence, rule, setext underline or HTML block.
+const BLOCK_START = /^(?:#{1,6}(?:[ \t]|$)|>|[-+*][ \t]|1[.)][ \t]|`{3}|~{3}|\$\$|(?:[-*_][ \t]*){3,}$|=+[ \t]*$|-+[ \t]*$)/;
 
 function startsBlock(line) {
   return BLOCK_START.test(line) || opensHtmlBlock(line);

@@ -48,6 +48,29 @@ function clipboardEvent(type) {
   view().dom.dispatchEvent(event);
 }
 
+// A drag from `source` (a DOM node of the editor) and its drop at document
+// position `target`, with the selection as it is, as the engine sends them
+// (there is no layout here: the positions under the pointer are given).
+function dragAndDrop(source, at, target) {
+  const data = new Map();
+  const dataTransfer = { files: [], setData: (k, v) => data.set(k, v), getData: (k) => data.get(k) ?? '', clearData: () => data.clear(), effectAllowed: '' };
+  const event = (type) => {
+    const e = new page.win.Event(type, { bubbles: true, cancelable: true });
+    Object.defineProperty(e, 'dataTransfer', { value: dataTransfer });
+    return e;
+  };
+  const under = view().posAtCoords;
+  let pointer = at;
+  view().posAtCoords = () => ({ pos: pointer, inside: -1 });
+  try {
+    source.dispatchEvent(event('dragstart'));
+    pointer = target;
+    view().dom.dispatchEvent(event('drop'));
+  } finally {
+    view().posAtCoords = under;
+  }
+}
+
 // Each step is one user action.
 const steps = {
   replace: (needle, text) => {
@@ -120,6 +143,21 @@ const steps = {
     clipboard.set('text/html', html);
     clipboard.set('text/plain', text);
     clipboardEvent('paste');
+  },
+  // The text from the start of `first` to the end of `last` selected and
+  // dragged to the end of `target`.
+  drag: (first, last, target) => {
+    page.win.Markloom.controller.doc.selectRange(find(first).from, find(last).to);
+    dragAndDrop(view().dom, find(first).from, find(target).to);
+  },
+  // The picture, wiki embed or other draggable node `index` of the note
+  // dragged to the end of `target`.
+  dragNode: (index, target) => {
+    const nodes = [];
+    view().state.doc.descendants((node, pos) => {
+      if (node.type.spec.draggable) nodes.push(pos);
+    });
+    dragAndDrop(view().nodeDOM(nodes[index]), nodes[index], find(target).to);
   },
   undo: () => page.call('undo'),
   appendBlock: (markdown) => {
@@ -286,6 +324,12 @@ test('what the user did not change in an edited block keeps its spelling, howeve
     // A paragraph moved by cut and paste; the definitions stay where they were.
     ['# T\n\nMoved [MIT][license] here.\n\nOther text.\n\n[license]: /l\n', [['cut', 'Moved', 'Other'], ['pasteAfter', 'Other text.']],
       '# T\n\nOther text.\n\n[license]: /l\n\nMoved [MIT][license] here.\n'],
+    // Moved by drag and drop: a paragraph's text, words and a picture.
+    ['# T\n\nMoved [MIT][license] here.\n\nOther text.\n\n[license]: /l\n', [['drag', 'Moved', 'here.', 'Other text.']],
+      '# T\n\nOther text.Moved [MIT][license] here.\n\n[license]: /l\n'],
+    ['# T\n\nMoved [MIT][license] here and *there*.\n\nOther text.\n\n[license]: /l\n', [['drag', 'MIT', 'there', 'Other']],
+      '# T\n\nMoved .\n\nOther[MIT][license] here and *there* text.\n\n[license]: /l\n'],
+    ['# T\n\nSee ![a pic][p] here.\n\nOther text.\n\n[p]: pic.png\n', [['dragNode', 0, 'Other']], '# T\n\nSee  here.\n\nOther![a pic][p] text.\n\n[p]: pic.png\n'],
     // One item of a list edited: only that item is written again.
     ['*   one\n*   two\n    continued\n*   three\n\nAfter.\n', [['replace', 'two', '2']], '*   one\n*   2\n    continued\n*   three\n\nAfter.\n'],
     ['1.  one\n\n2.  two\n    more\n\n3.  three\n', [['replace', 'more', 'less'], ['format', 'one', 'italic']], '1.  *one*\n\n2.  two\n    less\n\n3.  three\n'],

@@ -99,6 +99,18 @@ const rows = [
   ['a footnote reference whose definition was deleted',
     'Text[^a] here.\n\n[^a]: The note.\n', (e) => e.deleteBlock(1),
     'Text\\[^a] here.\n'],
+  ['code ending in an empty line joined onto a paragraph',
+    'Text.\n\n```\none\ntwo\n\n```\n', (e) => { e.caret('one'); e.press('Backspace'); },
+    'Text.one\ntwo&#10;\n'],
+  ['raw HTML over several indented lines put in a list',
+    '<img a="1"\n     alt="x"> here.\n', (e) => { e.caret('here'); e.call('toggleList', 'bullet_list'); },
+    '* <img a="1"\n       alt="x"> here.\n'],
+  ['code written indented that comes to follow a list',
+    '- a\n- b\n\nText.\n\n    code\n', (e) => e.deleteBlock(1),
+    '- a\n- b\n\n[//]: #\n\n    code\n'],
+  ['strong text right after emphasis (the two runs of asterisks run together)',
+    '*Keep a Changelog*, and more.\n', (e) => { e.selectText(', and'); e.call('applyFormat', 'bold'); },
+    '*Keep a Changelog*__, and__ more.\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

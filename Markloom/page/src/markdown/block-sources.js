@@ -352,8 +352,9 @@ function trailOf(tail) {
 }
 
 // Two lists of the same kind written with the same marker with nothing but
-// white space between them are one list; a definition that defines nothing
-// anyone refers to keeps them apart (and shows nothing).
+// white space between them are one list (and code written indented after a
+// list is part of its last item); a definition that defines nothing anyone
+// refers to keeps them apart (and shows nothing).
 const LIST_BREAK = '[//]: #';
 
 // The white space written after `entry` before `next` (null after the last):
@@ -362,11 +363,17 @@ const LIST_BREAK = '[//]: #';
 function separatorAfter(entry, next, sources, eol) {
   const sep = entry.sep ?? '';
   if (!next) return entry.wasLast && entry.sep !== null ? sep : lastTail(sep, sources);
-  if (entry.block && next.block && sameListMarker(entry, next)) return separatedTail(sep, eol) + LIST_BREAK + eol + eol;
+  if (entry.block && next.block && (sameListMarker(entry, next) || indentedCodeAfterList(entry, next))) return separatedTail(sep, eol) + LIST_BREAK + eol + eol;
   if (entry.block && next.block && cannotInterrupt(next.node) && endsInParagraph(entry.node)) return separatedTail(sep, eol);
   if (entry.sep !== null && entry.next !== null && entry.next === next.id && (!entry.block || entry.sameKind || isBlankLineIn(sep))) return sep;
   if (entry.sep !== null && entry.endsItself && !entry.wasLast) return sep;
   return separatedTail(sep, eol);
+}
+
+// Code written indented after a list would be read as more of its last
+// item: the list is ended first.
+function indentedCodeAfterList(entry, next) {
+  return Boolean(LIST_MARKERS[entry.node.type.name] && next.node.type.spec.code && /^(?: {4}|\t)/.test(next.text));
 }
 
 // A list that starts with an empty item, or with another number than 1,

@@ -5,6 +5,7 @@
 import { SerializerState } from '@milkdown/kit/transformer';
 import { Fragment } from '@milkdown/kit/prose/model';
 import { toMarkdown } from 'mdast-util-to-markdown';
+import { readsAsHtmlBlock } from './html-blocks.js';
 
 // The serializer escapes brackets in text. Text that would read as a wiki
 // link must stay escaped (wiki links are nodes of their own), but an empty
@@ -26,10 +27,11 @@ const isBreak = (node) => node?.type.name === 'hardbreak';
 // block or vanish, so it is written as the character reference instead.
 // White space before a line ending is written as character references, and
 // a line break in code as one outside it.
-function keepLineBreakCharacters(block, schema) {
+function keepLineBreakCharacters(node, schema) {
   const html = schema.nodes.html;
+  const block = withBreakNodes(node, schema);
   const oneLine = block.type.name === 'heading';
-  let changed = false;
+  let changed = block !== node;
   const children = [];
   block.forEach((child, _offset, i) => {
     // White space at the end of a line is no part of its text when read.
@@ -54,6 +56,24 @@ function keepLineBreakCharacters(block, schema) {
   return changed ? block.copy(Fragment.fromArray(children)) : block;
 }
 
+// A line ending in a text (code joined onto a paragraph keeps its lines) is
+// a soft line break, as reading makes it.
+function withBreakNodes(block, schema) {
+  const hardbreak = schema.nodes.hardbreak;
+  let split = false;
+  block.forEach((child) => (split ||= child.isText && /[\r\n]/.test(child.text)));
+  if (!split || !hardbreak) return block;
+  const children = [];
+  block.forEach((child) => {
+    if (!child.isText || !/[\r\n]/.test(child.text)) return children.push(child);
+    child.text.split(/\r\n|\n|\r/).forEach((line, k) => {
+      if (k) children.push(hardbreak.create({ isInline: true }, null, child.marks));
+      if (line) children.push(child.withText(line));
+    });
+  });
+  return block.copy(Fragment.fromArray(children));
+}
+
 // White space that starts a paragraph or heading is no part of its text when
 // read: written as character references, it is. (After a line break the
 // writer encodes it itself, unless it is all the text there.)
@@ -69,6 +89,23 @@ function keepLeadingSpace(block, schema) {
     changed = true;
     children.push(html.create({ value: spaceReferences(space[0]) }, null, child.marks));
     if (space[0].length < child.text.length) children.push(child.withText(child.text.slice(space[0].length)));
+  });
+  return changed ? block.copy(Fragment.fromArray(children)) : block;
+}
+
+// Raw HTML read as part of a paragraph's text (not as a block of HTML that
+// starts it) loses three spaces of the white space that starts each of its
+// later lines ("<img a\n     alt>" reads as "<img a\n  alt>"): such lines
+// are written with three more.
+function keepHtmlIndentation(block, inline) {
+  let changed = false;
+  const children = [];
+  block.forEach((child, _offset, i) => {
+    const value = child.type.name === 'html' ? child.attrs.value ?? '' : '';
+    const inText = inline || i > 0 || child.marks.length || block.type.name !== 'paragraph' || !readsAsHtmlBlock(value);
+    if (!inText || !/(?:\r\n|\n|\r) /.test(value)) return children.push(child);
+    changed = true;
+    children.push(child.type.create({ ...child.attrs, value: value.replace(/(\r\n|\n|\r)(?= )/g, '$1   ') }, null, child.marks));
   });
   return changed ? block.copy(Fragment.fromArray(children)) : block;
 }
@@ -124,7 +161,7 @@ const isTightList = (node) => (node.type.name === 'bullet_list' || node.type.nam
 export function prepareForWriting(node, schema, inline = false) {
   if (node.isTextblock) {
     if (node.type.spec.code) return node;
-    const lines = keepEdgeSpaces(keepLineBreakCharacters(node, schema), schema, inline);
+    const lines = keepHtmlIndentation(keepEdgeSpaces(keepLineBreakCharacters(node, schema), schema, inline), inline);
     return inline ? lines : keepLeadingSpace(lines, schema);
   }
   if (node.isLeaf) return node;

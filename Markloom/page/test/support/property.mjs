@@ -1,7 +1,9 @@
 // Random sequences of real editor transactions over real READMEs and
-// changelogs, seeded so that any failure reproduces: after every step the
-// Markdown the page writes, read again, gives the document shown, and every
-// top-level block no step touched is written byte for byte.
+// changelogs (typing, deletions, splits and joins, bold, cut and paste, drag
+// and drop, completion, the Insert commands, Undo and Redo), seeded so that
+// any failure reproduces: after every step the Markdown the page writes,
+// read again, gives the document shown, and every top-level block no step
+// touched is written byte for byte.
 import { readFileSync, readdirSync } from 'node:fs';
 import { packageDocuments } from './roundtrip.mjs';
 import { waitFor } from './page.mjs';
@@ -37,9 +39,17 @@ const INSERTS = [
 
 // What a block written and read again must equal: the editor's own
 // derived attributes (ids, labels, an item's spread and the kind of list it
-// is in), empty paragraphs and white space at the end of a block's text
-// (which Markdown cannot hold) left out; a line ending in a paragraph's text
-// and a soft line break (with or without marks) are shown alike.
+// is in), the marker a span is spelled with ("*" or "_", which the writer
+// may change where the other could not open or close), empty paragraphs and
+// white space at the end of a block's text (which Markdown cannot hold) left
+// out; a line ending in a paragraph's text and a soft line break (with or
+// without marks) are shown alike.
+function unspelled(mark) {
+  if (!mark.attrs || !('marker' in mark.attrs)) return mark;
+  const { marker: _marker, ...attrs } = mark.attrs;
+  return Object.keys(attrs).length ? { ...mark, attrs } : { type: mark.type };
+}
+
 function written(json) {
   const out = { type: json.type };
   if (json.attrs) {
@@ -52,7 +62,7 @@ function written(json) {
     }
     out.attrs = attrs;
   }
-  if (json.marks && !(json.type === 'hardbreak' && json.attrs?.isInline)) out.marks = json.marks;
+  if (json.marks && !(json.type === 'hardbreak' && json.attrs?.isInline)) out.marks = json.marks.map(unspelled);
   if (json.text !== undefined) out.text = json.text;
   if (!json.content) return out;
   const textblock = json.type === 'paragraph' || json.type === 'heading';
@@ -124,6 +134,30 @@ export class PropertyRun {
     this.view.dom.dispatchEvent(event);
   }
 
+  // A drag of the selection and its drop at document position `target`, as
+  // the engine sends them (without layout, the positions under the pointer
+  // are given).
+  dragTo(target) {
+    const view = this.view;
+    const data = new Map();
+    const dataTransfer = { files: [], setData: (k, v) => data.set(k, v), getData: (k) => data.get(k) ?? '', clearData: () => data.clear(), effectAllowed: '' };
+    const event = (type) => {
+      const e = new this.page.win.Event(type, { bubbles: true, cancelable: true });
+      Object.defineProperty(e, 'dataTransfer', { value: dataTransfer });
+      return e;
+    };
+    const under = view.posAtCoords;
+    let pointer = view.state.selection.from;
+    view.posAtCoords = () => ({ pos: pointer, inside: -1 });
+    try {
+      view.dom.dispatchEvent(event('dragstart'));
+      pointer = target;
+      view.dom.dispatchEvent(event('drop'));
+    } finally {
+      view.posAtCoords = under;
+    }
+  }
+
   // Positions inside text of the document, or of top-level block `index`.
   textPositions(index = null) {
     const out = [];
@@ -155,7 +189,7 @@ export class PropertyRun {
     const { doc } = this.view.state;
     const count = doc.childCount;
     const block = Math.floor(random() * count);
-    const kinds = ['type', 'type', 'deleteBlock', 'deleteRange', 'split', 'join', 'bold', 'listItem', 'cutPaste', 'complete', 'insert', 'undo', 'redo', 'everything'];
+    const kinds = ['type', 'type', 'deleteBlock', 'deleteRange', 'split', 'join', 'bold', 'listItem', 'cutPaste', 'complete', 'insert', 'undo', 'redo', 'everything', 'drag'];
     const kind = pick(kinds);
     const at = (positions) => (positions.length ? pick(positions) : null);
     switch (kind) {
@@ -171,6 +205,16 @@ export class PropertyRun {
         const a = at(positions);
         const b = at(positions);
         return { name: `select ${a}-${b}, Backspace`, run: () => a !== null && (this.doc.selectRange(Math.min(a, b), Math.max(a, b)), this.press('Backspace')) };
+      }
+      case 'drag': {
+        const positions = this.textPositions();
+        const a = at(positions);
+        const b = at(positions);
+        const target = at(positions);
+        return {
+          name: `select ${a}-${b}, drag to ${target}`,
+          run: () => a !== null && a !== b && (this.doc.selectRange(Math.min(a, b), Math.max(a, b)), this.dragTo(target)),
+        };
       }
       case 'everything':
         return { name: 'Ctrl+A, Delete', run: () => (this.press('a', { ctrlKey: true }), this.press('Delete')) };
