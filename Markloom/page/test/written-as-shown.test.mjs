@@ -111,6 +111,9 @@ const rows = [
   ['strong text right after emphasis (the two runs of asterisks run together)',
     '*Keep a Changelog*, and more.\n', (e) => { e.selectText(', and'); e.call('applyFormat', 'bold'); },
     '*Keep a Changelog*__, and__ more.\n'],
+  ['a wiki link with an alias typed in a table\'s cell',
+    '| a | b |\n|---|---|\n| 1 | 2 |\n', (e) => { e.caret('1', 1); e.type(' [[Note|alias]]'); },
+    '| a | b |\n|---|---|\n| 1 [[Note\\|alias]] | 2 |\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

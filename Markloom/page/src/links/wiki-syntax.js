@@ -34,6 +34,8 @@ export const wikiFromMarkdown = {
     },
     wikiLink(token) {
       const node = top(this.stack);
+      // "[[target\|alias]]", as a wiki link is written in a table's cell.
+      if (node.data.alias !== null && node.value.endsWith('\\')) node.value = node.value.slice(0, -1);
       this.exit(token);
       if (this.data.wikiLinkStart) node.position.start = this.data.wikiLinkStart;
       this.data.wikiLinkStart = undefined;
@@ -45,9 +47,10 @@ export const wikiFromMarkdown = {
 };
 
 // The Markdown of a wiki link or embed: the target and alias as they are
-// (nothing inside the brackets is an escape).
-export function wikiText(target, alias, embed = false) {
-  const aliasPart = alias ? `|${alias}` : '';
+// (nothing inside the brackets is an escape), but in a table's cell, where
+// a "|" ends the cell, the one before the alias is written "\|".
+export function wikiText(target, alias, embed = false, inTable = false) {
+  const aliasPart = alias ? `${inTable ? '\\|' : '|'}${alias}` : '';
   return `${embed ? '!' : ''}[[${target}${aliasPart}]]`;
 }
 
@@ -62,9 +65,10 @@ export function cleanWikiPart(text, isTarget) {
 
 // mdast-util-to-markdown handlers. `peek` tells the text before a wiki link
 // that a "[" follows, so a "!" there is escaped and no embed is made.
+const inTable = (state) => state.stack.includes('tableCell');
 const handlers = {
-  wikiLink: Object.assign((node) => wikiText(node.value, node.data?.alias), { peek: () => '[' }),
-  wikiEmbed: Object.assign((node) => wikiText(node.value, node.data?.alias, true), { peek: () => '!' }),
+  wikiLink: Object.assign((node, _parent, state) => wikiText(node.value, node.data?.alias, false, inTable(state)), { peek: () => '[' }),
+  wikiEmbed: Object.assign((node, _parent, state) => wikiText(node.value, node.data?.alias, true, inTable(state)), { peek: () => '!' }),
 };
 
 export const wikiToMarkdown = { handlers };
