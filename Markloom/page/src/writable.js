@@ -5,8 +5,11 @@
 // - A block of HTML stands alone in its paragraph, without marks: text typed
 //   or joined next to it goes to a paragraph of its own (written on its line,
 //   it would be read as part of the HTML).
-// - A heading is one line: a hard line break in it becomes a soft one, which
-//   shows as a space and is written as a character reference.
+// - A heading, and a table's cell, is one line: a hard line break in it
+//   becomes a soft one, which shows as a space and is written as a
+//   character reference.
+// - Front matter starts the note: a block of it anywhere else (dragged out
+//   of it) is the code it holds.
 // - A table's header row has a cell for each column (an edit that took all
 //   its cells left a table the writer could not write).
 // - A list of one item holding one block is tight (nothing can write it
@@ -75,35 +78,33 @@ function standAlone(tr, pos, block, index) {
 // false when it is writable.
 function fix(tr, node, pos, parent) {
   const name = node.type.name;
-  if (node.isTextblock && !node.type.spec.code && !parent?.type.spec.tableRole) {
-    for (let i = 0; i < node.childCount; i++) {
-      const child = node.child(i);
-      if (child.type.name === 'html' && isBlockHtml(node, i) && (node.childCount > 1 || name !== 'paragraph' || child.marks.length)) {
-        standAlone(tr, pos, node, i);
-        return true;
-      }
-    }
-    for (let i = 0, at = pos + 1; i < node.childCount; at += node.child(i++).nodeSize) {
-      const child = node.child(i);
-      const link = child.type.name === 'wiki_link' ? child.marks.find((m) => m.type.name === 'link') : null;
-      if (link && !link.isInSet(node.maybeChild(i - 1)?.marks ?? [])) {
-        tr.removeMark(at, at + 1, link);
-        return true;
-      }
-    }
-    if (name === 'heading') {
-      let at = pos + 1;
-      for (let i = 0; i < node.childCount; i++) {
-        const child = node.child(i);
-        if (isBreak(child) && !child.attrs.isInline) {
-          tr.setNodeMarkup(at, null, { ...child.attrs, isInline: true });
-          return true;
-        }
-        at += child.nodeSize;
-      }
-    }
-    return false;
+  if (name === 'front_matter' && pos > 0) {
+    tr.setNodeMarkup(pos, node.type.schema.nodes.code_block, { language: '' });
+    return true;
   }
+  if (!node.isTextblock || node.type.spec.code) return fixBlock(tr, node, pos);
+  const inCell = Boolean(parent?.type.spec.tableRole);
+  for (let i = 0, at = pos + 1; i < node.childCount; at += node.child(i++).nodeSize) {
+    const child = node.child(i);
+    if (!inCell && child.type.name === 'html' && isBlockHtml(node, i) && (node.childCount > 1 || name !== 'paragraph' || child.marks.length)) {
+      standAlone(tr, pos, node, i);
+      return true;
+    }
+    const link = child.type.name === 'wiki_link' ? child.marks.find((m) => m.type.name === 'link') : null;
+    if (link && !link.isInSet(node.maybeChild(i - 1)?.marks ?? [])) {
+      tr.removeMark(at, at + 1, link);
+      return true;
+    }
+    if ((name === 'heading' || inCell) && isBreak(child) && !child.attrs.isInline) {
+      tr.setNodeMarkup(at, null, { ...child.attrs, isInline: true });
+      return true;
+    }
+  }
+  return false;
+}
+
+function fixBlock(tr, node, pos) {
+  const name = node.type.name;
   if (name === 'table' && node.firstChild?.childCount === 0) return fillHeaderRow(tr, node, pos);
   if ((name === 'bullet_list' || name === 'ordered_list') && node.attrs.spread && node.childCount === 1 && node.firstChild.childCount <= 1) {
     tr.setNodeMarkup(pos, null, { ...node.attrs, spread: false });

@@ -40,6 +40,8 @@ function editor() {
     press: (key, modifiers) => run.press(key, modifiers),
     call: (method, ...args) => page.call(method, ...args),
     // The top-level block `index` deleted whole.
+    // The selection dragged to document position `target`.
+    dragTo: (target) => run.dragTo(target),
     deleteBlock: (index) => run.view.dispatch(run.view.state.tr.delete(run.blockStart(index), run.blockStart(index + 1))),
   };
 }
@@ -114,6 +116,18 @@ const rows = [
   ['a wiki link with an alias typed in a table\'s cell',
     '| a | b |\n|---|---|\n| 1 | 2 |\n', (e) => { e.caret('1', 1); e.type(' [[Note|alias]]'); },
     '| a | b |\n|---|---|\n| 1 [[Note\\|alias]] | 2 |\n'],
+  ['an item taken out of a list that interrupted a paragraph',
+    'Things:\n- one\n- two\n', (e) => { e.caret('one'); e.press('Backspace'); },
+    'Things:\n\none\n\n- two\n'],
+  ['code written indented that comes to follow other such code',
+    '    a\n\nText.\n\n    b\n', (e) => e.deleteBlock(1),
+    '    a\n\n[//]: #\n\n    b\n'],
+  ['a line break in a table\'s cell',
+    '| a |\n|---|\n| x |\n\nOne\ntwo\n', (e) => { e.select(e.at('One'), e.at('two', 3)); e.dragTo(e.at('x', 1)); },
+    '| a            |\n| ------------ |\n| xOne&#10;two |\n'],
+  ['front matter dragged out of its place',
+    '---\ntitle: x\n---\n\nText.\n\nMore.\n', (e) => { e.select(e.at('x'), e.at('Text', 2)); e.dragTo(e.at('More.', 5)); },
+    '---\ntitle: xt.\n---\n\nMore.\n\n```\nx\n```\n\nTe\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -49,11 +49,14 @@ const isWritten = (node) => !(node.type.name === 'paragraph' && node.content.siz
 function writtenKids(node) {
   if (!node.isTextblock || node.type.spec.code) return kids(node).filter(isWritten);
   const out = kids(node);
-  const last = out[out.length - 1];
-  if (last?.isText) {
+  while (out[out.length - 1]?.isText) {
+    const last = out[out.length - 1];
     const text = last.text.replace(/[ \t\r\n]+$/, '');
-    if (text) out[out.length - 1] = last.withText(text);
-    else out.pop();
+    if (text) {
+      out[out.length - 1] = last.withText(text);
+      break;
+    }
+    out.pop();
   }
   return out;
 }

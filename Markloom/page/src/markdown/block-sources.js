@@ -176,7 +176,7 @@ export function serializeWithSources(doc, sources, provenance, blocks) {
   if (sources && doc === sources.doc) return sources.markdown;
   const eol = sources?.eol ?? '\n';
   const records = sources?.records ?? [];
-  const { groups, groupIndex, kinds } = layoutOf(records);
+  const { groups, groupIndex, kinds, firstKinds } = layoutOf(records);
 
   // Each block's pieces, and the groups it comes from (copies aside).
   const count = doc.childCount;
@@ -254,6 +254,8 @@ export function serializeWithSources(doc, sources, provenance, blocks) {
         endsItself: endsItself(lastNode, text),
         // (A paragraph made of a heading cannot end on the line end the heading did.)
         sameKind: latest !== null && kinds.get(latest) === lastNode.type,
+        // (A paragraph made of a list item cannot start on the line the list did.)
+        startsSame: own !== null && firstKinds.get(own) === node.type,
       });
       if (LIST_MARKERS[lastNode.type.name]) lastLists[lastNode.type.name] = text;
     }
@@ -296,20 +298,23 @@ function wholeRecord(node, pieces) {
 const layouts = new WeakMap();
 
 // The groups of `records` in the order of the file, each's index in it and
-// the kind of block it ends with (made once for a document's records).
+// the kinds of block it starts and ends with (made once for a document's
+// records).
 function layoutOf(records) {
   if (layouts.has(records)) return layouts.get(records);
   const groups = [];
   const groupIndex = new Map();
   const kinds = new Map();
+  const firstKinds = new Map();
   for (const record of records) {
     if (!groupIndex.has(record.group)) {
       groupIndex.set(record.group, groups.length);
       groups.push(record.group);
+      firstKinds.set(record.group, record.node.type);
     }
     kinds.set(record.group, record.node.type);
   }
-  const layout = { groups, groupIndex, kinds };
+  const layout = { groups, groupIndex, kinds, firstKinds };
   layouts.set(records, layout);
   return layout;
 }
@@ -353,9 +358,9 @@ function trailOf(tail) {
 
 // Two lists of the same kind written with the same marker with nothing but
 // white space between them are one list (and code written indented after a
-// list is part of its last item); a definition that defines nothing anyone
-// refers to keeps them apart (and shows nothing).
-const LIST_BREAK = '[//]: #';
+// list or other such code is part of it); a definition that defines nothing
+// anyone refers to keeps them apart (and shows nothing).
+const BLOCK_BREAK = '[//]: #';
 
 // The white space written after `entry` before `next` (null after the last):
 // as it was while `next` is what followed it in the file, or after a block
@@ -363,17 +368,19 @@ const LIST_BREAK = '[//]: #';
 function separatorAfter(entry, next, sources, eol) {
   const sep = entry.sep ?? '';
   if (!next) return entry.wasLast && entry.sep !== null ? sep : lastTail(sep, sources);
-  if (entry.block && next.block && (sameListMarker(entry, next) || indentedCodeAfterList(entry, next))) return separatedTail(sep, eol) + LIST_BREAK + eol + eol;
+  if (entry.block && next.block && (sameListMarker(entry, next) || indentedCodeAfter(entry, next))) return separatedTail(sep, eol) + BLOCK_BREAK + eol + eol;
   if (entry.block && next.block && cannotInterrupt(next.node) && endsInParagraph(entry.node)) return separatedTail(sep, eol);
-  if (entry.sep !== null && entry.next !== null && entry.next === next.id && (!entry.block || entry.sameKind || isBlankLineIn(sep))) return sep;
+  if (entry.sep !== null && entry.next !== null && entry.next === next.id && (isBlankLineIn(sep) || ((!entry.block || entry.sameKind) && (!next.block || next.startsSame)))) return sep;
   if (entry.sep !== null && entry.endsItself && !entry.wasLast) return sep;
   return separatedTail(sep, eol);
 }
 
 // Code written indented after a list would be read as more of its last
-// item: the list is ended first.
-function indentedCodeAfterList(entry, next) {
-  return Boolean(LIST_MARKERS[entry.node.type.name] && next.node.type.spec.code && /^(?: {4}|\t)/.test(next.text));
+// item, after other code written indented as more of that code.
+const isIndentedCode = (entry) => Boolean(entry.node.type.spec.code && /^(?: {4}|\t)/.test(entry.text));
+
+function indentedCodeAfter(entry, next) {
+  return isIndentedCode(next) && (Boolean(LIST_MARKERS[entry.node.type.name]) || isIndentedCode(entry));
 }
 
 // A list that starts with an empty item, or with another number than 1,

@@ -23,14 +23,14 @@ const isBreak = (node) => node?.type.name === 'hardbreak';
 
 // A soft line break is written as a line ending. Where one stands next to
 // another break or at the edge of its block (an entity such as "&#10;" in the
-// source), or in a heading (which is one line), a line ending would end the
-// block or vanish, so it is written as the character reference instead.
-// White space before a line ending is written as character references, and
-// a line break in code as one outside it.
-function keepLineBreakCharacters(node, schema) {
+// source), or in a heading or a table's cell (which are one line), a line
+// ending would end the block or vanish, so it is written as the character
+// reference instead. White space before a line ending is written as
+// character references, and a line break in code as one outside it.
+function keepLineBreakCharacters(node, schema, inCell) {
   const html = schema.nodes.html;
   const block = withBreakNodes(node, schema);
-  const oneLine = block.type.name === 'heading';
+  const oneLine = inCell || block.type.name === 'heading';
   let changed = block !== node;
   const children = [];
   block.forEach((child, _offset, i) => {
@@ -158,10 +158,10 @@ const isTightList = (node) => (node.type.name === 'bullet_list' || node.type.nam
 
 // Copies `node` with the fixes above applied throughout. `inline`: the node
 // holds a stretch of a block's text, not all of it (no line starts in it).
-export function prepareForWriting(node, schema, inline = false) {
+export function prepareForWriting(node, schema, inline = false, inCell = false) {
   if (node.isTextblock) {
     if (node.type.spec.code) return node;
-    const lines = keepHtmlIndentation(keepEdgeSpaces(keepLineBreakCharacters(node, schema), schema, inline), inline);
+    const lines = keepHtmlIndentation(keepEdgeSpaces(keepLineBreakCharacters(node, schema, inCell), schema, inline), inline);
     return inline ? lines : keepLeadingSpace(lines, schema);
   }
   if (node.isLeaf) return node;
@@ -175,7 +175,7 @@ export function prepareForWriting(node, schema, inline = false) {
       changed = true;
       return;
     }
-    let prepared = prepareForWriting(child, schema);
+    let prepared = prepareForWriting(child, schema, false, Boolean(node.type.spec.tableRole));
     // Items made in the editor are loose by default; in a tight list that
     // would write blank lines between an item's blocks and loosen the list.
     if (isTightList(node) && prepared.type.name === 'list_item' && prepared.attrs.spread) {

@@ -79,13 +79,13 @@ function written(json) {
       }
     });
   }
-  if (textblock) {
+  while (textblock && content[content.length - 1]?.text !== undefined) {
     const last = content[content.length - 1];
-    if (last?.text !== undefined) {
-      const text = last.text.replace(/[ \t\r\n]+$/, '');
-      content = text ? [...content.slice(0, -1), { ...last, text }] : content.slice(0, -1);
-    }
-  } else if (json.type !== 'code_block') content = content.filter((child) => !(child.type === 'paragraph' && !child.content?.length));
+    const text = last.text.replace(/[ \t\r\n]+$/, '');
+    content = text ? [...content.slice(0, -1), { ...last, text }] : content.slice(0, -1);
+    if (text) break;
+  }
+  if (!textblock && json.type !== 'code_block') content = content.filter((child) => !(child.type === 'paragraph' && !child.content?.length));
   if (content.length) out.content = content;
   return out;
 }
