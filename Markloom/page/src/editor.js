@@ -1,6 +1,6 @@
 // Builds the Milkdown editor (ProseMirror + remark) with CommonMark, GFM and
 // math, and exposes the document operations the bridge methods need.
-import { Editor, rootCtx, editorViewCtx, schemaCtx, remarkCtx, remarkStringifyOptionsCtx, editorViewOptionsCtx, parserCtx } from '@milkdown/kit/core';
+import { Editor, rootCtx, editorViewCtx, schemaCtx, remarkCtx, remarkStringifyOptionsCtx, editorViewOptionsCtx, parserCtx, serializerCtx } from '@milkdown/kit/core';
 import { keepTableAlignPlugin, tableEditingPlugin } from '@milkdown/kit/preset/gfm';
 import { codeBlockAttr, inlineCodeAttr } from '@milkdown/kit/preset/commonmark';
 import { history } from '@milkdown/kit/plugin/history';
@@ -739,6 +739,9 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
   const schema = editor.ctx.get(schemaCtx);
   const remark = editor.ctx.get(remarkCtx);
   editor.ctx.set(parserCtx, (text) => readMarkdown(text, { schema, remark, minChunk: Infinity }).doc);
+  // What a copy puts on the clipboard as text is written as the note is (the
+  // library's own writer failed on an emptied task, and the copy with it).
+  editor.ctx.set(serializerCtx, (node) => doc.writer.writeDocument(node));
   skipWhileTablesAlone(keepTableAlignPlugin.plugin());
   skipWhileTablesAlone(tableEditingPlugin.plugin());
   const view = editor.ctx.get(editorViewCtx);

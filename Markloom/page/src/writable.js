@@ -12,8 +12,8 @@
 //   of it) is the code it holds.
 // - A table's header row has a cell for each column (an edit that took all
 //   its cells left a table the writer could not write).
-// - A list of one item holding one block is tight (nothing can write it
-//   loose).
+// - A list of one item is tight: a list is loose where blank lines stand
+//   between its items, and one item has nothing to stand between.
 // - A link's text does not start with a wiki link ("[[[Note]]](u)" reads as
 //   a wiki link and text): that wiki link leaves the link.
 // - A footnote reference whose definition is gone is the text it is written
@@ -36,8 +36,8 @@ const isBreak = (node) => node?.type.name === 'hardbreak';
 
 // Whether the html node at `index` of textblock `block` is (part of) a block
 // of HTML where it stands: unmarked at the start of a line of a paragraph,
-// opening an HTML block there; or spanning lines a paragraph cannot hold
-// (a heading none).
+// opening an HTML block there; or spanning lines of which one would start a
+// block of its own in a paragraph. A heading holds no HTML over lines.
 function isBlockHtml(block, index) {
   const html = block.child(index);
   const lines = (html.attrs.value ?? '').split(/\r\n|\n|\r/);
@@ -106,7 +106,7 @@ function fix(tr, node, pos, parent) {
 function fixBlock(tr, node, pos) {
   const name = node.type.name;
   if (name === 'table' && node.firstChild?.childCount === 0) return fillHeaderRow(tr, node, pos);
-  if ((name === 'bullet_list' || name === 'ordered_list') && node.attrs.spread && node.childCount === 1 && node.firstChild.childCount <= 1) {
+  if ((name === 'bullet_list' || name === 'ordered_list') && node.attrs.spread && node.childCount === 1) {
     tr.setNodeMarkup(pos, null, { ...node.attrs, spread: false });
     return true;
   }

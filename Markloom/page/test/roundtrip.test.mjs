@@ -346,6 +346,14 @@ test('a note with a task emptied of its text is still written, the rest as it wa
   assert.ok(out.startsWith('Before.\n\n- [ ]') && out.endsWith('\n\nAfter.\n'), JSON.stringify(out));
 });
 
+test('a cut that takes an emptied task puts its text on the clipboard and takes it out of the note', () => {
+  // (Writing the clipboard's text failed on the empty task, and the cut did nothing.)
+  clipboard.clear();
+  const out = run('Before.\n\n- [ ] x\n- [ ] b\n\nAfter.\n', [['replace', 'x', ''], ['cut', 'Before', 'After']]);
+  assert.equal(out, 'After.\n');
+  assert.equal(clipboard.get('text/plain'), 'Before.\n\n* [ ] &#x20;\n* [ ] b\n');
+});
+
 test('every way a list of blocks changes keeps the rest of real READMEs and changelogs byte for byte', () => {
   const folder = new URL('./fixtures/documents/', import.meta.url);
   const documents = [

@@ -57,15 +57,17 @@ function keepLineBreakCharacters(node, schema, inCell) {
 }
 
 // A line ending in a text (code joined onto a paragraph keeps its lines) is
-// a soft line break, as reading makes it.
+// a soft line break, as reading makes it. (In a code span it is part of the
+// code.)
 function withBreakNodes(block, schema) {
   const hardbreak = schema.nodes.hardbreak;
+  const lines = (child) => child.isText && child.marks.every(spanning) && /[\r\n]/.test(child.text);
   let split = false;
-  block.forEach((child) => (split ||= child.isText && /[\r\n]/.test(child.text)));
+  block.forEach((child) => (split ||= lines(child)));
   if (!split || !hardbreak) return block;
   const children = [];
   block.forEach((child) => {
-    if (!child.isText || !/[\r\n]/.test(child.text)) return children.push(child);
+    if (!lines(child)) return children.push(child);
     child.text.split(/\r\n|\n|\r/).forEach((line, k) => {
       if (k) children.push(hardbreak.create({ isInline: true }, null, child.marks));
       if (line) children.push(child.withText(line));
@@ -316,6 +318,14 @@ export class MarkdownWriter {
     };
     toMarkdown({ type: 'markloomInline', children: written[0].children }, { ...this.settings, handlers, extensions: this.extensions });
     return text === null ? null : unescapeWikiLinks(text);
+  }
+
+  // Markdown of a whole document, such as the blocks a copy takes (what it
+  // puts on the clipboard as text).
+  writeDocument(doc) {
+    const state = new SerializerState(this.schema);
+    state.run(prepareForWriting(doc, this.schema));
+    return unescapeWikiLinks(toMarkdown(withChildren(joinSplitLinks(state.build())), { ...this.settings, extensions: this.extensions }));
   }
 
   // Markdown of one block node (lines joined with "\n", no final line
