@@ -50,6 +50,9 @@ public:
     void dispatchWebViewDidMoveToWindow();
     void dispatchContextMenu(QMenu *menu);
     void performEditorAction(const EditorAction &action) override;
+    // Selects the whole note in its page (the Edit menu's Select All): keys typed next wait
+    // for the selection, as they wait for an editor command.
+    void selectAll();
     void makeWebViewFirstResponder();
     void dismissOverlays();
 

@@ -3,7 +3,7 @@
 import { toggleMark, setBlockType, wrapIn, lift } from '@milkdown/kit/prose/commands';
 import { wrapInList, liftListItem } from '@milkdown/kit/prose/schema-list';
 import { undo as pmUndo, redo as pmRedo } from '@milkdown/kit/prose/history';
-import { TextSelection, NodeSelection } from '@milkdown/kit/prose/state';
+import { TextSelection, NodeSelection, AllSelection } from '@milkdown/kit/prose/state';
 import {
   addRowBefore, addRowAfter, addColumnBefore, addColumnAfter, deleteRow, deleteColumn, deleteTable,
   selectedRect, isInTable,
@@ -174,6 +174,13 @@ function stepHistory(view, command) {
   const stepped = run(view, command);
   if (stepped && inField) bringSelectionIntoSight(view);
   return stepped;
+}
+
+// The whole note selected, as Ctrl+A selects it in the editor: the engine's own Select
+// All knows only the blocks of a long note that are laid out.
+export function selectAll(view) {
+  view.dispatch(view.state.tr.setSelection(new AllSelection(view.state.doc)));
+  view.focus();
 }
 
 export const undo = (view) => stepHistory(view, pmUndo);

@@ -111,6 +111,7 @@ export class PageController {
       insertTable: this.editing((view) => cmd.insertTable(view)),
       insertWikiLink: this.editing((view) => insertWikiLink(view)),
       insertMathBlock: this.editing((view) => cmd.insertMathBlock(view)),
+      selectAll: withView((view) => cmd.selectAll(view)),
       undo: this.editing((view) => cmd.undo(view)),
       redo: this.editing((view) => cmd.redo(view)),
 

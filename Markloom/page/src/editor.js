@@ -657,20 +657,42 @@ function addressBytes(node) {
 // change) and fills tables out to rectangles (walking every top-level block
 // for changed ones). Both walks grow with the whole document, and neither has
 // anything to do when no table's shape or alignment can have changed: for
-// pieces of a document being loaded (taken as read, as the first part is)
-// and for edits of text and marks inside one textblock, such as typing.
+// pieces of a document being loaded (taken as read, as the first part is),
+// for edits of text and marks inside one textblock, such as typing, and for
+// changes that start and end outside every table and put in none (deleting
+// everything, a paste of paragraphs, Undo of either).
 function leavesTablesAlone(tr) {
   if (tr.getMeta('markloom.loading')) return true;
   return tr.steps.every((step, i) => {
     if (step instanceof AddMarkStep || step instanceof RemoveMarkStep) return true;
-    if (!(step instanceof ReplaceStep) || step.structure || step.slice.openStart || step.slice.openEnd) return false;
+    if (!(step instanceof ReplaceStep)) return false;
     const doc = tr.docs[i];
     const $from = doc.resolve(step.from);
-    if (!$from.parent.isTextblock || !$from.sameParent(doc.resolve(step.to))) return false;
-    let inline = true;
-    step.slice.content.forEach((node) => (inline &&= node.isInline));
-    return inline;
+    const $to = doc.resolve(step.to);
+    return typedInOneTextblock(step, $from, $to) || (!inTable($from) && !inTable($to) && !holdsTable(step.slice.content));
   });
+}
+
+function typedInOneTextblock(step, $from, $to) {
+  if (step.structure || step.slice.openStart || step.slice.openEnd) return false;
+  if (!$from.parent.isTextblock || !$from.sameParent($to)) return false;
+  let inline = true;
+  step.slice.content.forEach((node) => (inline &&= node.isInline));
+  return inline;
+}
+
+function inTable($pos) {
+  for (let depth = $pos.depth; depth > 0; depth--) if ($pos.node(depth).type.spec.tableRole) return true;
+  return false;
+}
+
+function holdsTable(fragment) {
+  let found = false;
+  fragment.descendants((node) => {
+    found ||= Boolean(node.type.spec.tableRole);
+    return !found && !node.isTextblock;
+  });
+  return found;
 }
 
 function skipWhileTablesAlone(plugin) {
