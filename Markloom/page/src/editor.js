@@ -35,6 +35,7 @@ import { documentDefinitions, readMarkdown } from './markdown/reader.js';
 import { ParserPool } from './markdown/parser-pool.js';
 import { afterNextFrame } from './frames.js';
 import { chunkStarts, splitAt } from './markdown/chunks.js';
+import { opensUnclosedFrontMatter } from './front-matter.js';
 import { readingPlugins } from './markdown/reading-plugins.js';
 import { MarkdownWriter } from './markdown/writer.js';
 import { BlockRewriter } from './markdown/block-rewriter.js';
@@ -264,6 +265,8 @@ export class MarkdownDocument {
   // there (`whole` false) only pieces followed by the start of another are
   // read, and none when it holds no such piece yet (null).
   readFirstScreen(markdown, whole = true) {
+    // Front matter is read whole: its closing line may be yet to come.
+    if (!whole && opensUnclosedFrontMatter(markdown)) return null;
     const starts = markdown.length <= WHOLE_DOCUMENT && whole ? [0] : chunkStarts(markdown, FIRST_PIECE, FIRST_PIECES);
     // Where the scan stopped early, or the text goes on, the last start only
     // ends the piece before.
