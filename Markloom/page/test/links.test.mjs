@@ -424,6 +424,11 @@ test('a name typed between the brackets of insert wiki link is written as the li
   assert.equal(page.call('getMarkdown'), 'See[[BraX]].\n');
   selectText(1);
   assert.equal(view().state.doc.nodeAt(nodePos('wiki_link')).attrs.target, 'BraX');
+  // Marked brackets put where the caret is not (a drag moves text with its
+  // marks) are text.
+  const typing = view().state.schema.marks.wiki_typing.create();
+  view().dispatch(view().state.tr.insert(1, view().state.schema.text('[[Zed]]', [typing])));
+  assert.equal(page.call('getMarkdown'), '\\[\\[Zed]]See[[BraX]].\n');
 });
 
 test('insert link on a formula, a footnote reference or inline HTML selected whole makes a new link after it', () => {

@@ -112,7 +112,8 @@ function settle(state, made, type) {
 }
 
 // Where the transactions put text or the mark into the final document, as
-// ranges of it.
+// ranges of it. Text from the file (a note read in parts, a change from
+// outside) never holds the mark.
 function changedRanges(transactions, type) {
   const ranges = [];
   for (const tr of transactions) {
@@ -120,6 +121,7 @@ function changedRanges(transactions, type) {
       range.from = tr.mapping.map(range.from, -1);
       range.to = tr.mapping.map(range.to, 1);
     }
+    if (tr.getMeta('markloom.fromHost')) continue;
     const stretch = tr.docChanged ? changedStretch(tr) : null;
     if (stretch) ranges.push({ from: stretch.newFrom, to: stretch.newTo });
     tr.steps.forEach((step, i) => {
@@ -139,7 +141,12 @@ function strayMarks(transactions, state, type) {
   let typing = null;
   let runEnd = -1;
   for (const { from, to } of changedRanges(transactions, type)) {
-    state.doc.nodesBetween(from, to, (node, pos) => {
+    // A change within one block (a key) is looked at there, not from the
+    // top of a long note.
+    const $to = state.doc.resolve(to);
+    const scope = $to.parent.inlineContent && from >= $to.start() ? $to.parent : state.doc;
+    const start = scope === state.doc ? 0 : $to.start();
+    scope.nodesBetween(from - start, to - start, (node, pos) => {
       if (!node.isInline) return true;
       if (pos < runEnd || !type.isInSet(node.marks)) return false;
       const run = markedRun(state.doc, pos, type);
@@ -148,7 +155,7 @@ function strayMarks(transactions, state, type) {
       if (!typing && bracketed(state.doc, run) && caretWithin(state.selection, run)) typing = run;
       else tr.removeMark(run.from, run.to, type);
       return false;
-    });
+    }, start);
   }
   if (typing) tr.setMeta(madeKey, { ...typing, marked: true });
   return tr;
