@@ -13,6 +13,19 @@ after(() => page.close());
 const view = () => page.win.Markloom.controller.doc.view;
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
+// Keys typed in one run: at one moment for the page, however slowly the test runs.
+function inOneRun(type) {
+  const { Date } = page.win;
+  const now = Date.now;
+  const moment = now();
+  Date.now = () => moment;
+  try {
+    type();
+  } finally {
+    Date.now = now;
+  }
+}
+
 function positionOf(predicate) {
   let at = -1;
   view().state.doc.descendants((node, pos) => {
@@ -27,7 +40,9 @@ function positionOf(predicate) {
 async function typeInText(after, keys) {
   const at = positionOf((node) => node.isText && node.text.includes(after));
   page.win.Markloom.controller.doc.selectRange(at + view().state.doc.nodeAt(at).text.indexOf(after) + after.length);
-  for (const key of keys) view().dispatch(view().state.tr.insertText(key));
+  inOneRun(() => {
+    for (const key of keys) view().dispatch(view().state.tr.insertText(key));
+  });
 }
 
 // Keys typed one by one at the end of the source of the formula `index`,
@@ -40,10 +55,12 @@ async function typeInFormula(index, keys) {
   await settle();
   const field = page.win.document.activeElement;
   assert.ok(field.classList.contains('math-source-field'));
-  for (const key of keys) {
-    field.value += key;
-    field.dispatchEvent(new page.win.Event('input', { bubbles: true }));
-  }
+  inOneRun(() => {
+    for (const key of keys) {
+      field.value += key;
+      field.dispatchEvent(new page.win.Event('input', { bubbles: true }));
+    }
+  });
   field.dispatchEvent(new page.win.KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
   await settle();
 }
