@@ -24,7 +24,7 @@ import { tabInLastCell } from './commands.js';
 import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, screenHeight, jumpTo, WINDOWED_BLOCKS } from './viewport.js';
 import { linkKeysPlugin } from './links/link-keys.js';
 import { linkRetypingPlugin } from './links/link-retyping.js';
-import { wikiCommandPlugin } from './links/wiki-command.js';
+import { wikiCommand } from './links/wiki-command.js';
 import { mediaPastePlugin } from './media-paste.js';
 import { diffPlugin } from './diff-view.js';
 import { typeset } from './math-typeset.js';
@@ -35,6 +35,7 @@ import { documentDefinitions, readMarkdown } from './markdown/reader.js';
 import { ParserPool } from './markdown/parser-pool.js';
 import { afterNextFrame } from './frames.js';
 import { chunkStarts, splitAt } from './markdown/chunks.js';
+import { opensUnclosedFrontMatter } from './front-matter.js';
 import { readingPlugins } from './markdown/reading-plugins.js';
 import { MarkdownWriter } from './markdown/writer.js';
 import { BlockRewriter } from './markdown/block-rewriter.js';
@@ -269,6 +270,8 @@ export class MarkdownDocument {
   // there (`whole` false) only pieces followed by the start of another are
   // read, and none when it holds no such piece yet (null).
   readFirstScreen(markdown, whole = true) {
+    // Front matter is read whole: its closing line may be yet to come.
+    if (!whole && opensUnclosedFrontMatter(markdown)) return null;
     const starts = markdown.length <= WHOLE_DOCUMENT && whole ? [0] : chunkStarts(markdown, FIRST_PIECE, FIRST_PIECES);
     // Where the scan stopped early, or the text goes on, the last start only
     // ends the piece before.
@@ -738,7 +741,7 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
     .use(htmlView)
     .use(imageView)
     .use(findPlugin)
-    .use([linkKeysPlugin, linkRetypingPlugin, wikiCommandPlugin, mediaPastePlugin, diffPlugin])
+    .use([linkKeysPlugin, linkRetypingPlugin, ...wikiCommand, mediaPastePlugin, diffPlugin])
     .use(focusBlockPlugin)
     .use(typingPlugin)
     .use(blockLimitPlugin(counter, (limit) => onBlockTooLong?.(limit)))
