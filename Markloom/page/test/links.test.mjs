@@ -428,7 +428,11 @@ test('a name typed between the brackets of insert wiki link is written as the li
   // marks) are text.
   const typing = view().state.schema.marks.wiki_typing.create();
   view().dispatch(view().state.tr.insert(1, view().state.schema.text('[[Zed]]', [typing])));
-  assert.equal(page.call('getMarkdown'), '\\[\\[Zed]]See[[BraX]].\n');
+  const written = page.call('getMarkdown');
+  load(written);
+  const paragraph = view().state.doc.firstChild;
+  assert.equal(paragraph.firstChild.text, '[[Zed]]See', written);
+  assert.equal(paragraph.child(1).attrs.target, 'BraX', written);
 });
 
 test('insert link on a formula, a footnote reference or inline HTML selected whole makes a new link after it', () => {
