@@ -269,8 +269,17 @@ export class PageController {
     return null;
   }
 
+  // A place still to be put back (its part not read yet, or the editor not built) is put
+  // back in the text that replaces the one being read, which ends that reading: the keys
+  // typed meanwhile wait for "placeRestored".
   replaceContent(markdown, filePath) {
-    if (!this.doc) return this.setMarkdown(markdown, filePath, null);
+    const waiting = this.laterPlace ?? this.pendingPlace;
+    if (!this.doc) {
+      this.setMarkdown(markdown, filePath, null);
+      this.pendingPlace = waiting;
+      return null;
+    }
+    this.laterPlace = null;
     const moved = (typeof filePath === 'string' ? filePath : '') !== this.filePath;
     this.filePath = typeof filePath === 'string' ? filePath : '';
     pageContext.filePath = this.filePath;
@@ -281,6 +290,7 @@ export class PageController {
     if (moved) mediaSources.renderStale();
     clearDiff(this.doc.view);
     this.win.scrollTo(0, scrollY);
+    if (waiting && this.setPlace(waiting.place, waiting.id)) this.placeRestored(waiting.id);
     return null;
   }
 

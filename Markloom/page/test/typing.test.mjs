@@ -682,6 +682,16 @@ test('a place taken with the text puts the caret back where it was, also in a lo
   while (doc.loading) doc.loadMore(doc.loadGeneration);
   assert.equal(view().state.selection.head, lastAt);
   assert.deepEqual(page.events('placeRestored').slice(restored + 1), [{ id: 8 }]);
+
+  // Replaced (reloaded from the file) before the part holding the place was read: the place
+  // is put back in the text that replaces it, and the page says so.
+  page.call('setMarkdown', long, '/t/long.md', null);
+  assert.equal(page.call('setPlace', { anchor: lastAt, head: lastAt, top: 0 }, 9), false);
+  page.call('replaceContent', `${long}\nAppended.\n`, '/t/long.md');
+  assert.equal(view().state.selection.head, lastAt);
+  assert.deepEqual(page.events('placeRestored').slice(restored + 2), [{ id: 9 }]);
+  press('?');
+  assert.ok(page.call('getMarkdown').includes(`${last}?\n`));
 });
 
 test('a place given with a document while the editor is being built is where the caret starts', async () => {
