@@ -70,6 +70,7 @@ private slots:
     void mergeWaitsForEditsMadeDuringThePull();
     void userSaveMergesEditsMadeDuringThePull();
     void saveQuestionAnswers();
+    void aStoppedEditorLetsTheUserGoOnWithoutWhatItLost();
     void draftSaveUsesTheTitleAndMovesTheTab();
     void restoredVersionReloadsWithoutAsking();
 };
