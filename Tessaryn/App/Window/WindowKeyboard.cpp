@@ -2,10 +2,10 @@
 
 #include "App/Window/QuestionKeys.h"
 
+#include "Platform/KeyClock.h"
 #include "Platform/WindowSystemKeys.h"
 
 #include <QApplication>
-#include <QChildEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -19,11 +19,48 @@ namespace {
 bool isQuestion(const QObject *object)
 {
     const auto *widget = qobject_cast<const QWidget *>(object);
-    if (!widget || !widget->isWindow())
+    if (!widget || !widget->isWindow() || !widget->isModal())
         return false;
     const Qt::WindowType type = widget->windowType();
     return type == Qt::Dialog || type == Qt::Sheet;
 }
+
+// Every modal dialog of the application as it shows, whoever made it and whatever its parent
+// (a window, a widget deep inside it, none): handed to the keyboard owner of the window it
+// is asked over, the one it names or else the one active as it shows.
+class ModalDialogs : public QObject {
+public:
+    static void watch()
+    {
+        static QPointer<ModalDialogs> shared;
+        if (!shared)
+            shared = new ModalDialogs;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !isQuestion(watched))
+            return false;
+        auto *dialog = static_cast<QWidget *>(watched);
+        for (QWidget *over = dialog->parentWidget(); over; over = over->window()->parentWidget()) {
+            if (WindowKeyboard *owner = WindowKeyboard::of(over->window())) {
+                owner->watchQuestion(dialog);
+                return false;
+            }
+        }
+        if (WindowKeyboard *owner = WindowKeyboard::of(QApplication::activeWindow()))
+            owner->watchQuestion(dialog);
+        return false;
+    }
+
+private:
+    ModalDialogs()
+        : QObject(QCoreApplication::instance())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+};
 
 } // namespace
 
@@ -31,13 +68,19 @@ WindowKeyboard::WindowKeyboard(QWidget *window, std::function<QWidget *()> activ
     : Platform::KeyboardOwner(window)
     , m_activeTabContent(std::move(activeTabContent))
 {
-    // The questions and sheets asked over the window are made as its children.
-    window->installEventFilter(this);
-    // What the window system delivers is watched from the first key on.
+    ModalDialogs::watch();
+    // What the window system delivers is watched from the first key on, and so is the time
+    // each key was pressed at.
     Platform::WindowSystemKeys::instance();
+    Platform::KeyClock::instance();
 }
 
 WindowKeyboard::~WindowKeyboard() = default;
+
+WindowKeyboard *WindowKeyboard::of(const QWidget *window)
+{
+    return qobject_cast<WindowKeyboard *>(Platform::KeyboardOwner::of(window));
+}
 
 QWidget *WindowKeyboard::window() const
 {
@@ -127,7 +170,7 @@ void WindowKeyboard::pass(Keys keys)
 QuestionKeys *WindowKeyboard::shownQuestion() const
 {
     for (const QPointer<QuestionKeys> &question : m_questions)
-        if (question && question->dialog() && question->dialog()->isVisible())
+        if (question && question->isAsking() && question->dialog() && question->dialog()->isVisible())
             return question;
     return nullptr;
 }
@@ -139,7 +182,9 @@ void WindowKeyboard::passWaitingKeys()
     if (m_heldAt || m_answering || std::exchange(m_passing, true))
         return;
     const QPointer<WindowKeyboard> self(this);
-    while (self && !m_waiting.empty()) {
+    // A command among them that holds the keys again (a second Ctrl+W) leaves the rest
+    // waiting for its own end.
+    while (self && !m_waiting.empty() && !m_heldAt) {
         if (QuestionKeys *question = shownQuestion()) {
             // Typed before the question, they never answer it: they wait with what it keeps.
             Keys early(std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(m_waiting.end()));
@@ -160,13 +205,27 @@ void WindowKeyboard::passWaitingKeys()
 
 void WindowKeyboard::watchQuestion(QWidget *dialog)
 {
+    // A dialog shown again (an alert kept for the next time) is guarded anew; one guarded
+    // already for this showing stays as it is.
+    for (QuestionKeys *earlier : dialog->findChildren<QuestionKeys *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (earlier->isAsking())
+            return;
+        earlier->deleteLater();
+    }
     const QPointer<WindowKeyboard> self(this);
     m_questions.removeAll(nullptr);
-    dialog->installEventFilter(this);
-    m_questions << new QuestionKeys(dialog, [self](Keys kept) {
+    auto *question = new QuestionKeys(dialog, [self](Keys kept) {
         if (self)
             self->questionClosed(std::move(kept));
     });
+    m_questions << question;
+    // Typed before the question, the keys that waited never answer it: they wait with what
+    // it keeps.
+    if (!m_waiting.empty()) {
+        Keys early(std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(m_waiting.end()));
+        m_waiting.clear();
+        question->keep(std::move(early));
+    }
 }
 
 void WindowKeyboard::questionClosed(Keys kept)
@@ -186,9 +245,14 @@ void WindowKeyboard::questionClosed(Keys kept)
 
 void WindowKeyboard::takeBack()
 {
-    // Another question of the window took the keys already.
-    if (shownQuestion())
+    // Another question of the window is still up: it has the keyboard now, and the keys
+    // typed since go to it.
+    if (QuestionKeys *question = shownQuestion()) {
+        QWidget *dialog = question->dialog();
+        Platform::WindowSystemKeys::instance().handTo(dialog->windowHandle());
+        dialog->activateWindow();
         return;
+    }
     QWidget *top = window();
     if (!top || !top->isVisible()) {
         // The window went with the answer: keys go where the window system sends them.
@@ -219,28 +283,18 @@ bool WindowKeyboard::eventFilter(QObject *watched, QEvent *event)
         // asked about and run it with the next key press it gets. Taken, the key comes on
         // and waits, a window command too: it runs in its turn after the keys before it.
         if (type == QEvent::ShortcutOverride) {
+            if (isTheWayOut(*event))
+                return false;
             event->accept();
             return true;
         }
+        if (type == QEvent::KeyPress && isTheWayOut(*event))
+            return false;
         if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
             m_waiting.push_back(std::unique_ptr<QEvent>(event->clone()));
             return true;
         }
         return false;
-    }
-    // A question that shows takes the keys that waited for it, as typed before it.
-    if (event->type() == QEvent::Show && isQuestion(watched) && !m_waiting.empty()) {
-        if (QuestionKeys *question = shownQuestion()) {
-            Keys early(std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(m_waiting.end()));
-            m_waiting.clear();
-            question->keep(std::move(early));
-        }
-        return false;
-    }
-    if (watched == parent() && event->type() == QEvent::ChildAdded) {
-        QObject *child = static_cast<QChildEvent *>(event)->child();
-        if (isQuestion(child))
-            watchQuestion(static_cast<QWidget *>(child));
     }
     return Platform::KeyboardOwner::eventFilter(watched, event);
 }
