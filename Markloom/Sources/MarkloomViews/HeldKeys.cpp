@@ -122,7 +122,7 @@ bool HeldKeys::isTypedAtTheWidget(const QObject *watched) const
 
 bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_holding || m_handing || watched != m_at || Platform::KeyboardOwner::isTheWayOut(*event))
+    if (!m_holding || m_handing || watched != m_at)
         return false;
     if (event->type() == QEvent::ShortcutOverride) {
         // A command typed behind kept typing waits its turn with it.

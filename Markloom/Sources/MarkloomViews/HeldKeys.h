@@ -20,8 +20,7 @@ namespace Markloom {
 // editor takes for itself (plain typing, its editing keys and its commands) is kept with
 // the typing, its shortcut check answered here so that no web engine is offered it early.
 // A key that the window runs as its own command (Ctrl+W, Ctrl+P) runs at once while
-// nothing is kept; typed behind kept keys it is kept too, and runs in its turn after them,
-// except Quit, the way out, which is never kept.
+// nothing is kept; typed behind kept keys it is kept too, and runs in its turn after them.
 // Only what is typed at the widget given, while it has its window's keyboard, is kept:
 // what is typed anywhere else goes on as always.
 class HeldKeys : public QObject {

@@ -1,7 +1,5 @@
 #include "PlatformViews/KeyboardOwner.h"
 
-#include "Platform/Shortcuts.h"
-
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -64,15 +62,6 @@ void KeyboardOwner::passOn(QWidget *widget, Keys keys)
             return;
         type(window->focusWidget() ? window->focusWidget() : window.data(), *key);
     }
-}
-
-bool KeyboardOwner::isTheWayOut(const QEvent &key)
-{
-    const QEvent::Type type = key.type();
-    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
-        return false;
-    const auto &press = static_cast<const QKeyEvent &>(key);
-    return press.matches(QKeySequence::Quit) || QKeySequence(press.keyCombination()) == Shortcuts::quit();
 }
 
 void KeyboardOwner::type(QWidget *target, const QEvent &key)

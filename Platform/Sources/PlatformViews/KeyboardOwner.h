@@ -40,9 +40,6 @@ public:
     // Keys for where the keyboard of `widget`'s window goes now: through its owner, else to
     // its focus widget.
     static void passOn(QWidget *widget, Keys keys);
-    // Quit (its key in the shortcut table): never kept behind other keys, wherever they wait. It
-    // is the way out, and asks about what is not saved, kept keys included.
-    static bool isTheWayOut(const QEvent &key);
     // Sends one kept key (a press, a release, an input method's text) to `target` as the
     // application sends what is typed: a key press meets the window's shortcuts first.
     static void type(QWidget *target, const QEvent &key);

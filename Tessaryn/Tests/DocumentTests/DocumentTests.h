@@ -112,6 +112,8 @@ private slots:
     void aPageThatEndedStartsAgainWithTheTextLastKnownAndItsPlace();
     void aSaveAskedOfAPageThatEndsWritesNothing();
     void theNoteTakesKeysOnceItsCaretIsAtItsPlace();
+    void aCaretReportedBeforeItsPlaceIsPutBackIsNotTheUsers();
+    void onlyANoteReadWholeCountsThePagesEndsAnew();
     void aNoteComesBackWhereTheTabLeftIt();
     void aPlaceIsThreeWholePositions_data();
     void aPlaceIsThreeWholePositions();

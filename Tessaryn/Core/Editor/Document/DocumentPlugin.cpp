@@ -36,6 +36,12 @@ struct PlaceRestored {
     }
 };
 
+// The page has read the whole note given (its last part is in).
+struct NoteRead {
+    static constexpr char type[] = "noteRead";
+    static NoteRead decode(const Markloom::Decoder &) { return {}; }
+};
+
 struct ScrollReport {
     static constexpr char type[] = "scrollPosition";
     qint64 pos = 0;
@@ -163,8 +169,10 @@ void DocumentPlugin::replaceContent(const QString &markdown, const QString &file
         return;
     m_currentFilePath = filePath;
     m_places.replaced(markdown);
-    if (Markloom::WebViewBridge *bridge = this->bridge())
+    if (Markloom::WebViewBridge *bridge = this->bridge()) {
         bridge->call(QStringLiteral("replaceContent"), {markdown, filePath});
+        emit textReplacementSent();
+    }
 }
 
 void DocumentPlugin::scrollToHeading(const QString &anchor)
@@ -189,17 +197,25 @@ void DocumentPlugin::registerJSEventSubscriptions()
     onJSEvent<Markloom::EditorReady>([this](const Markloom::EditorReady &) { handleReady(); });
     onJSEvent<DocChanged>([this](const DocChanged &change) { handleDocChanged(change); });
     onJSEvent<BlockTooLong>([this](const BlockTooLong &refusal) { handleBlockTooLong(refusal); });
-    // What a page reports before it holds the document is about no text of it.
+    // What a page reports before it holds the document is about no text of it, and before
+    // it has put the caret at the place given is about no place of the user's.
     onJSEvent<SelectionReport>([this](const SelectionReport &report) {
-        if (m_holdsTheDocument)
+        if (m_holdsTheDocument && !m_placeAwaited)
             m_places.selectionReported(report.from, report.to);
     });
     onJSEvent<PlaceRestored>([this](const PlaceRestored &restored) {
         if (restored.id && *restored.id > 0)
             placeReached(quint64(*restored.id));
     });
+    // Once the page has read the note whole, the ends of its process from then on count
+    // anew: one that ends each time it reads the note stops being restarted.
+    onJSEvent<NoteRead>([this](const NoteRead &) {
+        Markloom::WebViewBridge *bridge = this->bridge();
+        if (m_holdsTheDocument && bridge && bridge->pageLife())
+            bridge->pageLife()->contentHeld();
+    });
     onJSEvent<ScrollReport>([this](const ScrollReport &report) {
-        if (m_holdsTheDocument)
+        if (m_holdsTheDocument && !m_placeAwaited)
             m_places.scrollReported(report.pos);
     });
 }
@@ -316,13 +332,6 @@ void DocumentPlugin::documentGiven()
         return;
     if (bridge->isWebViewFirstResponder())
         bridge->call(QStringLiteral("focusEditor"), {});
-    // Once the page has taken every part of the note, it held it whole: the ends of its
-    // process from then on count anew.
-    const QPointer<Markloom::WebViewBridge> weak(bridge);
-    bridge->afterCallsRun([weak](bool ran) {
-        if (ran && weak && weak->pageLife())
-            weak->pageLife()->contentHeld();
-    });
 }
 
 std::optional<DocumentPlugin::Handoff> DocumentPlugin::handoff() const
