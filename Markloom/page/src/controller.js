@@ -190,6 +190,7 @@ export class PageController {
       this.postStats();
       this.scrollToLaterAnchor();
       this.restoreLaterPlace();
+      if (!doc.loading) this.noteRead();
     };
     // The counts and headings of a part's blocks (kept per block) are made
     // as soon as it is read, while the rest is still being read: the reports
@@ -237,6 +238,7 @@ export class PageController {
     mark('load');
     mediaSources.reset();
     this.doc.load(markdown, following);
+    if (!this.doc.loading) this.noteRead();
     mediaSources.renderStale();
     this.links.reset();
     this.title = { editing: false, lastCommitted: null };
@@ -291,6 +293,7 @@ export class PageController {
     clearDiff(this.doc.view);
     this.win.scrollTo(0, scrollY);
     if (waiting && this.setPlace(waiting.place, waiting.id)) this.placeRestored(waiting.id);
+    this.noteRead();
     return null;
   }
 
@@ -346,6 +349,12 @@ export class PageController {
 
   placeRestored(id) {
     this.bridge.post('placeRestored', { id: Number.isInteger(id) ? id : null });
+  }
+
+  // The whole note is read (its last part laid in): a page that ends from now on did not
+  // end reading it.
+  noteRead() {
+    this.bridge.post('noteRead', {});
   }
 
   // Where the caret and the view stand, or are to stand once the part holding them is in.

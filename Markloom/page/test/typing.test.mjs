@@ -656,9 +656,14 @@ test('a place taken with the text puts the caret back where it was, also in a lo
   assert.equal(page.call('getMarkdown'), 'Short.?.\n');
 
   // In a long document still being read, a place past the part shown is taken once its part is in.
+  // The page says when it has read the whole note, not before.
   const long = longDocument(WINDOWED_BLOCKS);
+  const read = page.events('noteRead').length;
   page.call('setMarkdown', long, '/t/long.md', 'top');
+  assert.ok(doc.loading);
+  assert.equal(page.events('noteRead').length, read);
   while (doc.loading) doc.loadMore(doc.loadGeneration);
+  assert.equal(page.events('noteRead').length, read + 1);
   const last = `Text of part ${WINDOWED_BLOCKS - 1}.`;
   const lastAt = endOfBlock(last);
   page.call('setMarkdown', long, '/t/long.md', null);
