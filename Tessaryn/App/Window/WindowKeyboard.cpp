@@ -3,9 +3,12 @@
 #include "App/Window/QuestionKeys.h"
 
 #include "Platform/KeyClock.h"
+#include "Platform/Shortcuts.h"
 #include "Platform/WindowSystemKeys.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -23,6 +26,16 @@ bool isQuestion(const QObject *object)
         return false;
     const Qt::WindowType type = widget->windowType();
     return type == Qt::Dialog || type == Qt::Sheet;
+}
+
+// Quit (its key in the shortcut table, or the desktop's): the way out, never kept.
+bool isTheWayOut(const QEvent &key)
+{
+    const QEvent::Type type = key.type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return false;
+    const auto &press = static_cast<const QKeyEvent &>(key);
+    return press.matches(QKeySequence::Quit) || QKeySequence(press.keyCombination()) == Platform::Shortcuts::quit();
 }
 
 // Every modal dialog of the application as it shows, whoever made it and whatever its parent
@@ -203,6 +216,16 @@ void WindowKeyboard::passWaitingKeys()
         m_passing = false;
 }
 
+void WindowKeyboard::passWaitingKeysNow()
+{
+    const QPointer<QWidget> top(window());
+    while (top && !m_waiting.empty()) {
+        const std::unique_ptr<QEvent> key = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        Platform::KeyboardOwner::type(top->focusWidget() ? top->focusWidget() : top.data(), *key);
+    }
+}
+
 void WindowKeyboard::watchQuestion(QWidget *dialog)
 {
     // A dialog shown again (an alert kept for the next time) is guarded anew; one guarded
@@ -282,14 +305,17 @@ bool WindowKeyboard::eventFilter(QObject *watched, QEvent *event)
         // keyboard now: a web engine would keep the editing command of a key it is only
         // asked about and run it with the next key press it gets. Taken, the key comes on
         // and waits, a window command too: it runs in its turn after the keys before it.
+        // Quit is the way out, never kept: what waits goes where the keyboard is now (the
+        // note still closing, say), before it, so that the quit counts it as that note's.
+        if (isTheWayOut(*event)) {
+            if (type == QEvent::ShortcutOverride)
+                passWaitingKeysNow();
+            return false;
+        }
         if (type == QEvent::ShortcutOverride) {
-            if (isTheWayOut(*event))
-                return false;
             event->accept();
             return true;
         }
-        if (type == QEvent::KeyPress && isTheWayOut(*event))
-            return false;
         if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
             m_waiting.push_back(std::unique_ptr<QEvent>(event->clone()));
             return true;

@@ -17,8 +17,9 @@ class QuestionKeys;
 
 // Where keys wait, and what ends each wait. A key waits only while the place it is typed
 // for cannot take it yet, with one keeper at a time, in the order typed, and every wait has
-// an end that always comes: no duration decides where or in what order keys go. Quit (the
-// platform's Quit key) is never kept: it is the way out, and asks about what is not saved.
+// an end that always comes: no duration decides where or in what order keys go. Quit is
+// never kept behind a command: it is the way out, and asks about what is not saved, the keys
+// that waited for the command going first where the keyboard is, as the note's.
 //
 // | keeper (where)                     | covers                                   | ends when                                   | its keys go                         |
 // |------------------------------------|------------------------------------------|---------------------------------------------|-------------------------------------|
@@ -116,6 +117,8 @@ private:
     QuestionKeys *shownQuestion() const;
     // Sends the keys that wait where the keyboard is, each in its turn.
     void passWaitingKeys();
+    // Sends them where the keyboard is now, whatever holds them.
+    void passWaitingKeysNow();
     void takeBack();
 
     std::function<QWidget *()> m_activeTabContent;

@@ -69,18 +69,18 @@ void WindowKeyboardTests::keysHeldGoOnInOrderUntilTheNextHold()
     QCOMPARE(at.text->text(), QStringLiteral("abcd"));
 }
 
-// Quit is the way out: never kept behind the keys that wait.
+// Quit is the way out: never kept behind a command that does not end; the keys typed
+// before it go first where the keyboard is, for the quit to count them.
 void WindowKeyboardTests::quitIsNeverHeld()
 {
     KeyboardWindow at;
     QVERIFY(QTest::qWaitForWindowActive(&at.window));
-    int quits = 0;
-    connect(at.command(Platform::Shortcuts::quit()), &QAction::triggered, this, [&] { ++quits; });
+    QStringList quitsAfter;
+    connect(at.command(Platform::Shortcuts::quit()), &QAction::triggered, this, [&] { quitsAfter << at.text->text(); });
     const std::shared_ptr<void> held = at.keyboard.holdKeys();
     at.type(QStringLiteral("a"));
     QTest::keySequence(at.window.windowHandle(), Platform::Shortcuts::quit());
-    QCOMPARE(quits, 1);
-    QCOMPARE(at.text->text(), QString());
+    QCOMPARE(quitsAfter, QStringList{QStringLiteral("a")});
 }
 
 // A modal alert made by a widget inside the window (the sidebar's "File Already Exists")
