@@ -28,18 +28,25 @@ KeyClock::KeyClock(QObject *parent)
 
 void KeyClock::pressRead(quint64 timestamp, std::optional<qint64> readAt)
 {
-    if (timestamp == 0)
-        return;
-    m_lastPress = std::max(m_lastPress, timestamp);
-    const qint64 ahead = readAt.value_or(now()) - qint64(timestamp);
-    m_ahead = m_ahead ? std::min(*m_ahead, ahead) : ahead;
+    const qint64 read = readAt.value_or(now());
+    if (timestamp != 0) {
+        // Stamps that go back came from a clock started anew (its count wrapped, or another
+        // virtual keyboard): what was learnt of the one before tells nothing of it.
+        if (timestamp < m_lastStamp)
+            m_ahead.reset();
+        m_lastStamp = timestamp;
+        const qint64 ahead = read - qint64(timestamp);
+        m_ahead = m_ahead ? std::min(*m_ahead, ahead) : ahead;
+    }
+    const qint64 pressed = pressedAt(timestamp, read);
+    m_lastPress = m_lastPress ? std::max(*m_lastPress, pressed) : pressed;
 }
 
-std::optional<quint64> KeyClock::onTheWindowSystemsClock(qint64 moment) const
+qint64 KeyClock::pressedAt(quint64 timestamp, std::optional<qint64> readAt) const
 {
-    if (!m_ahead)
-        return std::nullopt;
-    return quint64(std::max<qint64>(0, moment - *m_ahead));
+    if (timestamp == 0 || !m_ahead)
+        return readAt.value_or(now());
+    return qint64(timestamp) + *m_ahead;
 }
 
 bool KeyClock::eventFilter(QObject *watched, QEvent *event)

@@ -7,11 +7,13 @@
 
 namespace Platform {
 
-// The window system's clock, on which it stamps every key it delivers (QKeyEvent::timestamp()),
-// read from the keys themselves on any platform: each key pressed tells how far that clock is
-// from the application's own, the nearest estimate being the key that arrived soonest after
-// it was pressed. So a moment the application saw (a dialog exposed) can be compared with when
-// keys were pressed, however late a busy application read them.
+// When keys were pressed, on the application's own clock, whatever the platform: the window
+// system stamps each key it delivers (QKeyEvent::timestamp()) on a clock of its own, and each
+// key pressed tells how far that clock is from the application's, the nearest estimate being
+// the key that arrived soonest after it was pressed. So a moment the application saw (a
+// dialog exposed) can be compared with when a key was pressed, however late a busy
+// application read it. A key without a stamp (some virtual keyboards give none) counts as
+// pressed when it was read.
 class KeyClock : public QObject {
     Q_OBJECT
 public:
@@ -20,25 +22,24 @@ public:
     // One that reads only what it is told (tests).
     explicit KeyClock(QObject *parent = nullptr);
 
-    // A key press the window system stamped `timestamp`, read at `readAt` on the
-    // application's clock (now when not given).
-    void pressRead(quint64 timestamp, std::optional<qint64> readAt = std::nullopt);
-    // When the last key press was made, on the window system's clock; 0 before any.
-    quint64 lastPress() const { return m_lastPress; }
     // The application's own clock now, in milliseconds.
     qint64 now() const { return m_since.elapsed(); }
-    // A moment of the application's own clock on the window system's; none until a key
-    // press has told how the two stand.
-    std::optional<quint64> onTheWindowSystemsClock(qint64 moment) const;
+    // A key press the window system stamped `timestamp`, read at `readAt` (now when not given).
+    void pressRead(quint64 timestamp, std::optional<qint64> readAt = std::nullopt);
+    // When a key stamped `timestamp` was pressed, on the application's clock.
+    qint64 pressedAt(quint64 timestamp, std::optional<qint64> readAt = std::nullopt) const;
+    // When the last key press read was made, on the application's clock; none before any.
+    std::optional<qint64> lastPress() const { return m_lastPress; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QElapsedTimer m_since;
-    quint64 m_lastPress = 0;
+    std::optional<qint64> m_lastPress;
     // The smallest difference seen between the application's clock and a key's stamp.
     std::optional<qint64> m_ahead;
+    quint64 m_lastStamp = 0;
 };
 
 } // namespace Platform

@@ -62,18 +62,23 @@ private slots:
 void KeyWaitTests::theWindowSystemsClockIsReadFromTheKeysThatCameSoonest()
 {
     Platform::KeyClock clock;
-    QCOMPARE(clock.onTheWindowSystemsClock(1200), std::nullopt);
-    QCOMPARE(clock.lastPress(), quint64(0));
+    QCOMPARE(clock.lastPress(), std::nullopt);
     // Stamped 5000 and read at 1000: the window system's clock is 4000 ahead.
     clock.pressRead(5000, 1000);
-    QCOMPARE(clock.onTheWindowSystemsClock(1200), std::optional<quint64>(5200));
-    // A key read late (a busy moment) tells nothing new.
+    QCOMPARE(clock.pressedAt(5200), qint64(1200));
+    QCOMPARE(clock.lastPress(), std::optional<qint64>(1000));
+    // A key read late (a busy moment) tells nothing new: it was pressed before it was read.
     clock.pressRead(5100, 1300);
-    QCOMPARE(clock.onTheWindowSystemsClock(1200), std::optional<quint64>(5200));
+    QCOMPARE(clock.pressedAt(5200), qint64(1200));
+    QCOMPARE(clock.lastPress(), std::optional<qint64>(1100));
     // One read sooner after it was pressed tells better.
     clock.pressRead(5410, 1400);
-    QCOMPARE(clock.onTheWindowSystemsClock(1200), std::optional<quint64>(5210));
-    QCOMPARE(clock.lastPress(), quint64(5410));
+    QCOMPARE(clock.pressedAt(5200), qint64(1190));
+    // A key without a stamp was pressed when it was read.
+    QCOMPARE(clock.pressedAt(0, 2000), qint64(2000));
+    // Stamps that go back come from a clock started anew.
+    clock.pressRead(40, 3000);
+    QCOMPARE(clock.pressedAt(50), qint64(3010));
 }
 
 // New Window as a command runs it: what is typed right behind it (read by Qt in the same

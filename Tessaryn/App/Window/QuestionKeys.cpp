@@ -43,8 +43,8 @@ QuestionKeys::Verdict QuestionKeys::verdict(const Press &press, const At &at, co
         return Verdict::keptForTheWindow;
     // Pressed on purpose: once the dialog has been on the screen for the interval, and not
     // within the interval of the key before it (the user still typing on).
-    const bool onPurpose = press.time >= *moment.shownAt + quint64(moment.interval)
-        && press.time >= moment.previousPress + quint64(moment.interval);
+    const bool onPurpose = press.time >= *moment.shownAt + moment.interval
+        && press.time >= moment.previousPress + moment.interval;
     return onPurpose ? Verdict::reachesTheDialog : Verdict::keptForTheWindow;
 }
 
@@ -52,7 +52,7 @@ QuestionKeys::QuestionKeys(QWidget *dialog, std::function<void(Platform::Keyboar
     : QObject(dialog)
     , m_dialog(dialog)
     , m_keptGoOn(std::move(keptGoOn))
-    , m_previousPress(Platform::KeyClock::instance().lastPress())
+    , m_previousPress(Platform::KeyClock::instance().lastPress().value_or(0))
 {
     dialog->installEventFilter(this);
     if (dialog->isVisible())
@@ -108,13 +108,12 @@ bool QuestionKeys::judge(QKeyEvent &key)
         return true;
     }
     QWidget *focus = m_dialog->focusWidget();
-    const std::optional<quint64> shownAt =
-        m_exposedAt ? Platform::KeyClock::instance().onTheWindowSystemsClock(*m_exposedAt) : std::nullopt;
-    const Moment moment{shownAt, m_previousPress, QGuiApplication::styleHints()->mouseDoubleClickInterval()};
+    const qint64 pressedAt = Platform::KeyClock::instance().pressedAt(key.timestamp());
+    const Moment moment{m_exposedAt, m_previousPress, QGuiApplication::styleHints()->mouseDoubleClickInterval()};
     const At at{focus && focus->testAttribute(Qt::WA_InputMethodEnabled), qobject_cast<QAbstractButton *>(focus) != nullptr};
-    const Verdict verdict = QuestionKeys::verdict({key.key(), key.modifiers(), key.timestamp(), key.isAutoRepeat()}, at, moment);
+    const Verdict verdict = QuestionKeys::verdict({key.key(), key.modifiers(), pressedAt, key.isAutoRepeat()}, at, moment);
     if (!key.isAutoRepeat())
-        m_previousPress = std::max(m_previousPress, quint64(key.timestamp()));
+        m_previousPress = std::max(m_previousPress, pressedAt);
     if (verdict == Verdict::reachesTheDialog)
         return false;
     m_kept.push_back(std::unique_ptr<QEvent>(key.clone()));

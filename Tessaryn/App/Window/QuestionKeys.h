@@ -20,8 +20,8 @@ namespace Tessaryn {
 // before it; a key held down (the window system repeating it) never does; letters reach it
 // only where its focus takes text (a name typed into a panel's field, ending with Return).
 // What it does not take is kept, in order, for the window's keyboard once it closes. The
-// moment it came on the screen is Qt's expose of its window, on the window system's clock
-// (KeyClock), whatever the platform. One per showing, living as the dialog's child.
+// moment it came on the screen is Qt's expose of its window, compared with when each key was
+// pressed (KeyClock), whatever the platform. One per showing, living as the dialog's child.
 class QuestionKeys : public QObject {
     Q_OBJECT
 public:
@@ -29,11 +29,12 @@ public:
         reachesTheDialog,
         keptForTheWindow,
     };
+    // Moments are on the application's clock (KeyClock), in milliseconds.
     struct Press {
         int key = 0;
         Qt::KeyboardModifiers modifiers;
-        // When it was pressed, on the window system's clock (QKeyEvent::timestamp()).
-        quint64 time = 0;
+        // When it was pressed.
+        qint64 time = 0;
         // The window system repeating a key held down (QKeyEvent::isAutoRepeat()).
         bool repeat = false;
     };
@@ -45,9 +46,9 @@ public:
     };
     struct Moment {
         // When the dialog came on the screen; none until that is known.
-        std::optional<quint64> shownAt;
+        std::optional<qint64> shownAt;
         // When the key before it was pressed, anywhere.
-        quint64 previousPress = 0;
+        qint64 previousPress = 0;
         int interval = 0;
     };
     static Verdict verdict(const Press &press, const At &at, const Moment &moment);
@@ -75,7 +76,7 @@ private:
     Platform::KeyboardOwner::Keys m_kept;
     // When Qt exposed the dialog's window, on the application's clock.
     std::optional<qint64> m_exposedAt;
-    quint64 m_previousPress = 0;
+    qint64 m_previousPress = 0;
     // Keys whose press was kept: their repeats and releases are kept too.
     QList<int> m_keptDown;
 };

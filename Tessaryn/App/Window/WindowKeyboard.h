@@ -28,17 +28,19 @@ class QuestionKeys;
 // |                                    | window (a new window, a dialog, the      | on)                                         |                                     |
 // |                                    | window a dialog closed over)             |                                             |                                     |
 // | WindowKeyboard's hold (here)       | keys typed at the window while a command | the command lets go (the tab has gone, the  | a dialog shown meanwhile (to its    |
-// |                                    | is carried out whose result may ask      | sheet is up: its hold is released), or a    | QuestionKeys), else where the       |
-// |                                    | (Ctrl+W settling a note, a drop's sheet) | dialog shows                                | keyboard is, each in its turn       |
+// |                                    | is carried out whose result may ask      | sheet is up, the reload has gone to the     | QuestionKeys), else where the       |
+// |                                    | (Ctrl+W settling a note, a drop's sheet, | page); a dialog shows; Quit is typed (for a | keyboard is, each in its turn       |
+// |                                    | Reload pulling the text to keep)         | page that never answers)                    |                                     |
 // | QuestionKeys (one per dialog)      | keys typed at a modal dialog that it     | the dialog closes                           | the window, after the answer is     |
 // |                                    | does not take (letters, a key held down, |                                             | carried out (the note it leads to)  |
 // |                                    | a key not pressed on purpose)            |                                             |                                     |
-// | HeldKeys of the pane (NoteKeyboard)| keys typed at a note its page cannot     | the page shows the note at its caret; the   | the note's text; nothing when the   |
-// |                                    | take yet (loading, starting again)       | tab leaves the note; the editor stopped     | note is left, or the editor stopped |
-// |                                    |                                          | restarting (the tab says so)                | (told in the tab)                   |
+// | HeldKeys of the pane (NoteKeyboard)| keys typed at a note its page cannot     | the page shows the note at its caret (also  | the note's text; nothing when the   |
+// |                                    | take yet (loading, starting again)       | one reloaded meanwhile); the tab leaves the | note is left, or the editor stopped |
+// |                                    |                                          | note; the editor stopped restarting (three  | (told in the tab)                   |
+// |                                    |                                          | ends in a row before it read the note)      |                                     |
 // | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit; it is     | the page; the pane's HeldKeys when  |
 // |                                    | the page as a call (a menu command, a    | loaded anew; it ended                       | it ended                            |
-// |                                    | dropped picture)                         |                                             |                                     |
+// |                                    | dropped picture, a reload)               |                                             |                                     |
 //
 // The pane's HeldKeys and EditCallHold share one mechanism (HeldKeys) and hand over to each
 // other; WindowSystemKeys works below Qt (a key Qt would drop for a window a dialog blocks),

@@ -57,8 +57,8 @@ void QuestionKeysTests::keyPressesAButtonOnlyWhenPressedAtTheQuestion()
     QFETCH(Verdict, verdict);
     QuestionKeys::Moment moment;
     if (shownAt >= 0)
-        moment.shownAt = quint64(shownAt);
-    moment.previousPress = quint64(previous);
+        moment.shownAt = shownAt;
+    moment.previousPress = previous;
     moment.interval = 400;
-    QCOMPARE(QuestionKeys::verdict({key, Qt::NoModifier, quint64(time), repeat}, {field, onAButton}, moment), verdict);
+    QCOMPARE(QuestionKeys::verdict({key, Qt::NoModifier, time, repeat}, {field, onAButton}, moment), verdict);
 }
