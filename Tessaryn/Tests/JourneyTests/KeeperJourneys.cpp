@@ -35,6 +35,22 @@ void rewrite(const QString &path, const QByteArray &text)
     QVERIFY(file.commit());
 }
 
+// Opens the long note (it ends with "Last paragraph.") from the command line, waits until
+// its page has read it whole, types at its end and waits until the words are saved; then its
+// page's process ends, and the one started in its place reads the note again.
+void typeAtTheEndThenEndThePage(AppSession &app, const QString &path, const QByteArray &original, const QString &words)
+{
+    QVERIFY2(openForTyping(app, path, QStringLiteral("Paragraph 0 of the long note")), qPrintable(app.lastState()));
+    QVERIFY2(waitUntil([&] { return !noteStillLoading(app); }, 180000), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.pressKeysAtOnce(keysTyping(words)));
+    const QByteArray saved = original.chopped(1) + words.toUtf8() + '\n';
+    QVERIFY2(fileBecomes(path, saved), qPrintable(QString::fromUtf8(readFile(path).right(200))));
+    QVERIFY(signalPageProcesses(SIGKILL) > 0);
+    QVERIFY2(waitUntil([&] { return shownNotice(app) == restartNotice && noteStillLoading(app); }, 120000),
+             qPrintable(app.lastState()));
+}
+
 } // namespace
 
 QString KeeperJourneys::notesFolder() const
@@ -63,19 +79,11 @@ void KeeperJourneys::aNoteReloadedWhileItsCaretIsPutBackTakesKeys()
     std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
     AppSession app;
     app.setUserDefault(QStringLiteral("externalChangePolicy"), QStringLiteral("reload"));
-    QVERIFY2(openForTyping(app, path, QStringLiteral("Paragraph 0 of the long note")), qPrintable(app.lastState()));
-    QVERIFY2(waitUntil([&] { return !noteStillLoading(app); }, 180000), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral("AAA"))));
-    const QByteArray typed = original.chopped(1) + "AAA\n";
-    QVERIFY2(fileBecomes(path, typed), qPrintable(QString::fromUtf8(readFile(path).right(200))));
-
-    // The page ends; the one started in its place shows the note's first part and reads the
-    // rest, and the file is replaced before it has read the part holding the caret.
-    QVERIFY(signalPageProcesses(SIGKILL) > 0);
-    QVERIFY2(waitUntil([&] { return shownNotice(app) == restartNotice && noteStillLoading(app); }, 120000),
-             qPrintable(app.lastState()));
-    const QByteArray theirs = typed + "\nAppended by another program.\n";
+    // The file is replaced before the page started anew has read the part holding the caret.
+    typeAtTheEndThenEndThePage(app, path, original, QStringLiteral("AAA"));
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray theirs = original.chopped(1) + "AAA\n\nAppended by another program.\n";
     rewrite(path, theirs);
     QVERIFY2(waitUntil([&] { return !noteStillLoading(app); }, 180000), qPrintable(app.lastState()));
     QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral("RRR"))));
@@ -100,16 +108,9 @@ void KeeperJourneys::keysTypedAfterThePageEndsTwiceReachTheCaret()
     writeFile(path, original);
     std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
     AppSession app;
-    QVERIFY2(openForTyping(app, path, QStringLiteral("Paragraph 0 of the long note")), qPrintable(app.lastState()));
-    QVERIFY2(waitUntil([&] { return !noteStillLoading(app); }, 180000), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" A01"))));
-    const QByteArray saved = original.chopped(1) + " A01\n";
-    QVERIFY2(fileBecomes(path, saved), qPrintable(QString::fromUtf8(readFile(path).right(200))));
-
-    QVERIFY(signalPageProcesses(SIGKILL) > 0);
-    QVERIFY2(waitUntil([&] { return shownNotice(app) == restartNotice && noteStillLoading(app); }, 120000),
-             qPrintable(app.lastState()));
+    typeAtTheEndThenEndThePage(app, path, original, QStringLiteral(" A01"));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(signalPageProcesses(SIGKILL) > 0);
     QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" B01 B02"))));
     const QByteArray typed = original.chopped(1) + " A01 B01 B02\n";

@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QTest>
 
-#include <SQLiteCpp/SQLiteCpp.h>
 
 namespace {
 
@@ -38,6 +37,19 @@ QList<QJsonObject> fileChangedQuestions(AppSession &app)
         if (value.toObject().value(QStringLiteral("text")).toString() == fileChanged)
             shown << value.toObject();
     return shown;
+}
+
+// The first File Changed on Disk question, once it is on the screen; empty when none came.
+QJsonObject waitForFileChangedQuestion(AppSession &app)
+{
+    QJsonObject question;
+    waitUntil([&] {
+        const QList<QJsonObject> shown = fileChangedQuestions(app);
+        if (!shown.isEmpty() && shown.first().value(QStringLiteral("exposed")).toBool())
+            question = shown.first();
+        return !question.isEmpty();
+    }, 60000);
+    return question;
 }
 
 // The user reads the question before answering it: longer than the desktop's double-click
@@ -131,13 +143,8 @@ void QuestionJourneys::twoQuestionsAtOnceAreEachAnsweredByTheirKeys()
     rewrite(alpha, theirsAlpha);
     rewrite(beta, theirsBeta);
     for (int answered = 0; answered < 2; ++answered) {
-        QJsonObject question;
-        QVERIFY2(waitUntil([&] {
-            const QList<QJsonObject> shown = fileChangedQuestions(app);
-            if (!shown.isEmpty() && shown.first().value(QStringLiteral("exposed")).toBool())
-                question = shown.first();
-            return !question.isEmpty();
-        }, 60000), qPrintable(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact)));
+        const QJsonObject question = waitForFileChangedQuestion(app);
+        QVERIFY2(!question.isEmpty(), qPrintable(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact)));
         app.screenshot(QStringLiteral("question-two-at-once-") + QString::number(answered + 1));
         // Letters typed at it are not its to take; Escape pressed at it keeps the note's text.
         QVERIFY(app.pressKeysAtOnce(keysTyping(answered == 0 ? QStringLiteral("q") : QStringLiteral("r"))));
@@ -172,13 +179,8 @@ void QuestionJourneys::lettersTypedAtAQuestionReachTheNoteItReloads()
     QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. mine")), qPrintable(app.lastState()));
     const QByteArray theirs = alphaText + "\nTheirs.\n";
     rewrite(alpha, theirs);
-    QJsonObject question;
-    QVERIFY2(waitUntil([&] {
-        const QList<QJsonObject> shown = fileChangedQuestions(app);
-        if (!shown.isEmpty() && shown.first().value(QStringLiteral("exposed")).toBool())
-            question = shown.first();
-        return !question.isEmpty();
-    }, 60000), qPrintable(app.lastState()));
+    const QJsonObject question = waitForFileChangedQuestion(app);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
     QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral("abc"))));
     QVERIFY2(pressButton(app, question, QStringLiteral("Reload")), qPrintable(buttonTexts(question).join(QLatin1Char(','))));
     QVERIFY2(app.waitForEditorText(QStringLiteral("Theirs.")), qPrintable(app.lastState()));
@@ -209,13 +211,7 @@ void QuestionJourneys::aKeyHeldDownNeverAnswersAQuestion()
     QVERIFY2(repeat.isOn(), "the display does not repeat keys");
     rewrite(alpha, "# Alpha\n\nTheirs.\n");
     QVERIFY(keyDown(QStringLiteral("Return")));
-    QJsonObject question;
-    const bool asked = waitUntil([&] {
-        const QList<QJsonObject> shown = fileChangedQuestions(app);
-        if (!shown.isEmpty() && shown.first().value(QStringLiteral("exposed")).toBool())
-            question = shown.first();
-        return !question.isEmpty();
-    }, 60000);
+    const bool asked = !waitForFileChangedQuestion(app).isEmpty();
     // Held on a while at the question, as a hand resting on the key does.
     QTest::qWait(1500);
     QVERIFY(keyUp(QStringLiteral("Return")));
@@ -247,18 +243,9 @@ void QuestionJourneys::theNewerDatabaseAlertTakesTheKeyboard()
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     AppSession app;
-    QVERIFY2(app.launch(), "the application did not open its automation socket");
-    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    leaveWorkspacesOfANewerVersion(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    app.quit();
-    if (QTest::currentTestFailed())
-        return;
-    {
-        SQLite::Database newer(app.databasePath().toStdString(), SQLite::OPEN_READWRITE);
-        newer.exec("BEGIN; ALTER TABLE zorvel_spaces RENAME COLUMN name TO title; "
-                   "INSERT INTO zorvel_migrations (identifier) VALUES ('zorvel-workspace-v2'); COMMIT");
-    }
     QVERIFY2(app.launch({alpha}), "the application did not open its automation socket");
     const QJsonObject notice = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Your Workspaces Are From a Newer Version"));
     QVERIFY2(!notice.isEmpty(), qPrintable(app.lastState()));
