@@ -430,6 +430,29 @@ void DocumentPluginTests::aCaretReportedBeforeItsPlaceIsPutBackIsNotTheUsers()
              qPrintable(rig.page->calls.join(QLatin1Char('\n'))));
 }
 
+// The note's file is reloaded while its page starts again: the page, once ready, is given
+// the new text with the caret where it was, not at the start.
+void DocumentPluginTests::aNoteReloadedWhileItsPageStartsKeepsItsPlace()
+{
+    PluginRig rig;
+    const QString path = rig.fixture.write(QStringLiteral("a.md"), "# A\n\nText.\n");
+    QVERIFY(rig.fixture.open(*rig.manager, path));
+    rig.post(QStringLiteral("ready"));
+    rig.post(QStringLiteral("selectionChange"),
+             {{QStringLiteral("from"), 7}, {QStringLiteral("to"), 9},
+              {QStringLiteral("blockType"), QVariantMap{{QStringLiteral("type"), QStringLiteral("paragraph")}, {QStringLiteral("level"), 0}}}});
+    rig.endThePage();
+    const QByteArray reloaded = "# A\n\nText.\n\nMore.\n";
+    rig.fixture.write(QStringLiteral("a.md"), reloaded);
+    rig.manager->reloadFromDisk(path);
+    rig.page->calls.clear();
+    rig.post(QStringLiteral("ready"));
+    QVERIFY2(rig.page->calls.contains(QStringLiteral("setMarkdown [%1,%2,\"top\"]").arg(jsonText(QString::fromUtf8(reloaded)), jsonText(path))),
+             qPrintable(rig.page->calls.join(QLatin1Char('\n'))));
+    QVERIFY2(rig.page->calls.contains(QStringLiteral("setPlace [{\"anchor\":7,\"head\":9,\"top\":0},2]")),
+             qPrintable(rig.page->calls.join(QLatin1Char('\n'))));
+}
+
 // A page that ends while it reads the note is started again three times in a row at most,
 // however many parts of the note reached it: only a note read whole (the page says so)
 // counts the ends of its process anew.

@@ -114,6 +114,7 @@ private slots:
     void theNoteTakesKeysOnceItsCaretIsAtItsPlace();
     void aCaretReportedBeforeItsPlaceIsPutBackIsNotTheUsers();
     void onlyANoteReadWholeCountsThePagesEndsAnew();
+    void aNoteReloadedWhileItsPageStartsKeepsItsPlace();
     void aNoteComesBackWhereTheTabLeftIt();
     void aPlaceIsThreeWholePositions_data();
     void aPlaceIsThreeWholePositions();

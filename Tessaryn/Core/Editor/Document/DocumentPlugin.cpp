@@ -165,10 +165,12 @@ void DocumentPlugin::leave(const QString &filePath)
 
 void DocumentPlugin::replaceContent(const QString &markdown, const QString &filePath)
 {
+    // The caret's place goes over to the text that replaces the one shown, also for a page
+    // not ready yet, which is given that text with the place once it is.
+    m_places.replaced(markdown);
     if (!m_isReady)
         return;
     m_currentFilePath = filePath;
-    m_places.replaced(markdown);
     if (Markloom::WebViewBridge *bridge = this->bridge()) {
         bridge->call(QStringLiteral("replaceContent"), {markdown, filePath});
         emit textReplacementSent();
