@@ -187,9 +187,8 @@ void WindowSystemKeys::Private::handOnIfDue()
 {
     if (mode != Mode::handing || replaysOut > 0 || textWaits())
         return;
-    if (!target || !target->isVisible()) {
-        // The window went, or was hidden before it had the keyboard: the keys go where Qt
-        // sends keys now.
+    if (!target) {
+        // The window went before it had the keyboard: the keys go where Qt sends keys now.
         letGo();
         return;
     }
@@ -351,8 +350,13 @@ void WindowSystemKeys::handTo(QWindow *window)
         if (d->target)
             disconnect(d->target, &QWindow::visibleChanged, this, nullptr);
         d->target = window;
+        // A window is handed the keys before it shows (a new window, a dialog); one hidden
+        // before it had the keyboard ends the wait.
         if (window)
-            connect(window, &QWindow::visibleChanged, this, [this] { d->handOnIfDue(); });
+            connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
+                if (!visible && d->target == window && d->mode == Private::Mode::handing)
+                    d->letGo();
+            });
     }
     d->handOnIfDue();
 }

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -102,10 +103,12 @@ void KeyWaitTests::aCommandTypedRightBehindANewWindowRunsThere()
     second.widget.addAction(paletteInSecond);
     connect(paletteInSecond, &QAction::triggered, this, [&] { ++runInSecond; });
     Platform::WindowSystemKeys &keys = Platform::WindowSystemKeys::instance();
+    // As the application opens a window: made, handed the keys, then shown a moment later.
     connect(newWindow, &QAction::triggered, this, [&] {
         keys.hold(QGuiApplication::focusWindow());
-        second.showActive();
+        second.widget.winId();
         keys.handTo(second.widget.windowHandle());
+        QTimer::singleShot(0, this, [&] { second.showActive(); });
     });
     QVERIFY(first.showActive());
     QVERIFY(typeAtOnce({QStringLiteral("ctrl+n"), QStringLiteral("ctrl+p"), QStringLiteral("a"), QStringLiteral("b")}));
