@@ -94,6 +94,7 @@ void QuestionKeys::closed()
 bool QuestionKeys::judge(QKeyEvent &key)
 {
     if (key.type() == QEvent::KeyRelease) {
+        m_lastRelease = {key.key(), key.timestamp()};
         if (!m_keptDown.contains(key.key()))
             return false;
         // Between two repeats the key is still held.
@@ -102,18 +103,21 @@ bool QuestionKeys::judge(QKeyEvent &key)
         m_kept.push_back(std::unique_ptr<QEvent>(key.clone()));
         return true;
     }
+    // The window system repeats a key held down as a release and a press of the same
+    // moment, which Qt marks as repeated when it reads both together.
+    const bool repeat = key.isAutoRepeat() || (key.timestamp() != 0 && m_lastRelease == std::pair(key.key(), key.timestamp()));
+    const qint64 pressedAt = Platform::KeyClock::instance().pressedAt(key.timestamp());
+    const Moment moment{m_exposedAt, m_previousPress, QGuiApplication::styleHints()->mouseDoubleClickInterval()};
+    // A key held down is pressed on and on: the next key is on purpose only after a pause.
+    m_previousPress = std::max(m_previousPress, pressedAt);
     // A key that went down before it, or was kept, stays kept while it is held.
-    if (key.isAutoRepeat() && m_keptDown.contains(key.key())) {
+    if (repeat && m_keptDown.contains(key.key())) {
         m_kept.push_back(std::unique_ptr<QEvent>(key.clone()));
         return true;
     }
     QWidget *focus = m_dialog->focusWidget();
-    const qint64 pressedAt = Platform::KeyClock::instance().pressedAt(key.timestamp());
-    const Moment moment{m_exposedAt, m_previousPress, QGuiApplication::styleHints()->mouseDoubleClickInterval()};
     const At at{focus && focus->testAttribute(Qt::WA_InputMethodEnabled), qobject_cast<QAbstractButton *>(focus) != nullptr};
-    const Verdict verdict = QuestionKeys::verdict({key.key(), key.modifiers(), pressedAt, key.isAutoRepeat()}, at, moment);
-    if (!key.isAutoRepeat())
-        m_previousPress = std::max(m_previousPress, pressedAt);
+    const Verdict verdict = QuestionKeys::verdict({key.key(), key.modifiers(), pressedAt, repeat}, at, moment);
     if (verdict == Verdict::reachesTheDialog)
         return false;
     m_kept.push_back(std::unique_ptr<QEvent>(key.clone()));

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <utility>
 
 class QKeyEvent;
 class QWidget;
@@ -79,6 +80,8 @@ private:
     qint64 m_previousPress = 0;
     // Keys whose press was kept: their repeats and releases are kept too.
     QList<int> m_keptDown;
+    // The last key let go, and when (the window system's stamp).
+    std::pair<int, quint64> m_lastRelease;
 };
 
 } // namespace Tessaryn
