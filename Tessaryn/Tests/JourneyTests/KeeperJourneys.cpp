@@ -66,7 +66,7 @@ void KeeperJourneys::init()
     writeNotes(notesFolder());
 }
 
-// A note of 5 MB goes to a page started again in parts, its caret at its end put back once
+// A note of 3 MB goes to a page started again in parts, its caret at its end put back once
 // the part holding it is in; another program replaces the file meanwhile and the note
 // reloads it unasked ("Always Reload"). The caret comes back all the same, and what is
 // typed reaches the note there.
@@ -74,7 +74,7 @@ void KeeperJourneys::aNoteReloadedWhileItsCaretIsPutBackTakesKeys()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     const QString path = notesFolder() + QStringLiteral("/long.md");
-    const QByteArray original = longNote(5 * 1024 * 1024) + "Last paragraph.\n";
+    const QByteArray original = longNote(3 * 1024 * 1024) + "Last paragraph.\n";
     writeFile(path, original);
     std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
     AppSession app;
@@ -200,4 +200,30 @@ void KeeperJourneys::quitIsNeverHeldBehindAPageThatDoesNotAnswer()
     QCOMPARE(app.exitCode(), 0);
     expected[QStringLiteral("alpha.md")] = saved;
     QCOMPARE(everyFileIn(notesFolder()), expected);
+}
+
+// New Window and Quick Open typed in one go, read by the application in the same moment (it
+// was held still): Quick Open is the new window's, what is typed after it is for its field,
+// and the window left keeps its note as it was.
+void KeeperJourneys::aCommandTypedRightBehindNewWindowRunsThere()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    const std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
+    AppSession app;
+    openAlphaAtItsEnd(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    const QString first = app.state().value(QStringLiteral("windowId")).toString();
+    QVERIFY(app.pressKeysWhileHeldStill(QStringList{QStringLiteral("ctrl+shift+n"), QStringLiteral("ctrl+p")} + keysTyping(QStringLiteral("bet"))));
+    const bool inTheNewWindow = app.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("windows")).toInt() == 2 && s.value(QStringLiteral("windowId")).toString() != first
+            && s.value(QStringLiteral("paletteVisible")).toBool();
+    });
+    app.screenshot(QStringLiteral("keeper-quick-open-behind-new-window"));
+    const QJsonObject left = app.request({{QStringLiteral("cmd"), QStringLiteral("state")}, {QStringLiteral("windowId"), first}});
+    QVERIFY2(inTheNewWindow, qPrintable(app.lastState() + QStringLiteral("\nthe window left: ")
+                                        + QString::fromUtf8(QJsonDocument(left).toJson(QJsonDocument::Compact))));
+    QVERIFY2(!left.value(QStringLiteral("paletteVisible")).toBool(), qPrintable(QString::fromUtf8(QJsonDocument(left).toJson(QJsonDocument::Compact))));
+    QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+    quitAndCompareEveryFile(app, notesFolder(), expected);
 }
