@@ -199,10 +199,9 @@ void DocumentPlugin::registerJSEventSubscriptions()
     onJSEvent<Markloom::EditorReady>([this](const Markloom::EditorReady &) { handleReady(); });
     onJSEvent<DocChanged>([this](const DocChanged &change) { handleDocChanged(change); });
     onJSEvent<BlockTooLong>([this](const BlockTooLong &refusal) { handleBlockTooLong(refusal); });
-    // What a page reports before it holds the document is about no text of it, and before
-    // it has put the caret at the place given is about no place of the user's.
+    // What a page reports before it holds the document is about no text of it.
     onJSEvent<SelectionReport>([this](const SelectionReport &report) {
-        if (m_holdsTheDocument && !m_placeAwaited)
+        if (m_holdsTheDocument)
             m_places.selectionReported(report.from, report.to);
     });
     onJSEvent<PlaceRestored>([this](const PlaceRestored &restored) {
@@ -217,7 +216,7 @@ void DocumentPlugin::registerJSEventSubscriptions()
             bridge->pageLife()->contentHeld();
     });
     onJSEvent<ScrollReport>([this](const ScrollReport &report) {
-        if (m_holdsTheDocument && !m_placeAwaited)
+        if (m_holdsTheDocument)
             m_places.scrollReported(report.pos);
     });
 }
