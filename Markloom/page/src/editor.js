@@ -25,7 +25,7 @@ import { tabInLastCell } from './commands.js';
 import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, screenHeight, jumpTo, WINDOWED_BLOCKS } from './viewport.js';
 import { linkKeysPlugin } from './links/link-keys.js';
 import { linkRetypingPlugin } from './links/link-retyping.js';
-import { wikiCommandPlugin } from './links/wiki-command.js';
+import { wikiCommand } from './links/wiki-command.js';
 import { mediaPastePlugin } from './media-paste.js';
 import { diffPlugin } from './diff-view.js';
 import { typeset } from './math-typeset.js';
@@ -36,6 +36,7 @@ import { documentDefinitions, readMarkdown } from './markdown/reader.js';
 import { ParserPool } from './markdown/parser-pool.js';
 import { afterNextFrame } from './frames.js';
 import { chunkStarts, splitAt } from './markdown/chunks.js';
+import { opensUnclosedFrontMatter } from './front-matter.js';
 import { readingPlugins } from './markdown/reading-plugins.js';
 import { MarkdownWriter } from './markdown/writer.js';
 import { BlockRewriter } from './markdown/block-rewriter.js';
@@ -270,6 +271,8 @@ export class MarkdownDocument {
   // there (`whole` false) only pieces followed by the start of another are
   // read, and none when it holds no such piece yet (null).
   readFirstScreen(markdown, whole = true) {
+    // Front matter is read whole: its closing line may be yet to come.
+    if (!whole && opensUnclosedFrontMatter(markdown)) return null;
     const starts = markdown.length <= WHOLE_DOCUMENT && whole ? [0] : chunkStarts(markdown, FIRST_PIECE, FIRST_PIECES);
     // Where the scan stopped early, or the text goes on, the last start only
     // ends the piece before.
@@ -658,20 +661,42 @@ function addressBytes(node) {
 // change) and fills tables out to rectangles (walking every top-level block
 // for changed ones). Both walks grow with the whole document, and neither has
 // anything to do when no table's shape or alignment can have changed: for
-// pieces of a document being loaded (taken as read, as the first part is)
-// and for edits of text and marks inside one textblock, such as typing.
+// pieces of a document being loaded (taken as read, as the first part is),
+// for edits of text and marks inside one textblock, such as typing, and for
+// changes that start and end outside every table and put in none (deleting
+// everything, a paste of paragraphs, Undo of either).
 function leavesTablesAlone(tr) {
   if (tr.getMeta('markloom.loading')) return true;
   return tr.steps.every((step, i) => {
     if (step instanceof AddMarkStep || step instanceof RemoveMarkStep) return true;
-    if (!(step instanceof ReplaceStep) || step.structure || step.slice.openStart || step.slice.openEnd) return false;
+    if (!(step instanceof ReplaceStep)) return false;
     const doc = tr.docs[i];
     const $from = doc.resolve(step.from);
-    if (!$from.parent.isTextblock || !$from.sameParent(doc.resolve(step.to))) return false;
-    let inline = true;
-    step.slice.content.forEach((node) => (inline &&= node.isInline));
-    return inline;
+    const $to = doc.resolve(step.to);
+    return typedInOneTextblock(step, $from, $to) || (!inTable($from) && !inTable($to) && !holdsTable(step.slice.content));
   });
+}
+
+function typedInOneTextblock(step, $from, $to) {
+  if (step.structure || step.slice.openStart || step.slice.openEnd) return false;
+  if (!$from.parent.isTextblock || !$from.sameParent($to)) return false;
+  let inline = true;
+  step.slice.content.forEach((node) => (inline &&= node.isInline));
+  return inline;
+}
+
+function inTable($pos) {
+  for (let depth = $pos.depth; depth > 0; depth--) if ($pos.node(depth).type.spec.tableRole) return true;
+  return false;
+}
+
+function holdsTable(fragment) {
+  let found = false;
+  fragment.descendants((node) => {
+    found ||= Boolean(node.type.spec.tableRole);
+    return !found && !node.isTextblock;
+  });
+  return found;
 }
 
 function skipWhileTablesAlone(plugin) {
@@ -719,7 +744,7 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
     .use(htmlView)
     .use(imageView)
     .use(findPlugin)
-    .use([linkKeysPlugin, linkRetypingPlugin, wikiCommandPlugin, mediaPastePlugin, diffPlugin])
+    .use([linkKeysPlugin, linkRetypingPlugin, ...wikiCommand, mediaPastePlugin, diffPlugin])
     .use(focusBlockPlugin)
     .use(typingPlugin)
     .use(blockLimitPlugin(counter, (limit) => onBlockTooLong?.(limit)))

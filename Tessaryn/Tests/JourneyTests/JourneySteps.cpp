@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 const QByteArray alphaText = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n";
 const QByteArray betaText = "# Beta\n\nA [[alpha]] link.\n";
 
@@ -442,4 +444,18 @@ bool DragSource::waitForLine(const QByteArray &line)
                 return true;
         return false;
     }, 60000);
+}
+
+void leaveWorkspacesOfANewerVersion(AppSession &app, const QString &folder)
+{
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, folder, {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    app.quit();
+    if (QTest::currentTestFailed())
+        return;
+    SQLite::Database newer(app.databasePath().toStdString(), SQLite::OPEN_READWRITE);
+    newer.exec("BEGIN; ALTER TABLE zorvel_spaces RENAME COLUMN name TO title; "
+               "INSERT INTO zorvel_migrations (identifier) VALUES ('zorvel-workspace-v2'); COMMIT");
 }

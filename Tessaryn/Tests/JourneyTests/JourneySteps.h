@@ -57,6 +57,9 @@ void openAlphaAtItsEnd(AppSession &app, const QString &folder);
 // the second launch hands the file to the running instance and ends, and the one window
 // shows the file.
 void launchTwiceHandingOver(AppSession &app, const QString &file);
+// Launches the application, adds the folder of notes and quits; then a newer version of the
+// application renames a column of the workspaces in a migration this one does not know.
+void leaveWorkspacesOfANewerVersion(AppSession &app, const QString &folder);
 // Ends the application as a user does, with its Quit key, and checks that it ended well.
 void quit(AppSession &app);
 // Quits with a note still unsaved (with Quit, or by closing the last window): the
