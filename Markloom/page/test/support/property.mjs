@@ -50,7 +50,21 @@ function unspelled(mark) {
   return Object.keys(attrs).length ? { ...mark, attrs } : { type: mark.type };
 }
 
-function written(json) {
+// Brackets still being typed after Insert > Wikilink (text with the mark
+// "wiki_typing") are what they write: a wiki link once they hold a name,
+// else their text.
+const TYPED_NAME = /^\[\[([^[\]|\r\n\ufffc]+)(?:\|([^[\]\r\n\ufffc]+))?\]\]$/;
+function settledTyping(json) {
+  if (!json.marks?.some((mark) => mark.type === 'wiki_typing')) return json;
+  const marks = json.marks.filter((mark) => mark.type !== 'wiki_typing');
+  const named = TYPED_NAME.exec(json.text);
+  const out = named ? { type: 'wiki_link', attrs: { target: named[1], alias: named[2] ?? '' } } : { type: 'text', text: json.text };
+  if (marks.length) out.marks = marks;
+  return out;
+}
+
+function written(source) {
+  const json = settledTyping(source);
   const out = { type: json.type };
   if (json.attrs) {
     const attrs = { ...json.attrs };
