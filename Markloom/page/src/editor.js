@@ -620,6 +620,7 @@ export class MarkdownDocument {
     };
     const blocks = {
       write: (node, options) => this.writer.write(node, options),
+      writeAll: (nodes) => this.writer.writeAll(nodes),
       rewrite: (node, pieces) => {
         const base = baseFor(node, pieces, cuts);
         if (!base) return null;

@@ -53,6 +53,22 @@ test('an edit re-serialises only the edited block', () => {
   assert.equal(page.call('getMarkdown'), corpus.replace('EDIT ME', 'EDITED').replace('without trailing newline', 'changed'));
 });
 
+test('blocks written all at once (a paste of many) are written as each would be on its own', () => {
+  for (const text of [corpus, smoke]) {
+    page.call('setMarkdown', text, '/tmp/corpus.md', 'top');
+    const { writer, view } = docOf();
+    const blocks = [];
+    view.state.doc.forEach((node) => blocks.push(node));
+    const alone = blocks.map((node) => {
+      writer.written = new WeakMap();
+      return writer.write(node);
+    });
+    writer.written = new WeakMap();
+    writer.writeAll(blocks);
+    assert.deepEqual(blocks.map((node) => writer.write(node)), alone);
+  }
+});
+
 test('blocks added or removed keep the neighbours intact', () => {
   const text = '# Title\nfirst para\n\nsecond para\n';
   page.call('setMarkdown', text, '', null);

@@ -42,6 +42,12 @@ function editor() {
     // The top-level block `index` deleted whole.
     // The selection dragged to document position `target`.
     dragTo: (target) => run.dragTo(target),
+    // Plain text pasted from another program at the selection.
+    paste: (text) => {
+      run.clipboard.clear();
+      run.clipboard.set('text/plain', text);
+      run.clipboardEvent('paste');
+    },
     deleteBlock: (index) => run.view.dispatch(run.view.state.tr.delete(run.blockStart(index), run.blockStart(index + 1))),
   };
 }
@@ -128,6 +134,9 @@ const rows = [
   ['front matter dragged out of its place',
     '---\ntitle: x\n---\n\nText.\n\nMore.\n', (e) => { e.select(e.at('x'), e.at('Text', 2)); e.dragTo(e.at('More.', 5)); },
     '---\ntitle: xt.\n---\n\nMore.\n\n```\nx\n```\n\nTe\n'],
+  ['paragraphs pasted into an item of a tight list (they read as one paragraph unless set apart)',
+    '*   one\n*   two\n*   three\n*   four\n*   five\n', (e) => { e.caret('three'); e.paste('P1\n\nP2\n\nP3-'); },
+    '*   one\n*   two\n*   P1\n\n    P2\n\n    P3-three\n*   four\n*   five\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

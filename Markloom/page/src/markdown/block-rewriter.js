@@ -67,6 +67,26 @@ function kids(node) {
   return out;
 }
 
+// For each index below `count`, the nearest other index in `direction`
+// (-1 before, 1 after) for which `isKept` holds, or -1.
+function nearest(count, isKept, direction) {
+  const out = new Array(count).fill(-1);
+  let found = -1;
+  for (let step = 0; step < count; step++) {
+    const k = direction < 0 ? step : count - 1 - step;
+    out[k] = found;
+    if (isKept(k)) found = k;
+  }
+  return out;
+}
+
+// Where the line holding `offset` starts, when only indentation precedes it there.
+function lineStart(source, offset) {
+  let at = offset;
+  while (at > 0 && (source[at - 1] === ' ' || source[at - 1] === '\t')) at--;
+  return at === 0 || source[at - 1] === '\n' || source[at - 1] === '\r' ? at : offset;
+}
+
 function rangeOf(mdast) {
   const s = mdast?.position?.start?.offset;
   const e = mdast?.position?.end?.offset;
@@ -223,14 +243,15 @@ class Rewrite {
 
     // Removed children, in runs between kept ones: from the end of the kept
     // one before, else up to the start of the kept one after.
-    const keptBefore = (j) => { for (let k = j - 1; k >= 0; k--) if (kept.has(k)) return k; return -1; };
-    const keptAfter = (j) => { for (let k = j + 1; k < oldKids.length; k++) if (kept.has(k)) return k; return -1; };
+    // (The kept ones around each are found in one pass each way: a list may have thousands of children.)
+    const keptBefore = nearest(oldKids.length, (k) => kept.has(k), -1);
+    const keptAfter = nearest(oldKids.length, (k) => kept.has(k), 1);
     for (let j = 0; j < oldKids.length; j++) {
       if (kept.has(j) || !ranges[j]) continue;
       let last = j;
       for (let k = j + 1; k < oldKids.length && !kept.has(k); k++) if (ranges[k]) last = k;
-      const prev = keptBefore(j);
-      const next = keptAfter(last);
+      const prev = keptBefore[j];
+      const next = keptAfter[last];
       if (prev >= 0) this.remove(ranges[prev].end, ranges[last].end, ranges[prev].start, false);
       else if (next >= 0) this.remove(ranges[j].start, ranges[next].start, ranges[next].start, true);
       else return false;
@@ -238,24 +259,30 @@ class Rewrite {
     }
 
     // Kept children rewritten, new ones written next to their neighbours.
+    const keptOld = (i) => (pair[i] >= 0 && ranges[pair[i]] ? pair[i] : -1);
+    const newAfter = nearest(newKids.length, (i) => keptOld(i) >= 0, 1).map((i) => (i >= 0 ? pair[i] : -1));
+    // (New blocks other than items are written all at once beforehand.)
+    this.writer.writeAll?.(newKids.filter((child, i) => keptOld(i) < 0 && isWritten(child) && child.type.name !== 'list_item'));
+    let before = -1;
     for (let i = 0; i < newKids.length; i++) {
       const j = pair[i];
       if (j >= 0 && ranges[j]) {
         if (!this.node(oldKids[j], newKids[i], m, oldAt[j], newAt[i]) && !this.replace(n, i, newKids[i], oldKids[j], ranges[j])) return false;
+        before = j;
         continue;
       }
       if (!isWritten(newKids[i])) continue; // an empty paragraph writes nothing
       // Insert after the closest kept sibling before, else before the closest after.
-      let before = -1;
-      for (let k = i - 1; k >= 0 && before < 0; k--) if (pair[k] >= 0 && ranges[pair[k]]) before = pair[k];
-      let after = -1;
-      for (let k = i + 1; k < newKids.length && after < 0; k++) if (pair[k] >= 0 && ranges[pair[k]]) after = pair[k];
+      const after = newAfter[i];
       const anchor = before >= 0 ? ranges[before] : after >= 0 ? ranges[after] : null;
       if (!anchor) return false;
       const text = this.write(n, newKids[i], before >= 0 ? oldKids[before] : null, before >= 0 ? ranges[before] : null, after >= 0 && before < 0, false, rangeOf(m));
       if (text === null) return false;
       const prefix = continuationPrefix(this.source, anchor.start);
-      const gap = this.eol + (blank ? blankPrefix(prefix) + this.eol : '');
+      // (Two paragraphs without a blank line between them read as one, in a tight item too.)
+      const neighbour = before >= 0 ? newKids[i - 1] : newKids[i + 1];
+      const apart = blank || (newKids[i].type.name === 'paragraph' && neighbour?.type.name === 'paragraph');
+      const gap = this.eol + (apart ? blankPrefix(prefix) + this.eol : '');
       const body = withLineEnding(indentLines(text, prefix, '\n'), this.eol);
       if (before >= 0) this.splices.push({ from: anchor.end, to: anchor.end, text: gap + prefix + body });
       else this.splices.push({ from: anchor.start, to: anchor.start, text: body + gap + prefix });
@@ -431,9 +458,50 @@ export class BlockRewriter {
       const text = rewrite.node(oldNode, newNode, null, 0, 0) ? rewrite.result() : null;
       if (text === null || tried.has(text)) continue;
       tried.add(text);
-      if (this.readsBackQuietly(source, rewrite.splices, text) || this.readsAs(text, newNode, context)) return text;
+      if (this.readsBackQuietly(source, rewrite.splices, text) || this.listReadsBack(oldNode, newNode, origins, rewrite.splices, source, text, context) || this.readsAs(text, newNode, context)) return text;
     }
     return null;
+  }
+
+  // Whether a list rewritten in place reads back as `newNode` from the
+  // stretch the splices lie in alone: the items from an untouched one before
+  // the first splice to an untouched one after the last, read on their own,
+  // are the new list's items there, and those around them are the old ones
+  // untouched (a list of many items is not read again whole for an edit of
+  // a few). True, or null when that cannot tell (the whole is read then).
+  listReadsBack(oldNode, newNode, origins, splices, source, text, context) {
+    if (!isList(oldNode) || oldNode.type !== newNode.type || !splices.length) return null;
+    // (A definition written anew could define a label used outside the stretch.)
+    if (splices.some((splice) => splice.text.includes(']:'))) return null;
+    const items = kids(oldNode).map((item) => rangeOf(origins.get(item)));
+    if (items.some((range) => !range)) return null;
+    let from = Infinity;
+    let to = -Infinity;
+    for (const splice of splices) {
+      from = Math.min(from, splice.from);
+      to = Math.max(to, splice.to);
+    }
+    let first = -1;
+    while (first + 1 < items.length && items[first + 1].end < from) first++;
+    let last = items.length;
+    while (last - 1 >= 0 && items[last - 1].start > to) last--;
+    if (first < 0 && last >= items.length) return null;
+    const start = first >= 0 ? lineStart(source, items[first].start) : 0;
+    const end = (last < items.length ? items[last].end : source.length) + text.length - source.length;
+    const inFirst = Math.max(first, 0);
+    const after = last < items.length ? items.length - 1 - last : 0;
+    const inEnd = newNode.childCount - after;
+    if (inEnd <= inFirst) return null;
+    for (let k = 0; k < inFirst; k++) if (!sameContent(oldNode.child(k), newNode.child(k))) return null;
+    for (let k = 0; k < after; k++) if (!sameContent(oldNode.child(last + 1 + k), newNode.child(inEnd + k))) return null;
+    const blocks = this.blocksOf(text.slice(start, end), context);
+    const read = blocks[0];
+    if (blocks.length !== 1 || read.type !== newNode.type || read.childCount !== inEnd - inFirst) return null;
+    if (first < 0 && read.attrs.order !== newNode.attrs.order) return null;
+    // Looseness belongs to the whole list: the stretch tells it when the rest was tight, or when it is loose itself.
+    if (oldNode.attrs.spread ? !(read.attrs.spread && newNode.attrs.spread) : read.attrs.spread !== newNode.attrs.spread) return null;
+    for (let k = 0; k < read.childCount; k++) if (!sameContent(read.child(k), newNode.child(inFirst + k), true)) return null;
+    return true;
   }
 
   // Whether a quiet edit (see quiet-edit.js) reads back as `newNode`, from

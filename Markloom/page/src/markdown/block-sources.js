@@ -167,7 +167,8 @@ function listMarker(type, text) {
 
 // Writes `doc` as Markdown. `provenance` tells which loaded blocks each
 // block comes from (see the rule at the top). `blocks.write(node, options)`
-// writes one top-level node anew (lines joined with "\n");
+// writes one top-level node anew (lines joined with "\n"), and
+// `blocks.writeAll(nodes)`, when given, writes many such at once beforehand;
 // `blocks.rewrite(node, pieces)` writes an edited node from the source of
 // what it comes from, or answers null; `blocks.readsAs(text, nodes)` tells
 // whether Markdown reads as those nodes; `blocks.definitionsIn(text)` lists
@@ -195,6 +196,8 @@ export function serializeWithSources(doc, sources, provenance, blocks) {
     }
     info.push({ node, pieces, from, whole: record ?? wholeRecord(node, pieces) });
   }
+  // Blocks that come from no loaded one (a paste, say) are written anew: all at once.
+  blocks.writeAll?.(info.filter((block) => !block.whole && !block.pieces.length && !LIST_MARKERS[block.node.type.name]).map((block) => block.node));
   // Groups no block comes from any more: what they held besides blocks
   // stays after the group before them that is still there.
   const hosted = new Map();

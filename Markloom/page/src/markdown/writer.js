@@ -293,6 +293,9 @@ export class MarkdownWriter {
     };
     this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph];
     this.extensions = remark.data('toMarkdownExtensions') ?? [];
+    // The text of each block written without overrides: nodes never change,
+    // and every save writes the blocks no loaded one comes from again.
+    this.written = new WeakMap();
   }
 
   // Markdown of a stretch of inline content written where `constructs`
@@ -332,9 +335,45 @@ export class MarkdownWriter {
   // ending). `overrides` are mdast-util-to-markdown options such as
   // `bullet`.
   write(node, overrides = {}) {
+    const plain = Object.keys(overrides).length === 0;
+    if (plain && this.written.has(node)) return this.written.get(node);
+    const text = toMarkdown(this.mdastOf(node), { ...this.settings, ...overrides, extensions: this.extensions });
+    return this.finished(node, text, plain);
+  }
+
+  // Writes `nodes` (blocks, without overrides) in one run of the serializer,
+  // which costs far more to set up than to write a short block, for write()
+  // to answer from: a paste of thousands of paragraphs is written at once.
+  writeAll(nodes) {
+    const fresh = [...new Set(nodes)].filter((node) => !this.written.has(node));
+    if (fresh.length < 2) return;
+    const texts = [];
+    const handlers = {
+      ...this.settings.handlers,
+      markloomBlocks: (tree, _parent, state, info) => {
+        for (const root of tree.children) {
+          // Each as if written on its own (a list's bullet follows the list before it).
+          state.bulletCurrent = undefined;
+          state.bulletLastUsed = undefined;
+          texts.push(state.handle(root, undefined, state, { ...info, before: '\n', after: '\n' }));
+        }
+        return '';
+      },
+    };
+    toMarkdown({ type: 'markloomBlocks', children: fresh.map((node) => this.mdastOf(node)) }, { ...this.settings, handlers, extensions: this.extensions });
+    fresh.forEach((node, k) => this.finished(node, texts[k], true));
+  }
+
+  mdastOf(node) {
     const state = new SerializerState(this.schema);
     state.run(this.schema.topNodeType.create(null, prepareForWriting(node, this.schema)));
-    const text = toMarkdown(withChildren(joinSplitLinks(state.build())), { ...this.settings, ...overrides, extensions: this.extensions }).replace(/\n+$/, '');
-    return node.type.spec.code || node.type.name === 'math_block' ? text : unescapeWikiLinks(text);
+    return withChildren(joinSplitLinks(state.build()));
+  }
+
+  finished(node, written, keep) {
+    const trimmed = written.replace(/\n+$/, '');
+    const text = node.type.spec.code || node.type.name === 'math_block' ? trimmed : unescapeWikiLinks(trimmed);
+    if (keep) this.written.set(node, text);
+    return text;
   }
 }
