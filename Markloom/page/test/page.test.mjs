@@ -195,6 +195,21 @@ test('Undo and Redo bring back a block longer than a change may make one', async
   page.close();
 });
 
+test('the page reads the blocks of a text as native code does when it opens the note', async () => {
+  // Native code refuses to open a note with a block longer than the page lets a change make:
+  // both must see the same blocks, or the page writes notes that do not open again.
+  const { cases } = JSON.parse(readFileSync(new URL('./fixtures/block-structure.json', import.meta.url), 'utf8'));
+  const { BlockCounter } = await import('../src/block-limit.js');
+  const counter = new BlockCounter();
+  const page = await openPage();
+  for (const { what, markdown, lines } of cases) {
+    page.call('setMarkdown', markdown, '/tmp/blocks.md', 'top');
+    const { doc } = page.win.Markloom.controller.doc.view.state;
+    assert.equal(counter.longestIn(doc, 0, doc.content.size).lines, lines, what);
+  }
+  page.close();
+});
+
 test('a block is counted at least as long as it is written', async () => {
   const { BlockCounter, utf8Bytes } = await import('../src/block-limit.js');
   const counter = new BlockCounter();
