@@ -22,43 +22,6 @@
 
 namespace {
 
-// The ways the window changes what it shows, as a user brings them about.
-enum class Transition {
-    launch,
-    quickOpenToANote,
-    quickOpenThroughAViewer,
-    findUnderAPalette,
-    closeTab,
-    closeTabOfTheSameNote,
-    closeTabOntoARestoredOne,
-    leaveTheTextAndComeBack,
-    tabClick,
-    firstClickOnARestoredTab,
-    paneClick,
-    back,
-    backToALongNote,
-    forward,
-    tabShownAgain,
-    backAcrossAViewer,
-    closeAViewersTab,
-    workspaceSwitch,
-    treeClick,
-    drop,
-    findAndEscape,
-    insertLinkAndEscape,
-    undo,
-    questionAnswered,
-    // The note's page ends and its return is held up: the note is still loading when the
-    // keyboard comes back to it.
-    tabOntoALoadingNote,
-    shiftTabOntoALoadingNote,
-    clickOntoALoadingNote,
-    // The note's page ends and comes back while the keyboard is at a control beside it.
-    tabOntoANoteBackFromARestart,
-    titleClickOntoALoadingNote,
-    windowManagerOntoALoadingNote,
-};
-
 QStringList keysOf(const QString &text)
 {
     QStringList keys;
@@ -203,25 +166,6 @@ void quitAndCompareTheFolder(AppSession &app, const QString &folder, const std::
     QCOMPARE(after.size(), expectedFiles.size());
 }
 
-} // namespace
-
-Q_DECLARE_METATYPE(Transition)
-
-namespace {
-
-// When the editor's page process ends, as the kernel ends it when memory runs out.
-enum class PageEnd {
-    whileTyping,
-    whileTypingAtTheEndOfALongNote,
-    twiceWithinASecond,
-    twiceWithinASecondAtTheEndOfALongNote,
-    whileASaveOfALongNoteWaitsForThePage,
-    whileKeysWaitBehindAnEditorCommand,
-    whileALargeNoteIsRead,
-    whileALargeNoteShowsItsFirstPart,
-    onEveryLoadThenQuit,
-    onEveryLoadThenTryAgain,
-};
 
 const QString restartNotice = QStringLiteral("The editor had to restart");
 const QString mayBeMissing = QStringLiteral("Text typed just before may be missing.");
@@ -325,6 +269,7 @@ void endThePageTwice(AppSession &app)
 }
 
 // Whether no file panel shows: the one Save opens for a draft, when a key typed on
+
 // answered its question.
 bool noSavePanel(AppSession &app)
 {
@@ -366,7 +311,6 @@ QString words(QChar letter, int count)
 
 } // namespace
 
-Q_DECLARE_METATYPE(PageEnd)
 Q_DECLARE_METATYPE(Question)
 Q_DECLARE_METATYPE(Command)
 
@@ -382,6 +326,278 @@ QString TransitionJourneys::notesFolder() const
     return m_files.filePath(QStringLiteral("Notes"));
 }
 
+
+namespace {
+
+// A row's journey: the notes, the running application, the keys typed right after the
+// transition, and what a set-up leaves for the act.
+struct Journey {
+    AppSession &app;
+    QString folder;
+    QString alpha;
+    QString beta;
+    QStringList typed;
+    // The window in front as the set-up found it, before it opened another.
+    QJsonObject window = {};
+    // Pages held up while the keys are typed, let go before the files are read.
+    std::optional<PageProcessHold> pageHeld = {};
+};
+
+using Step = void (*)(Journey &);
+
+void openAlpha(Journey &j)
+{
+    openAlphaAtItsEnd(j.app, j.folder);
+}
+
+// One way the window changes what it shows, as a user brings it about: what is written or
+// set before the launch, the set-up from the launch on (alpha open with the caret at its
+// end, unless the row says otherwise), and the act, the transition with the keys typed
+// right after it.
+struct Transition {
+    Step arrange = nullptr;
+    QList<Step> setUp{openAlpha};
+    Step act = nullptr;
+    bool windowManager = false;
+};
+
+// Presses the keys and then those typed, with no pause between them.
+void pressThenType(Journey &j, const QStringList &keys)
+{
+    QVERIFY(j.app.pressKeysAtOnce(keys + j.typed));
+}
+
+// A first run adds the folder and quits.
+void firstRunAddingTheNotes(Journey &j)
+{
+    QVERIFY2(j.app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(j.app, j.folder, {QStringLiteral("alpha.md")});
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(chooseMenuCommand(j.app, QStringLiteral("file.quit")), qPrintable(j.app.lastState()));
+    QVERIFY(j.app.waitForExit());
+}
+
+// The second run opens alpha from the command line, and the user types as soon as the
+// window shows.
+void launchWithAlphaTypingAtOnce(Journey &j)
+{
+    QVERIFY2(j.app.launch({j.alpha}), "the application did not open its automation socket");
+    QVERIFY2(j.app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool() && shows(j.alpha)(s); }),
+             qPrintable(j.app.lastState()));
+    QVERIFY(j.app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+End")} + j.typed));
+}
+
+void openBetaInASecondTab(Journey &j)
+{
+    openInASecondTab(j.app, QStringLiteral("bet"), j.beta, QStringLiteral("link"));
+}
+
+void openAlphaInASecondTab(Journey &j)
+{
+    openInASecondTab(j.app, QStringLiteral("alp"), j.alpha, QStringLiteral("Second paragraph"));
+}
+
+// Alpha's tab comes back with the window, not yet shown: beta's is the one in front.
+void relaunchRestoringAlpha(Journey &j)
+{
+    relaunchWithBetaInFront(j.app, j.beta);
+}
+
+void showBetaFromQuickOpen(Journey &j)
+{
+    QVERIFY(j.app.pressKeys(quickOpen(QStringLiteral("bet"))));
+    QVERIFY2(j.app.waitForState(shows(j.beta)), qPrintable(j.app.lastState()));
+    QVERIFY2(j.app.waitForEditorText(QStringLiteral("link")), qPrintable(j.app.lastState()));
+}
+
+void writeALongNote(Journey &j)
+{
+    writeFile(j.folder + QStringLiteral("/long.md"), longNoteEndingInAParagraph());
+}
+
+void openTheLongNoteAtItsEnd(Journey &j)
+{
+    openAtItsEnd(j.app, j.folder + QStringLiteral("/long.md"), QStringLiteral("lon"), QStringLiteral("Section 0"));
+}
+
+// The caret left at beta's end, then Back to alpha.
+void backToAlphaFromBetasEnd(Journey &j)
+{
+    QVERIFY(j.app.pressKeys({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+bracketleft")}));
+    QVERIFY2(j.app.waitForState(shows(j.alpha)), qPrintable(j.app.lastState()));
+    QVERIFY2(j.app.waitForEditorText(QStringLiteral("Second paragraph")), qPrintable(j.app.lastState()));
+}
+
+void showThePictureFromQuickOpen(Journey &j)
+{
+    QVERIFY(j.app.pressKeys(quickOpen(QStringLiteral("pic"))));
+    QVERIFY2(j.app.waitForState(shows(j.folder + QStringLiteral("/pic.png"))), qPrintable(j.app.lastState()));
+}
+
+void openThePictureInASecondTab(Journey &j)
+{
+    searchANewTabsStartPage(j.app, QStringLiteral("pic"), j.folder + QStringLiteral("/pic.png"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(j.app.pressKeys({QStringLiteral("Return")}));
+    QVERIFY2(j.app.waitForState(shows(j.folder + QStringLiteral("/pic.png"))), qPrintable(j.app.lastState()));
+}
+
+void splitRight(Journey &j)
+{
+    QVERIFY2(chooseMenuCommand(j.app, QStringLiteral("window.splitRight")), qPrintable(j.app.lastState()));
+    QVERIFY2(j.app.waitForState(panes(2)), qPrintable(j.app.lastState()));
+}
+
+// Into alpha's paragraph once the narrower pane has laid it out, and End at once.
+void clickIntoTheFirstPanesNote(Journey &j)
+{
+    QRect second;
+    QVERIFY2(waitUntil([&] {
+        second = pageElement(j.app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha."));
+        return !second.isEmpty() && j.app.locate(QStringLiteral("pane"), {}, 0).contains(second);
+    }, 60000), qPrintable(j.app.lastState()));
+    QVERIFY(j.app.clickAndPressKeysAtOnce(second.center(), QStringList{QStringLiteral("End")} + j.typed));
+}
+
+void clickAlphasTab(Journey &j)
+{
+    const QRect tab = j.app.locate(QStringLiteral("tab"), tabTitleOf(j.app, j.alpha));
+    QVERIFY2(!tab.isEmpty(), qPrintable(j.app.lastState()));
+    QVERIFY(j.app.clickAndPressKeysAtOnce(tab.center(), j.typed));
+}
+
+void addAnotherWorkspace(Journey &j)
+{
+    const QString other = QFileInfo(j.folder).absolutePath() + QStringLiteral("/Other");
+    writeFile(other + QStringLiteral("/gamma.md"), "# Gamma\n");
+    addWorkspaceFromTheSwitcher(j.app, other, {QStringLiteral("gamma.md")});
+}
+
+// The first workspace's chip, once the switcher has made room for the second one.
+void clickTheFirstWorkspace(Journey &j)
+{
+    QRect chip;
+    QVERIFY2(waitUntil([&] {
+        const QRect before = chip;
+        chip = j.app.locate(QStringLiteral("workspaceChip"), {}, 0);
+        return !j.app.locate(QStringLiteral("workspaceChip"), {}, 1).isEmpty() && !chip.isEmpty() && chip == before;
+    }, 60000), qPrintable(j.app.lastState()));
+    QVERIFY(j.app.clickAndPressKeysAtOnce(chip.center(), j.typed));
+}
+
+void clickBetasRow(Journey &j)
+{
+    QVERIFY(j.app.clickAndPressKeysAtOnce(j.app.locate(QStringLiteral("treeRow"), QStringLiteral("beta.md")).center(), j.typed));
+}
+
+void dropThePictureAtAlphasEnd(Journey &j)
+{
+    const QRect second = pageElement(j.app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha."));
+    const QRect row = j.app.locate(QStringLiteral("treeRow"), QStringLiteral("pic.png"));
+    QVERIFY2(!second.isEmpty() && !row.isEmpty(), qPrintable(j.app.lastState()));
+    QVERIFY(j.app.dragAndPressKeysAtOnce(row.center(), QPoint(second.right() - 4, second.center().y()), j.typed));
+}
+
+void turnAutosaveOff(Journey &j)
+{
+    j.app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
+}
+
+// Closing the tab of a note with unsaved text asks first.
+void closeAlphaWithUnsavedText(Journey &j)
+{
+    QVERIFY(j.app.typeText(QStringLiteral("Z")));
+    QVERIFY2(j.app.waitForEditorText(QStringLiteral("alpha.Z")), qPrintable(j.app.editorText()));
+    QVERIFY(j.app.pressKeys({QStringLiteral("ctrl+w")}));
+}
+
+// Cancel keeps the note, which has the keyboard again for what is typed right after the
+// answer.
+void answerCancelAndType(Journey &j)
+{
+    const QJsonObject question = waitForDialog(j.app, QStringLiteral("alert"), QString());
+    QVERIFY2(!question.isEmpty(), qPrintable(j.app.lastState()));
+    QJsonObject cancel;
+    for (const QJsonValue &button : question.value(QStringLiteral("buttons")).toArray())
+        if (button.toObject().value(QStringLiteral("text")).toString() == QLatin1String("Cancel"))
+            cancel = button.toObject();
+    QVERIFY2(!cancel.isEmpty(), qPrintable(buttonTexts(question).join(QLatin1Char(','))));
+    QVERIFY(j.app.clickAndPressKeysAtOnce(rectOf(cancel).center(), keysOf(QStringLiteral(" q")) + QStringList{QStringLiteral("ctrl+s")}));
+}
+
+// The keyboard leaves the text for the control beside it: forward (Ctrl+Shift+Tab) or back
+// (Ctrl+Tab).
+void leaveTheText(Journey &j, const QString &key)
+{
+    QVERIFY(j.app.pressKeys({key}));
+    QVERIFY2(j.app.waitForState([](const QJsonObject &s) { return !isTheEnginesInput(s.value(QStringLiteral("focusWidget")).toString()); }),
+             qPrintable(j.app.lastState()));
+}
+
+void leaveTheTextForward(Journey &j)
+{
+    leaveTheText(j, QStringLiteral("ctrl+shift+Tab"));
+}
+
+void leaveTheTextBackward(Journey &j)
+{
+    leaveTheText(j, QStringLiteral("ctrl+Tab"));
+}
+
+// The note's page ends and its return is held up: the note is still loading when the
+// keyboard comes back to it.
+void endThePageAndHoldItsReturn(Journey &j)
+{
+    endThePagesAndHoldTheirReturn(j.app, {}, j.pageHeld);
+}
+
+// The note's page ends and comes back while the keyboard is at a control beside it.
+void endThePageAndWaitForItsReturn(Journey &j)
+{
+    QVERIFY(signalPageProcesses(SIGKILL) > 0);
+    QVERIFY2(waitUntil([&] { return shownNotice(j.app).first == restartNotice; }, 60000), qPrintable(j.app.lastState()));
+    QVERIFY2(j.app.waitForEditorText(QStringLiteral("Second paragraph")), qPrintable(j.app.lastState()));
+}
+
+// Another window in front, clear of this one's title bar; the note's page ends meanwhile.
+void anotherWindowInFrontAndThePageEnded(Journey &j)
+{
+    j.window = j.app.state();
+    const QString firstWindow = j.window.value(QStringLiteral("windowId")).toString();
+    QVERIFY(j.app.pressKeys({QStringLiteral("ctrl+shift+n")}));
+    QVERIFY2(j.app.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("windows")).toInt() == 2 && s.value(QStringLiteral("active")).toBool()
+            && s.value(QStringLiteral("windowId")).toString() != firstWindow;
+    }), qPrintable(j.app.lastState()));
+    QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), j.app.state().value(QStringLiteral("windowId")).toString(),
+                     QStringLiteral("760"), QStringLiteral("520")}));
+    endThePagesAndHoldTheirReturn(j.app, firstWindow, j.pageHeld);
+}
+
+// The first window comes back to the front, before its page does, by a click on its title.
+void clickTheFirstWindowsTitle(Journey &j)
+{
+    const QRect frame = rectangle(j.window.value(QStringLiteral("frame")));
+    const QString firstWindow = j.window.value(QStringLiteral("windowId")).toString();
+    QVERIFY(j.app.click(QPoint(frame.left() + 60, frame.top() + 8)));
+    // The keys follow as soon as the window system gives the window the keyboard.
+    QVERIFY2(waitUntil([&] { return focusedXWindow() == firstWindow; }, 30000), "the click on the title did not activate the window");
+    QVERIFY(j.app.pressKeysAtOnce(j.typed));
+}
+
+// The same, by the window manager.
+void activateTheFirstWindow(Journey &j)
+{
+    QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), j.window.value(QStringLiteral("windowId")).toString()}));
+    QVERIFY(j.app.pressKeysAtOnce(j.typed));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Transition)
+
 void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks_data()
 {
     QTest::addColumn<Transition>("transition");
@@ -389,52 +605,99 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks_dat
     QTest::addColumn<QByteArray>("expected");  // its text after them
     const QByteArray alphaTyped = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.Z q\n";
     const QByteArray betaTyped = "# Z qBeta\n\nA [[alpha]] link.\n";
-    QTest::newRow("launch with a note") << Transition::launch << "alpha.md" << alphaTyped;
-    QTest::newRow("Quick Open to a note") << Transition::quickOpenToANote << "beta.md" << betaTyped;
-    QTest::newRow("Quick Open to a picture, then to a note") << Transition::quickOpenThroughAViewer << "beta.md" << betaTyped;
+    QTest::newRow("launch with a note") << Transition{.setUp = {firstRunAddingTheNotes}, .act = launchWithAlphaTypingAtOnce}
+                                        << "alpha.md" << alphaTyped;
+    QTest::newRow("Quick Open to a note") << Transition{.act = [](Journey &j) { pressThenType(j, quickOpen(QStringLiteral("bet"))); }}
+                                          << "beta.md" << betaTyped;
+    QTest::newRow("Quick Open to a picture, then to a note")
+        << Transition{.act = [](Journey &j) { pressThenType(j, quickOpen(QStringLiteral("pic")) + quickOpen(QStringLiteral("bet"))); }}
+        << "beta.md" << betaTyped;
     // Find is the note's: while the palette has the keyboard, Ctrl+F leaves it there.
-    QTest::newRow("Quick Open, with Ctrl+F typed into the palette") << Transition::findUnderAPalette << "beta.md" << betaTyped;
-    QTest::newRow("Ctrl+W onto the tab before") << Transition::closeTab << "alpha.md" << alphaTyped;
-    QTest::newRow("Ctrl+W onto a tab of the same note") << Transition::closeTabOfTheSameNote << "alpha.md" << alphaTyped;
+    QTest::newRow("Quick Open, with Ctrl+F typed into the palette") << Transition{.act = [](Journey &j) {
+        pressThenType(j, QStringList{QStringLiteral("ctrl+p"), QStringLiteral("ctrl+f")} + keysOf(QStringLiteral("bet"))
+                             + QStringList{QStringLiteral("Return")});
+    }} << "beta.md" << betaTyped;
+    const auto closeTheTab = [](Journey &j) { pressThenType(j, {QStringLiteral("ctrl+w")}); };
+    QTest::newRow("Ctrl+W onto the tab before") << Transition{.setUp = {openAlpha, openBetaInASecondTab}, .act = closeTheTab}
+                                                << "alpha.md" << alphaTyped;
+    QTest::newRow("Ctrl+W onto a tab of the same note") << Transition{.setUp = {openAlpha, openAlphaInASecondTab}, .act = closeTheTab}
+                                                        << "alpha.md" << alphaTyped;
     // A tab not shown since the launch has its caret at the start of the note.
     const QByteArray alphaTypedAtItsStart = "# Z qAlpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n";
-    QTest::newRow("Ctrl+W onto a tab restored at launch") << Transition::closeTabOntoARestoredOne << "alpha.md" << alphaTypedAtItsStart;
-    QTest::newRow("Ctrl+Tab out of the text and Shift+Tab back") << Transition::leaveTheTextAndComeBack << "alpha.md" << alphaTyped;
-    QTest::newRow("a click on a tab") << Transition::tabClick << "alpha.md" << alphaTyped;
-    QTest::newRow("a first click on a tab restored at launch") << Transition::firstClickOnARestoredTab << "alpha.md" << alphaTypedAtItsStart;
-    QTest::newRow("a split, then a click into the other pane's note") << Transition::paneClick << "alpha.md" << alphaTyped;
+    QTest::newRow("Ctrl+W onto a tab restored at launch")
+        << Transition{.setUp = {openAlpha, openBetaInASecondTab, relaunchRestoringAlpha}, .act = closeTheTab}
+        << "alpha.md" << alphaTypedAtItsStart;
+    QTest::newRow("Ctrl+Tab out of the text and Shift+Tab back")
+        << Transition{.act = [](Journey &j) { pressThenType(j, {QStringLiteral("ctrl+Tab"), QStringLiteral("shift+Tab")}); }}
+        << "alpha.md" << alphaTyped;
+    QTest::newRow("a click on a tab") << Transition{.setUp = {openAlpha, openBetaInASecondTab}, .act = clickAlphasTab}
+                                      << "alpha.md" << alphaTyped;
+    QTest::newRow("a first click on a tab restored at launch")
+        << Transition{.setUp = {openAlpha, openBetaInASecondTab, relaunchRestoringAlpha}, .act = clickAlphasTab}
+        << "alpha.md" << alphaTypedAtItsStart;
+    QTest::newRow("a split, then a click into the other pane's note")
+        << Transition{.setUp = {openAlpha, splitRight}, .act = clickIntoTheFirstPanesNote} << "alpha.md" << alphaTyped;
     // Back, Forward and a tab shown again bring the caret back where the user left it.
-    QTest::newRow("Back") << Transition::back << "alpha.md" << alphaTyped;
+    const auto back = [](Journey &j) { pressThenType(j, {QStringLiteral("ctrl+bracketleft")}); };
+    QTest::newRow("Back") << Transition{.setUp = {openAlpha, showBetaFromQuickOpen}, .act = back} << "alpha.md" << alphaTyped;
     // A note long enough to go to the page in parts: the keys wait for the part holding the caret.
-    QTest::newRow("Back to a note read in parts") << Transition::backToALongNote << "long.md"
-                                                  << longNoteEndingInAParagraph().chopped(1) + "Z q\n";
-    QTest::newRow("Forward") << Transition::forward << "beta.md" << QByteArray("# Beta\n\nA [[alpha]] link.Z q\n");
-    QTest::newRow("Show Previous Tab") << Transition::tabShownAgain << "alpha.md" << alphaTyped;
-    QTest::newRow("Back across a picture") << Transition::backAcrossAViewer << "alpha.md" << alphaTyped;
-    QTest::newRow("Ctrl+W on a picture's tab onto the note") << Transition::closeAViewersTab << "alpha.md" << alphaTyped;
-    QTest::newRow("a workspace switch") << Transition::workspaceSwitch << "alpha.md" << alphaTyped;
-    QTest::newRow("a click on a note's row") << Transition::treeClick << "beta.md" << betaTyped;
+    QTest::newRow("Back to a note read in parts")
+        << Transition{.arrange = writeALongNote, .setUp = {openAlpha, openTheLongNoteAtItsEnd, showBetaFromQuickOpen}, .act = back}
+        << "long.md" << longNoteEndingInAParagraph().chopped(1) + "Z q\n";
+    QTest::newRow("Forward")
+        << Transition{.setUp = {openAlpha, showBetaFromQuickOpen, backToAlphaFromBetasEnd},
+                      .act = [](Journey &j) { pressThenType(j, {QStringLiteral("ctrl+bracketright")}); }}
+        << "beta.md" << QByteArray("# Beta\n\nA [[alpha]] link.Z q\n");
+    QTest::newRow("Show Previous Tab")
+        << Transition{.setUp = {openAlpha, openBetaInASecondTab},
+                      .act = [](Journey &j) { pressThenType(j, {QStringLiteral("ctrl+shift+bracketleft")}); }}
+        << "alpha.md" << alphaTyped;
+    QTest::newRow("Back across a picture") << Transition{.setUp = {openAlpha, showThePictureFromQuickOpen}, .act = back}
+                                           << "alpha.md" << alphaTyped;
+    QTest::newRow("Ctrl+W on a picture's tab onto the note")
+        << Transition{.setUp = {openAlpha, openThePictureInASecondTab}, .act = closeTheTab} << "alpha.md" << alphaTyped;
+    QTest::newRow("a workspace switch") << Transition{.setUp = {openAlpha, addAnotherWorkspace}, .act = clickTheFirstWorkspace}
+                                        << "alpha.md" << alphaTyped;
+    QTest::newRow("a click on a note's row") << Transition{.act = clickBetasRow} << "beta.md" << betaTyped;
     QTest::newRow("a picture dropped on the note")
-        << Transition::drop << "alpha.md"
+        << Transition{.act = dropThePictureAtAlphasEnd} << "alpha.md"
         << QByteArray("# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.![pic](pic.png)Z q\n");
     // Escape leaves the match found selected: what is typed next takes its place.
-    QTest::newRow("Find, then Escape") << Transition::findAndEscape << "alpha.md"
-                                       << QByteArray("# Alpha\n\nZ q paragraph of alpha.\n\nSecond paragraph of alpha.\n");
-    QTest::newRow("Insert Link, then Escape") << Transition::insertLinkAndEscape << "alpha.md"
-                                              << QByteArray("# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.[Z q]()\n");
-    QTest::newRow("Undo") << Transition::undo << "alpha.md" << alphaTyped;
-    QTest::newRow("a question answered") << Transition::questionAnswered << "alpha.md" << alphaTyped;
-    // The keyboard comes back to a note whose page is still loading: what is typed waits
-    // for it, and reaches it at its caret.
-    QTest::newRow("Tab onto a note still loading") << Transition::tabOntoALoadingNote << "alpha.md" << alphaTyped;
-    QTest::newRow("Shift+Tab onto a note still loading") << Transition::shiftTabOntoALoadingNote << "alpha.md" << alphaTyped;
-    QTest::newRow("a click onto a note still loading") << Transition::clickOntoALoadingNote << "alpha.md" << alphaTyped;
+    QTest::newRow("Find, then Escape") << Transition{.act = [](Journey &j) {
+        pressThenType(j, QStringList{QStringLiteral("ctrl+f")} + keysOf(QStringLiteral("First")) + QStringList{QStringLiteral("Escape")});
+    }} << "alpha.md" << QByteArray("# Alpha\n\nZ q paragraph of alpha.\n\nSecond paragraph of alpha.\n");
+    QTest::newRow("Insert Link, then Escape")
+        << Transition{.act = [](Journey &j) { pressThenType(j, {QStringLiteral("ctrl+alt+k"), QStringLiteral("Escape")}); }}
+        << "alpha.md" << QByteArray("# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.[Z q]()\n");
+    QTest::newRow("Undo") << Transition{.act = [](Journey &j) { pressThenType(j, {QStringLiteral("X"), QStringLiteral("ctrl+z")}); }}
+                          << "alpha.md" << alphaTyped;
+    QTest::newRow("a question answered")
+        << Transition{.arrange = turnAutosaveOff, .setUp = {openAlpha, closeAlphaWithUnsavedText}, .act = answerCancelAndType}
+        << "alpha.md" << alphaTyped;
+    // The keyboard leaves the text for the control beside it and the note's page ends: the
+    // keyboard stays at the control (a letter typed there reaches no note), also once the
+    // page is back, and comes back to the note by Tab or a click, before its page is back or
+    // after; what is typed waits for the note, and reaches it at its caret.
+    const auto tabBack = [](Journey &j) { pressThenType(j, {QStringLiteral("x"), QStringLiteral("Tab")}); };
+    QTest::newRow("Tab onto a note still loading")
+        << Transition{.setUp = {openAlpha, leaveTheTextForward, endThePageAndHoldItsReturn}, .act = tabBack} << "alpha.md" << alphaTyped;
+    QTest::newRow("Shift+Tab onto a note still loading")
+        << Transition{.setUp = {openAlpha, leaveTheTextBackward, endThePageAndHoldItsReturn},
+                      .act = [](Journey &j) { pressThenType(j, {QStringLiteral("x"), QStringLiteral("shift+Tab")}); }}
+        << "alpha.md" << alphaTyped;
+    QTest::newRow("a click onto a note still loading")
+        << Transition{.setUp = {openAlpha, leaveTheTextForward, endThePageAndHoldItsReturn},
+                      .act = [](Journey &j) { QVERIFY(j.app.clickAndPressKeysAtOnce(j.app.locate(QStringLiteral("editor")).center(), j.typed)); }}
+        << "alpha.md" << alphaTyped;
     // The page that comes back leaves the keyboard where the user had it.
-    QTest::newRow("Tab onto a note whose page came back") << Transition::tabOntoANoteBackFromARestart << "alpha.md" << alphaTyped;
+    QTest::newRow("Tab onto a note whose page came back")
+        << Transition{.setUp = {openAlpha, leaveTheTextForward, endThePageAndWaitForItsReturn}, .act = tabBack} << "alpha.md" << alphaTyped;
     QTest::newRow("a click on the title from another window, onto a note still loading")
-        << Transition::titleClickOntoALoadingNote << "alpha.md" << alphaTyped;
+        << Transition{.setUp = {openAlpha, anotherWindowInFrontAndThePageEnded}, .act = clickTheFirstWindowsTitle, .windowManager = true}
+        << "alpha.md" << alphaTyped;
     QTest::newRow("the window manager back from another window, onto a note still loading")
-        << Transition::windowManagerOntoALoadingNote << "alpha.md" << alphaTyped;
+        << Transition{.setUp = {openAlpha, anotherWindowInFrontAndThePageEnded}, .act = activateTheFirstWindow, .windowManager = true}
+        << "alpha.md" << alphaTyped;
 }
 
 void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
@@ -443,262 +706,28 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
     QFETCH(QString, changed);
     QFETCH(QByteArray, expected);
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
-    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
-    const QString beta = notesFolder() + QStringLiteral("/beta.md");
     writePicture(notesFolder() + QStringLiteral("/pic.png"));
     writeFile(notesFolder() + QStringLiteral("/.tessaryn/config.json"), "{\"newMediaDestination\": \"${documentDir}\"}\n");
-    if (transition == Transition::backToALongNote)
-        writeFile(notesFolder() + QStringLiteral("/long.md"), longNoteEndingInAParagraph());
-    const std::map<QString, QByteArray> before = filesIn(notesFolder());
-    const QStringList typed = keysOf(QStringLiteral("Z q"));
-    const bool activation = transition == Transition::titleClickOntoALoadingNote || transition == Transition::windowManagerOntoALoadingNote;
     std::optional<WindowManager> manager;
-    if (activation)
+    if (transition.windowManager)
         manager.emplace();
     REQUIRE_PREREQUISITE(!manager || manager->running(), "Windows activated by their title or the window manager need openbox.");
     AppSession app;
-    if (transition == Transition::questionAnswered)
-        app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
-
-    if (transition == Transition::launch) {
-        // A first run adds the folder; the second opens alpha from the command line and the
-        // user types as soon as the window shows.
-        QVERIFY2(app.launch(), "the application did not open its automation socket");
-        addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md")});
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.quit")), qPrintable(app.lastState()));
-        QVERIFY(app.waitForExit());
-        QVERIFY2(app.launch({alpha}), "the application did not open its automation socket");
-        QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool() && shows(alpha)(s); }),
-                 qPrintable(app.lastState()));
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+End")} + typed));
-    } else {
-        openAlphaAtItsEnd(app, notesFolder());
+    Journey journey{app, notesFolder(), notesFolder() + QStringLiteral("/alpha.md"), notesFolder() + QStringLiteral("/beta.md"),
+                    keysOf(QStringLiteral("Z q"))};
+    if (transition.arrange)
+        transition.arrange(journey);
+    const std::map<QString, QByteArray> before = filesIn(notesFolder());
+    for (const Step step : std::as_const(transition.setUp)) {
+        step(journey);
         if (QTest::currentTestFailed())
             return;
     }
-
-    std::optional<PageProcessHold> pageHeld;
-    switch (transition) {
-    case Transition::launch:
-        break;
-    case Transition::quickOpenToANote:
-        QVERIFY(app.pressKeysAtOnce(quickOpen(QStringLiteral("bet")) + typed));
-        break;
-    case Transition::quickOpenThroughAViewer:
-        QVERIFY(app.pressKeysAtOnce(quickOpen(QStringLiteral("pic")) + quickOpen(QStringLiteral("bet")) + typed));
-        break;
-    case Transition::findUnderAPalette:
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+p"), QStringLiteral("ctrl+f")} + keysOf(QStringLiteral("bet"))
-                                    + QStringList{QStringLiteral("Return")} + typed));
-        break;
-    case Transition::closeTab:
-        openInASecondTab(app, QStringLiteral("bet"), beta, QStringLiteral("link"));
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+w")} + typed));
-        break;
-    case Transition::closeTabOntoARestoredOne:
-        // Alpha's tab comes back with the window, not yet shown: beta's is the one in front.
-        openInASecondTab(app, QStringLiteral("bet"), beta, QStringLiteral("link"));
-        if (QTest::currentTestFailed())
-            return;
-        relaunchWithBetaInFront(app, beta);
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+w")} + typed));
-        break;
-    case Transition::closeTabOfTheSameNote:
-        openInASecondTab(app, QStringLiteral("alp"), alpha, QStringLiteral("Second paragraph"));
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+w")} + typed));
-        break;
-    case Transition::leaveTheTextAndComeBack:
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+Tab"), QStringLiteral("shift+Tab")} + typed));
-        break;
-    case Transition::tabClick:
-    case Transition::firstClickOnARestoredTab: {
-        openInASecondTab(app, QStringLiteral("bet"), beta, QStringLiteral("link"));
-        if (QTest::currentTestFailed())
-            return;
-        if (transition == Transition::firstClickOnARestoredTab) {
-            relaunchWithBetaInFront(app, beta);
-            if (QTest::currentTestFailed())
-                return;
-        }
-        const QRect tab = app.locate(QStringLiteral("tab"), tabTitleOf(app, alpha));
-        QVERIFY2(!tab.isEmpty(), qPrintable(app.lastState()));
-        QVERIFY(app.clickAndPressKeysAtOnce(tab.center(), typed));
-        break;
-    }
-    case Transition::paneClick: {
-        QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
-        QVERIFY2(app.waitForState(panes(2)), qPrintable(app.lastState()));
-        // Into alpha's paragraph once the narrower pane has laid it out, and End at once.
-        QRect second;
-        QVERIFY2(waitUntil([&] {
-            second = pageElement(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha."));
-            return !second.isEmpty() && app.locate(QStringLiteral("pane"), {}, 0).contains(second);
-        }, 60000), qPrintable(app.lastState()));
-        QVERIFY(app.clickAndPressKeysAtOnce(second.center(), QStringList{QStringLiteral("End")} + typed));
-        break;
-    }
-    case Transition::back:
-        QVERIFY(app.pressKeys(quickOpen(QStringLiteral("bet"))));
-        QVERIFY2(app.waitForState(shows(beta)), qPrintable(app.lastState()));
-        QVERIFY2(app.waitForEditorText(QStringLiteral("link")), qPrintable(app.lastState()));
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+bracketleft")} + typed));
-        break;
-    case Transition::backToALongNote:
-        openAtItsEnd(app, notesFolder() + QStringLiteral("/long.md"), QStringLiteral("lon"), QStringLiteral("Section 0"));
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(app.pressKeys(quickOpen(QStringLiteral("bet"))));
-        QVERIFY2(app.waitForState(shows(beta)), qPrintable(app.lastState()));
-        QVERIFY2(app.waitForEditorText(QStringLiteral("link")), qPrintable(app.lastState()));
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+bracketleft")} + typed));
-        break;
-    case Transition::forward:
-        // The caret left at beta's end, then Back to alpha and Forward again.
-        QVERIFY(app.pressKeys(quickOpen(QStringLiteral("bet"))));
-        QVERIFY2(app.waitForState(shows(beta)), qPrintable(app.lastState()));
-        QVERIFY2(app.waitForEditorText(QStringLiteral("link")), qPrintable(app.lastState()));
-        QVERIFY(app.pressKeys({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+bracketleft")}));
-        QVERIFY2(app.waitForState(shows(alpha)), qPrintable(app.lastState()));
-        QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph")), qPrintable(app.lastState()));
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+bracketright")} + typed));
-        break;
-    case Transition::tabShownAgain:
-        openInASecondTab(app, QStringLiteral("bet"), beta, QStringLiteral("link"));
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+shift+bracketleft")} + typed));
-        break;
-    case Transition::backAcrossAViewer:
-        QVERIFY(app.pressKeys(quickOpen(QStringLiteral("pic"))));
-        QVERIFY2(app.waitForState(shows(notesFolder() + QStringLiteral("/pic.png"))), qPrintable(app.lastState()));
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+bracketleft")} + typed));
-        break;
-    case Transition::closeAViewersTab:
-        searchANewTabsStartPage(app, QStringLiteral("pic"), notesFolder() + QStringLiteral("/pic.png"));
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(app.pressKeys({QStringLiteral("Return")}));
-        QVERIFY2(app.waitForState(shows(notesFolder() + QStringLiteral("/pic.png"))), qPrintable(app.lastState()));
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+w")} + typed));
-        break;
-    case Transition::workspaceSwitch: {
-        const QString other = m_files.filePath(QStringLiteral("Other"));
-        writeFile(other + QStringLiteral("/gamma.md"), "# Gamma\n");
-        addWorkspaceFromTheSwitcher(app, other, {QStringLiteral("gamma.md")});
-        if (QTest::currentTestFailed())
-            return;
-        // The first workspace's chip, once the switcher has made room for the second one.
-        QRect chip;
-        QVERIFY2(waitUntil([&] {
-            const QRect before = chip;
-            chip = app.locate(QStringLiteral("workspaceChip"), {}, 0);
-            return !app.locate(QStringLiteral("workspaceChip"), {}, 1).isEmpty() && !chip.isEmpty() && chip == before;
-        }, 60000), qPrintable(app.lastState()));
-        QVERIFY(app.clickAndPressKeysAtOnce(chip.center(), typed));
-        break;
-    }
-    case Transition::treeClick:
-        QVERIFY(app.clickAndPressKeysAtOnce(app.locate(QStringLiteral("treeRow"), QStringLiteral("beta.md")).center(), typed));
-        break;
-    case Transition::drop: {
-        const QRect second = pageElement(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha."));
-        const QRect row = app.locate(QStringLiteral("treeRow"), QStringLiteral("pic.png"));
-        QVERIFY2(!second.isEmpty() && !row.isEmpty(), qPrintable(app.lastState()));
-        QVERIFY(app.dragAndPressKeysAtOnce(row.center(), QPoint(second.right() - 4, second.center().y()), typed));
-        break;
-    }
-    case Transition::findAndEscape:
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+f")} + keysOf(QStringLiteral("First"))
-                                    + QStringList{QStringLiteral("Escape")} + typed));
-        break;
-    case Transition::insertLinkAndEscape:
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+alt+k"), QStringLiteral("Escape")} + typed));
-        break;
-    case Transition::undo:
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("X"), QStringLiteral("ctrl+z")} + typed));
-        break;
-    case Transition::questionAnswered: {
-        // Closing the tab of a note with unsaved text asks first; Cancel keeps the note,
-        // which has the keyboard again for what is typed right after the answer.
-        QVERIFY(app.typeText(QStringLiteral("Z")));
-        QVERIFY2(app.waitForEditorText(QStringLiteral("alpha.Z")), qPrintable(app.editorText()));
-        QVERIFY(app.pressKeys({QStringLiteral("ctrl+w")}));
-        const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QString());
-        QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
-        QJsonObject cancel;
-        for (const QJsonValue &button : question.value(QStringLiteral("buttons")).toArray())
-            if (button.toObject().value(QStringLiteral("text")).toString() == QLatin1String("Cancel"))
-                cancel = button.toObject();
-        QVERIFY2(!cancel.isEmpty(), qPrintable(buttonTexts(question).join(QLatin1Char(','))));
-        QVERIFY(app.clickAndPressKeysAtOnce(rectOf(cancel).center(), keysOf(QStringLiteral(" q")) + QStringList{QStringLiteral("ctrl+s")}));
-        break;
-    }
-    case Transition::tabOntoALoadingNote:
-    case Transition::shiftTabOntoALoadingNote:
-    case Transition::clickOntoALoadingNote:
-    case Transition::tabOntoANoteBackFromARestart: {
-        // The keyboard leaves the text for the control beside it and the note's page ends:
-        // the keyboard stays at the control (a letter typed there reaches no note), also once
-        // the page is back, and comes back to the note by Tab or a click, before its page is
-        // back or after.
-        const bool forward = transition != Transition::shiftTabOntoALoadingNote;
-        QVERIFY(app.pressKeys({forward ? QStringLiteral("ctrl+shift+Tab") : QStringLiteral("ctrl+Tab")}));
-        QVERIFY2(app.waitForState([](const QJsonObject &s) { return !isTheEnginesInput(s.value(QStringLiteral("focusWidget")).toString()); }),
-                 qPrintable(app.lastState()));
-        if (transition == Transition::tabOntoANoteBackFromARestart) {
-            QVERIFY(signalPageProcesses(SIGKILL) > 0);
-            QVERIFY2(waitUntil([&] { return shownNotice(app).first == restartNotice; }, 60000), qPrintable(app.lastState()));
-            QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph")), qPrintable(app.lastState()));
-        } else {
-            endThePagesAndHoldTheirReturn(app, {}, pageHeld);
-        }
-        if (QTest::currentTestFailed())
-            return;
-        if (transition == Transition::clickOntoALoadingNote)
-            QVERIFY(app.clickAndPressKeysAtOnce(app.locate(QStringLiteral("editor")).center(), typed));
-        else
-            QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("x"), forward ? QStringLiteral("Tab") : QStringLiteral("shift+Tab")} + typed));
-        break;
-    }
-    case Transition::titleClickOntoALoadingNote:
-    case Transition::windowManagerOntoALoadingNote: {
-        // Another window in front, clear of this one's title bar; the note's page ends
-        // meanwhile, and the window comes back to the front before the page does.
-        const QJsonObject first = app.state();
-        const QString firstWindow = first.value(QStringLiteral("windowId")).toString();
-        QVERIFY(app.pressKeys({QStringLiteral("ctrl+shift+n")}));
-        QVERIFY2(app.waitForState([&](const QJsonObject &s) {
-            return s.value(QStringLiteral("windows")).toInt() == 2 && s.value(QStringLiteral("active")).toBool()
-                && s.value(QStringLiteral("windowId")).toString() != firstWindow;
-        }), qPrintable(app.lastState()));
-        QVERIFY(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), app.state().value(QStringLiteral("windowId")).toString(),
-                         QStringLiteral("760"), QStringLiteral("520")}));
-        endThePagesAndHoldTheirReturn(app, firstWindow, pageHeld);
-        if (QTest::currentTestFailed())
-            return;
-        if (transition == Transition::titleClickOntoALoadingNote) {
-            const QRect frame = rectangle(first.value(QStringLiteral("frame")));
-            QVERIFY(app.click(QPoint(frame.left() + 60, frame.top() + 8)));
-            // The keys follow as soon as the window system gives the window the keyboard.
-            QVERIFY2(waitUntil([&] { return focusedXWindow() == firstWindow; }, 30000), "the click on the title did not activate the window");
-            QVERIFY(app.pressKeysAtOnce(typed));
-        } else {
-            QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), firstWindow}));
-            QVERIFY(app.pressKeysAtOnce(typed));
-        }
-        break;
-    }
-    }
+    transition.act(journey);
+    if (QTest::currentTestFailed())
+        return;
     // The page held up goes on: the note can take what waits for it.
-    pageHeld.reset();
+    journey.pageHeld.reset();
 
     const QString path = notesFolder() + QLatin1Char('/') + changed;
     const bool typedThere = fileBecomes(path, expected);
@@ -709,19 +738,244 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks()
     quitAndCompareTheFolder(app, notesFolder(), expectedFiles);
 }
 
+
+namespace {
+
+// A row's journey where the page ends: the running application with alpha open at its end,
+// and every file of the folder as it is to be once the application has ended.
+struct PageEndJourney {
+    AppSession &app;
+    QString folder;
+    QString alpha;
+    std::map<QString, QByteArray> written = {};
+};
+
+using PageEndStep = void (*)(PageEndJourney &);
+
+// When the page's process ends: the notes written beside alpha before the launch, and the
+// act, from alpha open at its end.
+struct PageEnd {
+    PageEndStep arrange = nullptr;
+    QList<PageEndStep> act;
+};
+
+void writeALongNote(PageEndJourney &j)
+{
+    writeFile(j.folder + QStringLiteral("/long.md"), longNoteEndingInAParagraph());
+}
+
+void writeALargeNote(PageEndJourney &j)
+{
+    writeFile(j.folder + QStringLiteral("/big.md"), largeNote());
+}
+
+// How the page ends while the user types: `typedBeforeTheEnd` holds what was typed before.
+using Ending = void (*)(AppSession &, QString &typedBeforeTheEnd);
+
+void endOnce(AppSession &, QString &)
+{
+    QVERIFY(signalPageProcesses(SIGKILL) > 0);
+}
+
+void endTwice(AppSession &app, QString &)
+{
+    endThePageTwice(app);
+}
+
+// The page held up, and the keys given to it with it, while a save waits for its answer.
+void endWhileASaveWaits(AppSession &app, QString &typedBeforeTheEnd)
+{
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    typedBeforeTheEnd += QStringLiteral(" and");
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" and")) + QStringList{QStringLiteral("ctrl+s")}));
+    QVERIFY(signalPageProcesses(SIGKILL) > 0);
+}
+
+// Typed at the end of alpha, or of the long note opened at its end; the page ends as
+// `ending` says.
+void typeAsThePageEnds(PageEndJourney &j, const QString &path, const QByteArray &original, Ending ending)
+{
+    AppSession &app = j.app;
+    const QString start = QString::fromUtf8(original).chopped(1);
+    const QString before = QStringLiteral(" one two three four five six");
+    const QString meanwhile = QStringLiteral(" seven eight nine ten");
+    const QString after = QStringLiteral(" eleven twelve");
+    QString typedBeforeTheEnd = before;
+    QVERIFY(app.pressKeysAtOnce(keysOf(before)));
+    // The file always holds the note as it was, whatever a save reads while the page ends:
+    // never cut short, never with keys typed anywhere but at its end.
+    QString notAsItWas;
+    const auto whole = [&] {
+        const QString text = QString::fromUtf8(readFile(path));
+        if (!text.startsWith(start) && notAsItWas.isNull())
+            notAsItWas = text.isEmpty() ? QStringLiteral("(empty)") : text.left(160) + QStringLiteral(" … ") + text.right(160);
+        return text;
+    };
+    ending(app, typedBeforeTheEnd);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(app.pressKeysAtOnce(keysOf(meanwhile)));
+    QVERIFY2(waitUntil([&] {
+        whole();
+        return shownNotice(app).first == restartNotice;
+    }, 60000), qPrintable(whole().right(200) + QLatin1Char('\n') + app.lastState()));
+    QVERIFY(app.pressKeysAtOnce(keysOf(after)));
+    QString text;
+    const bool typedThere = waitUntil([&] {
+        text = whole();
+        return !notAsItWas.isNull() || text.endsWith(after + QLatin1Char('\n'));
+    }, 180000);
+    app.screenshot(QStringLiteral("transition-page-ended-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(',')));
+    QVERIFY2(notAsItWas.isNull(), qPrintable(QStringLiteral("the file no longer holds the note as it was: ") + notAsItWas));
+    QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + text.right(200)));
+    const QString kept = text.mid(start.size()).chopped(after.size() + 1);
+    QVERIFY2(isAStartAndAnEndOf(kept, typedBeforeTheEnd + meanwhile), qPrintable(text.right(200)));
+    // Keys the page had taken since its text was read last are missing, and it says they may be.
+    QCOMPARE(shownNotice(app), std::make_pair(restartNotice, kept == typedBeforeTheEnd + meanwhile ? QString() : mayBeMissing));
+    j.written[QFileInfo(path).fileName()] = text.toUtf8();
+}
+
+void typeAtAlphaAsThePageEnds(PageEndJourney &j, Ending ending)
+{
+    typeAsThePageEnds(j, j.alpha, alphaText, ending);
+}
+
+void typeAtTheLongNoteAsThePageEnds(PageEndJourney &j, Ending ending)
+{
+    const QString path = j.folder + QStringLiteral("/long.md");
+    openAtItsEnd(j.app, path, QStringLiteral("lon"), QStringLiteral("Section 0"));
+    if (QTest::currentTestFailed())
+        return;
+    typeAsThePageEnds(j, path, longNoteEndingInAParagraph(), ending);
+}
+
+// Held up, the page cannot run the command chosen from the menu: the keys typed right after
+// it wait for it, and wait on when the page's process ends, for the note. The command went
+// with the page: it is carried out when the page comes back, or the note says that text may
+// be missing.
+void endBehindAnEditorCommand(PageEndJourney &j)
+{
+    AppSession &app = j.app;
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("format.bold")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("Z q"))));
+    QVERIFY(signalPageProcesses(SIGKILL) > 0);
+    const QByteArray plain = alphaText.chopped(1) + "Z q\n";
+    const QByteArray bold = alphaText.chopped(1) + "**Z q**\n";
+    const bool typedThere = waitUntil([&] { return readFile(j.alpha) == plain || readFile(j.alpha) == bold; }, 60000);
+    app.screenshot(QStringLiteral("transition-page-ended-behind-a-command"));
+    QVERIFY2(typedThere, qPrintable(QString::fromUtf8(readFile(j.alpha)) + QLatin1Char('\n') + app.lastState()));
+    const QByteArray result = readFile(j.alpha);
+    QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, result == bold ? QString() : mayBeMissing), 60000);
+    j.written[QStringLiteral("alpha.md")] = result;
+}
+
+// Every page process ends as it appears, the one showing the note first: the note stops
+// being started again, and the file keeps what was saved.
+void endOnEveryLoad(PageEndJourney &j)
+{
+    AppSession &app = j.app;
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" one"))));
+    const QByteArray saved = alphaText.chopped(1) + " one\n";
+    QVERIFY2(fileBecomes(j.alpha, saved), qPrintable(QString::fromUtf8(readFile(j.alpha))));
+    PageProcessHold ended(SIGKILL);
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" two"))));
+    const bool toldWhy = waitUntil([&] { return shownNotice(app).first == stoppedNotice; }, 120000);
+    app.screenshot(QStringLiteral("transition-page-ended-on-every-load"));
+    QVERIFY2(toldWhy, qPrintable(shownNotice(app).first + QLatin1Char('\n') + app.lastState()));
+    QCOMPARE(shownNotice(app).second, stoppedWithTextMissing);
+    QVERIFY2(!app.locate(QStringLiteral("button"), QStringLiteral("Try Again")).isEmpty(), qPrintable(app.lastState()));
+    // Started again three times before it was left alone.
+    QVERIFY2(ended.held() >= 4, qPrintable(QString::number(ended.held())));
+    QCOMPARE(readFile(j.alpha), saved);
+    // Keys typed at a page that stopped go nowhere.
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" three"))));
+    j.written[QStringLiteral("alpha.md")] = saved;
+}
+
+// Pages no longer end: Try Again brings the note back, saying that text may be missing, and
+// it takes keys again.
+void tryAgain(PageEndJourney &j)
+{
+    AppSession &app = j.app;
+    QVERIFY(clickButton(app, QStringLiteral("Try Again")));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. one")), qPrintable(app.lastState()));
+    QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, mayBeMissing), 60000);
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" four"))));
+    const QByteArray typed = alphaText.chopped(1) + " one four\n";
+    QVERIFY2(fileBecomes(j.alpha, typed), qPrintable(QString::fromUtf8(readFile(j.alpha))));
+    j.written[QStringLiteral("alpha.md")] = typed;
+}
+
+// Its page ends while the note is read, keys typed at it at once before and after.
+void endWhileTheLargeNoteIsRead(AppSession &app)
+{
+    QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("Return")} + keysOf(QStringLiteral("Z q"))));
+    QVERIFY(signalPageProcesses(SIGKILL) > 0);
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" r s"))));
+}
+
+// Its page ends once it shows the note's first part (the rest still being laid out). Keys
+// the window handed to the page before it learnt that the page ended are gone with it:
+// these are typed once the note says so, while it comes back.
+void endOnceTheLargeNoteShowsItsFirstPart(AppSession &app)
+{
+    QVERIFY(app.pressKeys({QStringLiteral("Return")}));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Line 000001"), 180000), qPrintable(app.lastState()));
+    QVERIFY(signalPageProcesses(SIGKILL) > 0);
+    QVERIFY2(waitUntil([&] { return shownNotice(app).first == restartNotice; }, 60000), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("Z q r s"))));
+}
+
+// The large note opens in a second tab, and its page ends as `ending` says: every key typed
+// reaches it, and the other tab's note came back too, with its caret where it was.
+void openTheLargeNoteAsItsPageEnds(PageEndJourney &j, void (*ending)(AppSession &))
+{
+    AppSession &app = j.app;
+    const QString big = j.folder + QStringLiteral("/big.md");
+    const QByteArray bigText = readFile(big);
+    searchANewTabsStartPage(app, QStringLiteral("big"), big);
+    if (QTest::currentTestFailed())
+        return;
+    ending(app);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray bigTyped = "# Z q r sBig" + bigText.mid(5);
+    const bool typedThere = waitUntil([&] { return readFile(big) == bigTyped; }, 180000);
+    app.screenshot(QStringLiteral("transition-page-ended-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(big).left(200))));
+    // Nothing typed was lost: the note only says that the editor had to restart.
+    QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, QString()), 60000);
+    QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+shift+bracketleft")} + keysOf(QStringLiteral("Y z"))));
+    const QByteArray alphaTyped = alphaText.chopped(1) + "Y z\n";
+    QVERIFY2(fileBecomes(j.alpha, alphaTyped), qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(j.alpha))));
+    j.written[QStringLiteral("alpha.md")] = alphaTyped;
+    j.written[QStringLiteral("big.md")] = bigTyped;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PageEnd)
+
 void TransitionJourneys::keysTypedAsThePageEndsReachTheNoteWhenItComesBack_data()
 {
     QTest::addColumn<PageEnd>("end");
-    QTest::newRow("while typing") << PageEnd::whileTyping;
-    QTest::newRow("while typing at the end of a long note") << PageEnd::whileTypingAtTheEndOfALongNote;
-    QTest::newRow("twice within a second") << PageEnd::twiceWithinASecond;
-    QTest::newRow("twice within a second, at the end of a long note") << PageEnd::twiceWithinASecondAtTheEndOfALongNote;
-    QTest::newRow("while a save of a long note waits for the page") << PageEnd::whileASaveOfALongNoteWaitsForThePage;
-    QTest::newRow("while keys wait behind an editor command") << PageEnd::whileKeysWaitBehindAnEditorCommand;
-    QTest::newRow("while a large note is read") << PageEnd::whileALargeNoteIsRead;
-    QTest::newRow("while a large note shows its first part") << PageEnd::whileALargeNoteShowsItsFirstPart;
-    QTest::newRow("on every load, then Quit") << PageEnd::onEveryLoadThenQuit;
-    QTest::newRow("on every load, then Try Again") << PageEnd::onEveryLoadThenTryAgain;
+    QTest::newRow("while typing") << PageEnd{.act = {[](PageEndJourney &j) { typeAtAlphaAsThePageEnds(j, endOnce); }}};
+    QTest::newRow("while typing at the end of a long note")
+        << PageEnd{.arrange = writeALongNote, .act = {[](PageEndJourney &j) { typeAtTheLongNoteAsThePageEnds(j, endOnce); }}};
+    QTest::newRow("twice within a second") << PageEnd{.act = {[](PageEndJourney &j) { typeAtAlphaAsThePageEnds(j, endTwice); }}};
+    QTest::newRow("twice within a second, at the end of a long note")
+        << PageEnd{.arrange = writeALongNote, .act = {[](PageEndJourney &j) { typeAtTheLongNoteAsThePageEnds(j, endTwice); }}};
+    QTest::newRow("while a save of a long note waits for the page")
+        << PageEnd{.arrange = writeALongNote, .act = {[](PageEndJourney &j) { typeAtTheLongNoteAsThePageEnds(j, endWhileASaveWaits); }}};
+    QTest::newRow("while keys wait behind an editor command") << PageEnd{.act = {endBehindAnEditorCommand}};
+    QTest::newRow("while a large note is read")
+        << PageEnd{.arrange = writeALargeNote, .act = {[](PageEndJourney &j) { openTheLargeNoteAsItsPageEnds(j, endWhileTheLargeNoteIsRead); }}};
+    QTest::newRow("while a large note shows its first part")
+        << PageEnd{.arrange = writeALargeNote,
+                   .act = {[](PageEndJourney &j) { openTheLargeNoteAsItsPageEnds(j, endOnceTheLargeNoteShowsItsFirstPart); }}};
+    QTest::newRow("on every load, then Quit") << PageEnd{.act = {endOnEveryLoad}};
+    QTest::newRow("on every load, then Try Again") << PageEnd{.act = {endOnEveryLoad, tryAgain}};
 }
 
 // The editor's page process ends (killed as memory runs out) while the user types, while a
@@ -735,173 +989,22 @@ void TransitionJourneys::keysTypedAsThePageEndsReachTheNoteWhenItComesBack()
 {
     QFETCH(PageEnd, end);
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
-    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
-    const QString big = notesFolder() + QStringLiteral("/big.md");
-    const QString longPath = notesFolder() + QStringLiteral("/long.md");
-    const bool large = end == PageEnd::whileALargeNoteIsRead || end == PageEnd::whileALargeNoteShowsItsFirstPart;
-    const bool atALongNote = end == PageEnd::whileTypingAtTheEndOfALongNote || end == PageEnd::twiceWithinASecondAtTheEndOfALongNote
-        || end == PageEnd::whileASaveOfALongNoteWaitsForThePage;
-    const QByteArray bigText = large ? largeNote() : QByteArray();
-    if (large)
-        writeFile(big, bigText);
-    if (atALongNote)
-        writeFile(longPath, longNoteEndingInAParagraph());
-    std::map<QString, QByteArray> written = filesIn(notesFolder());
     AppSession app;
+    PageEndJourney journey{app, notesFolder(), notesFolder() + QStringLiteral("/alpha.md")};
+    if (end.arrange)
+        end.arrange(journey);
+    journey.written = filesIn(notesFolder());
     openAlphaAtItsEnd(app, notesFolder());
+    for (const PageEndStep step : std::as_const(end.act)) {
+        if (QTest::currentTestFailed())
+            return;
+        step(journey);
+    }
     if (QTest::currentTestFailed())
         return;
-
-    if (end == PageEnd::whileKeysWaitBehindAnEditorCommand) {
-        // Held up, the page cannot run the command chosen from the menu: the keys typed right
-        // after it wait for it, and wait on when the page's process ends, for the note. The
-        // command went with the page: it is carried out when the page comes back, or the
-        // note says that text may be missing.
-        QVERIFY(signalPageProcesses(SIGSTOP) > 0);
-        QVERIFY2(chooseMenuCommand(app, QStringLiteral("format.bold")), qPrintable(app.lastState()));
-        QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("Z q"))));
-        QVERIFY(signalPageProcesses(SIGKILL) > 0);
-        const QByteArray plain = alphaText.chopped(1) + "Z q\n";
-        const QByteArray bold = alphaText.chopped(1) + "**Z q**\n";
-        const bool typedThere = waitUntil([&] { return readFile(alpha) == plain || readFile(alpha) == bold; }, 60000);
-        app.screenshot(QStringLiteral("transition-page-ended-behind-a-command"));
-        QVERIFY2(typedThere, qPrintable(QString::fromUtf8(readFile(alpha)) + QLatin1Char('\n') + app.lastState()));
-        const QByteArray result = readFile(alpha);
-        QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, result == bold ? QString() : mayBeMissing), 60000);
-        written[QStringLiteral("alpha.md")] = result;
-        quitAndCompareTheFolder(app, notesFolder(), written);
-        return;
-    }
-
-    if (end == PageEnd::onEveryLoadThenQuit || end == PageEnd::onEveryLoadThenTryAgain) {
-        QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" one"))));
-        const QByteArray saved = alphaText.chopped(1) + " one\n";
-        QVERIFY2(fileBecomes(alpha, saved), qPrintable(QString::fromUtf8(readFile(alpha))));
-        {
-            // From now on every page process ends as it appears, the one showing the note first.
-            PageProcessHold ended(SIGKILL);
-            QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" two"))));
-            const bool toldWhy = waitUntil([&] { return shownNotice(app).first == stoppedNotice; }, 120000);
-            app.screenshot(QStringLiteral("transition-page-ended-on-every-load"));
-            QVERIFY2(toldWhy, qPrintable(shownNotice(app).first + QLatin1Char('\n') + app.lastState()));
-            QCOMPARE(shownNotice(app).second, stoppedWithTextMissing);
-            QVERIFY2(!app.locate(QStringLiteral("button"), QStringLiteral("Try Again")).isEmpty(), qPrintable(app.lastState()));
-            // Started again three times before it was left alone.
-            QVERIFY2(ended.held() >= 4, qPrintable(QString::number(ended.held())));
-            QCOMPARE(readFile(alpha), saved);
-            // Keys typed at a page that stopped go nowhere.
-            QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" three"))));
-        }
-        if (end == PageEnd::onEveryLoadThenTryAgain) {
-            QVERIFY(clickButton(app, QStringLiteral("Try Again")));
-            QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. one")), qPrintable(app.lastState()));
-            QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, mayBeMissing), 60000);
-            QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" four"))));
-            const QByteArray typed = alphaText.chopped(1) + " one four\n";
-            QVERIFY2(fileBecomes(alpha, typed), qPrintable(QString::fromUtf8(readFile(alpha))));
-            written[QStringLiteral("alpha.md")] = typed;
-        } else {
-            written[QStringLiteral("alpha.md")] = saved;
-        }
-        quitAndCompareTheFolder(app, notesFolder(), written);
-        return;
-    }
-
-    if (!large) {
-        // Typed at the end of alpha, or of a long note; the page ends once or twice, or while
-        // a save waits for its answer (the page held up, and the keys given to it with it).
-        QString path = alpha;
-        QByteArray original = alphaText;
-        if (atALongNote) {
-            path = longPath;
-            original = longNoteEndingInAParagraph();
-            openAtItsEnd(app, longPath, QStringLiteral("lon"), QStringLiteral("Section 0"));
-            if (QTest::currentTestFailed())
-                return;
-        }
-        const QString before = QStringLiteral(" one two three four five six");
-        const QString meanwhile = QStringLiteral(" seven eight nine ten");
-        const QString after = QStringLiteral(" eleven twelve");
-        QString typedBeforeTheEnd = before;
-        QVERIFY(app.pressKeysAtOnce(keysOf(before)));
-        if (end == PageEnd::whileASaveOfALongNoteWaitsForThePage) {
-            QVERIFY(signalPageProcesses(SIGSTOP) > 0);
-            typedBeforeTheEnd += QStringLiteral(" and");
-            QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" and")) + QStringList{QStringLiteral("ctrl+s")}));
-        }
-        const QString start = QString::fromUtf8(original).chopped(1);
-        // The file always holds the note as it was, whatever a save reads while the page ends:
-        // never cut short, never with keys typed anywhere but at its end.
-        QString notAsItWas;
-        const auto whole = [&] {
-            const QString text = QString::fromUtf8(readFile(path));
-            if (!text.startsWith(start) && notAsItWas.isNull())
-                notAsItWas = text.isEmpty() ? QStringLiteral("(empty)") : text.left(160) + QStringLiteral(" … ") + text.right(160);
-            return text;
-        };
-        if (end == PageEnd::twiceWithinASecond || end == PageEnd::twiceWithinASecondAtTheEndOfALongNote) {
-            endThePageTwice(app);
-            if (QTest::currentTestFailed())
-                return;
-        } else {
-            QVERIFY(signalPageProcesses(SIGKILL) > 0);
-        }
-        QVERIFY(app.pressKeysAtOnce(keysOf(meanwhile)));
-        QVERIFY2(waitUntil([&] {
-            whole();
-            return shownNotice(app).first == restartNotice;
-        }, 60000), qPrintable(whole().right(200) + QLatin1Char('\n') + app.lastState()));
-        QVERIFY(app.pressKeysAtOnce(keysOf(after)));
-        QString text;
-        const bool typedThere = waitUntil([&] {
-            text = whole();
-            return !notAsItWas.isNull() || text.endsWith(after + QLatin1Char('\n'));
-        }, 180000);
-        app.screenshot(QStringLiteral("transition-page-ended-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(',')));
-        QVERIFY2(notAsItWas.isNull(), qPrintable(QStringLiteral("the file no longer holds the note as it was: ") + notAsItWas));
-        QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + text.right(200)));
-        const QString kept = text.mid(start.size()).chopped(after.size() + 1);
-        QVERIFY2(isAStartAndAnEndOf(kept, typedBeforeTheEnd + meanwhile), qPrintable(text.right(200)));
-        // Keys the page had taken since its text was read last are missing, and it says they may be.
-        QCOMPARE(shownNotice(app), std::make_pair(restartNotice, kept == typedBeforeTheEnd + meanwhile ? QString() : mayBeMissing));
-        written[QFileInfo(path).fileName()] = text.toUtf8();
-        quitAndCompareTheFolder(app, notesFolder(), written);
-        return;
-    }
-
-    // The large note opens in a second tab. Its page ends while the note is read, keys typed
-    // at it at once before and after; or once it shows the note's first part (the rest still
-    // being laid out), keys typed right after.
-    searchANewTabsStartPage(app, QStringLiteral("big"), big);
-    if (QTest::currentTestFailed())
-        return;
-    if (end == PageEnd::whileALargeNoteIsRead) {
-        QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("Return")} + keysOf(QStringLiteral("Z q"))));
-        QVERIFY(signalPageProcesses(SIGKILL) > 0);
-        QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" r s"))));
-    } else {
-        // Keys the window handed to the page before it learnt that the page ended are gone
-        // with it: these are typed once the note says so, while it comes back.
-        QVERIFY(app.pressKeys({QStringLiteral("Return")}));
-        QVERIFY2(app.waitForEditorText(QStringLiteral("Line 000001"), 180000), qPrintable(app.lastState()));
-        QVERIFY(signalPageProcesses(SIGKILL) > 0);
-        QVERIFY2(waitUntil([&] { return shownNotice(app).first == restartNotice; }, 60000), qPrintable(app.lastState()));
-        QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("Z q r s"))));
-    }
-    const QByteArray bigTyped = "# Z q r sBig" + bigText.mid(5);
-    const bool typedThere = waitUntil([&] { return readFile(big) == bigTyped; }, 180000);
-    app.screenshot(QStringLiteral("transition-page-ended-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
-    QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(big).left(200))));
-    // Nothing typed was lost: the note only says that the editor had to restart.
-    QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, QString()), 60000);
-    // The other tab's note came back too, with its caret where it was.
-    QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+shift+bracketleft")} + keysOf(QStringLiteral("Y z"))));
-    const QByteArray alphaTyped = alphaText.chopped(1) + "Y z\n";
-    QVERIFY2(fileBecomes(alpha, alphaTyped), qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(alpha))));
-    written[QStringLiteral("alpha.md")] = alphaTyped;
-    written[QStringLiteral("big.md")] = bigTyped;
-    quitAndCompareTheFolder(app, notesFolder(), written);
+    quitAndCompareTheFolder(app, notesFolder(), journey.written);
 }
+
 
 void TransitionJourneys::keysTypedAtAQuestionNeverAnswerIt_data()
 {
