@@ -13,10 +13,16 @@
 
 class AppSession;
 
+#include "TestSupport/Prerequisite.h"
 #include "TestSupport/TestFiles.h"
 
 using TestSupport::readFile;
 using TestSupport::writeFile;
+
+// Skips a journey that types where there is no real keyboard to type with.
+#define SKIP_WITHOUT_REAL_INPUT()                                                                                  \
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(),                                                          \
+                         "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.")
 
 // The two notes every journey starts from: alpha, and beta linking to it.
 extern const QByteArray alphaText;
