@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -51,6 +52,14 @@ void openFromTree(AppSession &app, const QString &name, const QString &path, con
     QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == path; }),
              qPrintable(app.lastState()));
     QVERIFY2(app.waitForEditorText(shownText), qPrintable(app.lastState()));
+}
+
+QStringList storedRoots(AppSession &app)
+{
+    QStringList roots;
+    for (const QStringList &row : app.storedRows(QStringLiteral("SELECT url FROM zorvel_roots ORDER BY position")))
+        roots << QDir::cleanPath(QUrl(row.value(0)).toLocalFile());
+    return roots;
 }
 
 bool treeShows(const QJsonObject &state, const QStringList &names)

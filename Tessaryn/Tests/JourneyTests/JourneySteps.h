@@ -42,6 +42,8 @@ inline constexpr char longParagraphReason[] = "This file is too large to edit: i
 
 // Steps every journey takes the same way.
 
+// The folders of the active workspace's roots as the application stored them, in order.
+QStringList storedRoots(AppSession &app);
 // The file tree shows rows with these names.
 bool treeShows(const QJsonObject &state, const QStringList &names);
 // Adds the folder through the open panel, as a user would, and waits for the tree.
