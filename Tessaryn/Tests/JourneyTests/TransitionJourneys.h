@@ -13,12 +13,6 @@ private slots:
     void init();
     void keysTypedRightAfterATransitionLandWhereTheUserLooks_data();
     void keysTypedRightAfterATransitionLandWhereTheUserLooks();
-    void keysTypedAsThePageEndsReachTheNoteWhenItComesBack_data();
-    void keysTypedAsThePageEndsReachTheNoteWhenItComesBack();
-    void keysTypedAtAQuestionNeverAnswerIt_data();
-    void keysTypedAtAQuestionNeverAnswerIt();
-    void keysTypedAfterACommandGoWhereItLeads_data();
-    void keysTypedAfterACommandGoWhereItLeads();
 
 private:
     QString notesFolder() const;

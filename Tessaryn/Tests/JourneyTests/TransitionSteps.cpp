@@ -1,0 +1,115 @@
+#include "TransitionSteps.h"
+
+#include "AppSession.h"
+#include "JourneySteps.h"
+
+#include <QColor>
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QJsonArray>
+#include <QTest>
+
+QStringList keysOf(const QString &text)
+{
+    QStringList keys;
+    for (const QChar c : text)
+        keys << (c == QLatin1Char(' ') ? QStringLiteral("space") : QString(c));
+    return keys;
+}
+
+QStringList quickOpen(const QString &query)
+{
+    return QStringList{QStringLiteral("ctrl+p")} + keysOf(query) + QStringList{QStringLiteral("Return")};
+}
+
+std::function<bool(const QJsonObject &)> shows(const QString &path)
+{
+    return [path](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == path; };
+}
+
+void writePicture(const QString &path)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(200, 120, 30));
+    QVERIFY(picture.save(path, "PNG"));
+}
+
+void searchANewTabsStartPage(AppSession &app, const QString &query, const QString &path)
+{
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+t")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("startPageVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys(keysOf(query)));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("startPageSelection")).toString() == path; }),
+             qPrintable(app.lastState()));
+}
+
+std::map<QString, QByteArray> filesIn(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString inside = QDir(folder).relativeFilePath(path);
+        if (!inside.startsWith(QLatin1String(".tessaryn/")))
+            files[inside] = readFile(path);
+    }
+    return files;
+}
+
+void quitAndCompareTheFolder(AppSession &app, const QString &folder, const std::map<QString, QByteArray> &expectedFiles)
+{
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    QVERIFY2(app.waitForExit(), "the application did not end when quit");
+    QCOMPARE(app.exitCode(), 0);
+    const std::map<QString, QByteArray> after = filesIn(folder);
+    for (const auto &[name, text] : after) {
+        const auto found = expectedFiles.find(name);
+        QVERIFY2(found != expectedFiles.end(), qPrintable(QStringLiteral("a file appeared: ") + name));
+        QVERIFY2(found->second == text, qPrintable(QStringLiteral("%1 holds: %2").arg(name, QString::fromUtf8(text.left(2000)))));
+    }
+    QCOMPARE(after.size(), expectedFiles.size());
+}
+
+const QString restartNotice = QStringLiteral("The editor had to restart");
+
+std::pair<QString, QString> shownNotice(AppSession &app, const QString &window)
+{
+    QJsonObject request{{QStringLiteral("cmd"), QStringLiteral("panes")}};
+    if (!window.isEmpty())
+        request.insert(QStringLiteral("windowId"), window);
+    const QJsonArray panes = app.request(request).value(QStringLiteral("panes")).toArray();
+    const QJsonObject content = panes.at(0).toObject().value(QStringLiteral("content")).toObject();
+    return {content.value(QStringLiteral("restartNotice")).toString(), content.value(QStringLiteral("restartNoticeDetail")).toString()};
+}
+
+QByteArray largeNote()
+{
+    QByteArray text = "# Big\n\n";
+    text.reserve(21 * 1024 * 1024);
+    for (int line = 0; text.size() < 20 * 1024 * 1024; ++line)
+        text += "Line " + QByteArray::number(line).rightJustified(6, '0') + " of the big note holds a few words.\n\n";
+    return text;
+}
+
+QByteArray longNoteEndingInAParagraph()
+{
+    return longNote(2 * 1024 * 1024) + "Last paragraph.\n";
+}
+
+bool caretShownInAParagraph(AppSession &app)
+{
+    return app.state().value(QStringLiteral("statusBar")).toArray().contains(QStringLiteral("Paragraph"));
+}
+
+void openAtItsEnd(AppSession &app, const QString &path, const QString &query, const QString &shownText)
+{
+    QVERIFY(app.pressKeys(quickOpen(query)));
+    QVERIFY2(app.waitForState(shows(path)), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(shownText), qPrintable(app.lastState()));
+    QVERIFY2(waitUntil([&] { return !noteStillLoading(app); }, 180000), qPrintable(app.lastState()));
+    QVERIFY2(!caretShownInAParagraph(app), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY2(waitUntil([&] { return caretShownInAParagraph(app); }, 60000), qPrintable(app.lastState()));
+}
