@@ -450,6 +450,26 @@ bool AppSession::xdotool(const QStringList &arguments)
     return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
+QStringList AppSession::pointerMovedTo(const QPoint &to)
+{
+    QPoint now(-1, -1);
+    if (Display *display = XOpenDisplay(nullptr)) {
+        Window root = 0;
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        int windowX = 0;
+        int windowY = 0;
+        unsigned int buttons = 0;
+        if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &buttons))
+            now = QPoint(x, y);
+        XCloseDisplay(display);
+    }
+    if (now == to)
+        return {};
+    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()), QString::number(to.y())};
+}
+
 bool AppSession::typeText(const QString &text)
 {
     // A short pause between keys, as a fast typist: a loaded machine still gets them in order.
@@ -556,7 +576,7 @@ bool AppSession::click(const QPoint &point, int count, Qt::MouseButton button, c
 {
     const QPoint at = onScreen(point);
     const QString buttonNumber = button == Qt::RightButton ? QStringLiteral("3") : button == Qt::MiddleButton ? QStringLiteral("2") : QStringLiteral("1");
-    QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())};
+    QStringList arguments = pointerMovedTo(at);
     for (const QString &key : heldKeys)
         arguments << QStringLiteral("keydown") << key;
     arguments << QStringLiteral("click") << QStringLiteral("--repeat") << QString::number(count) << QStringLiteral("--delay")
@@ -569,8 +589,9 @@ bool AppSession::click(const QPoint &point, int count, Qt::MouseButton button, c
 bool AppSession::movePointer(const QPoint &point)
 {
     const QPoint to = onScreen(point);
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x() - 3), QString::number(to.y()),
-                    QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()), QString::number(to.y())});
+    const QPoint beside = to - QPoint(3, 0);
+    return xdotool(pointerMovedTo(beside)
+                   + QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()), QString::number(to.y())});
 }
 
 bool AppSession::clickAndPressKeysAtOnce(const QPoint &point, const QStringList &combos)
@@ -579,9 +600,8 @@ bool AppSession::clickAndPressKeysAtOnce(const QPoint &point, const QStringList 
     const qint64 pid = m_process.processId();
     if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
         return false;
-    const bool sent = xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
-                               QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"), QStringLiteral("--delay"),
-                               QStringLiteral("0")}
+    const bool sent = xdotool(pointerMovedTo(at)
+                              + QStringList{QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")}
                               + combos);
     ::kill(pid_t(pid), SIGCONT);
     return sent;
@@ -591,8 +611,7 @@ bool AppSession::drag(const QPoint &start, const QPoint &end, const std::functio
 {
     const QPoint from = onScreen(start);
     const QPoint to = onScreen(end);
-    QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()), QString::number(from.y()),
-                          QStringLiteral("mousedown"), QStringLiteral("1")};
+    QStringList arguments = pointerMovedTo(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
     // Several small moves with pauses: the drag starts past its threshold and every widget
     // on the way sees the pointer pass, as under a hand.
     constexpr int steps = 12;

@@ -140,6 +140,9 @@ private:
     QString endDescription() const;
 
     static bool xdotool(const QStringList &arguments);
+    // xdotool's arguments that move the pointer to a point and wait until it is there; none
+    // when it is there already (xdotool waits 15 s for a move that never comes).
+    static QStringList pointerMovedTo(const QPoint &to);
     // Writes the value with its type tag, as the application's defaults file keeps it.
     void storeUserDefault(const QString &key, const QString &type, const QJsonValue &value);
     static bool bindKeysFor(const QString &text);
