@@ -352,16 +352,18 @@ void AppSession::screenshot(const QString &name)
 {
     QDir().mkpath(QStringLiteral(JOURNEY_SCREENSHOTS));
     const QString path = QStringLiteral(JOURNEY_SCREENSHOTS "/%1.png").arg(name);
-    // Web views paint a moment after their page changed: the screen is taken again
-    // until two pictures in a row are the same.
-    QByteArray previous;
+    // Web views paint a moment after their page changed: the screen is taken again until it
+    // shows a picture it showed before. A page still painting shows new ones; a caret
+    // blinking in a note shows the same two in turn (the same picture twice in a row came
+    // only when two shots fell between two blinks, after up to the whole wait).
+    QList<QByteArray> shown;
     waitUntil([&] {
         request({{QStringLiteral("cmd"), QStringLiteral("screenshot")}, {QStringLiteral("path"), path}});
         QFile file(path);
         const QByteArray picture = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        if (!picture.isEmpty() && picture == previous)
+        if (!picture.isEmpty() && shown.contains(picture))
             return true;
-        previous = picture;
+        shown << picture;
         QThread::msleep(300);
         return false;
     }, 15000);
