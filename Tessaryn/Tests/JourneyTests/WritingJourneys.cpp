@@ -9,11 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
 #include <optional>
 #include <utility>
+
+#include <csignal>
 
 void WritingJourneys::init()
 {
@@ -75,9 +78,15 @@ void WritingJourneys::keysTypedWhileALongNoteLoadsReachItInOrder()
     // The user types as soon as the window is on the screen, without a click into it.
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }),
              qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+Home")}));
-    QVERIFY(app.typeText(QStringLiteral("Typed at once, ")));
+    // The page is held still while the keys are typed, as a machine busy with other work
+    // holds it: they are typed while the rest comes in, however long typing takes.
     QVERIFY2(noteStillLoading(app), "the whole note was in before the keys were typed: the journey shows nothing");
+    {
+        QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+        const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+Home")}));
+        QVERIFY(app.typeText(QStringLiteral("Typed at once, ")));
+    }
     QByteArray expected = text;
     expected.insert(int(qstrlen("## ")), "Typed at once, ");
     const bool saved = fileBecomes(path, expected);
