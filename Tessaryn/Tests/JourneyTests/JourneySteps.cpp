@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
@@ -334,7 +335,13 @@ void openAlphaAtItsEnd(AppSession &app, const QString &folder)
 void quit(AppSession &app)
 {
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
-    QVERIFY2(app.waitForExit(), "the application did not end at Quit");
+    // Still running, it says what it shows: whether the key reached it, and what holds it.
+    if (!waitUntil([&] { return app.processId() == 0; }, 60000)) {
+        const QString shown = QString::fromUtf8(QJsonDocument(app.state()).toJson(QJsonDocument::Compact));
+        const QString asked = QString::fromUtf8(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact));
+        QFAIL(qPrintable(QStringLiteral("the application did not end at Quit; it shows %1, dialogs %2").arg(shown, asked)));
+    }
+    QVERIFY(app.waitForExit());
     QCOMPARE(app.exitCode(), 0);
 }
 
