@@ -74,12 +74,15 @@ void LongBlockJourneys::largePastesJoinedOpenAgain()
 }
 
 // A note of a long paragraph: Ctrl+A and Delete empty it, autosave writes that; Ctrl+Z
-// brings the paragraph back, autosave writes it byte for byte, and it opens again.
+// brings the paragraph back, autosave writes it byte for byte, and it opens again. The
+// paragraph opens (its bytes are fewer than a block may hold), and the page counts it
+// longer than any change may make a block: written anew, each of its colons may take an
+// escape. Undo brings it back all the same.
 void LongBlockJourneys::undoBringsBackALongParagraphDeleted()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     const QString path = notesFolder() + QStringLiteral("/undo.md");
-    const QByteArray note = "# Undo\n\n" + proseLine("Long", longestBlock - 512 * 1024) + "\n";
+    const QByteArray note = "# Undo\n\n" + proseLine("Long", longestBlock - 64 * 1024).replace(',', ':') + "\n";
     writeFile(path, note);
 
     AppSession app;
