@@ -566,6 +566,55 @@ QRect AppSession::locate(const QString &what, const QString &text, int index)
                  found.value(QStringLiteral("width")).toInt(), found.value(QStringLiteral("height")).toInt());
 }
 
+bool AppSession::uncovered(const QString &windowId)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    // A window may go between two questions about it: the answer is then an error, which
+    // would otherwise end the process.
+    const XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    const Window root = DefaultRootWindow(display);
+    const auto query = [display](Window window, Window &parent) {
+        Window top = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        parent = 0;
+        QList<Window> list;
+        if (XQueryTree(display, window, &top, &parent, &children, &count) && children) {
+            list = QList<Window>(children, children + count);
+            XFree(children);
+        }
+        return list;
+    };
+    // The window as the root holds it: in the frame a window manager put it in, if any.
+    Window frame = Window(windowId.toULong());
+    for (Window parent = 0; frame; frame = parent) {
+        query(frame, parent);
+        if (!parent || parent == root)
+            break;
+    }
+    // The root's children from the bottom of the stack up: none above it may cover it.
+    bool shown = false;
+    bool covered = false;
+    XWindowAttributes mine{};
+    if (frame && XGetWindowAttributes(display, frame, &mine) && mine.map_state == IsViewable) {
+        const QRect area(mine.x, mine.y, mine.width, mine.height);
+        Window none = 0;
+        for (const Window child : query(root, none)) {
+            XWindowAttributes other{};
+            if (child == frame)
+                shown = true;
+            else if (shown && XGetWindowAttributes(display, child, &other) && other.map_state == IsViewable
+                     && !other.override_redirect && area.intersects(QRect(other.x, other.y, other.width, other.height)))
+                covered = true;
+        }
+    }
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return shown && !covered;
+}
+
 QPoint AppSession::onScreen(const QPoint &point) const
 {
     // The application's coordinates are the screen's divided by its scale factor.

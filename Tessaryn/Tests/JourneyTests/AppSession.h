@@ -101,6 +101,9 @@ public:
     // A drag as above whose drop and the keys pressed right after it are sent while the
     // application is held still: it reads them together, the keys right after the drop.
     bool dragAndPressKeysAtOnce(const QPoint &from, const QPoint &to, const QStringList &combos);
+    // Whether the X window is on the screen with no other window over it, so that real input
+    // aimed at it reaches it.
+    static bool uncovered(const QString &windowId);
     // Where a point the application names (in its own coordinates) is on the screen,
     // under the QT_SCALE_FACTOR given to the launches.
     QPoint onScreen(const QPoint &point) const;

@@ -149,15 +149,28 @@ QStringList lookFaults(const QJsonObject &window, const QImage &screen, bool dar
     return faults;
 }
 
+// The X window of the shown window of this kind; empty when none shows.
+QString windowIdOf(AppSession &app, const QString &kind)
+{
+    const QJsonArray windows = app.request({{QStringLiteral("cmd"), QStringLiteral("windows")}}).value(QStringLiteral("windows")).toArray();
+    for (const QJsonValue &window : windows)
+        if (window.toObject().value(QStringLiteral("class")).toString().endsWith(kind))
+            return window.toObject().value(QStringLiteral("windowId")).toString();
+    return {};
+}
+
 // Brings the shown window of this kind ("MainWindow", "SettingsWindow") to the front, as
-// a click on it does, and waits until it is the active one.
+// a click on it does, and waits until it is the active one, with no other window over it:
+// a window manager may raise it a moment after it has the keyboard, and a click meant for
+// it landed on the window it was still behind.
 bool bringToFront(AppSession &app, const QString &kind)
 {
     return app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}, {QStringLiteral("kind"), kind}}).value(QStringLiteral("ok")).toBool()
         && app.waitForState([&](const QJsonObject &s) {
                return kind == QLatin1String("MainWindow") ? s.value(QStringLiteral("active")).toBool()
                                                           : otherWindow(s, kind).value(QStringLiteral("active")).toBool();
-           }, 30000);
+           }, 30000)
+        && waitUntil([&] { return AppSession::uncovered(windowIdOf(app, kind)); }, 30000);
 }
 
 // Each window of these kinds in turn in front of the others: the faults of its look, once it
