@@ -73,14 +73,18 @@ void WritingJourneys::keysTypedWhileALongNoteLoadsReachItInOrder()
     // Ten megabytes: the rest comes in for seconds after the first screen shows.
     const QByteArray text = longNote(10 << 20);
     const QString path = note(text);
+    // The page runs a tenth of the time until the keys are typed, as on a machine busy with
+    // other work, and is held still while they are typed: the rest of the note is still
+    // coming in when they are typed, however long the journey takes to type them.
+    PageProcessThrottle busy;
     AppSession app;
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
-    // The user types as soon as the window is on the screen, without a click into it.
+    // The user types as soon as the window shows the note, without a click into it.
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }),
              qPrintable(app.lastState()));
-    // The page is held still while the keys are typed, as a machine busy with other work
-    // holds it: they are typed while the rest comes in, however long typing takes.
+    QVERIFY2(!findPageElement(app, QStringLiteral("h2"), QStringLiteral("Section 0")).isEmpty(), qPrintable(app.lastState()));
     QVERIFY2(noteStillLoading(app), "the whole note was in before the keys were typed: the journey shows nothing");
+    busy.letGo();
     {
         QVERIFY(signalPageProcesses(SIGSTOP) > 0);
         const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
