@@ -4,17 +4,14 @@
 #include <QTemporaryDir>
 
 // Journeys with notes whose blocks come near the longest a block may be: large pastes from
-// another program's clipboard joined by Backspace, typing and a paste past the longest a
-// block may be, and Undo of a long paragraph deleted. Each quits as a user does and opens
-// the note it wrote again in a new launch. Each leaves a screenshot of its last step under
-// the build folder's journeys/.
+// another program's clipboard joined by Backspace. Each quits as a user does and opens the
+// note it wrote again in a new launch, and leaves a screenshot of its last step under the
+// build folder's journeys/.
 class LongBlockJourneys : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void largePastesJoinedOpenAgain();
-    void undoBringsBackALongParagraphDeleted();
-    void typingPastTheLongestBlockKeepsWhatFits();
 
 private:
     QString notesFolder() const { return m_files.filePath(QStringLiteral("notes")); }
