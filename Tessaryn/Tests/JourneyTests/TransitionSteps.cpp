@@ -113,3 +113,48 @@ void openAtItsEnd(AppSession &app, const QString &path, const QString &query, co
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
     QVERIFY2(waitUntil([&] { return caretShownInAParagraph(app); }, 60000), qPrintable(app.lastState()));
 }
+
+void openAlpha(Journey &j)
+{
+    openAlphaAtItsEnd(j.app, j.folder);
+}
+
+void pressThenType(Journey &j, const QStringList &keys)
+{
+    QVERIFY(j.app.pressKeysAtOnce(keys + j.typed));
+}
+
+void typeRightAfter(const Transition &transition, const QString &folder, const QString &changed, const QByteArray &expected)
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    writePicture(folder + QStringLiteral("/pic.png"));
+    writeFile(folder + QStringLiteral("/.tessaryn/config.json"), "{\"newMediaDestination\": \"${documentDir}\"}\n");
+    std::optional<WindowManager> manager;
+    if (transition.windowManager)
+        manager.emplace();
+    REQUIRE_PREREQUISITE(!manager || manager->running(), "Windows activated by their title or the window manager need openbox.");
+    AppSession app;
+    Journey journey{app, folder, folder + QStringLiteral("/alpha.md"), folder + QStringLiteral("/beta.md"),
+                    keysOf(QStringLiteral("Z q"))};
+    if (transition.arrange)
+        transition.arrange(journey);
+    const std::map<QString, QByteArray> before = filesIn(folder);
+    for (const Step step : std::as_const(transition.setUp)) {
+        step(journey);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    transition.act(journey);
+    if (QTest::currentTestFailed())
+        return;
+    // The page held up goes on: the note can take what waits for it.
+    journey.pageHeld.reset();
+
+    const QString path = folder + QLatin1Char('/') + changed;
+    const bool typedThere = fileBecomes(path, expected);
+    app.screenshot(QStringLiteral("transition-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(path))));
+    std::map<QString, QByteArray> expectedFiles = before;
+    expectedFiles[changed] = expected;
+    quitAndCompareTheFolder(app, folder, expectedFiles);
+}

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "PageProcessHold.h"
+
 #include <QByteArray>
+#include <QList>
+#include <QMetaType>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 class AppSession;
@@ -50,3 +55,44 @@ bool caretShownInAParagraph(AppSession &app);
 // (a caret key a page had not read yet when its process ended is lost with it, as a
 // character typed is).
 void openAtItsEnd(AppSession &app, const QString &path, const QString &query, const QString &shownText);
+
+// A transition row's journey: the notes, the running application, the keys typed right
+// after the transition, and what a set-up leaves for the act.
+struct Journey {
+    AppSession &app;
+    QString folder;
+    QString alpha;
+    QString beta;
+    QStringList typed;
+    // The window in front as the set-up found it, before it opened another.
+    QJsonObject window = {};
+    // Pages held up while the keys are typed, let go before the files are read.
+    std::optional<PageProcessHold> pageHeld = {};
+};
+
+using Step = void (*)(Journey &);
+
+// Opens alpha from the tree with the caret at its end.
+void openAlpha(Journey &j);
+
+// One way the window changes what it shows, as a user brings it about: what is written or
+// set before the launch, the set-up from the launch on (alpha open with the caret at its
+// end, unless the row says otherwise), and the act, the transition with the keys typed
+// right after it.
+struct Transition {
+    Step arrange = nullptr;
+    QList<Step> setUp{openAlpha};
+    Step act = nullptr;
+    bool windowManager = false;
+};
+
+Q_DECLARE_METATYPE(Transition)
+
+// Presses the keys and then those typed, with no pause between them.
+void pressThenType(Journey &j, const QStringList &keys);
+
+// The row of a transition: alpha and beta in the folder with a picture beside them, the
+// transition brought about and "Z q" typed right after it; what is typed lands in
+// `changed`, which becomes `expected`, once, in the order typed, and every other file of
+// the folder is left as it was once the application has ended.
+void typeRightAfter(const Transition &transition, const QString &folder, const QString &changed, const QByteArray &expected);
