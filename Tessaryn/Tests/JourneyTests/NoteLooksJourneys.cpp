@@ -212,13 +212,14 @@ void NoteLooksJourneys::aLongNoteStaysWhereItShowsWhileTheRestComesIn()
         return !first.contains(QRect());
     }, 60000), "the first screen never showed the first sections");
     QVERIFY2(noteStillLoading(app), "the whole note was in before its first screen was measured: the journey shows nothing");
-    // They stay there while the rest comes in, and once it is in.
+    // They stay there while the rest comes in, and once it is in: on a busy machine the rest
+    // takes minutes, the page answering where the headings are between its pieces.
     QList<QRect> now = first;
     const bool whole = waitUntil([&] {
         const bool loading = noteStillLoading(app);
         now = places();
         return !loading || now != first;
-    }, 120000);
+    }, 300000);
     QCOMPARE(now, first);
     QVERIFY2(whole, "the rest of the note never came in");
     app.screenshot(QStringLiteral("looks-6-long-note"));
