@@ -13,6 +13,10 @@
 
 namespace {
 
+// A note of 20 MB read again by a new page and saved with what was typed takes minutes on a
+// busy machine (more than three at a load of 56).
+constexpr int largeNoteWithinMs = 300000;
+
 const QString mayBeMissing = QStringLiteral("Text typed just before may be missing.");
 const QString stoppedNotice = QStringLiteral("The editor stopped restarting");
 const QString stoppedWithTextMissing =
@@ -216,7 +220,7 @@ void endWhileTheLargeNoteIsRead(AppSession &app)
 void endOnceTheLargeNoteShowsItsFirstPart(AppSession &app)
 {
     QVERIFY(app.pressKeys({QStringLiteral("Return")}));
-    QVERIFY2(app.waitForEditorText(QStringLiteral("Line 000001"), 180000), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Line 000001"), largeNoteWithinMs), qPrintable(app.lastState()));
     QVERIFY(signalPageProcesses(SIGKILL) > 0);
     QVERIFY2(waitUntil([&] { return shownNotice(app).first == restartNotice; }, 60000), qPrintable(app.lastState()));
     QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("Z q r s"))));
@@ -236,7 +240,7 @@ void openTheLargeNoteAsItsPageEnds(PageEndJourney &j, void (*ending)(AppSession 
     if (QTest::currentTestFailed())
         return;
     const QByteArray bigTyped = "# Z q r sBig" + bigText.mid(5);
-    const bool typedThere = waitUntil([&] { return readFile(big) == bigTyped; }, 180000);
+    const bool typedThere = waitUntil([&] { return readFile(big) == bigTyped; }, largeNoteWithinMs);
     app.screenshot(QStringLiteral("transition-page-ended-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
     QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(big).left(200))));
     // Nothing typed was lost: the note only says that the editor had to restart.
