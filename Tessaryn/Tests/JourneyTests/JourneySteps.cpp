@@ -171,7 +171,7 @@ QList<QByteArray> storedVersions(AppSession &app)
     return texts;
 }
 
-bool clickIntoEditor(AppSession &app, const QString &selector, const QString &text)
+bool clickIntoEditor(AppSession &app, const QString &selector, const QString &text, int timeoutMs)
 {
     // The editor may hold the focus before the click (a note opened at launch takes it):
     // the click has landed once the caret is in the element clicked.
@@ -186,7 +186,7 @@ bool clickIntoEditor(AppSession &app, const QString &selector, const QString &te
         return waitUntil([&] {
             return editorHasKeyboard(app) && findPageElement(app, selector, text).value(QStringLiteral("holdsCaret")).toBool();
         }, 3000);
-    }, 60000);
+    }, timeoutMs);
 }
 
 bool openForTyping(AppSession &app, const QString &path, const QString &shownText)

@@ -91,8 +91,9 @@ std::function<bool(const QJsonObject &)> panes(int count);
 // text) is on the screen, once the page shows it; empty when it never does.
 QRect pageElement(AppSession &app, const QString &selector, const QString &text = {});
 // Clicks into that element, again until the page's text has the keyboard focus (a window
-// still coming up may take the first click); false when it never gets it.
-bool clickIntoEditor(AppSession &app, const QString &selector, const QString &text = {});
+// still coming up may take the first click), for up to `timeoutMs` (a page busy with
+// megabytes takes minutes on a busy machine); false when it never gets it.
+bool clickIntoEditor(AppSession &app, const QString &selector, const QString &text = {}, int timeoutMs = 60000);
 
 // The first element of the editor's page matching the selector (and holding the text),
 // once the page shows it: its place on the screen and whether the engine spell checks it

@@ -18,7 +18,7 @@ void pasteAtTheEndOf(AppSession &app, std::optional<Paste> &clipboard, const QSt
     clipboard.reset();
     clipboard.emplace(folder, text);
     QVERIFY2(clipboard->offered(), "the clipboard does not offer the text");
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), marker), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), marker, savedWithinMs), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("End"), QStringLiteral("ctrl+v")}));
 }
 
