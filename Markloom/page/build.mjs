@@ -131,6 +131,7 @@ const PATCHES = [
   { file: 'micromark-core-commonmark/lib/attention.js', patch: 'patches/micromark-core-commonmark.patch' },
   { file: 'micromark/lib/initialize/text.js', patch: 'patches/micromark.patch' },
   { file: '@milkdown/preset-commonmark/lib/index.js', patch: 'patches/milkdown-preset-commonmark.patch' },
+  { file: '@milkdown/transformer/lib/index.js', patch: 'patches/milkdown-transformer.patch' },
 ];
 
 const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');

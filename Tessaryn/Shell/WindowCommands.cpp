@@ -42,19 +42,29 @@ constexpr ShortcutModifiers commandOption = ShortcutModifier::Command | Shortcut
 
 // Undo and Redo in a note step through its page's history, wherever its caret is: the
 // engine's own history, which the page never fills, knows nothing of the note's edits.
-// False when the view shows no note or the action is no step through history.
-bool stepNoteHistory(QWebEngineView *view, QWebEnginePage::WebAction webAction)
+// Select All selects the whole note in the page: the engine's own selects only the blocks
+// of a long note that are laid out. False when the view shows no note or the action is
+// none of these.
+bool runInNote(QWebEngineView *view, QWebEnginePage::WebAction webAction)
 {
     auto *editor = qobject_cast<Markloom::MarkloomWebView *>(view);
     Markloom::WebViewContext *context = editor ? editor->webViewContext() : nullptr;
     const auto formatting = context ? context->plugin<Markloom::FormattingPlugin>() : nullptr;
-    if (!formatting || (webAction != QWebEnginePage::Undo && webAction != QWebEnginePage::Redo))
+    if (!formatting)
         return false;
-    if (webAction == QWebEnginePage::Undo)
+    switch (webAction) {
+    case QWebEnginePage::Undo:
         formatting->undo();
-    else
+        return true;
+    case QWebEnginePage::Redo:
         formatting->redo();
-    return true;
+        return true;
+    case QWebEnginePage::SelectAll:
+        context->selectAll();
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The standard editing commands go to the widget with keyboard focus: an editor
@@ -64,7 +74,7 @@ void editFocusedWidget(const char *slot, QWebEnginePage::WebAction webAction)
     QWidget *focus = QApplication::focusWidget();
     for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
         if (auto *view = qobject_cast<QWebEngineView *>(widget)) {
-            if (!stepNoteHistory(view, webAction))
+            if (!runInNote(view, webAction))
                 view->page()->triggerAction(webAction);
             return;
         }

@@ -1,5 +1,7 @@
 #include "Markloom/WebViewContext.h"
 
+#include "Markloom/Formatting/FormattingPlugin.h"
+
 #include "Markloom/Settings/SettingsSyncPlugin.h"
 
 namespace Markloom {
@@ -118,6 +120,15 @@ void WebViewContext::performEditorAction(const EditorAction &action)
 {
     for (const auto &provider : QList(m_editorCommandsProviders))
         provider->performEditorAction(action);
+    emit editSent();
+}
+
+void WebViewContext::selectAll()
+{
+    const auto formatting = plugin<FormattingPlugin>();
+    if (!formatting)
+        return;
+    formatting->selectAll();
     emit editSent();
 }
 

@@ -233,7 +233,11 @@ private slots:
         formatting->performEditorAction(unknown);
         formatting->undo();
         formatting->redo();
-        QCOMPARE(editor.calls(), (QList<PageCall>{{"undo", {}}, {"redo", {}}}));
+        // The Edit menu's Select All asks the page, as a call the keys typed next wait for.
+        QSignalSpy editSent(&editor.context, &WebViewContext::editSent);
+        editor.context.selectAll();
+        QCOMPARE(editSent.count(), 1);
+        QCOMPARE(editor.calls(), (QList<PageCall>{{"undo", {}}, {"redo", {}}, {"selectAll", {}}}));
     }
 
     void autoFocusFocusesThePagesEditorOnEveryFocusGainOnly()

@@ -5,7 +5,10 @@
 // code block of 100,000, 250,000 and 500,000 two-letter lines): load,
 // key and save times and the page's memory, each against a plain textarea
 // holding the same text; and the photo note (a picture embedded as a data
-// address) to its first layout. Runs in the app's web engine when the page
+// address) to its first layout. `npm run bench -- edits`: large edits in
+// notes of 1, 2 and 8 MB of many paragraphs, lines or list items (Ctrl+A and
+// Delete, Undo, a paste of 1 MB of paragraphs; see large-edits.js), each
+// against a plain textarea doing the same. Runs in the app's web engine when the page
 // runner is built (bench/page-runner, or MARKLOOM_BENCH_RUNNER naming it),
 // else in headless Chromium when installed, else in jsdom (no real layout
 // there). Prints `name: value unit` lines, plus the time commonmark.js needs
@@ -17,10 +20,22 @@ import path from 'node:path';
 import { performance } from 'node:perf_hooks';
 import * as commonmark from 'commonmark';
 import { buildPage } from '../build.mjs';
-import { makeDocument, makeBlock, makeShortLines, makePhotoNote } from './make-document.mjs';
+import { makeDocument, makeBlock, makeShortLines, makePhotoNote, makeNote, makePastedText } from './make-document.mjs';
+
+// `npm run bench -- property`: the page's random editing over more seeds (see property.mjs).
+if (process.argv.includes('property')) {
+  await import('./property.mjs');
+}
+// `npm run bench -- writing`: everyday edits over the same documents, the lines they move or rewrite (see writing.mjs).
+if (process.argv.includes('writing')) {
+  await import('./writing.mjs');
+}
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const blocks = process.argv.includes('blocks');
+// `npm run bench -- tracking`: what following the editor's steps costs each transaction in a 2 MB note of 25,000 paragraphs.
+const tracking = process.argv.includes('tracking');
+const edits = process.argv.includes('edits');
 const markdown = makeDocument();
 const MB = 1024 * 1024;
 const BLOCK_SIZES = { '1MB': MB, '4MB': 4 * MB, '8MB': 8 * MB, '16MB': 16 * MB };
@@ -46,6 +61,15 @@ const notes = blocks ? [
     .map((count) => ({ name: `block_short_${count}`, text: makeShortLines(SHORT_LINES[count]) }))),
   { name: 'photo_note', text: makePhotoNote() },
 ] : [];
+// `edits paragraphs 2MB` measures that shape and size only.
+const EDIT_SHAPES = ['paragraphs', 'lines', 'items'];
+const EDIT_SIZES = { '1MB': MB, '2MB': 2 * MB, '8MB': 8 * MB };
+if (edits) {
+  for (const shape of chosen(EDIT_SHAPES)) {
+    for (const size of chosen(Object.keys(EDIT_SIZES))) notes.push({ name: `edits_${shape}_${size}`, text: makeNote(shape, EDIT_SIZES[size]) });
+  }
+}
+const pasted = edits ? makePastedText(MB) : '';
 const results = new Map();
 const report = (name, value, unit) => {
   results.set(name, Number(value));
@@ -67,7 +91,7 @@ function pageRunnerPath() {
 
 // What the page benchmarks: the document, or the notes of one long block.
 function writeBenchDocuments(dir, benchNotes) {
-  writeFileSync(path.join(dir, 'bench-doc.js'), `window.__benchDoc = ${JSON.stringify(markdown)}; window.__benchNotes = ${JSON.stringify(benchNotes)};`);
+  writeFileSync(path.join(dir, 'bench-doc.js'), `window.__benchDoc = ${JSON.stringify(markdown)}; window.__benchNotes = ${JSON.stringify(benchNotes)}; window.__benchTracking = ${tracking}; window.__benchPasted = ${JSON.stringify(pasted)};`);
 }
 
 // The page with the benchmark document and script, in a fresh folder.
@@ -75,16 +99,19 @@ async function benchPage() {
   const dir = await buildPage(mkdtempSync(path.join(tmpdir(), 'markloom-bench-')));
   writeBenchDocuments(dir, notes);
   writeFileSync(path.join(dir, 'page-bench.js'), readFileSync(path.join(here, 'page-bench.js')));
+  writeFileSync(path.join(dir, 'large-edits.js'), readFileSync(path.join(here, 'large-edits.js')));
   writeFileSync(path.join(dir, 'bench-run.js'), `(function wait(){
     if (!window.Markloom || !window.Markloom.controller) return setTimeout(wait, 10);
     var report = function (n, v, u) { console.log('BENCH ' + n + ': ' + v + ' ' + u); };
     var done = function () { console.log('BENCH done'); };
-    if (window.__benchNotes.length) window.__runLongBlockBench(window.__benchNotes, ${BLOCK_KEYS}, report, done);
+    if (window.__benchTracking) window.__runTrackingBench(report, done);
+    else if (window.__benchPasted) window.__runLargeEditBench(window.__benchNotes, window.__benchPasted, report, done);
+    else if (window.__benchNotes.length) window.__runLongBlockBench(window.__benchNotes, ${BLOCK_KEYS}, report, done);
     else window.__runMarkloomBench(window.__benchDoc, report, done);
   })();`);
   const html = readFileSync(path.join(dir, 'index.html'), 'utf8').replace(
     '<script type="module" src="./editor.js"></script>',
-    '<script src="./bench-doc.js"></script><script src="./page-bench.js"></script><script type="module" src="./editor.js"></script><script src="./bench-run.js"></script>',
+    '<script src="./bench-doc.js"></script><script src="./page-bench.js"></script><script src="./large-edits.js"></script><script type="module" src="./editor.js"></script><script src="./bench-run.js"></script>',
   );
   writeFileSync(path.join(dir, 'bench.html'), html);
   return dir;
@@ -109,7 +136,7 @@ async function inPageRunner(runner) {
   const dir = await benchPage();
   console.log('engine: Qt WebEngine (the app\'s, offscreen)');
   try {
-    for (const benchNotes of blocks ? notes.map((note) => [note]) : [[]]) {
+    for (const benchNotes of blocks || edits ? notes.map((note) => [note]) : [[]]) {
       writeBenchDocuments(dir, benchNotes);
       const out = spawnSync(runner, [path.join(dir, 'bench.html')], { encoding: 'utf8', timeout: 600000, maxBuffer: 64 * 1024 * 1024 });
       if (process.env.MARKLOOM_BENCH_DEBUG) console.log(out.stderr);
@@ -140,8 +167,12 @@ async function inJsdom() {
   const { openPage } = await import('../test/support/page.mjs');
   const page = await openPage();
   page.win.eval(readFileSync(path.join(here, 'page-bench.js'), 'utf8'));
+  page.win.eval(readFileSync(path.join(here, 'large-edits.js'), 'utf8'));
   console.log('engine: jsdom (no layout; Chromium not installed)');
-  await new Promise((resolve) => (blocks ? page.win.__runLongBlockBench(notes, BLOCK_KEYS, report, resolve) : page.win.__runMarkloomBench(markdown, report, resolve)));
+  const run = tracking ? (resolve) => page.win.__runTrackingBench(report, resolve)
+    : edits ? (resolve) => page.win.__runLargeEditBench(notes, pasted, report, resolve)
+    : blocks ? (resolve) => page.win.__runLongBlockBench(notes, BLOCK_KEYS, report, resolve) : (resolve) => page.win.__runMarkloomBench(markdown, report, resolve);
+  await new Promise(run);
   page.close();
 }
 
@@ -153,7 +184,7 @@ if (runner) await inPageRunner(runner);
 else if (browser) await inChromium(browser);
 else await inJsdom();
 
-if (blocks) process.exit(0);
+if (blocks || tracking || edits) process.exit(0);
 
 // Reference: the same text parsed and rendered by commonmark.js in node.
 const t = performance.now();

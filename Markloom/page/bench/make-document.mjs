@@ -48,6 +48,36 @@ export function makeBlock(shape, bytes) {
   return code ? `${prefix}\`\`\`js\n${prefix}${body}\n${prefix}\`\`\`\n` : `${body}\n`;
 }
 
+// A note of many short blocks, at most `bytes` long (a note of one block then
+// still opens): paragraphs ("paragraphs"), lines of one paragraph ("lines") or
+// the items of one list ("items"), each a sentence of about 80 bytes.
+export function makeNote(shape, bytes) {
+  const sentence = (i) => `Sentence ${i} of a long note, a short block of words to delete and bring back.`;
+  const [lead, separator] = { paragraphs: ['', '\n\n'], lines: ['', '\n'], items: ['- ', '\n'] }[shape];
+  const blocks = [];
+  let size = 1;
+  for (let i = 0; ; i++) {
+    const block = lead + sentence(i);
+    if (size + block.length + separator.length > bytes) break;
+    blocks.push(block);
+    size += block.length + separator.length;
+  }
+  return `${blocks.join(separator)}\n`;
+}
+
+// Text as copied from another program: paragraphs of a few sentences, about
+// `bytes` in all, separated by blank lines.
+export function makePastedText(bytes) {
+  const paragraphs = [];
+  let size = 0;
+  for (let i = 0; size < bytes; i++) {
+    const paragraph = `Pasted paragraph ${i}, copied from elsewhere. It holds two sentences of words.`;
+    paragraphs.push(paragraph);
+    size += paragraph.length + 2;
+  }
+  return paragraphs.join('\n\n');
+}
+
 // A PNG of `width` x `height` pixels of noise, which PNG cannot make smaller.
 function noisePng(width, height) {
   const crc = (bytes) => zlib.crc32(bytes) >>> 0;

@@ -68,6 +68,89 @@
     });
   };
 
+  // What following the editor's steps (which loaded block each block comes
+  // from) costs in a note of 25,000 paragraphs (2 MB): the time the page's
+  // provenance takes for each transaction, next to the whole transaction
+  // (applied and laid out), for keys typed in the middle, Return and
+  // Backspace there, Ctrl+A and Delete, Undo of that, and a paste of 1 MB of
+  // paragraphs at the end; and the save after each.
+  window.__runTrackingBench = function (report, done) {
+    var bridge = window.Markloom._bridge;
+    var controller = window.Markloom.controller;
+    var line = 'Paragraph number NNNNN of the note, with [a link](https://example.com/x) and *some* words.';
+    var paragraphs = [];
+    for (var i = 0; i < 25000; i++) paragraphs.push(line.replace('NNNNN', String(i)));
+    var note = paragraphs.join('\n\n') + '\n';
+    report('tracking_note_size', (note.length / 1048576).toFixed(2), 'MB');
+    bridge.dispatch({ method: 'setMarkdown', args: [note, '/bench/tracking.md', 'top'] });
+    whenLoaded(function () {
+      var doc = controller.doc;
+      var view = doc.view;
+      var follow = doc.follow;
+      var followed = 0;
+      doc.follow = function (transactions) {
+        var s = performance.now();
+        follow.call(doc, transactions);
+        followed += performance.now() - s;
+      };
+      // Runs `step`, laid out; answers [tracking ms, whole ms], and the save's ms.
+      function measure(step) {
+        followed = 0;
+        var s = performance.now();
+        step();
+        document.body.offsetHeight;
+        var whole = performance.now() - s;
+        var t = performance.now();
+        bridge.dispatch({ method: 'getMarkdown', args: [] });
+        return [followed, whole, performance.now() - t];
+      }
+      function key(name) {
+        var event = new KeyboardEvent('keydown', { key: name, bubbles: true });
+        view.someProp('handleKeyDown', function (f) { return f(view, event); });
+      }
+      report('tracking_blocks', view.state.doc.childCount, 'blocks');
+      var middle = Math.floor(view.state.doc.content.size / 2);
+      doc.selectRange(middle);
+      var keys = [];
+      var wholes = [];
+      for (var k = 0; k < 100; k++) {
+        followed = 0;
+        var s = performance.now();
+        view.dispatch(view.state.tr.insertText(k % 10 === 9 ? ' ' : 'x'));
+        document.body.offsetHeight;
+        wholes.push(performance.now() - s);
+        keys.push(followed);
+      }
+      keys.sort(function (a, b) { return a - b; });
+      wholes.sort(function (a, b) { return a - b; });
+      report('tracking_per_key_median', percentile(keys, 0.5).toFixed(3), 'ms');
+      report('tracking_per_key_p95', percentile(keys, 0.95).toFixed(3), 'ms');
+      report('key_whole_median', percentile(wholes, 0.5).toFixed(2), 'ms');
+      report('tracking_share_of_key', (100 * percentile(keys, 0.5) / percentile(wholes, 0.5)).toFixed(1), '%');
+      var r = measure(function () { key('Enter'); });
+      report('tracking_return', r[0].toFixed(3), 'ms');
+      report('save_after_return', r[2].toFixed(1), 'ms');
+      r = measure(function () { key('Backspace'); });
+      report('tracking_backspace_join', r[0].toFixed(3), 'ms');
+      r = measure(function () { key('a'); view.someProp('handleKeyDown', function (f) { return f(view, new KeyboardEvent('keydown', { key: 'a', ctrlKey: true, bubbles: true })); }); key('Delete'); });
+      report('tracking_select_all_delete', r[0].toFixed(1), 'ms');
+      report('select_all_delete_whole', r[1].toFixed(1), 'ms');
+      report('save_after_select_all_delete', r[2].toFixed(1), 'ms');
+      r = measure(function () { bridge.dispatch({ method: 'undo', args: [] }); });
+      report('tracking_undo_of_it', r[0].toFixed(1), 'ms');
+      report('undo_whole', r[1].toFixed(1), 'ms');
+      report('save_after_undo', r[2].toFixed(1), 'ms');
+      var pasted = paragraphs.slice(0, 12500).join('\n\n');
+      doc.selectRange(view.state.doc.content.size - 1);
+      r = measure(function () { view.pasteText(pasted); });
+      report('tracking_paste_1MB', r[0].toFixed(1), 'ms');
+      report('paste_1MB_whole', r[1].toFixed(1), 'ms');
+      report('save_after_paste_1MB', r[2].toFixed(1), 'ms');
+      doc.follow = follow;
+      if (done) done();
+    });
+  };
+
   // Calls `then` once the document being loaded is in whole.
   function whenLoaded(then) {
     var controller = window.Markloom.controller;

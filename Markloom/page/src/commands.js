@@ -3,7 +3,7 @@
 import { toggleMark, setBlockType, wrapIn, lift } from '@milkdown/kit/prose/commands';
 import { wrapInList, liftListItem } from '@milkdown/kit/prose/schema-list';
 import { undo as pmUndo, redo as pmRedo } from '@milkdown/kit/prose/history';
-import { TextSelection, NodeSelection } from '@milkdown/kit/prose/state';
+import { TextSelection, NodeSelection, AllSelection } from '@milkdown/kit/prose/state';
 import {
   addRowBefore, addRowAfter, addColumnBefore, addColumnAfter, deleteRow, deleteColumn, deleteTable,
   selectedRect, isInTable,
@@ -154,16 +154,32 @@ export function insertTable(view, rows = 3, cols = 3) {
   return insertBlockAfterCurrent(view, schema.nodes.table.create(null, [header, ...body]));
 }
 
+// Whether "insert link" makes the selection a link, rather than a new link
+// with placeholder text. A link's text is text: a formula, a footnote
+// reference or inline HTML selected on its own is none (as a link's text it
+// would be written as a link the editor neither shows nor edits), and a new
+// link goes after it, as at a caret there.
+export function linksSelection(state) {
+  const { selection, doc } = state;
+  if (selection.empty || !selection.$to.parent.inlineContent) return !selection.empty;
+  let text = false;
+  doc.nodesBetween(selection.from, selection.to, (node) => {
+    text ||= node.isText;
+    return !text;
+  });
+  return text;
+}
+
 export function insertLink(view) {
   const { state } = view;
   const link = state.schema.marks.link;
-  const { from, to, empty } = state.selection;
-  if (!empty) return run(view, toggleMark(link, { href: '' }));
+  if (linksSelection(state)) return run(view, toggleMark(link, { href: '' }));
+  const at = state.selection.to;
   const text = state.schema.text('link', [link.create({ href: '' })]);
-  const tr = state.tr.insert(from, text);
-  tr.setSelection(TextSelection.create(tr.doc, from, from + 4));
+  const tr = state.tr.insert(at, text);
+  tr.setSelection(TextSelection.create(tr.doc, at, at + 4));
   view.dispatch(tr);
-  return to >= from;
+  return true;
 }
 
 // Undo and Redo step through the note's history wherever the keyboard is in
@@ -174,6 +190,13 @@ function stepHistory(view, command) {
   const stepped = run(view, command);
   if (stepped && inField) bringSelectionIntoSight(view);
   return stepped;
+}
+
+// The whole note selected, as Ctrl+A selects it in the editor: the engine's own Select
+// All knows only the blocks of a long note that are laid out.
+export function selectAll(view) {
+  view.dispatch(view.state.tr.setSelection(new AllSelection(view.state.doc)));
+  view.focus();
 }
 
 export const undo = (view) => stepHistory(view, pmUndo);

@@ -24,7 +24,7 @@ import { tabInLastCell } from './commands.js';
 import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, screenHeight, jumpTo, WINDOWED_BLOCKS } from './viewport.js';
 import { linkKeysPlugin } from './links/link-keys.js';
 import { linkRetypingPlugin } from './links/link-retyping.js';
-import { wikiCommandPlugin } from './links/wiki-command.js';
+import { wikiCommand } from './links/wiki-command.js';
 import { mediaPastePlugin } from './media-paste.js';
 import { diffPlugin } from './diff-view.js';
 import { typeset } from './math-typeset.js';
@@ -35,9 +35,12 @@ import { documentDefinitions, readMarkdown } from './markdown/reader.js';
 import { ParserPool } from './markdown/parser-pool.js';
 import { afterNextFrame } from './frames.js';
 import { chunkStarts, splitAt } from './markdown/chunks.js';
+import { opensUnclosedFrontMatter } from './front-matter.js';
 import { readingPlugins } from './markdown/reading-plugins.js';
 import { MarkdownWriter } from './markdown/writer.js';
 import { BlockRewriter } from './markdown/block-rewriter.js';
+import { Provenance } from './markdown/provenance.js';
+import { baseFor } from './markdown/assembly.js';
 import { blockLimitPlugin, BlockCounter, utf8Bytes } from './block-limit.js';
 import { mark } from './launch-marks.js';
 
@@ -124,6 +127,8 @@ export class MarkdownDocument {
     // change, so a block is rewritten once per edit, not once per call).
     this.rewritten = new WeakMap();
     this.sources = null;
+    // Which loaded block each block on screen comes from (see provenance.js).
+    this.provenance = new Provenance();
     // The link and footnote definitions of a long text being read in pieces,
     // as Markdown lines ('' for none; undefined for a text read whole).
     this.definitions = undefined;
@@ -239,6 +244,7 @@ export class MarkdownDocument {
     const state = EditorState.create({ doc, plugins: this.view.state.plugins, schema: this.schema });
     this.view.updateState(state);
     this.sources = rebind(sources, this.view.state.doc);
+    this.provenance = new Provenance(this.sources.records);
     if (this.definitions) this.sources = withDocumentDefinitions(this.sources, this.definitions);
     this.firstScreenShown = Boolean(read);
     if (read) this.loadTimes.firstPart = this.loadTimes.since();
@@ -264,6 +270,8 @@ export class MarkdownDocument {
   // there (`whole` false) only pieces followed by the start of another are
   // read, and none when it holds no such piece yet (null).
   readFirstScreen(markdown, whole = true) {
+    // Front matter is read whole: its closing line may be yet to come.
+    if (!whole && opensUnclosedFrontMatter(markdown)) return null;
     const starts = markdown.length <= WHOLE_DOCUMENT && whole ? [0] : chunkStarts(markdown, FIRST_PIECE, FIRST_PIECES);
     // Where the scan stopped early, or the text goes on, the last start only
     // ends the piece before.
@@ -438,6 +446,7 @@ export class MarkdownDocument {
     this.lastAppend = Date.now();
     this.appendGap = Math.max(APPEND_GAP_MS, APPEND_GAP_FACTOR * (this.lastAppend - dispatched));
     this.sources = appendSources(this.sources, reads.map((read) => read.sources), untouched ? this.view.state.doc : null);
+    for (const read of reads) this.provenance.add(read.sources.records);
     times.append += times.now() - started;
     times.appends++;
     if (!this.pending) this.pool?.release();
@@ -497,6 +506,50 @@ export class MarkdownDocument {
       this.view.dispatch(tr);
     }
     this.sources = rebind(sources, this.view.state.doc);
+    this.provenance = new Provenance(this.sources.records);
+  }
+
+  // Follows transactions the editor applied (see provenance.js).
+  follow(transactions) {
+    for (const tr of transactions) this.provenance.follow(tr);
+  }
+
+  // Remembers what a copy to the clipboard takes, for a paste of it.
+  copied(slice) {
+    const { doc, selection } = this.view.state;
+    if (slice.size === selection.to - selection.from) this.provenance.copied(doc, selection.from, selection.to, slice);
+    this.copiedSlice = slice;
+    return slice;
+  }
+
+  // A copy or cut: the HTML it puts on the clipboard is remembered with the
+  // slice it was made of (see copied).
+  watchCopy(event) {
+    const data = event.clipboardData;
+    if (!data) return false;
+    const setData = data.setData.bind(data);
+    data.setData = (type, value) => {
+      if (type === 'text/html') this.clip = { html: value, slice: this.copiedSlice };
+      return setData(type, value);
+    };
+    return false;
+  }
+
+  // A paste of exactly what the last copy put on the clipboard pastes the
+  // slice that copy was made of, not one read back from its HTML (which can
+  // differ in what the HTML does not carry), so what it pastes is known to be
+  // a copy of what was copied (see provenance.js).
+  watchPaste(event) {
+    const html = event.clipboardData?.getData('text/html');
+    const own = (text) => text?.replace(/^<meta[^>]*>/, '');
+    this.pasting = html && this.clip && own(html) === own(this.clip.html) ? this.clip.slice : null;
+    return false;
+  }
+
+  pasted(slice) {
+    const copied = this.pasting;
+    this.pasting = null;
+    return copied && copied.openStart === slice.openStart && copied.openEnd === slice.openEnd ? copied : slice;
   }
 
   // Puts the selection on a text range (or the nearest valid caret place).
@@ -559,21 +612,33 @@ export class MarkdownDocument {
 
   write(doc) {
     const sources = this.sources;
+    const context = readingContext(sources);
+    const cuts = {
+      cut: (record, pos, side) => this.rewriter.cut(record.node, record.group.text, context, record.group.origins, pos, side),
+      textStart: (record) => this.rewriter.textStart(record.node, record.group.text, context, record.group.origins),
+    };
     const blocks = {
       write: (node, options) => this.writer.write(node, options),
-      rewrite: (node, record) => {
+      rewrite: (node, pieces) => {
+        const base = baseFor(node, pieces, cuts);
+        if (!base) return null;
         const cached = this.rewritten.get(node);
-        if (cached?.record === record) return cached.text;
-        const text = this.rewriter.rewrite(record.node, node, record.group.text, readingContext(sources), record.group.origins);
+        if (cached?.record === base.record) return cached.text;
+        const { record } = base;
+        let text = null;
+        try {
+          text = this.rewriter.rewrite(record.node, node, record.group.text, base.stretches, context, record.group.origins);
+        } catch (error) {
+          // Written anew instead: a block the rewriter cannot follow never keeps the note from being saved.
+          console.error(error);
+        }
         this.rewritten.set(node, { record, text });
         return text;
       },
-      readsAs: (text, nodes) => this.rewriter.readsAs(text, nodes, readingContext(sources)),
+      readsAs: (text, nodes) => this.rewriter.readsAs(text, nodes, context),
       definitionsIn: (text) => this.rewriter.definitionsIn(text),
-      textStart: (record) => this.rewriter.textStart(record.node, record.group.text, readingContext(sources), record.group.origins),
-      cutOffset: (record, pos) => this.rewriter.cutOffset(record.node, record.group.text, readingContext(sources), record.group.origins, pos),
     };
-    return serializeWithSources(doc, sources, blocks) + this.pending;
+    return serializeWithSources(doc, sources, this.provenance, blocks) + this.pending;
   }
 }
 
@@ -595,20 +660,42 @@ function addressBytes(node) {
 // change) and fills tables out to rectangles (walking every top-level block
 // for changed ones). Both walks grow with the whole document, and neither has
 // anything to do when no table's shape or alignment can have changed: for
-// pieces of a document being loaded (taken as read, as the first part is)
-// and for edits of text and marks inside one textblock, such as typing.
+// pieces of a document being loaded (taken as read, as the first part is),
+// for edits of text and marks inside one textblock, such as typing, and for
+// changes that start and end outside every table and put in none (deleting
+// everything, a paste of paragraphs, Undo of either).
 function leavesTablesAlone(tr) {
   if (tr.getMeta('markloom.loading')) return true;
   return tr.steps.every((step, i) => {
     if (step instanceof AddMarkStep || step instanceof RemoveMarkStep) return true;
-    if (!(step instanceof ReplaceStep) || step.structure || step.slice.openStart || step.slice.openEnd) return false;
+    if (!(step instanceof ReplaceStep)) return false;
     const doc = tr.docs[i];
     const $from = doc.resolve(step.from);
-    if (!$from.parent.isTextblock || !$from.sameParent(doc.resolve(step.to))) return false;
-    let inline = true;
-    step.slice.content.forEach((node) => (inline &&= node.isInline));
-    return inline;
+    const $to = doc.resolve(step.to);
+    return typedInOneTextblock(step, $from, $to) || (!inTable($from) && !inTable($to) && !holdsTable(step.slice.content));
   });
+}
+
+function typedInOneTextblock(step, $from, $to) {
+  if (step.structure || step.slice.openStart || step.slice.openEnd) return false;
+  if (!$from.parent.isTextblock || !$from.sameParent($to)) return false;
+  let inline = true;
+  step.slice.content.forEach((node) => (inline &&= node.isInline));
+  return inline;
+}
+
+function inTable($pos) {
+  for (let depth = $pos.depth; depth > 0; depth--) if ($pos.node(depth).type.spec.tableRole) return true;
+  return false;
+}
+
+function holdsTable(fragment) {
+  let found = false;
+  fragment.descendants((node) => {
+    found ||= Boolean(node.type.spec.tableRole);
+    return !found && !node.isTextblock;
+  });
+  return found;
 }
 
 function skipWhileTablesAlone(plugin) {
@@ -644,6 +731,7 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
           const before = view.state;
           const { state, transactions } = before.applyTransaction(tr);
           view.updateState(state);
+          doc?.follow(transactions);
           // A transaction a plugin refused (see block-limit.js) changed nothing.
           if (transactions.length) onTransaction?.(tr, before, view.state);
         },
@@ -653,7 +741,7 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
     .use(htmlView)
     .use(imageView)
     .use(findPlugin)
-    .use([linkKeysPlugin, linkRetypingPlugin, wikiCommandPlugin, mediaPastePlugin, diffPlugin])
+    .use([linkKeysPlugin, linkRetypingPlugin, ...wikiCommand, mediaPastePlugin, diffPlugin])
     .use(focusBlockPlugin)
     .use(typingPlugin)
     .use(blockLimitPlugin(counter, (limit) => onBlockTooLong?.(limit)))
@@ -677,8 +765,18 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
   skipWhileTablesAlone(tableEditingPlugin.plugin());
   const view = editor.ctx.get(editorViewCtx);
   doc = new MarkdownDocument(editor, pool);
+  const pasteRules = view.props.transformPasted;
   view.setProps({
     nodeViews: withStandIns(view.props.nodeViews ?? {}, editor.ctx.get(schemaCtx)),
+    transformCopied: (slice) => doc.copied(slice),
+    // (After the library's own paste rules.)
+    transformPasted: (slice, ...rest) => doc.pasted(pasteRules ? pasteRules(slice, ...rest) : slice),
+    handleDOMEvents: {
+      ...view.props.handleDOMEvents,
+      copy: (_view, event) => doc.watchCopy(event),
+      cut: (_view, event) => doc.watchCopy(event),
+      paste: (_view, event) => doc.watchPaste(event),
+    },
     handleKeyDown: (_view, event) => doc.endKey(event) || downFromLastBlock(view, event) || tabInLastCell(view, event),
   });
   // Before the editor's own handlers, which would put the caret where the

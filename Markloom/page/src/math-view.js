@@ -6,6 +6,8 @@
 // mathEditingPlugin). While open, the source and the formula typeset from it
 // stay in sight.
 import { Plugin, PluginKey, NodeSelection, TextSelection } from '@milkdown/kit/prose/state';
+import { Slice } from '@milkdown/kit/prose/model';
+import { ReplaceStep } from '@milkdown/kit/prose/transform';
 import { $prose } from '@milkdown/kit/utils';
 import { typeset, lazyTypeset } from './math-typeset.js';
 import { typedText } from './typing.js';
@@ -128,8 +130,12 @@ export class MathView {
     const value = this.field.value;
     this.fitField(this.field);
     if (value === this.node.attrs.value) return;
-    // An attribute step maps no position: the formula stays selected, its field open.
-    this.view.dispatch(this.view.state.tr.setNodeAttribute(pos, 'value', value));
+    // An attribute step maps no position: the formula stays selected, its
+    // field open. Nor does it say where the change is, which the history
+    // needs to take a typed run back as one, as it does in text: an empty
+    // replacement at the formula says it.
+    const tr = this.view.state.tr.step(new ReplaceStep(pos, pos, Slice.empty)).setNodeAttribute(pos, 'value', value);
+    this.view.dispatch(tr);
     this.keepInSight();
   }
 

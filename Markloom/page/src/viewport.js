@@ -61,7 +61,8 @@ export function estimatedHeight(doc) {
 function shownIndices(doc, window, selection) {
   const shown = new Set();
   for (let i = window.from; i < Math.min(window.to, doc.childCount); i++) shown.add(i);
-  for (const pos of [selection.anchor, selection.head]) shown.add(doc.resolve(Math.min(pos, doc.content.size)).index(0));
+  // A selection end at the document's end (a selection of everything) is in its last block.
+  for (const pos of [selection.anchor, selection.head]) shown.add(Math.min(doc.resolve(Math.min(pos, doc.content.size)).index(0), doc.childCount - 1));
   return shown;
 }
 

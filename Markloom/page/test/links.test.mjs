@@ -270,23 +270,23 @@ test('typing a link starts completion; query, keys and dismissal are reported', 
   type('[[');
   assert.deepEqual(sent('linkAutocomplete'), [], 'not in code');
 
-  typeAfterX('[[a');
-  page.messages.splice(0);
-  assert.equal(key('ArrowDown'), true);
-  assert.equal(key('ArrowUp'), true);
-  assert.equal(key('Enter'), true);
-  assert.equal(key('Tab'), true);
-  assert.equal(key('Escape'), true);
-  type('b'); // closed by the user: typing in the same link does not reopen it
-  key('Enter');
-  assert.equal(view().state.doc.childCount, 2, 'Return reaches the editor again');
-  assert.deepEqual(sent('linkAutocompleteNavigate', 'linkAutocompleteSelect', 'linkAutocompleteDismiss', 'linkAutocomplete', 'linkAutocompleteQueryUpdate'), [
-    { type: 'linkAutocompleteNavigate', kind: 'wiki', direction: 'down' },
-    { type: 'linkAutocompleteNavigate', kind: 'wiki', direction: 'up' },
-    { type: 'linkAutocompleteSelect', kind: 'wiki' },
-    { type: 'linkAutocompleteSelect', kind: 'wiki' },
-    { type: 'linkAutocompleteDismiss', kind: 'wiki' },
-  ]);
+  // Return and Tab choose from the list, Escape closes it: either way the
+  // list has the keys no more, and typing on in the same link does not reopen it.
+  for (const [closing, event] of [['Enter', 'linkAutocompleteSelect'], ['Tab', 'linkAutocompleteSelect'], ['Escape', 'linkAutocompleteDismiss']]) {
+    typeAfterX('[[a');
+    page.messages.splice(0);
+    assert.equal(key('ArrowDown'), true);
+    assert.equal(key('ArrowUp'), true);
+    assert.equal(key(closing), true);
+    type('b');
+    key('Enter');
+    assert.equal(view().state.doc.childCount, 2, `${closing}: Return reaches the editor again`);
+    assert.deepEqual(sent('linkAutocompleteNavigate', 'linkAutocompleteSelect', 'linkAutocompleteDismiss', 'linkAutocomplete', 'linkAutocompleteQueryUpdate'), [
+      { type: 'linkAutocompleteNavigate', kind: 'wiki', direction: 'down' },
+      { type: 'linkAutocompleteNavigate', kind: 'wiki', direction: 'up' },
+      { type: event, kind: 'wiki' },
+    ], closing);
+  }
 
   // Moving the caret out ends it; closing from native code sends nothing back.
   load('x\n\ny\n');
@@ -328,12 +328,144 @@ test('completion calls replace the typed link with the finished one', () => {
   assert.equal(page.call('getMarkdown'), 'x [[Note]]\n');
 });
 
+// Steps of a user: text typed, a key, or a command.
+function act(steps) {
+  for (const step of steps) {
+    if (['Enter', 'Tab', 'Escape'].includes(step)) key(step);
+    else if (step === 'insertWikiLink') page.call('insertWikiLink');
+    else type(step);
+  }
+}
+
+test('a completion takes what was typed before the caret and a closing bracket right after it, never the text after it', () => {
+  const wiki = (f) => ['completeWikiLink', 'other', 'other', f];
+  const link = (f) => ['completeLink', 'other.md', f, 'other'];
+  const rows = [
+    // [markdown, caret after, steps, call (from → call), expected]
+    ['See the notes for details.\n', 'See', [' [[ot'], wiki, 'See [[other]] the notes for details.\n'],
+    ['Run done here.\n', 'Run ', ['[[ot'], wiki, 'Run [[other]]done here.\n'],
+    ['See the notes.\n', 'See', [' ![[ot'], (f) => ['completeWikiEmbed', 'other.png', '', f], 'See ![[other.png]] the notes.\n'],
+    ['See the notes.\n', 'See ', ['[x](ot'], link, 'See [x](other.md)the notes.\n'],
+    ['See the notes.\n', 'See ', ['![](ot'], (f) => ['completeLinkEmbed', 'other.png', f], 'See ![](other.png)the notes.\n'],
+    ['Run ]] now.\n', 'Run ', ['[[ot'], wiki, 'Run [[other]] now.\n'],
+    ['Run ) now.\n', 'Run ', ['[x](ot'], link, 'Run [x](other.md) now.\n'],
+    ['See the notes.\n', 'See ', ['insertWikiLink', 'ot'], wiki, 'See [[other]]the notes.\n'],
+    // Keys typed after Return, before the completion comes, follow the link.
+    ['See the notes.\n', 'See', [' [[ot', 'Enter', ' and'], wiki, 'See [[other]] and the notes.\n'],
+    ['See the notes.\n', 'See', [' [x](ot', 'Tab', ' and'], link, 'See [x](other.md) and the notes.\n'],
+  ];
+  for (const [markdown, after, steps, call, expected] of rows) {
+    load(markdown);
+    selectText(posOf(after) + after.length);
+    act(steps);
+    const [{ from }] = sent('linkAutocomplete');
+    page.call(...call(from));
+    assert.equal(page.call('getMarkdown'), expected, `${markdown} ${steps}`);
+  }
+});
+
+test('Return on a list with nothing to choose makes the wiki link or embed typed, the caret after it; other links stay as typed', () => {
+  const rows = [
+    // [steps after "x ", expected once " done" is typed after them]
+    [['[[Bra', 'Enter'], 'x [[Bra]] done\n'],
+    [['insertWikiLink', 'Brand', 'Enter'], 'x [[Brand]] done\n'],
+    [['![[pic', 'Tab'], 'x ![[pic]] done\n'],
+    [['[[', 'Enter'], 'x \\[\\[ done\n'],
+    [['[t](', 'Enter'], 'x \\[t\\]( done\n'],
+  ];
+  for (const [steps, expected] of rows) {
+    typeAfterX('');
+    act(steps);
+    page.call('dismissLinkAutocomplete');
+    type(' done');
+    assert.equal(page.call('getMarkdown'), expected, steps.join(' '));
+  }
+});
+
+test('a name typed between the brackets of insert wiki link is written as the link from its first letter', () => {
+  const rows = [
+    // [markdown, caret after, typed, written after each letter, its link read back]
+    ['See the notes.\n', 'notes', 'Brand', (t) => `See the notes[[${t}]].\n`, 'Brand'],
+    ['Wow!\n', 'Wow!', 'a|b', (t) => ({ '': 'Wow![[]]\n', 'a|': 'Wow!\\[\\[a|]]\n' })[t] ?? `Wow\\![[${t}]]\n`, 'a'],
+  ];
+  for (const [markdown, after, name, written, target] of rows) {
+    load(markdown);
+    selectText(posOf(after) + after.length);
+    page.call('insertWikiLink');
+    assert.equal(page.call('getMarkdown'), written(''), 'nothing named yet');
+    for (let i = 1; i <= name.length; i++) {
+      type(name[i - 1]);
+      assert.equal(page.call('getMarkdown'), written(name.slice(0, i)), name.slice(0, i));
+    }
+    load(page.call('getMarkdown'));
+    assert.equal(view().state.doc.nodeAt(nodePos('wiki_link')).attrs.target, target, 'read back as a link');
+  }
+  // In code the brackets are code.
+  load('a `code` b\n');
+  selectText(posOf('code') + 2);
+  page.call('insertWikiLink');
+  type('X');
+  assert.equal(page.call('getMarkdown'), 'a `co[[X]]de` b\n');
+
+  // Undo that brings back brackets the caret had left takes up the name
+  // typed in them again; a paste between them is in the name.
+  load('See.\n');
+  selectText(posOf('See') + 3);
+  page.call('insertWikiLink');
+  type('Bra');
+  const later = view().state.tr.insertText('nd').setTime(Date.now() + 60000);
+  view().dispatch(later);
+  selectText(1);
+  assert.equal(page.call('getMarkdown'), 'See[[Brand]].\n');
+  page.call('undo');
+  assert.equal(page.call('getMarkdown'), 'See[[Bra]].\n');
+  const strong = view().state.schema.marks.strong.create();
+  view().dispatch(view().state.tr.replaceSelectionWith(view().state.schema.text('X', [strong]), false));
+  assert.equal(page.call('getMarkdown'), 'See[[BraX]].\n');
+  selectText(1);
+  assert.equal(view().state.doc.nodeAt(nodePos('wiki_link')).attrs.target, 'BraX');
+  // Marked brackets put where the caret is not (a drag moves text with its
+  // marks) are text.
+  const typing = view().state.schema.marks.wiki_typing.create();
+  view().dispatch(view().state.tr.insert(1, view().state.schema.text('[[Zed]]', [typing])));
+  const written = page.call('getMarkdown');
+  load(written);
+  const paragraph = view().state.doc.firstChild;
+  assert.equal(paragraph.firstChild.text, '[[Zed]]See', written);
+  assert.equal(paragraph.child(1).attrs.target, 'BraX', written);
+});
+
+test('insert link on a formula, a footnote reference or inline HTML selected whole makes a new link after it', () => {
+  const markdown = 'a [^1] b $x$ c <b>h</b> d\n\n[^1]: note\n';
+  const rows = [
+    ['footnote_reference', 'a [^1][link](u.md) b $x$ c <b>h</b> d\n\n[^1]: note\n'],
+    ['math_inline', 'a [^1] b $x$[link](u.md) c <b>h</b> d\n\n[^1]: note\n'],
+    ['html', 'a [^1] b $x$ c <b>[link](u.md)h</b> d\n\n[^1]: note\n'],
+  ];
+  for (const [type, expected] of rows) {
+    for (const destination of ['u.md', null]) {
+      load(markdown);
+      selectNode(nodePos(type));
+      page.call('insertLink');
+      const [made] = sent('linkFocus');
+      assert.deepEqual([made.href, made.text], ['', 'link'], type);
+      if (destination) page.call('updateLinkHref', made.from, made.to, destination, '');
+      else page.call('dismissLink', made.from);
+      const written = page.call('getMarkdown');
+      assert.equal(written, destination ? expected : markdown, `${type} ${destination}`);
+      load(written);
+      assert.equal(page.call('getMarkdown'), written, `${type}: read back as written`);
+    }
+  }
+});
+
 test('insert wiki link: the name typed between its brackets is a link once the caret leaves them, as typed by hand', () => {
   const rows = [
     // [typed between the brackets, then keys and where the caret goes, expected]
     ['xq', ['Escape', 'end'], 'x [[xq]] done\n'],
     ['a/b|Shown', ['end'], 'x [[a/b|Shown]] done\n'],
-    ['xq', ['start'], ' donex [[xq]]\n'],
+    // (A space that starts the text is written so that it reads back.)
+    ['xq', ['start'], '&#x20;donex [[xq]]\n'],
     // Nothing named: the brackets stay as they were typed.
     ['', ['end'], 'x [[]] done\n'],
   ];

@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import * as commonmark from 'commonmark';
-import { openPage, waitFor } from './support/page.mjs';
+import { openPage, waitFor, pieceReader } from './support/page.mjs';
 
 const corpus = readFileSync(new URL('./fixtures/corpus.md', import.meta.url), 'utf8');
 const smoke = readFileSync(new URL('./fixtures/smoke.md', import.meta.url), 'utf8');
@@ -691,17 +691,6 @@ test('parser workers start with a page left waiting for its first document, not 
     waiting.page.close();
   }
 });
-
-// The piece reader runs where there is no page: the editor library's set-up
-// signals through the global event target a worker has.
-async function pieceReader() {
-  if (!globalThis.addEventListener) {
-    const target = new EventTarget();
-    for (const name of ['addEventListener', 'removeEventListener', 'dispatchEvent']) globalThis[name] = target[name].bind(target);
-  }
-  const { createPieceReader } = await import('../src/markdown/piece-reader.js');
-  return createPieceReader();
-}
 
 test('parser workers read text to the same document, groups and text as the editor', async () => {
   const { readdirSync } = await import('node:fs');

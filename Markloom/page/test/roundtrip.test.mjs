@@ -29,9 +29,23 @@ function find(needle) {
   return range;
 }
 
-function press(key) {
-  const event = new page.win.KeyboardEvent('keydown', { key, bubbles: true });
+function press(key, modifiers = {}) {
+  const event = new page.win.KeyboardEvent('keydown', { key, bubbles: true, ...modifiers });
   assert.ok(view().someProp('handleKeyDown', (f) => f(view(), event)), `${key} handled`);
+}
+
+// The clipboard the page's cut, copy and paste events share, as the engine's.
+const clipboard = new Map();
+function clipboardEvent(type) {
+  const event = new page.win.Event(type, { bubbles: true, cancelable: true });
+  const data = {
+    get types() { return [...clipboard.keys()]; },
+    setData: (kind, value) => clipboard.set(kind, value),
+    getData: (kind) => clipboard.get(kind) ?? '',
+    clearData: () => clipboard.clear(),
+  };
+  Object.defineProperty(event, 'clipboardData', { value: data });
+  view().dom.dispatchEvent(event);
 }
 
 // Each step is one user action.
@@ -76,6 +90,38 @@ const steps = {
     page.win.Markloom.controller.doc.selectRange($pos.after(1) + 1);
     press('Backspace');
   },
+  // Shift+Enter after `needle`.
+  breakAfter: (needle) => {
+    page.win.Markloom.controller.doc.selectRange(find(needle).to);
+    press('Enter', { shiftKey: true });
+  },
+  deleteBreak: () => {
+    let at = null;
+    view().state.doc.descendants((node, pos) => {
+      if (node.type.name === 'hardbreak') at ??= pos;
+    });
+    view().dispatch(view().state.tr.delete(at, at + 1));
+  },
+  // Ctrl+X on the text from the start of `first` to the start of `next`.
+  cut: (first, next) => {
+    page.win.Markloom.controller.doc.selectRange(find(first).from, find(next).from);
+    clipboardEvent('cut');
+  },
+  // Return after `needle`, then Ctrl+V.
+  pasteAfter: (needle) => {
+    page.win.Markloom.controller.doc.selectRange(find(needle).to);
+    press('Enter');
+    clipboardEvent('paste');
+  },
+  // Ctrl+V of what a browser copies, right before `needle`.
+  pasteBefore: (needle, html, text) => {
+    page.win.Markloom.controller.doc.selectRange(find(needle).from);
+    clipboard.clear();
+    clipboard.set('text/html', html);
+    clipboard.set('text/plain', text);
+    clipboardEvent('paste');
+  },
+  undo: () => page.call('undo'),
   appendBlock: (markdown) => {
     const { doc } = page.win.Markloom.controller.doc.parse(markdown);
     view().dispatch(view().state.tr.insert(view().state.doc.content.size, doc.content));
@@ -203,6 +249,57 @@ test('what the user did not touch stays as written, whatever is inserted, edited
   for (const [input, actions, expected] of rows) {
     assert.equal(run(input, actions), expected, `${JSON.stringify(input)} ${JSON.stringify(actions)}`);
   }
+});
+
+test('what followed a deleted block stays, written so that it means what it meant', () => {
+  const rows = [
+    // [input, actions, expected]
+    // The last paragraph before definitions: they stay definitions, not text of the paragraph before.
+    ['# T\n\nSee [the docs][d].\n\nLast paragraph.\n\n[d]: https://e.com/d\n', [['deleteBlock', 'Last']],
+      '# T\n\nSee [the docs][d].\n\n[d]: https://e.com/d\n'],
+    // ... and Undo gives the file back as it was.
+    ['# T\n\nSee [the docs][d].\n\nLast paragraph.\n\n[d]: https://e.com/d\n', [['deleteBlock', 'Last'], ['undo']],
+      '# T\n\nSee [the docs][d].\n\nLast paragraph.\n\n[d]: https://e.com/d\n'],
+    // Two lists of the same kind stay two lists.
+    ['- a\n- b\n\nMiddle.\n\n- c\n- d\n', [['deleteBlock', 'Middle']], '- a\n- b\n\n[//]: #\n\n- c\n- d\n'],
+    ['1. a\n\nMiddle.\n\n1. c\n', [['deleteBlock', 'Middle']], '1. a\n\n[//]: #\n\n1. c\n'],
+    // Lists written with other markers need nothing between them.
+    ['- a\n\nMiddle.\n\n* c\n', [['deleteBlock', 'Middle']], '- a\n\n* c\n'],
+  ];
+  for (const [input, actions, expected] of rows) {
+    assert.equal(run(input, actions), expected, `${JSON.stringify(input)} ${JSON.stringify(actions)}`);
+  }
+});
+
+test('what the user did not change in an edited block keeps its spelling, however the block was edited', () => {
+  const rows = [
+    // [input, actions, expected]
+    // A paragraph's first and last words changed, then one put in before it.
+    ['# T\n\nFirst paragraph.\n\nSee [the docs][d] for more.\n\n[d]: https://e.com/d\n',
+      [['replace', 'See', 'Read'], ['replace', 'more.', 'details.'], ['keyAfter', 'First paragraph.', 'Enter'], ['typeHere', 'Middle para.']],
+      '# T\n\nFirst paragraph.\n\nMiddle para.\n\nRead [the docs][d] for details.\n\n[d]: https://e.com/d\n'],
+    ['[MIT][license] © word\n\n[license]: license\n', [['format', 'word', 'bold']], '[MIT][license] © **word**\n\n[license]: license\n'],
+    ['One [a][r]  \nbreak here.\n\n[r]: /r\n', [['deleteBreak']], 'One [a][r]break here.\n\n[r]: /r\n'],
+    ['See [MIT][license] and more.\n\n[license]: /l\n', [['breakAfter', 'and']], 'See [MIT][license] and\\\n&#x20;more.\n\n[license]: /l\n'],
+    ['See [MIT][license] and more.\n\n[license]: /l\n', [['pasteBefore', 'more', '<a href="https://x.com/">x</a>', 'x']],
+      'See [MIT][license] and [x](https://x.com/)more.\n\n[license]: /l\n'],
+    // A paragraph moved by cut and paste; the definitions stay where they were.
+    ['# T\n\nMoved [MIT][license] here.\n\nOther text.\n\n[license]: /l\n', [['cut', 'Moved', 'Other'], ['pasteAfter', 'Other text.']],
+      '# T\n\nOther text.\n\n[license]: /l\n\nMoved [MIT][license] here.\n'],
+    // One item of a list edited: only that item is written again.
+    ['*   one\n*   two\n    continued\n*   three\n\nAfter.\n', [['replace', 'two', '2']], '*   one\n*   2\n    continued\n*   three\n\nAfter.\n'],
+    ['1.  one\n\n2.  two\n    more\n\n3.  three\n', [['replace', 'more', 'less'], ['format', 'one', 'italic']], '1.  *one*\n\n2.  two\n    less\n\n3.  three\n'],
+  ];
+  for (const [input, actions, expected] of rows) {
+    assert.equal(run(input, actions), expected, `${JSON.stringify(input)} ${JSON.stringify(actions)}`);
+  }
+});
+
+test('a note with a task emptied of its text is still written, the rest as it was', () => {
+  // (Writing it made the page answer no text at all, and every save failed.)
+  const out = run('Before.\n\n- [ ] x\n\nAfter.\n', [['replace', 'x', '']]);
+  assert.equal(typeof out, 'string');
+  assert.ok(out.startsWith('Before.\n\n- [ ]') && out.endsWith('\n\nAfter.\n'), JSON.stringify(out));
 });
 
 test('every way a list of blocks changes keeps the rest of real READMEs and changelogs byte for byte', () => {

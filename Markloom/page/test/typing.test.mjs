@@ -242,6 +242,50 @@ test('long documents show only the blocks near the visible part and the selectio
   assert.equal(view().dom.querySelectorAll('.window-spacer').length, 0);
 });
 
+// The engine takes a selection that ends beside thousands of stand-ins minutes to
+// set (a selection of everything in a note of 25,000 paragraphs): the blocks at both
+// ends of any selection are drawn, and the selection ends in them.
+test('everything selected in a long document shows its first and last blocks, and the selection in the page ends in them', async () => {
+  const { WINDOWED_BLOCKS } = await import('../src/viewport.js');
+  const controller = page.win.Markloom.controller;
+  const dom = view().dom;
+  const endings = [
+    ['a paragraph', ''],
+    ['a code block', '```\ncode\n```\n'],
+    ['a rule', '---\n'],
+  ];
+  const selections = [
+    ['Ctrl+A', () => keydown('a', { ctrlKey: true })],
+    ['the Edit menu', () => page.call('selectAll')],
+    ['Undo of everything deleted', () => {
+      keydown('a', { ctrlKey: true });
+      keydown('Delete');
+      assert.equal(page.call('getMarkdown'), '');
+      page.call('undo');
+    }],
+  ];
+  for (const [ending, tail] of endings) {
+    for (const [how, select] of selections) {
+      const name = `${how}, ending in ${ending}`;
+      const markdown = longDocument(WINDOWED_BLOCKS) + tail;
+      page.call('setMarkdown', markdown, '/t/long.md', 'top');
+      while (controller.doc.loading) controller.doc.loadMore(controller.doc.loadGeneration);
+      view().focus();
+      controller.doc.selectRange(1);
+      select();
+      const { doc, selection } = view().state;
+      assert.deepEqual([selection.from, selection.to], [0, doc.content.size], name);
+      const blocks = [...dom.children].filter((el) => !el.matches('.ProseMirror-widget'));
+      assert.ok(blocks[0].classList.contains('in-window') && blocks.at(-1).classList.contains('in-window'), name);
+      const { anchorNode, focusNode, focusOffset } = page.win.getSelection();
+      assert.ok(blocks[0].contains(anchorNode) || anchorNode === dom, name);
+      const beforeFocus = focusNode === dom ? dom.childNodes[focusOffset - 1] : null;
+      assert.ok(blocks.at(-1).contains(focusNode) || beforeFocus === blocks.at(-1), `${name}: the selection ends in the last block`);
+      assert.equal(page.call('getMarkdown'), markdown, name);
+    }
+  }
+});
+
 test('Ctrl+End while a long document is still being read goes on to its real end once the last piece is in', async () => {
   const { WINDOWED_BLOCKS } = await import('../src/viewport.js');
   const doc = page.win.Markloom.controller.doc;
@@ -656,9 +700,14 @@ test('a place taken with the text puts the caret back where it was, also in a lo
   assert.equal(page.call('getMarkdown'), 'Short.?.\n');
 
   // In a long document still being read, a place past the part shown is taken once its part is in.
+  // The page says when it has read the whole note, not before.
   const long = longDocument(WINDOWED_BLOCKS);
+  const read = page.events('noteRead').length;
   page.call('setMarkdown', long, '/t/long.md', 'top');
+  assert.ok(doc.loading);
+  assert.equal(page.events('noteRead').length, read);
   while (doc.loading) doc.loadMore(doc.loadGeneration);
+  assert.equal(page.events('noteRead').length, read + 1);
   const last = `Text of part ${WINDOWED_BLOCKS - 1}.`;
   const lastAt = endOfBlock(last);
   page.call('setMarkdown', long, '/t/long.md', null);
@@ -682,6 +731,16 @@ test('a place taken with the text puts the caret back where it was, also in a lo
   while (doc.loading) doc.loadMore(doc.loadGeneration);
   assert.equal(view().state.selection.head, lastAt);
   assert.deepEqual(page.events('placeRestored').slice(restored + 1), [{ id: 8 }]);
+
+  // Replaced (reloaded from the file) before the part holding the place was read: the place
+  // is put back in the text that replaces it, and the page says so.
+  page.call('setMarkdown', long, '/t/long.md', null);
+  assert.equal(page.call('setPlace', { anchor: lastAt, head: lastAt, top: 0 }, 9), false);
+  page.call('replaceContent', `${long}\nAppended.\n`, '/t/long.md');
+  assert.equal(view().state.selection.head, lastAt);
+  assert.deepEqual(page.events('placeRestored').slice(restored + 2), [{ id: 9 }]);
+  press('?');
+  assert.ok(page.call('getMarkdown').includes(`${last}?\n`));
 });
 
 test('a place given with a document while the editor is being built is where the caret starts', async () => {

@@ -645,6 +645,16 @@ bool AppSession::movePointer(const QPoint &point)
                    + QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()), QString::number(to.y())});
 }
 
+bool AppSession::pressKeysWhileHeldStill(const QStringList &combos)
+{
+    const qint64 pid = m_process.processId();
+    if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
+        return false;
+    const bool sent = pressKeysAtOnce(combos);
+    ::kill(pid_t(pid), SIGCONT);
+    return sent;
+}
+
 bool AppSession::clickAndPressKeysAtOnce(const QPoint &point, const QStringList &combos)
 {
     const QPoint at = onScreen(point);

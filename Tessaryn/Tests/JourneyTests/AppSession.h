@@ -79,6 +79,9 @@ public:
     // The same with no pause between them: the keys wait in the window system's queue
     // together, as they do when a busy application reads them late.
     bool pressKeysAtOnce(const QStringList &combos);
+    // The same while the application is held still (as a busy machine holds it): it reads
+    // them all in one go, as typed.
+    bool pressKeysWhileHeldStill(const QStringList &combos);
     // Gives keys the keyboard map lacks (xdotool's names: "dead_acute") keys of their own.
     static bool bindKeys(const QStringList &names);
     // The screen rectangle of a tree row, tab or menu item (by "text"), the editor, a pane

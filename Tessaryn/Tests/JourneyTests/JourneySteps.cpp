@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 const QByteArray alphaText = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n";
 const QByteArray betaText = "# Beta\n\nA [[alpha]] link.\n";
 
@@ -194,6 +196,24 @@ bool openForTyping(AppSession &app, const QString &path, const QString &shownTex
     return app.launch({path})
         && app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == path; })
         && app.waitForEditorText(shownText) && clickIntoEditor(app, QStringLiteral("p"), shownText);
+}
+
+bool playEditingSteps(AppSession &app, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        const QString what = step.section(QLatin1Char(':'), 1);
+        if (step.startsWith(QLatin1String("click:"))) {
+            const QRect paragraph = pageElement(app, QStringLiteral("p"), what);
+            if (paragraph.isEmpty() || !app.click(QPoint(paragraph.left() + 2, paragraph.top() + 4)))
+                return false;
+        } else if (step.startsWith(QLatin1String("keys:"))) {
+            if (!app.pressKeys(what.split(QLatin1Char(' '), Qt::SkipEmptyParts)))
+                return false;
+        } else if (!app.typeText(what)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool fileBecomes(const QString &path, const QByteArray &expected)
@@ -440,4 +460,18 @@ bool DragSource::waitForLine(const QByteArray &line)
                 return true;
         return false;
     }, 60000);
+}
+
+void leaveWorkspacesOfANewerVersion(AppSession &app, const QString &folder)
+{
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, folder, {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    app.quit();
+    if (QTest::currentTestFailed())
+        return;
+    SQLite::Database newer(app.databasePath().toStdString(), SQLite::OPEN_READWRITE);
+    newer.exec("BEGIN; ALTER TABLE zorvel_spaces RENAME COLUMN name TO title; "
+               "INSERT INTO zorvel_migrations (identifier) VALUES ('zorvel-workspace-v2'); COMMIT");
 }

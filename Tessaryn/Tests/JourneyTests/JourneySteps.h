@@ -65,6 +65,9 @@ void openAlphaAtItsEnd(AppSession &app, const QString &folder);
 // the second launch hands the file to the running instance and ends, and the one window
 // shows the file.
 void launchTwiceHandingOver(AppSession &app, const QString &file);
+// Launches the application, adds the folder of notes and quits; then a newer version of the
+// application renames a column of the workspaces in a migration this one does not know.
+void leaveWorkspacesOfANewerVersion(AppSession &app, const QString &folder);
 // Ends the application as a user does, with its Quit key, and checks that it ended well.
 void quit(AppSession &app);
 // Quits with a note still unsaved (with Quit, or by closing the last window): the
@@ -106,6 +109,10 @@ QList<QByteArray> storedVersions(AppSession &app);
 // Launches the application with the note on its command line and clicks into the
 // paragraph holding `shownText`, as a user starts typing in a window that opened a note.
 bool openForTyping(AppSession &app, const QString &path, const QString &shownText);
+// Plays editing steps as a user makes them: "click:T" clicks at the start of the paragraph
+// showing T, "keys:K …" presses keys (xdotool names), "type:T" types text; false at the
+// first that cannot be made.
+bool playEditingSteps(AppSession &app, const QStringList &steps);
 // Waits until autosave has written exactly `expected`.
 bool fileBecomes(const QString &path, const QByteArray &expected);
 // Whether the page's editable text holds the keyboard focus.

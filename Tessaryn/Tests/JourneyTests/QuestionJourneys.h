@@ -3,16 +3,20 @@
 #include <QObject>
 #include <QTemporaryDir>
 
-// Questions the window asks while the user types (a draft's save question, File Changed on
-// Disk): keys typed on never answer them, and reach the note in order once the question
-// is answered; every file of the folder is checked byte for byte once the application has
-// ended.
+// Every modal dialog of the application (a question, an alert, a sheet) is answered only by
+// a key pressed at it on purpose, never by a key held down; what is typed at it and not taken
+// goes on, in order, to where the answer leads. Real keys, another program rewriting files,
+// every file compared byte for byte after Quit.
 class QuestionJourneys : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void keysTypedAtAQuestionNeverAnswerIt_data();
-    void keysTypedAtAQuestionNeverAnswerIt();
+    void keysTypedAtTheMediaSheetGoOnToTheNote_data();
+    void keysTypedAtTheMediaSheetGoOnToTheNote();
+    void twoQuestionsAtOnceAreEachAnsweredByTheirKeys();
+    void lettersTypedAtAQuestionReachTheNoteItReloads();
+    void aKeyHeldDownNeverAnswersAQuestion();
+    void theNewerDatabaseAlertTakesTheKeyboard();
 
 private:
     QString notesFolder() const;

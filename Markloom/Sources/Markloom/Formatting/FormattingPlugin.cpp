@@ -55,6 +55,11 @@ void FormattingPlugin::redo()
     emit historyStepSent();
 }
 
+void FormattingPlugin::selectAll()
+{
+    send(QStringLiteral("selectAll"));
+}
+
 std::optional<FormattingPlugin::PageCall> FormattingPlugin::pageCall(const EditorAction &action)
 {
     switch (action.group) {

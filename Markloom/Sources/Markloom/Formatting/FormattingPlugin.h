@@ -44,6 +44,8 @@ public:
     void insertMathBlock();
     void undo();
     void redo();
+    // The whole note selected, as Ctrl+A in the page selects it.
+    void selectAll();
     bool canUndo() const { return m_history.canUndo; }
     bool canRedo() const { return m_history.canRedo; }
 

@@ -8,6 +8,7 @@ import { linkAt, linkAtSelection, rectOf } from './link-model.js';
 import { LinkAutocomplete, completions } from './autocomplete.js';
 import * as edits from './link-edits.js';
 import { pageContext } from '../page-context.js';
+import { linksSelection } from '../commands.js';
 
 const sameRect = (a, b) => a && b && a.x === b.x && a.y === b.y && a.width === b.width && a.height === b.height;
 
@@ -137,15 +138,15 @@ export class LinkSession {
   insertLink(insert) {
     const view = this.view;
     const { selection } = view.state;
-    const empty = selection.empty;
-    if ((empty || selection instanceof NodeSelection) && linkAtSelection(view.state)) {
+    if ((selection.empty || selection instanceof NodeSelection) && linkAtSelection(view.state)) {
       this.focus = null;
       this.updateFocus();
       return;
     }
+    const placeholder = !linksSelection(view.state);
     insert(view);
     const { from, to } = view.state.selection;
-    if (to > from) this.made.push({ at: from, from, to, text: view.state.doc.textBetween(from, to), placeholder: empty });
+    if (to > from) this.made.push({ at: from, from, to, text: view.state.doc.textBetween(from, to), placeholder });
   }
 
   isPlaceholder(link) {
@@ -206,8 +207,12 @@ export class LinkSession {
     return this.autocomplete.complete(this.view, kind, from, make(this.view.state.schema));
   }
 
+  // "dismissLinkAutocomplete": the list closed without a file chosen.
   dismissAutocomplete() {
-    this.autocomplete.end(false);
+    const { schema } = this.view.state;
+    const types = { wiki: 'wiki_link', wikiEmbed: 'wiki_embed' };
+    const make = (kind, target) => (this.readOnly() ? () => null : completions.wiki(schema, types[kind], target, ''));
+    return this.autocomplete.dismiss(this.view, make);
   }
 
   // The table of link calls.

@@ -1,12 +1,15 @@
-// Writes an edited top-level block back into its own source text. Parts the
-// user did not touch keep their bytes (markers, indentation, lazy lines,
-// definitions between them); text typed into a run of text is spliced in;
-// parts whose structure changed are written by the serializer and indented
-// into place. Every candidate is read back and kept only when it gives the
-// block the editor shows; failing all, the caller writes the block anew.
+// Writes an edited top-level block back into the source text of the loaded
+// block it comes from. Which of its parts come from which parts of that block
+// is known from the stretches the editor's steps left untouched (see
+// provenance.js): parts the user did not touch keep their bytes (markers,
+// indentation, lazy lines, definitions between them); text typed into a run
+// of text is spliced in; other changes to a run of text are written anew in
+// the span they lie in; parts whose structure changed are written by the
+// serializer and indented into place. Every candidate is read back and kept
+// only when it gives the block the editor shows; failing all, the caller
+// writes the block anew.
 import { Mark } from '@milkdown/kit/prose/model';
-import { spliceTextblock, plainTextOffset } from './inline-source.js';
-import { pairChildren } from './pairing.js';
+import { spliceTextblock, changedRanges, blockCut } from './inline-source.js';
 import { readMarkdown, definitionsText, definitionsIn } from './reader.js';
 import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn } from './source-text.js';
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
@@ -72,9 +75,88 @@ const isList = (node) => node.type.name === 'bullet_list' || node.type.name === 
 const ORDERED_MARKER = /^(\d{1,9})([.)])/;
 
 class Rewrite {
-  constructor({ source, origins, writer, eol, inline, strict, definitionsIn }) {
-    Object.assign(this, { source, origins, writer, eol, inline, strict, definitionsIn });
+  // `stretches` ({ o, n, len }, in order) are the stretches of the new block
+  // at n that are an untouched copy of the old block's at o (positions from
+  // before each block's opening token).
+  constructor({ source, origins, writer, eol, inline, strict, definitionsIn, stretches }) {
+    Object.assign(this, { source, origins, writer, eol, inline, strict, definitionsIn, stretches });
     this.splices = [];
+  }
+
+  // Where the new block's position `pos` came from in the old block, for
+  // the first untouched position in [pos, end); null when none is.
+  origin(pos, end) {
+    for (const s of this.stretches) {
+      if (s.n + s.len <= pos) continue;
+      if (s.n >= end) return null;
+      return s.o + Math.max(pos, s.n) - s.n;
+    }
+    return null;
+  }
+
+  // For each child of `n` (at nPos in the new block), the index of the child
+  // of `o` (at oPos in the old one) it comes from, or -1: the one its first
+  // untouched position lies in, in order.
+  pair(o, n, oPos, nPos) {
+    const starts = [];
+    o.forEach((_child, offset) => starts.push(oPos + 1 + offset));
+    const pair = [];
+    let last = -1;
+    n.forEach((child, offset) => {
+      const start = nPos + 1 + offset;
+      const at = this.origin(start, start + child.nodeSize);
+      let j = -1;
+      if (at !== null) {
+        let lo = 0;
+        let hi = starts.length - 1;
+        while (lo <= hi) {
+          const mid = (lo + hi) >> 1;
+          if (starts[mid] <= at) {
+            j = mid;
+            lo = mid + 1;
+          } else hi = mid - 1;
+        }
+        if (j >= 0 && at >= starts[j] + o.child(j).nodeSize) j = -1;
+      }
+      if (j > last) last = j;
+      else j = -1;
+      pair.push(j);
+    });
+    return pair;
+  }
+
+  // The changes between two textblocks (o at oPos, n at nPos): between the
+  // stretches of n's content that are untouched copies of o's, each stretch
+  // in between narrowed to what differs.
+  changes(o, n, oPos, nPos) {
+    const spans = [];
+    const oStart = oPos + 1;
+    const nStart = nPos + 1;
+    const oSize = o.content.size;
+    const nSize = n.content.size;
+    let lastOld = 0;
+    for (const s of this.stretches) {
+      const from = Math.max(s.n, nStart, s.n + oStart - s.o);
+      const to = Math.min(s.n + s.len, nStart + nSize, s.n + oStart + oSize - s.o);
+      if (from >= to) continue;
+      const old = s.o + from - s.n - oStart;
+      if (old < lastOld) continue;
+      spans.push({ old, new: from - nStart, len: to - from });
+      lastOld = old + to - from;
+    }
+    const out = [];
+    let oldAt = 0;
+    let newAt = 0;
+    const between = (oldTo, newTo) => {
+      if (oldTo > oldAt || newTo > newAt) out.push(...changedRanges(o, n, { oldFrom: oldAt, oldTo, newFrom: newAt, newTo }));
+    };
+    for (const span of spans) {
+      between(span.old, span.new);
+      oldAt = span.old + span.len;
+      newAt = span.new + span.len;
+    }
+    between(oSize, nSize);
+    return out;
   }
 
   originOf(node, parentMdast) {
@@ -87,21 +169,23 @@ class Rewrite {
 
   // Records the splices that turn `o`'s source into one of `n`; false when
   // that cannot be done in place (the caller then writes `n` anew).
-  node(o, n, parentMdast) {
+  node(o, n, parentMdast, oPos, nPos) {
     if (o === n || o.eq(n)) return true;
     const m = this.originOf(o, parentMdast);
     if (!rangeOf(m) || o.type !== n.type) return false;
     if (n.isTextblock) {
       if (!sameAttrs(o, n) || !this.inline) return false;
       const writeInline = (node) => this.writer.write(this.writer.schema.nodes.paragraph.create(null, node.mark([])));
-      const splices = spliceTextblock(o, n, m, this.source, { eol: this.eol, strict: this.strict, inTable: m.type === 'tableCell', writeInline });
+      const writeFragment = (fragment, context) => this.writer.writeInline(fragment, context);
+      const changes = this.changes(o, n, oPos, nPos);
+      const splices = spliceTextblock(o, n, m, this.source, { eol: this.eol, strict: this.strict, inTable: m.type === 'tableCell', writeInline, writeFragment, changes });
       if (!splices) return false;
       this.splices.push(...splices);
       return true;
     }
     if (n.isLeaf || !sameAttrs(o, n, n.type.name === 'list_item' ? ITEM_SOURCE : null)) return false;
     if (n.type.name === 'list_item' && o.attrs.checked !== n.attrs.checked && !this.taskBox(o, n, m)) return false;
-    return this.children(o, n, m);
+    return this.children(o, n, m, oPos, nPos);
   }
 
   taskBox(o, n, m) {
@@ -115,10 +199,14 @@ class Rewrite {
     return true;
   }
 
-  children(o, n, m) {
+  children(o, n, m, oPos, nPos) {
     const oldKids = kids(o);
     const newKids = kids(n);
-    const pair = pairChildren(oldKids, newKids);
+    const pair = this.pair(o, n, oPos, nPos);
+    const oldAt = [];
+    o.forEach((_child, offset) => oldAt.push(oPos + 1 + offset));
+    const newAt = [];
+    n.forEach((_child, offset) => newAt.push(nPos + 1 + offset));
     const ranges = oldKids.map((child) => rangeOf(this.originOf(child, m)));
     const kept = new Set(pair.filter((j) => j >= 0 && ranges[j]));
 
@@ -150,7 +238,7 @@ class Rewrite {
     for (let i = 0; i < newKids.length; i++) {
       const j = pair[i];
       if (j >= 0 && ranges[j]) {
-        if (!this.node(oldKids[j], newKids[i], m) && !this.replace(n, i, newKids[i], oldKids[j], ranges[j])) return false;
+        if (!this.node(oldKids[j], newKids[i], m, oldAt[j], newAt[i]) && !this.replace(n, i, newKids[i], oldKids[j], ranges[j])) return false;
         continue;
       }
       if (!isWritten(newKids[i])) continue; // an empty paragraph writes nothing
@@ -319,24 +407,25 @@ export class BlockRewriter {
     return start + (marker?.[0].length ?? 0);
   }
 
-  // Where such a block can be cut in two at content position `pos` (see
-  // plainTextOffset); null where it cannot.
-  cutOffset(oldNode, source, context, loaded, pos) {
+  // Where such a block can be cut in two at or next to content position
+  // `pos`, moving to `side` (see blockCut): { pos, offset }, or null.
+  cut(oldNode, source, context, loaded, pos, side) {
     const mdast = this.originsOf(oldNode, source, context, loaded)?.get(oldNode);
-    return mdast ? plainTextOffset(oldNode, mdast, source, pos) : null;
+    return mdast ? blockCut(oldNode, mdast, source, pos, side) : null;
   }
 
   // The new source of `newNode`, edited from `oldNode` whose source is
   // `source`; null when no in-place rewrite reads back as `newNode`.
-  // `context` holds the file's line ending and definitions; `loaded` the
-  // origins the block kept from loading, if any.
-  rewrite(oldNode, newNode, source, context, loaded = null) {
+  // `stretches` tell which parts of `newNode` are untouched copies of which
+  // parts of `oldNode` (see Rewrite); `context` holds the file's line ending
+  // and definitions; `loaded` the origins the block kept from loading, if any.
+  rewrite(oldNode, newNode, source, stretches, context, loaded = null) {
     const origins = this.originsOf(oldNode, source, context, loaded);
     if (!origins) return null;
     const tried = new Set();
     for (const options of [{ inline: true }, { inline: true, strict: true }, { inline: false }]) {
-      const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), ...options });
-      const text = rewrite.node(oldNode, newNode, null) ? rewrite.result() : null;
+      const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, ...options });
+      const text = rewrite.node(oldNode, newNode, null, 0, 0) ? rewrite.result() : null;
       if (text === null || tried.has(text)) continue;
       tried.add(text);
       if (this.readsBackQuietly(source, rewrite.splices, text) || this.readsAs(text, newNode, context)) return text;

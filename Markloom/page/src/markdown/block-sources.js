@@ -3,18 +3,23 @@
 //
 // A loaded document is parsed once with the editor's remark processor; each
 // top-level mdast node is turned into ProseMirror nodes separately so we know
-// which document children came from which source range. A block "owns" its
-// text from the start of its first line up to the start of the next block
-// (so blank lines and anything the editor does not show, such as link
-// reference definitions, travel with the block before them). When
-// serialising, every child that is structurally equal to the child we loaded
-// reuses its text; an edited child is rewritten from its old text where it
-// can be (see block-rewriter.js); only the others are written anew.
+// which document children came from which source range (a record). A block
+// "owns" its text from the start of its first line up to the start of the
+// next block: its tail holds the blank lines and anything the editor does not
+// show, such as link reference definitions.
+//
+// The rule: a block on screen is written from the loaded blocks the editor's
+// own steps carried it from (see provenance.js), never from one that only
+// looks like it. An untouched block keeps its text; an edited one is its old
+// text with only the edited stretches written anew (block-rewriter.js), or the
+// texts of the blocks it was joined from or split out of, cut and put together
+// (assembly.js); a block that comes from none is written anew. What followed a
+// block in the file follows the last block that comes from it, or, once
+// nothing does, the block that stood before it, with a blank line or a list
+// break wherever that is needed for it to keep meaning what it meant.
 import { Node } from '@milkdown/kit/prose/model';
 import { readMarkdown, definitionsText } from './reader.js';
-import { pairChildren } from './pairing.js';
-import { splitsAndJoins } from './splits.js';
-import { lineEndingOf, withLineEnding } from './source-text.js';
+import { lineEndingOf, withLineEnding, isBlankLineIn } from './source-text.js';
 
 // Parses `markdown` into a ProseMirror doc plus the source record of each group
 // of top-level children.
@@ -160,141 +165,266 @@ function listMarker(type, text) {
   return /^\d{1,9}([.)])/.exec(line)?.[1];
 }
 
-// Writes `doc` as Markdown, reusing the stored text of unchanged blocks.
-// `blocks.write(node, options)` writes one top-level node anew (lines joined
-// with "\n"); `blocks.rewrite(node, record)` writes an edited node from the
-// source of its old version, or answers null; `blocks.readsAs(text, nodes)`
-// tells whether Markdown reads as those nodes; `blocks.definitionsIn(text)`
-// lists the link definitions in a stretch of source.
-export function serializeWithSources(doc, sources, blocks) {
+// Writes `doc` as Markdown. `provenance` tells which loaded blocks each
+// block comes from (see the rule at the top). `blocks.write(node, options)`
+// writes one top-level node anew (lines joined with "\n");
+// `blocks.rewrite(node, pieces)` writes an edited node from the source of
+// what it comes from, or answers null; `blocks.readsAs(text, nodes)` tells
+// whether Markdown reads as those nodes; `blocks.definitionsIn(text)` lists
+// the link definitions in a stretch of source.
+export function serializeWithSources(doc, sources, provenance, blocks) {
   if (sources && doc === sources.doc) return sources.markdown;
   const eol = sources?.eol ?? '\n';
   const records = sources?.records ?? [];
-  const oldNodes = records.map((r) => r.node);
-  const current = [];
-  doc.forEach((child) => current.push(child));
-  const match = pairChildren(oldNodes, current, { ordered: false });
-  // Empty paragraphs the editor added after the last block (to put the
-  // caret after it) are no part of the text until something is typed there.
-  let n = current.length;
-  while (n > 0 && match[n - 1] < 0 && current[n - 1].type.name === 'paragraph' && current[n - 1].content.size === 0) n--;
-  const unchanged = (i) => match[i] >= 0 && (current[i] === oldNodes[match[i]] || current[i].eq(oldNodes[match[i]]));
-  // Blocks split in two or joined, written from the old blocks' source.
-  const derived = splitsAndJoins(current, n, records, match, blocks, eol);
-  // The old record whose place block i takes, and the one after the last it stands for.
-  const place = (i) => derived.get(i)?.place ?? match[i];
-  const after = (i) => (derived.get(i)?.through ?? match[i]) + 1;
+  const { groups, groupIndex, kinds } = layoutOf(records);
 
-  // A group is reused only when all its nodes matched, in order, side by side.
-  const reusable = (i) => {
-    if (!unchanged(i)) return false;
-    const rec = records[match[i]];
-    if (rec.index !== 0) return false;
-    for (let k = 1; k < rec.group.size; k++) {
-      if (!unchanged(i + k) || match[i + k] !== match[i] + k) return false;
+  // Each block's pieces, and the groups it comes from (copies aside).
+  const count = doc.childCount;
+  const info = [];
+  const first = new Map();
+  const last = new Map();
+  for (let i = 0; i < count; i++) {
+    const node = doc.child(i);
+    // (An untouched block, most of a long note, is its record whole.)
+    const record = provenance?.loaded.get(node);
+    const pieces = record ? null : provenance?.piecesOf(node) ?? [];
+    const from = record ? [record.group] : [...new Set(pieces.filter(holdsContent).map((p) => p.record.group))].sort((a, b) => groupIndex.get(a) - groupIndex.get(b));
+    for (const group of from) {
+      if (!first.has(group)) first.set(group, i);
+      last.set(group, i);
     }
-    return true;
-  };
-
-  // Groups none of whose nodes are left: what they held besides blocks
-  // (definitions) is kept where they were.
-  const used = new Set(match.filter((j) => j >= 0).map((j) => records[j].group));
-  for (const { place: first, through } of derived.values()) for (let j = first; j <= through; j++) used.add(records[j].group);
-  let flushed = 0;
-  const parts = [sources?.prefix ?? ''];
-  const flushRemoved = (upTo) => {
-    for (; flushed < upTo; flushed++) {
-      const group = records[flushed].group;
-      if (used.has(group) || records[flushed].index !== 0) continue;
-      const kept = keptDefinitions(group, blocks);
-      if (kept) parts.push(withLineEnding(kept, eol), eol + eol);
-    }
-  };
-
-  let previous = null; // { node, text } of the last block written
-  // The text of the last list of each kind written, for a new list's marker.
-  const lastLists = {};
-  const wrote = (node, text) => {
-    if (LIST_MARKERS[node.type.name]) lastLists[node.type.name] = text;
-  };
-  let i = 0;
-  while (i < n) {
-    const isLastOut = (count) => i + count >= n;
-    if (place(i) >= 0) flushRemoved(place(i));
-    if (!derived.has(i) && reusable(i)) {
-      const group = records[match[i]].group;
-      const nextKept = place(i + group.size) === match[i] + group.size;
-      const last = current[i + group.size - 1];
-      parts.push(unindented(group.text, current[i], previous, parts[parts.length - 1], blocks), tailFor(group.tail, group.last, isLastOut(group.size), nextKept || (!group.last && endsItself(last, group.text)), sources));
-      previous = { node: current[i + group.size - 1], text: group.text, kept: true };
-      wrote(previous.node, group.text);
-      i += group.size;
-      continue;
-    }
-    const rec = derived.get(i)?.record ?? (match[i] >= 0 ? records[match[i]] : null);
-    const rewritten = rec && rec.group.size === 1 ? blocks.rewrite(current[i], rec) : null;
-    const text = rewritten ?? withLineEnding(writeAnew(blocks, current, i, previous, records, match, lastLists), eol);
-    let tail = eol + eol;
-    const inPlace = rewritten !== null && rec.index === rec.group.size - 1;
-    if (rec && rec.index === rec.group.size - 1) {
-      // A block rewritten in place ends as before: its separator stays while
-      // the same block follows, and what ended the file still ends it.
-      const nextFollows = place(i + 1) === after(i);
-      tail = inPlace ? tailFor(rec.group.tail, rec.group.last, isLastOut(1), nextFollows || (!rec.group.last && endsItself(current[i], text)), sources) : separatedTail(rec.group.tail, eol);
-    }
-    if (isLastOut(1) && !inPlace) tail = lastTail(tail, sources);
-    if (text === '' && current[i].content.size === 0 && current[i].isTextblock) {
-      // An empty paragraph (what an empty document holds) writes nothing.
-      parts.push('');
-    } else {
-      parts.push(text, tail);
-      previous = { node: current[i], text, kept: false };
-      wrote(current[i], text);
-    }
-    i++;
+    info.push({ node, pieces, from, whole: record ?? wholeRecord(node, pieces) });
   }
-  flushRemoved(records.length);
-  return parts.join('');
+  // Groups no block comes from any more: what they held besides blocks
+  // stays after the group before them that is still there.
+  const hosted = new Map();
+  let host = null;
+  for (const group of groups) {
+    if (last.has(group)) host = group;
+    else {
+      if (!hosted.has(host)) hosted.set(host, []);
+      hosted.get(host).push(group);
+    }
+  }
+
+  const entries = [];
+  const addBodies = (group) => {
+    for (const gone of hosted.get(group) ?? []) {
+      const kept = keptDefinitions(gone, blocks);
+      if (kept) entries.push({ text: withLineEnding(kept, eol), sep: trailOf(gone.tail), next: nextOf(groups, groupIndex, gone), id: bodyId(gone), wasLast: gone.last });
+    }
+  };
+  addBodies(null);
+  const lastLists = {};
+  let i = 0;
+  while (i < count) {
+    const { node, pieces, whole } = info[i];
+    let text = null;
+    let size = 1;
+    if (whole && whole.group.size > 1) {
+      if (whole.index === 0 && groupKept(info, i, whole.group)) {
+        text = whole.group.text;
+        size = whole.group.size;
+      }
+    } else if (whole) text = whole.group.text;
+    else text = blocks.rewrite(node, pieces);
+    const kept = text !== null && whole !== null;
+    if (text === null) text = withLineEnding(writeAnew(blocks, info, i, entries, lastLists), eol);
+    const lastNode = info[i + size - 1].node;
+    // The groups whose last block this is: their tails follow it, the latest last.
+    let ends = info[i].from;
+    if (size > 1 || ends.length > 1 || (ends.length && last.get(ends[0]) !== i)) {
+      ends = [];
+      for (let k = i; k < i + size; k++) for (const group of info[k].from) if (last.get(group) === k && !ends.includes(group)) ends.push(group);
+      ends.sort((a, b) => groupIndex.get(a) - groupIndex.get(b));
+    }
+    const own = info[i].from.find((group) => first.get(group) === i) ?? null;
+    const latest = ends[ends.length - 1] ?? null;
+    const { lead, body, trail } = latest ? tailParts(latest.tail) : { lead: null, body: '', trail: null };
+    if (!(text === '' && node.isTextblock && node.content.size === 0 && size === 1)) {
+      entries.push({
+        text,
+        node: lastNode,
+        kept,
+        block: true,
+        sep: lead,
+        next: latest ? (body ? bodyId(latest) : nextOf(groups, groupIndex, latest)) : null,
+        id: own,
+        wasLast: Boolean(latest?.last && !body),
+        endsItself: endsItself(lastNode, text),
+        // (A paragraph made of a heading cannot end on the line end the heading did.)
+        sameKind: latest !== null && kinds.get(latest) === lastNode.type,
+      });
+      if (LIST_MARKERS[lastNode.type.name]) lastLists[lastNode.type.name] = text;
+    }
+    for (const group of ends) {
+      const parts = tailParts(group.tail);
+      if (parts.body) entries.push({ text: parts.body, sep: parts.trail, next: nextOf(groups, groupIndex, group), id: bodyId(group), wasLast: group.last });
+      addBodies(group);
+    }
+    i += size;
+  }
+
+  let out = sources?.prefix ?? '';
+  let separator = null;
+  entries.forEach((entry, k) => {
+    const previous = entries[k - 1];
+    const text = k > 0 && entry.kept ? unindented(entry.text, entry.node, previous, separator, blocks) : entry.text;
+    separator = separatorAfter(entry, entries[k + 1], sources, eol);
+    out += text + separator;
+  });
+  return out;
 }
 
-// Writes current[i] anew. A list keeps the marker its old version was
+// Whether a piece makes its block one that comes from its record: it holds
+// some of the record's content, not only the tokens that open and close it
+// (the end of a paragraph split at its end goes to the empty one made there),
+// and it is no copy (a paste of what was copied comes from the clipboard).
+function holdsContent(piece) {
+  if (piece.copy) return false;
+  const size = piece.record.node.nodeSize;
+  return size <= 2 ? piece.to - piece.from === size : piece.from < size - 1 && piece.to > 1;
+}
+
+// The record a block is an untouched copy of, whole, if any.
+function wholeRecord(node, pieces) {
+  if (pieces.length !== 1) return null;
+  const [p] = pieces;
+  return p.from === 0 && p.at === 0 && p.to === p.record.node.nodeSize && node.nodeSize === p.to ? p.record : null;
+}
+
+const layouts = new WeakMap();
+
+// The groups of `records` in the order of the file, each's index in it and
+// the kind of block it ends with (made once for a document's records).
+function layoutOf(records) {
+  if (layouts.has(records)) return layouts.get(records);
+  const groups = [];
+  const groupIndex = new Map();
+  const kinds = new Map();
+  for (const record of records) {
+    if (!groupIndex.has(record.group)) {
+      groupIndex.set(record.group, groups.length);
+      groups.push(record.group);
+    }
+    kinds.set(record.group, record.node.type);
+  }
+  const layout = { groups, groupIndex, kinds };
+  layouts.set(records, layout);
+  return layout;
+}
+
+// Whether blocks i on are the untouched nodes of all of `group`, in order.
+function groupKept(info, i, group) {
+  for (let k = 0; k < group.size; k++) {
+    const whole = info[i + k]?.whole;
+    if (whole?.group !== group || whole.index !== k) return false;
+  }
+  return true;
+}
+
+const bodies = new WeakMap();
+
+// What stands for the text after a group's block (its definitions) among the
+// entries, to tell whether it still follows that block.
+function bodyId(group) {
+  if (!bodies.has(group)) bodies.set(group, {});
+  return bodies.get(group);
+}
+
+// What followed a group's tail in the file: the next group's first block.
+function nextOf(groups, groupIndex, group) {
+  return groups[groupIndex.get(group) + 1] ?? null;
+}
+
+// A tail as the white space before what it holds, what it holds (definitions),
+// and the white space after.
+function tailParts(tail) {
+  if (!/\S/.test(tail)) return { lead: tail, body: '', trail: null };
+  const body = tail.trim();
+  if (!body) return { lead: tail, body: '', trail: null };
+  const start = tail.indexOf(body);
+  return { lead: tail.slice(0, start), body, trail: tail.slice(start + body.length) };
+}
+
+function trailOf(tail) {
+  return tailParts(tail).trail ?? tail;
+}
+
+// Two lists of the same kind written with the same marker with nothing but
+// white space between them are one list; a definition that defines nothing
+// anyone refers to keeps them apart (and shows nothing).
+const LIST_BREAK = '[//]: #';
+
+// The white space written after `entry` before `next` (null after the last):
+// as it was while `next` is what followed it in the file, or after a block
+// that ends itself; else with a blank line, so the two cannot run together.
+function separatorAfter(entry, next, sources, eol) {
+  const sep = entry.sep ?? '';
+  if (!next) return entry.wasLast && entry.sep !== null ? sep : lastTail(sep, sources);
+  if (entry.block && next.block && sameListMarker(entry, next)) return separatedTail(sep, eol) + LIST_BREAK + eol + eol;
+  if (entry.sep !== null && entry.next !== null && entry.next === next.id && (!entry.block || entry.sameKind || isBlankLineIn(sep))) return sep;
+  if (entry.sep !== null && entry.endsItself && !entry.wasLast) return sep;
+  return separatedTail(sep, eol);
+}
+
+function sameListMarker(a, b) {
+  const type = a.node.type.name;
+  if (!LIST_MARKERS[type] || b.node.type.name !== type) return false;
+  const marker = listMarker(type, lastLine(a.text));
+  return marker !== undefined && marker === listMarker(type, b.text);
+}
+
+// The last line of `text` that starts an item of the list it ends.
+function lastLine(text) {
+  const lines = text.split(/\r\n|\n|\r/).filter((line) => /^\s{0,3}(?:[-*+]|\d{1,9}[.)])(?:\s|$)/.test(line));
+  return lines[lines.length - 1] ?? text;
+}
+
+// Writes block i anew. A list keeps the marker its old version was
 // written with (a new list, such as a part of a list an item was taken out
 // of, the marker of the last list of its kind before it, else of the next
-// one that has an old version), and next to a list of the same kind it takes
-// a marker neither neighbour uses, so the two stay apart.
-function writeAnew(blocks, current, i, previous, records, match, lastLists) {
-  const node = current[i];
+// one that comes from a loaded list), and next to a list of the same kind it
+// takes a marker neither neighbour uses, so the two stay apart.
+function writeAnew(blocks, info, i, entries, lastLists) {
+  const { node } = info[i];
   const markers = LIST_MARKERS[node.type.name];
   if (!markers) return blocks.write(node);
   const before = lastLists[node.type.name];
-  const oldText = (k) => (match[k] >= 0 && records[match[k]].node.type === node.type ? records[match[k]].group.text : null);
+  const oldText = (k) => {
+    const record = info[k].whole ?? info[k].pieces.find((piece) => piece.record.node.type === node.type)?.record;
+    return record?.node.type === node.type ? record.group.text : null;
+  };
   const later = () => {
-    for (let k = i + 1; k < current.length; k++) if (oldText(k) !== null) return oldText(k);
+    for (let k = i + 1; k < info.length; k++) if (oldText(k) !== null) return oldText(k);
     return '';
   };
   const own = listMarker(node.type.name, oldText(i) ?? before ?? later());
   const taken = new Set();
-  if (previous?.node.type === node.type) taken.add(listMarker(node.type.name, previous.text));
-  const next = current[i + 1];
-  if (next?.type === node.type && match[i + 1] >= 0 && next.eq(records[match[i + 1]].node)) {
-    taken.add(listMarker(node.type.name, records[match[i + 1]].group.text));
-  }
+  const previous = entries[entries.length - 1];
+  if (previous?.block && previous.node.type === node.type) taken.add(listMarker(node.type.name, lastLine(previous.text)));
+  const next = info[i + 1];
+  const nextWhole = next?.whole;
+  if (nextWhole && next.node.type === node.type) taken.add(listMarker(node.type.name, nextWhole.group.text));
   const marker = [own, ...markers].find((m) => m && !taken.has(m));
   if (!marker || (!own && !taken.size)) return blocks.write(node);
   return blocks.write(node, node.type.name === 'bullet_list' ? { bullet: marker } : { bulletOrdered: marker });
 }
 
-// An indented paragraph or heading after a list belongs to no list item only
-// because of how that list was written; after a list written differently the
-// same indentation can make it part of the last item. Its first line's
-// indentation (which means nothing on its own) is dropped then.
+// An indented paragraph, heading or list after a list belongs to no list
+// item only because of how that list was written; after a list written
+// differently, or another list, the same indentation can make it part of the
+// last item. Its first line's indentation (which means nothing on its own)
+// is dropped then.
 function unindented(text, node, previous, separator, blocks) {
-  if (!previous || previous.kept || !LIST_MARKERS[previous.node.type.name] || !/^[ \t]/.test(text)) return text;
-  if (node.type.name !== 'paragraph' && node.type.name !== 'heading') return text;
+  if (!previous?.block || !LIST_MARKERS[previous.node.type.name] || !/^[ \t]/.test(text)) return text;
+  if (node.type.name !== 'paragraph' && node.type.name !== 'heading' && !LIST_MARKERS[node.type.name]) return text;
   if (blocks.readsAs(previous.text + separator + text, [previous.node, node])) return text;
   return text.replace(/^[ \t]+/, '');
 }
 
+// What a group no block comes from any more leaves in the file: the link
+// definitions in its text and what its tail held.
 function keptDefinitions(group, blocks) {
   const lines = [];
   if (/\]:/.test(group.text)) {
@@ -319,14 +449,6 @@ function endsItself(node, text) {
   const name = node.type.name;
   if (name === 'heading' || name === 'hr') return true;
   return (node.type.spec.code || name === 'math_block') && /^[ \t]*(`{3,}|~{3,}|\$\$)/.test(text);
-}
-
-function tailFor(tail, wasLast, isLast, nextKept, sources) {
-  if (isLast) return wasLast ? tail : lastTail(tail, sources);
-  // The separator stays as written while the same block follows; before any
-  // other block it must end in a blank line so the two cannot merge.
-  if (nextKept) return tail;
-  return separatedTail(tail, sources?.eol ?? '\n');
 }
 
 function lastTail(tail, sources) {

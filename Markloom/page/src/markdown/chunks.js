@@ -9,6 +9,7 @@
 // Link reference and footnote definitions apply to the whole document: a
 // text that has any is split all the same, and each piece is read with the
 // definitions of the whole text (see reader.js).
+import { frontMatterEnd } from '../front-matter.js';
 
 // The parser keeps everything it makes for a text until the text is done,
 // so each of the script engine's young-generation collections during a long
@@ -21,7 +22,6 @@ const RAW_HTML_START = /^ {0,3}(?:<(script|pre|style|textarea)(?:\s|>|$)|<!--|<\
 const MARKERS = new Set([96, 126, 36, 60, 35]);
 // Besides space and tab: - + * > | [ and the digits.
 const CONTINUING = new Set([45, 43, 42, 62, 124, 91, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57]);
-const FRONT_MATTER = /^---[ \t]*\r?\n(?:.*\r?\n)*?---[ \t]*(?:\r?\n|$)/;
 const RAW_HTML_END = { script: /<\/script>/i, pre: /<\/pre>/i, style: /<\/style>/i, textarea: /<\/textarea>/i };
 
 function rawHtmlEnd(match, line) {
@@ -62,7 +62,7 @@ function scan(markdown, minChunk, most) {
   let fence = null; // { char, length } of an open ``` / ~~~ / $$ fence
   let htmlEnd = null; // end marker of an open raw HTML block
   let previousBlank = true;
-  let offset = FRONT_MATTER.exec(markdown)?.[0].length ?? 0;
+  let offset = frontMatterEnd(markdown);
   while (offset < markdown.length) {
     let next = markdown.indexOf('\n', offset);
     if (next < 0) next = markdown.length;

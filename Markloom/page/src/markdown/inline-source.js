@@ -3,7 +3,7 @@
 // everything around it (nested emphasis, reference links, entities, escapes)
 // stays as it was written.
 import { decodeString } from 'micromark-util-decode-string';
-import { Mark } from '@milkdown/kit/prose/model';
+import { Mark, Fragment } from '@milkdown/kit/prose/model';
 import { continuationPrefix } from './source-text.js';
 import { unescapeWikiLinks } from './writer.js';
 import { diffSequences } from './diff.js';
@@ -139,42 +139,21 @@ function nextLine(source, offset) {
 
 // The runs of a textblock's content: for each text leaf its range in the
 // editor node's content and the source offset of each of its characters
-// (`offsets.table[offsets.base + i]`; null where unknown); for each inline atom (`atom: true`) its position in
-// the content and its source range. Text that a transform cut out of a longer text node
-// (autolink literals) has no position of its own; it is lined up from where
-// the text before it ended. Null when the mdast does not account for the
-// content exactly.
+// (`offsets.table[offsets.base + i]`; null where unknown); for each inline
+// atom (`atom: true`) its position in the content and its source range (see
+// inlineTree). Null when the mdast does not account for the content exactly.
 function inlineRuns(mdast, node, source) {
+  const tree = inlineTree(mdast, node, source);
+  if (!tree) return null;
   const runs = [];
-  const limit = mdast.position?.end?.offset ?? source.length;
-  let pos = 0;
-  let cursor = mdast.type === 'paragraph' ? mdast.position?.start?.offset : undefined;
-  const walk = (parent, reference) => {
-    for (const child of parent.children ?? []) {
-      const start = child.position?.start?.offset;
-      const end = child.position?.end?.offset;
-      if (child.type === 'text' || child.type === 'inlineCode') {
-        const code = child.type === 'inlineCode';
-        const offsets = offsetsOf(child, source, start, cursor, limit, code);
-        runs.push({ from: pos, to: pos + child.value.length, offsets, code, reference });
-        pos += child.value.length;
-        cursor = end ?? (offsets ? offsets.table[offsets.base + child.value.length] : undefined);
-      } else if (child.children && ['emphasis', 'strong', 'delete', 'link'].includes(child.type)) {
-        const written = child.data?.referenceType;
-        if (!walk(child, written === 'shortcut' || written === 'collapsed' ? child : reference)) return false;
-        if (end !== undefined) cursor = end;
-      } else if (child.children) {
-        return false;
-      } else {
-        // an inline atom: break, raw HTML, image, math, wiki link, footnote reference
-        runs.push({ from: pos, to: pos + 1, atom: true, start, end });
-        pos += 1;
-        cursor = end;
-      }
+  const flatten = (items) => {
+    for (const item of items) {
+      if (item.kind === 'span') flatten(item.items);
+      else if (item.kind === 'atom') runs.push({ from: item.cFrom, to: item.cTo, atom: true, start: item.sFrom, end: item.sTo });
+      else runs.push({ from: item.cFrom, to: item.cTo, offsets: item.offsets, code: item.kind === 'code', reference: item.reference });
     }
-    return true;
   };
-  if (!walk(mdast, null) || pos !== node.content.size) return null;
+  flatten(tree);
   return runs;
 }
 
@@ -205,20 +184,14 @@ function offsetsOf(child, source, start, cursor, limit, code) {
   return table && { table, base: 0 };
 }
 
-// Where the text at content position `pos` of a textblock (read from
-// `mdast`) stands in `source`, when that place lies in text with no mark, or
-// at the edge of such text: the place a block can be cut in two, each part
-// reading as its part of the content. Null elsewhere (inside emphasis, a
-// link, code or a character reference).
-export function plainTextOffset(node, mdast, source, pos) {
-  const runs = inlineRuns(mdast, node, source);
-  for (const run of runs ?? []) {
-    if (run.atom || run.code || !run.offsets || pos < run.from || pos > run.to || run.from === run.to) continue;
-    if (marksAt(node, run.from)?.length !== 0) continue;
-    const offset = run.offsets.table[run.offsets.base + pos - run.from];
-    if (offset >= 0) return offset;
-  }
-  return null;
+// Where a textblock (read from `mdast`) can be cut in two at or next to
+// content position `pos`, moving to `side` (-1 or 1) out of spans, atoms and
+// character references: { pos, offset } in its content and in `source`, each
+// part of the source then reading as its part of the content; null where
+// the mdast does not account for the content.
+export function blockCut(node, mdast, source, pos, side) {
+  const tree = inlineTree(mdast, node, source);
+  return tree ? cutAmong(tree, pos, side) : null;
 }
 
 // A reference written as `[text]` or `[text][]` takes its label from its
@@ -275,12 +248,12 @@ function marksAt(node, pos) {
   return child?.isText ? child.marks : null;
 }
 
-// The changed range of two versions of a textblock's content, as
-// { start, endOld, endNew }, or null when they are the same.
-function changedRange(oldNode, newNode) {
-  const start = oldNode.content.findDiffStart(newNode.content);
+// The changed range of two fragments, as { start, endOld, endNew }, or null
+// when they are the same.
+function changedRange(oldContent, newContent) {
+  const start = oldContent.findDiffStart(newContent);
   if (start == null) return null;
-  let { a: endOld, b: endNew } = oldNode.content.findDiffEnd(newNode.content);
+  let { a: endOld, b: endNew } = oldContent.findDiffEnd(newContent);
   const overlap = start - Math.min(endOld, endNew);
   if (overlap > 0) {
     endOld += overlap;
@@ -304,21 +277,33 @@ const sameToken = (a, b) => (a.node ? !!b.node && a.node.eq(b.node) : !b.node &&
 
 // The separate changes between two versions of a textblock's content, as
 // { oldFrom, oldTo, newFrom, newTo } content offsets ([] when the same).
-export function changedRanges(oldNode, newNode) {
-  const range = changedRange(oldNode, newNode);
+// With `within` ({ oldFrom, oldTo, newFrom, newTo }), between those stretches
+// of the two only.
+export function changedRanges(oldNode, newNode, within = null) {
+  const w = within ?? { oldFrom: 0, oldTo: oldNode.content.size, newFrom: 0, newTo: newNode.content.size };
+  if (w.oldFrom === w.oldTo && w.newFrom === w.newTo) return [];
+  // Text only put in or only taken away is that change.
+  if (w.oldFrom === w.oldTo || w.newFrom === w.newTo) return [w];
+  const oldContent = oldNode.content.cut(w.oldFrom, w.oldTo);
+  const newContent = newNode.content.cut(w.newFrom, w.newTo);
+  const range = changedRange(oldContent, newContent);
   if (!range) return [];
   const { start, endOld, endNew } = range;
-  const hunks = diffSequences(tokens(oldNode.content.cut(start, endOld)), tokens(newNode.content.cut(start, endNew)), sameToken);
-  if (!hunks) return [{ oldFrom: start, oldTo: endOld, newFrom: start, newTo: endNew }];
-  return hunks.map((h) => ({ oldFrom: start + h.aStart, oldTo: start + h.aEnd, newFrom: start + h.bStart, newTo: start + h.bEnd }));
+  const hunks = diffSequences(tokens(oldContent.cut(start, endOld)), tokens(newContent.cut(start, endNew)), sameToken);
+  const at = (h) => ({ oldFrom: w.oldFrom + start + h.aStart, oldTo: w.oldFrom + start + h.aEnd, newFrom: w.newFrom + start + h.bStart, newTo: w.newFrom + start + h.bEnd });
+  if (!hunks) return [at({ aStart: 0, aEnd: endOld - start, bStart: 0, bEnd: endNew - start })];
+  return hunks.map(at);
 }
 
 // The splices ({ from, to, text } on `source`) that turn the source of
-// `oldNode` (read from `mdast`) into a source of `newNode`, when each change
-// is text typed into or removed from a single run. Null otherwise.
-// `writeInline(node)` writes one inline node on its own (without its marks).
-export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict = false, inTable = false, writeInline = null }) {
-  const changes = changedRanges(oldNode, newNode);
+// `oldNode` (read from `mdast`) into a source of `newNode`. Text typed into
+// or removed from a single run is spliced in as typed; any other change is
+// written anew in the span it lies in (see spliceWritten). Null when a change
+// cannot be placed. `changes` are those of changedRanges, found by the caller;
+// `writeInline(node)` writes one inline node on its own (without its marks),
+// `writeFragment(fragment, context)` a stretch of inline content (see
+// MarkdownWriter.writeInline).
+export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict = false, inTable = false, writeInline = null, writeFragment = null, changes = changedRanges(oldNode, newNode) }) {
   if (!changes.length) return [];
   const splices = [];
   if (oldNode.type.spec.code) {
@@ -340,6 +325,7 @@ export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict =
   const runs = inlineRuns(mdast, oldNode, source);
   if (!runs) return null;
   const references = new Set();
+  const written = [];
   for (const change of changes) {
     const atom = writeInline && spliceAtom(oldNode, newNode, runs, change, writeInline);
     if (atom) {
@@ -347,9 +333,22 @@ export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict =
       continue;
     }
     const splice = spliceRun(oldNode, newNode, mdast, source, runs.filter((r) => !r.atom), change, { strict, inTable });
-    if (!splice) return null;
-    splices.push(splice.splice);
-    if (splice.reference) references.add(splice.reference);
+    if (splice) {
+      splices.push(splice.splice);
+      if (splice.reference) references.add(splice.reference);
+    } else if (writeFragment) written.push(change);
+    else return null;
+  }
+  if (written.length) {
+    const tree = inlineTree(mdast, oldNode, source);
+    const places = tree && placed(tree, written, oldNode, newNode);
+    if (!places) return null;
+    for (const place of places) {
+      const splice = spliceWritten(oldNode, newNode, mdast, source, place, { eol, inTable, writeFragment });
+      if (!splice) return null;
+      splices.push(splice.splice);
+      if (splice.reference) references.add(splice.reference);
+    }
   }
   for (const link of references) {
     const reference = keepReference(link, source);
@@ -357,6 +356,227 @@ export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict =
     splices.push(reference);
   }
   return splices;
+}
+
+const SPANS = ['emphasis', 'strong', 'delete', 'link'];
+
+// The inline content of a textblock as read from `mdast`: one item per text,
+// code, atom and span (emphasis, strong text, struck text, link), each with
+// its range in the content (cFrom, cTo) and in the source (sFrom, sTo), a
+// text's offsets (see offsetsOf), a span's items; null when the mdast does
+// not account for the content exactly. Text that a transform cut out of a
+// longer text node (autolink literals) has no position of its own; it is
+// lined up from where the text before it ended.
+function inlineTree(mdast, node, source) {
+  const limit = mdast.position?.end?.offset ?? source.length;
+  let pos = 0;
+  let cursor = mdast.type === 'paragraph' ? mdast.position?.start?.offset : undefined;
+  const walk = (parent, reference) => {
+    const items = [];
+    for (const child of parent.children ?? []) {
+      const start = child.position?.start?.offset;
+      const end = child.position?.end?.offset;
+      if (child.type === 'text' || child.type === 'inlineCode') {
+        const code = child.type === 'inlineCode';
+        const offsets = offsetsOf(child, source, start, cursor, limit, code);
+        const from = pos;
+        pos += child.value.length;
+        const sFrom = offsets ? offsets.table[offsets.base] : start;
+        const sTo = offsets ? offsets.table[offsets.base + child.value.length] : end;
+        items.push({ kind: code ? 'code' : 'text', cFrom: from, cTo: pos, sFrom: code ? start : sFrom, sTo: code ? end : sTo, offsets, reference });
+        cursor = end ?? sTo;
+      } else if (child.children && SPANS.includes(child.type)) {
+        const from = pos;
+        const written = child.data?.referenceType;
+        const own = written === 'shortcut' || written === 'collapsed' ? child : reference;
+        const kids = walk(child, own);
+        if (!kids) return null;
+        // A link written as its bare address has no text apart from it to write into.
+        const bare = child.type === 'link' && start !== undefined && source[start] !== '[';
+        items.push({ kind: 'span', cFrom: from, cTo: pos, sFrom: start, sTo: end, items: kids, reference: own, type: child.type, bare });
+        if (end !== undefined) cursor = end;
+      } else if (child.children) {
+        return null;
+      } else {
+        items.push({ kind: 'atom', cFrom: pos, cTo: pos + 1, sFrom: start, sTo: end });
+        pos += 1;
+        cursor = end;
+      }
+    }
+    return items;
+  };
+  const items = walk(mdast, null);
+  return items && pos === node.content.size ? items : null;
+}
+
+// Where the content at `pos` can be cut among `items` (the children of one
+// span, or of the block), moving left (side -1) or right (side 1) out of
+// what cannot be cut: { pos, offset } in the content and the source, or null.
+function cutAmong(items, pos, side) {
+  if (!items.length) return null;
+  if (pos <= items[0].cFrom) return items[0].sFrom === undefined ? null : { pos: items[0].cFrom, offset: items[0].sFrom };
+  const last = items[items.length - 1];
+  if (pos >= last.cTo) return last.sTo === undefined ? null : { pos: last.cTo, offset: last.sTo };
+  const k = items.findIndex((item) => pos < item.cTo);
+  const item = items[k];
+  if (pos === item.cFrom) {
+    const offset = item.sFrom ?? items[k - 1]?.sTo;
+    return offset === undefined ? null : { pos, offset };
+  }
+  if (item.kind === 'text' && item.offsets) {
+    const { table, base } = item.offsets;
+    for (let p = pos; p > item.cFrom && p < item.cTo; p += side) {
+      const offset = table[base + p - item.cFrom];
+      if (offset >= 0) return { pos: p, offset };
+    }
+  }
+  const edge = side < 0 ? item.cFrom : item.cTo;
+  const offset = side < 0 ? item.sFrom : item.sTo;
+  return offset === undefined ? null : { pos: edge, offset };
+}
+
+// The span among `items` holding all of [from, to) in its text, if any.
+function spanAround(items, from, to) {
+  return items.find((item) => item.kind === 'span' && item.cFrom <= from && to <= item.cTo);
+}
+
+// Where a change is written anew: the deepest span that holds it (or the
+// block) and the cuts at its edges, widened out of what cannot be cut.
+function placeOf(tree, change, newNode, oldNode) {
+  let items = tree;
+  const path = [];
+  let marks = [];
+  for (;;) {
+    const span = spanAround(items, change.oldFrom, change.oldTo);
+    if (!span || span.bare) break;
+    // Emptied whole, a span goes with its delimiters.
+    if (change.oldFrom === span.cFrom && change.oldTo === span.cTo && change.newFrom === change.newTo) break;
+    const inner = commonMarks(oldNode, span.cFrom, span.cTo);
+    if (!everyHas(newNode, change.newFrom, change.newTo, inner)) break;
+    path.push(span);
+    items = span.items;
+    marks = inner;
+  }
+  const left = cutAmong(items, change.oldFrom, -1);
+  let right = cutAmong(items, change.oldTo, 1);
+  // White space a change leaves at the start of a block is written with it
+  // (as character references, see spliceWritten): left in the source there,
+  // it would be no part of the text.
+  while (right && left?.pos === 0 && !path.length && right.pos < oldNode.content.size && /^[ \t]$/.test(oldNode.textBetween(right.pos, right.pos + 1))) {
+    right = cutAmong(items, right.pos + 1, 1);
+  }
+  if (!left || !right) return null;
+  const newFrom = change.newFrom - (change.oldFrom - left.pos);
+  const newTo = change.newTo + (right.pos - change.oldTo);
+  if (newFrom < 0 || newTo > newNode.content.size || newFrom > newTo) return null;
+  return { path, marks, left, right, oldFrom: left.pos, oldTo: right.pos, newFrom, newTo };
+}
+
+// The changes to write anew, each widened to where it can be cut (see
+// placeOf), those that then meet made one, with their places; null when one
+// cannot be placed.
+function placed(tree, changes, oldNode, newNode) {
+  let list = [...changes].sort((a, b) => a.oldFrom - b.oldFrom).map((change) => besideBreaks(change, newNode));
+  for (;;) {
+    const places = list.map((change) => placeOf(tree, change, newNode, oldNode));
+    if (places.some((place) => !place)) return null;
+    const merged = [];
+    let met = false;
+    places.forEach((place, k) => {
+      const before = list[k].newFrom - list[k].oldFrom;
+      const after = list[k].newTo - list[k].oldTo;
+      const last = merged[merged.length - 1];
+      if (last && place.oldFrom < last.oldTo) {
+        met = true;
+        if (place.oldTo >= last.oldTo) {
+          last.oldTo = place.oldTo;
+          last.after = after;
+        }
+      } else merged.push({ oldFrom: place.oldFrom, oldTo: place.oldTo, before, after, place });
+    });
+    if (!met) return merged.map((m) => m.place);
+    list = merged.map((m) => ({ oldFrom: m.oldFrom, oldTo: m.oldTo, newFrom: m.oldFrom + m.before, newTo: m.oldTo + m.after }));
+  }
+}
+
+// A change that ends with a line break, or starts with one, takes in the
+// text beside that break up to a character that is not white space: a break
+// at the edge of what is written on its own is no break (the writer drops
+// it), and white space written apart from it would be taken off its line.
+function besideBreaks(change, node) {
+  const at = (pos) => node.content.cut(pos, pos + 1).firstChild;
+  const isBreak = (pos) => pos >= 0 && pos < node.content.size && at(pos)?.type.name === 'hardbreak';
+  const isSpace = (pos) => pos >= 0 && pos < node.content.size && /^[ \t]$/.test(node.textBetween(pos, pos + 1));
+  const out = { ...change };
+  if (out.newTo > out.newFrom && isBreak(out.newTo - 1)) {
+    while (isSpace(out.newTo)) {
+      out.newTo++;
+      out.oldTo++;
+    }
+    if (out.newTo < node.content.size) {
+      out.newTo++;
+      out.oldTo++;
+    }
+  }
+  if (out.newTo > out.newFrom && isBreak(out.newFrom)) {
+    while (isSpace(out.newFrom - 1)) {
+      out.newFrom--;
+      out.oldFrom--;
+    }
+    if (out.newFrom > 0) {
+      out.newFrom--;
+      out.oldFrom--;
+    }
+  }
+  return out;
+}
+
+// The marks every inline node of oldNode's content [from, to) has.
+function commonMarks(node, from, to) {
+  let marks = null;
+  node.content.nodesBetween(from, to, (child) => {
+    marks = marks === null ? child.marks : marks.filter((m) => m.isInSet(child.marks));
+    return false;
+  });
+  return marks ?? [];
+}
+
+function everyHas(node, from, to, marks) {
+  let ok = true;
+  node.content.nodesBetween(from, to, (child) => {
+    ok &&= marks.every((m) => m.isInSet(child.marks));
+    return false;
+  });
+  return ok;
+}
+
+// Only quote and list markers before a place on its line: there it starts the line's text.
+const LINE_MARKERS = /^[ \t>]*(?:(?:[-+*]|\d{1,9}[.)])[ \t]+[ \t>]*)*$/;
+const CONSTRUCTS = { emphasis: ['emphasis'], strong: ['strong'], delete: ['strikethrough'], link: ['link', 'label'] };
+
+// A change written anew with the writer, inside the span that holds it, with
+// the characters around it as it stands in the source (so it escapes what
+// must be escaped there); lines after its first take the block's prefix.
+function spliceWritten(oldNode, newNode, mdast, source, place, { eol, inTable, writeFragment }) {
+  const fragment = newNode.content.cut(place.newFrom, place.newTo);
+  let stripped = fragment;
+  if (place.marks.length) {
+    const nodes = [];
+    fragment.forEach((child) => nodes.push(child.mark(place.marks.reduce((set, m) => m.removeFromSet(set), child.marks))));
+    stripped = Fragment.fromArray(nodes);
+  }
+  const blockStart = mdast.position?.start?.offset ?? 0;
+  const from = place.left.offset;
+  const to = place.right.offset;
+  const lineStart = source.slice(0, from).search(/[^\r\n]*$/);
+  const atLineStart = LINE_MARKERS.test(source.slice(lineStart, from));
+  const constructs = [inTable ? 'tableCell' : oldNode.type.name === 'heading' ? 'headingAtx' : 'paragraph', 'phrasing', ...place.path.flatMap((span) => CONSTRUCTS[span.type] ?? [])];
+  let text = stripped.size ? writeFragment(stripped, { constructs, before: atLineStart ? '\n' : source[from - 1], after: source[to] ?? '\n' }) : '';
+  if (text === null || (inTable && /[\r\n]/.test(text))) return null;
+  if (place.oldFrom === 0 && !place.path.length) text = text.replace(/^[ \t]+/, (space) => space.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;'));
+  text = text.replace(/\n/g, eol + continuationPrefix(source, blockStart));
+  const reference = [...place.path].reverse().find((span) => span.reference)?.reference ?? null;
+  return { splice: { from, to, text }, reference };
 }
 
 // An inline atom replaced by another one with the same marks (a wiki link

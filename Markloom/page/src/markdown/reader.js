@@ -9,6 +9,7 @@
 import { ParserState } from '@milkdown/kit/transformer';
 import { chunkStarts, splitAt, mayDefine, endsOpen } from './chunks.js';
 import { collectDefinitions } from './definitions.js';
+import { FRONT_MATTER_CONSTRUCT, opensUnclosedFrontMatter, frontMatterEnd } from '../front-matter.js';
 
 function createState(schema, origins) {
   const state = new ParserState(schema);
@@ -78,7 +79,9 @@ export function definitionsText(definitions) {
 // together they make reading a paragraph of megabytes tens of times slower.
 // None of them reads anything in a text without "@", "www." or "://", or
 // without a line that could be a table's delimiter row (dashes with a pipe or
-// a colon): such a text is read without them, to the same document.
+// a colon): such a text is read without them, to the same document. A text
+// whose first line "---" no line closes is read without front matter (see
+// front-matter.js): the construct would read it wrongly.
 const DELIMITER_ROW = /^[ \t>]*(?=[ \t|:-]*[|:])(?=[ \t|:-]*-)[ \t|:-]+\r?$/m;
 const CONSTRUCT_TABLES = ['document', 'contentInitial', 'flowInitial', 'flow', 'string', 'text'];
 const leanCopies = new WeakMap();
@@ -89,6 +92,7 @@ function constructsNeeded(text) {
   if (!/www\./i.test(text)) skipped.push('wwwAutolink');
   if (!text.includes('://')) skipped.push('protocolAutolink');
   if (!DELIMITER_ROW.test(text)) skipped.push('table');
+  if (opensUnclosedFrontMatter(text)) skipped.push(FRONT_MATTER_CONSTRUCT);
   return skipped;
 }
 
@@ -116,7 +120,8 @@ function leanCopy(extension, skipped) {
 // The mdast of `text`, read without the constructs it cannot hold (see above).
 export function parseMarkdown(remark, text) {
   const skipped = constructsNeeded(text);
-  const extensions = remark.data('micromarkExtensions');
+  // The plugins add their extensions when the processor is first frozen.
+  const extensions = remark.freeze().data('micromarkExtensions');
   if (!skipped.length || !Array.isArray(extensions)) return remark.parse(text);
   const full = extensions.slice();
   extensions.splice(0, extensions.length, ...full.map((extension) => leanCopy(extension, skipped)));
@@ -170,12 +175,11 @@ export function readMarkdown(markdown, { schema, remark, minChunk, origins = nul
 // document's last, and only the first can start with front matter).
 function withDefinitions(piece, context) {
   if (!context) return { text: piece, shift: 0 };
-  if (!endsOpen(piece) || FRONT_MATTER_START.test(piece)) return { text: `${piece}\n\n${context}\n`, shift: 0 };
+  if (!endsOpen(piece) || frontMatterEnd(piece) > 0) return { text: `${piece}\n\n${context}\n`, shift: 0 };
   const before = `${context}\n\n`;
   return { text: before + piece, shift: before.length };
 }
 
-const FRONT_MATTER_START = /^---[ \t]*\r?\n/;
 const BYTE_ORDER_MARK = '\uFEFF';
 
 // The definitions of a document read in pieces, as Markdown lines: those of

@@ -35,11 +35,35 @@ function keepLineBreakCharacters(block, schema) {
   return changed ? block.copy(Fragment.fromArray(children)) : block;
 }
 
+// White space that starts a paragraph or heading is no part of its text when
+// read: written as character references, it is. (After a line break the
+// writer encodes it itself, unless it is all the text there.)
+function keepLeadingSpace(block, schema) {
+  const html = schema.nodes.html;
+  if (!html) return block;
+  let changed = false;
+  const children = [];
+  block.forEach((child, _offset, i) => {
+    // (In code a character reference is no reference.)
+    const space = i === 0 && child.isText && !child.marks.some((m) => m.type.spec.code || m.type.name === 'inlineCode') ? /^[ \t]+/.exec(child.text) : null;
+    if (!space) return children.push(child);
+    changed = true;
+    children.push(html.create({ value: space[0].replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;') }, null, child.marks));
+    if (space[0].length < child.text.length) children.push(child.withText(child.text.slice(space[0].length)));
+  });
+  return changed ? block.copy(Fragment.fromArray(children)) : block;
+}
+
 const isTightList = (node) => (node.type.name === 'bullet_list' || node.type.name === 'ordered_list') && !node.attrs.spread;
 
-// Copies `node` with the fixes above applied throughout.
-export function prepareForWriting(node, schema) {
-  if (node.isTextblock) return node.type.spec.code ? node : keepLineBreakCharacters(node, schema);
+// Copies `node` with the fixes above applied throughout. `inline`: the node
+// holds a stretch of a block's text, not all of it (no line starts in it).
+export function prepareForWriting(node, schema, inline = false) {
+  if (node.isTextblock) {
+    if (node.type.spec.code) return node;
+    const lines = keepLineBreakCharacters(node, schema);
+    return inline ? lines : keepLeadingSpace(lines, schema);
+  }
   if (node.isLeaf) return node;
   const children = [];
   let changed = false;
@@ -102,13 +126,28 @@ export function joinSplitLinks(parent) {
   return parent;
 }
 
+// The library builds an empty paragraph or heading without children, which
+// the writer of task list items reads as a list of them (an empty task,
+// "- [ ]", ended every save with an error). They get an empty list.
+const WITH_PHRASING = new Set(['paragraph', 'heading', 'tableCell']);
+
+function withChildren(tree) {
+  if (WITH_PHRASING.has(tree.type) && !tree.children) tree.children = [];
+  for (const child of tree.children ?? []) withChildren(child);
+  return tree;
+}
+
 // The editor's text handler writes text that ends in white space as it is,
-// unescaped; a dollar in it would read back as the edge of a formula. Such
-// text is escaped as any other, its trailing white space kept as it is.
-function escapingDollars(text = (node, _parent, state, info) => state.safe(node.value, info)) {
+// unescaped: a dollar in it would read back as the edge of a formula, a "-"
+// or "1." that starts a line as a list, and white space alone after a line
+// break as nothing. Such text is escaped as any other, its trailing white
+// space kept as it is.
+function escapingTrailingText(text = (node, _parent, state, info) => state.safe(node.value, info)) {
   return (node, parent, state, info) => {
     const trailing = /\s+$/.exec(node.value);
-    if (!trailing || !node.value.includes('$')) return text(node, parent, state, info);
+    if (!trailing) return text(node, parent, state, info);
+    // All of it white space at the start of a line (after a line break): written as it is, it would be taken off the line.
+    if (trailing.index === 0 && /[\r\n]$/.test(info.before ?? '')) return node.value.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;');
     return state.safe(node.value.slice(0, trailing.index), { ...info, after: trailing[0], encode: [] }) + trailing[0];
   };
 }
@@ -119,8 +158,33 @@ export class MarkdownWriter {
   constructor(schema, remark, options = {}) {
     this.schema = schema;
     this.settings = { ...(remark.data('settings') ?? {}), ...options };
-    this.settings.handlers = { ...this.settings.handlers, text: escapingDollars(this.settings.handlers?.text) };
+    this.settings.handlers = { ...this.settings.handlers, text: escapingTrailingText(this.settings.handlers?.text) };
     this.extensions = remark.data('toMarkdownExtensions') ?? [];
+  }
+
+  // Markdown of a stretch of inline content written where `constructs`
+  // (mdast-util-to-markdown's names, outermost first) are open, between the
+  // characters `before` and `after`, so it escapes what must be escaped
+  // there; null when it does not write as a stretch of text.
+  writeInline(fragment, { constructs = ['paragraph', 'phrasing'], before = '\n', after = '\n' } = {}) {
+    const state = new SerializerState(this.schema);
+    const paragraph = this.schema.nodes.paragraph.create(null, fragment);
+    state.run(this.schema.topNodeType.create(null, prepareForWriting(paragraph, this.schema, true)));
+    const root = withChildren(joinSplitLinks(state.build()));
+    const written = root.children ?? [];
+    if (written.length !== 1 || written[0].type !== 'paragraph') return null;
+    let text = null;
+    const handlers = {
+      ...this.settings.handlers,
+      markloomInline: (node, _parent, writer, info) => {
+        const exits = constructs.map((name) => writer.enter(name));
+        text = writer.containerPhrasing(node, { ...info, before, after });
+        exits.reverse().forEach((exit) => exit());
+        return text;
+      },
+    };
+    toMarkdown({ type: 'markloomInline', children: written[0].children }, { ...this.settings, handlers, extensions: this.extensions });
+    return text === null ? null : unescapeWikiLinks(text);
   }
 
   // Markdown of one block node (lines joined with "\n", no final line
@@ -129,7 +193,7 @@ export class MarkdownWriter {
   write(node, overrides = {}) {
     const state = new SerializerState(this.schema);
     state.run(this.schema.topNodeType.create(null, prepareForWriting(node, this.schema)));
-    const text = toMarkdown(joinSplitLinks(state.build()), { ...this.settings, ...overrides, extensions: this.extensions }).replace(/\n+$/, '');
+    const text = toMarkdown(withChildren(joinSplitLinks(state.build())), { ...this.settings, ...overrides, extensions: this.extensions }).replace(/\n+$/, '');
     return node.type.spec.code || node.type.name === 'math_block' ? text : unescapeWikiLinks(text);
   }
 }

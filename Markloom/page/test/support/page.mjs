@@ -82,3 +82,15 @@ export function waitFor(predicate, timeoutMs = 5000) {
     tick();
   });
 }
+
+// The reader of the page's parser workers, run here. It runs where there is
+// no page: the editor library's set-up signals through the global event
+// target a worker has.
+export async function pieceReader() {
+  if (!globalThis.addEventListener) {
+    const target = new EventTarget();
+    for (const name of ['addEventListener', 'removeEventListener', 'dispatchEvent']) globalThis[name] = target[name].bind(target);
+  }
+  const { createPieceReader } = await import('../../src/markdown/piece-reader.js');
+  return createPieceReader();
+}

@@ -1,0 +1,106 @@
+// What an edited block on screen is written from: the loaded block it comes
+// from, with the stretches of it left untouched (see provenance.js), or,
+// for a paragraph or heading made of parts of several loaded blocks (two
+// joined, a part split off, text pasted from another), a source put together
+// from theirs: each part's own source cut where the part begins and ends, so
+// the references, breaks and escapes in it keep their spelling. What lies
+// between the parts is then written as an edit of that source.
+import { Fragment } from '@milkdown/kit/prose/model';
+
+// Paragraphs and headings, whose text runs on from line to line.
+const cuttable = (node) => node.isTextblock && !node.type.spec.code;
+
+// The pieces of a textblock's content, in its content's positions (the
+// records' too), each within its record's content.
+function contentPieces(node, pieces) {
+  const out = [];
+  for (const p of pieces) {
+    const len = p.to - p.from;
+    const skip = Math.max(0, 1 - p.at, 1 - p.from);
+    const keep = Math.min(len, node.content.size + 1 - p.at, p.record.node.content.size + 1 - p.from);
+    if (skip < keep) out.push({ record: p.record, from: p.from - 1 + skip, to: p.from - 1 + keep, at: p.at - 1 + skip });
+  }
+  return out;
+}
+
+// Stretches ({ o, n, len }) of the pieces from `record`, in order of both.
+function stretchesOf(pieces, record) {
+  const out = [];
+  let last = -1;
+  for (const p of pieces) {
+    if (p.record !== record || p.from < last) continue;
+    out.push({ o: p.from, n: p.at, len: p.to - p.from });
+    last = p.to;
+  }
+  return out;
+}
+
+const assembled = new WeakMap();
+
+// The base an edited top-level block is written from: { record, stretches },
+// or null when it is written anew. `pieces` are the block's (see
+// provenance.js); `blocks.cut(record, pos, side)` and
+// `blocks.textStart(record)` tell where a loaded textblock's source can be cut.
+export function baseFor(node, pieces, blocks) {
+  if (!pieces.length) return null;
+  if (cuttable(node)) {
+    const parts = contentPieces(node, pieces);
+    if (!parts.length) return null;
+    const record = parts[0].record;
+    if (parts.every((p) => p.record === record) && record.node.type === node.type && record.group.size === 1) {
+      return { record, stretches: stretchesOf(pieces, record) };
+    }
+    if (!assembled.has(node)) assembled.set(node, assemble(node, parts, blocks));
+    return assembled.get(node);
+  }
+  // A block of other blocks is written from the loaded block its start (or
+  // else its first untouched stretch) comes from.
+  const record = (pieces.find((p) => p.at === 0) ?? pieces[0]).record;
+  if (record.node.type !== node.type || record.group.size !== 1) return null;
+  return { record, stretches: stretchesOf(pieces, record) };
+}
+
+const sameKind = (a, b) => a.type === b.type && (a.type.name !== 'heading' || a.attrs.level === b.attrs.level);
+
+// The source of `node`'s parts put together, as the record of a block that
+// holds only them (null when none can be cut out).
+function assemble(node, pieces, blocks) {
+  const parts = [];
+  for (const p of pieces) {
+    const { record } = p;
+    if (!cuttable(record.node) || record.group.size !== 1 || (parts.length && p.at < parts[parts.length - 1].at + parts[parts.length - 1].b - parts[parts.length - 1].a)) continue;
+    // The text a block starts or ends with is no white space: read, a part
+    // cut there would lose it.
+    const space = (pos) => /^[ \t]$/.test(record.node.textBetween(pos, pos + 1));
+    let from = p.from;
+    let to = p.to;
+    if (!parts.length) while (from < to && space(from)) from++;
+    if (p === pieces[pieces.length - 1]) while (to > from && space(to - 1)) to--;
+    const left = blocks.cut(record, from, 1);
+    const right = blocks.cut(record, to, -1);
+    if (!left || !right || left.pos >= right.pos || left.pos < p.from || right.pos > p.to) continue;
+    parts.push({ record, a: left.pos, b: right.pos, sa: left.offset, sb: right.offset, at: p.at + left.pos - p.from });
+  }
+  if (!parts.length) return null;
+  const first = parts[0];
+  let text;
+  if (sameKind(first.record.node, node)) {
+    const start = first.a === 0 ? 0 : blocks.textStart(first.record);
+    if (start === null) return null;
+    text = first.record.group.text.slice(0, start);
+    if (first.a === 0) first.sa = start;
+  } else if (node.type.name === 'paragraph') text = '';
+  else if (node.type.name === 'heading') text = `${'#'.repeat(node.attrs.level)} `;
+  else return null;
+  const last = parts[parts.length - 1];
+  if (last.b === last.record.node.content.size && sameKind(last.record.node, node)) last.sb = last.record.group.text.length;
+  let content = Fragment.empty;
+  const stretches = [];
+  for (const part of parts) {
+    text += part.record.group.text.slice(part.sa, part.sb);
+    stretches.push({ o: 1 + content.size, n: 1 + part.at, len: part.b - part.a });
+    content = content.append(part.record.node.content.cut(part.a, part.b));
+  }
+  const record = { node: node.type.create(node.attrs, content), group: { text, tail: '', size: 1, last: false }, index: 0 };
+  return { record, stretches };
+}
