@@ -11,7 +11,7 @@
 import { Mark } from '@milkdown/kit/prose/model';
 import { spliceTextblock, changedRanges, blockCut } from './inline-source.js';
 import { readMarkdown, definitionsText, definitionsIn } from './reader.js';
-import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn } from './source-text.js';
+import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 
 // Attributes the editor derives and never writes.
@@ -78,13 +78,6 @@ function nearest(count, isKept, direction) {
     if (isKept(k)) found = k;
   }
   return out;
-}
-
-// Where the line holding `offset` starts, when only indentation precedes it there.
-function lineStart(source, offset) {
-  let at = offset;
-  while (at > 0 && (source[at - 1] === ' ' || source[at - 1] === '\t')) at--;
-  return at === 0 || source[at - 1] === '\n' || source[at - 1] === '\r' ? at : offset;
 }
 
 function rangeOf(mdast) {
@@ -486,7 +479,7 @@ export class BlockRewriter {
     let last = items.length;
     while (last - 1 >= 0 && items[last - 1].start > to) last--;
     if (first < 0 && last >= items.length) return null;
-    const start = first >= 0 ? lineStart(source, items[first].start) : 0;
+    const start = first >= 0 ? lineIndentStart(source, items[first].start) : 0;
     const end = (last < items.length ? items[last].end : source.length) + text.length - source.length;
     const inFirst = Math.max(first, 0);
     const after = last < items.length ? items.length - 1 - last : 0;

@@ -19,7 +19,7 @@
 // break wherever that is needed for it to keep meaning what it meant.
 import { Node } from '@milkdown/kit/prose/model';
 import { readMarkdown, definitionsText } from './reader.js';
-import { lineEndingOf, withLineEnding, isBlankLineIn } from './source-text.js';
+import { lineEndingOf, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
 
 // Parses `markdown` into a ProseMirror doc plus the source record of each group
 // of top-level children.
@@ -83,16 +83,10 @@ export function sourcesFromRead(markdown, read, schema) {
   return { doc, sources: makeSources(markdown, doc, read.groups, read.definitions) };
 }
 
-// A block's text starts at the start of its line: indentation before it is
-// part of the block, not of the separator before it.
-function lineIndentStart(markdown, offset, floor) {
-  let i = offset;
-  while (i > floor && (markdown[i - 1] === ' ' || markdown[i - 1] === '\t')) i--;
-  return i === 0 || markdown[i - 1] === '\n' || markdown[i - 1] === '\r' ? i : offset;
-}
-
 function makeSources(markdown, doc, groups, definitions) {
   let floor = 0;
+  // (A block's text starts at the start of its line: indentation before it
+  // is part of the block, not of the separator before it.)
   for (const g of groups) {
     g.start = lineIndentStart(markdown, g.start, floor);
     floor = g.end;

@@ -7,6 +7,14 @@ export function lineStart(source, offset) {
   return i;
 }
 
+// Where the line holding `offset` starts when only indentation (after
+// `floor`) stands before it there, else `offset`.
+export function lineIndentStart(source, offset, floor = 0) {
+  let i = offset;
+  while (i > floor && (source[i - 1] === ' ' || source[i - 1] === '\t')) i--;
+  return i === 0 || source[i - 1] === '\n' || source[i - 1] === '\r' ? i : offset;
+}
+
 // What later lines of a block that starts at `offset` must begin with: the
 // text before the block on its first line holds only container markers and
 // indentation; list markers become spaces, quote markers stay.
