@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <optional>
@@ -141,7 +142,9 @@ void KeeperJourneys::quitLeavesAnEditorThatStoppedRestarting()
     QVERIFY2(fileBecomes(alpha, saved), qPrintable(QString::fromUtf8(readFile(alpha))));
     // A word shown in the note whose save the page never answers: the page is stopped right
     // after it showed the word, before the automatic save read it (tried again with the next
-    // word when the save was quicker).
+    // word when the save was quicker). A page process still stopped when the row ends is
+    // continued then, so that none outlives the suite stopped.
+    const auto continuePages = qScopeGuard([] { signalPageProcesses(SIGCONT); });
     QString typed;
     for (int word = 0; word < 20; ++word) {
         const QString more = QStringLiteral(" w%1").arg(word);
@@ -191,12 +194,13 @@ void KeeperJourneys::quitIsNeverHeldBehindAPageThatDoesNotAnswer()
     const QByteArray saved = alphaText.chopped(1) + " one\n";
     QVERIFY2(fileBecomes(alpha, saved), qPrintable(QString::fromUtf8(readFile(alpha))));
     QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    // The pages stopped are continued however the row ends: left stopped once the application
+    // has ended, they would keep the suite's output open and its run waiting until its limit.
+    const auto continuePages = qScopeGuard([] { signalPageProcesses(SIGCONT); });
     QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" two")) + QStringList{QStringLiteral("ctrl+w")} + keysTyping(QStringLiteral("three"))));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
     const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("alpha"));
     app.screenshot(QStringLiteral("keeper-quit-behind-a-page-held-up"));
-    if (question.isEmpty())
-        signalPageProcesses(SIGCONT);
     QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
     QVERIFY2(pressButton(app, question, QStringLiteral("Quit Without Saving")), qPrintable(buttonTexts(question).join(QLatin1Char(','))));
     QVERIFY2(app.waitForExit(), "the application did not end when quit");
