@@ -222,27 +222,35 @@ test('a text is read without the addresses and tables it cannot hold, to the sam
   assert.ok(tried.get('emailAutolink') > 10 && tried.get('table') >= 1, JSON.stringify([...tried]));
 });
 
-test('a paragraph with thousands of spans reads in time that grows with its length, not with its square', () => {
+test('a paragraph with thousands of spans reads with work that grows with its length, not with its square', () => {
   const doc = docOf();
   const paragraph = (bytes) => {
     let text = '';
     for (let i = 0; text.length < bytes; i++) text += `word${i} *em${i}* **strong ${i}** `;
     return `${text}\n`;
   };
-  const time = (text) => {
-    let best = Infinity;
-    for (let run = 0; run < 3; run++) {
-      const start = performance.now();
+  // The cost counted is the elements each splice moves while the paragraph is read: a
+  // count, so a busy machine cannot make it pass or fail.
+  const moved = (text) => {
+    const { prototype } = page.win.Array;
+    const splice = prototype.splice;
+    let count = 0;
+    prototype.splice = function (start, ...rest) {
+      count += Math.max(0, this.length - (start < 0 ? this.length + start : start));
+      return splice.call(this, start, ...rest);
+    };
+    try {
       doc.parse(text);
-      best = Math.min(best, performance.now() - start);
+    } finally {
+      prototype.splice = splice;
     }
-    return best;
+    return count;
   };
-  const short = time(paragraph(64 * 1024));
-  const long = time(paragraph(256 * 1024));
-  // Four times the text, about four times the time; each span spliced into
-  // the list of all the paragraph's events made it about sixteen.
-  assert.ok(long < 8 * short, `${short.toFixed(0)} ms, then ${long.toFixed(0)} ms`);
+  const short = moved(paragraph(64 * 1024));
+  const long = moved(paragraph(256 * 1024));
+  // Four times the text, about four times the work (none, where no span is spliced into
+  // the list of all the paragraph's events; each spliced in made it about sixteen).
+  assert.ok(long <= 8 * Math.max(short, 64 * 1024), `${short} elements moved, then ${long}`);
 });
 
 // Counts the characters the editor's Markdown reader reads while `action` runs.
