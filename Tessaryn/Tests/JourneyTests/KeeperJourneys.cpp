@@ -116,9 +116,6 @@ void KeeperJourneys::keysTypedAfterThePageEndsTwiceReachTheCaret()
     const QByteArray typed = original.chopped(1) + " A01 B01 B02\n";
     const bool there = fileBecomes(path, typed);
     app.screenshot(QStringLiteral("keeper-page-ended-twice"));
-    QEXPECT_FAIL("", "Known fault: the caret the restarted page reports at the note's start while it reads the part holding the "
-                     "user's caret replaces the user's place, and the keys go into the title",
-                 Abort);
     QVERIFY2(there, qPrintable(QString::fromUtf8(readFile(path).left(120)) + QStringLiteral(" … ") + QString::fromUtf8(readFile(path).right(120))));
     expected[QStringLiteral("long.md")] = typed;
     quitAndCompareEveryFile(app, notesFolder(), expected);
