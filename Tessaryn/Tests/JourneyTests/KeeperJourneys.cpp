@@ -26,6 +26,15 @@ QString shownNotice(AppSession &app)
     return panes.at(0).toObject().value(QStringLiteral("content")).toObject().value(QStringLiteral("restartNotice")).toString();
 }
 
+// What the shown pane says above its text about an editor that does not respond.
+QString unansweredNotice(AppSession &app)
+{
+    const QJsonArray panes = app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
+    const QJsonObject content = panes.at(0).toObject().value(QStringLiteral("content")).toObject();
+    return content.value(QStringLiteral("unansweredNotice")).toString() + QStringLiteral(": ")
+        + content.value(QStringLiteral("unansweredNoticeDetail")).toString();
+}
+
 // Another program replaces the file with a new one, as editors save.
 void rewrite(const QString &path, const QByteArray &text)
 {
@@ -194,6 +203,48 @@ void KeeperJourneys::quitIsNeverHeldBehindAPageThatDoesNotAnswer()
     app.screenshot(QStringLiteral("keeper-quit-behind-a-page-held-up"));
     if (question.isEmpty())
         signalPageProcesses(SIGCONT);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY2(pressButton(app, question, QStringLiteral("Quit Without Saving")), qPrintable(buttonTexts(question).join(QLatin1Char(','))));
+    QVERIFY2(app.waitForExit(), "the application did not end when quit");
+    QCOMPARE(app.exitCode(), 0);
+    expected[QStringLiteral("alpha.md")] = saved;
+    QCOMPARE(everyFileIn(notesFolder()), expected);
+}
+
+// The note's page is held up (its process stopped) after it took keys it has not reported,
+// and Ctrl+W waits for its text to settle the note, keeping what is typed after it. That wait
+// ends: once the page has left what it was asked unanswered far too long, the tab says the
+// editor does not respond and what the keys kept for the close typed, and the window takes
+// keys again (Quick Open opens and closes). What is typed at the note then waits there, the
+// tab saying what; Quit asks about the note and ends with the file as last saved.
+void KeeperJourneys::aCloseWaitingForAPageThatNeverAnswersEnds()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
+    AppSession app;
+    openAlphaAtItsEnd(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" one"))));
+    const QByteArray saved = alphaText.chopped(1) + " one\n";
+    QVERIFY2(fileBecomes(alpha, saved), qPrintable(QString::fromUtf8(readFile(alpha))));
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" two")) + QStringList{QStringLiteral("ctrl+w")} + keysTyping(QStringLiteral("three"))));
+    const bool told = waitUntil([&] { return unansweredNotice(app).contains(QStringLiteral("“three”")); }, 120000);
+    app.screenshot(QStringLiteral("keeper-close-behind-a-page-that-never-answers"));
+    QVERIFY2(told, qPrintable(unansweredNotice(app) + QLatin1Char('\n') + app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+p")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("paletteVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("paletteVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral("four"))));
+    QVERIFY2(waitUntil([&] { return unansweredNotice(app).contains(QStringLiteral("“four”")); }, 60000), qPrintable(unansweredNotice(app)));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("alpha"));
+    app.screenshot(QStringLiteral("keeper-quit-behind-a-page-that-never-answers"));
     QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
     QVERIFY2(pressButton(app, question, QStringLiteral("Quit Without Saving")), qPrintable(buttonTexts(question).join(QLatin1Char(','))));
     QVERIFY2(app.waitForExit(), "the application did not end when quit");

@@ -117,8 +117,11 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)
         Markloom::WebViewBridge *bridge = self ? self->bridge() : nullptr;
         return bridge && self->m_holdsTheDocument && bridge->keysTakenByThePage() != self->m_keysInTextLastKnown;
     };
-    if (bridge)
+    if (bridge) {
         connect(bridge, &Markloom::WebViewBridge::pageLifeChanged, this, &DocumentPlugin::followPageLife, Qt::UniqueConnection);
+        connect(bridge, &Markloom::WebViewBridge::pageAnsweringChanged, &manager, &DocumentManager::editorAnswering,
+                Qt::UniqueConnection);
+    }
     // Unique: a plugin installed again still carries each request once.
     connect(&manager, &DocumentManager::markdownToShow, this, &DocumentPlugin::showMarkdown, Qt::UniqueConnection);
     connect(&manager, &DocumentManager::contentToReplace, this, &DocumentPlugin::replaceContent, Qt::UniqueConnection);

@@ -282,6 +282,15 @@ void DocumentManager::handleWrite(const DocumentWrite &write)
 
 void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
 {
+    if (!keysNotInTheNote().isEmpty()) {
+        const QPointer<DocumentManager> self(this);
+        done = [self, done = std::move(done)](bool settled) {
+            if (self)
+                self->settleKeysNotTaken(settled, done);
+            else
+                done(settled);
+        };
+    }
     if (!d->m_hasDocument)
         setModified(false);
     if (!hasUnsavedChanges()) {
@@ -337,9 +346,32 @@ void DocumentManager::settleKeysNotYetReported(std::function<void(bool)> done)
     });
 }
 
+void DocumentManager::settleKeysNotTaken(bool settled, const std::function<void(bool)> &done)
+{
+    const QString missing = keysNotInTheNote();
+    if (!settled || missing.isEmpty()) {
+        done(settled);
+        return;
+    }
+    if (!prompter().askToGoOnWithoutKeysNotTaken(documentName(), missing)) {
+        done(false);
+        return;
+    }
+    // The keys still waiting go with the note that is closed.
+    d->m_keysNotTaken.clear();
+    showUnansweredNotice();
+    done(true);
+}
+
 std::shared_ptr<void> DocumentManager::holdKeysForAQuestion()
 {
-    return mayHaveUnsavedChanges() ? prompter().holdKeysForAQuestion() : nullptr;
+    // The question waits for the page's text: a page that does not answer holds nothing,
+    // and one that stops answering ends the hold.
+    if (!mayHaveUnsavedChanges() || !d->m_editorAnswering)
+        return nullptr;
+    std::shared_ptr<void> held = prompter().holdKeysForAQuestion();
+    d->m_keysHeldForThePage = held;
+    return held;
 }
 
 void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
