@@ -645,7 +645,12 @@ bool DocumentManager::hasUnsavedChanges() const
 bool DocumentManager::mayHaveUnsavedChanges() const
 {
     return hasUnsavedChanges() || (d->m_hasDocument && !d->m_isReadOnly && !keysNotInTheNote().isEmpty())
-        || (d->m_hasDocument && !d->m_isReadOnly && pageTookKeysSinceRead && pageTookKeysSinceRead());
+        || pageTookKeysSinceItsTextWasRead();
+}
+
+bool DocumentManager::pageTookKeysSinceItsTextWasRead() const
+{
+    return d->m_hasDocument && !d->m_isReadOnly && pageTookKeysSinceRead && pageTookKeysSinceRead();
 }
 
 bool DocumentManager::isDiscardedDraft() const

@@ -263,6 +263,8 @@ private:
     void setModified(bool modified);
     void setDraftTitle(std::optional<QString> title);
     void showUnansweredNotice();
+    // Writable, with keys its page took since its text was last read.
+    bool pageTookKeysSinceItsTextWasRead() const;
     // What was typed for the note and is not in it: gone for a question that never came,
     // then still waiting for a page that does not answer.
     QString keysNotInTheNote() const;
