@@ -60,6 +60,36 @@ void typeAtTheEndThenEndThePage(AppSession &app, const QString &path, const QByt
              qPrintable(app.lastState()));
 }
 
+// Opens alpha at its end and types a word there, saved; then its page is held up (its
+// process stopped), and " two", Ctrl+W and "three" are typed at once: the close waits for
+// the page's text.
+void closeBehindAPageHeldUp(AppSession &app, const QString &notes)
+{
+    openAlphaAtItsEnd(app, notes);
+    if (QTest::currentTestFailed())
+        return;
+    const QString alpha = notes + QStringLiteral("/alpha.md");
+    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" one"))));
+    QVERIFY2(fileBecomes(alpha, alphaText.chopped(1) + " one\n"), qPrintable(QString::fromUtf8(readFile(alpha))));
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" two")) + QStringList{QStringLiteral("ctrl+w")} + keysTyping(QStringLiteral("three"))));
+}
+
+// Quit asks, after a moment, whether to quit without alpha's unsaved text; Quit Without
+// Saving ends the application, with exit status 0.
+void quitWithoutWaitingForAlpha(AppSession &app, const QString &screenshot)
+{
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("alpha"));
+    app.screenshot(screenshot);
+    if (question.isEmpty())
+        signalPageProcesses(SIGCONT);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY2(pressButton(app, question, QStringLiteral("Quit Without Saving")), qPrintable(buttonTexts(question).join(QLatin1Char(','))));
+    QVERIFY2(app.waitForExit(), "the application did not end when quit");
+    QCOMPARE(app.exitCode(), 0);
+}
+
 } // namespace
 
 QString KeeperJourneys::notesFolder() const
@@ -187,50 +217,31 @@ void KeeperJourneys::quitLeavesAnEditorThatStoppedRestarting()
 void KeeperJourneys::quitIsNeverHeldBehindAPageThatDoesNotAnswer()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
-    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
     AppSession app;
-    openAlphaAtItsEnd(app, notesFolder());
+    closeBehindAPageHeldUp(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" one"))));
-    const QByteArray saved = alphaText.chopped(1) + " one\n";
-    QVERIFY2(fileBecomes(alpha, saved), qPrintable(QString::fromUtf8(readFile(alpha))));
-    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" two")) + QStringList{QStringLiteral("ctrl+w")} + keysTyping(QStringLiteral("three"))));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
-    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("alpha"));
-    app.screenshot(QStringLiteral("keeper-quit-behind-a-page-held-up"));
-    if (question.isEmpty())
-        signalPageProcesses(SIGCONT);
-    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
-    QVERIFY2(pressButton(app, question, QStringLiteral("Quit Without Saving")), qPrintable(buttonTexts(question).join(QLatin1Char(','))));
-    QVERIFY2(app.waitForExit(), "the application did not end when quit");
-    QCOMPARE(app.exitCode(), 0);
-    expected[QStringLiteral("alpha.md")] = saved;
+    quitWithoutWaitingForAlpha(app, QStringLiteral("keeper-quit-behind-a-page-held-up"));
+    if (QTest::currentTestFailed())
+        return;
+    expected[QStringLiteral("alpha.md")] = alphaText.chopped(1) + " one\n";
     QCOMPARE(everyFileIn(notesFolder()), expected);
 }
 
-// The note's page is held up (its process stopped) after it took keys it has not reported,
-// and Ctrl+W waits for its text to settle the note, keeping what is typed after it. That wait
-// ends: once the page has left what it was asked unanswered far too long, the tab says the
-// editor does not respond and what the keys kept for the close typed, and the window takes
-// keys again (Quick Open opens and closes). What is typed at the note then waits there, the
-// tab saying what; Quit asks about the note and ends with the file as last saved.
+// As above, but the user goes on: once the page has left what it was asked unanswered far
+// too long, the close's wait ends, the tab says the editor does not respond and what the keys
+// kept for the close typed, and the window takes keys again (Quick Open opens and closes).
+// What is typed at the note then waits there, the tab saying what; Quit asks about the note
+// and ends with the file as last saved.
 void KeeperJourneys::aCloseWaitingForAPageThatNeverAnswersEnds()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
-    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
     AppSession app;
-    openAlphaAtItsEnd(app, notesFolder());
+    closeBehindAPageHeldUp(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" one"))));
-    const QByteArray saved = alphaText.chopped(1) + " one\n";
-    QVERIFY2(fileBecomes(alpha, saved), qPrintable(QString::fromUtf8(readFile(alpha))));
-    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" two")) + QStringList{QStringLiteral("ctrl+w")} + keysTyping(QStringLiteral("three"))));
     const bool told = waitUntil([&] { return unansweredNotice(app).contains(QStringLiteral("“three”")); }, 120000);
     app.screenshot(QStringLiteral("keeper-close-behind-a-page-that-never-answers"));
     QVERIFY2(told, qPrintable(unansweredNotice(app) + QLatin1Char('\n') + app.lastState()));
@@ -242,14 +253,10 @@ void KeeperJourneys::aCloseWaitingForAPageThatNeverAnswersEnds()
              qPrintable(app.lastState()));
     QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral("four"))));
     QVERIFY2(waitUntil([&] { return unansweredNotice(app).contains(QStringLiteral("“four”")); }, 60000), qPrintable(unansweredNotice(app)));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
-    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("alpha"));
-    app.screenshot(QStringLiteral("keeper-quit-behind-a-page-that-never-answers"));
-    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
-    QVERIFY2(pressButton(app, question, QStringLiteral("Quit Without Saving")), qPrintable(buttonTexts(question).join(QLatin1Char(','))));
-    QVERIFY2(app.waitForExit(), "the application did not end when quit");
-    QCOMPARE(app.exitCode(), 0);
-    expected[QStringLiteral("alpha.md")] = saved;
+    quitWithoutWaitingForAlpha(app, QStringLiteral("keeper-quit-behind-a-page-that-never-answers"));
+    if (QTest::currentTestFailed())
+        return;
+    expected[QStringLiteral("alpha.md")] = alphaText.chopped(1) + " one\n";
     QCOMPARE(everyFileIn(notesFolder()), expected);
 }
 
