@@ -372,8 +372,9 @@ void DocumentManager::settleKeysNotTaken(bool settled, const std::function<void(
         done(false);
         return;
     }
-    // The keys still waiting go with the note that is closed.
+    // The user goes on without them: asked once, whichever waits ends first.
     d->m_keysNotTaken.clear();
+    d->m_keysWaiting.clear();
     showUnansweredNotice();
     done(true);
 }
