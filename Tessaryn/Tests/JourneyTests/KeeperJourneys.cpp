@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <optional>
@@ -219,6 +220,9 @@ void KeeperJourneys::quitIsNeverHeldBehindAPageThatDoesNotAnswer()
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
     AppSession app;
+    // The page held up goes on once the application has ended, and ends with it: stopped,
+    // it would outlive the test and keep its output open.
+    const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
     closeBehindAPageHeldUp(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
@@ -239,6 +243,9 @@ void KeeperJourneys::aCloseWaitingForAPageThatNeverAnswersEnds()
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
     AppSession app;
+    // The page held up goes on once the application has ended, and ends with it: stopped,
+    // it would outlive the test and keep its output open.
+    const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
     closeBehindAPageHeldUp(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
