@@ -26,7 +26,9 @@ public:
     Q_ENUM(State)
 
     static constexpr int restartsInARow = 3;
-    static constexpr int longestSilenceMs = 30000;
+    // Twice the longest a page busy with a large note has been seen to take on a machine
+    // loaded far beyond its cores (a minute).
+    static constexpr int longestSilenceMs = 120000;
 
     explicit PageLife(QObject *parent = nullptr);
 

@@ -249,7 +249,7 @@ void KeeperJourneys::aCloseWaitingForAPageThatNeverAnswersEnds()
     closeBehindAPageHeldUp(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    const bool told = waitUntil([&] { return unansweredNotice(app).contains(QStringLiteral("“three”")); }, 120000);
+    const bool told = waitUntil([&] { return unansweredNotice(app).contains(QStringLiteral("“three”")); }, 300000);
     app.screenshot(QStringLiteral("keeper-close-behind-a-page-that-never-answers"));
     QVERIFY2(told, qPrintable(unansweredNotice(app) + QLatin1Char('\n') + app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+p")}));
