@@ -1,12 +1,48 @@
 #include "Markloom/PageLife.h"
 
-#include <QTimer>
+#include <algorithm>
 
 namespace Markloom {
 
 PageLife::PageLife(QObject *parent)
     : QObject(parent)
 {
+    m_silence.setSingleShot(true);
+    m_silence.setInterval(longestSilenceMs);
+    connect(&m_silence, &QTimer::timeout, this, [this] { setAnswering(false); });
+}
+
+quint64 PageLife::asked()
+{
+    if (!m_silence.isActive())
+        m_silence.start();
+    return ++m_lastAsked;
+}
+
+void PageLife::answered(quint64 script)
+{
+    m_lastAnswered = std::max(m_lastAnswered, script);
+    // The silence is counted anew from this answer, for what was sent after it.
+    if (m_lastAsked > m_lastAnswered)
+        m_silence.start();
+    else
+        m_silence.stop();
+    setAnswering(true);
+}
+
+void PageLife::forgetWhatWasAsked()
+{
+    m_lastAnswered = m_lastAsked;
+    m_silence.stop();
+    setAnswering(true);
+}
+
+void PageLife::setAnswering(bool answering)
+{
+    if (answering == m_answering)
+        return;
+    m_answering = answering;
+    emit answeringChanged(answering);
 }
 
 void PageLife::setRestart(std::function<void()> restart)
@@ -18,6 +54,7 @@ void PageLife::pageEnded()
 {
     ++m_ends;
     ++m_endsInARow;
+    forgetWhatWasAsked();
     enter(State::ended);
     if (!hasStopped())
         restartLater();
@@ -25,6 +62,7 @@ void PageLife::pageEnded()
 
 void PageLife::loadStarted()
 {
+    forgetWhatWasAsked();
     enter(State::loading);
 }
 

@@ -120,8 +120,10 @@ void WebViewBridge::setScriptHost(ScriptHost *host)
     if (d->host)
         disconnect(&d->host->life(), nullptr, this, nullptr);
     d->host = host;
-    if (host)
+    if (host) {
         connect(&host->life(), &PageLife::stateChanged, this, &WebViewBridge::followPageLife);
+        connect(&host->life(), &PageLife::answeringChanged, this, &WebViewBridge::pageAnsweringChanged);
+    }
 }
 
 PageLife *WebViewBridge::pageLife() const

@@ -108,6 +108,8 @@ signals:
     // The page's life moved on (see PageLife). At `ended` everything the page held is gone,
     // and the calls that waited for it have not been answered yet: they are failed next.
     void pageLifeChanged(Markloom::PageLife::State state);
+    // The page answers what it is asked again, or has left it unanswered too long (see PageLife).
+    void pageAnsweringChanged(bool answering);
 
 private:
     friend class WebViewBridgePrivate;

@@ -79,6 +79,11 @@ void HeldKeys::drop()
                                                                             std::make_move_iterator(held.end())));
 }
 
+QString HeldKeys::text() const
+{
+    return Platform::KeyboardOwner::textOf(m_held);
+}
+
 bool HeldKeys::keepsTyping() const
 {
     // The modifier pressed for a command is no typing of its own.
@@ -124,6 +129,8 @@ bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_holding || m_handing || watched != m_at)
         return false;
+    if (m_quitThrough && Platform::KeyboardOwner::isTheWayOut(*event))
+        return false;
     if (event->type() == QEvent::ShortcutOverride) {
         // A command typed behind kept typing waits its turn with it.
         if (!keepsTyping())
@@ -143,6 +150,7 @@ bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
     case QEvent::InputMethod:
         m_held.push_back(std::unique_ptr<QEvent>(event->clone()));
         event->accept();
+        emit kept();
         return true;
     default:
         return false;

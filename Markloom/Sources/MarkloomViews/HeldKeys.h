@@ -32,6 +32,9 @@ public:
     // Keeps what is typed at the widget from now on.
     void hold();
     bool isHolding() const { return m_holding; }
+    // Whether Quit, typed behind kept typing, runs at once rather than in its turn: while
+    // what the typing waits for may never come.
+    void letQuitThrough(bool through) { m_quitThrough = through; }
     bool isEmpty() const { return m_held.empty(); }
 
     // Stops keeping, and hands everything kept to `target`, in order, as if typed there:
@@ -47,6 +50,12 @@ public:
     // Stops keeping, and forgets the typing kept; a command kept among it still runs, and
     // what was typed after the command goes where the keyboard is then.
     void drop();
+    // What the typing kept types, as the user reads it (commands and editing keys type nothing).
+    QString text() const;
+
+signals:
+    // A key typed at the widget was kept.
+    void kept();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,6 +69,7 @@ private:
     QPointer<QWidget> m_at;
     bool m_holding = false;
     bool m_handing = false;
+    bool m_quitThrough = false;
     std::vector<std::unique_ptr<QEvent>> m_held;
 };
 

@@ -66,10 +66,14 @@ void WebEngineScriptHost::evaluate(const QString &script, Completion completion)
     auto waiting = std::make_shared<Completion>(std::move(completion));
     const quint64 id = ++m_lastScript;
     m_waiting.emplace(id, waiting);
+    // The page's life counts how long what it was asked goes unanswered.
+    const quint64 asked = life().asked();
     const QPointer<WebEngineScriptHost> self(this);
-    m_view->page()->runJavaScript(wrapped(script), [self, id, waiting](const QVariant &result) {
-        if (self)
+    m_view->page()->runJavaScript(wrapped(script), [self, id, asked, waiting](const QVariant &result) {
+        if (self) {
             self->m_waiting.erase(id);
+            self->life().answered(asked);
+        }
         answer(*waiting, unwrapped(result));
     });
 }

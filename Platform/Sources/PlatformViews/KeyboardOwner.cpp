@@ -1,11 +1,14 @@
 #include "PlatformViews/KeyboardOwner.h"
 
+#include "Platform/Shortcuts.h"
+
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace Platform {
@@ -80,6 +83,35 @@ void KeyboardOwner::type(QWidget *target, const QEvent &key)
     }
     const std::unique_ptr<QEvent> copy(key.clone());
     QCoreApplication::sendEvent(target, copy.get());
+}
+
+bool KeyboardOwner::isTheWayOut(const QEvent &key)
+{
+    const QEvent::Type type = key.type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return false;
+    const auto &press = static_cast<const QKeyEvent &>(key);
+    return press.matches(QKeySequence::Quit) || QKeySequence(press.keyCombination()) == Shortcuts::quit();
+}
+
+QString KeyboardOwner::textOf(const Keys &keys)
+{
+    QString text;
+    for (const std::unique_ptr<QEvent> &key : keys) {
+        if (const std::optional<QString> committed = typedText(*key)) {
+            text += *committed;
+            continue;
+        }
+        if (key->type() != QEvent::KeyPress)
+            continue;
+        const auto &press = static_cast<const QKeyEvent &>(*key);
+        if (press.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            continue;
+        const QString typed = press.text();
+        if (!typed.isEmpty() && std::all_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.isPrint(); }))
+            text += typed;
+    }
+    return text;
 }
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -30,6 +31,13 @@ public:
     // goes to that question when it shows, or where the keyboard is once the hold returned
     // is let go. None where the window cannot hold keys. A hold is a move of the keyboard.
     virtual std::shared_ptr<void> holdKeys() { return nullptr; }
+    // Ends the hold now, whoever still holds it: what it kept goes nowhere, as what it waited
+    // for will not come in time (the user is told, with the text answered).
+    virtual QString letGoUntaken(const std::shared_ptr<void> &hold)
+    {
+        Q_UNUSED(hold);
+        return {};
+    }
     // Counts the owner's moves of the keyboard: a key after which it changed ran a command
     // that took the keyboard somewhere else (or on its way there).
     quint64 moves() const { return m_moves; }
@@ -43,6 +51,12 @@ public:
     // Sends one kept key (a press, a release, an input method's text) to `target` as the
     // application sends what is typed: a key press meets the window's shortcuts first.
     static void type(QWidget *target, const QEvent &key);
+    // Quit (its key in the shortcut table, or the desktop's), pressed or checked as a shortcut:
+    // the way out, which no keeper holds behind a wait that may not end.
+    static bool isTheWayOut(const QEvent &key);
+    // What the keys type, as the user reads it: the printable text of each key press and
+    // the text an input method committed; commands and editing keys type nothing.
+    static QString textOf(const Keys &keys);
 
 protected:
     // Owns the keyboard of `window` for as long as it lives (as its child).

@@ -3,7 +3,6 @@
 #include "App/Window/QuestionKeys.h"
 
 #include "Platform/KeyClock.h"
-#include "Platform/Shortcuts.h"
 #include "Platform/WindowSystemKeys.h"
 
 #include <QApplication>
@@ -26,16 +25,6 @@ bool isQuestion(const QObject *object)
         return false;
     const Qt::WindowType type = widget->windowType();
     return type == Qt::Dialog || type == Qt::Sheet;
-}
-
-// Quit (its key in the shortcut table, or the desktop's): the way out, never kept.
-bool isTheWayOut(const QEvent &key)
-{
-    const QEvent::Type type = key.type();
-    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
-        return false;
-    const auto &press = static_cast<const QKeyEvent &>(key);
-    return press.matches(QKeySequence::Quit) || QKeySequence(press.keyCombination()) == Platform::Shortcuts::quit();
 }
 
 // Every modal dialog of the application as it shows, whoever made it and whatever its parent
@@ -161,16 +150,37 @@ std::shared_ptr<void> WindowKeyboard::holdKeys()
     m_heldAt = at;
     at->installEventFilter(this);
     const QPointer<WindowKeyboard> self(this);
-    std::shared_ptr<void> held(nullptr, [self](void *) {
-        if (!self)
-            return;
-        if (self->m_heldAt)
-            self->m_heldAt->removeEventFilter(self);
-        self->m_heldAt = nullptr;
-        self->passWaitingKeys();
+    const quint64 hold = ++m_holds;
+    std::shared_ptr<void> held(nullptr, [self, hold](void *) {
+        // A hold let go untaken ended already.
+        if (self && hold == self->m_holds)
+            self->endHold();
     });
     m_held = held;
     return held;
+}
+
+void WindowKeyboard::endHold()
+{
+    if (m_heldAt)
+        m_heldAt->removeEventFilter(this);
+    m_heldAt = nullptr;
+    ++m_holds;
+    passWaitingKeys();
+}
+
+QString WindowKeyboard::letGoUntaken(const std::shared_ptr<void> &hold)
+{
+    // A hold points at nothing: it is this one when it shares its owner.
+    const bool running = !m_held.expired() && !hold.owner_before(m_held) && !m_held.owner_before(hold);
+    if (!running)
+        return {};
+    m_held.reset();
+    // Nothing goes anywhere: where the keys were going is not known yet.
+    const Keys kept(std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(m_waiting.end()));
+    m_waiting.clear();
+    endHold();
+    return Platform::KeyboardOwner::textOf(kept);
 }
 
 void WindowKeyboard::pass(Keys keys)
@@ -307,7 +317,7 @@ bool WindowKeyboard::eventFilter(QObject *watched, QEvent *event)
         // and waits, a window command too: it runs in its turn after the keys before it.
         // Quit is the way out, never kept: what waits goes where the keyboard is now (the
         // note still closing, say), before it, so that the quit counts it as that note's.
-        if (isTheWayOut(*event)) {
+        if (Platform::KeyboardOwner::isTheWayOut(*event)) {
             if (type == QEvent::ShortcutOverride)
                 passWaitingKeysNow();
             return false;

@@ -29,18 +29,25 @@ class QuestionKeys;
 // |                                    | window a dialog closed over)             |                                             |                                     |
 // | WindowKeyboard's hold (here)       | keys typed at the window while a command | the command lets go (the tab has gone, the  | a dialog shown meanwhile (to its    |
 // |                                    | is carried out whose result may ask      | sheet is up, the reload has gone to the     | QuestionKeys), else where the       |
-// |                                    | (Ctrl+W settling a note, a drop's sheet, | page); a dialog shows; Quit is typed (for a | keyboard is, each in its turn       |
-// |                                    | Reload pulling the text to keep)         | page that never answers)                    |                                     |
+// |                                    | (Ctrl+W settling a note, a drop's sheet, | page); a dialog shows; Quit is typed; the   | keyboard is, each in its turn;      |
+// |                                    | Reload pulling the text to keep)         | page it waits for does not answer (PageLife)| nowhere at that last end: the tab   |
+// |                                    |                                          |                                             | tells what was not taken            |
 // | QuestionKeys (one per dialog)      | keys typed at a modal dialog that it     | the dialog closes                           | the window, after the answer is     |
 // |                                    | does not take (letters, a key held down, |                                             | carried out (the note it leads to)  |
 // |                                    | a key not pressed on purpose)            |                                             |                                     |
 // | HeldKeys of the pane (NoteKeyboard)| keys typed at a note its page cannot     | the page shows the note at its caret (also  | the note's text; nothing when the   |
-// |                                    | take yet (loading, starting again)       | one reloaded meanwhile); the tab leaves the | note is left, or the editor stopped |
-// |                                    |                                          | note; the editor stopped restarting (three  | (told in the tab)                   |
-// |                                    |                                          | ends in a row before it read the note)      |                                     |
+// |                                    | take yet (loading, starting again, not   | one reloaded meanwhile); the tab leaves the | note is left, or the editor stopped |
+// |                                    | answering: then the tab tells what waits,| note; the editor stopped restarting (three  | (told in the tab)                   |
+// |                                    | and closing or quitting asks)            | ends in a row before it read the note)      |                                     |
 // | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit; it is     | the page; the pane's HeldKeys when  |
-// |                                    | the page as a call (a menu command, a    | loaded anew; it ended                       | it ended                            |
+// |                                    | the page as a call (a menu command, a    | loaded anew; it ended or does not answer    | it ended or does not answer         |
 // |                                    | dropped picture, a reload)               |                                             |                                     |
+//
+// A page does not answer (PageLife) once it has left what it was asked unanswered for far
+// longer than any of its tasks takes: that bound sends no key to another place. It ends only
+// the window's hold, whose keys were for a question that has not come (they go nowhere, and the
+// tab says what they typed); the keys kept at the note stay kept, in order, and the tab says
+// what waits. Either counts as unsaved: closing the note or quitting asks first.
 //
 // The pane's HeldKeys and EditCallHold share one mechanism (HeldKeys) and hand over to each
 // other; WindowSystemKeys works below Qt (a key Qt would drop for a window a dialog blocks),
@@ -98,6 +105,7 @@ public:
     void moveTo(QWidget *target, Qt::FocusReason reason) override;
     void pass(Keys keys) override;
     std::shared_ptr<void> holdKeys() override;
+    QString letGoUntaken(const std::shared_ptr<void> &hold) override;
     // The active tab's content: a note's text at its caret, a viewer, the start page's search.
     void moveToActiveTab(Qt::FocusReason reason = Qt::OtherFocusReason);
 
@@ -122,6 +130,8 @@ private:
     // Sends them where the keyboard is now, whatever holds them.
     void passWaitingKeysNow();
     void takeBack();
+    // The hold ends: the window takes its keys again, and those that waited go on.
+    void endHold();
 
     std::function<QWidget *()> m_activeTabContent;
     QPointer<QWidget> m_palette;
@@ -133,6 +143,8 @@ private:
     bool m_answering = false;
     // Keys typed at the window wait while anyone holds them.
     std::weak_ptr<void> m_held;
+    // Counts the holds begun and ended: a hold's end is its own only while none came since.
+    quint64 m_holds = 0;
     QPointer<QWindow> m_heldAt;
 };
 

@@ -406,7 +406,8 @@ void DocumentPluginTests::theNoteTakesKeysOnceItsCaretIsAtItsPlace()
 
 // A page started again reports its caret at the start of the note while it reads the part
 // holding the caret's place: that is no place of the user's, and a page started once more
-// before the place was put back is given the user's place, not the start.
+// before the place was put back is given the user's place, not the start. Once a page
+// stands at the place, what it reports is the user's again.
 void DocumentPluginTests::aCaretReportedBeforeItsPlaceIsPutBackIsNotTheUsers()
 {
     PluginRig rig;
@@ -426,10 +427,16 @@ void DocumentPluginTests::aCaretReportedBeforeItsPlaceIsPutBackIsNotTheUsers()
     rig.endThePage();
     rig.page->calls.clear();
     rig.post(QStringLiteral("ready"));
-    QEXPECT_FAIL("", "Known fault: the caret a restarted page reports at the note's start while it still reads the part holding "
-                     "the user's caret replaces the user's place (ignoring such reports lost keys typed while a 20 MB note comes back)",
-                 Continue);
     QVERIFY2(rig.page->calls.contains(QStringLiteral("setPlace [{\"anchor\":7,\"head\":9,\"top\":0},3]")),
+             qPrintable(rig.page->calls.join(QLatin1Char('\n'))));
+
+    rig.post(QStringLiteral("placeRestored"), {{QStringLiteral("id"), 3}});
+    QVERIFY(rig.plugin->showsTheNoteAtItsPlace());
+    rig.post(QStringLiteral("selectionChange"), caretAt(2, 2));
+    rig.endThePage();
+    rig.page->calls.clear();
+    rig.post(QStringLiteral("ready"));
+    QVERIFY2(rig.page->calls.contains(QStringLiteral("setPlace [{\"anchor\":2,\"head\":2,\"top\":0},4]")),
              qPrintable(rig.page->calls.join(QLatin1Char('\n'))));
 }
 

@@ -27,6 +27,15 @@ QString shownNotice(AppSession &app)
     return panes.at(0).toObject().value(QStringLiteral("content")).toObject().value(QStringLiteral("restartNotice")).toString();
 }
 
+// What the shown pane says above its text about an editor that does not respond.
+QString unansweredNotice(AppSession &app)
+{
+    const QJsonArray panes = app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
+    const QJsonObject content = panes.at(0).toObject().value(QStringLiteral("content")).toObject();
+    return content.value(QStringLiteral("unansweredNotice")).toString() + QStringLiteral(": ")
+        + content.value(QStringLiteral("unansweredNoticeDetail")).toString();
+}
+
 // Another program replaces the file with a new one, as editors save.
 void rewrite(const QString &path, const QByteArray &text)
 {
@@ -50,6 +59,36 @@ void typeAtTheEndThenEndThePage(AppSession &app, const QString &path, const QByt
     QVERIFY(signalPageProcesses(SIGKILL) > 0);
     QVERIFY2(waitUntil([&] { return shownNotice(app) == restartNotice && noteStillLoading(app); }, 120000),
              qPrintable(app.lastState()));
+}
+
+// Opens alpha at its end and types a word there, saved; then its page is held up (its
+// process stopped), and " two", Ctrl+W and "three" are typed at once: the close waits for
+// the page's text.
+void closeBehindAPageHeldUp(AppSession &app, const QString &notes)
+{
+    openAlphaAtItsEnd(app, notes);
+    if (QTest::currentTestFailed())
+        return;
+    const QString alpha = notes + QStringLiteral("/alpha.md");
+    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" one"))));
+    QVERIFY2(fileBecomes(alpha, alphaText.chopped(1) + " one\n"), qPrintable(QString::fromUtf8(readFile(alpha))));
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" two")) + QStringList{QStringLiteral("ctrl+w")} + keysTyping(QStringLiteral("three"))));
+}
+
+// Quit asks, after a moment, whether to quit without alpha's unsaved text; Quit Without
+// Saving ends the application, with exit status 0.
+void quitWithoutWaitingForAlpha(AppSession &app, const QString &screenshot)
+{
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("alpha"));
+    app.screenshot(screenshot);
+    if (question.isEmpty())
+        signalPageProcesses(SIGCONT);
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY2(pressButton(app, question, QStringLiteral("Quit Without Saving")), qPrintable(buttonTexts(question).join(QLatin1Char(','))));
+    QVERIFY2(app.waitForExit(), "the application did not end when quit");
+    QCOMPARE(app.exitCode(), 0);
 }
 
 } // namespace
@@ -117,9 +156,6 @@ void KeeperJourneys::keysTypedAfterThePageEndsTwiceReachTheCaret()
     const QByteArray typed = original.chopped(1) + " A01 B01 B02\n";
     const bool there = fileBecomes(path, typed);
     app.screenshot(QStringLiteral("keeper-page-ended-twice"));
-    QEXPECT_FAIL("", "Known fault: the caret the restarted page reports at the note's start while it reads the part holding the "
-                     "user's caret replaces the user's place, and the keys go into the title",
-                 Abort);
     QVERIFY2(there, qPrintable(QString::fromUtf8(readFile(path).left(120)) + QStringLiteral(" … ") + QString::fromUtf8(readFile(path).right(120))));
     expected[QStringLiteral("long.md")] = typed;
     quitAndCompareEveryFile(app, notesFolder(), expected);
@@ -184,28 +220,52 @@ void KeeperJourneys::quitLeavesAnEditorThatStoppedRestarting()
 void KeeperJourneys::quitIsNeverHeldBehindAPageThatDoesNotAnswer()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
-    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
     AppSession app;
-    openAlphaAtItsEnd(app, notesFolder());
+    // The page held up goes on once the application has ended, and ends with it: stopped,
+    // it would outlive the test and keep its output open.
+    const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+    closeBehindAPageHeldUp(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" one"))));
-    const QByteArray saved = alphaText.chopped(1) + " one\n";
-    QVERIFY2(fileBecomes(alpha, saved), qPrintable(QString::fromUtf8(readFile(alpha))));
-    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
-    // The pages stopped are continued however the row ends: left stopped once the application
-    // has ended, they would keep the suite's output open and its run waiting until its limit.
-    const auto continuePages = qScopeGuard([] { signalPageProcesses(SIGCONT); });
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" two")) + QStringList{QStringLiteral("ctrl+w")} + keysTyping(QStringLiteral("three"))));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
-    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("alpha"));
-    app.screenshot(QStringLiteral("keeper-quit-behind-a-page-held-up"));
-    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
-    QVERIFY2(pressButton(app, question, QStringLiteral("Quit Without Saving")), qPrintable(buttonTexts(question).join(QLatin1Char(','))));
-    QVERIFY2(app.waitForExit(), "the application did not end when quit");
-    QCOMPARE(app.exitCode(), 0);
-    expected[QStringLiteral("alpha.md")] = saved;
+    quitWithoutWaitingForAlpha(app, QStringLiteral("keeper-quit-behind-a-page-held-up"));
+    if (QTest::currentTestFailed())
+        return;
+    expected[QStringLiteral("alpha.md")] = alphaText.chopped(1) + " one\n";
+    QCOMPARE(everyFileIn(notesFolder()), expected);
+}
+
+// As above, but the user goes on: once the page has left what it was asked unanswered far
+// too long, the close's wait ends, the tab says the editor does not respond and what the keys
+// kept for the close typed, and the window takes keys again (Quick Open opens and closes).
+// What is typed at the note then waits there, the tab saying what; Quit asks about the note
+// and ends with the file as last saved.
+void KeeperJourneys::aCloseWaitingForAPageThatNeverAnswersEnds()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
+    AppSession app;
+    // The page held up goes on once the application has ended, and ends with it: stopped,
+    // it would outlive the test and keep its output open.
+    const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+    closeBehindAPageHeldUp(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    const bool told = waitUntil([&] { return unansweredNotice(app).contains(QStringLiteral("“three”")); }, 300000);
+    app.screenshot(QStringLiteral("keeper-close-behind-a-page-that-never-answers"));
+    QVERIFY2(told, qPrintable(unansweredNotice(app) + QLatin1Char('\n') + app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+p")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("paletteVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("paletteVisible")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral("four"))));
+    QVERIFY2(waitUntil([&] { return unansweredNotice(app).contains(QStringLiteral("“four”")); }, 60000), qPrintable(unansweredNotice(app)));
+    quitWithoutWaitingForAlpha(app, QStringLiteral("keeper-quit-behind-a-page-that-never-answers"));
+    if (QTest::currentTestFailed())
+        return;
+    expected[QStringLiteral("alpha.md")] = alphaText.chopped(1) + " one\n";
     QCOMPARE(everyFileIn(notesFolder()), expected);
 }
 

@@ -16,6 +16,7 @@ private slots:
     void keysTypedAfterThePageEndsTwiceReachTheCaret();
     void quitLeavesAnEditorThatStoppedRestarting();
     void quitIsNeverHeldBehindAPageThatDoesNotAnswer();
+    void aCloseWaitingForAPageThatNeverAnswersEnds();
     void aCommandTypedRightBehindNewWindowRunsThere();
 
 private:

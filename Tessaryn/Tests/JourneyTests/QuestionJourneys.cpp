@@ -3,14 +3,17 @@
 #include "AppSession.h"
 #include "JourneySteps.h"
 #include "KeyJourneySteps.h"
+#include "PageProcessHold.h"
 
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <signal.h>
 
 namespace {
 
@@ -260,4 +263,38 @@ void QuestionJourneys::theNewerDatabaseAlertTakesTheKeyboard()
     app.screenshot(QStringLiteral("question-newer-database"));
     QVERIFY2(there, qPrintable(QString::fromUtf8(readFile(alpha))));
     quitAndCompareEveryFile(app, notesFolder(), {{QStringLiteral("alpha.md"), typed}, {QStringLiteral("beta.md"), betaText}});
+}
+
+// Quit waits for a note whose page is held up (its process stopped) and asks; the user
+// chooses Wait and types on at the note. Once the page goes on, the quit ends with every
+// word typed, those after Wait too, in the file.
+void QuestionJourneys::keysTypedAfterWaitAtTheQuitQuestionAreSaved()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    AppSession app;
+    openAlphaAtItsEnd(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" one"))));
+    QVERIFY2(fileBecomes(alpha, alphaText.chopped(1) + " one\n"), qPrintable(QString::fromUtf8(readFile(alpha))));
+    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" two"))));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. one two")), qPrintable(app.editorText()));
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Saving “alpha”"));
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY2(pressButton(app, question, QStringLiteral("Wait")), qPrintable(app.lastState()));
+    QVERIFY2(noDialogShown(app), qPrintable(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact)));
+    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" three"))));
+    app.screenshot(QStringLiteral("question-keys-after-wait-at-quit"));
+    // The page goes on a moment after the user has typed, as a busy machine catches up:
+    // the words are in the application's hands by then, not still on their way from the
+    // window system.
+    readTheQuestion();
+    QVERIFY(signalPageProcesses(SIGCONT) > 0);
+    QVERIFY2(app.waitForExit(), qPrintable(app.lastState()));
+    QCOMPARE(app.exitCode(), 0);
+    QCOMPARE(readFile(alpha), alphaText.chopped(1) + " one two three\n");
 }

@@ -17,6 +17,7 @@ private slots:
     void lettersTypedAtAQuestionReachTheNoteItReloads();
     void aKeyHeldDownNeverAnswersAQuestion();
     void theNewerDatabaseAlertTakesTheKeyboard();
+    void keysTypedAfterWaitAtTheQuitQuestionAreSaved();
 
 private:
     QString notesFolder() const;

@@ -93,6 +93,7 @@ EditorPaneView::EditorPaneView(const QString &tabKey, WorkspaceState *workspaceS
         connect(document, &DocumentManager::loadFailureChanged, this, &EditorPaneView::documentPresenceChanged);
         connect(document, &DocumentManager::unsavedNoticeChanged, this, &EditorPaneView::noticesChanged);
         connect(document, &DocumentManager::restartNoticeChanged, this, &EditorPaneView::noticesChanged);
+        connect(document, &DocumentManager::unansweredNoticeChanged, this, &EditorPaneView::noticesChanged);
         // The question is asked after the change has been reported, outside the
         // watcher's own handling; the answer clears it.
         const auto askWhenRaised = [weakDocument] {
@@ -157,6 +158,8 @@ void EditorPaneView::noticesChanged()
     showNotice(*this, m_unsavedNotice, "unsavedNotice", 0, shown ? m_documentManager->unsavedNotice() : std::nullopt);
     showNotice(*this, m_restartNotice, "restartNotice", m_unsavedNotice ? 1 : 0,
                shown ? m_documentManager->restartNotice() : std::nullopt);
+    showNotice(*this, m_unansweredNotice, "unansweredNotice", (m_unsavedNotice ? 1 : 0) + (m_restartNotice ? 1 : 0),
+               shown ? m_documentManager->unansweredNotice() : std::nullopt);
     // An editor that stopped being restarted is started again when the user asks.
     if (m_restartNotice) {
         const Markloom::PageLife *life = m_context ? m_context->bridge()->pageLife() : nullptr;

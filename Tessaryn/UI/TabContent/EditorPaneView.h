@@ -30,7 +30,8 @@ class WorkspaceState;
 // The content of a tab that edits a document: the theme's background and, once the
 // document is loaded, the tab's editor web view above its status bar, with a strip above
 // them while the text does not reach its file and another once the editor had to restart
-// (until the tab leaves the note), with Try Again when it stopped restarting; a document that could not be opened
+// (until the tab leaves the note), with Try Again when it stopped restarting, and one while
+// the editor does not respond, saying what was typed that never reached the note; a document that could not be opened
 // leaves the reason in its place. Selecting the tab in its pane gives it the keyboard
 // (which its text takes, as the pane's focus proxy, once the page shows the document;
 // NoteKeyboard), deselecting it
@@ -83,6 +84,7 @@ private:
     DocumentFailureNotice *m_failure = nullptr;
     NoticeBar *m_unsavedNotice = nullptr;
     NoticeBar *m_restartNotice = nullptr;
+    NoticeBar *m_unansweredNotice = nullptr;
     bool m_showsDocument = false;
 };
 

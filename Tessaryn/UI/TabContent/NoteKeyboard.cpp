@@ -35,8 +35,12 @@ NoteKeyboard::NoteKeyboard(QWidget *pane, Markloom::WebViewContext *context, std
     m_keys->hold();
     // A page that starts again (its process ended, say) has lost the document it showed;
     // keys the view kept behind an editor call are the note's too, typed before those kept here.
-    if (context)
+    if (context) {
         connect(context->bridge(), &Markloom::WebViewBridge::pageLifeChanged, this, &NoteKeyboard::followPageLife);
+        connect(context->bridge(), &Markloom::WebViewBridge::pageAnsweringChanged, this, &NoteKeyboard::followAnswering);
+    }
+    // What is kept for a page that does not answer is told in the tab as it is typed.
+    connect(m_keys, &Markloom::HeldKeys::kept, this, &NoteKeyboard::tellWhatWaits);
     if (const auto page = context ? context->plugin<DocumentPlugin>() : nullptr) {
         m_pageHasADocument = page->isReady();
         connect(page.get(), &DocumentPlugin::documentSent, this, [this] {
@@ -117,6 +121,29 @@ void NoteKeyboard::followPageLife(Markloom::PageLife::State state)
     }
 }
 
+void NoteKeyboard::followAnswering(bool answering)
+{
+    // The keys its view kept behind an editor call wait here too, ahead of what is typed next.
+    if (!answering && m_view)
+        m_view->editCalls()->handWaitingKeysTo(*m_keys);
+    // Quit is not kept behind them: it asks about them (they count as unsaved).
+    m_keys->letQuitThrough(!answering);
+    recheck();
+}
+
+void NoteKeyboard::tellWhatWaits()
+{
+    // Only a page that does not answer makes the tab tell: any other wait ends by itself.
+    if (m_document)
+        m_document->keysWaitingForTheEditor(pageAnswers() ? QString() : m_keys->text());
+}
+
+bool NoteKeyboard::pageAnswers() const
+{
+    const Markloom::PageLife *life = m_context ? m_context->bridge()->pageLife() : nullptr;
+    return !life || life->isAnswering();
+}
+
 bool NoteKeyboard::pageHasStopped() const
 {
     const Markloom::PageLife *life = m_context ? m_context->bridge()->pageLife() : nullptr;
@@ -189,7 +216,7 @@ bool NoteKeyboard::pageShowsTheNote() const
     const auto page = m_context->plugin<DocumentPlugin>();
     const std::optional<QUrl> shown = m_document->documentURL();
     const std::optional<QUrl> note = address();
-    return page && page->showsTheNoteAtItsPlace() && shown && note && withoutFragment(*shown) == *note;
+    return page && page->showsTheNoteAtItsPlace() && pageAnswers() && shown && note && withoutFragment(*shown) == *note;
 }
 
 bool NoteKeyboard::keyboardIsIn(const QWidget *widget) const
@@ -235,6 +262,7 @@ void NoteKeyboard::waitForThePage()
     if (m_document && !m_document->hasDocument() && m_document->loadFailure()) {
         // The tab tells why it shows no text: nothing typed there is for a note.
         m_keys->drop();
+        tellWhatWaits();
         return;
     }
     if (pageHasStopped()) {
@@ -242,12 +270,14 @@ void NoteKeyboard::waitForThePage()
         if (!m_keys->isEmpty() && m_document)
             m_document->keysLostWithTheEditor();
         m_keys->drop();
+        tellWhatWaits();
         return;
     }
     // Keys kept for a note the tab left before it showed are for no other note.
     if (wasReady || note != keptFor)
         m_keys->drop();
     m_keys->hold();
+    tellWhatWaits();
 }
 
 void NoteKeyboard::askThePage()
@@ -283,6 +313,7 @@ void NoteKeyboard::takeTheKeys()
     if (paneHasTheKeyboard)
         m_pane->setFocus(Qt::OtherFocusReason);
     m_keys->handTo(m_view->focusProxy() ? m_view->focusProxy() : m_view.data());
+    tellWhatWaits();
 }
 
 } // namespace Tessaryn

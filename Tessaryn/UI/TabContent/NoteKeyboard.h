@@ -40,7 +40,9 @@ class DocumentManager;
 // so does a key the page hands back unhandled (to its view's parent) while the note waits, as
 // it was typed there before. The keyboard follows the page's life (PageLife) through the
 // bridge: keys are held in every state but ready, and a page that stopped being restarted takes
-// none: what was kept for it is let go, and the note is told.
+// none: what was kept for it is let go, and the note is told. A page that does not answer
+// (PageLife) takes none either: what is kept for it stays kept, in order, and the tab tells
+// what, until the page answers and takes it (or the tab leaves the note).
 class NoteKeyboard : public QObject {
     Q_OBJECT
 public:
@@ -78,7 +80,11 @@ private:
     std::optional<QUrl> address() const;
     bool pageShowsTheNote() const;
     void followPageLife(Markloom::PageLife::State state);
+    void followAnswering(bool answering);
+    // Tells the note what waits here for a page that does not answer (nothing otherwise).
+    void tellWhatWaits();
     bool pageHasStopped() const;
+    bool pageAnswers() const;
     bool isReady() const { return std::holds_alternative<Ready>(m_state); }
     // The note the kept keys are for; none when ready (nothing is kept).
     std::optional<QUrl> keysFor() const;

@@ -113,6 +113,12 @@ void DocumentManager::setDocumentURL(std::optional<QUrl> url)
     // The tab left the note the editor restarted with: that is said no more.
     if (d->m_restartNotice && (!d->m_documentURL || withoutFragment(*d->m_documentURL) != d->m_restartNoticeFor))
         setRestartNotice(std::nullopt);
+    // Keys that never reached the note left are that note's: no other note counts them.
+    if (changed && !keysNotInTheNote().isEmpty()) {
+        d->m_keysNotTaken.clear();
+        d->m_keysWaiting.clear();
+        showUnansweredNotice();
+    }
     if (changed)
         emit documentURLChanged();
 }
@@ -201,6 +207,59 @@ void DocumentManager::keysLostWithTheEditor()
         return;
     d->m_typedTextMayBeMissing = true;
     showRestartNotice();
+}
+
+const std::optional<DocumentManager::Notice> &DocumentManager::unansweredNotice() const
+{
+    return d->m_unansweredNotice;
+}
+
+void DocumentManager::editorAnswering(bool answering)
+{
+    if (answering == d->m_editorAnswering)
+        return;
+    d->m_editorAnswering = answering;
+    if (!answering) {
+        // The question that waits for the page's text may never come: the keys typed for it
+        // are not taken, and the window takes its keys again.
+        // A hold points at nothing: only whether it still runs counts.
+        if (!d->m_keysHeldForThePage.expired())
+            d->m_keysNotTaken += prompter().letKeysGoUntaken(d->m_keysHeldForThePage.lock());
+        d->m_keysHeldForThePage.reset();
+    }
+    showUnansweredNotice();
+}
+
+void DocumentManager::keysWaitingForTheEditor(const QString &text)
+{
+    if (text == d->m_keysWaiting)
+        return;
+    d->m_keysWaiting = text;
+    showUnansweredNotice();
+}
+
+QString DocumentManager::keysNotInTheNote() const
+{
+    return d->m_keysNotTaken + d->m_keysWaiting;
+}
+
+void DocumentManager::showUnansweredNotice()
+{
+    QStringList told;
+    if (!d->m_keysNotTaken.isEmpty())
+        told << tr("Typed and not taken: “%1”.").arg(d->m_keysNotTaken);
+    if (!d->m_keysWaiting.isEmpty())
+        told << tr("Typed and waiting for it: “%1”.").arg(d->m_keysWaiting);
+    std::optional<Notice> notice;
+    if (!d->m_editorAnswering)
+        notice = Notice{tr("The editor is not responding"),
+                        told.isEmpty() ? tr("What is typed at the note waits until it responds.") : told.join(QLatin1Char(' '))};
+    else if (!told.isEmpty())
+        notice = Notice{tr("The editor did not respond for a while"), told.join(QLatin1Char(' '))};
+    if (notice == d->m_unansweredNotice)
+        return;
+    d->m_unansweredNotice = std::move(notice);
+    emit unansweredNoticeChanged();
 }
 
 void DocumentManager::showRestartNotice()
@@ -585,8 +644,13 @@ bool DocumentManager::hasUnsavedChanges() const
 
 bool DocumentManager::mayHaveUnsavedChanges() const
 {
-    return hasUnsavedChanges()
-        || (d->m_hasDocument && !d->m_isReadOnly && pageTookKeysSinceRead && pageTookKeysSinceRead());
+    return hasUnsavedChanges() || (d->m_hasDocument && !d->m_isReadOnly && !keysNotInTheNote().isEmpty())
+        || pageTookKeysSinceItsTextWasRead();
+}
+
+bool DocumentManager::pageTookKeysSinceItsTextWasRead() const
+{
+    return d->m_hasDocument && !d->m_isReadOnly && pageTookKeysSinceRead && pageTookKeysSinceRead();
 }
 
 bool DocumentManager::isDiscardedDraft() const

@@ -134,8 +134,9 @@ public:
     bool isRenamedBeyondReach() const;
     // Modified and writable: closing or leaving the document would drop text.
     bool hasUnsavedChanges() const;
-    // So, or writable with keys its page took since its text was last read: closing or
-    // leaving the document must read the page's text first (saveOrPrompt does).
+    // So, or writable with keys its page took since its text was last read, or with keys
+    // typed at it that never reached it: closing or leaving the document must read the
+    // page's text first and ask about what is missing (saveOrPrompt does).
     bool mayHaveUnsavedChanges() const;
     // A draft whose text the user chose not to save, unchanged since: nothing of it is
     // to come back.
@@ -152,6 +153,10 @@ public:
     // started again), and whether text typed just before may be missing; said from then
     // until the tab leaves the note.
     const std::optional<Notice> &restartNotice() const;
+    // That the editor page does not answer (or did not for a while), and what was typed
+    // at the note meanwhile and never reached it; said from then until the tab leaves the
+    // note, or the keys not taken are let go at a close or a quit.
+    const std::optional<Notice> &unansweredNotice() const;
 
     std::optional<QUrl> fileURL() const;
     QString documentName() const;
@@ -204,6 +209,13 @@ public:
     void editorPageStopped(bool stopped);
     // Keys typed for the note while its page was gone were let go with it.
     void keysLostWithTheEditor();
+    // The page answers what it is asked again, or has left it unanswered too long: then
+    // what waits for its text to ask a question keeps the window's keyboard no longer, and
+    // the keys typed for that question are not taken (the tab says so).
+    void editorAnswering(bool answering);
+    // What the keys kept at the note for a page that does not answer type (empty once
+    // none wait): the tab says so, and closing or quitting asks before it goes on without them.
+    void keysWaitingForTheEditor(const QString &text);
 
     // --- Watching ----------------------------------------------------------------
     void stopWatchingFile();
@@ -225,6 +237,7 @@ signals:
     void loadFailureChanged();
     void unsavedNoticeChanged();
     void restartNoticeChanged();
+    void unansweredNoticeChanged();
     // The document followed its file to a new path (a rename or move).
     void fileMoved(const QString &fromPath, const QString &toPath);
     // The wait for a vanished file ended without one: it is gone for good. Told before
@@ -249,6 +262,15 @@ private:
     void setDocumentURL(std::optional<QUrl> url);
     void setModified(bool modified);
     void setDraftTitle(std::optional<QString> title);
+    void showUnansweredNotice();
+    // Writable, with keys its page took since its text was last read.
+    bool pageTookKeysSinceItsTextWasRead() const;
+    // What was typed for the note and is not in it: gone for a question that never came,
+    // then still waiting for a page that does not answer.
+    QString keysNotInTheNote() const;
+    // Asks, once the rest of the note is settled, before a close or a quit goes on without
+    // keys typed at it that never reached it.
+    void settleKeysNotTaken(bool settled, const std::function<void(bool)> &done);
     // The file's text becomes the document's text, as last saved and unmodified.
     // `stamp`: the file's, taken before the text was read.
     void adoptFileText(const QString &text, const std::optional<Platform::FileStamp> &stamp);

@@ -117,8 +117,11 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)
         Markloom::WebViewBridge *bridge = self ? self->bridge() : nullptr;
         return bridge && self->m_holdsTheDocument && bridge->keysTakenByThePage() != self->m_keysInTextLastKnown;
     };
-    if (bridge)
+    if (bridge) {
         connect(bridge, &Markloom::WebViewBridge::pageLifeChanged, this, &DocumentPlugin::followPageLife, Qt::UniqueConnection);
+        connect(bridge, &Markloom::WebViewBridge::pageAnsweringChanged, &manager, &DocumentManager::editorAnswering,
+                Qt::UniqueConnection);
+    }
     // Unique: a plugin installed again still carries each request once.
     connect(&manager, &DocumentManager::markdownToShow, this, &DocumentPlugin::showMarkdown, Qt::UniqueConnection);
     connect(&manager, &DocumentManager::contentToReplace, this, &DocumentPlugin::replaceContent, Qt::UniqueConnection);
@@ -291,8 +294,7 @@ void DocumentPlugin::sendMarkdown(const QString &markdown, const QString &filePa
                                QStringLiteral("appendMarkdown"), rest);
     }
     // Until the page has put the caret at its place, keys typed would go elsewhere.
-    const quint64 placeGiven = ++m_placesGiven;
-    m_placeAwaited = place.has_value();
+    const quint64 placeGiven = m_places.given(markdown, place);
     if (place) {
         const QPointer<DocumentPlugin> self(this);
         bridge->callAsync(QStringLiteral("setPlace"), {place->forPage(), placeGiven}, [self, placeGiven](const QVariant &atPlace) {
@@ -300,7 +302,6 @@ void DocumentPlugin::sendMarkdown(const QString &markdown, const QString &filePa
                 self->placeReached(placeGiven);
         });
     }
-    m_places.known(markdown, place.value_or(NotePlace{}));
     m_keysInTextLastKnown = bridge->keysTakenByThePage();
     m_editCallsInTextLastKnown = m_editCallsSent;
     Platform::LaunchTrace::mark("document.sent");
@@ -317,10 +318,7 @@ void DocumentPlugin::setMarkdown(const QString &markdown, const QString &filePat
 
 void DocumentPlugin::placeReached(quint64 placeGiven)
 {
-    if (placeGiven != m_placesGiven || !m_placeAwaited)
-        return;
-    m_placeAwaited = false;
-    if (m_isReady && m_holdsTheDocument)
+    if (m_places.reached(placeGiven) && m_isReady && m_holdsTheDocument)
         emit documentSent();
 }
 
@@ -417,7 +415,6 @@ void DocumentPlugin::followPageLife(Markloom::PageLife::State state)
     // handed over at its "listening" and "ready".
     m_isReady = false;
     m_holdsTheDocument = false;
-    m_placeAwaited = false;
     m_sentWhileListening.reset();
     m_documentManager->editorPageEnded(typedSince);
     const Markloom::PageLife *life = bridge ? bridge->pageLife() : nullptr;

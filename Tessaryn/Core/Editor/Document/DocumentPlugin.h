@@ -62,7 +62,7 @@ public:
     bool isReady() const { return m_isReady; }
     // The page has its caret and view where they were given with the note: keys typed from
     // now on go where the user left the caret (false until the page says so).
-    bool showsTheNoteAtItsPlace() const { return m_isReady && m_holdsTheDocument && !m_placeAwaited; }
+    bool showsTheNoteAtItsPlace() const { return m_isReady && m_holdsTheDocument && !m_places.isOnItsWay(); }
     const QString &currentFilePath() const { return m_currentFilePath; }
 
     // The page's current text; none when the page does not hold the whole note (it ended,
@@ -133,10 +133,6 @@ private:
     quint64 m_keysInTextLastKnown = 0;
     quint64 m_editCallsSent = 0;
     quint64 m_editCallsInTextLastKnown = 0;
-    // The places given with the notes so far, and whether the page has yet to put the caret
-    // at the last one.
-    quint64 m_placesGiven = 0;
-    bool m_placeAwaited = false;
     // What went to the page while it was being built, until it is ready.
     std::optional<Handoff> m_sentWhileListening;
 };

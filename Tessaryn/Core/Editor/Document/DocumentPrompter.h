@@ -30,6 +30,9 @@ public:
     // types from now on waits for it, and goes to it once it shows. Until the hold returned
     // is let go; when no question was asked by then, the keys go on where the keyboard is.
     virtual std::shared_ptr<void> holdKeysForAQuestion() { return nullptr; }
+    // The question will not come in time (the page does not answer): the hold ends now,
+    // whoever holds it, and what it kept goes nowhere. Answers what that typed.
+    virtual QString letKeysGoUntaken(const std::shared_ptr<void> &) { return {}; }
     // "Do you want to save the changes made to “name”?" with Save / Don't Save / Cancel.
     virtual SaveAnswer askToSaveChanges(const QString &documentName) = 0;
     // "Unable to save “name”": the page did not hand over its text.
@@ -37,6 +40,9 @@ public:
     // The note's editor stopped restarting, its unsaved changes gone with it: whether to go
     // on without them (Don't Save) rather than stay (Cancel).
     virtual bool askToGoOnWithoutLostChanges(const QString &) { return false; }
+    // Keys typed at the note while its editor did not respond never reached it (`typed`
+    // says what): whether to go on (close it, quit) without them rather than stay.
+    virtual bool askToGoOnWithoutKeysNotTaken(const QString &, const QString &) { return false; }
     // The save panel: the chosen file path, or none when cancelled.
     virtual std::optional<QString> chooseSaveLocation(const QString &proposedName, const QString &folder) = 0;
     // A write the user asked for failed.

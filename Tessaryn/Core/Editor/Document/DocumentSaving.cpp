@@ -282,6 +282,15 @@ void DocumentManager::handleWrite(const DocumentWrite &write)
 
 void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
 {
+    if (!keysNotInTheNote().isEmpty()) {
+        const QPointer<DocumentManager> self(this);
+        done = [self, done = std::move(done)](bool settled) {
+            if (self)
+                self->settleKeysNotTaken(settled, done);
+            else
+                done(settled);
+        };
+    }
     if (!d->m_hasDocument)
         setModified(false);
     if (!hasUnsavedChanges()) {
@@ -295,18 +304,29 @@ void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
     if (d->m_settings.value(AppSettings::keys().autoSaveEnabled) && fileURL()) {
         QPointer<DocumentManager> self(this);
         const quint64 edits = d->m_editCount;
-        // Keys typed meanwhile wait for the question that may follow the save.
-        pullAndSave([self, done, edits, keysHeld = holdKeysForAQuestion()] {
+        // Keys typed meanwhile wait for the question that may follow the save (in one box:
+        // the completion is copied along the way).
+        auto keysHeld = std::make_shared<std::shared_ptr<void>>(holdKeysForAQuestion());
+        pullAndSave([self, done, edits, keysHeld] {
             if (!self) {
                 done(false);
                 return;
             }
             // Keys still coming in while the page's text was pulled (typing, then a click
             // elsewhere at once) are saved the same way, not asked about.
-            if (self->hasUnsavedChanges() && self->d->m_editCount != edits)
+            if (self->hasUnsavedChanges() && self->d->m_editCount != edits) {
                 self->saveOrPrompt(done);
-            else if (self->hasUnsavedChanges())
+                return;
+            }
+            if (self->hasUnsavedChanges()) {
                 self->promptToSaveIfNeeded(done);
+                return;
+            }
+            // No question follows: the keys typed meanwhile (after Wait at a quit, say) go on
+            // to the note now, and the note is read again with them before it is settled.
+            keysHeld->reset();
+            if (self && self->pageTookKeysSinceItsTextWasRead())
+                self->settleKeysNotYetReported(done);
             else
                 done(true);
         });
@@ -330,16 +350,44 @@ void DocumentManager::settleKeysNotYetReported(std::function<void(bool)> done)
         const QString known = self->d->m_lastSavedText.value_or(shown ? shown->text : QString());
         if (text && *text != known && !self->hasUnsavedChanges())
             self->markModified();
+        // Keys the page took while it was asked (typed on after Wait at a quit, say) are
+        // read with its next text.
         if (self->hasUnsavedChanges())
             self->saveOrPrompt(done);
+        else if (text && self->pageTookKeysSinceItsTextWasRead())
+            self->settleKeysNotYetReported(done);
         else
             done(true);
     });
 }
 
+void DocumentManager::settleKeysNotTaken(bool settled, const std::function<void(bool)> &done)
+{
+    const QString missing = keysNotInTheNote();
+    if (!settled || missing.isEmpty()) {
+        done(settled);
+        return;
+    }
+    if (!prompter().askToGoOnWithoutKeysNotTaken(documentName(), missing)) {
+        done(false);
+        return;
+    }
+    // The user goes on without them: asked once, whichever waits ends first.
+    d->m_keysNotTaken.clear();
+    d->m_keysWaiting.clear();
+    showUnansweredNotice();
+    done(true);
+}
+
 std::shared_ptr<void> DocumentManager::holdKeysForAQuestion()
 {
-    return mayHaveUnsavedChanges() ? prompter().holdKeysForAQuestion() : nullptr;
+    // The question waits for the page's text: a page that does not answer holds nothing,
+    // and one that stops answering ends the hold.
+    if (!mayHaveUnsavedChanges() || !d->m_editorAnswering)
+        return nullptr;
+    std::shared_ptr<void> held = prompter().holdKeysForAQuestion();
+    d->m_keysHeldForThePage = held;
+    return held;
 }
 
 void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)

@@ -45,6 +45,21 @@ std::optional<NotePlace> NotePlace::fromPage(const QVariant &value)
     return NotePlace{*anchor, *head, *top};
 }
 
+quint64 NotePlaces::given(const QString &text, const std::optional<NotePlace> &place)
+{
+    known(text, place.value_or(NotePlace{}));
+    m_onItsWay = place.has_value();
+    return ++m_placesGiven;
+}
+
+bool NotePlaces::reached(quint64 number)
+{
+    if (number != m_placesGiven || !m_onItsWay)
+        return false;
+    m_onItsWay = false;
+    return true;
+}
+
 void NotePlaces::known(const QString &text, const NotePlace &place)
 {
     m_shown = place;
@@ -59,6 +74,8 @@ void NotePlaces::replaced(const QString &text)
 
 void NotePlaces::selectionReported(qint64 from, qint64 to)
 {
+    if (m_onItsWay)
+        return;
     m_shown.anchor = from;
     m_shown.head = to;
     if (m_lastKnown && !m_editedSince)
@@ -67,6 +84,8 @@ void NotePlaces::selectionReported(qint64 from, qint64 to)
 
 void NotePlaces::scrollReported(qint64 top)
 {
+    if (m_onItsWay)
+        return;
     m_shown.top = top;
     if (m_lastKnown && !m_editedSince)
         m_lastKnown->second = m_shown;

@@ -28,14 +28,28 @@ struct NotePlace {
 // page's text given or read whole; a page that starts again gets that text and that
 // place), and where the tab left each note, by its file (Back, Forward and a note shown
 // again come back there).
+// The place is the user's, and only a page that stands at it moves it: a page given the
+// note with a place reports a caret of its own (the start, while it reads the part holding
+// the place) until it has put the caret there, and such reports are no place of the user's,
+// whether that page goes on or ends and the next one is given the place again.
 class NotePlaces {
 public:
-    // The page holds this text whole, with its caret and view at this place: given to
-    // it so, or read from it together.
+    // The page is given this text whole with its caret and view to be put at this place
+    // (none: the start, where a page given a text stands at once). Answers the number the
+    // page names the place by once it stands there.
+    quint64 given(const QString &text, const std::optional<NotePlace> &place);
+    // The page stands at the place given with this number: answers whether that is the
+    // place given last, which it had not reached yet.
+    bool reached(quint64 number);
+    // The page has yet to put the caret at the place given last.
+    bool isOnItsWay() const { return m_onItsWay; }
+    // The page holds this text whole, with its caret and view at this place: read from it
+    // together.
     void known(const QString &text, const NotePlace &place);
     // The page's text was replaced in place (another program's change, a merge): the
     // caret stays where the page keeps it.
     void replaced(const QString &text);
+    // Where the page says its caret and its view stand now.
     void selectionReported(qint64 from, qint64 to);
     void scrollReported(qint64 top);
     // The user changed the page's text: the text known last is no longer the page's, and
@@ -54,6 +68,8 @@ private:
     NotePlace m_shown;
     std::optional<std::pair<QString, NotePlace>> m_lastKnown;
     bool m_editedSince = false;
+    quint64 m_placesGiven = 0;
+    bool m_onItsWay = false;
     QHash<QString, NotePlace> m_left;
 };
 

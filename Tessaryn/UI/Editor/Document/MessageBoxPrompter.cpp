@@ -22,12 +22,23 @@ QWidget *MessageBoxPrompter::over() const
     return m_parent ? m_parent.data() : QApplication::activeWindow();
 }
 
+Platform::KeyboardOwner *MessageBoxPrompter::keyboardOwner() const
+{
+    QWidget *window = over();
+    return window ? Platform::KeyboardOwner::of(window) : nullptr;
+}
+
 std::shared_ptr<void> MessageBoxPrompter::holdKeysForAQuestion()
 {
     // The window's keyboard owner keeps what is typed for the question asked over it.
-    QWidget *window = m_parent ? m_parent.data() : QApplication::activeWindow();
-    Platform::KeyboardOwner *owner = window ? Platform::KeyboardOwner::of(window) : nullptr;
+    Platform::KeyboardOwner *owner = keyboardOwner();
     return owner ? owner->holdKeys() : nullptr;
+}
+
+QString MessageBoxPrompter::letKeysGoUntaken(const std::shared_ptr<void> &hold)
+{
+    Platform::KeyboardOwner *owner = keyboardOwner();
+    return owner ? owner->letGoUntaken(hold) : QString();
 }
 
 DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString &documentName)
@@ -71,6 +82,21 @@ bool MessageBoxPrompter::askToGoOnWithoutLostChanges(const QString &documentName
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == dontSave;
+}
+
+bool MessageBoxPrompter::askToGoOnWithoutKeysNotTaken(const QString &documentName, const QString &typed)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Typing did not reach “%1”").arg(documentName),
+                    tr("Do you want to close “%1” without what was typed while its editor did not respond?").arg(documentName),
+                    QMessageBox::NoButton, over());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setInformativeText(tr("“%1” is not in the note.").arg(typed));
+    QPushButton *goOn = box.addButton(tr("Close Without It"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == goOn;
 }
 
 std::optional<QString> MessageBoxPrompter::chooseSaveLocation(const QString &proposedName, const QString &folder)

@@ -9,6 +9,10 @@
 #include <functional>
 #include <memory>
 
+namespace Platform {
+class KeyboardOwner;
+}
+
 namespace Tessaryn {
 
 // The document questions as application-modal message boxes and file dialogs, centred
@@ -25,9 +29,11 @@ public:
     explicit MessageBoxPrompter(QWidget *parent = nullptr, DraftFolder draftFolder = {});
 
     std::shared_ptr<void> holdKeysForAQuestion() override;
+    QString letKeysGoUntaken(const std::shared_ptr<void> &hold) override;
     SaveAnswer askToSaveChanges(const QString &documentName) override;
     void showPullFailed(const QString &documentName) override;
     bool askToGoOnWithoutLostChanges(const QString &documentName) override;
+    bool askToGoOnWithoutKeysNotTaken(const QString &documentName, const QString &typed) override;
     std::optional<QString> chooseSaveLocation(const QString &proposedName, const QString &folder) override;
     void showSaveFailed(const QString &documentName, const DocumentError &error) override;
     ExternalChangeAnswer askAboutExternalChange(const QString &documentName, bool changesUnkept) override;
@@ -35,6 +41,8 @@ public:
 private:
     // The window a question is asked over.
     QWidget *over() const;
+    // The keyboard owner of that window.
+    Platform::KeyboardOwner *keyboardOwner() const;
 
     QPointer<QWidget> m_parent;
     DraftFolder m_draftFolder;
