@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
 class AppSession;
 
@@ -174,3 +175,13 @@ private:
     QProcess m_process;
     QRect m_window;
 };
+
+// The keys that type the text, a space as "space".
+QStringList keysOf(const QString &text);
+
+// Every file below the folder by its path inside it, with its bytes; the folder's own
+// settings are left out.
+std::map<QString, QByteArray> filesIn(const QString &folder);
+// Quits as a user does and compares every file of the folder byte for byte: a key that
+// arrived late, anywhere, shows in one of them.
+void quitAndCompareTheFolder(AppSession &app, const QString &folder, const std::map<QString, QByteArray> &expectedFiles);

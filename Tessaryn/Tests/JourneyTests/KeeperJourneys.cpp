@@ -53,7 +53,7 @@ void typeAtTheEndThenEndThePage(AppSession &app, const QString &path, const QByt
     QVERIFY2(openForTyping(app, path, QStringLiteral("Paragraph 0 of the long note")), qPrintable(app.lastState()));
     QVERIFY2(waitUntil([&] { return !noteStillLoading(app); }, 180000), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
-    QVERIFY(app.pressKeysAtOnce(keysTyping(words)));
+    QVERIFY(app.pressKeysAtOnce(keysOf(words)));
     const QByteArray saved = original.chopped(1) + words.toUtf8() + '\n';
     QVERIFY2(fileBecomes(path, saved), qPrintable(QString::fromUtf8(readFile(path).right(200))));
     QVERIFY(signalPageProcesses(SIGKILL) > 0);
@@ -70,10 +70,10 @@ void closeBehindAPageHeldUp(AppSession &app, const QString &notes)
     if (QTest::currentTestFailed())
         return;
     const QString alpha = notes + QStringLiteral("/alpha.md");
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" one"))));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" one"))));
     QVERIFY2(fileBecomes(alpha, alphaText.chopped(1) + " one\n"), qPrintable(QString::fromUtf8(readFile(alpha))));
     QVERIFY(signalPageProcesses(SIGSTOP) > 0);
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" two")) + QStringList{QStringLiteral("ctrl+w")} + keysTyping(QStringLiteral("three"))));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" two")) + QStringList{QStringLiteral("ctrl+w")} + keysOf(QStringLiteral("three"))));
 }
 
 // Quit asks, after a moment, whether to quit without alpha's unsaved text; Quit Without
@@ -116,7 +116,7 @@ void KeeperJourneys::aNoteReloadedWhileItsCaretIsPutBackTakesKeys()
     const QString path = notesFolder() + QStringLiteral("/long.md");
     const QByteArray original = longNote(3 * 1024 * 1024) + "Last paragraph.\n";
     writeFile(path, original);
-    std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
+    std::map<QString, QByteArray> expected = filesIn(notesFolder());
     AppSession app;
     app.setUserDefault(QStringLiteral("externalChangePolicy"), QStringLiteral("reload"));
     // The file is replaced before the page started anew has read the part holding the caret.
@@ -126,7 +126,7 @@ void KeeperJourneys::aNoteReloadedWhileItsCaretIsPutBackTakesKeys()
     const QByteArray theirs = original.chopped(1) + "AAA\n\nAppended by another program.\n";
     rewrite(path, theirs);
     QVERIFY2(waitUntil([&] { return !noteStillLoading(app); }, 180000), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral("RRR"))));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("RRR"))));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
     QByteArray reloadedAndTyped = theirs;
     reloadedAndTyped.replace("Last paragraph.AAA\n", "Last paragraph.AAARRR\n");
@@ -134,7 +134,7 @@ void KeeperJourneys::aNoteReloadedWhileItsCaretIsPutBackTakesKeys()
     app.screenshot(QStringLiteral("keeper-reloaded-while-the-caret-comes-back"));
     QVERIFY2(there, qPrintable(QString::fromUtf8(readFile(path).right(300)) + QLatin1Char('\n') + app.lastState()));
     expected[QStringLiteral("long.md")] = reloadedAndTyped;
-    quitAndCompareEveryFile(app, notesFolder(), expected);
+    quitAndCompareTheFolder(app, notesFolder(), expected);
 }
 
 // A note of 2 MB, its caret at its end: the page's process ends, and the one started in its
@@ -146,19 +146,19 @@ void KeeperJourneys::keysTypedAfterThePageEndsTwiceReachTheCaret()
     const QString path = notesFolder() + QStringLiteral("/long.md");
     const QByteArray original = longNote(2 * 1024 * 1024) + "Last paragraph.\n";
     writeFile(path, original);
-    std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
+    std::map<QString, QByteArray> expected = filesIn(notesFolder());
     AppSession app;
     typeAtTheEndThenEndThePage(app, path, original, QStringLiteral(" A01"));
     if (QTest::currentTestFailed())
         return;
     QVERIFY(signalPageProcesses(SIGKILL) > 0);
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" B01 B02"))));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" B01 B02"))));
     const QByteArray typed = original.chopped(1) + " A01 B01 B02\n";
     const bool there = fileBecomes(path, typed);
     app.screenshot(QStringLiteral("keeper-page-ended-twice"));
     QVERIFY2(there, qPrintable(QString::fromUtf8(readFile(path).left(120)) + QStringLiteral(" … ") + QString::fromUtf8(readFile(path).right(120))));
     expected[QStringLiteral("long.md")] = typed;
-    quitAndCompareEveryFile(app, notesFolder(), expected);
+    quitAndCompareTheFolder(app, notesFolder(), expected);
 }
 
 // A word typed and shown, the page's process ended before the word was saved and at every
@@ -168,12 +168,12 @@ void KeeperJourneys::quitLeavesAnEditorThatStoppedRestarting()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
-    std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
+    std::map<QString, QByteArray> expected = filesIn(notesFolder());
     AppSession app;
     openAlphaAtItsEnd(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" one"))));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" one"))));
     const QByteArray saved = alphaText.chopped(1) + " one\n";
     QVERIFY2(fileBecomes(alpha, saved), qPrintable(QString::fromUtf8(readFile(alpha))));
     // A word shown in the note whose save the page never answers: the page is stopped right
@@ -184,7 +184,7 @@ void KeeperJourneys::quitLeavesAnEditorThatStoppedRestarting()
     QString typed;
     for (int word = 0; word < 20; ++word) {
         const QString more = QStringLiteral(" w%1").arg(word);
-        QVERIFY(app.pressKeysAtOnce(keysTyping(more)));
+        QVERIFY(app.pressKeysAtOnce(keysOf(more)));
         QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. one") + typed + more), qPrintable(app.editorText()));
         QVERIFY(signalPageProcesses(SIGSTOP) > 0);
         typed += more;
@@ -210,7 +210,7 @@ void KeeperJourneys::quitLeavesAnEditorThatStoppedRestarting()
     QVERIFY2(app.waitForExit(), "the application did not end when quit");
     QCOMPARE(app.exitCode(), 0);
     expected[QStringLiteral("alpha.md")] = last;
-    QCOMPARE(everyFileIn(notesFolder()), expected);
+    QCOMPARE(filesIn(notesFolder()), expected);
 }
 
 // The note's page is held up (its process stopped) after it took keys it has not reported,
@@ -220,7 +220,7 @@ void KeeperJourneys::quitLeavesAnEditorThatStoppedRestarting()
 void KeeperJourneys::quitIsNeverHeldBehindAPageThatDoesNotAnswer()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
-    std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
+    std::map<QString, QByteArray> expected = filesIn(notesFolder());
     AppSession app;
     // The page held up goes on once the application has ended, and ends with it: stopped,
     // it would outlive the test and keep its output open.
@@ -232,7 +232,7 @@ void KeeperJourneys::quitIsNeverHeldBehindAPageThatDoesNotAnswer()
     if (QTest::currentTestFailed())
         return;
     expected[QStringLiteral("alpha.md")] = alphaText.chopped(1) + " one\n";
-    QCOMPARE(everyFileIn(notesFolder()), expected);
+    QCOMPARE(filesIn(notesFolder()), expected);
 }
 
 // As above, but the user goes on: once the page has left what it was asked unanswered far
@@ -243,7 +243,7 @@ void KeeperJourneys::quitIsNeverHeldBehindAPageThatDoesNotAnswer()
 void KeeperJourneys::aCloseWaitingForAPageThatNeverAnswersEnds()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
-    std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
+    std::map<QString, QByteArray> expected = filesIn(notesFolder());
     AppSession app;
     // The page held up goes on once the application has ended, and ends with it: stopped,
     // it would outlive the test and keep its output open.
@@ -260,13 +260,13 @@ void KeeperJourneys::aCloseWaitingForAPageThatNeverAnswersEnds()
     QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("paletteVisible")).toBool(); }),
              qPrintable(app.lastState()));
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral("four"))));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("four"))));
     QVERIFY2(waitUntil([&] { return unansweredNotice(app).contains(QStringLiteral("“four”")); }, 60000), qPrintable(unansweredNotice(app)));
     quitWithoutWaitingForAlpha(app, QStringLiteral("keeper-quit-behind-a-page-that-never-answers"));
     if (QTest::currentTestFailed())
         return;
     expected[QStringLiteral("alpha.md")] = alphaText.chopped(1) + " one\n";
-    QCOMPARE(everyFileIn(notesFolder()), expected);
+    QCOMPARE(filesIn(notesFolder()), expected);
 }
 
 // New Window and Quick Open typed in one go, read by the application in the same moment (it
@@ -275,13 +275,13 @@ void KeeperJourneys::aCloseWaitingForAPageThatNeverAnswersEnds()
 void KeeperJourneys::aCommandTypedRightBehindNewWindowRunsThere()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
-    const std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
+    const std::map<QString, QByteArray> expected = filesIn(notesFolder());
     AppSession app;
     openAlphaAtItsEnd(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
     const QString first = app.state().value(QStringLiteral("windowId")).toString();
-    QVERIFY(app.pressKeysWhileHeldStill(QStringList{QStringLiteral("ctrl+shift+n"), QStringLiteral("ctrl+p")} + keysTyping(QStringLiteral("bet"))));
+    QVERIFY(app.pressKeysWhileHeldStill(QStringList{QStringLiteral("ctrl+shift+n"), QStringLiteral("ctrl+p")} + keysOf(QStringLiteral("bet"))));
     const bool inTheNewWindow = app.waitForState([&](const QJsonObject &s) {
         return s.value(QStringLiteral("windows")).toInt() == 2 && s.value(QStringLiteral("windowId")).toString() != first
             && s.value(QStringLiteral("paletteVisible")).toBool();
@@ -292,5 +292,5 @@ void KeeperJourneys::aCommandTypedRightBehindNewWindowRunsThere()
                                         + QString::fromUtf8(QJsonDocument(left).toJson(QJsonDocument::Compact))));
     QVERIFY2(!left.value(QStringLiteral("paletteVisible")).toBool(), qPrintable(QString::fromUtf8(QJsonDocument(left).toJson(QJsonDocument::Compact))));
     QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
-    quitAndCompareEveryFile(app, notesFolder(), expected);
+    quitAndCompareTheFolder(app, notesFolder(), expected);
 }

@@ -92,7 +92,7 @@ void QuestionJourneys::keysTypedAtTheMediaSheetGoOnToTheNote()
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     writePicture(notesFolder() + QStringLiteral("/pic.png"));
-    std::map<QString, QByteArray> expected = everyFileIn(notesFolder());
+    std::map<QString, QByteArray> expected = filesIn(notesFolder());
     AppSession app;
     openAlphaAtItsEnd(app, notesFolder());
     if (QTest::currentTestFailed())
@@ -105,7 +105,7 @@ void QuestionJourneys::keysTypedAtTheMediaSheetGoOnToTheNote()
     QVERIFY2(!sheet.isEmpty(), qPrintable(app.lastState()));
     // Typed on at the sheet, as a user does who has not looked up yet.
     const QString typed = QStringLiteral("AT SHEET");
-    QVERIFY(app.pressKeysAtOnce(keysTyping(typed)));
+    QVERIFY(app.pressKeysAtOnce(keysOf(typed)));
     if (byClick) {
         QVERIFY2(pressButton(app, sheet, QStringLiteral("Continue")), qPrintable(buttonTexts(sheet).join(QLatin1Char(','))));
     } else {
@@ -116,7 +116,7 @@ void QuestionJourneys::keysTypedAtTheMediaSheetGoOnToTheNote()
     const bool typedThere = fileBecomes(alpha, expected[QStringLiteral("alpha.md")]);
     app.screenshot(QStringLiteral("question-media-sheet"));
     QVERIFY2(typedThere, qPrintable(app.lastState() + QStringLiteral("\nalpha: ") + QString::fromUtf8(readFile(alpha))));
-    quitAndCompareEveryFile(app, notesFolder(), expected);
+    quitAndCompareTheFolder(app, notesFolder(), expected);
 }
 
 // Another program rewrites two open notes: two questions, one after the other, each
@@ -138,7 +138,7 @@ void QuestionJourneys::twoQuestionsAtOnceAreEachAnsweredByTheirKeys()
     openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph"));
     QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" mine"))));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" mine"))));
     QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. mine")), qPrintable(app.lastState()));
 
     const QByteArray theirsAlpha = "# Alpha\n\nTheirs.\n";
@@ -150,7 +150,7 @@ void QuestionJourneys::twoQuestionsAtOnceAreEachAnsweredByTheirKeys()
         QVERIFY2(!question.isEmpty(), qPrintable(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact)));
         app.screenshot(QStringLiteral("question-two-at-once-") + QString::number(answered + 1));
         // Letters typed at it are not its to take; Escape pressed at it keeps the note's text.
-        QVERIFY(app.pressKeysAtOnce(keysTyping(answered == 0 ? QStringLiteral("q") : QStringLiteral("r"))));
+        QVERIFY(app.pressKeysAtOnce(keysOf(answered == 0 ? QStringLiteral("q") : QStringLiteral("r"))));
         readTheQuestion();
         QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
         QVERIFY2(waitUntil([&] {
@@ -164,7 +164,7 @@ void QuestionJourneys::twoQuestionsAtOnceAreEachAnsweredByTheirKeys()
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
     const QByteArray kept = alphaText.chopped(1) + " mineqr\n";
     QVERIFY2(fileBecomes(alpha, kept), qPrintable(QString::fromUtf8(readFile(alpha))));
-    quitAndCompareEveryFile(app, notesFolder(), {{QStringLiteral("alpha.md"), kept}, {QStringLiteral("beta.md"), theirsBeta}});
+    quitAndCompareTheFolder(app, notesFolder(), {{QStringLiteral("alpha.md"), kept}, {QStringLiteral("beta.md"), theirsBeta}});
 }
 
 // Letters typed at File Changed on Disk before it is answered with Reload are not the
@@ -178,13 +178,13 @@ void QuestionJourneys::lettersTypedAtAQuestionReachTheNoteItReloads()
     openAlphaAtItsEnd(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" mine"))));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" mine"))));
     QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. mine")), qPrintable(app.lastState()));
     const QByteArray theirs = alphaText + "\nTheirs.\n";
     rewrite(alpha, theirs);
     const QJsonObject question = waitForFileChangedQuestion(app);
     QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral("abc"))));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("abc"))));
     QVERIFY2(pressButton(app, question, QStringLiteral("Reload")), qPrintable(buttonTexts(question).join(QLatin1Char(','))));
     QVERIFY2(app.waitForEditorText(QStringLiteral("Theirs.")), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
@@ -193,7 +193,7 @@ void QuestionJourneys::lettersTypedAtAQuestionReachTheNoteItReloads()
     const bool there = fileBecomes(alpha, typed);
     app.screenshot(QStringLiteral("question-reload-then-letters"));
     QVERIFY2(there, qPrintable(QString::fromUtf8(readFile(alpha)) + QLatin1Char('\n') + app.editorText()));
-    quitAndCompareEveryFile(app, notesFolder(), {{QStringLiteral("alpha.md"), typed}, {QStringLiteral("beta.md"), betaText}});
+    quitAndCompareTheFolder(app, notesFolder(), {{QStringLiteral("alpha.md"), typed}, {QStringLiteral("beta.md"), betaText}});
 }
 
 // Return held down as File Changed on Disk comes up: the window system repeats it, and no
@@ -208,7 +208,7 @@ void QuestionJourneys::aKeyHeldDownNeverAnswersAQuestion()
     openAlphaAtItsEnd(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" mine"))));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" mine"))));
     QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. mine")), qPrintable(app.lastState()));
     KeyRepeat repeat;
     QVERIFY2(repeat.isOn(), "the display does not repeat keys");
@@ -227,7 +227,7 @@ void QuestionJourneys::aKeyHeldDownNeverAnswersAQuestion()
     // Keep Mine: the text typed stays; the Returns held down went on to it as lines.
     QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. mine")), qPrintable(app.editorText()));
     QVERIFY(!app.editorText().contains(QStringLiteral("Theirs")));
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral("end"))));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("end"))));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
     const QByteArray start = alphaText.chopped(1) + " mine\n";
     QVERIFY2(waitUntil([&] { return readFile(alpha).startsWith(start) && readFile(alpha).endsWith("end\n"); }, 60000),
@@ -236,7 +236,7 @@ void QuestionJourneys::aKeyHeldDownNeverAnswersAQuestion()
     const QByteArray between = readFile(alpha).mid(start.size()).chopped(4);
     QVERIFY2(between.trimmed().isEmpty() || QString::fromUtf8(between).remove(QStringLiteral("<br />")).trimmed().isEmpty(),
              between.constData());
-    quitAndCompareEveryFile(app, notesFolder(), {{QStringLiteral("alpha.md"), readFile(alpha)}, {QStringLiteral("beta.md"), betaText}});
+    quitAndCompareTheFolder(app, notesFolder(), {{QStringLiteral("alpha.md"), readFile(alpha)}, {QStringLiteral("beta.md"), betaText}});
 }
 
 // A database a newer version wrote is told in an alert at launch, over the note: the alert has
@@ -253,7 +253,7 @@ void QuestionJourneys::theNewerDatabaseAlertTakesTheKeyboard()
     const QJsonObject notice = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Your Workspaces Are From a Newer Version"));
     QVERIFY2(!notice.isEmpty(), qPrintable(app.lastState()));
     QVERIFY2(app.waitForEditorText(QStringLiteral("Second paragraph")), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral("Hi"))));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("Hi"))));
     readTheQuestion();
     QVERIFY(app.pressKeys({QStringLiteral("Return")}));
     QVERIFY2(noDialogShown(app), qPrintable(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact)));
@@ -262,7 +262,7 @@ void QuestionJourneys::theNewerDatabaseAlertTakesTheKeyboard()
     const bool there = fileBecomes(alpha, typed);
     app.screenshot(QStringLiteral("question-newer-database"));
     QVERIFY2(there, qPrintable(QString::fromUtf8(readFile(alpha))));
-    quitAndCompareEveryFile(app, notesFolder(), {{QStringLiteral("alpha.md"), typed}, {QStringLiteral("beta.md"), betaText}});
+    quitAndCompareTheFolder(app, notesFolder(), {{QStringLiteral("alpha.md"), typed}, {QStringLiteral("beta.md"), betaText}});
 }
 
 // Quit waits for a note whose page is held up (its process stopped) and asks; the user
@@ -276,9 +276,9 @@ void QuestionJourneys::keysTypedAfterWaitAtTheQuitQuestionAreSaved()
     openAlphaAtItsEnd(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" one"))));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" one"))));
     QVERIFY2(fileBecomes(alpha, alphaText.chopped(1) + " one\n"), qPrintable(QString::fromUtf8(readFile(alpha))));
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" two"))));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" two"))));
     QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. one two")), qPrintable(app.editorText()));
     QVERIFY(signalPageProcesses(SIGSTOP) > 0);
     auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
@@ -287,7 +287,7 @@ void QuestionJourneys::keysTypedAfterWaitAtTheQuitQuestionAreSaved()
     QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
     QVERIFY2(pressButton(app, question, QStringLiteral("Wait")), qPrintable(app.lastState()));
     QVERIFY2(noDialogShown(app), qPrintable(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact)));
-    QVERIFY(app.pressKeysAtOnce(keysTyping(QStringLiteral(" three"))));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" three"))));
     app.screenshot(QStringLiteral("question-keys-after-wait-at-quit"));
     // The page goes on a moment after the user has typed, as a busy machine catches up:
     // the words are in the application's hands by then, not still on their way from the

@@ -10,14 +10,6 @@
 #include <QJsonArray>
 #include <QTest>
 
-QStringList keysOf(const QString &text)
-{
-    QStringList keys;
-    for (const QChar c : text)
-        keys << (c == QLatin1Char(' ') ? QStringLiteral("space") : QString(c));
-    return keys;
-}
-
 QStringList quickOpen(const QString &query)
 {
     return QStringList{QStringLiteral("ctrl+p")} + keysOf(query) + QStringList{QStringLiteral("Return")};
@@ -43,33 +35,6 @@ void searchANewTabsStartPage(AppSession &app, const QString &query, const QStrin
     QVERIFY(app.pressKeys(keysOf(query)));
     QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("startPageSelection")).toString() == path; }),
              qPrintable(app.lastState()));
-}
-
-std::map<QString, QByteArray> filesIn(const QString &folder)
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString inside = QDir(folder).relativeFilePath(path);
-        if (!inside.startsWith(QLatin1String(".tessaryn/")))
-            files[inside] = readFile(path);
-    }
-    return files;
-}
-
-void quitAndCompareTheFolder(AppSession &app, const QString &folder, const std::map<QString, QByteArray> &expectedFiles)
-{
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
-    QVERIFY2(app.waitForExit(), "the application did not end when quit");
-    QCOMPARE(app.exitCode(), 0);
-    const std::map<QString, QByteArray> after = filesIn(folder);
-    for (const auto &[name, text] : after) {
-        const auto found = expectedFiles.find(name);
-        QVERIFY2(found != expectedFiles.end(), qPrintable(QStringLiteral("a file appeared: ") + name));
-        QVERIFY2(found->second == text, qPrintable(QStringLiteral("%1 holds: %2").arg(name, QString::fromUtf8(text.left(2000)))));
-    }
-    QCOMPARE(after.size(), expectedFiles.size());
 }
 
 const QString restartNotice = QStringLiteral("The editor had to restart");

@@ -18,8 +18,6 @@ class AppSession;
 
 // Steps of the journeys that type right after the window changes what it shows.
 
-// The keys that type the text, a space as "space".
-QStringList keysOf(const QString &text);
 // Ctrl+P, the query and Return.
 QStringList quickOpen(const QString &query);
 // Whether the window shows the file.
@@ -29,13 +27,6 @@ void writePicture(const QString &path);
 // A new tab's start page, with the query typed into its search until the file at path is
 // the one Return would open.
 void searchANewTabsStartPage(AppSession &app, const QString &query, const QString &path);
-
-// Every file below the folder by its path inside it, with its bytes; the folder's own
-// settings are left out.
-std::map<QString, QByteArray> filesIn(const QString &folder);
-// Quits as a user does and compares every file of the folder byte for byte: a key that
-// arrived late, anywhere, shows in one of them.
-void quitAndCompareTheFolder(AppSession &app, const QString &folder, const std::map<QString, QByteArray> &expectedFiles);
 
 // What a note says while its page starts again after it ended.
 extern const QString restartNotice;
