@@ -11,7 +11,8 @@ class HeldKeys;
 class WebViewContext;
 
 // Keys typed into an editor right after a change of its text went to the page as a call
-// (an editor command chosen from a menu or the status bar's block picker, a dropped picture)
+// (an editor command chosen from a menu or the status bar's block picker, a dropped picture,
+// the note's text reloaded from its file)
 // wait until the page has made the change: the call and the keys reach the page by
 // different ways, and the engine may hand the page either one first. They wait for the
 // page's answer to a question asked behind the change, through the bridge, however long it

@@ -191,6 +191,7 @@ export class PageController {
       this.postStats();
       this.scrollToLaterAnchor();
       this.restoreLaterPlace();
+      if (!doc.loading) this.noteRead();
     };
     // The counts and headings of a part's blocks (kept per block) are made
     // as soon as it is read, while the rest is still being read: the reports
@@ -238,6 +239,7 @@ export class PageController {
     mark('load');
     mediaSources.reset();
     this.doc.load(markdown, following);
+    if (!this.doc.loading) this.noteRead();
     mediaSources.renderStale();
     this.links.reset();
     this.title = { editing: false, lastCommitted: null };
@@ -270,8 +272,17 @@ export class PageController {
     return null;
   }
 
+  // A place still to be put back (its part not read yet, or the editor not built) is put
+  // back in the text that replaces the one being read, which ends that reading: the keys
+  // typed meanwhile wait for "placeRestored".
   replaceContent(markdown, filePath) {
-    if (!this.doc) return this.setMarkdown(markdown, filePath, null);
+    const waiting = this.laterPlace ?? this.pendingPlace;
+    if (!this.doc) {
+      this.setMarkdown(markdown, filePath, null);
+      this.pendingPlace = waiting;
+      return null;
+    }
+    this.laterPlace = null;
     const moved = (typeof filePath === 'string' ? filePath : '') !== this.filePath;
     this.filePath = typeof filePath === 'string' ? filePath : '';
     pageContext.filePath = this.filePath;
@@ -282,6 +293,8 @@ export class PageController {
     if (moved) mediaSources.renderStale();
     clearDiff(this.doc.view);
     this.win.scrollTo(0, scrollY);
+    if (waiting && this.setPlace(waiting.place, waiting.id)) this.placeRestored(waiting.id);
+    this.noteRead();
     return null;
   }
 
@@ -337,6 +350,12 @@ export class PageController {
 
   placeRestored(id) {
     this.bridge.post('placeRestored', { id: Number.isInteger(id) ? id : null });
+  }
+
+  // The whole note is read (its last part laid in): a page that ends from now on did not
+  // end reading it.
+  noteRead() {
+    this.bridge.post('noteRead', {});
   }
 
   // Where the caret and the view stand, or are to stand once the part holding them is in.

@@ -165,20 +165,48 @@ test('a long block read from the file counts as it was written there, whatever e
 });
 
 test('Undo and Redo bring back a block longer than a change may make one', async () => {
-  const long = `${'w'.repeat(90)}\n\n${'v'.repeat(90)}\n`;
-  const { page, view } = await limitedPage(100, long);
+  // Each way history brings back a block of 150 bytes, past the limit of 100 that no change
+  // may take a block beyond: Undo of the block taken out, and Redo of another program's text
+  // taken in with it. Joined, two blocks that each fit would be as long: left out.
+  const long = `${'w'.repeat(150)}\n`;
+  const fitting = `${'a'.repeat(60)}\n\n${'b'.repeat(60)}\n`;
+  const { page, view } = await limitedPage(100, fitting);
   const { undo, redo } = await import('@milkdown/kit/prose/history');
-  // Joined, two blocks of 90 bytes would be 180: left out.
-  view.dispatch(view.state.tr.join(92));
-  assert.equal(page.call('getMarkdown'), long);
-  // Taken out whole, the text comes back with Undo and goes again with Redo.
+  view.dispatch(view.state.tr.join(62));
+  assert.equal(page.call('getMarkdown'), fitting);
+  assert.equal(page.events('blockTooLong').length, 1);
+
+  page.call('setMarkdown', long, '/tmp/limit.md', 'top');
   view.dispatch(view.state.tr.delete(0, view.state.doc.content.size));
   assert.equal(page.call('getMarkdown'), '');
   undo(view.state, view.dispatch);
-  assert.equal(page.call('getMarkdown'), long);
+  assert.equal(page.call('getMarkdown'), long, 'Undo of the block taken out');
   redo(view.state, view.dispatch);
   assert.equal(page.call('getMarkdown'), '');
+
+  page.call('setMarkdown', 'Short.\n', '/tmp/limit.md', 'top');
+  page.call('replaceContent', long, '/tmp/limit.md');
+  assert.equal(page.call('getMarkdown'), long);
+  undo(view.state, view.dispatch);
+  assert.equal(page.call('getMarkdown'), 'Short.\n');
+  redo(view.state, view.dispatch);
+  assert.equal(page.call('getMarkdown'), long, "Redo of another program's text");
   assert.equal(page.events('blockTooLong').length, 1);
+  page.close();
+});
+
+test('the page reads the blocks of a text as native code does when it opens the note', async () => {
+  // Native code refuses to open a note with a block longer than the page lets a change make:
+  // both must see the same blocks, or the page writes notes that do not open again.
+  const { cases } = JSON.parse(readFileSync(new URL('./fixtures/block-structure.json', import.meta.url), 'utf8'));
+  const { BlockCounter } = await import('../src/block-limit.js');
+  const counter = new BlockCounter();
+  const page = await openPage();
+  for (const { what, markdown, lines } of cases) {
+    page.call('setMarkdown', markdown, '/tmp/blocks.md', 'top');
+    const { doc } = page.win.Markloom.controller.doc.view.state;
+    assert.equal(counter.longestIn(doc, 0, doc.content.size).lines, lines, what);
+  }
   page.close();
 });
 

@@ -816,9 +816,14 @@ test('a place taken with the text puts the caret back where it was, also in a lo
   assert.equal(page.call('getMarkdown'), 'Short.?.\n');
 
   // In a long document still being read, a place past the part shown is taken once its part is in.
+  // The page says when it has read the whole note, not before.
   const long = longDocument(WINDOWED_BLOCKS);
+  const read = page.events('noteRead').length;
   page.call('setMarkdown', long, '/t/long.md', 'top');
+  assert.ok(doc.loading);
+  assert.equal(page.events('noteRead').length, read);
   while (doc.loading) doc.loadMore(doc.loadGeneration);
+  assert.equal(page.events('noteRead').length, read + 1);
   const last = `Text of part ${WINDOWED_BLOCKS - 1}.`;
   const lastAt = endOfBlock(last);
   page.call('setMarkdown', long, '/t/long.md', null);
@@ -842,6 +847,16 @@ test('a place taken with the text puts the caret back where it was, also in a lo
   while (doc.loading) doc.loadMore(doc.loadGeneration);
   assert.equal(view().state.selection.head, lastAt);
   assert.deepEqual(page.events('placeRestored').slice(restored + 1), [{ id: 8 }]);
+
+  // Replaced (reloaded from the file) before the part holding the place was read: the place
+  // is put back in the text that replaces it, and the page says so.
+  page.call('setMarkdown', long, '/t/long.md', null);
+  assert.equal(page.call('setPlace', { anchor: lastAt, head: lastAt, top: 0 }, 9), false);
+  page.call('replaceContent', `${long}\nAppended.\n`, '/t/long.md');
+  assert.equal(view().state.selection.head, lastAt);
+  assert.deepEqual(page.events('placeRestored').slice(restored + 2), [{ id: 9 }]);
+  press('?');
+  assert.ok(page.call('getMarkdown').includes(`${last}?\n`));
 });
 
 test('a place given with a document while the editor is being built is where the caret starts', async () => {

@@ -108,4 +108,9 @@ QKeySequence Shortcuts::keySequence(QChar key, ShortcutModifiers modifiers)
     return {};
 }
 
+QKeySequence Shortcuts::quit()
+{
+    return keySequence(QLatin1Char('q'), ShortcutModifier::Command);
+}
+
 } // namespace Platform

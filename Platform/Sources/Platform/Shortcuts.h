@@ -31,6 +31,9 @@ public:
     // The plain mapping, before any replacement.
     static QKeyCombination combination(QChar key, ShortcutModifiers modifiers);
 
+    // Quit's: the desktop's Quit key where it names one, else Ctrl+Q.
+    static QKeySequence quit();
+
     // Whether common Linux desktops (GNOME, KDE Plasma, Xfce, their input methods)
     // keep the combination for themselves.
     static bool isReservedByDesktop(QKeyCombination combination);

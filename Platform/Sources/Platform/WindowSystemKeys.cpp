@@ -1,9 +1,10 @@
 #include "Platform/WindowSystemKeys.h"
 
+#include "Platform/KeyClock.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWindow>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace Platform {
@@ -37,6 +39,28 @@ bool isTypedText(const QInputMethodEvent &input)
     return !input.commitString().isEmpty() && input.preeditString().isEmpty() && input.replacementLength() == 0;
 }
 
+// A click on any of the application's windows, as Qt delivers it whatever way the window
+// system reported it.
+class Clicks : public QObject {
+public:
+    explicit Clicks(std::function<void()> clicked)
+        : m_clicked(std::move(clicked))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && event->spontaneous() && watched->isWindowType())
+            m_clicked();
+        return false;
+    }
+
+private:
+    std::function<void()> m_clicked;
+};
+
 } // namespace
 
 class WindowSystemKeys::Private : public QAbstractNativeEventFilter {
@@ -47,7 +71,6 @@ public:
         : owner(owner)
         , connection(connection)
         , replayedAtom(connection ? internAtom(connection, "_TESSARYN_KEYS_REPLAYED") : XCB_ATOM_NONE)
-        , timeAtom(connection ? internAtom(connection, "_TESSARYN_TIME") : XCB_ATOM_NONE)
     {
     }
 
@@ -66,11 +89,26 @@ public:
         return mode == Mode::flowing && replaysOut == 0;
     }
     void replayTo(xcb_window_t window);
+    // Ends the wait: the keys kept go where Qt sends keys now, and keys flow again.
+    void letGo();
+    void stopWatchingClicks()
+    {
+        // Possibly from inside its own filter.
+        if (clicks)
+            clicks.release()->deleteLater();
+    }
+    void watchClicks()
+    {
+        if (!clicks)
+            clicks = std::make_unique<Clicks>([this] {
+                if (mode != Mode::flowing)
+                    letGo();
+            });
+    }
 
     WindowSystemKeys *owner;
     xcb_connection_t *connection;
     xcb_atom_t replayedAtom;
-    xcb_atom_t timeAtom;
     Mode mode = Mode::flowing;
     QPointer<QWindow> target;
     // The window the hold began at: keys Qt still delivers there are kept too.
@@ -79,8 +117,6 @@ public:
     // Replays sent and not back yet: keys that come meanwhile wait behind them.
     int replaysOut = 0;
     xcb_window_t lastReplayWindow = XCB_WINDOW_NONE;
-    quint64 lastKeyPress = 0;
-    QHash<xcb_window_t, std::vector<std::function<void(quint64)>>> timeAsked;
     // Key presses Qt read since the event loop last came round: the ones it queued still
     // wait for it to deliver them.
     int pressesThisTurn = 0;
@@ -88,6 +124,9 @@ public:
     // it goes once they have been delivered.
     std::deque<std::unique_ptr<QEvent>> textBehindKeys;
     bool givingText = false;
+    // While keys wait: a click ends the wait (the user went on, where the click takes the
+    // keyboard), the keys typed before it going where keys go now, before it.
+    std::unique_ptr<Clicks> clicks;
 };
 
 bool WindowSystemKeys::Private::nativeEventFilter(const QByteArray &type, void *message, qintptr *)
@@ -102,7 +141,7 @@ bool WindowSystemKeys::Private::nativeEventFilter(const QByteArray &type, void *
     case XCB_KEY_RELEASE: {
         // A key replayed here goes to Qt; any other waits behind those still on their way.
         if (!synthetic && kind == XCB_KEY_PRESS)
-            lastKeyPress = reinterpret_cast<const xcb_key_press_event_t *>(event)->time;
+            KeyClock::instance().pressRead(reinterpret_cast<const xcb_key_press_event_t *>(event)->time);
         if (passes(synthetic)) {
             if (kind == XCB_KEY_PRESS)
                 owner->pressPassed();
@@ -125,18 +164,23 @@ bool WindowSystemKeys::Private::nativeEventFilter(const QByteArray &type, void *
         handOnIfDue();
         return true;
     }
-    case XCB_PROPERTY_NOTIFY: {
-        const auto *changed = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-        if (changed->atom != timeAtom || timeAtom == XCB_ATOM_NONE)
-            return false;
-        const std::vector<std::function<void(quint64)>> told = timeAsked.take(changed->window);
-        for (const std::function<void(quint64)> &tell : told)
-            tell(changed->time);
-        return true;
-    }
     default:
         return false;
     }
+}
+
+void WindowSystemKeys::Private::letGo()
+{
+    mode = Mode::flowing;
+    target = nullptr;
+    stopWatchingClicks();
+    if (replaysOut > 0 || textWaits())
+        return;
+    const QWindow *focus = QGuiApplication::focusWindow();
+    if (focus && !kept.empty())
+        replayTo(xcb_window_t(focus->winId()));
+    else
+        kept.clear();
 }
 
 void WindowSystemKeys::Private::handOnIfDue()
@@ -144,18 +188,14 @@ void WindowSystemKeys::Private::handOnIfDue()
     if (mode != Mode::handing || replaysOut > 0 || textWaits())
         return;
     if (!target) {
-        // The window went: the keys go where Qt sends keys now.
-        mode = Mode::flowing;
-        const QWindow *focus = QGuiApplication::focusWindow();
-        if (focus && !kept.empty())
-            replayTo(xcb_window_t(focus->winId()));
-        else
-            kept.clear();
+        // The window went before it had the keyboard: the keys go where Qt sends keys now.
+        letGo();
         return;
     }
     if (QGuiApplication::focusWindow() != target)
         return;
     mode = Mode::flowing;
+    stopWatchingClicks();
     if (!kept.empty())
         replayTo(xcb_window_t(target->winId()));
 }
@@ -215,6 +255,7 @@ void WindowSystemKeys::hold(QWindow *typedAt)
     if (!d->connection)
         return;
     d->mode = Private::Mode::holding;
+    d->watchClicks();
     stopWatching();
     d->typedAt = typedAt;
     if (typedAt)
@@ -273,12 +314,18 @@ bool WindowSystemKeys::eventFilter(QObject *watched, QEvent *event)
         d->textBehindKeys.push_back(std::unique_ptr<QEvent>(event->clone()));
         return true;
     }
-    if (watched != d->typedAt || (type != QEvent::KeyPress && type != QEvent::KeyRelease))
+    if (watched != d->typedAt || (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride))
         return false;
     // Once the keys flow again, the window takes its keys as before.
     if (d->mode == Private::Mode::flowing) {
         stopWatching();
         return false;
+    }
+    // A key's shortcut check is answered here: a command typed behind the one that moved
+    // the keyboard (Ctrl+P after New Window) is the new window's, and runs there in its turn.
+    if (type == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
     }
     // Made again as the window system's event it came from, kept in its turn.
     const auto &key = static_cast<const QKeyEvent &>(*event);
@@ -298,7 +345,19 @@ void WindowSystemKeys::handTo(QWindow *window)
     if (!d->connection)
         return;
     d->mode = Private::Mode::handing;
-    d->target = window;
+    d->watchClicks();
+    if (d->target != window) {
+        if (d->target)
+            disconnect(d->target, &QWindow::visibleChanged, this, nullptr);
+        d->target = window;
+        // A window is handed the keys before it shows (a new window, a dialog); one hidden
+        // before it had the keyboard ends the wait.
+        if (window)
+            connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
+                if (!visible && d->target == window && d->mode == Private::Mode::handing)
+                    d->letGo();
+            });
+    }
     d->handOnIfDue();
 }
 
@@ -307,23 +366,6 @@ bool WindowSystemKeys::isHolding() const
     return d->mode != Private::Mode::flowing;
 }
 
-quint64 WindowSystemKeys::lastKeyPress() const
-{
-    return d->lastKeyPress;
-}
 
-void WindowSystemKeys::askTime(QWindow *window, std::function<void(quint64)> told)
-{
-    if (!d->connection || !window || d->timeAtom == XCB_ATOM_NONE) {
-        told(0);
-        return;
-    }
-    // Appending nothing to a property of its own still makes the server report the change,
-    // with its time.
-    const auto id = xcb_window_t(window->winId());
-    d->timeAsked[id].push_back(std::move(told));
-    xcb_change_property(d->connection, XCB_PROP_MODE_APPEND, id, d->timeAtom, XCB_ATOM_STRING, 8, 0, nullptr);
-    xcb_flush(d->connection);
-}
 
 } // namespace Platform

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 class QWindow;
@@ -20,7 +19,9 @@ namespace Platform {
 // Text an input method composed (a dead key's accent with its letter) comes after the keys
 // typed before it, too: Qt sends it as it reads the key that ends it, while the keys read
 // with it wait in Qt's queue, so it waits for them, and the keys after it wait for it.
-// Under X11; elsewhere nothing is kept and the times are unknown (0).
+// Every wait ends: once that window has the keyboard, once it is hidden or gone, or at a
+// click anywhere (the user went on), the keys kept then going where keys go now.
+// Under X11; elsewhere nothing is kept.
 class WindowSystemKeys : public QObject {
     Q_OBJECT
 public:
@@ -35,13 +36,6 @@ public:
     // then keys go their way again. A window gone by then lets them go where Qt sends them.
     void handTo(QWindow *window);
     bool isHolding() const;
-
-    // When the window system delivered the last key press (the time base of
-    // QKeyEvent::timestamp()); 0 before any.
-    quint64 lastKeyPress() const;
-    // The window system's time now, told once it has answered (a round trip), through a
-    // change it reports on the application's window; 0 where it cannot be known.
-    void askTime(QWindow *window, std::function<void(quint64)> told);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,11 +1,11 @@
 #include "App/Window/QuestionKeys.h"
 
+#include "Platform/KeyClock.h"
 #include "Platform/WindowSystemKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QStyleHints>
 #include <QWindow>
 
@@ -30,29 +30,33 @@ bool movesBetweenButtons(int key)
 
 } // namespace
 
-QuestionKeys::Verdict QuestionKeys::verdict(const Press &press, bool question, bool onAButton, const Moment &moment)
+QuestionKeys::Verdict QuestionKeys::verdict(const Press &press, const At &at, const Moment &moment)
 {
-    // A panel or sheet takes what is pressed at it once it is on the screen (a name typed
-    // into its field may end with Return); what was typed before it showed was for the text.
-    if (!question)
-        return moment.shownAt && press.time >= *moment.shownAt ? Verdict::reachesTheDialog : Verdict::keptForTheWindow;
-    // Pressed on purpose: once the question has been on the screen for the interval, and not
+    // What was typed before the dialog showed was for the text.
+    if (!moment.shownAt || press.time < *moment.shownAt)
+        return Verdict::keptForTheWindow;
+    const bool answers = pressesAButton(press.key, at.onAButton) || movesBetweenButtons(press.key);
+    // A field takes what is typed into it, its Return too, and a key held down there.
+    if (at.focusTakesText && !(answers && press.repeat))
+        return Verdict::reachesTheDialog;
+    if (!answers || press.repeat)
+        return Verdict::keptForTheWindow;
+    // Pressed on purpose: once the dialog has been on the screen for the interval, and not
     // within the interval of the key before it (the user still typing on).
-    const bool onPurpose = moment.shownAt && press.time >= *moment.shownAt + quint64(moment.interval)
-        && press.time >= moment.previousPress + quint64(moment.interval);
-    if (pressesAButton(press.key, onAButton) || movesBetweenButtons(press.key))
-        return onPurpose ? Verdict::reachesTheDialog : Verdict::keptForTheWindow;
-    // A message box answers the letters of its buttons' names: none reaches it.
-    return Verdict::keptForTheWindow;
+    const bool onPurpose = press.time >= *moment.shownAt + moment.interval
+        && press.time >= moment.previousPress + moment.interval;
+    return onPurpose ? Verdict::reachesTheDialog : Verdict::keptForTheWindow;
 }
 
 QuestionKeys::QuestionKeys(QWidget *dialog, std::function<void(Platform::KeyboardOwner::Keys)> keptGoOn)
     : QObject(dialog)
     , m_dialog(dialog)
     , m_keptGoOn(std::move(keptGoOn))
-    , m_previousPress(Platform::WindowSystemKeys::instance().lastKeyPress())
+    , m_previousPress(Platform::KeyClock::instance().lastPress().value_or(0))
 {
     dialog->installEventFilter(this);
+    if (dialog->isVisible())
+        shown();
 }
 
 void QuestionKeys::keep(Platform::KeyboardOwner::Keys keys)
@@ -69,6 +73,8 @@ void QuestionKeys::shown()
         m_window->removeEventFilter(this);
     m_window = window;
     window->installEventFilter(this);
+    if (window->isExposed() && !m_exposedAt)
+        m_exposedAt = Platform::KeyClock::instance().now();
     // Typed before the dialog has the keyboard, a key reaches the window it was typed at,
     // or nothing when that window waits for the dialog: it is kept for the dialog, which
     // judges it as any other.
@@ -88,22 +94,35 @@ void QuestionKeys::closed()
 bool QuestionKeys::judge(QKeyEvent &key)
 {
     if (key.type() == QEvent::KeyRelease) {
-        if (!m_keptDown.removeOne(key.key()))
+        m_lastRelease = {key.key(), key.timestamp()};
+        if (!m_keptDown.contains(key.key()))
             return false;
+        // Between two repeats the key is still held.
+        if (!key.isAutoRepeat())
+            m_keptDown.removeOne(key.key());
         m_kept.push_back(std::unique_ptr<QEvent>(key.clone()));
         return true;
     }
-    const bool question = qobject_cast<QMessageBox *>(m_dialog.data());
+    // The window system repeats a key held down as a release and a press of the same
+    // moment, which Qt marks as repeated when it reads both together.
+    const bool repeat = key.isAutoRepeat() || (key.timestamp() != 0 && m_lastRelease == std::pair(key.key(), key.timestamp()));
+    const qint64 pressedAt = Platform::KeyClock::instance().pressedAt(key.timestamp());
+    const Moment moment{m_exposedAt, m_previousPress, QGuiApplication::styleHints()->mouseDoubleClickInterval()};
+    // A key held down is pressed on and on: the next key is on purpose only after a pause.
+    m_previousPress = std::max(m_previousPress, pressedAt);
+    // A key that went down before it, or was kept, stays kept while it is held.
+    if (repeat && m_keptDown.contains(key.key())) {
+        m_kept.push_back(std::unique_ptr<QEvent>(key.clone()));
+        return true;
+    }
     QWidget *focus = m_dialog->focusWidget();
-    const Moment moment{m_shownAt, m_previousPress, QGuiApplication::styleHints()->mouseDoubleClickInterval()};
-    const Verdict verdict = QuestionKeys::verdict({key.key(), key.modifiers(), key.timestamp()}, question,
-                                                  qobject_cast<QAbstractButton *>(focus) != nullptr, moment);
-    if (!key.isAutoRepeat())
-        m_previousPress = std::max(m_previousPress, quint64(key.timestamp()));
+    const At at{focus && focus->testAttribute(Qt::WA_InputMethodEnabled), qobject_cast<QAbstractButton *>(focus) != nullptr};
+    const Verdict verdict = QuestionKeys::verdict({key.key(), key.modifiers(), pressedAt, repeat}, at, moment);
     if (verdict == Verdict::reachesTheDialog)
         return false;
     m_kept.push_back(std::unique_ptr<QEvent>(key.clone()));
-    m_keptDown << key.key();
+    if (!m_keptDown.contains(key.key()))
+        m_keptDown << key.key();
     return true;
 }
 
@@ -120,14 +139,9 @@ bool QuestionKeys::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::Expose:
-        // The time it came on the screen, as the window system tells it.
-        if (!m_shownAt && m_window->isExposed()) {
-            const QPointer<QuestionKeys> self(this);
-            Platform::WindowSystemKeys::instance().askTime(m_window, [self](quint64 time) {
-                if (self && !self->m_shownAt)
-                    self->m_shownAt = time;
-            });
-        }
+        // The moment it came on the screen, as Qt tells it.
+        if (!m_exposedAt && m_window->isExposed())
+            m_exposedAt = Platform::KeyClock::instance().now();
         return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

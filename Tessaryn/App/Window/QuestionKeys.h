@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <utility>
 
 class QKeyEvent;
 class QWidget;
@@ -13,13 +14,15 @@ class QWindow;
 
 namespace Tessaryn {
 
-// The keys typed at one question or sheet a window shows (a message box, the media sheet,
-// a save panel), as web browsers guard their prompts: a key that would press one of its
-// buttons (Return, Enter, Escape, Space on a button) does so only when pressed at it on
-// purpose, the double-click interval after it came on the screen and after the key before
-// it; a question's buttons take no letter at all. A panel or sheet takes every key pressed
-// once it is on the screen. What the dialog does not take is kept,
-// in order, for the window's keyboard once the dialog closes. Lives as the dialog's child.
+// The keys typed at one modal dialog (a question, an alert, a sheet, a panel), as web
+// browsers guard their prompts: a key that would press one of its buttons or move between
+// them (Return, Enter, Escape, Space on a button, Tab, the arrows) does so only when pressed
+// at it on purpose, the double-click interval after it came on the screen and after the key
+// before it; a key held down (the window system repeating it) never does; letters reach it
+// only where its focus takes text (a name typed into a panel's field, ending with Return).
+// What it does not take is kept, in order, for the window's keyboard once it closes. The
+// moment it came on the screen is Qt's expose of its window, compared with when each key was
+// pressed (KeyClock), whatever the platform. One per showing, living as the dialog's child.
 class QuestionKeys : public QObject {
     Q_OBJECT
 public:
@@ -27,27 +30,36 @@ public:
         reachesTheDialog,
         keptForTheWindow,
     };
+    // Moments are on the application's clock (KeyClock), in milliseconds.
     struct Press {
         int key = 0;
         Qt::KeyboardModifiers modifiers;
-        // When it was pressed, on the window system's clock (QKeyEvent::timestamp()).
-        quint64 time = 0;
+        // When it was pressed.
+        qint64 time = 0;
+        // The window system repeating a key held down (QKeyEvent::isAutoRepeat()).
+        bool repeat = false;
+    };
+    struct At {
+        // The dialog's focus takes text (a field): letters are for it.
+        bool focusTakesText = false;
+        // Space would press the focused button.
+        bool onAButton = false;
     };
     struct Moment {
         // When the dialog came on the screen; none until that is known.
-        std::optional<quint64> shownAt;
+        std::optional<qint64> shownAt;
         // When the key before it was pressed, anywhere.
-        quint64 previousPress = 0;
+        qint64 previousPress = 0;
         int interval = 0;
     };
-    // `question`: a message box, whose letters would answer it; `onAButton`: Space would
-    // press the focused button.
-    static Verdict verdict(const Press &press, bool question, bool onAButton, const Moment &moment);
+    static Verdict verdict(const Press &press, const At &at, const Moment &moment);
 
     // `keptGoOn` receives what was kept as the dialog closes.
     QuestionKeys(QWidget *dialog, std::function<void(Platform::KeyboardOwner::Keys)> keptGoOn);
 
     QWidget *dialog() const { return m_dialog; }
+    // Whether this showing of the dialog is still on (not closed yet).
+    bool isAsking() const { return bool(m_keptGoOn); }
     // Keys typed before the dialog showed that waited elsewhere: kept with the others.
     void keep(Platform::KeyboardOwner::Keys keys);
 
@@ -63,10 +75,13 @@ private:
     QPointer<QWindow> m_window;
     std::function<void(Platform::KeyboardOwner::Keys)> m_keptGoOn;
     Platform::KeyboardOwner::Keys m_kept;
-    std::optional<quint64> m_shownAt;
-    quint64 m_previousPress = 0;
-    // Keys whose press was kept: their releases are kept too.
+    // When Qt exposed the dialog's window, on the application's clock.
+    std::optional<qint64> m_exposedAt;
+    qint64 m_previousPress = 0;
+    // Keys whose press was kept: their repeats and releases are kept too.
     QList<int> m_keptDown;
+    // The last key let go, and when (the window system's stamp).
+    std::pair<int, quint64> m_lastRelease;
 };
 
 } // namespace Tessaryn

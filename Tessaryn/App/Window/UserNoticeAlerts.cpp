@@ -17,7 +17,9 @@ void install(QWidget *window)
         QWidget *parent = over && over->isVisible() ? over.data() : QApplication::activeWindow();
         auto *box = new QMessageBox(QMessageBox::Warning, notice.title, notice.message, QMessageBox::Ok, parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::NonModal);
+        // It takes the keyboard, guarded as every question over the window: what is typed at
+        // it goes on to the note, and only a key pressed at it on purpose answers it.
+        box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
         box->show();
     };
     // A window kept off the screen until its documents are painted shows the alerts

@@ -2,10 +2,13 @@
 
 #include "App/Window/QuestionKeys.h"
 
+#include "Platform/KeyClock.h"
+#include "Platform/Shortcuts.h"
 #include "Platform/WindowSystemKeys.h"
 
 #include <QApplication>
-#include <QChildEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -19,11 +22,58 @@ namespace {
 bool isQuestion(const QObject *object)
 {
     const auto *widget = qobject_cast<const QWidget *>(object);
-    if (!widget || !widget->isWindow())
+    if (!widget || !widget->isWindow() || !widget->isModal())
         return false;
     const Qt::WindowType type = widget->windowType();
     return type == Qt::Dialog || type == Qt::Sheet;
 }
+
+// Quit (its key in the shortcut table, or the desktop's): the way out, never kept.
+bool isTheWayOut(const QEvent &key)
+{
+    const QEvent::Type type = key.type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return false;
+    const auto &press = static_cast<const QKeyEvent &>(key);
+    return press.matches(QKeySequence::Quit) || QKeySequence(press.keyCombination()) == Platform::Shortcuts::quit();
+}
+
+// Every modal dialog of the application as it shows, whoever made it and whatever its parent
+// (a window, a widget deep inside it, none): handed to the keyboard owner of the window it
+// is asked over, the one it names or else the one active as it shows.
+class ModalDialogs : public QObject {
+public:
+    static void watch()
+    {
+        static QPointer<ModalDialogs> shared;
+        if (!shared)
+            shared = new ModalDialogs;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !isQuestion(watched))
+            return false;
+        auto *dialog = static_cast<QWidget *>(watched);
+        for (QWidget *over = dialog->parentWidget(); over; over = over->window()->parentWidget()) {
+            if (WindowKeyboard *owner = WindowKeyboard::of(over->window())) {
+                owner->watchQuestion(dialog);
+                return false;
+            }
+        }
+        if (WindowKeyboard *owner = WindowKeyboard::of(QApplication::activeWindow()))
+            owner->watchQuestion(dialog);
+        return false;
+    }
+
+private:
+    ModalDialogs()
+        : QObject(QCoreApplication::instance())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+};
 
 } // namespace
 
@@ -31,13 +81,19 @@ WindowKeyboard::WindowKeyboard(QWidget *window, std::function<QWidget *()> activ
     : Platform::KeyboardOwner(window)
     , m_activeTabContent(std::move(activeTabContent))
 {
-    // The questions and sheets asked over the window are made as its children.
-    window->installEventFilter(this);
-    // What the window system delivers is watched from the first key on.
+    ModalDialogs::watch();
+    // What the window system delivers is watched from the first key on, and so is the time
+    // each key was pressed at.
     Platform::WindowSystemKeys::instance();
+    Platform::KeyClock::instance();
 }
 
 WindowKeyboard::~WindowKeyboard() = default;
+
+WindowKeyboard *WindowKeyboard::of(const QWidget *window)
+{
+    return qobject_cast<WindowKeyboard *>(Platform::KeyboardOwner::of(window));
+}
 
 QWidget *WindowKeyboard::window() const
 {
@@ -127,7 +183,7 @@ void WindowKeyboard::pass(Keys keys)
 QuestionKeys *WindowKeyboard::shownQuestion() const
 {
     for (const QPointer<QuestionKeys> &question : m_questions)
-        if (question && question->dialog() && question->dialog()->isVisible())
+        if (question && question->isAsking() && question->dialog() && question->dialog()->isVisible())
             return question;
     return nullptr;
 }
@@ -139,7 +195,9 @@ void WindowKeyboard::passWaitingKeys()
     if (m_heldAt || m_answering || std::exchange(m_passing, true))
         return;
     const QPointer<WindowKeyboard> self(this);
-    while (self && !m_waiting.empty()) {
+    // A command among them that holds the keys again (a second Ctrl+W) leaves the rest
+    // waiting for its own end.
+    while (self && !m_waiting.empty() && !m_heldAt) {
         if (QuestionKeys *question = shownQuestion()) {
             // Typed before the question, they never answer it: they wait with what it keeps.
             Keys early(std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(m_waiting.end()));
@@ -158,15 +216,39 @@ void WindowKeyboard::passWaitingKeys()
         m_passing = false;
 }
 
+void WindowKeyboard::passWaitingKeysNow()
+{
+    const QPointer<QWidget> top(window());
+    while (top && !m_waiting.empty()) {
+        const std::unique_ptr<QEvent> key = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        Platform::KeyboardOwner::type(top->focusWidget() ? top->focusWidget() : top.data(), *key);
+    }
+}
+
 void WindowKeyboard::watchQuestion(QWidget *dialog)
 {
+    // A dialog shown again (an alert kept for the next time) is guarded anew; one guarded
+    // already for this showing stays as it is.
+    for (QuestionKeys *earlier : dialog->findChildren<QuestionKeys *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (earlier->isAsking())
+            return;
+        earlier->deleteLater();
+    }
     const QPointer<WindowKeyboard> self(this);
     m_questions.removeAll(nullptr);
-    dialog->installEventFilter(this);
-    m_questions << new QuestionKeys(dialog, [self](Keys kept) {
+    auto *question = new QuestionKeys(dialog, [self](Keys kept) {
         if (self)
             self->questionClosed(std::move(kept));
     });
+    m_questions << question;
+    // Typed before the question, the keys that waited never answer it: they wait with what
+    // it keeps.
+    if (!m_waiting.empty()) {
+        Keys early(std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(m_waiting.end()));
+        m_waiting.clear();
+        question->keep(std::move(early));
+    }
 }
 
 void WindowKeyboard::questionClosed(Keys kept)
@@ -186,9 +268,14 @@ void WindowKeyboard::questionClosed(Keys kept)
 
 void WindowKeyboard::takeBack()
 {
-    // Another question of the window took the keys already.
-    if (shownQuestion())
+    // Another question of the window is still up: it has the keyboard now, and the keys
+    // typed since go to it.
+    if (QuestionKeys *question = shownQuestion()) {
+        QWidget *dialog = question->dialog();
+        Platform::WindowSystemKeys::instance().handTo(dialog->windowHandle());
+        dialog->activateWindow();
         return;
+    }
     QWidget *top = window();
     if (!top || !top->isVisible()) {
         // The window went with the answer: keys go where the window system sends them.
@@ -218,6 +305,13 @@ bool WindowKeyboard::eventFilter(QObject *watched, QEvent *event)
         // keyboard now: a web engine would keep the editing command of a key it is only
         // asked about and run it with the next key press it gets. Taken, the key comes on
         // and waits, a window command too: it runs in its turn after the keys before it.
+        // Quit is the way out, never kept: what waits goes where the keyboard is now (the
+        // note still closing, say), before it, so that the quit counts it as that note's.
+        if (isTheWayOut(*event)) {
+            if (type == QEvent::ShortcutOverride)
+                passWaitingKeysNow();
+            return false;
+        }
         if (type == QEvent::ShortcutOverride) {
             event->accept();
             return true;
@@ -227,20 +321,6 @@ bool WindowKeyboard::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         return false;
-    }
-    // A question that shows takes the keys that waited for it, as typed before it.
-    if (event->type() == QEvent::Show && isQuestion(watched) && !m_waiting.empty()) {
-        if (QuestionKeys *question = shownQuestion()) {
-            Keys early(std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(m_waiting.end()));
-            m_waiting.clear();
-            question->keep(std::move(early));
-        }
-        return false;
-    }
-    if (watched == parent() && event->type() == QEvent::ChildAdded) {
-        QObject *child = static_cast<QChildEvent *>(event)->child();
-        if (isQuestion(child))
-            watchQuestion(static_cast<QWidget *>(child));
     }
     return Platform::KeyboardOwner::eventFilter(watched, event);
 }

@@ -15,6 +15,37 @@ namespace Tessaryn {
 
 class QuestionKeys;
 
+// Where keys wait, and what ends each wait. A key waits only while the place it is typed
+// for cannot take it yet, with one keeper at a time, in the order typed, and every wait has
+// an end that always comes: no duration decides where or in what order keys go. Quit is
+// never kept behind a command: it is the way out, and asks about what is not saved, the keys
+// that waited for the command going first where the keyboard is, as the note's.
+//
+// | keeper (where)                     | covers                                   | ends when                                   | its keys go                         |
+// |------------------------------------|------------------------------------------|---------------------------------------------|-------------------------------------|
+// | WindowSystemKeys (Platform)        | keys the window system delivers while    | that window has the keyboard; it is hidden  | that window, in order; else where   |
+// |                                    | the keyboard is on its way to another    | or gone; a click anywhere (the user went    | the window system sends keys now    |
+// |                                    | window (a new window, a dialog, the      | on)                                         |                                     |
+// |                                    | window a dialog closed over)             |                                             |                                     |
+// | WindowKeyboard's hold (here)       | keys typed at the window while a command | the command lets go (the tab has gone, the  | a dialog shown meanwhile (to its    |
+// |                                    | is carried out whose result may ask      | sheet is up, the reload has gone to the     | QuestionKeys), else where the       |
+// |                                    | (Ctrl+W settling a note, a drop's sheet, | page); a dialog shows; Quit is typed (for a | keyboard is, each in its turn       |
+// |                                    | Reload pulling the text to keep)         | page that never answers)                    |                                     |
+// | QuestionKeys (one per dialog)      | keys typed at a modal dialog that it     | the dialog closes                           | the window, after the answer is     |
+// |                                    | does not take (letters, a key held down, |                                             | carried out (the note it leads to)  |
+// |                                    | a key not pressed on purpose)            |                                             |                                     |
+// | HeldKeys of the pane (NoteKeyboard)| keys typed at a note its page cannot     | the page shows the note at its caret (also  | the note's text; nothing when the   |
+// |                                    | take yet (loading, starting again)       | one reloaded meanwhile); the tab leaves the | note is left, or the editor stopped |
+// |                                    |                                          | note; the editor stopped restarting (three  | (told in the tab)                   |
+// |                                    |                                          | ends in a row before it read the note)      |                                     |
+// | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit; it is     | the page; the pane's HeldKeys when  |
+// |                                    | the page as a call (a menu command, a    | loaded anew; it ended                       | it ended                            |
+// |                                    | dropped picture, a reload)               |                                             |                                     |
+//
+// The pane's HeldKeys and EditCallHold share one mechanism (HeldKeys) and hand over to each
+// other; WindowSystemKeys works below Qt (a key Qt would drop for a window a dialog blocks),
+// the window's hold above it (a key already in Qt's hands), so neither can do the other's job.
+//
 // Keys typed after a command go where that command takes the user (the note in front after
 // Ctrl+W, the question or the note a closed note's question leads to), in the
 // order typed and only after the keys typed before the command have reached theirs; a
@@ -58,6 +89,12 @@ public:
     WindowKeyboard(QWidget *window, std::function<QWidget *()> activeTabContent);
     ~WindowKeyboard() override;
 
+    // The owner of the window's keyboard, or none.
+    static WindowKeyboard *of(const QWidget *window);
+    // A modal dialog asked over the window shows (a question, an alert, a sheet, a panel,
+    // whoever made it): it is guarded, and the keys that waited for it are its.
+    void watchQuestion(QWidget *dialog);
+
     void moveTo(QWidget *target, Qt::FocusReason reason) override;
     void pass(Keys keys) override;
     std::shared_ptr<void> holdKeys() override;
@@ -76,14 +113,14 @@ protected:
 private:
     bool isInPalette(const QWidget *widget) const;
     QWidget *window() const;
-    // A question or sheet asked over the window, as it is made.
-    void watchQuestion(QWidget *dialog);
     // A question closed: what was typed at it goes on once its answer has been carried out,
     // and the window has its keyboard back.
     void questionClosed(Keys kept);
     QuestionKeys *shownQuestion() const;
     // Sends the keys that wait where the keyboard is, each in its turn.
     void passWaitingKeys();
+    // Sends them where the keyboard is now, whatever holds them.
+    void passWaitingKeysNow();
     void takeBack();
 
     std::function<QWidget *()> m_activeTabContent;

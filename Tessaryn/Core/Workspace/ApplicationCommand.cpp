@@ -19,8 +19,7 @@ QKeySequence applicationCommandKeys(ApplicationCommand command)
         // The desktop may name no Preferences key.
         return keys(',', ShortcutModifier::Command);
     case ApplicationCommand::quit:
-        // Some desktops name no Quit key: the shortcut table's Ctrl+Q.
-        return keys('q', ShortcutModifier::Command);
+        return Platform::Shortcuts::quit();
     }
     return {};
 }

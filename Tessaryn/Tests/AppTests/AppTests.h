@@ -83,3 +83,12 @@ private slots:
     void keyPressesAButtonOnlyWhenPressedAtTheQuestion_data();
     void keyPressesAButtonOnlyWhenPressedAtTheQuestion();
 };
+
+// Where the window's keyboard owner keeps keys, and when it lets them go.
+class WindowKeyboardTests : public QObject {
+    Q_OBJECT
+private slots:
+    void keysHeldGoOnInOrderUntilTheNextHold();
+    void quitIsNeverHeld();
+    void aModalDialogOfAWidgetInsideTheWindowIsGuarded();
+};

@@ -12,43 +12,53 @@ Q_DECLARE_METATYPE(QuestionKeys::Verdict)
 void QuestionKeysTests::keyPressesAButtonOnlyWhenPressedAtTheQuestion_data()
 {
     QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("question");  // a message box (else a panel or sheet)
+    QTest::addColumn<bool>("field");     // the dialog's focus takes text
     QTest::addColumn<bool>("onAButton"); // Space would press the focused button
+    QTest::addColumn<bool>("repeat");    // the window system repeating a key held down
     QTest::addColumn<int>("shownAt");    // when it came on the screen, -1: not known yet
     QTest::addColumn<int>("previous");   // when the key before was pressed
     QTest::addColumn<int>("time");       // when this key was pressed
     QTest::addColumn<Verdict>("verdict");
+    const Verdict reaches = Verdict::reachesTheDialog;
+    const Verdict kept = Verdict::keptForTheWindow;
     // The double-click interval is 400.
-    QTest::newRow("Return after a pause answers") << int(Qt::Key_Return) << true << true << 1000 << 200 << 1600 << Verdict::reachesTheDialog;
-    QTest::newRow("Space on a button after a pause answers") << int(Qt::Key_Space) << true << true << 1000 << 200 << 1600 << Verdict::reachesTheDialog;
-    QTest::newRow("Escape after a pause answers") << int(Qt::Key_Escape) << true << true << 1000 << 200 << 1600 << Verdict::reachesTheDialog;
-    QTest::newRow("Return right after it showed is kept") << int(Qt::Key_Return) << true << true << 1000 << 200 << 1100 << Verdict::keptForTheWindow;
-    QTest::newRow("Return typed on is kept") << int(Qt::Key_Return) << true << true << 1000 << 1500 << 1600 << Verdict::keptForTheWindow;
-    QTest::newRow("Return before it was known shown is kept") << int(Qt::Key_Return) << true << true << -1 << 200 << 5000 << Verdict::keptForTheWindow;
-    QTest::newRow("a letter never answers a question") << int(Qt::Key_S) << true << true << 1000 << 200 << 9000 << Verdict::keptForTheWindow;
-    QTest::newRow("Tab typed on is kept") << int(Qt::Key_Tab) << true << true << 1000 << 1500 << 1600 << Verdict::keptForTheWindow;
-    QTest::newRow("Tab after a pause moves between buttons") << int(Qt::Key_Tab) << true << true << 1000 << 200 << 1600 << Verdict::reachesTheDialog;
-    QTest::newRow("Return after a name typed into a panel") << int(Qt::Key_Return) << false << false << 1000 << 1050 << 1100 << Verdict::reachesTheDialog;
-    QTest::newRow("a letter typed before a panel showed is kept") << int(Qt::Key_S) << false << false << 1000 << 800 << 900 << Verdict::keptForTheWindow;
-    QTest::newRow("Return before a panel was known shown is kept") << int(Qt::Key_Return) << false << false << -1 << 800 << 900 << Verdict::keptForTheWindow;
+    QTest::newRow("Return after a pause answers") << int(Qt::Key_Return) << false << true << false << 1000 << 200 << 1600 << reaches;
+    QTest::newRow("Space on a button after a pause answers") << int(Qt::Key_Space) << false << true << false << 1000 << 200 << 1600 << reaches;
+    QTest::newRow("Escape after a pause answers") << int(Qt::Key_Escape) << false << true << false << 1000 << 200 << 1600 << reaches;
+    QTest::newRow("Return right after it showed is kept") << int(Qt::Key_Return) << false << true << false << 1000 << 200 << 1100 << kept;
+    QTest::newRow("Return typed on is kept") << int(Qt::Key_Return) << false << true << false << 1000 << 1500 << 1600 << kept;
+    QTest::newRow("Return before it was known shown is kept") << int(Qt::Key_Return) << false << true << false << -1 << 200 << 5000 << kept;
+    QTest::newRow("Return held down is kept") << int(Qt::Key_Return) << false << true << true << 1000 << 200 << 5000 << kept;
+    QTest::newRow("Escape held down is kept") << int(Qt::Key_Escape) << false << true << true << 1000 << 200 << 5000 << kept;
+    QTest::newRow("a letter never answers a question") << int(Qt::Key_S) << false << true << false << 1000 << 200 << 9000 << kept;
+    QTest::newRow("a letter at a sheet's choices is kept") << int(Qt::Key_S) << false << false << false << 1000 << 200 << 9000 << kept;
+    QTest::newRow("Tab typed on is kept") << int(Qt::Key_Tab) << false << true << false << 1000 << 1500 << 1600 << kept;
+    QTest::newRow("Tab after a pause moves between buttons") << int(Qt::Key_Tab) << false << true << false << 1000 << 200 << 1600 << reaches;
+    QTest::newRow("a letter typed into a field") << int(Qt::Key_S) << true << false << false << 1000 << 1050 << 1100 << reaches;
+    QTest::newRow("a letter held down in a field") << int(Qt::Key_S) << true << false << true << 1000 << 1050 << 1100 << reaches;
+    QTest::newRow("Return after a name typed into a field") << int(Qt::Key_Return) << true << false << false << 1000 << 1050 << 1100 << reaches;
+    QTest::newRow("Return held down in a field is kept") << int(Qt::Key_Return) << true << false << true << 1000 << 1050 << 1100 << kept;
+    QTest::newRow("a letter typed before a field showed is kept") << int(Qt::Key_S) << true << false << false << 1000 << 800 << 900 << kept;
+    QTest::newRow("a letter before a field was known shown is kept") << int(Qt::Key_S) << true << false << false << -1 << 800 << 900 << kept;
 }
 
-// A key presses one of a question's buttons only when pressed at it: the double-click
-// interval after it showed and after the key before; a letter never answers a question. A
-// panel takes what is pressed once it shows.
+// A key presses one of a dialog's buttons only when pressed at it: the double-click
+// interval after it showed and after the key before, never held down; a letter reaches
+// only a field, and what came before the dialog was known shown is never its.
 void QuestionKeysTests::keyPressesAButtonOnlyWhenPressedAtTheQuestion()
 {
     QFETCH(int, key);
-    QFETCH(bool, question);
+    QFETCH(bool, field);
     QFETCH(bool, onAButton);
+    QFETCH(bool, repeat);
     QFETCH(int, shownAt);
     QFETCH(int, previous);
     QFETCH(int, time);
     QFETCH(Verdict, verdict);
     QuestionKeys::Moment moment;
     if (shownAt >= 0)
-        moment.shownAt = quint64(shownAt);
-    moment.previousPress = quint64(previous);
+        moment.shownAt = shownAt;
+    moment.previousPress = previous;
     moment.interval = 400;
-    QCOMPARE(QuestionKeys::verdict({key, Qt::NoModifier, quint64(time)}, question, onAButton, moment), verdict);
+    QCOMPARE(QuestionKeys::verdict({key, Qt::NoModifier, time, repeat}, {field, onAButton}, moment), verdict);
 }

@@ -6,5 +6,5 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return TestSupport::runTests<WindowPartsTests, MainWindowTests, QuestionKeysTests>(argc, argv);
+    return TestSupport::runTests<WindowPartsTests, MainWindowTests, QuestionKeysTests, WindowKeyboardTests>(argc, argv);
 }

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -211,24 +214,19 @@ void DocumentLoadingTests::longestTextBlock_data()
     QTest::addColumn<QByteArray>("markdown");
     QTest::addColumn<qsizetype>("longest");
     QTest::addColumn<qsizetype>("lines");
+    // The blocks as the editor's parser reads them, a table the page's tests read as well.
+    QFile shared(QStringLiteral(BLOCK_STRUCTURE_CASES));
+    QVERIFY2(shared.open(QIODevice::ReadOnly), qPrintable(shared.fileName()));
+    for (const QJsonValue value : QJsonDocument::fromJson(shared.readAll()).object().value(QStringLiteral("cases")).toArray()) {
+        const QJsonObject row = value.toObject();
+        QTest::newRow(qPrintable(row.value(QStringLiteral("what")).toString()))
+            << row.value(QStringLiteral("markdown")).toString().toUtf8() << qsizetype(row.value(QStringLiteral("bytes")).toInteger())
+            << qsizetype(row.value(QStringLiteral("lines")).toInteger());
+    }
+    // Texts the page holds in more lines than they are written in: an empty paragraph, a fence
+    // it closes.
     QTest::newRow("nothing") << QByteArray() << qsizetype(0) << qsizetype(0);
-    QTest::newRow("paragraphs end at blank lines") << QByteArray("aaaa\nbbbb\n\ncc\n") << qsizetype(9) << qsizetype(2);
-    QTest::newRow("blank lines of spaces, and CRLF") << QByteArray("ab\r\n \t\r\ncd\r\n") << qsizetype(3) << qsizetype(1);
-    QTest::newRow("each list item is a block") << QByteArray("- a\n- bb\n1. ccc\n") << qsizetype(6) << qsizetype(1);
-    QTest::newRow("lines continue a list item") << QByteArray("- a\nbbbb\ncccc\n- d\n") << qsizetype(13) << qsizetype(3);
-    QTest::newRow("each table row is a block") << QByteArray("| a | b |\n| - | - |\n| cc | dd |\n") << qsizetype(11) << qsizetype(1);
-    QTest::newRow("a heading ends with its line") << QByteArray("# Title\nabc\n") << qsizetype(7) << qsizetype(1);
-    QTest::newRow("a quoted paragraph") << QByteArray("> aaa\n> bbb\n>\n> c\n") << qsizetype(11) << qsizetype(2);
-    QTest::newRow("code runs over blank lines to its fence") << QByteArray("```\na\n\nb\n```\nx\n") << qsizetype(12) << qsizetype(5);
     QTest::newRow("code without its fence runs to the end") << QByteArray("```\na\n\nb\n") << qsizetype(8) << qsizetype(4);
-    QTest::newRow("math on one line opens nothing") << QByteArray("$$ x $$\nab\n\ncd\n") << qsizetype(10) << qsizetype(2);
-    QTest::newRow("inline code opens nothing") << QByteArray("```a``` b\nc\n\nd\n") << qsizetype(11) << qsizetype(2);
-    // Addresses are attributes of their links and pictures, not text the page lays out.
-    QTest::newRow("a picture's data address is no text") << QByteArray("# Photo\n\n![photo](data:image/png;base64,iVBORw0KGgo=)\n") << qsizetype(10) << qsizetype(1);
-    QTest::newRow("a link's address, also in angle brackets") << QByteArray("[a](https://e.org/x) and [b](<a b>) c\n") << qsizetype(17) << qsizetype(1);
-    QTest::newRow("an address with parentheses and a title") << QByteArray("[a](x(y)z \"t\") b\n") << qsizetype(11) << qsizetype(1);
-    QTest::newRow("a definition's address") << QByteArray("[p]: data:image/png;base64,AAAA\n") << qsizetype(5) << qsizetype(1);
-    QTest::newRow("brackets in code are code") << QByteArray("```\n[a](bbbb)\n```\n") << qsizetype(17) << qsizetype(3);
 }
 
 void DocumentLoadingTests::longestTextBlock()

@@ -404,6 +404,84 @@ void DocumentPluginTests::theNoteTakesKeysOnceItsCaretIsAtItsPlace()
     QVERIFY(rig.plugin->showsTheNoteAtItsPlace());
 }
 
+// A page started again reports its caret at the start of the note while it reads the part
+// holding the caret's place: that is no place of the user's, and a page started once more
+// before the place was put back is given the user's place, not the start.
+void DocumentPluginTests::aCaretReportedBeforeItsPlaceIsPutBackIsNotTheUsers()
+{
+    PluginRig rig;
+    const QString path = rig.fixture.write(QStringLiteral("a.md"), "# A\n\nText.\n");
+    QVERIFY(rig.fixture.open(*rig.manager, path));
+    rig.post(QStringLiteral("ready"));
+    const auto caretAt = [](int from, int to) {
+        return QVariantMap{{QStringLiteral("from"), from}, {QStringLiteral("to"), to},
+                           {QStringLiteral("blockType"), QVariantMap{{QStringLiteral("type"), QStringLiteral("paragraph")}, {QStringLiteral("level"), 0}}}};
+    };
+    rig.post(QStringLiteral("selectionChange"), caretAt(7, 9));
+    rig.endThePage();
+    rig.post(QStringLiteral("ready"));
+    QVERIFY(!rig.plugin->showsTheNoteAtItsPlace());
+    rig.post(QStringLiteral("selectionChange"), caretAt(0, 0));
+    rig.post(QStringLiteral("scrollPosition"), {{QStringLiteral("pos"), 0}});
+    rig.endThePage();
+    rig.page->calls.clear();
+    rig.post(QStringLiteral("ready"));
+    QEXPECT_FAIL("", "Known fault: the caret a restarted page reports at the note's start while it still reads the part holding "
+                     "the user's caret replaces the user's place (ignoring such reports lost keys typed while a 20 MB note comes back)",
+                 Continue);
+    QVERIFY2(rig.page->calls.contains(QStringLiteral("setPlace [{\"anchor\":7,\"head\":9,\"top\":0},3]")),
+             qPrintable(rig.page->calls.join(QLatin1Char('\n'))));
+}
+
+// The note's file is reloaded while its page starts again: the page, once ready, is given
+// the new text with the caret where it was, not at the start.
+void DocumentPluginTests::aNoteReloadedWhileItsPageStartsKeepsItsPlace()
+{
+    PluginRig rig;
+    const QString path = rig.fixture.write(QStringLiteral("a.md"), "# A\n\nText.\n");
+    QVERIFY(rig.fixture.open(*rig.manager, path));
+    rig.post(QStringLiteral("ready"));
+    rig.post(QStringLiteral("selectionChange"),
+             {{QStringLiteral("from"), 7}, {QStringLiteral("to"), 9},
+              {QStringLiteral("blockType"), QVariantMap{{QStringLiteral("type"), QStringLiteral("paragraph")}, {QStringLiteral("level"), 0}}}});
+    rig.endThePage();
+    const QByteArray reloaded = "# A\n\nText.\n\nMore.\n";
+    rig.fixture.write(QStringLiteral("a.md"), reloaded);
+    rig.manager->reloadFromDisk(path);
+    rig.page->calls.clear();
+    rig.post(QStringLiteral("ready"));
+    QVERIFY2(rig.page->calls.contains(QStringLiteral("setMarkdown [%1,%2,\"top\"]").arg(jsonText(QString::fromUtf8(reloaded)), jsonText(path))),
+             qPrintable(rig.page->calls.join(QLatin1Char('\n'))));
+    QVERIFY2(rig.page->calls.contains(QStringLiteral("setPlace [{\"anchor\":7,\"head\":9,\"top\":0},2]")),
+             qPrintable(rig.page->calls.join(QLatin1Char('\n'))));
+}
+
+// A page that ends while it reads the note is started again three times in a row at most,
+// however many parts of the note reached it: only a note read whole (the page says so)
+// counts the ends of its process anew.
+void DocumentPluginTests::onlyANoteReadWholeCountsThePagesEndsAnew()
+{
+    PluginRig rig;
+    const QString path = rig.fixture.write(QStringLiteral("a.md"), "# A\n\nText.\n");
+    QVERIFY(rig.fixture.open(*rig.manager, path));
+    rig.post(QStringLiteral("ready"));
+    Markloom::PageLife &life = rig.page->life();
+    const auto endWhileReading = [&](bool readWhole) {
+        rig.endThePage();
+        rig.post(QStringLiteral("listening"));
+        rig.post(QStringLiteral("ready"));
+        if (readWhole)
+            rig.post(QStringLiteral("noteRead"));
+    };
+    endWhileReading(true);
+    QCOMPARE(life.endsInARow(), 0);
+    for (int end = 1; end <= Markloom::PageLife::restartsInARow; ++end)
+        endWhileReading(false);
+    QCOMPARE(life.endsInARow(), Markloom::PageLife::restartsInARow);
+    life.pageEnded();
+    QVERIFY(life.hasStopped());
+}
+
 // A place from the page is three whole positions from 0, however the numbers crossed;
 // anything else is no place (and the caret then goes to the start).
 void DocumentPluginTests::aPlaceIsThreeWholePositions_data()

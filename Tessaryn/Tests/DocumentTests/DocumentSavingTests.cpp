@@ -508,6 +508,31 @@ void DocumentSavingTests::saveQuestionAnswers()
     QCOMPARE(page.text, QStringLiteral("other"));
 }
 
+// Unsaved changes whose editor stopped restarting can never be read: closing asks whether
+// to go on without them (Quit, a tab closed) or stay, and never says "try again".
+void DocumentSavingTests::aStoppedEditorLetsTheUserGoOnWithoutWhatItLost()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "text");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("edited"));
+    page.answers = false;
+    manager->editorPageEnded(true);
+    manager->editorPageStopped(true);
+    for (const bool goOn : {false, true}) {
+        fixture.prompter.goOnWithoutLostChanges = goOn;
+        std::optional<bool> answer;
+        manager->saveOrPrompt([&](bool ok) { answer = ok; });
+        QTRY_COMPARE(answer, std::optional<bool>(goOn));
+        QCOMPARE(fixture.prompter.asked.last(), QStringLiteral("lostChanges|a"));
+        QCOMPARE(manager->hasUnsavedChanges(), !goOn);
+    }
+    QVERIFY(!fixture.prompter.asked.contains(QStringLiteral("pullFailed|a")));
+    QCOMPARE(DocumentFixture::read(path), QByteArray("text"));
+}
+
 void DocumentSavingTests::draftSaveUsesTheTitleAndMovesTheTab()
 {
     DocumentFixture fixture;

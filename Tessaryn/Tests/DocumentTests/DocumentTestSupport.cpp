@@ -92,6 +92,12 @@ void FakePrompter::showPullFailed(const QString &documentName)
     asked << QStringLiteral("pullFailed|") + documentName;
 }
 
+bool FakePrompter::askToGoOnWithoutLostChanges(const QString &documentName)
+{
+    asked << QStringLiteral("lostChanges|") + documentName;
+    return goOnWithoutLostChanges;
+}
+
 std::optional<QString> FakePrompter::chooseSaveLocation(const QString &proposedName, const QString &folder)
 {
     Q_UNUSED(folder);

@@ -66,10 +66,12 @@ public:
     std::optional<QString> saveLocation;
     ExternalChangeAnswer externalAnswer = ExternalChangeAnswer::keepMine;
     std::function<void()> whilePanelIsOpen; // e.g. the page reports edits meanwhile
+    bool goOnWithoutLostChanges = false;
     QStringList asked;
 
     SaveAnswer askToSaveChanges(const QString &documentName) override;
     void showPullFailed(const QString &documentName) override;
+    bool askToGoOnWithoutLostChanges(const QString &documentName) override;
     std::optional<QString> chooseSaveLocation(const QString &proposedName, const QString &folder) override;
     void showSaveFailed(const QString &documentName, const DocumentError &error) override;
     ExternalChangeAnswer askAboutExternalChange(const QString &documentName, bool changesUnkept) override;

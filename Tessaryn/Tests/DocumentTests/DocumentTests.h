@@ -70,6 +70,7 @@ private slots:
     void mergeWaitsForEditsMadeDuringThePull();
     void userSaveMergesEditsMadeDuringThePull();
     void saveQuestionAnswers();
+    void aStoppedEditorLetsTheUserGoOnWithoutWhatItLost();
     void draftSaveUsesTheTitleAndMovesTheTab();
     void restoredVersionReloadsWithoutAsking();
 };
@@ -111,6 +112,9 @@ private slots:
     void aPageThatEndedStartsAgainWithTheTextLastKnownAndItsPlace();
     void aSaveAskedOfAPageThatEndsWritesNothing();
     void theNoteTakesKeysOnceItsCaretIsAtItsPlace();
+    void aCaretReportedBeforeItsPlaceIsPutBackIsNotTheUsers();
+    void onlyANoteReadWholeCountsThePagesEndsAnew();
+    void aNoteReloadedWhileItsPageStartsKeepsItsPlace();
     void aNoteComesBackWhereTheTabLeftIt();
     void aPlaceIsThreeWholePositions_data();
     void aPlaceIsThreeWholePositions();

@@ -352,16 +352,18 @@ void AppSession::screenshot(const QString &name)
 {
     QDir().mkpath(QStringLiteral(JOURNEY_SCREENSHOTS));
     const QString path = QStringLiteral(JOURNEY_SCREENSHOTS "/%1.png").arg(name);
-    // Web views paint a moment after their page changed: the screen is taken again
-    // until two pictures in a row are the same.
-    QByteArray previous;
+    // Web views paint a moment after their page changed: the screen is taken again until it
+    // shows a picture it showed before. A page still painting shows new ones; a caret
+    // blinking in a note shows the same two in turn (the same picture twice in a row came
+    // only when two shots fell between two blinks, after up to the whole wait).
+    QList<QByteArray> shown;
     waitUntil([&] {
         request({{QStringLiteral("cmd"), QStringLiteral("screenshot")}, {QStringLiteral("path"), path}});
         QFile file(path);
         const QByteArray picture = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        if (!picture.isEmpty() && picture == previous)
+        if (!picture.isEmpty() && shown.contains(picture))
             return true;
-        previous = picture;
+        shown << picture;
         QThread::msleep(300);
         return false;
     }, 15000);
@@ -448,6 +450,26 @@ bool AppSession::xdotool(const QStringList &arguments)
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     tool.start(QStringLiteral("xdotool"), arguments);
     return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+QStringList AppSession::pointerMovedTo(const QPoint &to)
+{
+    QPoint now(-1, -1);
+    if (Display *display = XOpenDisplay(nullptr)) {
+        Window root = 0;
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        int windowX = 0;
+        int windowY = 0;
+        unsigned int buttons = 0;
+        if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &buttons))
+            now = QPoint(x, y);
+        XCloseDisplay(display);
+    }
+    if (now == to)
+        return {};
+    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()), QString::number(to.y())};
 }
 
 bool AppSession::typeText(const QString &text)
@@ -544,6 +566,55 @@ QRect AppSession::locate(const QString &what, const QString &text, int index)
                  found.value(QStringLiteral("width")).toInt(), found.value(QStringLiteral("height")).toInt());
 }
 
+bool AppSession::uncovered(const QString &windowId)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    // A window may go between two questions about it: the answer is then an error, which
+    // would otherwise end the process.
+    const XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    const Window root = DefaultRootWindow(display);
+    const auto query = [display](Window window, Window &parent) {
+        Window top = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        parent = 0;
+        QList<Window> list;
+        if (XQueryTree(display, window, &top, &parent, &children, &count) && children) {
+            list = QList<Window>(children, children + count);
+            XFree(children);
+        }
+        return list;
+    };
+    // The window as the root holds it: in the frame a window manager put it in, if any.
+    Window frame = Window(windowId.toULong());
+    for (Window parent = 0; frame; frame = parent) {
+        query(frame, parent);
+        if (!parent || parent == root)
+            break;
+    }
+    // The root's children from the bottom of the stack up: none above it may cover it.
+    bool shown = false;
+    bool covered = false;
+    XWindowAttributes mine{};
+    if (frame && XGetWindowAttributes(display, frame, &mine) && mine.map_state == IsViewable) {
+        const QRect area(mine.x, mine.y, mine.width, mine.height);
+        Window none = 0;
+        for (const Window child : query(root, none)) {
+            XWindowAttributes other{};
+            if (child == frame)
+                shown = true;
+            else if (shown && XGetWindowAttributes(display, child, &other) && other.map_state == IsViewable
+                     && !other.override_redirect && area.intersects(QRect(other.x, other.y, other.width, other.height)))
+                covered = true;
+        }
+    }
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return shown && !covered;
+}
+
 QPoint AppSession::onScreen(const QPoint &point) const
 {
     // The application's coordinates are the screen's divided by its scale factor.
@@ -556,7 +627,7 @@ bool AppSession::click(const QPoint &point, int count, Qt::MouseButton button, c
 {
     const QPoint at = onScreen(point);
     const QString buttonNumber = button == Qt::RightButton ? QStringLiteral("3") : button == Qt::MiddleButton ? QStringLiteral("2") : QStringLiteral("1");
-    QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())};
+    QStringList arguments = pointerMovedTo(at);
     for (const QString &key : heldKeys)
         arguments << QStringLiteral("keydown") << key;
     arguments << QStringLiteral("click") << QStringLiteral("--repeat") << QString::number(count) << QStringLiteral("--delay")
@@ -569,8 +640,19 @@ bool AppSession::click(const QPoint &point, int count, Qt::MouseButton button, c
 bool AppSession::movePointer(const QPoint &point)
 {
     const QPoint to = onScreen(point);
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x() - 3), QString::number(to.y()),
-                    QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()), QString::number(to.y())});
+    const QPoint beside = to - QPoint(3, 0);
+    return xdotool(pointerMovedTo(beside)
+                   + QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()), QString::number(to.y())});
+}
+
+bool AppSession::pressKeysWhileHeldStill(const QStringList &combos)
+{
+    const qint64 pid = m_process.processId();
+    if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
+        return false;
+    const bool sent = pressKeysAtOnce(combos);
+    ::kill(pid_t(pid), SIGCONT);
+    return sent;
 }
 
 bool AppSession::clickAndPressKeysAtOnce(const QPoint &point, const QStringList &combos)
@@ -579,9 +661,8 @@ bool AppSession::clickAndPressKeysAtOnce(const QPoint &point, const QStringList 
     const qint64 pid = m_process.processId();
     if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
         return false;
-    const bool sent = xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
-                               QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"), QStringLiteral("--delay"),
-                               QStringLiteral("0")}
+    const bool sent = xdotool(pointerMovedTo(at)
+                              + QStringList{QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")}
                               + combos);
     ::kill(pid_t(pid), SIGCONT);
     return sent;
@@ -591,8 +672,7 @@ bool AppSession::drag(const QPoint &start, const QPoint &end, const std::functio
 {
     const QPoint from = onScreen(start);
     const QPoint to = onScreen(end);
-    QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()), QString::number(from.y()),
-                          QStringLiteral("mousedown"), QStringLiteral("1")};
+    QStringList arguments = pointerMovedTo(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
     // Several small moves with pauses: the drag starts past its threshold and every widget
     // on the way sees the pointer pass, as under a hand.
     constexpr int steps = 12;

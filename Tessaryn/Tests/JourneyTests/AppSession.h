@@ -79,6 +79,9 @@ public:
     // The same with no pause between them: the keys wait in the window system's queue
     // together, as they do when a busy application reads them late.
     bool pressKeysAtOnce(const QStringList &combos);
+    // The same while the application is held still (as a busy machine holds it): it reads
+    // them all in one go, as typed.
+    bool pressKeysWhileHeldStill(const QStringList &combos);
     // Gives keys the keyboard map lacks (xdotool's names: "dead_acute") keys of their own.
     static bool bindKeys(const QStringList &names);
     // The screen rectangle of a tree row, tab or menu item (by "text"), the editor, a pane
@@ -101,6 +104,9 @@ public:
     // A drag as above whose drop and the keys pressed right after it are sent while the
     // application is held still: it reads them together, the keys right after the drop.
     bool dragAndPressKeysAtOnce(const QPoint &from, const QPoint &to, const QStringList &combos);
+    // Whether the X window is on the screen with no other window over it, so that real input
+    // aimed at it reaches it.
+    static bool uncovered(const QString &windowId);
     // Where a point the application names (in its own coordinates) is on the screen,
     // under the QT_SCALE_FACTOR given to the launches.
     QPoint onScreen(const QPoint &point) const;
@@ -140,6 +146,9 @@ private:
     QString endDescription() const;
 
     static bool xdotool(const QStringList &arguments);
+    // xdotool's arguments that move the pointer to a point and wait until it is there; none
+    // when it is there already (xdotool waits 15 s for a move that never comes).
+    static QStringList pointerMovedTo(const QPoint &to);
     // Writes the value with its type tag, as the application's defaults file keeps it.
     void storeUserDefault(const QString &key, const QString &type, const QJsonValue &value);
     static bool bindKeysFor(const QString &text);

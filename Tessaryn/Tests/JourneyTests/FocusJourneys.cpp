@@ -230,11 +230,13 @@ void FocusJourneys::inputMethodTextKeepsItsPlaceAmongTheKeysWhileANoteOpens()
     QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool() && shows(alpha)(s); }),
              qPrintable(app.lastState()));
     QVERIFY2(waitUntil([&] { return pages.held() > 0; }, 60000), "the editor's page never started");
-    // Typed as a typist types. On a busy machine Qt reads several of these keys at once and
-    // sends a compose sequence's text as it reads its last key, while the keys read with it
-    // still wait in its queue: the text still comes after the keys typed before it.
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End"), QStringLiteral("a"), QStringLiteral("dead_acute"), QStringLiteral("e"),
-                           QStringLiteral("b"), QStringLiteral("dead_acute"), QStringLiteral("a"), QStringLiteral("c")}));
+    // Typed while the application is held still, as a busy machine holds it: Qt reads these
+    // keys at once and sends a compose sequence's text as it reads its last key, while the
+    // keys read with it still wait in its queue: the text still comes after the keys typed
+    // before it.
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.pressKeysWhileHeldStill({QStringLiteral("a"), QStringLiteral("dead_acute"), QStringLiteral("e"),
+                                         QStringLiteral("b"), QStringLiteral("dead_acute"), QStringLiteral("a"), QStringLiteral("c")}));
     pages.letGo();
     QByteArray expected = alphaText;
     expected.replace("Second paragraph of alpha.", "Second paragraph of alpha.a\xc3\xa9" "b\xc3\xa1" "c");

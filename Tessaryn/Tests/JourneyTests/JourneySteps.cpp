@@ -7,10 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 #include <algorithm>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 const QByteArray alphaText = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n";
 const QByteArray betaText = "# Beta\n\nA [[alpha]] link.\n";
@@ -51,6 +55,14 @@ void openFromTree(AppSession &app, const QString &name, const QString &path, con
     QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == path; }),
              qPrintable(app.lastState()));
     QVERIFY2(app.waitForEditorText(shownText), qPrintable(app.lastState()));
+}
+
+QStringList storedRoots(AppSession &app)
+{
+    QStringList roots;
+    for (const QStringList &row : app.storedRows(QStringLiteral("SELECT url FROM zorvel_roots ORDER BY position")))
+        roots << QDir::cleanPath(QUrl(row.value(0)).toLocalFile());
+    return roots;
 }
 
 bool treeShows(const QJsonObject &state, const QStringList &names)
@@ -161,7 +173,7 @@ QList<QByteArray> storedVersions(AppSession &app)
     return texts;
 }
 
-bool clickIntoEditor(AppSession &app, const QString &selector, const QString &text)
+bool clickIntoEditor(AppSession &app, const QString &selector, const QString &text, int timeoutMs)
 {
     // The editor may hold the focus before the click (a note opened at launch takes it):
     // the click has landed once the caret is in the element clicked.
@@ -176,7 +188,7 @@ bool clickIntoEditor(AppSession &app, const QString &selector, const QString &te
         return waitUntil([&] {
             return editorHasKeyboard(app) && findPageElement(app, selector, text).value(QStringLiteral("holdsCaret")).toBool();
         }, 3000);
-    }, 60000);
+    }, timeoutMs);
 }
 
 bool openForTyping(AppSession &app, const QString &path, const QString &shownText)
@@ -343,7 +355,13 @@ void openAlphaAtItsEnd(AppSession &app, const QString &folder)
 void quit(AppSession &app)
 {
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
-    QVERIFY2(app.waitForExit(), "the application did not end at Quit");
+    // Still running, it says what it shows: whether the key reached it, and what holds it.
+    if (!waitUntil([&] { return app.processId() == 0; }, 60000)) {
+        const QString shown = QString::fromUtf8(QJsonDocument(app.state()).toJson(QJsonDocument::Compact));
+        const QString asked = QString::fromUtf8(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact));
+        QFAIL(qPrintable(QStringLiteral("the application did not end at Quit; it shows %1, dialogs %2").arg(shown, asked)));
+    }
+    QVERIFY(app.waitForExit());
     QCOMPARE(app.exitCode(), 0);
 }
 
@@ -442,4 +460,18 @@ bool DragSource::waitForLine(const QByteArray &line)
                 return true;
         return false;
     }, 60000);
+}
+
+void leaveWorkspacesOfANewerVersion(AppSession &app, const QString &folder)
+{
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, folder, {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    app.quit();
+    if (QTest::currentTestFailed())
+        return;
+    SQLite::Database newer(app.databasePath().toStdString(), SQLite::OPEN_READWRITE);
+    newer.exec("BEGIN; ALTER TABLE zorvel_spaces RENAME COLUMN name TO title; "
+               "INSERT INTO zorvel_migrations (identifier) VALUES ('zorvel-workspace-v2'); COMMIT");
 }

@@ -13,10 +13,16 @@
 
 class AppSession;
 
+#include "TestSupport/Prerequisite.h"
 #include "TestSupport/TestFiles.h"
 
 using TestSupport::readFile;
 using TestSupport::writeFile;
+
+// Skips a journey that types where there is no real keyboard to type with.
+#define SKIP_WITHOUT_REAL_INPUT()                                                                                  \
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(),                                                          \
+                         "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.")
 
 // The two notes every journey starts from: alpha, and beta linking to it.
 extern const QByteArray alphaText;
@@ -36,6 +42,8 @@ inline constexpr char longParagraphReason[] = "This file is too large to edit: i
 
 // Steps every journey takes the same way.
 
+// The folders of the active workspace's roots as the application stored them, in order.
+QStringList storedRoots(AppSession &app);
 // The file tree shows rows with these names.
 bool treeShows(const QJsonObject &state, const QStringList &names);
 // Adds the folder through the open panel, as a user would, and waits for the tree.
@@ -57,6 +65,9 @@ void openAlphaAtItsEnd(AppSession &app, const QString &folder);
 // the second launch hands the file to the running instance and ends, and the one window
 // shows the file.
 void launchTwiceHandingOver(AppSession &app, const QString &file);
+// Launches the application, adds the folder of notes and quits; then a newer version of the
+// application renames a column of the workspaces in a migration this one does not know.
+void leaveWorkspacesOfANewerVersion(AppSession &app, const QString &folder);
 // Ends the application as a user does, with its Quit key, and checks that it ended well.
 void quit(AppSession &app);
 // Quits with a note still unsaved (with Quit, or by closing the last window): the
@@ -83,8 +94,9 @@ std::function<bool(const QJsonObject &)> panes(int count);
 // text) is on the screen, once the page shows it; empty when it never does.
 QRect pageElement(AppSession &app, const QString &selector, const QString &text = {});
 // Clicks into that element, again until the page's text has the keyboard focus (a window
-// still coming up may take the first click); false when it never gets it.
-bool clickIntoEditor(AppSession &app, const QString &selector, const QString &text = {});
+// still coming up may take the first click), for up to `timeoutMs` (a page busy with
+// megabytes takes minutes on a busy machine); false when it never gets it.
+bool clickIntoEditor(AppSession &app, const QString &selector, const QString &text = {}, int timeoutMs = 60000);
 
 // The first element of the editor's page matching the selector (and holding the text),
 // once the page shows it: its place on the screen and whether the engine spell checks it

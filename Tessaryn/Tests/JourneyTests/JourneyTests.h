@@ -3,8 +3,9 @@
 #include <QObject>
 #include <QTemporaryDir>
 
-// The user's journeys through the real application, in order; each leaves a
-// screenshot of its last step under the build folder's journeys/.
+// The user's first journeys through the real application: a folder added, a note typed in
+// and autosaved, two panes of one note, Quick Open and the keys typed right after it. Each
+// leaves a screenshot of its last step under the build folder's journeys/.
 class JourneyTests : public QObject {
     Q_OBJECT
 private slots:
@@ -14,28 +15,11 @@ private slots:
     void typingIntoAFileWithAByteOrderMarkKeepsItsBytes();
     void typingInTwoPanesOfOneFileKeepsBoth();
     void quickOpenSplitAndClosePane();
-    void renameInTheTreeKeepsUnsavedEdits();
-    void renameOntoATakenNameSaysSo();
-    void quitAndRelaunchBringsTheWindowBack();
-    void secondLaunchHandsTheFileToTheRunningInstance();
-    void secondLaunchLeavesAnUnresponsiveInstanceAlone();
-    void missingFileOnTheCommandLineIsReportedAndTheOthersOpen_data();
-    void missingFileOnTheCommandLineIsReportedAndTheOthersOpen();
-    void helpAndVersionAnswerWithoutADisplay_data();
-    void helpAndVersionAnswerWithoutADisplay();
-    void windowComesBackWithItsFrameAndMaximized_data();
-    void windowComesBackWithItsFrameAndMaximized();
     void noteFoundByNameTakesTheKeysAtOnce();
     void keysTypedRightAfterQuickOpenReachIt_data();
     void keysTypedRightAfterQuickOpenReachIt();
     void editingKeysTypedRightAfterQuickOpenActOnce_data();
     void editingKeysTypedRightAfterQuickOpenActOnce();
-    void everyWindowFitsTheScaledScreen_data();
-    void everyWindowFitsTheScaledScreen();
-    void deletingAWorkspaceAsksAboutItsOpenNoteAndKeepsTheWindow();
-    void renamedNoteShowsItsNewNameInEveryTab();
-    void treeMenuActsOnTheRowsTheUserChose();
-    void filePanelsStartWhereTheNotesAre();
 
 private:
     QString notesFolder() const;

@@ -5,11 +5,11 @@
 
 // Journeys that look at what the windows show, with and without a window manager: where
 // a new window opens, the tab strip of a pane made narrow, the keyboard's mark on every
-// stop Tab reaches, the find bar over the note, a block written at the bottom of the
-// view, a block taller than the view written in, a found match. Each checks what a user sees on the screen, leaves a screenshot of
-// its last step under the build folder's journeys/ and ends the application with its
-// Quit key. A change of theme or of the desktop's look is checked in every open window:
-// its palette as the application reports it, and what the screen shows of it.
+// stop Tab reaches, the find bar over the note, tooltips after an alert, the media
+// sheet's choices. Each checks what a user sees on the screen, leaves a screenshot of its
+// last step under the build folder's journeys/ and ends the application with its Quit
+// key. A change of theme or of the desktop's look is checked in every open window: its
+// palette as the application reports it, and what the screen shows of it.
 class LooksJourneys : public QObject {
     Q_OBJECT
 private slots:
@@ -28,18 +28,6 @@ private slots:
     void tooltipsShowAfterAnAlertWasAnswered();
     void theMediaSheetsChoicesStandOut_data();
     void theMediaSheetsChoicesStandOut();
-    void aBlockWrittenAtTheBottomStaysInSight_data();
-    void aBlockWrittenAtTheBottomStaysInSight();
-    void aBlockTallerThanTheViewStaysStillWhileWrittenIn_data();
-    void aBlockTallerThanTheViewStaysStillWhileWrittenIn();
-    void aFoundMatchIsShownInTheMiddle_data();
-    void aFoundMatchIsShownInTheMiddle();
-    void aLongNoteStaysWhereItShowsWhileTheRestComesIn();
-    void theCountsFollowTheTextAtOnce_data();
-    void theCountsFollowTheTextAtOnce();
-    void theLinkListCoversNothingBelowTheNote();
-    void aLinkPopoverGoesWithItsNote_data();
-    void aLinkPopoverGoesWithItsNote();
 
 private:
     QString notesFolder() const;

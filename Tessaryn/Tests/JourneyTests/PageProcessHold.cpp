@@ -209,3 +209,38 @@ void PageProcessHold::stopNewPages()
         }
     }
 }
+
+PageProcessThrottle::PageProcessThrottle()
+    : m_thread([this] { run(); })
+{
+}
+
+PageProcessThrottle::~PageProcessThrottle()
+{
+    letGo();
+}
+
+void PageProcessThrottle::letGo()
+{
+    m_running = false;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void PageProcessThrottle::run()
+{
+    using namespace std::chrono_literals;
+    std::map<pid_t, pid_t> parents;
+    while (m_running) {
+        std::set<pid_t> stopped;
+        for (const pid_t pid : pagesBelow(::getpid(), parents)) {
+            if (pageProcessHasStarted(pid) && ::kill(pid, SIGSTOP) == 0)
+                stopped.insert(pid);
+        }
+        for (int step = 0; step < 9 && m_running; ++step)
+            std::this_thread::sleep_for(10ms);
+        for (const pid_t pid : stopped)
+            ::kill(pid, SIGCONT);
+        std::this_thread::sleep_for(10ms);
+    }
+}

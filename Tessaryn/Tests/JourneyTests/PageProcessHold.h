@@ -46,6 +46,25 @@ private:
     std::thread m_watcher;
 };
 
+// Runs the web pages of every application this test process starts a tenth of the time, as
+// a machine busy with other work runs them, from construction until it is let go or
+// destroyed: each page process, once started, is stopped and let go on in turn.
+class PageProcessThrottle {
+public:
+    PageProcessThrottle();
+    ~PageProcessThrottle();
+    PageProcessThrottle(const PageProcessThrottle &) = delete;
+    PageProcessThrottle &operator=(const PageProcessThrottle &) = delete;
+
+    void letGo();
+
+private:
+    void run();
+
+    std::atomic<bool> m_running{true};
+    std::thread m_thread;
+};
+
 // Sends the signal to every page (renderer) process among the test's descendants at once:
 // SIGKILL ends them as the kernel ends a process when memory runs out, SIGSTOP holds them
 // up; answers how many got it.

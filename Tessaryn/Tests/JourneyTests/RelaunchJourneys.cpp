@@ -12,8 +12,6 @@
 #include <QMap>
 #include <QTest>
 
-#include <SQLiteCpp/Database.h>
-
 #define SKIP_WITHOUT_REAL_INPUT()                                                                                  \
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(),                                                          \
                          "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.")
@@ -117,20 +115,9 @@ void RelaunchJourneys::newerDatabaseIsToldAndLeftUntouched()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Answering the alert with the mouse needs xdotool and an X display.");
     AppSession app;
-    QVERIFY2(app.launch(), "the application did not open its automation socket");
-    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    leaveWorkspacesOfANewerVersion(app, notesFolder());
     if (QTest::currentTestFailed())
         return;
-    app.quit();
-    if (QTest::currentTestFailed())
-        return;
-
-    // A newer version renamed a column of the workspaces in a migration this one does not know.
-    {
-        SQLite::Database newer(app.databasePath().toStdString(), SQLite::OPEN_READWRITE);
-        newer.exec("BEGIN; ALTER TABLE zorvel_spaces RENAME COLUMN name TO title; "
-                   "INSERT INTO zorvel_migrations (identifier) VALUES ('zorvel-workspace-v2'); COMMIT");
-    }
     const QMap<QString, QByteArray> written = databaseFolder(app);
 
     // Every launch says so, at launch and in the window for the whole session, and leaves

@@ -4,11 +4,10 @@
 #include <QTemporaryDir>
 
 // Journeys that write a note with the real keyboard in the real application and check
-// the file on disk byte for byte: characters beyond the basic plane, task and nested
-// lists, formulas and prices, code, the line after the last block, links made from the
-// menus and by completion, edits beside Markdown they leave as written, and Undo and
-// Redo wherever the caret is. Each
-// leaves a screenshot of its last step under the build folder's journeys/.
+// the file on disk byte for byte: keys typed as the window shows and while a long note
+// loads, characters beyond the basic plane, task and nested lists, formulas and prices,
+// code, the line after the last block. Each leaves a screenshot of its last step under the
+// build folder's journeys/.
 class WritingJourneys : public QObject {
     Q_OBJECT
 private slots:
@@ -25,17 +24,6 @@ private slots:
     void aLineMadeAfterTheLastBlockIsNoEdit_data();
     void aLineMadeAfterTheLastBlockIsNoEdit();
     void codeIsNeverSpellChecked();
-    void insertLinkInALinkOpensItAndANewLinkLeftEmptyGoes();
-    void insertLinkOnAClickedWikiLinkOpensItAndWritesNothing();
-    void insertWikilinkLinksANoteNotWrittenYet();
-    void linkCompletionTakesWhatWasTypedBeforeTheKey_data();
-    void linkCompletionTakesWhatWasTypedBeforeTheKey();
-    void anEditLeavesWhatWasNotTouchedAsWritten_data();
-    void anEditLeavesWhatWasNotTouchedAsWritten();
-    void undoAndRedoWorkWhereverTheCaretIs_data();
-    void undoAndRedoWorkWhereverTheCaretIs();
-    void everyEditorKeyOfTheMenusRunsItsCommand_data();
-    void everyEditorKeyOfTheMenusRunsItsCommand();
 
 private:
     QString note(const QByteArray &text) const;

@@ -36,6 +36,12 @@ struct PlaceRestored {
     }
 };
 
+// The page has read the whole note given (its last part is in).
+struct NoteRead {
+    static constexpr char type[] = "noteRead";
+    static NoteRead decode(const Markloom::Decoder &) { return {}; }
+};
+
 struct ScrollReport {
     static constexpr char type[] = "scrollPosition";
     qint64 pos = 0;
@@ -159,12 +165,16 @@ void DocumentPlugin::leave(const QString &filePath)
 
 void DocumentPlugin::replaceContent(const QString &markdown, const QString &filePath)
 {
+    // The caret's place goes over to the text that replaces the one shown, also for a page
+    // not ready yet, which is given that text with the place once it is.
+    m_places.replaced(markdown);
     if (!m_isReady)
         return;
     m_currentFilePath = filePath;
-    m_places.replaced(markdown);
-    if (Markloom::WebViewBridge *bridge = this->bridge())
+    if (Markloom::WebViewBridge *bridge = this->bridge()) {
         bridge->call(QStringLiteral("replaceContent"), {markdown, filePath});
+        emit textReplacementSent();
+    }
 }
 
 void DocumentPlugin::scrollToHeading(const QString &anchor)
@@ -197,6 +207,13 @@ void DocumentPlugin::registerJSEventSubscriptions()
     onJSEvent<PlaceRestored>([this](const PlaceRestored &restored) {
         if (restored.id && *restored.id > 0)
             placeReached(quint64(*restored.id));
+    });
+    // Once the page has read the note whole, the ends of its process from then on count
+    // anew: one that ends each time it reads the note stops being restarted.
+    onJSEvent<NoteRead>([this](const NoteRead &) {
+        Markloom::WebViewBridge *bridge = this->bridge();
+        if (m_holdsTheDocument && bridge && bridge->pageLife())
+            bridge->pageLife()->contentHeld();
     });
     onJSEvent<ScrollReport>([this](const ScrollReport &report) {
         if (m_holdsTheDocument)
@@ -316,13 +333,6 @@ void DocumentPlugin::documentGiven()
         return;
     if (bridge->isWebViewFirstResponder())
         bridge->call(QStringLiteral("focusEditor"), {});
-    // Once the page has taken every part of the note, it held it whole: the ends of its
-    // process from then on count anew.
-    const QPointer<Markloom::WebViewBridge> weak(bridge);
-    bridge->afterCallsRun([weak](bool ran) {
-        if (ran && weak && weak->pageLife())
-            weak->pageLife()->contentHeld();
-    });
 }
 
 std::optional<DocumentPlugin::Handoff> DocumentPlugin::handoff() const

@@ -76,6 +76,8 @@ signals:
     // was built, and the page is ready now) or a new text from the manager, and again once
     // the page put the caret at the place given with it.
     void documentSent();
+    // The document's text was replaced in the page by another (a reload).
+    void textReplacementSent();
 
 protected:
     void onInstall(Markloom::WebViewBridge *bridge) override;

@@ -34,6 +34,9 @@ public:
     virtual SaveAnswer askToSaveChanges(const QString &documentName) = 0;
     // "Unable to save “name”": the page did not hand over its text.
     virtual void showPullFailed(const QString &documentName) = 0;
+    // The note's editor stopped restarting, its unsaved changes gone with it: whether to go
+    // on without them (Don't Save) rather than stay (Cancel).
+    virtual bool askToGoOnWithoutLostChanges(const QString &) { return false; }
     // The save panel: the chosen file path, or none when cancelled.
     virtual std::optional<QString> chooseSaveLocation(const QString &proposedName, const QString &folder) = 0;
     // A write the user asked for failed.

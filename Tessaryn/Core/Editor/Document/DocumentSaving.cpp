@@ -410,6 +410,19 @@ void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
             done(false);
             return;
         }
+        if (!text && self->d->m_editorStopped) {
+            // Nothing will ever hand the text over: the user may leave without it.
+            if (!self->prompter().askToGoOnWithoutLostChanges(self->documentName())) {
+                done(false);
+                return;
+            }
+            if (self) {
+                self->d->m_discardedAt = std::pair(self->d->m_documentGeneration, self->d->m_editCount);
+                self->setModified(false);
+            }
+            done(true);
+            return;
+        }
         if (!text) {
             self->prompter().showPullFailed(self->documentName());
             done(false);

@@ -233,10 +233,12 @@ void DocumentManager::discardLocalChangesAndReload(const QString &path, bool los
         reloadFromDisk(path);
         return;
     }
-    // The page's unsaved text is kept as a version before the file's text replaces it.
+    // The page's unsaved text is kept as a version before the file's text replaces it. What
+    // is typed meanwhile (at the question that led here, say) is for the text that replaces
+    // it: it waits until the reload has gone to the page.
     const qint64 generation = d->m_documentGeneration;
     QPointer<DocumentManager> self(this);
-    textProvider([self, generation, path, lossConfirmed](std::optional<QString> text) {
+    textProvider([self, generation, path, lossConfirmed, keysHeld = holdKeysForAQuestion()](std::optional<QString> text) {
         if (!self || self->d->m_documentGeneration != generation)
             return;
         const bool unkept = text && text != self->d->m_lastSavedText && !self->d->m_versions.preserveText(path, *text);

@@ -25,13 +25,17 @@ struct Longest {
 };
 
 // The longest text blocks of a Markdown text as written, in bytes and in lines: a paragraph
-// (its lines up to a blank line or the start of another block, in a list item or a block
-// quote as well, with their markers), a heading, a table row, or a fenced code or math block
-// (blank lines and fences included), without the addresses of its links and pictures. The editor page holds each
-// text block as one run of text, which it lays out and writes back, so a block's length
-// decides how long the page takes over it; the length of the whole text does not, nor do
-// addresses, which the page keeps as attributes of their nodes (a picture embedded as a
-// data address).
+// (its lines up to a blank line or the start of another block), a heading, a table row, or a
+// fenced code or math block (blank lines and fences included), each measured from the start
+// of its first line to the end of its last with the markers and indentation of the quotes
+// and list items around it, without the addresses of its links and pictures. The blocks
+// are those the editor's Markdown parser reads: a list item's text starts where its
+// marker's white space ends, so an item nested in another is a block of its own however
+// deep it is indented, while a line four columns deeper than its container's text
+// continues the paragraph before it. The editor page holds each text block as one run of
+// text, which it lays out and writes back, so a block's length decides how long the page
+// takes over it; the length of the whole text does not, nor do addresses, which the page
+// keeps as attributes of their nodes (a picture embedded as a data address).
 Longest longest(QByteArrayView markdown);
 
 } // namespace Tessaryn::TextBlocks

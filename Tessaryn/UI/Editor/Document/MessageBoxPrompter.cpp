@@ -58,6 +58,21 @@ void MessageBoxPrompter::showPullFailed(const QString &documentName)
     box.exec();
 }
 
+bool MessageBoxPrompter::askToGoOnWithoutLostChanges(const QString &documentName)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Unable to save “%1”").arg(documentName),
+                    tr("Do you want to close “%1” without the changes made since it was last saved?").arg(documentName),
+                    QMessageBox::NoButton, over());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setInformativeText(tr("Its editor stopped restarting and cannot hand them over. The file keeps the text last saved."));
+    QPushButton *dontSave = box.addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == dontSave;
+}
+
 std::optional<QString> MessageBoxPrompter::chooseSaveLocation(const QString &proposedName, const QString &folder)
 {
     QFileDialog dialog(over());

@@ -27,6 +27,7 @@ public:
     std::shared_ptr<void> holdKeysForAQuestion() override;
     SaveAnswer askToSaveChanges(const QString &documentName) override;
     void showPullFailed(const QString &documentName) override;
+    bool askToGoOnWithoutLostChanges(const QString &documentName) override;
     std::optional<QString> chooseSaveLocation(const QString &proposedName, const QString &folder) override;
     void showSaveFailed(const QString &documentName, const DocumentError &error) override;
     ExternalChangeAnswer askAboutExternalChange(const QString &documentName, bool changesUnkept) override;

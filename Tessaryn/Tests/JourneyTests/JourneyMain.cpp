@@ -1,4 +1,5 @@
-#include "FocusJourneys.h"
+// The entry of a journey suite: JOURNEY_SUITE names its class, declared in JOURNEY_SUITE_HEADER.
+#include JOURNEY_SUITE_HEADER
 
 #include <QCoreApplication>
 #include <QTest>
@@ -6,6 +7,6 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    FocusJourneys journeys;
+    JOURNEY_SUITE journeys;
     return QTest::qExec(&journeys, argc, argv);
 }
