@@ -94,10 +94,15 @@ test('outline, task and word counts after edits match those of the same text loa
 });
 
 // What the editor shows: its top-level elements' HTML, blocks of a long
-// document that are hidden (drawn or stood in for) as one mark each.
+// document that are hidden (drawn or stood in for) as one mark each, and a
+// long list shown in part as its own tag with what it shows of its items.
 function shown(dom) {
   const windowed = view().dom.classList.contains('windowed');
-  return [...dom.children].map((el) => (windowed && !el.matches('.in-window, .ProseMirror-widget') ? 'hidden' : el.outerHTML));
+  return [...dom.children].map((el) => {
+    if (windowed && !el.matches('.in-window, .ProseMirror-widget')) return 'hidden';
+    if (!el.classList.contains('window-open')) return el.outerHTML;
+    return [el.cloneNode(false).outerHTML, ...[...el.children].map((item) => (item.matches('.in-window, .ProseMirror-widget') ? item.outerHTML : 'hidden'))];
+  });
 }
 
 // What the editor would show drawn afresh from the current state, with the
@@ -154,15 +159,56 @@ test('after each edit the editor shows what a fresh drawing of the same document
       while (doc.loading) doc.loadMore(doc.loadGeneration);
       type('w', at('Text of part 1.', 0));
     }],
+    ['blocks of a long document deleted until it is drawn whole', () => {
+      const { doc } = view().state;
+      view().dispatch(view().state.tr.delete(doc.child(0).nodeSize, doc.content.size - doc.lastChild.nodeSize));
+    }],
+    ...longListEdits(at, type),
   ];
   page.call('setMarkdown', 'intro\n\nalpha beta\n\n- one alpha\n  - two\n\n| a | b |\n| - | - |\n| cell | d |\n\n> quoted alpha\n\nlast alpha line\n', '/t/d.md', 'top');
-  for (const [name, edit] of rows) {
+  for (const [name, edit, keepsText] of rows) {
     const before = page.call('getMarkdown');
     edit();
-    assert.notEqual(page.call('getMarkdown'), before, name);
+    if (!keepsText) assert.notEqual(page.call('getMarkdown'), before, name);
     assert.deepEqual(shown(view().dom), freshDrawing(), name);
   }
 });
+
+// Edits of a note that is one long list, shown in part by its items, each
+// a row of the test above.
+function longListEdits(at, type) {
+  const items = (count, start = 0) => Array.from({ length: count }, (_, i) => `- Item ${start + i} of the list.`).join('\n');
+  const load = (markdown) => {
+    page.call('setMarkdown', markdown, '/t/list.md', 'top');
+    const { doc } = page.win.Markloom.controller;
+    while (doc.loading) doc.loadMore(doc.loadGeneration);
+  };
+  const itemAt = (text) => view().state.doc.resolve(at(text)).before(2);
+  return [
+    ['typing in an item of a long list', () => {
+      load(`${items(1000)}\n`);
+      type('w', at('Item 3 ', 0));
+    }],
+    ['Return in an item of a long list', () => {
+      page.win.Markloom.controller.doc.selectRange(at('Item 5 '));
+      keydown('Enter');
+    }],
+    ['Backspace at the start of an item joins it to the one before', () => {
+      page.win.Markloom.controller.doc.selectRange(at('Item 8 ', 0));
+      keydown('Backspace');
+      keydown('Backspace');
+    }],
+    ['items far down the list deleted', () => view().dispatch(view().state.tr.delete(itemAt('Item 600 '), itemAt('Item 700 ')))],
+    ['the caret put far down the list', () => page.win.Markloom.controller.doc.selectRange(at('Item 900 ')), true],
+    ['items deleted until the list is drawn whole', () => view().dispatch(view().state.tr.delete(itemAt('Item 20 '), itemAt('Item 999 ')))],
+    ['Undo of that', () => page.call('undo')],
+    ['a long ordered list, its numbers kept by the items shown', () => load(`3. First\n${items(1000).replace(/^- /gm, '1. ')}\n`)],
+    ['typing in a paragraph after a long list', () => {
+      load(`${items(1000)}\n\nAfter the list.\n`);
+      type('v', at('After the list.', 0));
+    }],
+  ];
+}
 
 // A document of `count` sections, each a heading and a paragraph.
 function longDocument(count) {
@@ -283,6 +329,76 @@ test('everything selected in a long document shows its first and last blocks, an
       assert.ok(blocks.at(-1).contains(focusNode) || beforeFocus === blocks.at(-1), `${name}: the selection ends in the last block`);
       assert.equal(page.call('getMarkdown'), markdown, name);
     }
+  }
+});
+
+// A note of a long list is shown in part by its items, as a note of many
+// paragraphs is by its blocks: loaded, selected whole, emptied and brought back
+// by Undo, with the caret, Ctrl+End, find and the outline reaching items far
+// down, whatever kind of list it is.
+test('a long list shows only the items near the visible part and the selection, and stays whole', async () => {
+  const { LONG_LIST } = await import('../src/viewport.js');
+  const controller = page.win.Markloom.controller;
+  const count = 1000;
+  const list = (marker) => Array.from({ length: count }, (_, i) => `${marker(i)}Item ${i} of the list.${i === 700 ? `\n\n${' '.repeat(marker(i).indexOf(' ') + 1)}## Far heading` : ''}`).join('\n');
+  const rows = [
+    ['a bullet list', `${list(() => '- ')}\n`, null],
+    ['an ordered list from 3', `${list(() => '3. ')}\n`, 3],
+    ['a task list after a heading', `# Tasks\n\n${list((i) => (i % 2 ? '- [x] ' : '- [ ] '))}\n`, null],
+  ];
+  for (const [name, markdown, start] of rows) {
+    page.call('setMarkdown', markdown, '/t/list.md', 'top');
+    while (controller.doc.loading) controller.doc.loadMore(controller.doc.loadGeneration);
+    view().focus();
+    const dom = view().dom;
+    const listDom = () => dom.querySelector(':scope > .window-open');
+    const items = () => [...listDom().children].filter((el) => !el.matches('.ProseMirror-widget'));
+    const shownItems = () => items().filter((el) => el.classList.contains('in-window'));
+    assert.ok(dom.classList.contains('windowed') && listDom(), name);
+    assert.ok(shownItems().length > 0 && shownItems().length < LONG_LIST, `${name}: ${shownItems().length} items shown`);
+    assert.equal(shownItems()[0], items()[0], `${name}: the first item is shown`);
+    assert.ok(items().filter((el) => el.matches('.window-stand-in')).length > count / 2, `${name}: items never shown are stood in for`);
+    assert.equal(listDom().querySelectorAll(':scope > .window-spacer').length, 1, name);
+    assert.equal(page.call('getMarkdown'), markdown, `${name}: the whole text, byte for byte`);
+    // The numbers of an ordered list's items shown are theirs, not those of their places among the items drawn.
+    if (start !== null) assert.deepEqual(shownItems().map((el) => el.getAttribute('value')), shownItems().map((_el, i) => String(start + i)), name);
+
+    // Find and the outline reach an item far down, which is shown and drawn.
+    page.call('find', 'Item 900 of');
+    const found = view().state.selection.from;
+    assert.ok(view().domAtPos(found).node.parentElement.closest('li').classList.contains('in-window'), `${name}: the match is shown`);
+    if (start !== null) assert.equal(view().domAtPos(found).node.parentElement.closest('li').getAttribute('value'), String(start + 900), name);
+    page.call('clearFind');
+    const heading = page.events('headingsChange').at(-1).headings.find((h) => h.text === 'Far heading');
+    page.call('scrollToPosition', heading.pos);
+    assert.equal(view().nodeDOM(heading.pos).textContent, 'Far heading', `${name}: the heading is drawn once scrolled to`);
+
+    // Everything selected ends in the first and the last item; deleted and brought back, it shows them again.
+    for (const step of ['select', 'delete', 'undo']) {
+      if (step === 'select') keydown('a', { ctrlKey: true });
+      if (step === 'delete') {
+        keydown('Delete');
+        assert.equal(page.call('getMarkdown'), '', name);
+        continue;
+      }
+      if (step === 'undo') page.call('undo');
+      assert.equal(page.call('getMarkdown'), markdown, `${name}, ${step}`);
+      const { doc, selection } = view().state;
+      assert.deepEqual([selection.from, selection.to], [0, doc.content.size], `${name}, ${step}`);
+      const [first, last] = [dom.firstElementChild === listDom() ? items()[0] : dom.firstElementChild, items().at(-1)];
+      assert.ok(first.classList.contains('in-window') && last.classList.contains('in-window'), `${name}, ${step}: both ends shown`);
+      const { anchorNode, focusNode, focusOffset } = page.win.getSelection();
+      assert.ok(dom.firstElementChild.contains(anchorNode) || anchorNode === dom, `${name}, ${step}: the selection starts in the first block`);
+      // (Or right after the list, whose last item is shown.)
+      const endsAfterList = focusNode === dom && dom.childNodes[focusOffset - 1] === listDom();
+      assert.ok(last.contains(focusNode) || endsAfterList, `${name}, ${step}: the selection ends in the last item`);
+    }
+
+    // Ctrl+End shows the last item, and typing there writes into it.
+    keydown('End', { ctrlKey: true });
+    assert.ok(items().at(-1).classList.contains('in-window'), `${name}: the last item is shown`);
+    press('!');
+    assert.equal(page.call('getMarkdown'), markdown.replace(/\.\n$/, '.!\n'), name);
   }
 });
 
