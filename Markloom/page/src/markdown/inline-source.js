@@ -211,28 +211,32 @@ function keepReference(link, source) {
 // unescaped, as the serializer writes them. `before` and `after` are the
 // source around it.
 export function escapeText(text, after, { strict = false, inTable = false, before = '' } = {}) {
+  // Each character is judged by its neighbours in the source as it will read: looked up by
+  // index, so a pasted paragraph of megabytes is escaped in one pass.
+  const source = before + text + after;
   let out = '';
   for (let i = 0; i < text.length; i++) {
     const c = text[i];
-    const rest = text.slice(i) + after;
+    const at = before.length + i;
     let escape = strict ? ASCII_PUNCTUATION.test(c) : /[\\`*_[\]<~$]/.test(c);
     if (!escape && c === '|') escape = inTable;
-    if (!escape && c === '!') escape = rest[1] === '[';
+    if (!escape && c === '!') escape = source[at + 1] === '[';
     if (!escape && c === '&') {
-      REFERENCE.lastIndex = 0;
-      escape = REFERENCE.test(rest);
+      REFERENCE.lastIndex = at;
+      escape = REFERENCE.test(source);
     }
-    if (!escape && LINK_PUNCTUATION[c]) escape = LINK_PUNCTUATION[c](before + text.slice(0, i), rest.slice(1));
+    if (!escape && LINK_PUNCTUATION[c]) escape = LINK_PUNCTUATION[c](source, at);
     out += escape ? `\\${c}` : c;
   }
   return unescapeWikiLinks(out);
 }
 
-// Where ":", "." and "@" would make literal text a link (GFM autolink literals).
+// Where ":", "." and "@" at `at` of `source` would make literal text a link (GFM autolink
+// literals).
 const LINK_PUNCTUATION = {
-  ':': (left, right) => /[ps]$/i.test(left) && right[0] === '/',
-  '.': (left) => /www$/i.test(left),
-  '@': (left, right) => /[+\-.\w]$/.test(left) && /^[-.\w]/.test(right),
+  ':': (source, at) => /[ps]/i.test(source[at - 1] ?? '') && source[at + 1] === '/',
+  '.': (source, at) => at >= 3 && source.slice(at - 3, at).toLowerCase() === 'www',
+  '@': (source, at) => /[+\-.\w]/.test(source[at - 1] ?? '') && /[-.\w]/.test(source[at + 1] ?? ''),
 };
 
 function textOf(fragment) {
