@@ -61,8 +61,16 @@ QJsonObject failure(const QString &message) { return {{QStringLiteral("ok"), fal
 // Button and menu texts as shown: without the mnemonic marks.
 QString shownText(QString text) { return text.remove(QLatin1Char('&')); }
 
-// The widget is on screen: itself and every parent shown, and not collapsed to nothing.
-bool onScreen(const QWidget *widget) { return widget->isVisible() && widget->width() > 0 && widget->height() > 0; }
+// The widget is on screen: itself and every parent shown, not collapsed to nothing, and
+// within its window. A tab not selected keeps its content shown, laid out far outside the
+// window: what it shows (its notices, its page) is not what the window shows.
+bool onScreen(const QWidget *widget)
+{
+    if (!widget->isVisible() || widget->width() <= 0 || widget->height() <= 0)
+        return false;
+    const QWidget *window = widget->window();
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()).intersects(window->rect());
+}
 
 // What one pane shows in its selected tab: an editor (or why it shows no document), or
 // a viewer with its file.

@@ -243,8 +243,10 @@ void openTheLargeNoteAsItsPageEnds(PageEndJourney &j, void (*ending)(AppSession 
     const bool typedThere = waitUntil([&] { return readFile(big) == bigTyped; }, largeNoteWithinMs);
     app.screenshot(QStringLiteral("transition-page-ended-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
     QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(big).left(200))));
-    // Nothing typed was lost: the note only says that the editor had to restart.
-    QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, QString()), 60000);
+    // Nothing typed was lost: the note does not say that text may be missing. A page that ended
+    // before the tab gave it the note (the keys still on their way) had no part of it: the
+    // note does not say that its editor had to restart either.
+    QCOMPARE(shownNotice(app).second, QString());
     QVERIFY(app.pressKeysAtOnce(QStringList{QStringLiteral("ctrl+shift+bracketleft")} + keysOf(QStringLiteral("Y z"))));
     const QByteArray alphaTyped = alphaText.chopped(1) + "Y z\n";
     QVERIFY2(fileBecomes(j.alpha, alphaTyped), qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(j.alpha))));
