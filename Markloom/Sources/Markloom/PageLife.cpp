@@ -22,8 +22,26 @@ quint64 PageLife::asked()
 void PageLife::answered(quint64 script)
 {
     m_lastAnswered = std::max(m_lastAnswered, script);
+    heard();
+}
+
+void PageLife::markHanded()
+{
+    m_markOut = true;
+    if (!m_silence.isActive())
+        m_silence.start();
+}
+
+void PageLife::markReached()
+{
+    m_markOut = false;
+    heard();
+}
+
+void PageLife::heard()
+{
     // The silence is counted anew from this answer, for what was sent after it.
-    if (m_lastAsked > m_lastAnswered)
+    if (m_lastAsked > m_lastAnswered || m_markOut)
         m_silence.start();
     else
         m_silence.stop();
@@ -33,6 +51,7 @@ void PageLife::answered(quint64 script)
 void PageLife::forgetWhatWasAsked()
 {
     m_lastAnswered = m_lastAsked;
+    m_markOut = false;
     m_silence.stop();
     setAnswering(true);
 }

@@ -66,6 +66,10 @@ public:
     // answer stands for every script sent before it too.
     quint64 asked();
     void answered(quint64 script);
+    // What the bridge reports of the mark it hands the page behind the input handed to it
+    // (see WebViewBridge): handed, then reached. An unreached mark is waited for as a script is.
+    void markHanded();
+    void markReached();
 
 signals:
     void stateChanged(Markloom::PageLife::State state);
@@ -75,6 +79,8 @@ private:
     void enter(State state);
     void restartLater();
     void setAnswering(bool answering);
+    // The page answered something: the silence is counted anew for what still waits.
+    void heard();
     // Nothing sent is waited for: what the page was asked before it ended or loaded anew
     // is no page's to answer.
     void forgetWhatWasAsked();
@@ -86,6 +92,7 @@ private:
     bool m_answering = true;
     quint64 m_lastAsked = 0;
     quint64 m_lastAnswered = 0;
+    bool m_markOut = false;
     // Runs while something sent is unanswered, from the page's last answer or the first ask.
     QTimer m_silence;
 };

@@ -43,6 +43,12 @@ public:
     virtual QWebEngineView *view() const { return nullptr; }
     // How many keys the view has handed to the page so far (0 where nobody types).
     virtual quint64 keysTaken() const { return 0; }
+    // How much input (key presses, input-method text, mouse buttons) the view has handed to
+    // its page so far (0 where nobody types or clicks).
+    virtual quint64 inputHanded() const { return 0; }
+    // Hands the page a key of the application's own behind the input handed so far (see
+    // WebViewBridge); false where the view has nothing to hand it to.
+    virtual bool handInputMark() { return false; }
 
     // The life of the page the host shows.
     PageLife &life() const { return *m_life; }

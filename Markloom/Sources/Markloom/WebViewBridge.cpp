@@ -17,6 +17,8 @@ namespace Markloom {
 namespace {
 
 const QString callbackIdKey = QStringLiteral("callbackId");
+// What the page says when it has taken a mark the view handed it, with how many it took.
+constexpr char inputMarkReachedType[] = "inputMarkReached";
 
 void printJavaScriptError(const QString &description)
 {
@@ -39,6 +41,8 @@ struct WebViewBridge::Outgoing {
     std::function<void(const QVariant &)> completion;
     QString continuation;
     QString following;
+    // Goes once the page has taken the input handed to it before (callAsyncAfterInput).
+    bool afterInput = false;
 };
 
 // The bridge's state: the view it drives, the subscribers of each message type and
@@ -57,8 +61,15 @@ public:
     // Which text's parts a part sent at a later turn belongs to: a text dropped when the
     // page ended sends no more.
     quint64 partsOf = 0;
-    // Scripts made while a text's parts are going out, in order.
+    // Scripts made while a text's parts are going out, or while a mark is awaited, in order.
     QList<WebViewBridge::Outgoing> waiting;
+    // The marks handed to the page since it loaded (it counts them from its start), the one
+    // awaited (0: none), the input handed before it, and the input the page is known to have
+    // taken.
+    quint64 marksHanded = 0;
+    quint64 markAwaited = 0;
+    quint64 inputBeforeMark = 0;
+    quint64 inputTaken = 0;
 };
 
 WebViewBridge::WebViewBridge(const QString &messageHandlerName, const QString &jsGlobalName, QObject *parent)
@@ -123,6 +134,14 @@ void WebViewBridge::setScriptHost(ScriptHost *host)
     if (host) {
         connect(&host->life(), &PageLife::stateChanged, this, &WebViewBridge::followPageLife);
         connect(&host->life(), &PageLife::answeringChanged, this, &WebViewBridge::pageAnsweringChanged);
+        connect(&host->life(), &PageLife::answeringChanged, this, [this](bool answering) {
+            // A page that does not answer may never take its input: the calls go on.
+            if (!answering && d->markAwaited) {
+                d->inputTaken = d->inputBeforeMark;
+                stopAwaitingInput();
+            }
+        });
+        d->inputTaken = host->inputHanded();
     }
 }
 
@@ -143,10 +162,19 @@ quint64 WebViewBridge::pageEnds() const
 
 void WebViewBridge::followPageLife(PageLife::State state)
 {
+    // A page loaded anew counts its marks from its start, and took none of the input handed
+    // to the one before.
+    if (state == PageLife::State::ended || state == PageLife::State::loading) {
+        d->marksHanded = 0;
+        d->inputTaken = d->host ? d->host->inputHanded() : 0;
+    }
     if (state != PageLife::State::ended) {
         emit pageLifeChanged(state);
+        if (state == PageLife::State::loading && d->markAwaited)
+            stopAwaitingInput();
         return;
     }
+    d->markAwaited = 0;
     // The parts of a text still to go and every call behind them were for the page that ended.
     d->following.clear();
     d->continuation.clear();
@@ -179,13 +207,17 @@ void WebViewBridge::receiveMessage(const QString &handlerName, const QVariant &b
     const QVariant type = message.value(QStringLiteral("type"));
     if (type.metaType().id() != QMetaType::QString)
         return;
+    const QVariant payloadValue = message.value(QStringLiteral("payload"));
+    Payload payload = variantKind(payloadValue) == VariantKind::Dictionary ? payloadValue.toMap() : Payload();
+    if (type.toString() == QLatin1String(inputMarkReachedType)) {
+        inputMarkReached(payload);
+        return;
+    }
     // The page's own account of its start moves its life on before anyone hears it.
     if (d->host && type.toString() == QLatin1String(EditorListening::type))
         d->host->life().pageSaid(PageLife::State::listening);
     else if (d->host && type.toString() == QLatin1String(EditorReady::type))
         d->host->life().pageSaid(PageLife::State::ready);
-    const QVariant payloadValue = message.value(QStringLiteral("payload"));
-    Payload payload = variantKind(payloadValue) == VariantKind::Dictionary ? payloadValue.toMap() : Payload();
     if (payload.value(callbackIdKey).metaType().id() == QMetaType::QString) {
         d->rpcBroadcaster.broadcast(type.toString(), payload);
         return;
@@ -229,6 +261,19 @@ void WebViewBridge::callAsync(const QString &method, const QVariantList &args,
     send({std::move(*script), std::move(completion), {}, {}});
 }
 
+void WebViewBridge::callAsyncAfterInput(const QString &method, const QVariantList &args,
+                                        std::function<void(const QVariant &)> completion)
+{
+    std::optional<QString> script = dispatchScript(method, args);
+    if (!script || pageIsGone()) {
+        completion(QVariant());
+        return;
+    }
+    Outgoing outgoing{std::move(*script), std::move(completion), {}, {}};
+    outgoing.afterInput = true;
+    send(std::move(outgoing));
+}
+
 void WebViewBridge::afterCallsRun(std::function<void(bool ran)> done)
 {
     if (pageIsGone()) {
@@ -251,13 +296,15 @@ void WebViewBridge::callFollowedBy(const QString &method, const QVariantList &ar
 void WebViewBridge::send(Outgoing outgoing)
 {
     d->waiting.append(std::move(outgoing));
-    if (d->following.isEmpty())
+    if (d->following.isEmpty() && !d->markAwaited)
         sendWaiting();
 }
 
 void WebViewBridge::sendWaiting()
 {
-    while (d->following.isEmpty() && !d->waiting.isEmpty()) {
+    while (d->following.isEmpty() && !d->markAwaited && !d->waiting.isEmpty()) {
+        if (d->waiting.constFirst().afterInput && awaitInputTaken())
+            return;
         Outgoing next = d->waiting.takeFirst();
         if (next.completion)
             evaluateJavaScriptAsync(next.script, std::move(next.completion));
@@ -270,6 +317,43 @@ void WebViewBridge::sendWaiting()
         d->sent = 0;
         sendNextPartLater();
     }
+}
+
+bool WebViewBridge::awaitInputTaken()
+{
+    const quint64 handed = d->host ? d->host->inputHanded() : 0;
+    if (handed == d->inputTaken)
+        return false;
+    // Only a page that listens has its swallower of marks: a page still loading has taken
+    // nothing of the note's, and answers from its start.
+    const PageLife::State state = d->host->life().state();
+    const bool listens = state == PageLife::State::listening || state == PageLife::State::ready;
+    if (!listens || !d->host->handInputMark()) {
+        d->inputTaken = handed;
+        return false;
+    }
+    d->markAwaited = ++d->marksHanded;
+    d->inputBeforeMark = handed;
+    d->host->life().markHanded();
+    return true;
+}
+
+void WebViewBridge::inputMarkReached(const Payload &payload)
+{
+    const quint64 marks = payload.value(QStringLiteral("marks")).toULongLong();
+    if (!d->markAwaited || marks < d->markAwaited)
+        return;
+    d->inputTaken = std::max(d->inputTaken, d->inputBeforeMark);
+    if (d->host)
+        d->host->life().markReached();
+    stopAwaitingInput();
+}
+
+void WebViewBridge::stopAwaitingInput()
+{
+    d->markAwaited = 0;
+    if (d->following.isEmpty())
+        sendWaiting();
 }
 
 void WebViewBridge::sendNextPartLater()

@@ -82,6 +82,16 @@ public:
     // The same, awaiting the value the page's dispatch returns; the completion gets
     // an invalid QVariant for none (null, undefined, failure, view gone, page ended).
     void callAsync(const QString &method, const QVariantList &args, std::function<void(const QVariant &)> completion);
+    // The same, for what the page holds after the input the view handed it: the call goes,
+    // in its turn, once the page has taken every key and click handed to it before.
+    //
+    // The engine hands the page its input on a way of its own, so a script sent after a key
+    // may run before the page has taken that key. The page takes its input in order, though:
+    // the view hands it a key of the application's own (Ctrl+Alt+Shift+Meta+F24) behind what
+    // it handed, the page swallows that key and says so, and the calls made from then on go
+    // once it has. A page that ends, loads anew or stops answering (PageLife) ends the wait.
+    void callAsyncAfterInput(const QString &method, const QVariantList &args,
+                             std::function<void(const QVariant &)> completion);
     // Asks the page to run `method` with `args`, then `continuation` with each part of
     // `following` in order, one part at a later turn of the event loop: a text too long
     // to go as one script (the page would read it far slower, and the application would
@@ -122,6 +132,11 @@ private:
     // Sends the script now, or after the parts of a text still going out.
     void send(Outgoing outgoing);
     void sendWaiting();
+    // Hands the page a mark behind the input it was handed, when some is not known taken:
+    // true when the calls waiting must wait for the page to reach it.
+    bool awaitInputTaken();
+    void inputMarkReached(const Payload &payload);
+    void stopAwaitingInput();
     void sendNextPartLater();
     void sendNextPart();
     bool pageIsGone() const;

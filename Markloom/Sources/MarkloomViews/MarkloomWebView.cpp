@@ -36,6 +36,20 @@ namespace {
 
 // A key that types (a character, a line break, a deletion) or text an input method made:
 // what the page may write into its text, unlike a move of the caret or a modifier.
+// Input that may change the page's text, caret or selection.
+bool isInput(const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool typesText(const QEvent &event)
 {
     if (event.type() == QEvent::KeyPress)
@@ -243,10 +257,30 @@ bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
     // installed later, takes them before this one sees them.
     if (watched != this && typesText(*event))
         ++m_keysTaken;
+    if (watched != this && isInput(*event))
+        ++m_inputHanded;
     // The engine's frames are painted by its render widget, a Qt Quick widget.
     if (event->type() == QEvent::Paint && !m_frameWaiters.isEmpty() && watched != this && watched->inherits("QQuickWidget"))
         framePainted();
     return QWebEngineView::eventFilter(watched, event);
+}
+
+bool MarkloomWebView::handInputMark()
+{
+    QWidget *renderWidget = focusProxy();
+    if (!renderWidget || !renderWidget->isEnabled())
+        return false;
+    // Given to the render widget itself rather than sent: no event filter sees it, so no
+    // keeper holds it back and nothing counts it as typed; the engine hands it on to the
+    // page behind the keys before it, with or without the keyboard focus.
+    constexpr Qt::KeyboardModifiers everyModifier =
+        Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F24, everyModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F24, everyModifier);
+    QObject *receiver = renderWidget;
+    receiver->event(&press);
+    receiver->event(&release);
+    return true;
 }
 
 bool MarkloomWebView::pageRunsCommandKeys() const

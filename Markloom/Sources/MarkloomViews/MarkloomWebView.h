@@ -49,6 +49,13 @@ public:
     // How many keys that type (and texts of an input method) the view has handed to its page
     // so far: what they typed is in the page alone until its text is read.
     quint64 keysTaken() const { return m_keysTaken; }
+    // How much input (key presses, texts of an input method, mouse buttons) the view has
+    // handed to its page so far, typing or not.
+    quint64 inputHanded() const { return m_inputHanded; }
+    // Hands the page Ctrl+Alt+Shift+Meta+F24 behind the input handed so far, past every
+    // keeper of keys (it is no key of the user's); the page swallows it and says it took it.
+    // False while the view has no render widget to hand it to.
+    bool handInputMark();
 
     // The web inspector's window, when the page allows developer extras.
     QWebEngineView *webInspector() const { return m_inspector; }
@@ -98,6 +105,7 @@ private:
     QList<FrameWaiter> m_frameWaiters;
     quint64 m_nextFrameWaiter = 0;
     quint64 m_keysTaken = 0;
+    quint64 m_inputHanded = 0;
 };
 
 } // namespace Markloom

@@ -97,6 +97,18 @@ quint64 WebEngineScriptHost::keysTaken() const
     return editor ? editor->keysTaken() : 0;
 }
 
+quint64 WebEngineScriptHost::inputHanded() const
+{
+    const auto *editor = qobject_cast<const MarkloomWebView *>(m_view.data());
+    return editor ? editor->inputHanded() : 0;
+}
+
+bool WebEngineScriptHost::handInputMark()
+{
+    auto *editor = qobject_cast<MarkloomWebView *>(m_view.data());
+    return editor && editor->handInputMark();
+}
+
 bool WebEngineScriptHost::hasKeyboardFocus() const
 {
     if (!m_view)

@@ -28,6 +28,8 @@ public:
     void takeKeyboardFocus() override;
     QWebEngineView *view() const override { return m_view; }
     quint64 keysTaken() const override;
+    quint64 inputHanded() const override;
+    bool handInputMark() override;
 
     // The wrapper: {ok: true, value} or {ok: false, error} from the page.
     static QString wrapped(const QString &expression);

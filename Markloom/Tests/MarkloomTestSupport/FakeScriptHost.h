@@ -23,9 +23,18 @@ public:
     }
     bool hasKeyboardFocus() const override { return focused; }
     void takeKeyboardFocus() override { ++focusRequests; }
+    quint64 inputHanded() const override { return input; }
+    bool handInputMark() override
+    {
+        ++marksHanded;
+        return true;
+    }
 
     QStringList scripts;
     QList<Outcome> outcomes;
     bool focused = false;
     int focusRequests = 0;
+    // The keys and clicks handed to the page, and the marks handed behind them.
+    quint64 input = 0;
+    int marksHanded = 0;
 };

@@ -277,6 +277,73 @@ private slots:
         QCOMPARE(methods, (QStringList{"setMarkdown", "focusEditor"}));
     }
 
+    // A read of what the page holds after the input handed to it goes once the page has taken
+    // that input, as the page says when it takes the mark handed behind it; calls made
+    // meanwhile wait behind the read, and the wait ends however the page goes on.
+    void aReadAfterInputGoesOnceThePageTookIt_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("heard");
+        const QStringList both{"getMarkdown", "focusEditor"};
+        QTest::newRow("the page takes the mark") << "reached" << both << QStringList{"answered"};
+        QTest::newRow("the page ends") << "ended" << QStringList{} << QStringList{"none"};
+        QTest::newRow("the page loads anew") << "loading" << both << QStringList{"answered"};
+    }
+
+    void aReadAfterInputGoesOnceThePageTookIt()
+    {
+        QFETCH(QString, end);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, heard);
+        const auto methodsSent = [&] {
+            QStringList methods;
+            for (const QString &script : std::as_const(m_host->scripts))
+                methods << argumentOf(script, QStringLiteral("dispatch")).value(QStringLiteral("method")).toString();
+            return methods;
+        };
+        QStringList answers;
+        const auto read = [&] {
+            m_bridge->callAsyncAfterInput(QStringLiteral("getMarkdown"), {}, [&](const QVariant &value) {
+                answers << (value.isValid() ? QStringLiteral("answered") : QStringLiteral("none"));
+            });
+        };
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("listening")));
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("ready")));
+        // Nothing handed yet: the read goes at once.
+        read();
+        QCOMPARE(methodsSent(), QStringList{"getMarkdown"});
+        QCOMPARE(m_host->marksHanded, 0);
+        QTRY_COMPARE(answers.size(), 1);
+        m_host->scripts.clear();
+        answers.clear();
+
+        m_host->input = 3;
+        m_host->outcomes = {ScriptHost::Outcome{QStringLiteral("text"), std::nullopt}};
+        read();
+        m_bridge->call(QStringLiteral("focusEditor"));
+        QCOMPARE(m_host->marksHanded, 1);
+        QVERIFY(m_host->scripts.isEmpty());
+        // The word of a mark before it is not the page taking this one.
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("inputMarkReached"), QVariantMap{{"marks", 0}}));
+        QVERIFY(m_host->scripts.isEmpty());
+        if (end == QLatin1String("reached"))
+            m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("inputMarkReached"), QVariantMap{{"marks", 1}}));
+        else if (end == QLatin1String("ended"))
+            m_host->life().pageEnded();
+        else
+            m_host->life().loadStarted();
+        QCOMPARE(methodsSent(), sent);
+        QTRY_COMPARE(answers, heard);
+        QCOMPARE(m_host->life().isAnswering(), true);
+        if (end != QLatin1String("reached"))
+            return;
+        // The input is known taken: a read with nothing handed since goes at once.
+        read();
+        QCOMPARE(m_host->marksHanded, 1);
+        QCOMPARE(methodsSent(), (QStringList{"getMarkdown", "focusEditor", "getMarkdown"}));
+    }
+
     // A page that ends is loaded again by its restart, on a later turn, and at most three
     // times in a row without having held its content whole in between; then it stays ended
     // until the user tries again.

@@ -4,6 +4,7 @@ import { createEditor } from './editor.js';
 import { PageController } from './controller.js';
 import { mark } from './launch-marks.js';
 import { runCommandKeys } from './command-keys.js';
+import { answerInputMarks } from './input-marks.js';
 
 mark('script');
 
@@ -11,6 +12,8 @@ async function start() {
   const bridge = new PageBridge({ win: window });
   const Markloom = (window.Markloom = window.Markloom || {});
   Markloom._bridge = bridge.facade();
+  // Before the page says it listens: the application hands marks from then on.
+  answerInputMarks(window, (type, payload) => bridge.post(type, payload));
 
   window.addEventListener('error', (e) => bridge.reportError(e?.message || 'Script error'));
   window.addEventListener('unhandledrejection', (e) => bridge.reportError(String(e?.reason?.message ?? e?.reason ?? 'Unhandled rejection')));

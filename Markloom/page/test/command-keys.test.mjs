@@ -77,3 +77,26 @@ test('a page made before its configuration runs the command keys it is given lat
   assert.equal(page.events('error').length, 0);
   page.close();
 });
+
+test('the application\'s mark behind the input it handed is swallowed and counted; every other key goes on', async () => {
+  const page = await openPage({ config: { commandKeys } });
+  const { view } = page.win.Markloom.controller.doc;
+  const key = (type, init) => {
+    const event = new page.win.KeyboardEvent(type, { bubbles: true, cancelable: true, ...init });
+    view.dom.dispatchEvent(event);
+    return event.defaultPrevented;
+  };
+  const mark = { key: 'F24', ctrlKey: true, altKey: true, shiftKey: true, metaKey: true };
+  page.call('setMarkdown', 'Run\n', '/t/a.md', 'top');
+  assert.ok(key('keydown', mark));
+  assert.ok(key('keyup', mark));
+  assert.ok(key('keydown', mark));
+  assert.deepEqual(page.events('inputMarkReached'), [{ marks: 1 }, { marks: 2 }]);
+  // The same key with fewer modifiers is the user's, and a command key is still run.
+  for (const other of [{ key: 'F24' }, { ...mark, metaKey: false }])
+    assert.equal(key('keydown', other), false, JSON.stringify(other));
+  assert.ok(key('keydown', { key: 'b', code: 'KeyB', ctrlKey: true }));
+  assert.equal(page.events('inputMarkReached').length, 2);
+  assert.equal(page.events('error').length, 0);
+  page.close();
+});

@@ -217,7 +217,8 @@ void FindPlugin::getSelectedText(std::function<void(const std::optional<QString>
         completion(std::nullopt);
         return;
     }
-    bridge->callAsync(QStringLiteral("getSelectedText"), {}, [completion = std::move(completion)](const QVariant &reply) {
+    // A selection made by keys or the mouse just before is the one found.
+    bridge->callAsyncAfterInput(QStringLiteral("getSelectedText"), {}, [completion = std::move(completion)](const QVariant &reply) {
         if (reply.metaType().id() == QMetaType::QString)
             completion(reply.toString());
         else

@@ -156,11 +156,10 @@ void DocumentPlugin::leave(const QString &filePath)
     Markloom::WebViewBridge *bridge = this->bridge();
     if (!bridge || filePath.isEmpty())
         return;
-    // The page may have read caret keys it has not reported yet (a busy page reports late):
-    // where it answers its caret stands, asked before it is given the next note, is where
-    // the user left this one.
+    // Where the page answers its caret stands once it has taken the keys and clicks handed to
+    // it, asked before it is given the next note, is where the user left this one.
     const QPointer<DocumentPlugin> self(this);
-    bridge->callAsync(QStringLiteral("getPlace"), {}, [self, filePath](const QVariant &value) {
+    bridge->callAsyncAfterInput(QStringLiteral("getPlace"), {}, [self, filePath](const QVariant &value) {
         if (const std::optional<NotePlace> place = NotePlace::fromPage(value); self && place)
             self->m_places.leftAt(filePath, *place);
     });
@@ -233,12 +232,13 @@ void DocumentPlugin::getMarkdown(std::function<void(std::optional<QString>)> com
         return;
     }
     // The place comes with the text, as the page holds both at one moment; the keys handed
-    // to the page before the question are in that text, and so are the edits sent as calls.
+    // to the page before the question are in that text (it is asked once the page has taken
+    // them), and so are the edits sent as calls.
     const QPointer<DocumentPlugin> self(this);
     const quint64 keys = bridge->keysTakenByThePage();
     const quint64 editCalls = m_editCallsSent;
     const quint64 life = pageEnds();
-    bridge->callAsync(QStringLiteral("getMarkdownAndPlace"), {}, [self, completion, keys, editCalls, life](const QVariant &value) {
+    bridge->callAsyncAfterInput(QStringLiteral("getMarkdownAndPlace"), {}, [self, completion, keys, editCalls, life](const QVariant &value) {
         // Only the page asked answers for the note, and only while it still holds the note
         // whole: the one that starts after it holds none of it, or a part.
         if (self && (!self->m_holdsTheDocument || self->pageEnds() != life)) {

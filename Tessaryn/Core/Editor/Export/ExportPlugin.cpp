@@ -32,7 +32,8 @@ void ExportPlugin::getExportHTML(const QString &stylesheet, const QString &title
         done(std::nullopt);
         return;
     }
-    bridge->callAsync(QStringLiteral("getExportHTML"), {stylesheet, title, mathAsSource}, [done](const QVariant &reply) {
+    // What was typed just before exporting is exported too.
+    bridge->callAsyncAfterInput(QStringLiteral("getExportHTML"), {stylesheet, title, mathAsSource}, [done](const QVariant &reply) {
         if (reply.metaType().id() == QMetaType::QString)
             done(reply.toString());
         else
