@@ -46,6 +46,9 @@ public:
     void quit() { checkRunEnded(); }
     // Waits for the application to end by itself.
     bool waitForExit();
+    // Gives the keyboard to the window the user works in, as a window manager does, and
+    // waits until the application has it there.
+    bool giveKeyboardToWindow();
     // Makes instances the application starts of itself (Settings' "Restart Now") children
     // of this test once the application has handed them on, so that their end can be read.
     // Called before the restart.
@@ -139,9 +142,6 @@ private:
     // Whether the run (the launched one, or the instance it restarted) still goes on.
     bool isRunning();
     bool endedWithStatusZero() const;
-    // Gives the keyboard to the window the user works in, as a window manager does, and
-    // waits until the application has it there.
-    bool giveKeyboardToWindow();
     // How the last run ended, in words: "exit status 0", "signal 11 (Segmentation fault)".
     QString endDescription() const;
 

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -59,6 +61,30 @@ void RefusalJourneys::databaseMadeUnwritableWhileTypingKeepsTheAppAndTheText()
              readFile(alpha).constData());
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("windows")).toInt() == 1; }),
              qPrintable(app.lastState()));
+
+    // The user quits. The frozen files refuse some writes and take others: a write refused
+    // after one that went through is told again, and the user answers that alert first, as
+    // any alert over the window.
+    bool quitTyped = false;
+    const bool ended = waitUntil([&] {
+        if (app.processId() == 0)
+            return true;
+        bool alertShown = false;
+        for (const QJsonValue &value : dialogs(app)) {
+            const QJsonObject again = value.toObject();
+            if (again.value(QStringLiteral("title")).toString() != QStringLiteral("Changes Could Not Be Saved"))
+                continue;
+            alertShown = true;
+            // Answered once, then waited for to go: a second click would land on the window.
+            if (again.value(QStringLiteral("exposed")).toBool() && pressButton(app, again, QStringLiteral("OK")))
+                waitUntil([&] { return app.processId() == 0 || dialogs(app).isEmpty(); }, 30000);
+        }
+        if (!alertShown && !quitTyped)
+            quitTyped = app.giveKeyboardToWindow() && app.pressKeys({QStringLiteral("ctrl+q")});
+        return false;
+    }, 60000);
+    QVERIFY2(ended, qPrintable(app.lastState()));
+    QCOMPARE(app.exitCode(), 0);
 }
 
 namespace {

@@ -145,12 +145,17 @@ std::shared_ptr<DatabaseWriter> DatabaseWriter::openInMemory()
 void DatabaseWriter::begin()
 {
     m_connection->executeScript("BEGIN IMMEDIATE");
+    m_changesAtBegin = m_connection->sqlite().getTotalChanges();
 }
 
 void DatabaseWriter::commit()
 {
     m_connection->executeScript("COMMIT");
-    lostWriteTold = false;
+    // Only a write that changed something reached the storage: one that changed nothing
+    // commits on a full or frozen disk all the same, and says nothing of whether the
+    // storage takes writes again.
+    if (m_connection->sqlite().getTotalChanges() != m_changesAtBegin)
+        lostWriteTold = false;
 }
 
 void DatabaseWriter::rollback() noexcept

@@ -87,6 +87,8 @@ private:
     std::recursive_mutex m_mutex;
     std::unique_ptr<DatabaseConnection> m_connection;
     QString m_path;
+    // The connection's count of changed rows when the current transaction began.
+    int m_changesAtBegin = 0;
     std::unique_ptr<DatabaseClaim> m_claim;
 };
 

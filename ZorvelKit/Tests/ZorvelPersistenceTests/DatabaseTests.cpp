@@ -118,6 +118,8 @@ void DatabaseTests::writeLostToTheDiskIsToldOncePerSpell()
     QVERIFY(disk.fill());
     const QString large(200000, QLatin1Char('x'));
     QVERIFY(!insert(large + QLatin1Char('1')));
+    // A write that changes nothing goes through without the disk: the spell goes on.
+    writer->write([](DatabaseConnection &db) { db.execute("DELETE FROM t WHERE v = ?", QStringLiteral("none")); });
     QVERIFY(!insert(large + QLatin1Char('2')));
     const QList<Platform::UserNotices::Notice> notices = Platform::UserNotices::takePending();
     QCOMPARE(notices.size(), 1);
