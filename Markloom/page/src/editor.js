@@ -27,6 +27,7 @@ import { linkKeysPlugin } from './links/link-keys.js';
 import { linkRetypingPlugin } from './links/link-retyping.js';
 import { wikiCommand } from './links/wiki-command.js';
 import { mediaPastePlugin } from './media-paste.js';
+import { textPastePlugin } from './text-paste.js';
 import { diffPlugin } from './diff-view.js';
 import { typeset } from './math-typeset.js';
 import { mathInlineInputRule } from './math.js';
@@ -745,7 +746,7 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
     .use(htmlView)
     .use(imageView)
     .use(findPlugin)
-    .use([linkKeysPlugin, linkRetypingPlugin, ...wikiCommand, mediaPastePlugin, diffPlugin])
+    .use([linkKeysPlugin, linkRetypingPlugin, ...wikiCommand, mediaPastePlugin, textPastePlugin, diffPlugin])
     .use(focusBlockPlugin)
     .use(typingPlugin)
     .use(blockLimitPlugin(counter, (limit) => onBlockTooLong?.(limit)))
