@@ -21,7 +21,7 @@ import { writablePlugin } from './writable.js';
 import { tabKeys } from './tab-key.js';
 import { downFromLastBlock, clickBelowLastBlock } from './note-end.js';
 import { clickAroundText } from './nearest-place.js';
-import { tabInLastCell } from './commands.js';
+import { tabInLastCell, inTable } from './commands.js';
 import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, screenHeight, jumpTo, WINDOWED_BLOCKS } from './viewport.js';
 import { linkKeysPlugin } from './links/link-keys.js';
 import { linkRetypingPlugin } from './links/link-retyping.js';
@@ -685,11 +685,6 @@ function typedInOneTextblock(step, $from, $to) {
   let inline = true;
   step.slice.content.forEach((node) => (inline &&= node.isInline));
   return inline;
-}
-
-function inTable($pos) {
-  for (let depth = $pos.depth; depth > 0; depth--) if ($pos.node(depth).type.spec.tableRole) return true;
-  return false;
 }
 
 function holdsTable(fragment) {

@@ -8,11 +8,7 @@
 import { Plugin } from '@milkdown/kit/prose/state';
 import { Slice } from '@milkdown/kit/prose/model';
 import { $prose } from '@milkdown/kit/utils';
-
-function inTable($pos) {
-  for (let depth = $pos.depth; depth > 0; depth--) if ($pos.node(depth).type.spec.tableRole) return true;
-  return false;
-}
+import { inTable } from './commands.js';
 
 // Whether a paste is text alone, into a place where it is read as Markdown.
 function isMarkdownPaste(view, data) {
