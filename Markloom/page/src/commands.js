@@ -31,6 +31,9 @@ export function findAncestor($pos, test) {
   return null;
 }
 
+// Whether a position lies in a table.
+export const inTable = ($pos) => findAncestor($pos, (node) => Boolean(node.type.spec.tableRole)) !== null;
+
 export function insertHeading(view, level) {
   const { schema, selection } = view.state;
   const lvl = Math.min(6, Math.max(1, Number(level) || 1));

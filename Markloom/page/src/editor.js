@@ -21,12 +21,13 @@ import { writablePlugin } from './writable.js';
 import { tabKeys } from './tab-key.js';
 import { downFromLastBlock, clickBelowLastBlock } from './note-end.js';
 import { clickAroundText } from './nearest-place.js';
-import { tabInLastCell } from './commands.js';
+import { tabInLastCell, inTable } from './commands.js';
 import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, screenHeight, jumpTo, WINDOWED_BLOCKS } from './viewport.js';
 import { linkKeysPlugin } from './links/link-keys.js';
 import { linkRetypingPlugin } from './links/link-retyping.js';
 import { wikiCommand } from './links/wiki-command.js';
 import { mediaPastePlugin } from './media-paste.js';
+import { textPastePlugin } from './text-paste.js';
 import { diffPlugin } from './diff-view.js';
 import { typeset } from './math-typeset.js';
 import { mathInlineInputRule } from './math.js';
@@ -686,11 +687,6 @@ function typedInOneTextblock(step, $from, $to) {
   return inline;
 }
 
-function inTable($pos) {
-  for (let depth = $pos.depth; depth > 0; depth--) if ($pos.node(depth).type.spec.tableRole) return true;
-  return false;
-}
-
 function holdsTable(fragment) {
   let found = false;
   fragment.descendants((node) => {
@@ -745,7 +741,7 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
     .use(htmlView)
     .use(imageView)
     .use(findPlugin)
-    .use([linkKeysPlugin, linkRetypingPlugin, ...wikiCommand, mediaPastePlugin, diffPlugin])
+    .use([linkKeysPlugin, linkRetypingPlugin, ...wikiCommand, mediaPastePlugin, textPastePlugin, diffPlugin])
     .use(focusBlockPlugin)
     .use(typingPlugin)
     .use(blockLimitPlugin(counter, (limit) => onBlockTooLong?.(limit)))

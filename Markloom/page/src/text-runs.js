@@ -2,16 +2,18 @@
 // line is more than its coordinates can hold: the end of the line is drawn
 // far to the right of the page, which then scrolls sideways, and the caret
 // goes beside where it is put. Every change to such a run also shapes all of
-// it again, seconds for each key. So the text of a textblock longer than RUN
-// characters is drawn as runs of at most about that length, each an element
-// of its own: a change shapes only its own run.
+// it again, seconds for each key. So a text node longer than RUN characters
+// is drawn as runs of at most about that length, each an element of its own:
+// a change shapes only its own run. Short text nodes are left bare: wrapping
+// each line of a paragraph of 100,000 lines doubled what the engine builds
+// and lays out for it.
 //
 // Code is left whole: its lines are short, each laid out on its own, and runs
 // there slowed every key (the view's update of a key in a code block of 8 MB
 // took 28 seconds with runs, 3 without).
 //
-// The runs are decorations that move with the text. Only the long textblocks
-// a change touched are looked at again, and only what no run covers over RUN
+// The runs are decorations that move with the text. Only the long texts a
+// change touched are looked at again, and only what no run covers over RUN
 // characters, or a run typed past twice that length, is cut anew: the runs
 // around it keep their text, and so their laid-out lines.
 import { Plugin, PluginKey } from '@milkdown/kit/prose/state';
@@ -33,19 +35,22 @@ function cut(from, to) {
   return runs;
 }
 
-// The textblocks of `doc` in [from, to) longer than a run, code left out, as
-// { start, end } of their content.
-function longTextblocks(doc, from, to) {
-  const blocks = [];
+// The text nodes of `doc` in [from, to) longer than a run, code left out, as
+// { start, end }. A text of short nodes (a paragraph of many lines, words in
+// marks) is already drawn as short runs, one element or break after another.
+function longTexts(doc, from, to) {
+  const texts = [];
   doc.nodesBetween(from, to, (node, pos) => {
-    if (!node.isTextblock) return true;
-    if (!node.type.spec.code && node.content.size > RUN) blocks.push({ start: pos + 1, end: pos + 1 + node.content.size });
-    return false;
+    if (node.isText) {
+      if (node.text.length > RUN) texts.push({ start: pos, end: pos + node.nodeSize });
+      return false;
+    }
+    return !(node.isTextblock && (node.type.spec.code || node.content.size <= RUN));
   });
-  return blocks;
+  return texts;
 }
 
-// The runs of the long textblock [start, end) brought back to their bounds:
+// The runs of the long text [start, end) brought back to their bounds:
 // what to take out of `set` and what to add.
 function mend(set, { start, end }) {
   const stale = [];
@@ -65,8 +70,8 @@ function mend(set, { start, end }) {
 
 function runsFor(doc, set, from, to) {
   let next = set;
-  for (const block of longTextblocks(doc, from, Math.min(to, doc.content.size))) {
-    const { stale, fresh } = mend(next, block);
+  for (const text of longTexts(doc, from, Math.min(to, doc.content.size))) {
+    const { stale, fresh } = mend(next, text);
     if (stale.length) next = next.remove(stale);
     if (fresh.length) next = next.add(doc, fresh);
   }

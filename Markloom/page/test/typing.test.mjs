@@ -880,7 +880,7 @@ test('a place given with a document while the editor is being built is where the
   building.close();
 });
 
-test('a long paragraph is drawn as runs of bounded length, which a key keeps, writing into its own; code is left whole', async () => {
+test('a long text is drawn as runs of bounded length, which a key keeps, writing into its own; lines and code are left whole', async () => {
   const { RUN } = await import('../src/text-runs.js');
   const runs = () => [...view().dom.querySelectorAll('p .text-run')];
   const bounded = (what) => {
@@ -902,6 +902,12 @@ test('a long paragraph is drawn as runs of bounded length, which a key keeps, wr
   view().dispatch(view().state.tr.insertText('z', view().state.doc.content.size - 1));
   bounded('typed at its end');
   assert.ok(page.call('getMarkdown').endsWith('wrap,z\n'));
+  // A paragraph of many short lines is drawn as they are: each line is a short run already.
+  const lines = Array.from({ length: Math.ceil((2 * RUN) / 14) }, (_, i) => `line ${i} of words`).join('\n');
+  page.call('setMarkdown', `${lines}\n`, '/t/lines.md', 'top');
+  assert.ok(view().dom.querySelector('p').textContent.length > 2 * RUN);
+  assert.equal(view().dom.querySelectorAll('.text-run').length, 0);
+  assert.equal(page.call('getMarkdown'), `${lines}\n`);
   // Code, whose lines the engine lays out each on its own, is left whole.
   page.call('setMarkdown', `\`\`\`\n${'call(1, "code");\n'.repeat(Math.ceil((3 * RUN) / 16))}\`\`\`\n`, '/t/code.md', 'top');
   assert.ok(view().dom.querySelector('pre').textContent.length > 3 * RUN);
