@@ -253,16 +253,17 @@ void WebViewBridge::call(const QString &method, const QVariantList &args)
 void WebViewBridge::callAsync(const QString &method, const QVariantList &args,
                               std::function<void(const QVariant &)> completion)
 {
-    std::optional<QString> script = dispatchScript(method, args);
-    if (!script || pageIsGone()) {
-        completion(QVariant());
-        return;
-    }
-    send({std::move(*script), std::move(completion), {}, {}});
+    sendAwaited(method, args, std::move(completion), false);
 }
 
 void WebViewBridge::callAsyncAfterInput(const QString &method, const QVariantList &args,
                                         std::function<void(const QVariant &)> completion)
+{
+    sendAwaited(method, args, std::move(completion), true);
+}
+
+void WebViewBridge::sendAwaited(const QString &method, const QVariantList &args,
+                                std::function<void(const QVariant &)> completion, bool afterInput)
 {
     std::optional<QString> script = dispatchScript(method, args);
     if (!script || pageIsGone()) {
@@ -270,7 +271,7 @@ void WebViewBridge::callAsyncAfterInput(const QString &method, const QVariantLis
         return;
     }
     Outgoing outgoing{std::move(*script), std::move(completion), {}, {}};
-    outgoing.afterInput = true;
+    outgoing.afterInput = afterInput;
     send(std::move(outgoing));
 }
 

@@ -126,6 +126,8 @@ private:
     struct Outgoing;
 
     std::optional<QString> dispatchScript(const QString &method, const QVariantList &args) const;
+    void sendAwaited(const QString &method, const QVariantList &args, std::function<void(const QVariant &)> completion,
+                     bool afterInput);
     void sendReply(const QString &callbackId, const QVariant &result);
     void evaluateJavaScript(const QString &script);
     void evaluateJavaScriptAsync(const QString &script, std::function<void(const QVariant &)> completion);
