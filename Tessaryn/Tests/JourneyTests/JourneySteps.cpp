@@ -500,7 +500,10 @@ std::map<QString, QByteArray> filesIn(const QString &folder)
 void quitAndCompareTheFolder(AppSession &app, const QString &folder, const std::map<QString, QByteArray> &expectedFiles)
 {
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
-    QVERIFY2(app.waitForExit(), "the application did not end when quit");
+    // Still running, it says what holds it: a question, or the state of its window.
+    QVERIFY2(app.waitForExit(), qPrintable(QStringLiteral("the application did not end when quit; dialogs shown: %1; %2")
+                                               .arg(QString::fromUtf8(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact)),
+                                                    QString::fromUtf8(QJsonDocument(app.state()).toJson(QJsonDocument::Compact)))));
     QCOMPARE(app.exitCode(), 0);
     const std::map<QString, QByteArray> after = filesIn(folder);
     for (const auto &[name, text] : after) {
