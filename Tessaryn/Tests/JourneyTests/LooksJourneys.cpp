@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTest>
 
@@ -20,9 +21,11 @@ namespace {
 
 // The frames of the editor windows on the screen, decorations included, once each has
 // its decorations where a window manager draws them.
-QList<QRect> editorWindowFrames(AppSession &app, bool managed)
+// The frames of the editor windows, by their window ids; none while a window manager has
+// not framed them all yet.
+QMap<QString, QRect> editorWindowFrames(AppSession &app, bool managed)
 {
-    QList<QRect> frames;
+    QMap<QString, QRect> frames;
     const QJsonArray windows = app.request({{QStringLiteral("cmd"), QStringLiteral("windows")}}).value(QStringLiteral("windows")).toArray();
     for (const QJsonValue &value : windows) {
         const QJsonObject window = value.toObject();
@@ -30,7 +33,7 @@ QList<QRect> editorWindowFrames(AppSession &app, bool managed)
             continue;
         if (managed && !window.value(QStringLiteral("decorated")).toBool())
             return {};
-        frames << rectangle(window.value(QStringLiteral("frame")));
+        frames.insert(window.value(QStringLiteral("windowId")).toString(), rectangle(window.value(QStringLiteral("frame"))));
     }
     return frames;
 }
@@ -271,21 +274,26 @@ void LooksJourneys::aNewWindowCascadesFromTheOneItIsOpenedFrom()
     QVERIFY2(app.waitForState([&](const QJsonObject &s) {
         return s.value(QStringLiteral("focusedFile")).toString() == alpha && s.value(QStringLiteral("active")).toBool();
     }), qPrintable(app.lastState()));
-    QList<QRect> frames;
+    QMap<QString, QRect> frames;
     QVERIFY2(waitUntil([&] { return (frames = editorWindowFrames(app, managed)).size() == 1; }, 30000), qPrintable(app.lastState()));
-    const QRect first = frames.first();
+    const QString firstWindow = frames.firstKey();
 
+    // Both open at the size a new window has: the new one a step from where the first is
+    // then, decorations and all (it came up smaller by its decorations).
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+shift+n")}));
     const QPoint step(28, 28);
     const bool cascaded = waitUntil([&] {
         frames = editorWindowFrames(app, managed);
-        return frames.size() == 2 && frames.contains(first)
-            && std::any_of(frames.cbegin(), frames.cend(), [&](const QRect &frame) { return frame.topLeft() == first.topLeft() + step; });
+        const QRect first = frames.value(firstWindow);
+        return frames.size() == 2 && std::any_of(frames.cbegin(), frames.cend(), [&](const QRect &frame) {
+                   return frame.topLeft() == first.topLeft() + step && frame.size() == first.size();
+               });
     }, 30000);
     app.screenshot(managed ? QStringLiteral("looks-1-new-window-openbox") : QStringLiteral("looks-1-new-window-bare"));
     QStringList shown;
-    for (const QRect &frame : std::as_const(frames))
-        shown << QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    for (auto frame = frames.cbegin(); frame != frames.cend(); ++frame)
+        shown << QStringLiteral("%1%2,%3 %4x%5").arg(frame.key() == firstWindow ? QStringLiteral("first ") : QString())
+                     .arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height());
     QVERIFY2(cascaded, qPrintable(shown.join(QStringLiteral("; "))));
     quit(app);
 }

@@ -26,9 +26,11 @@ QRectF WidgetRestorableWindow::frame() const
     // A maximized window is stored as its screen's area, whatever its decorations then.
     if (m_widget->isMaximized() && m_widget->screen())
         return QRectF(m_widget->screen()->availableGeometry());
-    if (m_fit && m_fit->pendingFrame())
-        return *m_fit->pendingFrame();
-    return QRectF(WindowScreenFit::frameOf(m_widget));
+    if (!m_fit)
+        return QRectF(WindowScreenFit::frameOf(m_widget));
+    // A window not yet on the screen counts the decorations it is about to get: a window
+    // cascaded from another keeps its own size, decorations and all.
+    return m_fit->pendingFrame().value_or(m_fit->frame());
 }
 
 void WidgetRestorableWindow::setFrame(const QRectF &frame)

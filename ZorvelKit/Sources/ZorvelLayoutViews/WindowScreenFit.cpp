@@ -90,6 +90,13 @@ QRect WindowScreenFit::frameOf(const QWidget *window)
     return window->geometry().marginsAdded(decorationsOf(window).value_or(QMargins()));
 }
 
+QRectF WindowScreenFit::frame() const
+{
+    if (!m_window)
+        return {};
+    return QRectF(m_window->geometry().marginsAdded(assumedDecorations()));
+}
+
 void WindowScreenFit::setFrame(const QRectF &frame)
 {
     if (!m_window)

@@ -34,6 +34,9 @@ public:
     // manager declares around it (none before they are known).
     static QRect frameOf(const QWidget *window);
 
+    // This window's frame as it is or will be on the screen: with its decorations once
+    // they are known, before then with those the application's windows had so far.
+    QRectF frame() const;
     // Gives the window this frame, decorations included: at once as well as the known
     // decorations allow, and exactly, fitted onto the screens, once its own are known.
     void setFrame(const QRectF &frame);
