@@ -285,12 +285,20 @@ void SidebarJourneys::treeMenuActsOnTheRowsTheUserChose()
     QVERIFY2(app.waitForState([](const QJsonObject &s) {
         return s.value(QStringLiteral("windowFiles")).toArray().size() == 2 && s.value(QStringLiteral("windowsRevealed")).toBool();
     }), qPrintable(app.lastState()));
-    for (int window = 0; window < 2; ++window) {
+    // Each window by its own id: the state of the window still in front says "active" too,
+    // and a click meant for it would land on the one raised a moment later.
+    QStringList windowIds;
+    for (const QJsonValue value : app.request({{QStringLiteral("cmd"), QStringLiteral("windows")}}).value(QStringLiteral("windows")).toArray())
+        if (value.toObject().value(QStringLiteral("class")).toString() == QLatin1String("Tessaryn::MainWindow"))
+            windowIds << value.toObject().value(QStringLiteral("windowId")).toString();
+    QCOMPARE(windowIds.size(), 2);
+    for (const QString &window : std::as_const(windowIds)) {
         QJsonObject shown;
         QVERIFY2(waitUntil([&] {
-            app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}, {QStringLiteral("window"), window}});
+            app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}, {QStringLiteral("windowId"), window}});
             shown = app.state();
-            return shown.value(QStringLiteral("active")).toBool() && !shown.value(QStringLiteral("focusedFile")).toString().isEmpty()
+            return shown.value(QStringLiteral("windowId")).toString() == window && shown.value(QStringLiteral("active")).toBool()
+                && !shown.value(QStringLiteral("focusedFile")).toString().isEmpty()
                 && treeShows(shown, {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
         }, 60000), qPrintable(app.lastState()));
         const QString file = QFileInfo(shown.value(QStringLiteral("focusedFile")).toString()).fileName();
