@@ -1,8 +1,8 @@
 // Another user's connection flood for the service tests: threads that connect to a
 // loopback port and hang up again, over and over, until standard input closes (the
 // test is done), so that the flood lasts as long as the test needs it. It says
-// "flooding" once its first connection went through, and at its end how many did:
-// "connected N".
+// "flooding" once its first connection went through, how many did so far for each byte
+// read from standard input, and at its end how many did in all: "connected N".
 //
 //   ProbewellConnectionFlood <port> <threads>
 
@@ -41,16 +41,24 @@ int main(int argc, char **argv)
                 // moment, so that the flood ends soon after it is told to.
                 const timeval wait{1, 0};
                 ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+                // The thousands of local ports the flood leaves waiting out their last
+                // packets may be bound again by a listener at once: the tests after it
+                // listen on fixed ports in that range.
+                const int reuse = 1;
+                ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
                 if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
                     ++connected;
                 ::close(fd);
             }
         });
     }
-    // The test says it is done by closing our standard input.
+    // The test asks how far the flood is with a byte, and says it is done by closing our
+    // standard input.
     std::thread watcher([&] {
         char byte;
         while (::read(STDIN_FILENO, &byte, 1) > 0) {
+            std::printf("connected %ld\n", connected.load());
+            std::fflush(stdout);
         }
         stop = true;
     });

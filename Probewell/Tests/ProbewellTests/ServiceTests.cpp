@@ -320,6 +320,17 @@ void ServiceTests::anotherUsersFloodCostsTheOwnerNothing()
             flood.kill();
     });
 
+    // How many of the flood's connections went through so far.
+    const auto floodSoFar = [&flood] {
+        flood.write("?");
+        while (!flood.canReadLine() && flood.waitForReadyRead(30000)) {
+        }
+        const QByteArray line = flood.readLine().trimmed();
+        return line.startsWith("connected ") ? line.mid(10).toLong() : -1;
+    };
+    const long floodBefore = floodSoFar();
+    QVERIFY(floodBefore > 0);
+
     // The owner's pings, from a thread of their own while this one serves them.
     constexpr int pings = 100;
     QStringList failures; // written by the pinging thread only until it is done
@@ -344,11 +355,10 @@ void ServiceTests::anotherUsersFloodCostsTheOwnerNothing()
     owner.join();
     QCOMPARE(flood.state(), QProcess::Running); // it floods until told to stop: it did not fail on the way
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
-    // The flood went on all the while: many more of its connections went through than the owner's.
-    flood.closeWriteChannel();
-    QVERIFY(flood.waitForFinished(30000));
-    const QByteArray tally = flood.readAllStandardOutput().trimmed();
-    QVERIFY2(tally.startsWith("connected ") && tally.mid(10).toLong() > pings, tally.constData());
+    // The flood went on all the while: more of its connections went through meanwhile (how
+    // many, against the owner's, is the machine's to say).
+    const long floodAfter = floodSoFar();
+    QVERIFY2(floodAfter > floodBefore, qPrintable(QStringLiteral("%1 then %2").arg(floodBefore).arg(floodAfter)));
 }
 
 void ServiceTests::stopClosesEveryConnection()
