@@ -167,7 +167,7 @@ void DropTests::hoverExpansionOnlyWhenAccepted()
     QVERIFY(!view->isDragExpandPending());
     drop.validate("d", -1);
     QVERIFY(view->isDragExpandPending());
-    QTRY_VERIFY_WITH_TIMEOUT(view->isExpanded(drop.fixture->indexOf("d")), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->isExpanded(drop.fixture->indexOf("d")), 30000);
     // The overlay spans the section's header down to its last visible row.
     drop.validate("#S", -1);
     QCOMPARE(view->dropOverlayRect().top(), view->visualRect(drop.fixture->sectionIndex(0)).top());

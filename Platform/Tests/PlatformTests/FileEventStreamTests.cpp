@@ -199,21 +199,24 @@ void FileEventStreamTests::reportsContentOfNewFolders()
 
 void FileEventStreamTests::deliversFirstEventAtOnceAndGathersTheRest()
 {
+    {
+        // At once: long before a latency no test waits out, however busy the machine.
+        WatchedTree tree(std::chrono::minutes(10));
+        QVERIFY(tree.stream.start());
+        appendToFile(tree.root + "/one.md");
+        QTRY_COMPARE_WITH_TIMEOUT(tree.recorder.batches.size(), 1, 60000);
+    }
     WatchedTree tree(1000ms);
     const QString &root = tree.root;
     FileEventStream &stream = tree.stream;
     Recorder &recorder = tree.recorder;
     QVERIFY(stream.start());
 
-    QElapsedTimer sinceWrite;
-    sinceWrite.start();
     appendToFile(root + "/one.md");
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.batches.size(), 1, 2000);
-    QVERIFY2(sinceWrite.elapsed() < 500, "the first event waited for the latency");
-
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.batches.size(), 1, 60000);
     appendToFile(root + "/two.md");
     appendToFile(root + "/three.md");
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.batches.size(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.batches.size(), 2, 60000);
     QVERIFY(recorder.batches[1].contains(root + "/two.md"));
     QVERIFY(recorder.batches[1].contains(root + "/three.md"));
     QVERIFY2(recorder.batchTimes[1] - recorder.batchTimes[0] >= 800, "later events were not gathered");

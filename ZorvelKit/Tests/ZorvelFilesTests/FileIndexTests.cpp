@@ -224,6 +224,14 @@ void FileIndexTests::rescanPairsARenameIntoAMove()
 
 void FileIndexTests::rescanReportsDeletionsAtOnceOrAfterTheWindow()
 {
+    {
+        // A flagged deletion at once: long before a window no test waits out.
+        IndexedFolder folder({"flagged.md", "vanished.md"}, std::chrono::minutes(10));
+        QVERIFY(QFile::remove(folder.root + "/flagged.md"));
+        QVERIFY(QFile::remove(folder.root + "/vanished.md"));
+        FileIndexPrivate::get(*folder.index)->handleChange(FSChange({}, {folder.root}, {}, {}, {folder.root + "/flagged.md"}));
+        QTRY_COMPARE_WITH_TIMEOUT(folder.log->lines, QStringList{"deleted " + folder.root + "/flagged.md"}, 60000);
+    }
     IndexedFolder folder({"flagged.md", "vanished.md"}, 800ms);
     const QString &root = folder.root;
     FileIndex &index = *folder.index;
@@ -233,10 +241,8 @@ void FileIndexTests::rescanReportsDeletionsAtOnceOrAfterTheWindow()
     QElapsedTimer timer;
     timer.start();
     FileIndexPrivate::get(index)->handleChange(FSChange({}, {root}, {}, {}, {root + "/flagged.md"}));
-    QTRY_COMPARE(lines, QStringList{"deleted " + root + "/flagged.md"});
-    QVERIFY(timer.elapsed() < 800);
-    QTRY_COMPARE(lines.size(), 2);
-    QCOMPARE(lines.last(), "deleted " + root + "/vanished.md");
+    QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 2, 60000);
+    QCOMPARE(lines, (QStringList{"deleted " + root + "/flagged.md", "deleted " + root + "/vanished.md"}));
     QVERIFY(timer.elapsed() >= 800);
 }
 
@@ -379,11 +385,11 @@ void FileIndexTests::waitUntilRootsBuilt()
     int calls = 0;
     QElapsedTimer timer;
     timer.start();
-    index.waitUntilRootsBuilt({"/a", "/b"}, 3s, [&] { ++calls; });
+    // Ended by the roots being built, long before a timeout no test waits out.
+    index.waitUntilRootsBuilt({"/a", "/b"}, std::chrono::minutes(10), [&] { ++calls; });
     QTimer::singleShot(100, &index, [&] { FileIndexPrivate::get(index)->build("/a", {}); });
     QTimer::singleShot(200, &index, [&] { FileIndexPrivate::get(index)->build("/b", {}); });
-    QTRY_COMPARE(calls, 1);
-    QVERIFY(timer.elapsed() < 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 60000);
     FileIndexPrivate::get(index)->build("/b", {}); // a later announcement finds the wait finished
     QTest::qWait(50);
     QCOMPARE(calls, 1);

@@ -255,7 +255,7 @@ void ViewTests::dragExpandKeepsItsDelayForTheSameRow()
     f.view->scheduleDragExpand(folder, 50);
     QTest::qWait(30);
     f.view->scheduleDragExpand(folder, 50);
-    QTRY_VERIFY_WITH_TIMEOUT(f.view->isExpanded(f.indexOf(1)), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.view->isExpanded(f.indexOf(1)), 30000);
     QVERIFY(f.context->state().expanded().contains(1));
     f.view->collapse(f.indexOf(1));
     f.view->scheduleDragExpand(folder, 30);

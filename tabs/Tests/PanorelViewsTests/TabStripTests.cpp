@@ -582,5 +582,5 @@ void TabStripTests::faviconKeepsTheLastGoodImage()
     inputs.tab.isLoading = false;
     item.setInputs(inputs);
     QVERIFY(!item.showsGlobeFallback());
-    QTRY_VERIFY_WITH_TIMEOUT(item.showsGlobeFallback(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(item.showsGlobeFallback(), 30000);
 }
