@@ -36,6 +36,17 @@ QString unansweredNotice(AppSession &app)
         + content.value(QStringLiteral("unansweredNoticeDetail")).toString();
 }
 
+// How long a page may leave what it was handed unanswered in these journeys (the
+// application's test builds take it from the environment): minutes in the application.
+constexpr int silenceMs = 3000;
+const QString notResponding = QStringLiteral("The editor is not responding");
+
+// A session whose pages are said not to respond after `silenceMs`.
+void shortenTheSilence(AppSession &app)
+{
+    app.addEnvironment(QStringLiteral("TESSARYN_PAGE_SILENCE_MS"), QString::number(silenceMs));
+}
+
 // Another program replaces the file with a new one, as editors save.
 void rewrite(const QString &path, const QByteArray &text)
 {
@@ -292,5 +303,72 @@ void KeeperJourneys::aCommandTypedRightBehindNewWindowRunsThere()
                                         + QString::fromUtf8(QJsonDocument(left).toJson(QJsonDocument::Compact))));
     QVERIFY2(!left.value(QStringLiteral("paletteVisible")).toBool(), qPrintable(QString::fromUtf8(QJsonDocument(left).toJson(QJsonDocument::Compact))));
     QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
+    quitAndCompareTheFolder(app, notesFolder(), expected);
+}
+
+// The note's page is held up (its process stopped) while the user types: keys alone, with
+// nothing asked of the page (no automatic save), make the tab say that the editor does not
+// respond once they have gone unanswered for the bound, and what is typed then waits at the
+// note, the tab saying what. Once the page goes on, every key reaches the note once, in
+// order, and the notice goes, not to come back with nothing handed to the page since.
+void KeeperJourneys::aPageHeldUpWhileKeysAloneAreTypedIsToldAndTakesThemOnce()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    std::map<QString, QByteArray> expected = filesIn(notesFolder());
+    AppSession app;
+    shortenTheSilence(app);
+    app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
+    const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+    openAlphaAtItsEnd(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" two"))));
+    const bool told = waitUntil([&] { return unansweredNotice(app).startsWith(notResponding); }, 120000);
+    QVERIFY2(told, qPrintable(unansweredNotice(app) + QLatin1Char('\n') + app.lastState()));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" three"))));
+    QVERIFY2(waitUntil([&] { return unansweredNotice(app).contains(QStringLiteral("“ three”")); }, 60000), qPrintable(unansweredNotice(app)));
+    app.screenshot(QStringLiteral("keeper-keys-alone-at-a-page-held-up"));
+    QVERIFY(signalPageProcesses(SIGCONT) > 0);
+    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. two three")), qPrintable(app.editorText()));
+    QVERIFY2(waitUntil([&] { return unansweredNotice(app) == QStringLiteral(": "); }, 60000), qPrintable(unansweredNotice(app)));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    expected[QStringLiteral("alpha.md")] = alphaText.chopped(1) + " two three\n";
+    QVERIFY2(fileBecomes(alpha, expected[QStringLiteral("alpha.md")]), qPrintable(QString::fromUtf8(readFile(alpha))));
+    // Longer than the bound with nothing handed to the page: the notice stays gone.
+    QTest::qWait(2 * silenceMs);
+    QCOMPARE(unansweredNotice(app), QStringLiteral(": "));
+    app.screenshot(QStringLiteral("keeper-keys-alone-after-the-page-went-on"));
+    quitAndCompareTheFolder(app, notesFolder(), expected);
+}
+
+// Held up, the page cannot run the command chosen from the menu, and the keys typed right
+// after it wait for it; when it has left the command unanswered for the bound, the keys wait
+// at the note, the tab saying what. Once the page goes on, the command is carried out and
+// every key reaches the note after it, once.
+void KeeperJourneys::keysBehindACommandWhenThePageStopsAnsweringReachTheNoteOnce()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    std::map<QString, QByteArray> expected = filesIn(notesFolder());
+    AppSession app;
+    shortenTheSilence(app);
+    const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+    openAlphaAtItsEnd(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("format.bold")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("Z q"))));
+    const bool told = waitUntil([&] {
+        return unansweredNotice(app).startsWith(notResponding) && unansweredNotice(app).contains(QStringLiteral("“Z q”"));
+    }, 120000);
+    app.screenshot(QStringLiteral("keeper-keys-behind-a-command-at-the-bound"));
+    QVERIFY2(told, qPrintable(unansweredNotice(app) + QLatin1Char('\n') + app.lastState()));
+    QVERIFY(signalPageProcesses(SIGCONT) > 0);
+    expected[QStringLiteral("alpha.md")] = alphaText.chopped(1) + "**Z q**\n";
+    QVERIFY2(fileBecomes(alpha, expected[QStringLiteral("alpha.md")]), qPrintable(QString::fromUtf8(readFile(alpha))));
+    QVERIFY2(waitUntil([&] { return unansweredNotice(app) == QStringLiteral(": "); }, 60000), qPrintable(unansweredNotice(app)));
     quitAndCompareTheFolder(app, notesFolder(), expected);
 }

@@ -18,6 +18,8 @@ private slots:
     void quitIsNeverHeldBehindAPageThatDoesNotAnswer();
     void aCloseWaitingForAPageThatNeverAnswersEnds();
     void aCommandTypedRightBehindNewWindowRunsThere();
+    void aPageHeldUpWhileKeysAloneAreTypedIsToldAndTakesThemOnce();
+    void keysBehindACommandWhenThePageStopsAnsweringReachTheNoteOnce();
 
 private:
     QString notesFolder() const;
