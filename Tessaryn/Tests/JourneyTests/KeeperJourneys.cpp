@@ -372,3 +372,51 @@ void KeeperJourneys::keysBehindACommandWhenThePageStopsAnsweringReachTheNoteOnce
     QVERIFY2(waitUntil([&] { return unansweredNotice(app) == QStringLiteral(": "); }, 60000), qPrintable(unansweredNotice(app)));
     quitAndCompareTheFolder(app, notesFolder(), expected);
 }
+
+// alpha and beta in two panes, alpha's words saved; the pages are held up (their processes
+// stopped) right after a word typed at beta, and the keyboard goes back to alpha. Quit waits
+// for beta and asks; the user chooses Wait and types on at alpha. Once the pages go on, the
+// quit ends with every word in its file: those typed at alpha after Wait too, though alpha
+// had nothing to save when the quit began.
+void KeeperJourneys::wordsTypedAfterWaitAtTheQuitQuestionWithTwoPanesAreSaved()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    std::map<QString, QByteArray> expected = filesIn(notesFolder());
+    AppSession app;
+    const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState(panes(2)), qPrintable(app.lastState()));
+    openFromTree(app, QStringLiteral("beta.md"), beta, QStringLiteral("link"));
+    if (QTest::currentTestFailed())
+        return;
+    // A pane is chosen with a click into its note, and the keys follow at once.
+    const auto typeInPane = [&](int pane, const QString &words) {
+        return app.clickAndPressKeysAtOnce(app.locate(QStringLiteral("pane"), {}, pane).center(),
+                                           QStringList{QStringLiteral("ctrl+End")} + keysOf(words));
+    };
+    QVERIFY(typeInPane(0, QStringLiteral(" one")));
+    QVERIFY2(fileBecomes(alpha, alphaText.chopped(1) + " one\n"), qPrintable(QString::fromUtf8(readFile(alpha))));
+    QVERIFY(typeInPane(1, QStringLiteral(" bee")));
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    QVERIFY(app.clickAndPressKeysAtOnce(app.locate(QStringLiteral("pane"), {}, 0).center(), {QStringLiteral("ctrl+End")}));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Saving “beta”"));
+    QVERIFY2(!question.isEmpty(), qPrintable(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact) + app.lastState()));
+    QVERIFY2(pressButton(app, question, QStringLiteral("Wait")), qPrintable(app.lastState()));
+    QVERIFY2(noDialogShown(app), qPrintable(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact)));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" three"))));
+    app.screenshot(QStringLiteral("keeper-keys-after-wait-at-quit-two-panes"));
+    // The pages go on a moment after the user has typed, as a busy machine catches up.
+    QTest::qWait(1500);
+    QVERIFY(signalPageProcesses(SIGCONT) > 0);
+    QVERIFY2(app.waitForExit(), qPrintable(app.lastState()));
+    QCOMPARE(app.exitCode(), 0);
+    expected[QStringLiteral("alpha.md")] = alphaText.chopped(1) + " one three\n";
+    expected[QStringLiteral("beta.md")] = betaText.chopped(1) + " bee\n";
+    QCOMPARE(filesIn(notesFolder()), expected);
+}

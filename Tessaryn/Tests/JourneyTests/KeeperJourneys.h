@@ -20,6 +20,7 @@ private slots:
     void aCommandTypedRightBehindNewWindowRunsThere();
     void aPageHeldUpWhileKeysAloneAreTypedIsToldAndTakesThemOnce();
     void keysBehindACommandWhenThePageStopsAnsweringReachTheNoteOnce();
+    void wordsTypedAfterWaitAtTheQuitQuestionWithTwoPanesAreSaved();
 
 private:
     QString notesFolder() const;
