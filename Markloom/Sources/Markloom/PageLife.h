@@ -37,7 +37,7 @@ public:
     static constexpr int longestSilenceMs = 120000;
 
     // How long a page may leave what it was handed unanswered: `longestSilenceMs`, unless a
-    // test build set another for the whole application (before any page is made).
+    // test build set another for the whole application (read as each silence starts).
     static int silenceBound();
     static void setSilenceBound(int ms);
 

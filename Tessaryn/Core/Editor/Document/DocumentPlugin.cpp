@@ -113,9 +113,12 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)
         }
         self->getMarkdown(std::move(completion));
     };
+    // Only a page that is there to be read has keys to read: a read of one gone answers at once,
+    // with nothing.
     manager.pageTookKeysSinceRead = [self] {
         Markloom::WebViewBridge *bridge = self ? self->bridge() : nullptr;
-        return bridge && self->m_holdsTheDocument && bridge->keysTakenByThePage() != self->m_keysInTextLastKnown;
+        return bridge && bridge->pageLife() && self->m_holdsTheDocument
+            && bridge->keysTakenByThePage() != self->m_keysInTextLastKnown;
     };
     if (bridge) {
         connect(bridge, &Markloom::WebViewBridge::pageLifeChanged, this, &DocumentPlugin::followPageLife, Qt::UniqueConnection);
