@@ -140,6 +140,9 @@ const rows = [
   ['paragraphs pasted into an item of a tight list (they read as one paragraph unless set apart)',
     '*   one\n*   two\n*   three\n*   four\n*   five\n', (e) => { e.caret('three'); e.paste('P1\n\nP2\n\nP3-'); },
     '*   one\n*   two\n*   P1\n\n    P2\n\n    P3-three\n*   four\n*   five\n'],
+  ['a heading made of a paragraph of "#" and a space (the "#" would close it)',
+    'Intro.\n\nx\n', (e) => { e.selectText('x'); e.type(' '); e.caret(' '); e.type('#'); e.call('insertHeading', 2); },
+    'Intro.\n\n## \\# \n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

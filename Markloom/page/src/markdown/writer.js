@@ -243,14 +243,17 @@ function withChildren(tree) {
 // unescaped: a dollar in it would read back as the edge of a formula, a "-"
 // or "1." that starts a line as a list, and white space alone after a line
 // break as nothing. Such text is escaped as any other, its trailing white
-// space kept as it is.
+// space kept as it is. White space that ends a line is no part of it when
+// read: the text before it is escaped as the end of the line (a "#" there
+// would close a heading).
 function escapingTrailingText(text = (node, _parent, state, info) => state.safe(node.value, info)) {
   return (node, parent, state, info) => {
     const trailing = /\s+$/.exec(node.value);
     if (!trailing) return text(node, parent, state, info);
     // All of it white space at the start of a line (after a line break): written as it is, it would be taken off the line.
     if (trailing.index === 0 && /[\r\n]$/.test(info.before ?? '')) return node.value.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;');
-    return state.safe(node.value.slice(0, trailing.index), { ...info, after: trailing[0], encode: [] }) + trailing[0];
+    const endsLine = /^[\r\n]?$/.test(info.after ?? '');
+    return state.safe(node.value.slice(0, trailing.index), { ...info, after: endsLine ? info.after : trailing[0], encode: [] }) + trailing[0];
   };
 }
 
