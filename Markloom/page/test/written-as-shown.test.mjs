@@ -143,6 +143,9 @@ const rows = [
   ['a heading made of a paragraph of "#" and a space (the "#" would close it)',
     'Intro.\n\nx\n', (e) => { e.selectText('x'); e.type(' '); e.caret(' '); e.type('#'); e.call('insertHeading', 2); },
     'Intro.\n\n## \\# \n'],
+  ['a list in a quote before an empty line there (a blank line in it would loosen the list)',
+    'Quoted.\n\n1. one\n2. two\n', (e) => { e.caret('two', 3); e.press('Enter'); e.press('Enter'); e.select(e.at('Quoted'), e.at('two', 3) + 4); e.call('toggleBlockquote'); },
+    '> Quoted.\n>\n> 1. one\n> 2. two\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -156,6 +156,7 @@ function keepEdgeSpaces(block, schema, inline) {
   return changed ? block.copy(Fragment.fromArray(children)) : block;
 }
 
+const isEmptyParagraph = (node) => node.type.name === 'paragraph' && node.content.size === 0;
 const isTightList = (node) => (node.type.name === 'bullet_list' || node.type.name === 'ordered_list') && !node.attrs.spread;
 
 // Copies `node` with the fixes above applied throughout. `inline`: the node
@@ -169,11 +170,15 @@ export function prepareForWriting(node, schema, inline = false, inCell = false) 
   if (node.isLeaf) return node;
   const children = [];
   let changed = false;
-  node.forEach((child, _offset, i) => {
-    // A list item must start with a paragraph in the editor, which adds an
-    // empty one when the item starts with a list, a fence or a heading. The
-    // Markdown starts with that block itself.
-    if (i === 0 && node.type.name === 'list_item' && node.childCount > 1 && child.type.name === 'paragraph' && child.content.size === 0) {
+  let written = false;
+  node.forEach((child) => (written ||= !isEmptyParagraph(child)));
+  node.forEach((child) => {
+    // An empty paragraph holds nothing Markdown can write: beside other
+    // blocks it is left out, where it would write only a blank line (one
+    // that ends a quote's list loosens the list). A list item must start with
+    // a paragraph in the editor, which adds an empty one when the item starts
+    // with a list, a fence or a heading: the Markdown starts with that block itself.
+    if (isEmptyParagraph(child) && written && node.type !== schema.topNodeType) {
       changed = true;
       return;
     }
