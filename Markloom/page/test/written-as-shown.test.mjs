@@ -146,6 +146,9 @@ const rows = [
   ['a list in a quote before an empty line there (a blank line in it would loosen the list)',
     'Quoted.\n\n1. one\n2. two\n', (e) => { e.caret('two', 3); e.press('Enter'); e.press('Enter'); e.select(e.at('Quoted'), e.at('two', 3) + 4); e.call('toggleBlockquote'); },
     '> Quoted.\n>\n> 1. one\n> 2. two\n'],
+  ['a task emptied of its text that holds a list (its box is on its first line)',
+    '- [ ] a\n  - [ ] b\n- [x] c\n', (e) => { e.selectText('a'); e.press('Backspace'); },
+    '- [ ] &#x20;\n  - [ ] b\n- [x] c\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -172,13 +172,15 @@ export function prepareForWriting(node, schema, inline = false, inCell = false) 
   let changed = false;
   let written = false;
   node.forEach((child) => (written ||= !isEmptyParagraph(child)));
-  node.forEach((child) => {
+  node.forEach((child, _offset, i) => {
     // An empty paragraph holds nothing Markdown can write: beside other
     // blocks it is left out, where it would write only a blank line (one
     // that ends a quote's list loosens the list). A list item must start with
     // a paragraph in the editor, which adds an empty one when the item starts
-    // with a list, a fence or a heading: the Markdown starts with that block itself.
-    if (isEmptyParagraph(child) && written && node.type !== schema.topNodeType) {
+    // with a list, a fence or a heading: the Markdown starts with that block
+    // itself, unless the item is a task, whose box stands on that line.
+    const box = i === 0 && node.type.name === 'list_item' && node.attrs.checked != null;
+    if (isEmptyParagraph(child) && written && !box && node.type !== schema.topNodeType) {
       changed = true;
       return;
     }
