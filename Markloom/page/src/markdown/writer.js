@@ -281,11 +281,12 @@ function attention(type, construct, size) {
 // In a list item, a list after a paragraph that starts with an item holding
 // only an empty paragraph (as the editor makes an empty item) is set apart
 // by a blank line, as the serializer sets apart one that starts with an
-// item holding nothing: it cannot interrupt the paragraph.
+// item holding nothing: it cannot interrupt the paragraph. An empty task is
+// no empty item: its box stands on its line.
 function emptyItemAfterParagraph(left, right, parent) {
   if (!('spread' in parent) || left.type !== 'paragraph' || right.type !== 'list') return undefined;
   const item = right.children?.[0];
-  const empty = item?.children?.every((child) => child.type === 'paragraph' && !child.children?.length);
+  const empty = item?.checked == null && item?.children?.every((child) => child.type === 'paragraph' && !child.children?.length);
   return empty ? 1 : undefined;
 }
 
