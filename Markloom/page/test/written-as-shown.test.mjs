@@ -43,9 +43,10 @@ function editor() {
     // The selection dragged to document position `target`.
     dragTo: (target) => run.dragTo(target),
     // Plain text pasted from another program at the selection.
-    paste: (text) => {
+    paste: (text, html = null) => {
       run.clipboard.clear();
       run.clipboard.set('text/plain', text);
+      if (html) run.clipboard.set('text/html', html);
       run.clipboardEvent('paste');
     },
     deleteBlock: (index) => run.view.dispatch(run.view.state.tr.delete(run.blockStart(index), run.blockStart(index + 1))),
@@ -155,6 +156,12 @@ const rows = [
   ['a plain space dragged into a link',
     'See [onetwo][d], x.\n\n[d]: https://e.com\n', (e) => { e.select(e.at(', x', 1), e.at(', x', 2)); e.dragTo(e.at('two')); },
     'See [one][d] [two][d],x.\n\n[d]: https://e.com\n'],
+  ['lists of one loose item each, pasted at once (each is made tight, as it reads)',
+    'Start.\n', (e) => {
+      e.caret('Start.', 6);
+      e.paste('a b', '<p>and</p><ul data-spread="true"><li><p>a</p></li></ul><p>Text.</p><ul data-spread="true"><li><p>b</p></li></ul><p>End.</p>');
+    },
+    'Start.and\n\n* a\n\nText.\n\n* b\n\nEnd.\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {
