@@ -72,9 +72,9 @@
   // from) costs in a note of 25,000 paragraphs (2 MB): the time the page's
   // provenance takes for each transaction, next to the whole transaction
   // (applied and laid out), for keys typed in the middle, Return and
-  // Backspace there, Ctrl+A and Delete, Undo of that, Ctrl+A and Bullet List
-  // (a step for each paragraph), Undo of that, and a paste of 1 MB of
-  // paragraphs at the end; and the save after each.
+  // Backspace there, Ctrl+A and Delete, Undo of that, and a paste of 1 MB of
+  // paragraphs at the end; and the save after each. Then a command over a
+  // whole note (see listed).
   window.__runTrackingBench = function (report, done) {
     var bridge = window.Markloom._bridge;
     var controller = window.Markloom.controller;
@@ -141,14 +141,6 @@
       report('tracking_undo_of_it', r[0].toFixed(1), 'ms');
       report('undo_whole', r[1].toFixed(1), 'ms');
       report('save_after_undo', r[2].toFixed(1), 'ms');
-      // A command over the whole note: a step for each of its paragraphs.
-      r = measure(function () { view.someProp('handleKeyDown', function (f) { return f(view, new KeyboardEvent('keydown', { key: 'a', ctrlKey: true, bubbles: true })); }); bridge.dispatch({ method: 'toggleList', args: ['bullet_list'] }); });
-      report('tracking_select_all_bullet_list', r[0].toFixed(1), 'ms');
-      report('select_all_bullet_list_whole', r[1].toFixed(1), 'ms');
-      report('save_after_select_all_bullet_list', r[2].toFixed(1), 'ms');
-      r = measure(function () { bridge.dispatch({ method: 'undo', args: [] }); });
-      report('tracking_undo_of_bullet_list', r[0].toFixed(1), 'ms');
-      report('save_after_undo_of_bullet_list', r[2].toFixed(1), 'ms');
       var pasted = paragraphs.slice(0, 12500).join('\n\n');
       doc.selectRange(view.state.doc.content.size - 1);
       r = measure(function () { view.pasteText(pasted); });
@@ -156,9 +148,55 @@
       report('paste_1MB_whole', r[1].toFixed(1), 'ms');
       report('save_after_paste_1MB', r[2].toFixed(1), 'ms');
       doc.follow = follow;
-      if (done) done();
+      listed(report, done);
     });
   };
+
+  // A command over a whole note, a step for each of its paragraphs: Ctrl+A and
+  // Bullet List in a note of 2,500 paragraphs, each with a reference link
+  // (the editor itself takes minutes for it in a note of 25,000), and Undo of
+  // it: what following the steps costs, and the save after each.
+  function listed(report, done) {
+    var bridge = window.Markloom._bridge;
+    var controller = window.Markloom.controller;
+    var paragraphs = [];
+    for (var i = 0; i < 2500; i++) paragraphs.push('Paragraph number ' + i + ' of the note, with [a link][x] and *some* words.');
+    bridge.dispatch({ method: 'setMarkdown', args: [paragraphs.join('\n\n') + '\n\n[x]: https://example.com/x\n', '/bench/listed.md', 'top'] });
+    whenLoaded(function () {
+      var doc = controller.doc;
+      var view = doc.view;
+      var follow = doc.follow;
+      var followed = 0;
+      doc.follow = function (transactions) {
+        var s = performance.now();
+        follow.call(doc, transactions);
+        followed += performance.now() - s;
+      };
+      function measure(step) {
+        followed = 0;
+        var s = performance.now();
+        step();
+        document.body.offsetHeight;
+        var whole = performance.now() - s;
+        var t = performance.now();
+        bridge.dispatch({ method: 'getMarkdown', args: [] });
+        return [followed, whole, performance.now() - t];
+      }
+      var r = measure(function () {
+        view.someProp('handleKeyDown', function (f) { return f(view, new KeyboardEvent('keydown', { key: 'a', ctrlKey: true, bubbles: true })); });
+        bridge.dispatch({ method: 'toggleList', args: ['bullet_list'] });
+      });
+      report('tracking_select_all_bullet_list_2500', r[0].toFixed(1), 'ms');
+      report('select_all_bullet_list_2500_whole', r[1].toFixed(1), 'ms');
+      report('save_after_select_all_bullet_list_2500', r[2].toFixed(1), 'ms');
+      r = measure(function () { bridge.dispatch({ method: 'undo', args: [] }); });
+      report('tracking_undo_of_bullet_list_2500', r[0].toFixed(1), 'ms');
+      report('undo_of_bullet_list_2500_whole', r[1].toFixed(1), 'ms');
+      report('save_after_undo_of_bullet_list_2500', r[2].toFixed(1), 'ms');
+      doc.follow = follow;
+      if (done) done();
+    });
+  }
 
   // Calls `then` once the document being loaded is in whole.
   function whenLoaded(then) {
