@@ -371,6 +371,9 @@ test('a block whose kind changes keeps the spelling of what the user did not cha
     [`- [x] ${text}\n- [ ] two`, [['command', 'now', 'toggleList', 'bullet_list']], `- ${text}\n- two`],
     // Two paragraphs and a list, wrapped at once: the list keeps its marker.
     [`${text}\n\n- [one][license]\n- two`, [['commandOver', 'See', 'two', 'toggleBlockquote']], `> ${text}\n>\n> - [one][license]\n> - two`],
+    // A task in it emptied after (its empty line is written with white space, which reads back as no text).
+    [`${text}\n\n- [ ] Buy milk\n  - [ ] Oat`, [['commandOver', 'See', 'Oat', 'toggleBlockquote'], ['replace', 'Buy milk', '']],
+      `> ${text}\n>\n> - [ ] &#x20;\n>   - [ ] Oat`],
     // Typed into as it is wrapped: the rest keeps its spelling.
     [text, [['replace', 'now', 'later'], ['command', 'later', 'toggleBlockquote']], `> ${text.replace('now', 'later')}`],
     // A paragraph's text moved by cut and paste into a quote.

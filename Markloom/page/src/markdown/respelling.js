@@ -46,9 +46,10 @@ export class Respelling {
     // (The sources of the loaded blocks that must be read again are read in one go.)
     const unread = loaded.filter((text) => !this.asWritten(text));
     if (unread.length > 1) this.rewriter.readOriginsTogether([...new Set(unread.map((text) => text.record))], this.context);
+    // (A text emptied has no spelling to keep: the writer writes what its block needs then.)
     for (const text of loaded) {
       const written = this.asWritten(text) ?? this.edited(text, strict);
-      if (written !== null) texts.set(text.pos, written);
+      if (written) texts.set(text.pos, written);
     }
     if (!texts.size) return null;
     const list = [];
