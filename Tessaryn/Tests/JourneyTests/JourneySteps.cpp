@@ -402,6 +402,16 @@ bool waitForToast(AppSession &app, const QString &message, const QString &detail
     }, timeoutMs);
 }
 
+bool waitForToastShown(AppSession &app, const QString &message)
+{
+    return app.waitForState([&](const QJsonObject &s) {
+        const QJsonArray shown = s.value(QStringLiteral("toastsShown")).toArray();
+        return std::any_of(shown.begin(), shown.end(), [&](const QJsonValue &toast) {
+            return toast.toObject().value(QStringLiteral("message")).toString() == message;
+        });
+    });
+}
+
 bool ClipboardContent::available()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty();

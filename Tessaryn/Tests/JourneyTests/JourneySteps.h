@@ -141,6 +141,10 @@ bool pressButton(AppSession &app, const QJsonObject &dialog, const QString &text
 QJsonArray shownPanes(AppSession &app);
 // Waits for a toast with this message (and detail, when one is given) in the window.
 bool waitForToast(AppSession &app, const QString &message, const QString &detail = {}, int timeoutMs = 60000);
+// Waits until the window has shown a toast with this message since launch, whether it is
+// still there or went by itself: a toast goes a few seconds after it shows, while the test
+// may be slower than that to look (a question answered first, a busy machine).
+bool waitForToastShown(AppSession &app, const QString &message);
 
 // Another program holds a file's content on the system clipboard, as the given type
 // ("image/png", "UTF8_STRING" for text), until it ends (xclip serves it).
