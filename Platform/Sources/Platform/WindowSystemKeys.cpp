@@ -195,10 +195,7 @@ void WindowSystemKeys::Private::keyboardArriving(const xcb_focus_in_event_t *foc
     // this one, while it hands each key to the input method as it reads it: keys read in
     // the same moment would meet no input method (a dead key's accent lost) and text it
     // composed would reach the window left. They wait until the window has the keyboard.
-    mode = Mode::handing;
-    target = *window;
-    handedFrom = QGuiApplication::focusWindow();
-    watchClicks();
+    owner->handTo(*window);
 }
 
 void WindowSystemKeys::Private::letGo()
