@@ -559,8 +559,12 @@ test('a long document given in parts shows its first screen from the start, keep
       page.call('appendMarkdown', part);
     }
     assert.ok(doc.firstScreenShown, what);
-    await waitFor(() => !doc.loading, 20000);
+    // Asked as soon as its last part is in, while it still reads them, the page answers the
+    // whole note: a save never writes the part read so far.
     const expected = fills ? text.replace('## Part 0\n', '## Part zero\n') : text;
+    assert.ok(doc.loading, what);
+    assert.equal(page.call('getMarkdown'), expected, what);
+    await waitFor(() => !doc.loading, 20000);
     assert.equal(page.call('getMarkdown'), expected, what);
     assert.ok(doc.view.state.doc.eq(doc.parse(expected, { minChunk: Infinity }).doc), what);
     if (!fills) continue;

@@ -11,6 +11,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +76,8 @@ public:
     }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override;
+    // The window system gave one of the application's windows the keyboard.
+    void keyboardArriving(const xcb_focus_in_event_t *focus);
     // Gives the kept keys to the window once Qt has given it the keyboard, or lets them go
     // where the keyboard went when the window system gave it to another of the
     // application's windows.
@@ -156,6 +159,9 @@ bool WindowSystemKeys::Private::nativeEventFilter(const QByteArray &type, void *
         kept.push_back(raw);
         return true;
     }
+    case XCB_FOCUS_IN:
+        keyboardArriving(reinterpret_cast<const xcb_focus_in_event_t *>(event));
+        return false;
     case XCB_CLIENT_MESSAGE: {
         const auto *sent = reinterpret_cast<const xcb_client_message_event_t *>(event);
         if (sent->type != replayedAtom || replayedAtom == XCB_ATOM_NONE)
@@ -171,6 +177,25 @@ bool WindowSystemKeys::Private::nativeEventFilter(const QByteArray &type, void *
     default:
         return false;
     }
+}
+
+void WindowSystemKeys::Private::keyboardArriving(const xcb_focus_in_event_t *focus)
+{
+    // Qt ignores a focus that only follows the pointer; a wait already on keeps its window.
+    if (focus->detail == XCB_NOTIFY_DETAIL_POINTER || mode != Mode::flowing)
+        return;
+    const QList<QWindow *> windows = QGuiApplication::allWindows();
+    const auto window = std::find_if(windows.cbegin(), windows.cend(), [&](const QWindow *each) {
+        return each->handle() && xcb_window_t(each->winId()) == focus->event;
+    });
+    // A window that takes no keyboard is never given it by Qt.
+    if (window == windows.cend() || *window == QGuiApplication::focusWindow() || (*window)->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return;
+    // Qt gives the window the keyboard only once it has read every event that came with
+    // this one, while it hands each key to the input method as it reads it: keys read in
+    // the same moment would meet no input method (a dead key's accent lost) and text it
+    // composed would reach the window left. They wait until the window has the keyboard.
+    owner->handTo(*window);
 }
 
 void WindowSystemKeys::Private::letGo()

@@ -15,7 +15,10 @@ namespace Platform {
 // not yet given it (a new window, a question coming up, the window a question was asked
 // over) would reach the window left, or nothing. While the keyboard is on its way, the
 // keys that come are kept, and once Qt has given that window the keyboard they reach it in
-// the order typed, with the times they were typed at, before any typed after them.
+// the order typed, with the times they were typed at, before any typed after them. The
+// keyboard is on its way, too, from the moment the window system gives it to one of the
+// application's windows until Qt has given it there: keys read in that moment would meet
+// no input method (a dead key's accent lost).
 // Text an input method composed (a dead key's accent with its letter) comes after the keys
 // typed before it, too: Qt sends it as it reads the key that ends it, while the keys read
 // with it wait in Qt's queue, so it waits for them, and the keys after it wait for it.

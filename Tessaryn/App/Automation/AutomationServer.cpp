@@ -1,6 +1,7 @@
 #include "App/Automation/AutomationServer.h"
 
 #include "App/Automation/AutomationQueries.h"
+#include "App/Automation/ToastLog.h"
 #include "App/Window/FocusChain.h"
 #include "App/Window/MainWindow.h"
 #include "App/Window/WindowReveal.h"
@@ -522,6 +523,7 @@ void AutomationServer::startIfRequested(QObject *parent)
 AutomationServer::AutomationServer(QObject *parent)
     : QObject(parent)
     , m_server(new QLocalServer(this))
+    , m_toastLog(new ToastLog(this))
 {
     // Only the user running the application may connect.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -620,8 +622,12 @@ QJsonObject AutomationServer::run(const QJsonObject &request)
             if (QString::number(each->winId()) == request.value(QStringLiteral("windowId")).toString())
                 window = each;
     }
-    if (command == QLatin1String("state"))
-        return windowState(window);
+    if (command == QLatin1String("state")) {
+        QJsonObject state = windowState(window);
+        if (window)
+            state[QStringLiteral("toastsShown")] = m_toastLog->shownIn(window);
+        return state;
+    }
     if (command == QLatin1String("locate"))
         return locate(window, request);
     if (command == QLatin1String("screenshot")) {

@@ -10,6 +10,8 @@ class QLocalSocket;
 
 namespace Tessaryn {
 
+class ToastLog;
+
 // A command channel for the end-to-end tests, built only when the automation hook is
 // configured in and started only when TESSARYN_AUTOMATION_SOCKET names a socket path.
 // It listens on that local socket (owner-only access) and answers one JSON object per
@@ -32,6 +34,7 @@ private:
     bool runLater(const QJsonObject &request, const std::function<void(const QJsonObject &)> &reply);
 
     QLocalServer *m_server = nullptr;
+    ToastLog *m_toastLog = nullptr;
 };
 
 } // namespace Tessaryn

@@ -29,7 +29,8 @@ class QuestionKeys;
 // | WindowSystemKeys (Platform)        | keys the window system delivers while    | that window has the keyboard; the window    | that window, in order; else where   |
 // |                                    | the keyboard is on its way to another    | system gives it to another of the app's     | the window system sends keys now    |
 // |                                    | window (a new window, a dialog, the      | windows instead; it is hidden or gone; a    |                                     |
-// |                                    | window a dialog closed over)             | click anywhere (the user went on)           |                                     |
+// |                                    | window a dialog closed over, the window  | click anywhere (the user went on)           |                                     |
+// |                                    | the window system just gave it)          |                                             |                                     |
 // | WindowKeyboard's hold (here)       | keys typed at the window while a command | the command lets go (the tab has gone, the  | a dialog shown meanwhile (to its    |
 // |                                    | is carried out whose result may ask      | sheet is up, the reload has gone to the     | QuestionKeys), else where the       |
 // |                                    | (Ctrl+W settling a note, a drop's sheet, | page); a dialog shows; Quit is typed; the   | keyboard is, each in its turn;      |

@@ -21,11 +21,13 @@ namespace {
 
 // The page side of the bridge: records each native call as "method json-args" and
 // answers "getMarkdownAndPlace" with `markdown` (or a non-text value) and `place`, and
-// "getPlace" with `place`.
+// "getPlace" with `place`. Without a `markdown`, it answers the text it holds, as a page
+// does: what it was given last with the parts that followed it so far.
 class RecordingPage : public Markloom::ScriptHost {
 public:
     QStringList calls;
     QVariant markdown = QStringLiteral("page text");
+    QString held;
     QVariantMap place{{QStringLiteral("anchor"), 3}, {QStringLiteral("head"), 5}, {QStringLiteral("top"), 0}};
     bool focused = false;
     // What "setPlace" answers: whether the caret is at the place now.
@@ -47,11 +49,16 @@ public:
         const qsizetype open = script.indexOf(QLatin1Char('('));
         const QJsonObject call = QJsonDocument::fromJson(script.mid(open + 1, script.size() - open - 2).toUtf8()).object();
         const QString method = call.value(QStringLiteral("method")).toString();
-        calls << method + QLatin1Char(' ')
-                + QString::fromUtf8(QJsonDocument(call.value(QStringLiteral("args")).toArray()).toJson(QJsonDocument::Compact));
+        const QJsonArray args = call.value(QStringLiteral("args")).toArray();
+        calls << method + QLatin1Char(' ') + QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact));
+        if (method == QLatin1String("setMarkdown"))
+            held = args.at(0).toString();
+        else if (method == QLatin1String("appendMarkdown"))
+            held += args.at(0).toString();
         QVariant answer;
         if (method == QLatin1String("getMarkdownAndPlace"))
-            answer = QVariantMap{{QStringLiteral("markdown"), markdown}, {QStringLiteral("place"), place}};
+            answer = QVariantMap{{QStringLiteral("markdown"), markdown.isValid() ? markdown : QVariant(held)},
+                                 {QStringLiteral("place"), place}};
         else if (method == QLatin1String("getPlace"))
             answer = place;
         else if (method == QLatin1String("setPlace"))
@@ -65,6 +72,8 @@ public:
 
 struct PluginRig {
     DocumentFixture fixture;
+    // No clock saves by itself: an automatic save is due only when a test says so.
+    FakeScheduler autoSaveClock;
     FakePage unused;
     std::shared_ptr<DocumentManager> manager;
     Markloom::WebViewContext context;
@@ -73,6 +82,7 @@ struct PluginRig {
 
     PluginRig()
     {
+        fixture.scheduler = autoSaveClock.scheduler();
         auto made = fixture.makeManager(unused);
         manager = std::shared_ptr<DocumentManager>(made.release());
         page->setParent(&context);
@@ -343,15 +353,16 @@ void DocumentPluginTests::aNoteComesBackWhereTheTabLeftIt()
 }
 
 // A save asks for the page's text while a long note still goes to it in parts, and the page
-// ends before it answered: the page started after it holds none of the note, or a part of
-// it, and nothing it answers is written; the file stays as it was.
+// ends before it answered: nothing it answered is written, the file stays as it was. The page
+// started after it gets the note in parts too, and a save due meanwhile asks it behind the
+// last part: it answers the whole note, never the part it holds so far.
 void DocumentPluginTests::aSaveAskedOfAPageThatEndsWritesNothing()
 {
     PluginRig rig;
     const QByteArray text = "# Long\n\n" + QByteArray(200 * 1024, 'x') + "\n";
     const QString path = rig.fixture.write(QStringLiteral("long.md"), text);
     rig.post(QStringLiteral("ready"));
-    rig.page->markdown = QStringLiteral("# Long\n"); // what a page holding a part of the note answers
+    rig.page->markdown = QVariant(); // the page answers what it holds
     // The note changes, is saved and its page ends as its first part has gone to the page,
     // the rest still to go, however fast the machine sends it.
     bool saved = false;
@@ -366,12 +377,22 @@ void DocumentPluginTests::aSaveAskedOfAPageThatEndsWritesNothing()
     });
     QVERIFY(rig.fixture.open(*rig.manager, path));
     QVERIFY(!savedBeforeThePageEnded); // the question waits behind the parts of the note
+    QVERIFY(saved);
+    QVERIFY(rig.page->calls.filter(QStringLiteral("getMarkdownAndPlace")).isEmpty());
+
+    // The page that starts again is given the note's start, its rest to follow.
+    rig.page->calls.clear();
     rig.post(QStringLiteral("listening"));
     rig.post(QStringLiteral("ready"));
-    QTRY_VERIFY(saved);
-    QTest::qWait(10); // whatever else was waiting has gone to the page
+    QVERIFY(rig.page->calls.filter(QStringLiteral("appendMarkdown")).isEmpty());
+    bool autoSaved = false;
+    QVERIFY(rig.manager->autoSaveIfNeeded([&] { autoSaved = true; }));
+    QVERIFY(!autoSaved);
+    QTRY_VERIFY_WITH_TIMEOUT(autoSaved, 60000);
+    const QStringList reads = rig.page->calls.filter(QRegularExpression(QStringLiteral("^(appendMarkdown|getMarkdownAndPlace) ")));
+    QCOMPARE(reads.size(), 2);
+    QVERIFY(reads.last().startsWith(QStringLiteral("getMarkdownAndPlace ")));
     QCOMPARE(DocumentFixture::read(path), text);
-    QVERIFY(rig.page->calls.filter(QStringLiteral("getMarkdownAndPlace")).isEmpty());
 }
 
 // A note given with the place of its caret takes keys once the page has put the caret there:

@@ -135,6 +135,17 @@ bool AppSession::giveKeyboardToWindow()
         && waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("active")).toBool(); }, 30000);
 }
 
+bool AppSession::takeKeyboardAway()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XSetInputFocus(display, None, RevertToNone, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("active")).toBool(); });
+}
+
 bool AppSession::isRunning()
 {
     if (!m_restarted)
@@ -651,6 +662,19 @@ bool AppSession::pressKeysWhileHeldStill(const QStringList &combos)
     if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
         return false;
     const bool sent = pressKeysAtOnce(combos);
+    ::kill(pid_t(pid), SIGCONT);
+    return sent;
+}
+
+bool AppSession::giveKeyboardAndPressKeysWhileHeldStill(const QStringList &combos)
+{
+    const QString window = state().value(QStringLiteral("windowId")).toString();
+    const qint64 pid = m_process.processId();
+    if (window.isEmpty() || pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
+        return false;
+    const bool sent = xdotool(QStringList{QStringLiteral("windowfocus"), window, QStringLiteral("key"), QStringLiteral("--delay"),
+                                          QStringLiteral("0"), QStringLiteral("--")}
+                              + combos);
     ::kill(pid_t(pid), SIGCONT);
     return sent;
 }

@@ -49,6 +49,9 @@ public:
     // Gives the keyboard to the window the user works in, as a window manager does, and
     // waits until the application has it there.
     bool giveKeyboardToWindow();
+    // The window system takes the keyboard from the application's windows, as when the user
+    // turns to another program, and the application says its window no longer has it.
+    bool takeKeyboardAway();
     // Makes instances the application starts of itself (Settings' "Restart Now") children
     // of this test once the application has handed them on, so that their end can be read.
     // Called before the restart.
@@ -85,6 +88,10 @@ public:
     // The same while the application is held still (as a busy machine holds it): it reads
     // them all in one go, as typed.
     bool pressKeysWhileHeldStill(const QStringList &combos);
+    // The window system gives the window the user works in the keyboard (a window manager at
+    // a click or Alt+Tab) and the keys are pressed right after it, while the application is
+    // held still: it reads that its window has the keyboard together with the keys.
+    bool giveKeyboardAndPressKeysWhileHeldStill(const QStringList &combos);
     // Gives keys the keyboard map lacks (xdotool's names: "dead_acute") keys of their own.
     static bool bindKeys(const QStringList &names);
     // The screen rectangle of a tree row, tab or menu item (by "text"), the editor, a pane

@@ -332,6 +332,15 @@ QJsonObject shownWindow(AppSession &app, const QString &className)
     return {};
 }
 
+// Where the X server has a window, as xdotool reads it there: beside where the application
+// believes it is, it tells a window misplaced from one whose place the application missed.
+QByteArray placedByTheServer(const QString &windowId)
+{
+    QProcess geometry;
+    geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), windowId});
+    return geometry.waitForFinished(30000) ? geometry.readAllStandardOutput().simplified() : QByteArray("(xdotool did not answer)");
+}
+
 // Moves the window of this class into the bottom right corner of its screen, as a user
 // drags it there: away from the screen's centre, where a dialog centred on the screen
 // would stand over the window too.
@@ -433,7 +442,9 @@ void DesktopJourneys::dialogsOpenOverTheirWindow()
             && std::abs(offset.y()) <= 48 && owner == rectangle(shownWindow(app, window).value(QStringLiteral("frame")));
     }, 30000);
     app.screenshot(QStringLiteral("14-over-its-window-") + QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
-    QVERIFY2(overItsWindow, QJsonDocument(app.request({{QStringLiteral("cmd"), QStringLiteral("windows")}})).toJson(QJsonDocument::Compact).constData());
+    QVERIFY2(overItsWindow, (QJsonDocument(app.request({{QStringLiteral("cmd"), QStringLiteral("windows")}})).toJson(QJsonDocument::Compact)
+                             + "\nwhere the X server has it: " + placedByTheServer(shown.value(QStringLiteral("windowId")).toString()))
+                                .constData());
 
     // Dismissed as a user does, so that Quit asks nothing more.
     switch (dialog) {

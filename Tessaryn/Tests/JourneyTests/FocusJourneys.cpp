@@ -216,9 +216,19 @@ void FocusJourneys::quickOpenTakesTheKeysWhileANoteIsStillOpening()
 }
 
 // Text from the input method (a dead key's accent, composed with the letter after it) typed
-// while the window's note is still opening keeps its place among the keys around it.
+// while the window's note is still opening keeps its place among the keys around it, also
+// where the window system gives the window the keyboard in the same moment (the user comes
+// back to the window and types at once while the application is busy).
+void FocusJourneys::inputMethodTextKeepsItsPlaceAmongTheKeysWhileANoteOpens_data()
+{
+    QTest::addColumn<bool>("keyboardComesWithTheKeys");
+    QTest::newRow("at the window that has the keyboard") << false;
+    QTest::newRow("as the window gets the keyboard") << true;
+}
+
 void FocusJourneys::inputMethodTextKeepsItsPlaceAmongTheKeysWhileANoteOpens()
 {
+    QFETCH(bool, keyboardComesWithTheKeys);
     SKIP_WITHOUT_REAL_INPUT();
     QVERIFY2(AppSession::bindKeys({QStringLiteral("dead_acute")}), "no free key for the dead key");
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
@@ -227,20 +237,28 @@ void FocusJourneys::inputMethodTextKeepsItsPlaceAmongTheKeysWhileANoteOpens()
     app.addEnvironment(QStringLiteral("QT_IM_MODULE"), QStringLiteral("compose"));
     PageProcessHold pages;
     QVERIFY2(app.launch({alpha}), "the application did not open its automation socket");
-    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool() && shows(alpha)(s); }),
-             qPrintable(app.lastState()));
+    // The user types once the window has the keyboard: keys typed before go to whatever had it.
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("revealed")).toBool() && s.value(QStringLiteral("active")).toBool() && shows(alpha)(s);
+    }), qPrintable(app.lastState()));
     QVERIFY2(waitUntil([&] { return pages.held() > 0; }, 60000), "the editor's page never started");
     // Typed while the application is held still, as a busy machine holds it: Qt reads these
     // keys at once and sends a compose sequence's text as it reads its last key, while the
     // keys read with it still wait in its queue: the text still comes after the keys typed
     // before it.
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
-    QVERIFY(app.pressKeysWhileHeldStill({QStringLiteral("a"), QStringLiteral("dead_acute"), QStringLiteral("e"),
-                                         QStringLiteral("b"), QStringLiteral("dead_acute"), QStringLiteral("a"), QStringLiteral("c")}));
+    const QStringList keys{QStringLiteral("a"), QStringLiteral("dead_acute"), QStringLiteral("e"),
+                           QStringLiteral("b"), QStringLiteral("dead_acute"), QStringLiteral("a"), QStringLiteral("c")};
+    if (keyboardComesWithTheKeys) {
+        QVERIFY2(app.takeKeyboardAway(), qPrintable(app.lastState()));
+        QVERIFY(app.giveKeyboardAndPressKeysWhileHeldStill(keys));
+    } else {
+        QVERIFY(app.pressKeysWhileHeldStill(keys));
+    }
     pages.letGo();
     QByteArray expected = alphaText;
     expected.replace("Second paragraph of alpha.", "Second paragraph of alpha.a\xc3\xa9" "b\xc3\xa1" "c");
     const bool typed = fileBecomes(alpha, expected);
-    app.screenshot(QStringLiteral("focus-5-dead-keys"));
+    app.screenshot(QStringLiteral("focus-5-dead-keys-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
     QVERIFY2(typed, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(alpha))));
 }

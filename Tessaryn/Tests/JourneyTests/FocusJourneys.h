@@ -17,6 +17,7 @@ private slots:
     void droppedPictureLeavesTheKeyboardInTheNote();
     void clickOnAFilesRowGivesItsTextTheKeyboard();
     void quickOpenTakesTheKeysWhileANoteIsStillOpening();
+    void inputMethodTextKeepsItsPlaceAmongTheKeysWhileANoteOpens_data();
     void inputMethodTextKeepsItsPlaceAmongTheKeysWhileANoteOpens();
 
 private:

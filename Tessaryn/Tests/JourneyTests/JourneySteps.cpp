@@ -19,6 +19,13 @@
 const QByteArray alphaText = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n";
 const QByteArray betaText = "# Beta\n\nA [[alpha]] link.\n";
 
+int withinTheRowsLimitMs()
+{
+    // The test library's own default when the runner sets none.
+    const int rowLimitMs = qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT") ? qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT") : 300000;
+    return std::max(60000, rowLimitMs - 60000);
+}
+
 void writeNotes(const QString &folder)
 {
     writeFile(folder + QStringLiteral("/alpha.md"), alphaText);
@@ -218,7 +225,7 @@ bool playEditingSteps(AppSession &app, const QStringList &steps)
 
 bool fileBecomes(const QString &path, const QByteArray &expected)
 {
-    return waitUntil([&] { return readFile(path) == expected; }, 60000);
+    return waitUntil([&] { return readFile(path) == expected; }, withinTheRowsLimitMs());
 }
 
 bool editorHasKeyboard(AppSession &app)
@@ -400,6 +407,16 @@ bool waitForToast(AppSession &app, const QString &message, const QString &detail
         }
         return false;
     }, timeoutMs);
+}
+
+bool waitForToastShown(AppSession &app, const QString &message)
+{
+    return app.waitForState([&](const QJsonObject &s) {
+        const QJsonArray shown = s.value(QStringLiteral("toastsShown")).toArray();
+        return std::any_of(shown.begin(), shown.end(), [&](const QJsonValue &toast) {
+            return toast.toObject().value(QStringLiteral("message")).toString() == message;
+        });
+    });
 }
 
 bool ClipboardContent::available()

@@ -41,6 +41,12 @@ QByteArray longNote(qsizetype bytes);
 // its toast say.
 inline constexpr char longParagraphReason[] = "This file is too large to edit: it holds a paragraph or code block of more than 8 MB.";
 
+// How long a row may wait for what the application must do, however long a loaded machine
+// makes it take (a page holding megabytes answering a click): the time the suite gives a
+// row (QTEST_FUNCTION_TIMEOUT, as the suite's runner sets it), less a minute for the row to
+// fail with its own message before the runner stops it. No shorter bound decides a row.
+int withinTheRowsLimitMs();
+
 // Steps every journey takes the same way.
 
 // The folders of the active workspace's roots as the application stored them, in order.
@@ -114,7 +120,8 @@ bool openForTyping(AppSession &app, const QString &path, const QString &shownTex
 // showing T, "keys:K …" presses keys (xdotool names), "type:T" types text; false at the
 // first that cannot be made.
 bool playEditingSteps(AppSession &app, const QStringList &steps);
-// Waits until autosave has written exactly `expected`.
+// Waits until autosave has written exactly `expected`, as long as the row may: a long note
+// read again in parts before the keys typed at it go in takes minutes on a loaded machine.
 bool fileBecomes(const QString &path, const QByteArray &expected);
 // Whether the page's editable text holds the keyboard focus.
 bool editorHasKeyboard(AppSession &app);
@@ -141,6 +148,10 @@ bool pressButton(AppSession &app, const QJsonObject &dialog, const QString &text
 QJsonArray shownPanes(AppSession &app);
 // Waits for a toast with this message (and detail, when one is given) in the window.
 bool waitForToast(AppSession &app, const QString &message, const QString &detail = {}, int timeoutMs = 60000);
+// Waits until the window has shown a toast with this message since launch, whether it is
+// still there or went by itself: a toast goes a few seconds after it shows, while the test
+// may be slower than that to look (a question answered first, a busy machine).
+bool waitForToastShown(AppSession &app, const QString &message);
 
 // Another program holds a file's content on the system clipboard, as the given type
 // ("image/png", "UTF8_STRING" for text), until it ends (xclip serves it).

@@ -281,7 +281,7 @@ void OutsideWorldJourneys::fileDeletedWhileTypingKeepsEveryTypedCharacter()
     QCOMPARE(remover.exitCode(), 0);
 
     // The user is told; the tab stays with all that was typed, and nothing wrote the file back.
-    QVERIFY2(waitForToast(app, QStringLiteral("“alpha.md” no longer exists")), qPrintable(app.lastState()));
+    QVERIFY2(waitForToastShown(app, QStringLiteral("“alpha.md” no longer exists")), qPrintable(app.lastState()));
     QVERIFY2(app.waitForEditorText(QStringLiteral("alpha.") + typed), qPrintable(app.editorText()));
     QCOMPARE(app.state().value(QStringLiteral("focusedFile")).toString(), alpha);
     QVERIFY(!QFileInfo::exists(alpha));
@@ -449,7 +449,7 @@ void OutsideWorldJourneys::branchCheckoutUnderTwoPanes()
     QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("11-checkout-question"));
     QVERIFY(pressButton(app, question, QStringLiteral("Reload")));
-    QVERIFY2(waitForToast(app, QStringLiteral("“onlymain.md” no longer exists")), qPrintable(app.lastState()));
+    QVERIFY2(waitForToastShown(app, QStringLiteral("“onlymain.md” no longer exists")), qPrintable(app.lastState()));
     QVERIFY2(app.waitForEditorText(QStringLiteral("On main only. Typed, unsaved.")), qPrintable(app.editorText()));
     QVERIFY(!QFileInfo::exists(onlyMain));
 

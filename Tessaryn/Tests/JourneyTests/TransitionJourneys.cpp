@@ -237,6 +237,16 @@ void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks_dat
     QTest::newRow("Back to a note read in parts")
         << Transition{.arrange = writeALongNote, .setUp = {openAlpha, openTheLongNoteAtItsEnd, showBetaFromQuickOpen}, .act = back}
         << "long.md" << longNoteEndingInAParagraph().chopped(1) + "Z q\n";
+    // The same on a busy machine, which runs the page a fraction of the time: reading the
+    // note again takes minutes, and the keys wait for it.
+    QTest::newRow("Back to a note read in parts by a slow page")
+        << Transition{.arrange = writeALongNote,
+                      .setUp = {openAlpha, openTheLongNoteAtItsEnd, showBetaFromQuickOpen},
+                      .act = [](Journey &j) {
+                          j.pageSlowed.emplace();
+                          pressThenType(j, {QStringLiteral("ctrl+bracketleft")});
+                      }}
+        << "long.md" << longNoteEndingInAParagraph().chopped(1) + "Z q\n";
     QTest::newRow("Forward")
         << Transition{.setUp = {openAlpha, showBetaFromQuickOpen, backToAlphaFromBetasEnd},
                       .act = [](Journey &j) { pressThenType(j, {QStringLiteral("ctrl+bracketright")}); }}

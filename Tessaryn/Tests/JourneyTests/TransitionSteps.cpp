@@ -117,6 +117,7 @@ void typeRightAfter(const Transition &transition, const QString &folder, const Q
 
     const QString path = folder + QLatin1Char('/') + changed;
     const bool typedThere = fileBecomes(path, expected);
+    journey.pageSlowed.reset();
     app.screenshot(QStringLiteral("transition-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
     QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(path))));
     std::map<QString, QByteArray> expectedFiles = before;

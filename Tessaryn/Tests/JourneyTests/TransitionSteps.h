@@ -59,6 +59,8 @@ struct Journey {
     QJsonObject window = {};
     // Pages held up while the keys are typed, let go before the files are read.
     std::optional<PageProcessHold> pageHeld = {};
+    // Pages run slowly, as on a busy machine, from the act until the keys are in the file.
+    std::optional<PageProcessThrottle> pageSlowed = {};
 };
 
 using Step = void (*)(Journey &);
