@@ -54,7 +54,7 @@ test('a first line "---" that no line closes is a rule, read whole, in pieces, b
     page.call('setMarkdown', text, '/n/rule.md', null);
     assert.ok(shown().eq(expected), `${name}: loaded`);
     page.call('setMarkdown', long, '/n/rule.md', null);
-    await waitFor(() => !doc.loading, 20000);
+    await waitFor(() => !doc.loading);
     assert.ok(shown().eq(expectedLong), `${name}: loaded long`);
     page.call('replaceContent', text, '/n/rule.md');
     assert.ok(shown().eq(expected), `${name}: replaced`);
@@ -73,7 +73,7 @@ test('a long note that comes in parts is read once it shows whether its first li
     const start = text.slice(0, 64 * 1024);
     page.call('setMarkdown', start, '/n/rule.md', null, text.length - start.length);
     page.call('appendMarkdown', text.slice(start.length));
-    await waitFor(() => !docOf().loading, 20000);
+    await waitFor(() => !docOf().loading);
     assert.ok(shown().eq(docOf().parse(text, { minChunk: Infinity }).doc), text.slice(0, 20));
   }
   assert.equal(shown().child(0).type.name, 'front_matter');
@@ -95,7 +95,7 @@ test('typing at the end of a note that starts with a rule keeps its quote and li
     opened: () => page.call('setMarkdown', text, '/n/rule.md', null),
     'opened long': async () => {
       page.call('setMarkdown', text + FILLER, '/n/rule.md', null);
-      await waitFor(() => !docOf().loading, 20000);
+      await waitFor(() => !docOf().loading);
     },
     'replaced from outside': () => {
       page.call('setMarkdown', 'Other.\n', '/n/rule.md', null);

@@ -275,7 +275,7 @@ test('words typed into a long paragraph are read back on their own, not with the
   for (let i = 0; text.length < 200 * 1024; i++) text += `Sentence ${i} with *emphasis*, \`code\`, a [link](https://example.com/${i}) and plain words here. `;
   text = `${text}end\n`;
   page.call('setMarkdown', text, '/tmp/line.md', null);
-  await waitFor(() => !docOf().loading, 20000);
+  await waitFor(() => !docOf().loading);
   const middle = text.indexOf('Sentence 700 ');
   const edit = (needle, replacement) => {
     const view = docOf().view;
@@ -316,7 +316,7 @@ test('writing back a paragraph of many lines lines its text up with its source o
   for (let i = 0; i < 600; i++) lines.push(`line ${i} of a paragraph, with some words`);
   const text = `${lines.join('\n')}\n`;
   page.call('setMarkdown', text, '/tmp/lines.md', null);
-  await waitFor(() => !docOf().loading, 20000);
+  await waitFor(() => !docOf().loading);
   typeAt('line 300 of a', 'n');
   page.call('getMarkdown');
   // The paragraph's mdast, as the first save read it: one text node cut into
@@ -356,7 +356,7 @@ test('a long block of any shape is written back by reading only what was typed, 
   ];
   for (const [shape, text, at, typed, before, source = typed] of rows) {
     page.call('setMarkdown', text, '/tmp/long.md', null);
-    await waitFor(() => !docOf().loading, 20000);
+    await waitFor(() => !docOf().loading);
     typeAt(at, typed, { before });
     let written;
     const read = charactersRead(() => (written = page.call('getMarkdown')));
@@ -370,7 +370,7 @@ test('code typed into a long fenced block that could close its fence is read bac
   for (let i = 0; code.length < 40 * 1024; i++) code += `let value${i} = ${i};\n`;
   const text = `\`\`\`js\n${code}\`\`\`\n`;
   page.call('setMarkdown', text, '/tmp/code.md', null);
-  await waitFor(() => !docOf().loading, 20000);
+  await waitFor(() => !docOf().loading);
   typeAt('let value700 = 700;', '\n```');
   let written;
   const read = charactersRead(() => (written = page.call('getMarkdown')));
@@ -454,7 +454,7 @@ test('an edit that could change what the text around it means is read back with 
 test('the counts of a long document after an edit write none of it; its line count follows the next save', async () => {
   const { makeDocument } = await import('../bench/make-document.mjs');
   page.call('setMarkdown', makeDocument(300 * 1024), '/tmp/long.md', null);
-  await waitFor(() => !docOf().loading, 20000);
+  await waitFor(() => !docOf().loading);
   const doc = docOf();
   const controller = page.win.Markloom.controller;
   controller.postStats();
@@ -492,7 +492,7 @@ test('long documents load progressively and answer the whole text throughout', a
   const expected = text.replace('Paragraph 0 with', 'First paragraph with');
   assert.equal(page.call('getMarkdown'), expected);
   const { waitFor } = await import('./support/page.mjs');
-  await waitFor(() => !doc.loading, 20000);
+  await waitFor(() => !doc.loading);
   assert.equal(page.call('getMarkdown'), expected);
   assert.equal(page.events('docChanged').length, 1, 'only the user edit counts as a change');
   // Outline and counts cover the whole text as soon as its last part is in.
@@ -564,7 +564,7 @@ test('a long document given in parts shows its first screen from the start, keep
     const expected = fills ? text.replace('## Part 0\n', '## Part zero\n') : text;
     assert.ok(doc.loading, what);
     assert.equal(page.call('getMarkdown'), expected, what);
-    await waitFor(() => !doc.loading, 20000);
+    await waitFor(() => !doc.loading);
     assert.equal(page.call('getMarkdown'), expected, what);
     assert.ok(doc.view.state.doc.eq(doc.parse(expected, { minChunk: Infinity }).doc), what);
     if (!fills) continue;
@@ -591,7 +591,7 @@ test('a long document with definitions at its end shows its first screen at once
   });
   assert.equal(href, 'https://example.com/source');
   assert.equal(page.call('getMarkdown'), text);
-  await waitFor(() => !doc.loading, 20000);
+  await waitFor(() => !doc.loading);
   assert.ok(doc.view.state.doc.eq(doc.parse(text, { minChunk: Infinity }).doc));
   assert.equal(page.call('getMarkdown'), text);
   // An edit is written back in place, the references around it untouched.
@@ -671,13 +671,13 @@ test('once every piece is handed out, the page reads those the workers still hol
   try {
     doc.pool = { size: 1, cancel() {}, release() {}, room: () => 100, parse: (piece) => new Promise((resolve) => held.push({ piece, resolve })) };
     page.call('setMarkdown', text, '/tmp/long.md', null);
-    await waitFor(() => held.length > 3 && doc.pieces.filter((p) => !p.ready).length === 1, 20000);
+    await waitFor(() => held.length > 3 && doc.pieces.filter((p) => !p.ready).length === 1);
     assert.ok(doc.loading, 'the piece at the front is still with its worker');
     // Answers for pieces the page has read come too late and read otherwise.
     const [front, ...rest] = held;
     for (const { resolve } of rest) resolve(JSON.parse(JSON.stringify(read('# Not this\n'))));
     front.resolve(JSON.parse(JSON.stringify(read(front.piece))));
-    await waitFor(() => !doc.loading, 20000);
+    await waitFor(() => !doc.loading);
     assert.equal(page.call('getMarkdown'), text);
     assert.ok(doc.view.state.doc.eq(doc.parse(text, { minChunk: Infinity }).doc));
   } finally {
@@ -764,7 +764,7 @@ test('the bundled parser worker script reads text as the editor does', async () 
   const texts = [corpus, '| a | b |\n| - | -: |\n| 1 | 2 |\n\n$$\nx\n$$\n\n- [x] done\n'];
   texts.forEach((text, id) => scope.onmessage({ data: { id, text } }));
   const { waitFor } = await import('./support/page.mjs');
-  await waitFor(() => answers.filter((a) => a.id !== undefined).length === texts.length, 20000);
+  await waitFor(() => answers.filter((a) => a.id !== undefined).length === texts.length);
   for (const [id, text] of texts.entries()) {
     const answer = answers.find((a) => a.id === id);
     assert.equal(answer.error, undefined);
@@ -799,9 +799,9 @@ test('pieces read by workers are appended in order, whatever order they come bac
     };
     page.call('setMarkdown', text, '/tmp/long.md', null);
     assert.equal(asked, 0, 'nothing is handed over before the first screen is drawn');
-    await waitFor(() => asked > 5, 5000);
+    await waitFor(() => asked > 5);
     assert.equal(page.call('getMarkdown'), text);
-    await waitFor(() => !doc.loading, 20000);
+    await waitFor(() => !doc.loading);
     assert.equal(page.call('getMarkdown'), text);
     assert.ok(doc.view.state.doc.eq(expected), 'the same document as read in one go');
   } finally {

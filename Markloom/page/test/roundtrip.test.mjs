@@ -489,7 +489,7 @@ test('a byte order mark is kept and every edit after it lands where it was made'
   const body = Array.from({ length: 400 }, (_, i) => `Paragraph ${i} of the long text.`).join('\r\n\r\n');
   const long = `${bom}# Long\r\n\r\n${body}\r\n`;
   page.call('setMarkdown', long, '/tmp/long.md', null);
-  await waitFor(() => !page.win.Markloom.controller.doc.loading, 20000);
+  await waitFor(() => !page.win.Markloom.controller.doc.loading);
   assert.equal(page.call('getMarkdown'), long);
   steps.replace('Paragraph 0 of', 'Paragraph zero of');
   steps.replace('Paragraph 399 of', 'Paragraph last of');

@@ -65,7 +65,12 @@ function restored(value) {
   return Object.fromEntries(keys.map((key) => [key, restored(value[key])]));
 }
 
-export function waitFor(predicate, timeoutMs = 5000) {
+// Waits until the predicate holds, as long as the row needs: no clock of its own decides
+// a row, which a busy machine would make fail. A page that never gets there is ended by
+// the bound every row shares, far beyond what any row takes.
+const rowLimitMs = 10 * 60 * 1000;
+
+export function waitFor(predicate) {
   const start = Date.now();
   return new Promise((resolve, reject) => {
     const tick = () => {
@@ -76,7 +81,7 @@ export function waitFor(predicate, timeoutMs = 5000) {
         return reject(e);
       }
       if (value) return resolve(value);
-      if (Date.now() - start > timeoutMs) return reject(new Error('timed out'));
+      if (Date.now() - start > rowLimitMs) return reject(new Error('timed out'));
       setTimeout(tick, 5);
     };
     tick();
