@@ -1,18 +1,19 @@
 // Edits that left the editor showing one thing and the file saying another:
 // each row is a small note, an edit made as a user makes it, and the text
-// written after it, which must read back as the document shown with every
-// untouched block as it was (see support/property.mjs). The random sequences
-// of property.test.mjs met each of these.
+// written after it, which must read back as the document shown (see
+// support/read-back.mjs). The random sequences of property.test.mjs met
+// each of these.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openPage } from './support/page.mjs';
-import { PropertyRun } from './support/property.mjs';
+import { EditingUser } from './support/editing.mjs';
+import { readBackFault } from './support/read-back.mjs';
 
 let page;
 let run;
 before(async () => {
   page = await openPage();
-  run = new PropertyRun(page);
+  run = new EditingUser(page);
 });
 after(() => page.close());
 
@@ -39,16 +40,17 @@ function editor() {
     type: (text) => run.type(text),
     press: (key, modifiers) => run.press(key, modifiers),
     call: (method, ...args) => page.call(method, ...args),
-    // The top-level block `index` deleted whole.
     // The selection dragged to document position `target`.
     dragTo: (target) => run.dragTo(target),
     // Plain text pasted from another program at the selection.
-    paste: (text) => {
-      run.clipboard.clear();
-      run.clipboard.set('text/plain', text);
-      run.clipboardEvent('paste');
+    paste: (text) => run.pasteFromOutside({ 'text/plain': text }),
+    // The top-level block `index` deleted whole.
+    deleteBlock: (index) => {
+      const { doc } = run.view.state;
+      let start = 0;
+      for (let k = 0; k < index; k++) start += doc.child(k).nodeSize;
+      run.view.dispatch(run.view.state.tr.delete(start, start + doc.child(index).nodeSize));
     },
-    deleteBlock: (index) => run.view.dispatch(run.view.state.tr.delete(run.blockStart(index), run.blockStart(index + 1))),
   };
 }
 
@@ -144,8 +146,9 @@ test('what an edit leaves is written so that it reads back as shown', async (t) 
     await t.test(fault, () => {
       page.call('setMarkdown', markdown, '/tmp/written-as-shown.md', null);
       edit(editor());
-      assert.equal(run.check(), null);
-      assert.equal(page.call('getMarkdown'), written);
+      const text = page.call('getMarkdown');
+      assert.equal(readBackFault(run.view.state.doc, run.doc.parse(text).doc, text), null);
+      assert.equal(text, written);
     });
   }
 });
