@@ -299,8 +299,8 @@ test('what followed a deleted block stays, written so that it means what it mean
     ['# T\n\nSee [the docs][d].\n\nLast paragraph.\n\n[d]: https://e.com/d\n', [['deleteBlock', 'Last'], ['undo']],
       '# T\n\nSee [the docs][d].\n\nLast paragraph.\n\n[d]: https://e.com/d\n'],
     // Two lists of the same kind stay two lists.
-    ['- a\n- b\n\nMiddle.\n\n- c\n- d\n', [['deleteBlock', 'Middle']], '- a\n- b\n\n[//]: #\n\n- c\n- d\n'],
-    ['1. a\n\nMiddle.\n\n1. c\n', [['deleteBlock', 'Middle']], '1. a\n\n[//]: #\n\n1. c\n'],
+    ['- a\n- b\n\nMiddle.\n\n- c\n- d\n', [['deleteBlock', 'Middle']], '- a\n- b\n\n<!-- -->\n\n- c\n- d\n'],
+    ['1. a\n\nMiddle.\n\n1. c\n', [['deleteBlock', 'Middle']], '1. a\n\n<!-- -->\n\n1. c\n'],
     // Lists written with other markers need nothing between them.
     ['- a\n\nMiddle.\n\n* c\n', [['deleteBlock', 'Middle']], '- a\n\n* c\n'],
   ];

@@ -20,6 +20,7 @@
 import { Node } from '@milkdown/kit/prose/model';
 import { readMarkdown, definitionsText } from './reader.js';
 import { lineEndingOf, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
+import { BLOCK_BREAK } from './remark-source.js';
 
 // Parses `markdown` into a ProseMirror doc plus the source record of each group
 // of top-level children.
@@ -355,9 +356,7 @@ function trailOf(tail) {
 
 // Two lists of the same kind written with the same marker with nothing but
 // white space between them are one list (and code written indented after a
-// list or other such code is part of it); a definition that defines nothing
-// anyone refers to keeps them apart (and shows nothing).
-const BLOCK_BREAK = '[//]: #';
+// list or other such code is part of it): BLOCK_BREAK keeps them apart.
 
 // The white space written after `entry` before `next` (null after the last):
 // as it was while `next` is what followed it in the file, or after a block

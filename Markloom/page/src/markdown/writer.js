@@ -156,6 +156,7 @@ function keepEdgeSpaces(block, schema, inline) {
   return changed ? block.copy(Fragment.fromArray(children)) : block;
 }
 
+const isEmptyParagraph = (node) => node.type.name === 'paragraph' && node.content.size === 0;
 const isTightList = (node) => (node.type.name === 'bullet_list' || node.type.name === 'ordered_list') && !node.attrs.spread;
 
 // Copies `node` with the fixes above applied throughout. `inline`: the node
@@ -169,11 +170,17 @@ export function prepareForWriting(node, schema, inline = false, inCell = false) 
   if (node.isLeaf) return node;
   const children = [];
   let changed = false;
+  let written = false;
+  node.forEach((child) => (written ||= !isEmptyParagraph(child)));
   node.forEach((child, _offset, i) => {
-    // A list item must start with a paragraph in the editor, which adds an
-    // empty one when the item starts with a list, a fence or a heading. The
-    // Markdown starts with that block itself.
-    if (i === 0 && node.type.name === 'list_item' && node.childCount > 1 && child.type.name === 'paragraph' && child.content.size === 0) {
+    // An empty paragraph holds nothing Markdown can write: beside other
+    // blocks it is left out, where it would write only a blank line (one
+    // that ends a quote's list loosens the list). A list item must start with
+    // a paragraph in the editor, which adds an empty one when the item starts
+    // with a list, a fence or a heading: the Markdown starts with that block
+    // itself, unless the item is a task, whose box stands on that line.
+    const box = i === 0 && node.type.name === 'list_item' && node.attrs.checked != null;
+    if (isEmptyParagraph(child) && written && !box && node.type !== schema.topNodeType) {
       changed = true;
       return;
     }
@@ -243,14 +250,17 @@ function withChildren(tree) {
 // unescaped: a dollar in it would read back as the edge of a formula, a "-"
 // or "1." that starts a line as a list, and white space alone after a line
 // break as nothing. Such text is escaped as any other, its trailing white
-// space kept as it is.
+// space kept as it is. White space that ends a line is no part of it when
+// read: the text before it is escaped as the end of the line (a "#" there
+// would close a heading).
 function escapingTrailingText(text = (node, _parent, state, info) => state.safe(node.value, info)) {
   return (node, parent, state, info) => {
     const trailing = /\s+$/.exec(node.value);
     if (!trailing) return text(node, parent, state, info);
     // All of it white space at the start of a line (after a line break): written as it is, it would be taken off the line.
     if (trailing.index === 0 && /[\r\n]$/.test(info.before ?? '')) return node.value.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;');
-    return state.safe(node.value.slice(0, trailing.index), { ...info, after: trailing[0], encode: [] }) + trailing[0];
+    const endsLine = /^[\r\n]?$/.test(info.after ?? '');
+    return state.safe(node.value.slice(0, trailing.index), { ...info, after: endsLine ? info.after : trailing[0], encode: [] }) + trailing[0];
   };
 }
 
