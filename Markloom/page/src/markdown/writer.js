@@ -246,6 +246,29 @@ function withChildren(tree) {
   return tree;
 }
 
+// Character references put in as raw text ("&#10;" for a line break that
+// stands next to another) are no HTML. The serializer writes a line ending
+// before raw HTML as a space, so that the HTML cannot start a block of its
+// own: after a hard break that left a stray backslash. They are written as
+// the text they are instead.
+const REFERENCES = /^(?:&#(?:[xX][0-9a-fA-F]+|[0-9]+);)+$/;
+
+function referencesAsText(tree) {
+  if (tree.type === 'html' && REFERENCES.test(tree.value ?? '')) tree.type = 'markloomReferences';
+  for (const child of tree.children ?? []) referencesAsText(child);
+  return tree;
+}
+
+function writeReferences(node) {
+  return node.value;
+}
+writeReferences.peek = () => '&';
+
+// The tree the serializer writes, made from the editor's.
+function writable(tree) {
+  return referencesAsText(withChildren(joinSplitLinks(tree)));
+}
+
 // The editor's text handler writes text that ends in white space as it is,
 // unescaped: a dollar in it would read back as the edge of a formula, a "-"
 // or "1." that starts a line as a list, and white space alone after a line
@@ -300,6 +323,7 @@ export class MarkdownWriter {
       text: escapingTrailingText(this.settings.handlers?.text),
       emphasis: attention('emphasis', 'emphasis', 1),
       strong: attention('strong', 'strong', 2),
+      markloomReferences: writeReferences,
     };
     this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph];
     this.extensions = remark.data('toMarkdownExtensions') ?? [];
@@ -316,7 +340,7 @@ export class MarkdownWriter {
     const state = new SerializerState(this.schema);
     const paragraph = this.schema.nodes.paragraph.create(null, fragment);
     state.run(this.schema.topNodeType.create(null, prepareForWriting(paragraph, this.schema, true)));
-    const root = withChildren(joinSplitLinks(state.build()));
+    const root = writable(state.build());
     const written = root.children ?? [];
     if (written.length !== 1 || written[0].type !== 'paragraph') return null;
     let text = null;
@@ -338,7 +362,7 @@ export class MarkdownWriter {
   writeDocument(doc) {
     const state = new SerializerState(this.schema);
     state.run(prepareForWriting(doc, this.schema));
-    return unescapeWikiLinks(toMarkdown(withChildren(joinSplitLinks(state.build())), { ...this.settings, extensions: this.extensions }));
+    return unescapeWikiLinks(toMarkdown(writable(state.build()), { ...this.settings, extensions: this.extensions }));
   }
 
   // Markdown of one block node (lines joined with "\n", no final line
@@ -377,7 +401,7 @@ export class MarkdownWriter {
   mdastOf(node) {
     const state = new SerializerState(this.schema);
     state.run(this.schema.topNodeType.create(null, prepareForWriting(node, this.schema)));
-    return withChildren(joinSplitLinks(state.build()));
+    return writable(state.build());
   }
 
   finished(node, written, keep) {
