@@ -13,6 +13,7 @@ import { spliceTextblock, changedRanges, blockCut } from './inline-source.js';
 import { readMarkdown, definitionsText, definitionsIn } from './reader.js';
 import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
+import { writtenTyping } from '../links/wiki-command.js';
 
 // Attributes the editor derives and never writes.
 const DERIVED = new Set(['label', 'id']);
@@ -48,7 +49,7 @@ const isWritten = (node) => !(node.type.name === 'paragraph' && node.content.siz
 
 function writtenKids(node) {
   if (!node.isTextblock || node.type.spec.code) return kids(node).filter(isWritten);
-  const out = kids(node);
+  const out = typedAsWritten(node);
   while (out[out.length - 1]?.isText) {
     const last = out[out.length - 1];
     const text = last.text.replace(/[ \t\r\n]+$/, '');
@@ -58,6 +59,20 @@ function writtenKids(node) {
     }
     out.pop();
   }
+  return out;
+}
+
+// The inline children of a textblock with brackets still being typed as
+// what they write (see wiki-command.js), joined to the text beside them as
+// they read back.
+function typedAsWritten(node) {
+  const out = [];
+  node.forEach((child) => {
+    const written = writtenTyping(child);
+    const last = out[out.length - 1];
+    if (written.isText && last?.isText && Mark.sameSet(last.marks, written.marks)) out[out.length - 1] = last.withText(last.text + written.text);
+    else out.push(written);
+  });
   return out;
 }
 
