@@ -22,13 +22,16 @@ const CONTAINERS = new Set(['blockquote', 'bullet_list', 'ordered_list', 'list_i
 const SPELLED = new Set(['paragraph', 'heading']);
 
 // A node's kind and what the file writes of its attributes: not a heading's
-// id or an item's label and list type, which are made from the rest.
-function signature(node) {
+// id or an item's label and list type, which are made from the rest. An
+// item of an ordered list is written with its number, which follows from
+// its place in the list.
+function signature(node, parent, index) {
   const attrs = { ...node.attrs };
   delete attrs.id;
   delete attrs.label;
   delete attrs.listType;
-  return `${node.type.name}${JSON.stringify(attrs)}`;
+  const number = parent?.type.name === 'ordered_list' ? `#${(parent.attrs.order ?? 1) + index}` : '';
+  return `${node.type.name}${JSON.stringify(attrs)}${number}`;
 }
 
 // The lines of `text`, each with its line ending's "\r" if any.
@@ -67,17 +70,19 @@ export function textSource(text, mdast) {
   return [first, ...rest].join('\n').replace(/[ \t]+$/, '');
 }
 
-// The document as its nodes stand now: each block node's signature path
-// (its ancestors') and its place, found by walking it once.
+// The document as its nodes stand now: each block node's { place } (its
+// signature after its ancestors') and { path } (its index among the written
+// children of each, see nodeAt), found by walking it once.
 function standing(doc) {
   const nodes = new Map();
-  const walk = (node, chain, path) => {
+  const walk = (node, above, path) => {
     let index = 0;
-    node.forEach((child) => {
+    node.forEach((child, _offset, i) => {
       if (child.isInline) return;
       const own = path.concat(isWritten(child) ? index++ : -1);
-      nodes.set(child, { chain, path: own });
-      if (!child.isTextblock) walk(child, `${chain}/${signature(child)}`, own);
+      const place = `${above}/${signature(child, node, i)}`;
+      nodes.set(child, { place, path: own });
+      if (!child.isTextblock) walk(child, place, own);
     });
   };
   walk(doc, '', []);
@@ -110,7 +115,7 @@ export class UntouchedParts {
     this.lines = linesOf(text);
     const lineOf = lineIndex(text);
     // Every block node shown, as loaded: { node, mdast, first, last (its
-    // lines), chain, parent, children }.
+    // lines), place (see standing), parent, children }.
     this.parts = [];
     this.partOf = new Map();
     // Parts of paragraphs and headings by their content (a fragment the
@@ -132,26 +137,27 @@ export class UntouchedParts {
       return !node.isTextblock;
     });
     const start = (node) => places.get(node) + 1;
-    const align = (node, twin, chain, parent) => {
+    const align = (node, twin, above, parent) => {
       if (node.childCount !== twin.childCount) throw new Error(`the note shown is not the note read: ${node.type.name} of ${node.childCount} and ${twin.childCount} children`);
       node.forEach((child, _offset, i) => {
         const other = twin.child(i);
         if (child.isInline) return;
         if (child.type !== other.type) throw new Error(`the note shown is not the note read: ${child.type.name} for ${other.type.name}`);
         const mdast = origins.get(other);
-        const part = { node: child, mdast, chain, parent, children: [] };
-        if (mdast?.position) {
+        const place = `${above}/${signature(child, node, i)}`;
+        const part = { node: child, mdast, place, parent, children: [] };
+        if (mdast?.position?.start?.offset !== undefined) {
           part.first = lineOf(mdast.position.start.offset);
           part.last = lineOf(Math.max(mdast.position.start.offset, mdast.position.end.offset - 1));
         }
         this.parts.push(part);
         this.partOf.set(child, part);
         parent?.children.push(part);
-        if (SPELLED.has(child.type.name) && child.content.size && mdast?.position) {
+        if (SPELLED.has(child.type.name) && child.content.size && part.first !== undefined) {
           this.byContent.set(child.content, part);
           this.spans.push(...spansOf(child, mdast, text, start(child)));
         }
-        if (!child.isTextblock) align(child, other, `${chain}/${signature(child)}`, part);
+        if (!child.isTextblock) align(child, other, place, part);
       });
     };
     align(shown, read, '', null);
@@ -258,7 +264,7 @@ export class UntouchedParts {
   // the file's.
   kept(part, now) {
     const place = now.get(part.node);
-    return Boolean(place) && place.chain === part.chain && !this.opened.has(part) && !this.isTouched(part) && !this.isReshaped(part);
+    return Boolean(place) && place.place === part.place && !this.opened.has(part) && !this.isTouched(part) && !this.isReshaped(part);
   }
 
   // What is wrong with `written`, the note written after the steps, or
@@ -316,38 +322,48 @@ export class UntouchedParts {
 
   // The lines of the note as loaded that no step touched, in runs between
   // touched ones, must be lines of the written note, in order, the same
-  // lines; blank lines beside a touched line may change (a block written
-  // anew is set apart), and so may the indentation of a kept block's first
-  // line after a touched one (it means nothing after a list written anew,
-  // and could put the block into the list's last item).
+  // lines. Where a touched block stood, blocks may have gone or come: new
+  // ones after it follow what stood after it in the file (its link
+  // definitions), so a run is cut before the next kept block too. Blank
+  // lines beside a cut may change (a block written anew is set apart), and
+  // so may the indentation of a kept block's first line after one (it means
+  // nothing after a list written anew, and could put the block into the
+  // list's last item).
   checkLines(now, written) {
     const labels = this.labels(now);
-    const out = linesOf(written);
     const old = this.lines;
-    let cursor = 0;
-    for (let a = 0; a < old.length;) {
-      if (labels[a] === 'touched') {
-        a++;
+    const runs = [];
+    let run = null;
+    let afterTouched = false;
+    for (let k = 0; k < old.length; k++) {
+      if (labels[k] === 'touched') {
+        run = null;
+        afterTouched = true;
         continue;
       }
-      let b = a;
-      while (b < old.length && labels[b] !== 'touched') b++;
-      let from = a;
-      let to = b;
-      if (a > 0) while (from < to && labels[from] === 'between' && isBlank(old[from])) from++;
-      if (b < old.length) while (to > from && labels[to - 1] === 'between' && isBlank(old[to - 1])) to--;
-      if (from < to) {
-        const run = old.slice(from, to);
-        const loose = a > 0 && labels[from] === 'kept';
-        // (Blocks put in after the last one follow what stood after it, its definitions.)
-        let last = to - 1;
-        while (last > from && isBlank(old[last])) last--;
-        const end = b === old.length && labels[last] === 'kept';
-        const at = findRun(out, run, cursor, { start: a === 0, end, loose });
-        if (at < 0) return `lines no step touched are not written as they were (lines ${from + 1}-${to} of the note): ${nearest(out, run, cursor)}\n${JSON.stringify(written)}`;
-        cursor = at + run.length;
+      if (!run || (labels[k] === 'kept' && afterTouched && labels[k - 1] === 'between')) {
+        run = { from: k, to: k, cut: k > 0 };
+        runs.push(run);
       }
-      a = b;
+      run.to = k + 1;
+      if (labels[k] === 'kept') afterTouched = false;
+    }
+    const out = linesOf(written);
+    let cursor = 0;
+    for (const run of runs) {
+      const cutAfter = run.to < old.length;
+      let { from, to } = run;
+      if (run.cut) while (from < to && labels[from] === 'between' && isBlank(old[from])) from++;
+      if (cutAfter) while (to > from && labels[to - 1] === 'between' && isBlank(old[to - 1])) to--;
+      if (from === to) continue;
+      const lines = old.slice(from, to);
+      // (Blocks put in after the last one follow what stood after it, its definitions.)
+      let last = to - 1;
+      while (last > from && isBlank(old[last])) last--;
+      const end = !cutAfter && labels[last] === 'kept';
+      const at = findRun(out, lines, cursor, { start: !run.cut, end, loose: run.cut && labels[from] === 'kept' });
+      if (at < 0) return `lines no step touched are not written as they were (lines ${from + 1}-${to} of the note): ${nearest(out, lines, cursor)}\n${JSON.stringify(written)}`;
+      cursor = at + lines.length;
     }
     return null;
   }
