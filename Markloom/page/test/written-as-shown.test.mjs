@@ -157,6 +157,12 @@ const rows = [
   ['a task emptied of its text that holds a list (its box is on its first line)',
     '- [ ] a\n  - [ ] b\n- [x] c\n', (e) => { e.selectText('a'); e.press('Backspace'); },
     '- [ ] &#x20;\n  - [ ] b\n- [x] c\n'],
+  ['a link whose inner space is made plain with Insert ▸ Link (two links, each still a reference)',
+    'See [one two][d].\n\n[d]: https://e.com\n', (e) => { e.select(e.at(' two'), e.at(' two', 1)); e.call('insertLink'); },
+    'See [one][d] [two][d].\n\n[d]: https://e.com\n'],
+  ['a plain space dragged into a link',
+    'See [onetwo][d], x.\n\n[d]: https://e.com\n', (e) => { e.select(e.at(', x', 1), e.at(', x', 2)); e.dragTo(e.at('two')); },
+    'See [one][d] [two][d],x.\n\n[d]: https://e.com\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -220,19 +220,36 @@ export function joinSplitLinks(parent) {
     const link = linkInside(kids[i]);
     const sameLink = (node) => linkInside(node)?.url === link.url && linkInside(node)?.title === link.title;
     let j = i + 1;
-    while (link && j < kids.length) {
-      // The serializer moves spaces at the edges of a mark outside it.
-      const space = kids[j].type === 'text' && /^\s+$/.test(kids[j].value) ? 1 : 0;
-      if (j + space >= kids.length || !sameLink(kids[j + space])) break;
-      j += space + 1;
-    }
+    // (White space between two such links is no part of either: the
+    // writer keeps a space at a span's edge inside it, see keepEdgeSpaces.)
+    while (link && j < kids.length && sameLink(kids[j])) j++;
     if (j - i >= 2) {
-      out.push({ ...link, children: kids.slice(i, j).flatMap((kid) => (kid.type === 'text' ? [kid] : withoutLink(kid))) });
+      out.push({ ...link, children: kids.slice(i, j).flatMap(withoutLink) });
       i = j;
     } else out.push(kids[i++]);
   }
   parent.children = out;
   return parent;
+}
+
+// A link written anew keeps the reference it was written with in the file:
+// `references` maps the address and title of a link (see referenceKey) to
+// the label and kind of the reference it was read from.
+export const referenceKey = (url, title) => `${url}\u0000${title ?? ''}`;
+
+function asReferences(node, references) {
+  if (!references?.size) return node;
+  for (const child of node.children ?? []) asReferences(child, references);
+  const reference = node.type === 'link' ? references.get(referenceKey(node.url, node.title)) : undefined;
+  if (reference) {
+    node.type = 'linkReference';
+    node.label = reference.label;
+    node.identifier = reference.label.toLowerCase();
+    node.referenceType = reference.referenceType;
+    delete node.url;
+    delete node.title;
+  }
+  return node;
 }
 
 // The library builds an empty paragraph or heading without children, which
@@ -304,11 +321,12 @@ function attention(type, construct, size) {
 // In a list item, a list after a paragraph that starts with an item holding
 // only an empty paragraph (as the editor makes an empty item) is set apart
 // by a blank line, as the serializer sets apart one that starts with an
-// item holding nothing: it cannot interrupt the paragraph.
+// item holding nothing: it cannot interrupt the paragraph. An empty task is
+// no empty item: its box stands on its line.
 function emptyItemAfterParagraph(left, right, parent) {
   if (!('spread' in parent) || left.type !== 'paragraph' || right.type !== 'list') return undefined;
   const item = right.children?.[0];
-  const empty = item?.children?.every((child) => child.type === 'paragraph' && !child.children?.length);
+  const empty = item?.checked == null && item?.children?.every((child) => child.type === 'paragraph' && !child.children?.length);
   return empty ? 1 : undefined;
 }
 
@@ -336,11 +354,11 @@ export class MarkdownWriter {
   // (mdast-util-to-markdown's names, outermost first) are open, between the
   // characters `before` and `after`, so it escapes what must be escaped
   // there; null when it does not write as a stretch of text.
-  writeInline(fragment, { constructs = ['paragraph', 'phrasing'], before = '\n', after = '\n' } = {}) {
+  writeInline(fragment, { constructs = ['paragraph', 'phrasing'], before = '\n', after = '\n', references = null } = {}) {
     const state = new SerializerState(this.schema);
     const paragraph = this.schema.nodes.paragraph.create(null, fragment);
     state.run(this.schema.topNodeType.create(null, prepareForWriting(paragraph, this.schema, true)));
-    const root = writable(state.build());
+    const root = asReferences(writable(state.build()), references);
     const written = root.children ?? [];
     if (written.length !== 1 || written[0].type !== 'paragraph') return null;
     let text = null;
