@@ -163,6 +163,9 @@ const rows = [
   ['a plain space dragged into a link',
     'See [onetwo][d], x.\n\n[d]: https://e.com\n', (e) => { e.select(e.at(', x', 1), e.at(', x', 2)); e.dragTo(e.at('two')); },
     'See [one][d] [two][d],x.\n\n[d]: https://e.com\n'],
+  ['a paragraph joined with the text of a code block after it (the paragraph\'s part, cut before a space, read alone as other text, so the paragraph was written anew)',
+    'See [a][x] and more.\n\n```js\nimport {gfm} from y\n```\n\n[x]: u\n', (e) => { e.select(e.at('more'), e.at('gfm')); e.press('Backspace'); },
+    'See [a][x] and gfm} from y\n\n[x]: u\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

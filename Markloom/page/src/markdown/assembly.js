@@ -66,16 +66,18 @@ const sameKind = (a, b) => a.type === b.type && (a.type.name !== 'heading' || a.
 // holds only them (null when none can be cut out).
 function assemble(node, pieces, blocks) {
   const parts = [];
-  for (const p of pieces) {
+  // (Only the text of paragraphs and headings can be cut out: the rest is written as an edit.)
+  const cut = pieces.filter((p) => cuttable(p.record.node) && p.record.group.size === 1);
+  for (const p of cut) {
     const { record } = p;
-    if (!cuttable(record.node) || record.group.size !== 1 || (parts.length && p.at < parts[parts.length - 1].at + parts[parts.length - 1].b - parts[parts.length - 1].a)) continue;
+    if (parts.length && p.at < parts[parts.length - 1].at + parts[parts.length - 1].b - parts[parts.length - 1].a) continue;
     // The text a block starts or ends with is no white space: read, a part
     // cut there would lose it.
     const space = (pos) => /^[ \t]$/.test(record.node.textBetween(pos, pos + 1));
     let from = p.from;
     let to = p.to;
     if (!parts.length) while (from < to && space(from)) from++;
-    if (p === pieces[pieces.length - 1]) while (to > from && space(to - 1)) to--;
+    if (p === cut[cut.length - 1]) while (to > from && space(to - 1)) to--;
     const left = blocks.cut(record, from, 1);
     const right = blocks.cut(record, to, -1);
     if (!left || !right || left.pos >= right.pos || left.pos < p.from || right.pos > p.to) continue;
