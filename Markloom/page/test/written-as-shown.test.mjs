@@ -166,6 +166,9 @@ const rows = [
   ['a paragraph joined with the text of a code block after it (the paragraph\'s part, cut before a space, read alone as other text, so the paragraph was written anew)',
     'See [a][x] and more.\n\n```js\nimport {gfm} from y\n```\n\n[x]: u\n', (e) => { e.select(e.at('more'), e.at('gfm')); e.press('Backspace'); },
     'See [a][x] and gfm} from y\n\n[x]: u\n'],
+  ['a paragraph joined with lines of code (their line endings, soft line breaks when read, counted as other text, so the paragraph was written anew)',
+    'See [a][x] and more.\n\n```js\nimport one\ntwo\n```\n\n[x]: u\n', (e) => { e.select(e.at('more'), e.at('one')); e.press('Backspace'); },
+    'See [a][x] and one\ntwo\n\n[x]: u\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -14,6 +14,7 @@ import { readMarkdown, definitionsText, definitionsIn } from './reader.js';
 import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 import { writtenTyping } from '../links/wiki-command.js';
+import { withBreakNodes } from './writer.js';
 
 // Attributes the editor derives and never writes.
 const DERIVED = new Set(['label', 'id']);
@@ -49,7 +50,7 @@ const isWritten = (node) => !(node.type.name === 'paragraph' && node.content.siz
 
 function writtenKids(node) {
   if (!node.isTextblock || node.type.spec.code) return kids(node).filter(isWritten);
-  const out = typedAsWritten(node);
+  const out = typedAsWritten(withBreakNodes(node, node.type.schema));
   while (out[out.length - 1]?.isText) {
     const last = out[out.length - 1];
     const text = last.text.replace(/[ \t\r\n]+$/, '');
@@ -63,8 +64,9 @@ function writtenKids(node) {
 }
 
 // The inline children of a textblock with brackets still being typed as
-// what they write (see wiki-command.js), joined to the text beside them as
-// they read back.
+// what they write (see wiki-command.js), joined to the text beside them, as
+// they read back (the line endings of text are soft line breaks then, see
+// withBreakNodes).
 function typedAsWritten(node) {
   const out = [];
   node.forEach((child) => {

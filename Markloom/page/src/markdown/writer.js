@@ -59,7 +59,7 @@ function keepLineBreakCharacters(node, schema, inCell) {
 // A line ending in a text (code joined onto a paragraph keeps its lines) is
 // a soft line break, as reading makes it. (In a code span it is part of the
 // code.)
-function withBreakNodes(block, schema) {
+export function withBreakNodes(block, schema) {
   const hardbreak = schema.nodes.hardbreak;
   const lines = (child) => child.isText && child.marks.every(spanning) && /[\r\n]/.test(child.text);
   let split = false;
