@@ -169,6 +169,9 @@ const rows = [
   ['a paragraph joined with lines of code (their line endings, soft line breaks when read, counted as other text, so the paragraph was written anew)',
     'See [a][x] and more.\n\n```js\nimport one\ntwo\n```\n\n[x]: u\n', (e) => { e.select(e.at('more'), e.at('one')); e.press('Backspace'); },
     'See [a][x] and one\ntwo\n\n[x]: u\n'],
+  ['a paragraph of several lines joined onto a heading (the heading is one line: its parts\' line endings ended it, so it was written anew)',
+    '# Calc\n\n[B][u]\n[C][v]\n\n[u]: https://e.com\n[v]: https://f.com\n', (e) => { e.caret('B'); e.press('Backspace'); },
+    '# Calc[B][u]&#10;[C][v]\n\n[u]: https://e.com\n[v]: https://f.com\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -60,6 +60,15 @@ export function baseFor(node, pieces, blocks) {
   return { record, stretches: stretchesOf(pieces, record) };
 }
 
+// A part's source as it is written in `node`: in a heading, which is one
+// line, each line ending as its character reference. (A hard break cannot
+// stand in a heading: such a part is written anew.)
+function oneLine(node, source) {
+  if (node.type.name !== 'heading' || !/[\r\n]/.test(source)) return source;
+  if (/(?:\\| {2,}|\t)(?:\r\n|\n|\r)/.test(source)) return null;
+  return source.replace(/(?:\r\n|\n|\r)[ \t]*/g, '&#10;');
+}
+
 const sameKind = (a, b) => a.type === b.type && (a.type.name !== 'heading' || a.attrs.level === b.attrs.level);
 
 // The source of `node`'s parts put together, as the record of a block that
@@ -99,7 +108,9 @@ function assemble(node, pieces, blocks) {
   let content = Fragment.empty;
   const stretches = [];
   for (const part of parts) {
-    text += part.record.group.text.slice(part.sa, part.sb);
+    const source = oneLine(node, part.record.group.text.slice(part.sa, part.sb));
+    if (source === null) return null;
+    text += source;
     stretches.push({ o: 1 + content.size, n: 1 + part.at, len: part.b - part.a });
     content = content.append(part.record.node.content.cut(part.a, part.b));
   }
