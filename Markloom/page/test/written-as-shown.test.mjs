@@ -172,6 +172,9 @@ const rows = [
   ['a paragraph of several lines joined onto a heading (the heading is one line: its parts\' line endings ended it, so it was written anew)',
     '# Calc\n\n[B][u]\n[C][v]\n\n[u]: https://e.com\n[v]: https://f.com\n', (e) => { e.caret('B'); e.press('Backspace'); },
     '# Calc[B][u]&#10;[C][v]\n\n[u]: https://e.com\n[v]: https://f.com\n'],
+  ['a paragraph split right after a line break, and right before one (a part that ends or starts with a line ending read back without the break, so it was written anew)',
+    'See [a][x]\nmore [b][y]\nlast [c][z]\n\n[x]: u\n[y]: v\n[z]: w\n', (e) => { e.caret('more'); e.press('Enter'); e.caret('more', 6); e.press('Enter'); },
+    'See [a][x]&#10;\n\nmore [b][y]\n\n&#10;last [c][z]\n\n[x]: u\n[y]: v\n[z]: w\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -33,9 +33,10 @@ function sameAttrs(a, b, ignored) {
 // Whether two nodes show the same thing: Node.eq without derived attributes.
 // A list item's own spread is derived from its blank lines, which only the
 // list's looseness shows. With `written`, what Markdown cannot hold is left
-// out of the comparison: empty paragraphs, and white space at the end of a
-// block's text (a space typed at the end of a line, before the next word),
-// which is written as it is and read back as nothing.
+// out of the comparison: empty paragraphs, and white space and hard line
+// breaks at the end of a block's text (a space typed at the end of a line,
+// before the next word; a paragraph split right after a hard break), which
+// are written as they are and read back as nothing.
 export function sameContent(a, b, written = false) {
   if (a === b) return true;
   if (a.type !== b.type || !Mark.sameSet(a.marks, b.marks)) return false;
@@ -47,13 +48,14 @@ export function sameContent(a, b, written = false) {
 }
 
 const isWritten = (node) => !(node.type.name === 'paragraph' && node.content.size === 0);
+const isHardBreak = (node) => node?.type.name === 'hardbreak' && !node.attrs.isInline;
 
 function writtenKids(node) {
   if (!node.isTextblock || node.type.spec.code) return kids(node).filter(isWritten);
   const out = typedAsWritten(withBreakNodes(node, node.type.schema));
-  while (out[out.length - 1]?.isText) {
+  while (out[out.length - 1]?.isText || isHardBreak(out[out.length - 1])) {
     const last = out[out.length - 1];
-    const text = last.text.replace(/[ \t\r\n]+$/, '');
+    const text = last.isText ? last.text.replace(/[ \t\r\n]+$/, '') : '';
     if (text) {
       out[out.length - 1] = last.withText(text);
       break;
@@ -373,6 +375,14 @@ class Rewrite {
   }
 }
 
+// A paragraph or heading split right before or after a line break starts
+// or ends with it, and a line ending there would end nothing and vanish: a
+// soft break is written as its character reference, as the writer writes
+// one there, and a hard one (no Markdown ends a block with one) is left out.
+function edgeBreaks(text) {
+  return text.replace(/^(?:\r\n|\n|\r)/, '&#10;').replace(/(\\| {2,})?(?:\r\n|\n|\r)$/, (_line, hard) => (hard ? '' : '&#10;'));
+}
+
 // Writes an edited top-level block from the source of its old version.
 export class BlockRewriter {
   constructor({ schema, remark, writer }) {
@@ -465,7 +475,8 @@ export class BlockRewriter {
     const tried = new Set();
     for (const options of [{ inline: true }, { inline: true, strict: true }, { inline: false }]) {
       const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, ...options });
-      const text = rewrite.node(oldNode, newNode, null, 0, 0) ? rewrite.result() : null;
+      let text = rewrite.node(oldNode, newNode, null, 0, 0) ? rewrite.result() : null;
+      if (text !== null && newNode.isTextblock && !newNode.type.spec.code) text = edgeBreaks(text);
       if (text === null || tried.has(text)) continue;
       tried.add(text);
       if (this.readsBackQuietly(source, rewrite.splices, text) || this.listReadsBack(oldNode, newNode, origins, rewrite.splices, source, text, context) || this.readsAs(text, newNode, context)) return text;

@@ -30,8 +30,8 @@ function settledTyping(json) {
 // loose stand between its blocks, and in a tight list the items the editor
 // makes, loose by default, are written tight, as the list is; a tight item
 // of two paragraphs in a row is no Markdown at all); empty paragraphs (a
-// blank line is no paragraph), and white space and line breaks at the end
-// of a block's text (Markdown takes them for no text); a soft line break,
+// blank line is no paragraph), and white space and hard line breaks at the
+// end of a block's text (Markdown takes them for no text); a soft line break,
 // with or without marks, and a line ending in a paragraph's text are one
 // thing (the screen shows both as a new line).
 export function shownAs(source, tightList = false) {
@@ -65,7 +65,7 @@ export function shownAs(source, tightList = false) {
       }
     });
   }
-  while (textblock && (content[content.length - 1]?.text !== undefined || content[content.length - 1]?.type === 'hardbreak')) {
+  while (textblock && (content[content.length - 1]?.text !== undefined || isHardBreak(content[content.length - 1]))) {
     const last = content[content.length - 1];
     const text = last.text?.replace(/[ \t\r\n]+$/, '');
     content = text ? [...content.slice(0, -1), { ...last, text }] : content.slice(0, -1);
@@ -76,6 +76,7 @@ export function shownAs(source, tightList = false) {
   return out;
 }
 
+const isHardBreak = (json) => json?.type === 'hardbreak' && !json.attrs?.isInline;
 const isWritten = (json) => !(json.type === 'paragraph' && !json.content?.length);
 
 // Null when `read` (the document `text` reads as) is the document `shown`,
