@@ -175,6 +175,9 @@ const rows = [
   ['a paragraph split right after a line break, and right before one (a part that ends or starts with a line ending read back without the break, so it was written anew)',
     'See [a][x]\nmore [b][y]\nlast [c][z]\n\n[x]: u\n[y]: v\n[z]: w\n', (e) => { e.caret('more'); e.press('Enter'); e.caret('more', 6); e.press('Enter'); },
     'See [a][x]&#10;\n\nmore [b][y]\n\n&#10;last [c][z]\n\n[x]: u\n[y]: v\n[z]: w\n'],
+  ['a paragraph that an edit left starting with a space (read, the space is no part of its text, so the paragraph was written anew)',
+    'Intro.\n\nSee the [a][x] list.\n\n[x]: u\n', (e) => { e.select(e.at('Intro.'), e.at('See', 3)); e.press('Backspace'); },
+    '&#x20;the [a][x] list.\n\n[x]: u\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -14,7 +14,7 @@ import { readMarkdown, definitionsText, definitionsIn } from './reader.js';
 import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 import { writtenTyping } from '../links/wiki-command.js';
-import { withBreakNodes } from './writer.js';
+import { withBreakNodes, spaceReferences } from './writer.js';
 
 // Attributes the editor derives and never writes.
 const DERIVED = new Set(['label', 'id']);
@@ -379,8 +379,13 @@ class Rewrite {
 // or ends with it, and a line ending there would end nothing and vanish: a
 // soft break is written as its character reference, as the writer writes
 // one there, and a hard one (no Markdown ends a block with one) is left out.
+// White space an edit left at its start is written as character references
+// too (read, it would be no part of the text).
 function edgeBreaks(text) {
-  return text.replace(/^(?:\r\n|\n|\r)/, '&#10;').replace(/(\\| {2,})?(?:\r\n|\n|\r)$/, (_line, hard) => (hard ? '' : '&#10;'));
+  return text
+    .replace(/^[ \t]+/, spaceReferences)
+    .replace(/^(?:\r\n|\n|\r)/, '&#10;')
+    .replace(/(\\| {2,})?(?:\r\n|\n|\r)$/, (_line, hard) => (hard ? '' : '&#10;'));
 }
 
 // Writes an edited top-level block from the source of its old version.

@@ -17,7 +17,7 @@ export function unescapeWikiLinks(markdown) {
 
 // Marks that span text (links, emphasis), unlike code, which writes its text itself.
 const spanning = (mark) => !mark.type.spec.code && mark.type.name !== 'inlineCode';
-const spaceReferences = (space) => space.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;');
+export const spaceReferences = (space) => space.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;');
 const isSoftBreak = (node) => node?.type.name === 'hardbreak' && node.attrs.isInline;
 const isBreak = (node) => node?.type.name === 'hardbreak';
 
