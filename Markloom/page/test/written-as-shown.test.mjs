@@ -178,6 +178,9 @@ const rows = [
   ['a paragraph that an edit left starting with a space (read, the space is no part of its text, so the paragraph was written anew)',
     'Intro.\n\nSee the [a][x] list.\n\n[x]: u\n', (e) => { e.select(e.at('Intro.'), e.at('See', 3)); e.press('Backspace'); },
     '&#x20;the [a][x] list.\n\n[x]: u\n'],
+  ['white space typed right after a link at the end of a line (spliced in as it was, it read as no part of the line, so the paragraph was written anew)',
+    'A [B][u]\nC [D][v]\n\n[u]: b\n[v]: d\n', (e) => { e.caret('B', 1); e.type('# '); },
+    'A [B][u]#&#x20;\nC [D][v]\n\n[u]: b\n[v]: d\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -368,7 +368,9 @@ class Rewrite {
     let at = 0;
     for (const s of splices) {
       if (s.from < at) return null;
-      out += this.source.slice(at, s.from) + s.text;
+      // (White space put in at the end of a line is no part of the line when read: it is written as character references.)
+      const text = /^(?:\r\n|\n|\r)/.test(this.source.slice(s.to, s.to + 2)) ? s.text.replace(/[ \t]+$/, spaceReferences) : s.text;
+      out += this.source.slice(at, s.from) + text;
       at = s.to;
     }
     return out + this.source.slice(at);
