@@ -130,6 +130,11 @@ const steps = {
     page.win.Markloom.controller.doc.selectRange(find(first).from, find(next).from);
     clipboardEvent('cut');
   },
+  // Ctrl+X on the text from the start of `first` to the end of `last`.
+  cutText: (first, last) => {
+    page.win.Markloom.controller.doc.selectRange(find(first).from, find(last).to);
+    clipboardEvent('cut');
+  },
   // Return after `needle`, then Ctrl+V.
   pasteAfter: (needle) => {
     page.win.Markloom.controller.doc.selectRange(find(needle).to);
@@ -160,6 +165,15 @@ const steps = {
     dragAndDrop(view().nodeDOM(nodes[index]), nodes[index], find(target).to);
   },
   undo: () => page.call('undo'),
+  // The caret after `needle` (or the text from `needle` to the end of `last` selected), then a command of the menus.
+  command: (needle, method, ...args) => {
+    page.win.Markloom.controller.doc.selectRange(find(needle).to);
+    page.call(method, ...args);
+  },
+  commandOver: (needle, last, method, ...args) => {
+    page.win.Markloom.controller.doc.selectRange(find(needle).from, find(last).to);
+    page.call(method, ...args);
+  },
   appendBlock: (markdown) => {
     const { doc } = page.win.Markloom.controller.doc.parse(markdown);
     view().dispatch(view().state.tr.insert(view().state.doc.content.size, doc.content));
@@ -336,6 +350,34 @@ test('what the user did not change in an edited block keeps its spelling, howeve
   ];
   for (const [input, actions, expected] of rows) {
     assert.equal(run(input, actions), expected, `${JSON.stringify(input)} ${JSON.stringify(actions)}`);
+  }
+});
+
+test('a block whose kind changes keeps the spelling of what the user did not change in it', async (t) => {
+  const definition = '\n\n[license]: https://e.com/l\n';
+  const text = 'See [MIT][license] now &amp; *then*.';
+  const rows = [
+    // [input, actions, expected]
+    [text, [['command', 'now', 'toggleBlockquote']], `> ${text}`],
+    [text, [['command', 'now', 'toggleList', 'bullet_list']], `* ${text}`],
+    [text, [['command', 'now', 'toggleList', 'task_list']], `* [ ] ${text}`],
+    [text, [['command', 'now', 'toggleList', 'ordered_list']], `1. ${text}`],
+    [text, [['command', 'now', 'insertHeading', 2]], `## ${text}`],
+    [`### ${text}`, [['command', 'now', 'setBlockTypeParagraph']], text],
+    [`> ${text}\n> more`, [['command', 'now', 'toggleBlockquote']], `${text}\nmore`],
+    [`- ${text}\n- two`, [['command', 'now', 'toggleList', 'bullet_list']], `${text}\n\n- two`],
+    [`- ${text}\n- two &amp; [x][license]`, [['command', 'now', 'toggleList', 'ordered_list']], `1. ${text}\n2. two &amp; [x][license]`],
+    [`1) ${text}\n2) two`, [['command', 'now', 'toggleList', 'bullet_list']], `* ${text}\n* two`],
+    [`- [x] ${text}\n- [ ] two`, [['command', 'now', 'toggleList', 'bullet_list']], `- ${text}\n- two`],
+    // Two paragraphs and a list, wrapped at once: the list keeps its marker.
+    [`${text}\n\n- [one][license]\n- two`, [['commandOver', 'See', 'two', 'toggleBlockquote']], `> ${text}\n>\n> - [one][license]\n> - two`],
+    // Typed into as it is wrapped: the rest keeps its spelling.
+    [text, [['replace', 'now', 'later'], ['command', 'later', 'toggleBlockquote']], `> ${text.replace('now', 'later')}`],
+    // A paragraph's text moved by cut and paste into a quote.
+    [`${text}\n\n> Quote.`, [['cutText', 'See', '.'], ['pasteAfter', 'Quote.']], `> Quote.\n>\n> ${text}`],
+  ];
+  for (const [input, actions, expected] of rows) {
+    await t.test(`${JSON.stringify(input)} ${JSON.stringify(actions)}`, () => assert.equal(run(input + definition, actions), expected + definition));
   }
 });
 

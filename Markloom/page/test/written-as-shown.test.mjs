@@ -42,8 +42,8 @@ function editor() {
     call: (method, ...args) => page.call(method, ...args),
     // The selection dragged to document position `target`.
     dragTo: (target) => run.dragTo(target),
-    // Plain text pasted from another program at the selection.
-    paste: (text) => run.pasteFromOutside({ 'text/plain': text }),
+    // Text pasted from another program at the selection (and HTML with it, when given).
+    paste: (text, html = null) => run.pasteFromOutside(html ? { 'text/plain': text, 'text/html': html } : { 'text/plain': text }),
     // The top-level block `index` deleted whole.
     deleteBlock: (index) => {
       const { doc } = run.view.state;
@@ -181,6 +181,12 @@ const rows = [
   ['white space typed right after a link at the end of a line (spliced in as it was, it read as no part of the line, so the paragraph was written anew)',
     'A [B][u]\nC [D][v]\n\n[u]: b\n[v]: d\n', (e) => { e.caret('B', 1); e.type('# '); },
     'A [B][u]#&#x20;\nC [D][v]\n\n[u]: b\n[v]: d\n'],
+  ['lists of one loose item each, pasted at once (each is made tight, as it reads)',
+    'Start.\n', (e) => {
+      e.caret('Start.', 6);
+      e.paste('a b', '<p>and</p><ul data-spread="true"><li><p>a</p></li></ul><p>Text.</p><ul data-spread="true"><li><p>b</p></li></ul><p>End.</p>');
+    },
+    'Start.and\n\n* a\n\nText.\n\n* b\n\nEnd.\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -161,8 +161,9 @@ function listMarker(type, text) {
 }
 
 // Writes `doc` as Markdown. `provenance` tells which loaded blocks each
-// block comes from (see the rule at the top). `blocks.write(node, options)`
-// writes one top-level node anew (lines joined with "\n"), and
+// block comes from (see the rule at the top). `blocks.write(node, options,
+// pieces)` writes one top-level node anew (lines joined with "\n"), keeping
+// the spelling of the text in it that its pieces come from, and
 // `blocks.writeAll(nodes)`, when given, writes many such at once beforehand;
 // `blocks.rewrite(node, pieces)` writes an edited node from the source of
 // what it comes from, or answers null; `blocks.readsAs(text, nodes)` tells
@@ -420,9 +421,9 @@ function lastLine(text) {
 // one that comes from a loaded list), and next to a list of the same kind it
 // takes a marker neither neighbour uses, so the two stay apart.
 function writeAnew(blocks, info, i, entries, lastLists) {
-  const { node } = info[i];
+  const { node, pieces } = info[i];
   const markers = LIST_MARKERS[node.type.name];
-  if (!markers) return blocks.write(node);
+  if (!markers) return blocks.write(node, {}, pieces);
   const before = lastLists[node.type.name];
   const oldText = (k) => {
     const record = info[k].whole ?? info[k].pieces.find((piece) => piece.record.node.type === node.type)?.record;
@@ -440,8 +441,8 @@ function writeAnew(blocks, info, i, entries, lastLists) {
   const nextWhole = next?.whole;
   if (nextWhole && next.node.type === node.type) taken.add(listMarker(node.type.name, nextWhole.group.text));
   const marker = [own, ...markers].find((m) => m && !taken.has(m));
-  if (!marker || (!own && !taken.size)) return blocks.write(node);
-  return blocks.write(node, node.type.name === 'bullet_list' ? { bullet: marker } : { bulletOrdered: marker });
+  if (!marker || (!own && !taken.size)) return blocks.write(node, {}, pieces);
+  return blocks.write(node, node.type.name === 'bullet_list' ? { bullet: marker } : { bulletOrdered: marker }, pieces);
 }
 
 // An indented paragraph, heading or list after a list belongs to no list

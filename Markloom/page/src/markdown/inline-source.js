@@ -602,7 +602,8 @@ function spliceWritten(oldNode, newNode, mdast, source, place, { eol, inTable, w
   const to = place.right.offset;
   const lineStart = source.slice(0, from).search(/[^\r\n]*$/);
   const atLineStart = LINE_MARKERS.test(source.slice(lineStart, from));
-  const constructs = [inTable ? 'tableCell' : oldNode.type.name === 'heading' ? 'headingAtx' : 'paragraph', 'phrasing', ...place.path.flatMap((span) => CONSTRUCTS[span.type] ?? [])];
+  // (Written for the new block, of whatever kind it now is.)
+  const constructs = [inTable ? 'tableCell' : newNode.type.name === 'heading' ? 'headingAtx' : 'paragraph', 'phrasing', ...place.path.flatMap((span) => CONSTRUCTS[span.type] ?? [])];
   let text = stripped.size ? writeFragment(stripped, { constructs, before: atLineStart ? '\n' : source[from - 1], after: source[to] ?? '\n', references }) : '';
   if (text === null || (inTable && /[\r\n]/.test(text))) return null;
   if (place.oldFrom === 0 && !place.path.length) text = text.replace(/^[ \t]+/, (space) => space.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;'));

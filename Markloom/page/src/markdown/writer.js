@@ -252,6 +252,23 @@ function asReferences(node, references) {
   return node;
 }
 
+// What stands in a textblock for text given as Markdown (see writeSpelled):
+// raw HTML the writer writes as it is, named by the text's index.
+const SPELLED = /^\uE000(\d+)\uE000$/;
+
+export function spelledText(schema, index) {
+  return schema.nodes.html.create({ value: `\uE000${index}\uE000` });
+}
+
+function withSpelledTexts(node, texts) {
+  const index = node.type === 'html' ? SPELLED.exec(node.value ?? '')?.[1] : undefined;
+  if (index !== undefined) {
+    node.type = 'markloomSpelled';
+    node.value = texts[Number(index)];
+  }
+  for (const child of node.children ?? []) withSpelledTexts(child, texts);
+}
+
 // The library builds an empty paragraph or heading without children, which
 // the writer of task list items reads as a list of them (an empty task,
 // "- [ ]", ended every save with an error). They get an empty list.
@@ -414,6 +431,16 @@ export class MarkdownWriter {
     };
     toMarkdown({ type: 'markloomBlocks', children: fresh.map((node) => this.mdastOf(node)) }, { ...this.settings, handlers, extensions: this.extensions });
     fresh.forEach((node, k) => this.finished(node, texts[k], true));
+  }
+
+  // Markdown of `node` written anew but for the paragraphs and headings in it
+  // that hold a stand-in for their text (see spelledText): each of those is
+  // written with the Markdown `texts` holds for it, as it is.
+  writeSpelled(node, texts, overrides = {}) {
+    const tree = this.mdastOf(node);
+    withSpelledTexts(tree, texts);
+    const handlers = { ...this.settings.handlers, markloomSpelled: (spelled) => spelled.value };
+    return this.finished(node, toMarkdown(tree, { ...this.settings, ...overrides, handlers, extensions: this.extensions }), false);
   }
 
   mdastOf(node) {
