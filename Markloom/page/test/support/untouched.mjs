@@ -57,10 +57,15 @@ function lineIndex(text) {
 const isBlank = (line) => /^[ \t>]*\r?$/.test(line);
 
 // The Markdown of a paragraph's or heading's text: its source without the
-// heading's markers and without what starts each later line (indentation,
-// quote markers), which belongs to the blocks around it.
-export function textSource(text, mdast) {
-  const lines = text.slice(mdast.position.start.offset, mdast.position.end.offset).split(/\r?\n/);
+// heading's markers, a task's box (read as the paragraph's start) and what
+// starts each later line (indentation, quote markers), which belong to the
+// blocks around it. (`at` is where the text `mdast` was read from starts
+// in `text`.)
+function textSource(text, mdast, at = 0) {
+  const child = mdast.children?.[0];
+  const content = child?.position?.start?.offset ?? (child?.data?.cutAt === 0 ? child.data.cutFrom?.position?.start?.offset : undefined);
+  const start = mdast.type === 'paragraph' && content !== undefined ? content : mdast.position.start.offset;
+  const lines = text.slice(at + start, at + mdast.position.end.offset).split(/\r?\n/);
   const rest = lines.slice(1).map((line) => line.replace(/^[ \t>]*/, ''));
   let first = lines[0];
   if (mdast.type === 'heading') {
@@ -276,8 +281,9 @@ export class UntouchedParts {
   }
 
   // The mdast of the paragraph or heading at `path` (see standing) of the
-  // note `written` reads as, with offsets into `written`, or null: its
-  // top-level block is read again on its own.
+  // note `written` reads as, and where the text it was read from starts in
+  // `written` ({ mdast, at }), or null: its top-level block is read again
+  // on its own.
   writtenSource(written, read, path) {
     const top = nodeAt(read.doc, path.slice(0, 1));
     let offset = read.sources.prefix.length;
@@ -293,15 +299,16 @@ export class UntouchedParts {
     if (doc.childCount !== record.group.size) return null;
     const twin = nodeAt(doc.child(record.index), path.slice(1));
     const mdast = twin && origins.get(twin);
-    if (!mdast?.position || !SPELLED.has(twin.type.name)) return null;
-    const at = found.offset;
-    return { type: mdast.type, position: { start: { offset: at + mdast.position.start.offset }, end: { offset: at + mdast.position.end.offset } } };
+    return mdast?.position && SPELLED.has(twin.type.name) ? { mdast, at: found.offset } : null;
   }
 
   // Each line of the note as loaded: 'kept' (of a part that is kept),
-  // 'touched' (of one that is not) or 'between' (of none).
+  // 'touched' (of one that is not) or 'between' (of none); and the lines
+  // before which blank lines may come or go: between the items of a list an
+  // edit changed, whose looseness (read back apart) the edit may change.
   labels(now) {
     const labels = new Array(this.lines.length).fill('between');
+    const loose = new Array(this.lines.length).fill(false);
     const set = (part, label) => {
       for (let k = part.first; k <= part.last; k++) if (labels[k] !== 'touched') labels[k] = label;
     };
@@ -313,11 +320,18 @@ export class UntouchedParts {
         return;
       }
       if (this.kept(part, now)) set(part, 'kept');
-      else if (CONTAINERS.has(part.node.type.name) && !this.isTouched(part)) part.children.forEach(visit);
-      else set(part, 'touched');
+      else if (CONTAINERS.has(part.node.type.name) && !this.isTouched(part)) {
+        part.children.forEach(visit);
+        if (part.node.type.name !== 'bullet_list' && part.node.type.name !== 'ordered_list') return;
+        part.children.forEach((item, i) => {
+          const before = part.children[i - 1];
+          if (!before || before.last === undefined || item.first === undefined) return;
+          for (let k = before.last + 1; k <= item.first; k++) if (k === item.first || isBlank(this.lines[k])) loose[k] = true;
+        });
+      } else set(part, 'touched');
     };
     for (const part of this.parts) if (!part.parent) visit(part);
-    return labels;
+    return { labels, loose };
   }
 
   // The lines of the note as loaded that no step touched, in runs between
@@ -330,7 +344,7 @@ export class UntouchedParts {
   // nothing after a list written anew, and could put the block into the
   // list's last item).
   checkLines(now, written) {
-    const labels = this.labels(now);
+    const { labels, loose } = this.labels(now);
     const old = this.lines;
     const runs = [];
     let run = null;
@@ -356,14 +370,14 @@ export class UntouchedParts {
       if (run.cut) while (from < to && labels[from] === 'between' && isBlank(old[from])) from++;
       if (cutAfter) while (to > from && labels[to - 1] === 'between' && isBlank(old[to - 1])) to--;
       if (from === to) continue;
-      const lines = old.slice(from, to);
+      const lines = old.slice(from, to).map((line, j) => ({ line, loose: loose[from + j] && labels[from + j] !== 'touched' }));
       // (Blocks put in after the last one follow what stood after it, its definitions.)
       let last = to - 1;
       while (last > from && isBlank(old[last])) last--;
       const end = !cutAfter && labels[last] === 'kept';
-      const at = findRun(out, lines, cursor, { start: !run.cut, end, loose: run.cut && labels[from] === 'kept' });
-      if (at < 0) return `lines no step touched are not written as they were (lines ${from + 1}-${to} of the note): ${nearest(out, lines, cursor)}\n${JSON.stringify(written)}`;
-      cursor = at + lines.length;
+      const at = findRun(out, lines, cursor, { start: !run.cut, end, unindented: run.cut && labels[from] === 'kept' });
+      if (at < 0) return `lines no step touched are not written as they were (lines ${from + 1}-${to} of the note): ${nearest(out, lines.map((l) => l.line), cursor)}\n${JSON.stringify(written)}`;
+      cursor = at;
     }
     return null;
   }
@@ -376,10 +390,10 @@ export class UntouchedParts {
       if (fault || node.isInline) return false;
       const part = node.isTextblock ? this.byContent.get(node.content) : null;
       if (!part || this.isTouched(part) || (part.node === node && this.kept(part, now))) return !node.isTextblock;
-      const mdast = sourceOf(node);
-      if (!mdast) return false;
+      const source = sourceOf(node);
+      if (!source) return false;
       const was = textSource(this.text, part.mdast);
-      const is = textSource(written, mdast);
+      const is = textSource(written, source.mdast, source.at);
       if (was !== is) fault = `the text of a block that changed its kind or place is spelled anew: ${JSON.stringify(is)} for ${JSON.stringify(was)}\n${JSON.stringify(written)}`;
       return false;
     });
@@ -401,14 +415,15 @@ export class UntouchedParts {
       blocks.get(block).push(span);
     }
     for (const [block, spans] of blocks) {
-      const mdast = sourceOf(block);
-      if (!mdast) continue;
-      const source = spelling(written.slice(mdast.position.start.offset, mdast.position.end.offset));
+      const found = sourceOf(block);
+      if (!found) continue;
+      const { mdast, at } = found;
+      const source = spelling(written.slice(at + mdast.position.start.offset, at + mdast.position.end.offset));
       let cursor = 0;
       for (const span of spans.sort((a, b) => a.from - b.from)) {
-        const at = source.indexOf(spelling(span.source), cursor);
-        if (at < 0) return `a span of text no step reached is spelled anew: ${JSON.stringify(span.source)} is not in ${JSON.stringify(source)}\n${JSON.stringify(written)}`;
-        cursor = at + spelling(span.source).length;
+        const k = source.indexOf(spelling(span.source), cursor);
+        if (k < 0) return `a span of text no step reached is spelled anew: ${JSON.stringify(span.source)} is not in ${JSON.stringify(source)}\n${JSON.stringify(written)}`;
+        cursor = k + spelling(span.source).length;
       }
     }
     return null;
@@ -462,17 +477,28 @@ function spansOf(node, mdast, text, base) {
 // first (indentation, quote markers) belongs to the blocks around it.
 const spelling = (source) => source.replace(/(\r?\n)[ \t>]*/g, '\n');
 
-// The index of `run` in `lines` from `cursor` on (-1 when it is not there):
-// at their start or end when asked; `loose`, its first line may have lost
-// its indentation.
-function findRun(lines, run, cursor, { start, end, loose }) {
-  const same = (k, j) => lines[k + j] === run[j] || (j === 0 && loose && lines[k] === run[0].replace(/^[ \t]+/, ''));
-  const fits = (k) => run.every((_line, j) => same(k, j));
-  if (end) {
-    const k = lines.length - run.length;
-    return k >= cursor && (!start || k === 0) && fits(k) ? k : -1;
+// Where `run` ends in `lines` when it is there from `cursor` on, else -1:
+// at their start or end when asked. Blank lines may come or go before a
+// line of `run` marked `loose` (and such a line that is blank may go);
+// with `unindented`, its first line may have lost its indentation.
+function findRun(lines, run, cursor, { start, end, unindented }) {
+  const same = (i, j) => lines[i] === run[j].line || (j === 0 && unindented && lines[i] === run[0].line.replace(/^[ \t]+/, ''));
+  const endOf = (k) => {
+    let i = k;
+    for (let j = 0; j < run.length; j++) {
+      if (run[j].loose) {
+        while (i < lines.length && isBlank(lines[i])) i++;
+        if (isBlank(run[j].line)) continue;
+      }
+      if (i >= lines.length || !same(i, j)) return -1;
+      i++;
+    }
+    return !end || i === lines.length ? i : -1;
+  };
+  if (start) return cursor === 0 ? endOf(0) : -1;
+  for (let k = cursor; k < lines.length; k++) {
+    const at = endOf(k);
+    if (at >= 0) return at;
   }
-  if (start) return cursor === 0 && fits(0) ? 0 : -1;
-  for (let k = cursor; k + run.length <= lines.length; k++) if (fits(k)) return k;
   return -1;
 }
