@@ -187,6 +187,9 @@ const rows = [
       e.paste('a b', '<p>and</p><ul data-spread="true"><li><p>a</p></li></ul><p>Text.</p><ul data-spread="true"><li><p>b</p></li></ul><p>End.</p>');
     },
     'Start.and\n\n* a\n\nText.\n\n* b\n\nEnd.\n'],
+  ['a loose list whose only blank line a deletion took away (it read back tight, so it was written anew, its untouched items respelled)',
+    '* a one\nlazy\n* b two\n\n  para\n\n* c three\nmore\n', (e) => { e.select(e.at('two'), e.at('three')); e.press('Backspace'); },
+    '* a one\nlazy\n\n* b three\n  more\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -510,8 +510,27 @@ export class BlockRewriter {
       if (text === null || tried.has(text)) continue;
       tried.add(text);
       if (this.readsBackQuietly(source, rewrite.splices, text) || this.listReadsBack(oldNode, newNode, origins, rewrite.splices, source, text, context) || this.readsAs(text, newNode, context)) return text;
+      const loose = isList(newNode) && newNode.attrs.spread ? this.loosened(text, oldNode, newNode, context.eol) : null;
+      if (loose !== null && this.readsAs(loose, newNode, context)) return loose;
     }
     return null;
+  }
+
+  // A loose list an edit took its blank lines from (a deletion that joined
+  // two items across the only one) reads back tight: it gets a blank line
+  // before the first item the edit changed (or the second, when that is the
+  // first), where the items before it keep theirs. Null when there is none.
+  loosened(text, oldNode, newNode, eol) {
+    const changed = oldNode.content.findDiffStart(newNode.content);
+    if (changed === null || newNode.childCount < 2) return null;
+    const k = Math.max(1, newNode.content.findIndex(changed).index);
+    if (k >= newNode.childCount) return null;
+    const origins = new Map();
+    const item = this.read(text, origins).doc.firstChild?.maybeChild(k);
+    const start = rangeOf(item && origins.get(item))?.start;
+    if (start === undefined) return null;
+    const line = lineIndentStart(text, start);
+    return text.slice(0, line) + eol + text.slice(line);
   }
 
   // The Markdown of textblock `n`'s content (at nPos in the block being
