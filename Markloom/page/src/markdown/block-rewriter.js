@@ -395,7 +395,7 @@ class Rewrite {
 // one there, and a hard one (no Markdown ends a block with one) is left out.
 // White space an edit left at its start is written as character references
 // too (read, it would be no part of the text).
-function edgeBreaks(text) {
+function textEdges(text) {
   return text
     .replace(/^[ \t]+/, spaceReferences)
     .replace(/^(?:\r\n|\n|\r)/, '&#10;')
@@ -506,7 +506,7 @@ export class BlockRewriter {
     for (const options of [{ inline: true, respelling }, { inline: true, strict: true, respelling }, { inline: false }]) {
       const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, ...options });
       let text = rewrite.node(oldNode, newNode, null, 0, 0) ? rewrite.result() : null;
-      if (text !== null && newNode.isTextblock && !newNode.type.spec.code) text = edgeBreaks(text);
+      if (text !== null && newNode.isTextblock && !newNode.type.spec.code) text = textEdges(text);
       if (text === null || tried.has(text)) continue;
       tried.add(text);
       if (this.readsBackQuietly(source, rewrite.splices, text) || this.listReadsBack(oldNode, newNode, origins, rewrite.splices, source, text, context) || this.readsAs(text, newNode, context)) return text;
