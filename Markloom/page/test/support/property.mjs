@@ -65,7 +65,7 @@ const MARKS = ['bold', 'italic', 'code', 'strikethrough'];
 const STEPS = {
   type: 4, typeInItem: 2, backspace: 2, delete: 1, deleteRange: 2, deleteBlock: 1, split: 2, shiftEnter: 1, join: 1,
   mark: 2, unmark: 1, link: 1, unlink: 1, paste: 2, cutPaste: 1, drag: 1, complete: 1, insert: 1, kind: 3, tab: 2,
-  everything: 0.3, undo: 2, redo: 1,
+  everything: 0.5, undo: 2, redo: 1,
 };
 const CHOICES = Object.entries(STEPS).flatMap(([kind, weight]) => Array(Math.round(weight * 10)).fill(kind));
 
@@ -126,8 +126,8 @@ export class PropertyRun extends EditingUser {
     return direction < 0 ? positions.filter((p) => p < from).pop() ?? null : positions.find((p) => p > to) ?? null;
   }
 
-  // The stretches of text with `mark` (a mark type's name, or any mark but
-  // a link) of the document, as { from, to }.
+  // The stretches of text of the document that have a mark `test` takes,
+  // as { from, to, mark }.
   markedRuns(test) {
     const runs = [];
     this.state.doc.descendants((node, pos) => {
@@ -381,8 +381,16 @@ export class PropertyRun extends EditingUser {
           },
         };
       }
-      case 'everything':
-        return { name: 'Ctrl+A, Delete', run: () => (this.touch(0, this.state.doc.content.size), this.press('a', { ctrlKey: true }), this.press('Delete')) };
+      case 'everything': {
+        // One command over the whole note: one transaction of as many steps as it has blocks.
+        const [what, act] = pick([
+          ['Delete', () => (this.touch(0, this.state.doc.content.size), this.press('Delete'))],
+          ['Bold', () => (this.touch(0, this.state.doc.content.size), this.call('applyFormat', 'bold'))],
+          ['Bullet List', () => (this.reshape(0, this.state.doc.content.size), this.call('toggleList', 'bullet_list'))],
+          ['Blockquote', () => (this.reshape(0, this.state.doc.content.size), this.call('toggleBlockquote'))],
+        ]);
+        return { name: `Ctrl+A, ${what}`, run: () => (this.press('a', { ctrlKey: true }), act()) };
+      }
       case 'undo':
         return { name: 'Undo', run: () => this.call('undo') };
       default:
@@ -417,8 +425,11 @@ export class PropertyRun extends EditingUser {
   }
 
   // Runs `steps` random steps on a document from `seed`: null, or
-  // { seed, document, steps, fault }.
-  async run(seed, documents, steps) {
+  // { seed, document, steps, fault } for the first step after which the
+  // written note is wrong. With `onFault`, each such failure is handed to
+  // it instead and the steps go on from the note as written then, read
+  // afresh (as when it is saved and opened again), and the run answers null.
+  async run(seed, documents, steps, onFault = null) {
     const random = generator(seed);
     const document = documents[Math.floor(random() * documents.length)];
     await this.load(document.text);
@@ -426,15 +437,20 @@ export class PropertyRun extends EditingUser {
     for (let k = 0; k < steps; k++) {
       const step = this.step(random);
       done.push(step.name);
+      let fault;
       try {
         step.run();
         this.settleTyping();
         this.parts.followed(this.state.doc);
+        fault = this.check();
       } catch (error) {
-        return { seed, document: document.name, steps: done, fault: `the step threw: ${error.stack}` };
+        fault = `the step threw: ${error.stack}`;
       }
-      const fault = this.check();
-      if (fault) return { seed, document: document.name, steps: done, fault };
+      if (!fault) continue;
+      const failure = { seed, document: document.name, steps: done.slice(), fault };
+      if (!onFault) return failure;
+      onFault(failure);
+      await this.load(this.page.call('getMarkdown'));
     }
     return null;
   }
