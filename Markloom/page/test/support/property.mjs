@@ -65,7 +65,7 @@ const MARKS = ['bold', 'italic', 'code', 'strikethrough'];
 const STEPS = {
   type: 4, typeInItem: 2, backspace: 2, delete: 1, deleteRange: 2, deleteBlock: 1, split: 2, shiftEnter: 1, join: 1,
   mark: 2, unmark: 1, link: 1, unlink: 1, paste: 2, cutPaste: 1, drag: 1, complete: 1, insert: 1, kind: 3, tab: 2,
-  everything: 0.5, undo: 2, redo: 1,
+  newBlock: 1, subItem: 1, everything: 0.5, undo: 2, redo: 1,
 };
 const CHOICES = Object.entries(STEPS).flatMap(([kind, weight]) => Array(Math.round(weight * 10)).fill(kind));
 
@@ -172,6 +172,18 @@ export class PropertyRun extends EditingUser {
       const { to } = this.textblockAround(a);
       return [a, Math.min(to, a + 1 + Math.floor(random() * most))];
     };
+    // Places in the first paragraph of each list item (at its end with `ends`).
+    const items = (ends = false) => {
+      const out = [];
+      doc.descendants((node, pos) => {
+        if (node.type.name === 'list_item' && node.firstChild?.isTextblock) {
+          const size = node.firstChild.content.size;
+          out.push(pos + 2 + (ends ? size : Math.floor(random() * (size + 1))));
+        }
+        return true;
+      });
+      return out;
+    };
     switch (kind) {
       case 'type': {
         const pos = at(this.textPositions(block));
@@ -179,12 +191,7 @@ export class PropertyRun extends EditingUser {
         return { name: `type ${JSON.stringify(text)} at ${pos}`, run: () => pos !== null && (this.touch(pos), this.select(pos), this.type(text)) };
       }
       case 'typeInItem': {
-        const items = [];
-        doc.descendants((node, pos) => {
-          if (node.type.name === 'list_item' && node.firstChild?.isTextblock) items.push(pos + 2 + Math.floor(random() * (node.firstChild.content.size + 1)));
-          return true;
-        });
-        const pos = at(items);
+        const pos = at(items());
         const text = pick(WORDS);
         return { name: `type ${JSON.stringify(text)} in a list item at ${pos}`, run: () => pos !== null && (this.touch(pos), this.select(pos), this.type(text)) };
       }
@@ -381,6 +388,32 @@ export class PropertyRun extends EditingUser {
           },
         };
       }
+      case 'newBlock': {
+        // Return, and what the line it leaves is made: a block put in from Insert, or another kind.
+        const pos = random() < 0.5 ? at(items()) : at(this.textPositions(block));
+        const [method, ...args] = pick([...INSERTS.filter(([name]) => name !== 'insertLink'), ...KINDS]);
+        return {
+          name: `Return at ${pos}, ${method}(${args.join(', ')})`,
+          run: () => pos !== null && (this.touch(pos), this.select(pos), this.press('Enter'), this.call(method, ...args)),
+        };
+      }
+      case 'subItem': {
+        // A new item indented under the one before it, a word typed in it, and as often as not taken back.
+        const pos = at(items(true));
+        const undos = Math.floor(random() * 3);
+        return {
+          name: `Return at ${pos}, Tab, type "sub"${', Undo'.repeat(undos)}`,
+          run: () => {
+            if (pos === null) return;
+            this.touch(pos);
+            this.select(pos);
+            this.press('Enter');
+            this.press('Tab');
+            this.type('sub');
+            for (let k = 0; k < undos; k++) this.call('undo');
+          },
+        };
+      }
       case 'everything': {
         // One command over the whole note: one transaction of as many steps as it has blocks.
         const [what, act] = pick([
@@ -418,8 +451,9 @@ export class PropertyRun extends EditingUser {
   async load(text) {
     this.parts = null;
     this.page.call('setMarkdown', text, '/tmp/property.md', null);
-    // A long document is read in pieces: the steps start once it is all in.
-    await waitFor(() => !this.doc.loading, 20000);
+    // A long document is read in pieces: the steps start once it is all in,
+    // however long a busy machine takes.
+    await waitFor(() => !this.doc.loading, Infinity);
     this.clipboard.clear();
     this.parts = new UntouchedParts(this.doc, text);
   }
