@@ -54,6 +54,8 @@ const INSERTS = [
   ['insertCodeBlock'], ['insertHorizontalRule'], ['insertTable'], ['insertLink'], ['insertWikiLink'], ['insertMathBlock'],
   ['insertImageAtCursor', 'pic.png', 'pic'],
 ];
+// The Insert commands that put a block after the top-level block the caret is in.
+const AFTER_BLOCK = new Set(['insertCodeBlock', 'insertTable', 'insertMathBlock']);
 // Commands that change a block's kind and keep its text.
 const KINDS = [
   ['toggleBlockquote'], ['toggleList', 'bullet_list'], ['toggleList', 'ordered_list'], ['toggleList', 'task_list'],
@@ -150,6 +152,26 @@ export class PropertyRun extends EditingUser {
     this.parts.reshape(this.state.doc, from, to);
   }
 
+  // A key at `pos` that splits, joins, indents or lifts a list item moves
+  // what the item holds (after `pos` when it `splits`) into another item:
+  // its blocks keep their text but stand elsewhere.
+  moving(pos, splits = false) {
+    const $pos = this.state.doc.resolve(pos);
+    for (let d = $pos.depth; d > 0; d--) {
+      if ($pos.node(d).type.name !== 'list_item') continue;
+      this.reshape(splits ? pos : $pos.before(d), $pos.after(d));
+      return;
+    }
+    this.reshape(pos);
+  }
+
+  // A command run with the caret at `pos` changes the text there, and some
+  // put a block after the top-level block the caret is in.
+  inserting(method, pos) {
+    this.touch(pos);
+    if (AFTER_BLOCK.has(method)) this.parts.insertAfter(this.state.doc, pos);
+  }
+
   // The steps: each a name, its arguments chosen from `random`, and what it
   // does, saying first what it changes.
   step(random) {
@@ -207,6 +229,7 @@ export class PropertyRun extends EditingUser {
             const { from, to } = this.textblockAround(pos);
             const edge = key === 'Backspace' ? (pos === from ? this.nextText(pos, -1) ?? pos : pos - 1) : (pos === to ? this.nextText(pos, 1) ?? pos : pos + 1);
             this.touch(Math.min(pos, edge), Math.max(pos, edge));
+            if (pos === from || pos === to) this.moving(Math.max(pos, edge));
             this.select(pos);
             this.press(key);
           },
@@ -232,7 +255,7 @@ export class PropertyRun extends EditingUser {
       case 'shiftEnter': {
         const pos = at(this.textPositions(block));
         const shift = kind === 'shiftEnter';
-        return { name: `${shift ? 'Shift+' : ''}Return at ${pos}`, run: () => pos !== null && (this.touch(pos), this.select(pos), this.press('Enter', { shiftKey: shift })) };
+        return { name: `${shift ? 'Shift+' : ''}Return at ${pos}`, run: () => pos !== null && (this.touch(pos), this.moving(pos, !shift), this.select(pos), this.press('Enter', { shiftKey: shift })) };
       }
       case 'join': {
         const pos = this.textPositions(block)[0] ?? null;
@@ -241,6 +264,7 @@ export class PropertyRun extends EditingUser {
           run: () => {
             if (pos === null) return;
             this.touch(this.nextText(pos, -1) ?? pos, pos);
+            this.moving(pos);
             this.select(pos);
             this.press('Backspace');
           },
@@ -349,7 +373,7 @@ export class PropertyRun extends EditingUser {
       case 'insert': {
         const pos = at(this.textPositions(block));
         const [method, ...args] = pick(INSERTS);
-        return { name: `${method}(${args.join(', ')}) at ${pos}`, run: () => pos !== null && (this.touch(pos), this.select(pos), this.call(method, ...args)) };
+        return { name: `${method}(${args.join(', ')}) at ${pos}`, run: () => pos !== null && (this.inserting(method, pos), this.select(pos), this.call(method, ...args)) };
       }
       case 'kind': {
         // A caret, or a selection over a few blocks.
@@ -382,7 +406,7 @@ export class PropertyRun extends EditingUser {
             const $pos = this.state.doc.resolve(pos);
             const inTable = [...Array($pos.depth + 1).keys()].some((d) => $pos.node(d).type.spec.tableRole);
             if ($pos.parent.type.spec.code || inTable) this.touch(pos);
-            else this.reshape(pos);
+            else this.moving(pos);
             this.select(pos);
             this.press('Tab', { shiftKey: shift });
           },
@@ -394,7 +418,7 @@ export class PropertyRun extends EditingUser {
         const [method, ...args] = pick([...INSERTS.filter(([name]) => name !== 'insertLink'), ...KINDS]);
         return {
           name: `Return at ${pos}, ${method}(${args.join(', ')})`,
-          run: () => pos !== null && (this.touch(pos), this.select(pos), this.press('Enter'), this.call(method, ...args)),
+          run: () => pos !== null && (this.inserting(method, pos), this.moving(pos, true), this.select(pos), this.press('Enter'), this.call(method, ...args)),
         };
       }
       case 'subItem': {
@@ -406,6 +430,7 @@ export class PropertyRun extends EditingUser {
           run: () => {
             if (pos === null) return;
             this.touch(pos);
+            this.moving(pos, true);
             this.select(pos);
             this.press('Enter');
             this.press('Tab');

@@ -128,6 +128,8 @@ export class UntouchedParts {
     this.byContent = new Map();
     this.touched = new Set();
     this.reshaped = new Set();
+    // Top-level parts a step put a block after.
+    this.insertedAfter = new Set();
     // Parts with a touched or reshaped part inside.
     this.opened = new Set();
     // The spans of text of each paragraph and heading as loaded (see spansOf),
@@ -234,6 +236,22 @@ export class UntouchedParts {
     }
   }
 
+  // A step puts a block after the top-level block of `doc` that holds
+  // `pos` (and after what follows that block in the file, its definitions).
+  insertAfter(doc, pos) {
+    // (A block an edit changed is a node the note as loaded did not have: its part is found from one inside it that is.)
+    const top = doc.resolve(pos).node(1);
+    let part = this.partOf.get(top);
+    if (!part) {
+      top.descendants((node) => {
+        part ??= this.partOf.get(node);
+        return !part;
+      });
+    }
+    while (part?.parent) part = part.parent;
+    if (part) this.insertedAfter.add(part);
+  }
+
   // A step changes the kind or the place of the blocks across [from, to] of
   // `doc`, not their text.
   reshape(doc, from, to = from) {
@@ -337,8 +355,9 @@ export class UntouchedParts {
   // The lines of the note as loaded that no step touched, in runs between
   // touched ones, must be lines of the written note, in order, the same
   // lines. Where a touched block stood, blocks may have gone or come: new
-  // ones after it follow what stood after it in the file (its link
-  // definitions), so a run is cut before the next kept block too. Blank
+  // ones after it (or after a block a step put one after) follow what stood
+  // after it in the file (its link definitions), so a run is cut before the
+  // next kept block too. Blank
   // lines beside a cut may change (a block written anew is set apart), and
   // so may the indentation of a kept block's first line after one (it means
   // nothing after a list written anew, and could put the block into the
@@ -349,6 +368,7 @@ export class UntouchedParts {
     const runs = [];
     let run = null;
     let afterTouched = false;
+    const insertedAfter = new Set([...this.insertedAfter].map((part) => part.last));
     for (let k = 0; k < old.length; k++) {
       if (labels[k] === 'touched') {
         run = null;
@@ -360,7 +380,7 @@ export class UntouchedParts {
         runs.push(run);
       }
       run.to = k + 1;
-      if (labels[k] === 'kept') afterTouched = false;
+      if (labels[k] === 'kept') afterTouched = insertedAfter.has(k);
     }
     const out = linesOf(written);
     let cursor = 0;
