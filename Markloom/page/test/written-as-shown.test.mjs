@@ -190,6 +190,9 @@ const rows = [
   ['a loose list whose only blank line a deletion took away (it read back tight, so it was written anew, its untouched items respelled)',
     '* a one\nlazy\n* b two\n\n  para\n\n* c three\nmore\n', (e) => { e.select(e.at('two'), e.at('three')); e.press('Backspace'); },
     '* a one\nlazy\n\n* b three\n  more\n'],
+  ['a new empty item indented under another (it cannot follow that item\'s text on the next line, so the list was written anew, its untouched items respelled)',
+    '*   a\n*   b\n*   c\n', (e) => { e.caret('b', 1); e.press('Enter'); e.press('Tab'); },
+    '*   a\n*   b\n\n    *\n*   c\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -14,6 +14,7 @@ import { readMarkdown, definitionsText, definitionsIn } from './reader.js';
 import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 import { writtenTyping } from '../links/wiki-command.js';
+import { cannotInterrupt } from './block-sources.js';
 import { withBreakNodes, spaceReferences } from './writer.js';
 
 // Attributes the editor derives and never writes (an item's kind is its list's).
@@ -296,9 +297,11 @@ class Rewrite {
       const text = this.write(n, newKids[i], newAt[i], before >= 0 ? ranges[before] : null, after >= 0 && before < 0, false, rangeOf(m));
       if (text === null) return false;
       const prefix = continuationPrefix(this.source, anchor.start);
-      // (Two paragraphs without a blank line between them read as one, in a tight item too.)
+      // (Two paragraphs without a blank line between them read as one, in a tight item too, and
+      // a list that cannot interrupt a paragraph, one starting with an empty item, is more of its text.)
       const neighbour = before >= 0 ? newKids[i - 1] : newKids[i + 1];
-      const apart = blank || (newKids[i].type.name === 'paragraph' && neighbour?.type.name === 'paragraph');
+      const [upper, lower] = before >= 0 ? [neighbour, newKids[i]] : [newKids[i], neighbour];
+      const apart = blank || (upper?.type.name === 'paragraph' && (lower?.type.name === 'paragraph' || (lower && cannotInterrupt(lower))));
       const gap = this.eol + (apart ? blankPrefix(prefix) + this.eol : '');
       const body = withLineEnding(indentLines(text, prefix, '\n'), this.eol);
       if (before >= 0) this.splices.push({ from: anchor.end, to: anchor.end, text: gap + prefix + body });
