@@ -2,40 +2,15 @@
 // other page tests use: after every step the Markdown the page writes, read
 // again, gives the document shown, and what no step touched is written as
 // it was (see support/property.mjs). Each seed is a test of its own and
-// names its document and steps when it fails; many more seeds run with
-// `npm run bench -- property`.
-import { test, before, after } from 'node:test';
-import assert from 'node:assert/strict';
-import { openPage } from './support/page.mjs';
-import { PropertyRun, propertyDocuments, describeFailure } from './support/property.mjs';
+// names its document and steps when it fails; longer runs are in
+// property-long.test.mjs, which runs beside this one, and many more seeds
+// with `npm run bench -- property`.
+//
+// The work the page tests give this is counted in steps, not in time: 40
+// runs of 12 steps here and 12 of 40 there, 960 steps, about as many in
+// each file. A step with its check took 80 ms of one core on the project's
+// shared 8-core machine at a load of 15 and 160 ms at a load of 50, so each
+// file takes 40 to 80 seconds of the page-test run, the two side by side.
+import { propertyTests } from './support/property.mjs';
 
-// The work the page tests give this, counted in steps, not in time: SEEDS
-// short runs and LONG_SEEDS long ones. Measured once on an idle 8-core
-// machine, a step with its check takes about 25 ms, so these take about
-// 60 s of the page-test run.
-const SEEDS = 120;
-const STEPS = 12;
-const LONG_SEEDS = 25;
-const LONG_STEPS = 40;
-
-let page;
-let run;
-let documents;
-before(async () => {
-  page = await openPage();
-  run = new PropertyRun(page);
-  documents = propertyDocuments();
-});
-after(() => page.close());
-
-const runs = [
-  ...Array.from({ length: SEEDS }, (_, k) => [1 + k, STEPS]),
-  ...Array.from({ length: LONG_SEEDS }, (_, k) => [100001 + k, LONG_STEPS]),
-];
-for (const [seed, steps] of runs) {
-  test(`seed ${seed}, ${steps} steps: what is written reads back as what is shown, what no step touched as it was`, async () => {
-    assert.ok(documents.length > 50, `${documents.length} documents`);
-    const failure = await run.run(seed, documents, steps);
-    if (failure) assert.fail(describeFailure(failure));
-  });
-}
+propertyTests({ first: 1, seeds: 40, steps: 12 });

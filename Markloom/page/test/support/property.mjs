@@ -7,8 +7,10 @@
 // shown, and what no step touched is written as it was (see untouched.mjs):
 // each step says, before it acts, what it changes.
 import { readFileSync, readdirSync } from 'node:fs';
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
 import { packageDocuments } from './roundtrip.mjs';
-import { waitFor } from './page.mjs';
+import { openPage, waitFor } from './page.mjs';
 import { EditingUser } from './editing.mjs';
 import { readBackFault } from './read-back.mjs';
 import { UntouchedParts } from './untouched.mjs';
@@ -517,4 +519,26 @@ export class PropertyRun extends EditingUser {
 
 export function describeFailure(failure) {
   return `seed ${failure.seed} on ${failure.document}, steps:\n  ${failure.steps.join('\n  ')}\n${failure.fault}`;
+}
+
+// The tests of `seeds` seeds from `first` on, `steps` steps each, on a page
+// of their own: each seed a test that names its document and steps when it
+// fails.
+export function propertyTests({ first, seeds, steps }) {
+  let page;
+  let run;
+  let documents;
+  before(async () => {
+    page = await openPage();
+    run = new PropertyRun(page);
+    documents = propertyDocuments();
+  });
+  after(() => page.close());
+  for (let seed = first; seed < first + seeds; seed++) {
+    test(`seed ${seed}, ${steps} steps: what is written reads back as what is shown, what no step touched as it was`, async () => {
+      assert.ok(documents.length > 50, `${documents.length} documents`);
+      const failure = await run.run(seed, documents, steps);
+      if (failure) assert.fail(describeFailure(failure));
+    });
+  }
 }
