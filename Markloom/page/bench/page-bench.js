@@ -72,7 +72,8 @@
   // from) costs in a note of 25,000 paragraphs (2 MB): the time the page's
   // provenance takes for each transaction, next to the whole transaction
   // (applied and laid out), for keys typed in the middle, Return and
-  // Backspace there, Ctrl+A and Delete, Undo of that, and a paste of 1 MB of
+  // Backspace there, Ctrl+A and Delete, Undo of that, Ctrl+A and Bullet List
+  // (a step for each paragraph), Undo of that, and a paste of 1 MB of
   // paragraphs at the end; and the save after each.
   window.__runTrackingBench = function (report, done) {
     var bridge = window.Markloom._bridge;
@@ -140,6 +141,14 @@
       report('tracking_undo_of_it', r[0].toFixed(1), 'ms');
       report('undo_whole', r[1].toFixed(1), 'ms');
       report('save_after_undo', r[2].toFixed(1), 'ms');
+      // A command over the whole note: a step for each of its paragraphs.
+      r = measure(function () { view.someProp('handleKeyDown', function (f) { return f(view, new KeyboardEvent('keydown', { key: 'a', ctrlKey: true, bubbles: true })); }); bridge.dispatch({ method: 'toggleList', args: ['bullet_list'] }); });
+      report('tracking_select_all_bullet_list', r[0].toFixed(1), 'ms');
+      report('select_all_bullet_list_whole', r[1].toFixed(1), 'ms');
+      report('save_after_select_all_bullet_list', r[2].toFixed(1), 'ms');
+      r = measure(function () { bridge.dispatch({ method: 'undo', args: [] }); });
+      report('tracking_undo_of_bullet_list', r[0].toFixed(1), 'ms');
+      report('save_after_undo_of_bullet_list', r[2].toFixed(1), 'ms');
       var pasted = paragraphs.slice(0, 12500).join('\n\n');
       doc.selectRange(view.state.doc.content.size - 1);
       r = measure(function () { view.pasteText(pasted); });

@@ -4,7 +4,7 @@
 // documents).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPage } from './support/page.mjs';
+import { openPage, waitFor } from './support/page.mjs';
 import { corpus, editEachBlock, renderingDifferences, changeBlockLists, packageDocuments } from './support/roundtrip.mjs';
 import { readFileSync, readdirSync } from 'node:fs';
 
@@ -378,6 +378,25 @@ test('a block whose kind changes keeps the spelling of what the user did not cha
   ];
   for (const [input, actions, expected] of rows) {
     await t.test(`${JSON.stringify(input)} ${JSON.stringify(actions)}`, () => assert.equal(run(input + definition, actions), expected + definition));
+  }
+});
+
+test('a command over a whole long note, made of hundreds of steps, keeps the spelling of every block', async (t) => {
+  const lines = Array.from({ length: 400 }, (_, i) => `Item ${i} [a][d] &amp; *b*.`);
+  const definition = '\n\n[d]: https://e.com/d\n';
+  const rows = [
+    // [command, its arguments, the note's blocks joined, each block's text made from a line]
+    ['toggleList', ['bullet_list'], '\n', (line) => `* ${line}`],
+    ['insertHeading', [1], '\n\n', (line) => `# ${line}`],
+  ];
+  for (const [method, args, joint, block] of rows) {
+    await t.test(method, async () => {
+      page.call('setMarkdown', lines.join('\n\n') + definition, '/tmp/doc.md', null);
+      await waitFor(() => !page.win.Markloom.controller.doc.loading);
+      press('a', { ctrlKey: true });
+      page.call(method, ...args);
+      assert.equal(page.call('getMarkdown'), lines.map(block).join(joint) + definition);
+    });
   }
 });
 

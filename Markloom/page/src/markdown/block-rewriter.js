@@ -10,7 +10,8 @@
 // writes the block anew.
 import { Mark } from '@milkdown/kit/prose/model';
 import { spliceTextblock, changedRanges, blockCut } from './inline-source.js';
-import { readMarkdown, definitionsText, definitionsIn } from './reader.js';
+import { readMarkdown, definitionsText, definitionsIn, shiftOffsets } from './reader.js';
+import { BLOCK_BREAK } from './remark-source.js';
 import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 import { writtenTyping } from '../links/wiki-command.js';
@@ -416,6 +417,20 @@ function withoutPrefix(text, prefix) {
   }).join('\n');
 }
 
+// `oldNode`'s block nodes mapped to the mdast `fresh` (the same content read
+// again, its nodes' mdast in `origins`) holds for them; null when `fresh`
+// shows something else.
+function originsFrom(oldNode, fresh, origins) {
+  if (!fresh || !sameContent(fresh, oldNode)) return null;
+  const out = new Map();
+  const walk = (o, f) => {
+    if (origins.has(f)) out.set(o, origins.get(f));
+    for (let i = 0; i < o.childCount; i++) walk(o.child(i), f.child(i));
+  };
+  walk(oldNode, fresh);
+  return out;
+}
+
 // Writes an edited top-level block from the source of its old version.
 export class BlockRewriter {
   constructor({ schema, remark, writer }) {
@@ -470,15 +485,33 @@ export class BlockRewriter {
   readOrigins(oldNode, source, suffix) {
     const origins = new Map();
     const { doc } = this.read(source + suffix, origins);
-    const fresh = doc.firstChild;
-    if (!fresh || !sameContent(fresh, oldNode)) return null;
-    const out = new Map();
-    const walk = (o, f) => {
-      if (origins.has(f)) out.set(o, origins.get(f));
-      for (let i = 0; i < o.childCount; i++) walk(o.child(i), f.child(i));
-    };
-    walk(oldNode, fresh);
-    return out;
+    return originsFrom(oldNode, doc.firstChild, origins);
+  }
+
+  // Reads the origins of many loaded blocks (`records`) at once, their texts
+  // put together: a read costs far more to set up than a short block costs
+  // to read, and a block made of thousands (a whole note made a list) would
+  // otherwise be read once for each. A block that does not read there as it
+  // did is left to be read on its own.
+  readOriginsTogether(records, context) {
+    const suffix = context.definitions ? context.eol + context.eol + context.definitions : '';
+    const wanted = records.filter((record) => record.group.size === 1 && !record.group.origins && this.origins.get(record.node)?.source !== record.group.text);
+    if (wanted.length < 2) return;
+    const starts = [];
+    let text = '';
+    for (const record of wanted) {
+      starts.push(text.length);
+      text += `${record.group.text}\n\n${BLOCK_BREAK}\n\n`;
+    }
+    const origins = new Map();
+    const { doc } = this.read(text + suffix, origins);
+    const seen = new Set();
+    wanted.forEach((record, i) => {
+      const out = originsFrom(record.node, doc.maybeChild(i), origins);
+      if (!out) return;
+      for (const mdast of new Set(out.values())) shiftOffsets(mdast, -starts[i], seen);
+      this.origins.set(record.node, { source: record.group.text, suffix, origins: out });
+    });
   }
 
   // Where the text of a top-level textblock (`oldNode`, read from `source`)

@@ -18,7 +18,7 @@
 // nothing does, the block that stood before it, with a blank line or a list
 // break wherever that is needed for it to keep meaning what it meant.
 import { Node } from '@milkdown/kit/prose/model';
-import { readMarkdown, definitionsText } from './reader.js';
+import { readMarkdown, definitionsText, shiftOffsets } from './reader.js';
 import { lineEndingOf, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
 import { BLOCK_BREAK } from './remark-source.js';
 
@@ -58,23 +58,6 @@ function keepOrigins(sources, groups, origins) {
     for (const mdast of new Set(kept.values())) shiftOffsets(mdast, g.base - g.start, seen);
     record.group.origins = kept;
   });
-}
-
-// Moves every source offset in `mdast` (and in the text nodes its pieces were
-// cut from) by `delta`, each point once.
-function shiftOffsets(mdast, delta, seen) {
-  const shift = (point) => {
-    if (!point || seen.has(point) || point.offset === undefined) return;
-    seen.add(point);
-    point.offset += delta;
-  };
-  const visit = (node) => {
-    shift(node.position?.start);
-    shift(node.position?.end);
-    if (node.data?.cutFrom) visit(node.data.cutFrom);
-    for (const child of node.children ?? []) visit(child);
-  };
-  visit(mdast);
 }
 
 // The same from `markdown` read elsewhere (a parser worker, see

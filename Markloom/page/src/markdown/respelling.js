@@ -32,6 +32,22 @@ export class Respelling {
   constructor(pieces, { rewriter, writer, context }) {
     this.pieces = [...pieces].sort((a, b) => a.at - b.at);
     Object.assign(this, { rewriter, writer, context });
+    this.stretches = null;
+  }
+
+  // The stretches of the block from each loaded block, made once, and the
+  // sources of those read in one go (see BlockRewriter.readOriginsTogether).
+  stretchesOf(record) {
+    if (!this.stretches) {
+      const byRecord = new Map();
+      for (const piece of this.pieces) {
+        if (!byRecord.has(piece.record)) byRecord.set(piece.record, []);
+        byRecord.get(piece.record).push(piece);
+      }
+      this.stretches = new Map([...byRecord].map(([loaded, pieces]) => [loaded, stretchesOf(pieces, loaded)]));
+      this.rewriter.readOriginsTogether([...byRecord.keys()], this.context);
+    }
+    return this.stretches.get(record);
   }
 
   // The Markdown of `node`, which stands at `at` in that block, written
@@ -74,8 +90,16 @@ export class Respelling {
   // The first untouched stretch of [from, to) of the block: its piece, and
   // where `from` (or the stretch's start) was in the piece's loaded block.
   loadedIn(from, to) {
-    const piece = this.pieces.find((p) => p.at < to && p.at + p.to - p.from > from);
-    if (!piece || piece.record.group.size !== 1) return null;
+    const { pieces } = this;
+    let lo = 0;
+    let hi = pieces.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (pieces[mid].at + pieces[mid].to - pieces[mid].from <= from) lo = mid + 1;
+      else hi = mid;
+    }
+    const piece = pieces[lo];
+    if (!piece || piece.at >= to || piece.record.group.size !== 1) return null;
     return { record: piece.record, pos: piece.from + Math.max(from, piece.at) - piece.at };
   }
 
@@ -104,6 +128,6 @@ export class Respelling {
     const old = textblockAt(record.node, loaded.pos);
     if (!old) return null;
     const { group } = record;
-    return this.rewriter.inlineSource(record.node, group.text, stretchesOf(this.pieces, record), this.context, group.origins, old.node, old.pos, node, pos, strict);
+    return this.rewriter.inlineSource(record.node, group.text, this.stretchesOf(record), this.context, group.origins, old.node, old.pos, node, pos, strict);
   }
 }
