@@ -193,6 +193,9 @@ const rows = [
   ['a new empty item indented under another (it cannot follow that item\'s text on the next line, so the list was written anew, its untouched items respelled)',
     '*   a\n*   b\n*   c\n', (e) => { e.caret('b', 1); e.press('Enter'); e.press('Tab'); },
     '*   a\n*   b\n\n    *\n*   c\n'],
+  ['Format > Code over a picture, a formula and a wiki link (code holds only text: they were written as nothing, and lost)',
+    'A ![p](pic.png) $x$ [[N]] b\n', (e) => { e.select(e.at('A'), e.at(' b', 2)); e.call('applyFormat', 'code'); },
+    '`A `![p](pic.png)` `$x$` `[[N]]` b`\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {
