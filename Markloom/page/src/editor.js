@@ -651,7 +651,8 @@ export class MarkdownDocument {
 
   // A top-level block written anew with the spelling of its text kept (see
   // respelling.js), as the first way of doing so that reads back as the
-  // block; null when none does.
+  // block; null when none does. (What is written as the writer writes the
+  // block anyway needs no reading back.)
   respell(node, options, respelling, context) {
     const key = JSON.stringify(options);
     const cached = this.respelled.get(node);
@@ -661,7 +662,7 @@ export class MarkdownDocument {
       for (const strict of [false, true]) {
         const spelled = respelling.write(node, 0, options, strict);
         if (spelled === null) break;
-        if (this.rewriter.readsAs(spelled, node, context)) {
+        if (spelled === this.writer.write(node, options) || this.rewriter.readsAs(spelled, node, context)) {
           text = spelled;
           break;
         }

@@ -331,6 +331,8 @@ test('what the user did not change in an edited block keeps its spelling, howeve
       [['replace', 'See', 'Read'], ['replace', 'more.', 'details.'], ['keyAfter', 'First paragraph.', 'Enter'], ['typeHere', 'Middle para.']],
       '# T\n\nFirst paragraph.\n\nMiddle para.\n\nRead [the docs][d] for details.\n\n[d]: https://e.com/d\n'],
     ['[MIT][license] © word\n\n[license]: license\n', [['format', 'word', 'bold']], '[MIT][license] © **word**\n\n[license]: license\n'],
+    ['See [the docs][d], [a link](/a) and [more][] here.\n\n[d]: /d\n[more]: /m\n', [['format', 'docs', 'bold'], ['format', 'link', 'italic'], ['format', 'ore', 'bold']],
+      'See [the **docs**][d], [a *link*](/a) and [m**ore**][more] here.\n\n[d]: /d\n[more]: /m\n'],
     ['One [a][r]  \nbreak here.\n\n[r]: /r\n', [['deleteBreak']], 'One [a][r]break here.\n\n[r]: /r\n'],
     ['See [MIT][license] and more.\n\n[license]: /l\n', [['breakAfter', 'and']], 'See [MIT][license] and\\\n&#x20;more.\n\n[license]: /l\n'],
     ['See [MIT][license] and more.\n\n[license]: /l\n', [['pasteBefore', 'more', '<a href="https://x.com/">x</a>', 'x']],
@@ -371,6 +373,9 @@ test('a block whose kind changes keeps the spelling of what the user did not cha
     [`- [x] ${text}\n- [ ] two`, [['command', 'now', 'toggleList', 'bullet_list']], `- ${text}\n- two`],
     // Two paragraphs and a list, wrapped at once: the list keeps its marker.
     [`${text}\n\n- [one][license]\n- two`, [['commandOver', 'See', 'two', 'toggleBlockquote']], `> ${text}\n>\n> - [one][license]\n> - two`],
+    // A task in it emptied after (its empty line is written with white space, which reads back as no text).
+    [`${text}\n\n- [ ] Buy milk\n  - [ ] Oat`, [['commandOver', 'See', 'Oat', 'toggleBlockquote'], ['replace', 'Buy milk', '']],
+      `> ${text}\n>\n> - [ ] &#x20;\n>   - [ ] Oat`],
     // Typed into as it is wrapped: the rest keeps its spelling.
     [text, [['replace', 'now', 'later'], ['command', 'later', 'toggleBlockquote']], `> ${text.replace('now', 'later')}`],
     // A paragraph's text moved by cut and paste into a quote.

@@ -52,8 +52,17 @@ export function sameContent(a, b, written = false) {
 const isWritten = (node) => !(node.type.name === 'paragraph' && node.content.size === 0);
 const isHardBreak = (node) => node?.type.name === 'hardbreak' && !node.attrs.isInline;
 
+// A paragraph of white space only is, written, an empty one (the white space
+// a task's empty line is written with reads back as such a paragraph).
+const holdsText = (node) => {
+  if (node.type.name !== 'paragraph') return true;
+  let text = false;
+  node.forEach((child) => (text ||= !child.isText || /[^ \t\r\n]/.test(child.text)));
+  return text;
+};
+
 function writtenKids(node) {
-  if (!node.isTextblock || node.type.spec.code) return kids(node).filter(isWritten);
+  if (!node.isTextblock || node.type.spec.code) return kids(node).filter(holdsText);
   const out = typedAsWritten(withBreakNodes(node, node.type.schema));
   while (out[out.length - 1]?.isText || isHardBreak(out[out.length - 1])) {
     const last = out[out.length - 1];

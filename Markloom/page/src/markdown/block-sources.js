@@ -369,11 +369,13 @@ function indentedCodeAfter(entry, next) {
 // A list that starts with an empty item, or with another number than 1,
 // cannot interrupt a paragraph: on the line after one it is read as more of
 // its text, so it is set apart by a blank line (an item emptied by an edit
-// was a list on that line before).
+// was a list on that line before). An empty task is no empty item: its box
+// stands on its line.
 export function cannotInterrupt(list) {
   if (!LIST_MARKERS[list.type.name]) return false;
   if (list.type.name === 'ordered_list' && (list.attrs.order ?? 1) !== 1) return true;
   const item = list.firstChild;
+  if (item?.attrs.checked != null) return false;
   return !item || item.childCount === 0 || (item.childCount === 1 && item.firstChild.isTextblock && item.firstChild.content.size === 0);
 }
 

@@ -359,9 +359,9 @@ export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict =
     const places = tree && placed(tree, written, oldNode, newNode);
     if (!places) return null;
     // A link written anew keeps the reference a link to its address was written with in the block.
-    const references = referencesIn(tree);
+    const linkReferences = referencesIn(tree);
     for (const place of places) {
-      const splice = spliceWritten(oldNode, newNode, mdast, source, place, { eol, inTable, writeFragment, references });
+      const splice = spliceWritten(oldNode, newNode, mdast, source, place, { eol, inTable, writeFragment, references: linkReferences });
       if (!splice) return null;
       splices.push(splice.splice);
       if (splice.reference) references.add(splice.reference);

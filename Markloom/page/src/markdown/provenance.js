@@ -18,8 +18,8 @@
 // block's pieces are kept with the block's node (nodes never change), so the
 // cost follows the size of the change, not of the document.
 import { ReplaceStep, AddMarkStep, RemoveMarkStep, AddNodeMarkStep, RemoveNodeMarkStep, AttrStep, DocAttrStep } from '@milkdown/kit/prose/transform';
-import { StepChanges } from './step-changes.js';
 import { isHistoryTransaction } from '@milkdown/kit/prose/history';
+import { StepChanges } from './step-changes.js';
 
 // Stretches taken away or copied that are remembered for being put back.
 const KEPT_SLICES = 100;

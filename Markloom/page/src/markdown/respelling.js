@@ -35,8 +35,65 @@ export class Respelling {
     this.stretches = null;
   }
 
-  // The stretches of the block from each loaded block, made once, and the
-  // sources of those read in one go (see BlockRewriter.readOriginsTogether).
+  // The Markdown of `node`, which stands at `at` in that block, written
+  // anew (with the writer's `overrides`) but for the text in it that comes
+  // from loaded blocks; null when none does.
+  write(node, at, overrides = {}, strict = false) {
+    const texts = new Map();
+    const markers = {};
+    const loaded = [];
+    this.collect(node, at, loaded, markers);
+    // (The sources of the loaded blocks that must be read again are read in one go.)
+    const unread = loaded.filter((text) => !this.asWritten(text));
+    if (unread.length > 1) this.rewriter.readOriginsTogether([...new Set(unread.map((text) => text.record))], this.context);
+    // (A text emptied has no spelling to keep: the writer writes what its block needs then.)
+    for (const text of loaded) {
+      const written = this.asWritten(text) ?? this.edited(text, strict);
+      if (written) texts.set(text.pos, written);
+    }
+    if (!texts.size) return null;
+    const list = [];
+    const spelled = this.withStandIns(node, at, texts, list);
+    return this.writer.writeSpelled(spelled, list, { ...markers, ...overrides });
+  }
+
+  // The textblocks in `node` (at `pos`) that come from loaded ones, each
+  // { node, pos, record, old, oldPos }, into `loaded`; the markers the first
+  // loaded list of each kind among them was written with, into `markers`
+  // (the writer's options). A table's cells are left out: text is escaped
+  // otherwise there.
+  collect(node, pos, loaded, markers) {
+    const option = LIST_OPTIONS[node.type.name];
+    if (option && !(option in markers)) {
+      const marker = this.markerOf(node, pos);
+      if (marker) markers[option] = marker;
+    }
+    if (node.isTextblock) {
+      if (node.type.spec.code) return;
+      const from = pos + 1;
+      const at = this.loadedIn(from, from + node.content.size);
+      const old = at && textblockAt(at.record.node, at.pos);
+      if (old && !old.node.type.spec.code) loaded.push({ node, pos, record: at.record, old: old.node, oldPos: old.pos });
+      return;
+    }
+    if (node.isLeaf || node.type.spec.tableRole) return;
+    node.forEach((child, offset) => this.collect(child, pos + 1 + offset, loaded, markers));
+  }
+
+  // A paragraph read on its own and shown as it was is its text as written:
+  // nothing of it needs reading again.
+  asWritten({ node, record, old }) {
+    if (old !== record.node || old.type.name !== 'paragraph' || !node.content.eq(old.content)) return null;
+    return record.group.text.replace(/^[ \t]+/, '').split(/\r\n|\n|\r/).join('\n');
+  }
+
+  // The Markdown of a textblock's text edited from the loaded one's source, or null.
+  edited({ node, pos, record, old, oldPos }, strict) {
+    const { group } = record;
+    return this.rewriter.inlineSource(record.node, group.text, this.stretchesOf(record), this.context, group.origins, old, oldPos, node, pos, strict);
+  }
+
+  // The stretches of the block from `record` (made for all records at once).
   stretchesOf(record) {
     if (!this.stretches) {
       const byRecord = new Map();
@@ -45,50 +102,31 @@ export class Respelling {
         byRecord.get(piece.record).push(piece);
       }
       this.stretches = new Map([...byRecord].map(([loaded, pieces]) => [loaded, stretchesOf(pieces, loaded)]));
-      this.rewriter.readOriginsTogether([...byRecord.keys()], this.context);
     }
     return this.stretches.get(record);
   }
 
-  // The Markdown of `node`, which stands at `at` in that block, written
-  // anew (with the writer's `overrides`) but for the text in it that comes
-  // from loaded blocks; null when none does.
-  write(node, at, overrides = {}, strict = false) {
-    const texts = [];
-    const markers = {};
-    const spelled = this.withStandIns(node, at, texts, markers, strict);
-    return texts.length ? this.writer.writeSpelled(spelled, texts, { ...markers, ...overrides }) : null;
-  }
-
-  // `node` (at `pos`) with a stand-in for the text of every textblock that
-  // comes from a loaded one, whose Markdown goes into `texts`. (A table's
-  // cells are left as they are: text is escaped otherwise there.)
-  // Lists take the markers the first loaded list of their kind among them
-  // was written with, in `markers` (the writer's options).
-  withStandIns(node, pos, texts, markers, strict) {
-    if (LIST_OPTIONS[node.type.name] && !(LIST_OPTIONS[node.type.name] in markers)) {
-      const marker = this.markerOf(node, pos);
-      if (marker) markers[LIST_OPTIONS[node.type.name]] = marker;
-    }
+  // `node` (at `pos`) with a stand-in for the text of each textblock that
+  // `texts` holds Markdown for (by position), that Markdown put in `list`.
+  withStandIns(node, pos, texts, list) {
     if (node.isTextblock) {
-      const text = this.inlineSource(node, pos, strict);
-      if (text === null) return node;
-      texts.push(text);
-      return node.type.create(node.attrs, spelledText(this.writer.schema, texts.length - 1), node.marks);
+      if (!texts.has(pos)) return node;
+      list.push(texts.get(pos));
+      return node.type.create(node.attrs, spelledText(this.writer.schema, list.length - 1), node.marks);
     }
     if (node.isLeaf || node.type.spec.tableRole) return node;
     const children = [];
     let changed = false;
     node.forEach((child, offset) => {
-      const made = this.withStandIns(child, pos + 1 + offset, texts, markers, strict);
+      const made = this.withStandIns(child, pos + 1 + offset, texts, list);
       changed ||= made !== child;
       children.push(made);
     });
     return changed ? node.copy(Fragment.fromArray(children)) : node;
   }
 
-  // The first untouched stretch of [from, to) of the block: its piece, and
-  // where `from` (or the stretch's start) was in the piece's loaded block.
+  // The first untouched stretch of [from, to) of the block: its record, and
+  // where `from` (or the stretch's start) was in the record's block.
   loadedIn(from, to) {
     const { pieces } = this;
     let lo = 0;
@@ -112,22 +150,11 @@ export class Respelling {
     const old = loaded.pos === 0 ? record.node : record.node.nodeAt(loaded.pos - 1);
     if (old?.type !== list.type) return null;
     const { group } = record;
-    const start = this.rewriter.originsOf(record.node, group.text, this.context, group.origins)?.get(old)?.position?.start?.offset;
-    if (start === undefined) return null;
+    // (A list read on its own starts with its marker.)
+    const start = old === record.node ? group.text.search(/\S/)
+      : this.rewriter.originsOf(record.node, group.text, this.context, group.origins)?.get(old)?.position?.start?.offset;
+    if (start === undefined || start < 0) return null;
     const marker = list.type.name === 'bullet_list' ? /^[-*+]/.exec(group.text.slice(start)) : /^\d{1,9}([.)])/.exec(group.text.slice(start));
     return marker?.[1] ?? marker?.[0] ?? null;
-  }
-
-  // The Markdown of textblock `node`'s text (at `pos`) from the loaded
-  // textblock its first untouched stretch comes from, or null.
-  inlineSource(node, pos, strict) {
-    const from = pos + 1;
-    const loaded = this.loadedIn(from, from + node.content.size);
-    if (!loaded) return null;
-    const { record } = loaded;
-    const old = textblockAt(record.node, loaded.pos);
-    if (!old) return null;
-    const { group } = record;
-    return this.rewriter.inlineSource(record.node, group.text, this.stretchesOf(record), this.context, group.origins, old.node, old.pos, node, pos, strict);
   }
 }
