@@ -412,8 +412,9 @@ export class UntouchedParts {
       if (!part || this.isTouched(part) || (part.node === node && this.kept(part, now))) return !node.isTextblock;
       const source = sourceOf(node);
       if (!source) return false;
-      const was = textSource(this.text, part.mdast);
-      const is = textSource(written, source.mdast, source.at);
+      const heading = node.type.name === 'heading';
+      const was = oneLine(textSource(this.text, part.mdast), heading);
+      const is = oneLine(textSource(written, source.mdast, source.at), heading);
       if (was !== is) fault = `the text of a block that changed its kind or place is spelled anew: ${JSON.stringify(is)} for ${JSON.stringify(was)}\n${JSON.stringify(written)}`;
       return false;
     });
@@ -438,12 +439,14 @@ export class UntouchedParts {
       const found = sourceOf(block);
       if (!found) continue;
       const { mdast, at } = found;
-      const source = spelling(written.slice(at + mdast.position.start.offset, at + mdast.position.end.offset));
+      const heading = block.type.name === 'heading';
+      const source = oneLine(spelling(written.slice(at + mdast.position.start.offset, at + mdast.position.end.offset)), heading);
       let cursor = 0;
       for (const span of spans.sort((a, b) => a.from - b.from)) {
-        const k = source.indexOf(spelling(span.source), cursor);
+        const spelled = oneLine(spelling(span.source), heading);
+        const k = source.indexOf(spelled, cursor);
         if (k < 0) return `a span of text no step reached is spelled anew: ${JSON.stringify(span.source)} is not in ${JSON.stringify(source)}\n${JSON.stringify(written)}`;
-        cursor = k + spelling(span.source).length;
+        cursor = k + spelled.length;
       }
     }
     return null;
@@ -497,12 +500,19 @@ function spansOf(node, mdast, text, base) {
 // first (indentation, quote markers) belongs to the blocks around it.
 const spelling = (source) => source.replace(/(\r?\n)[ \t>]*/g, '\n');
 
+// A heading is one line: the line endings of text that comes to be in one
+// can only be written as character references, which read as the same.
+const oneLine = (source, heading) => (heading ? source.replace(/&#(?:10|x0*[aA]);/g, '\n') : source);
+
 // Where `run` ends in `lines` when it is there from `cursor` on, else -1:
 // at their start or end when asked. Blank lines may come or go before a
 // line of `run` marked `loose` (and such a line that is blank may go);
-// with `unindented`, its first line may have lost its indentation.
+// with `unindented`, its first line may have lost its indentation, or
+// have a list marker in its place (a block that the edit left first in its
+// list item starts the item's line).
 function findRun(lines, run, cursor, { start, end, unindented }) {
-  const same = (i, j) => lines[i] === run[j].line || (j === 0 && unindented && lines[i] === run[0].line.replace(/^[ \t]+/, ''));
+  const first = (line) => line.replace(/^[ \t]*(?:(?:[*+-]|\d{1,9}[.)])(?:[ \t]+\[[ xX]\])?[ \t]+)?/, '');
+  const same = (i, j) => lines[i] === run[j].line || (j === 0 && unindented && first(lines[i]) === run[0].line.replace(/^[ \t]+/, ''));
   const endOf = (k) => {
     let i = k;
     for (let j = 0; j < run.length; j++) {
