@@ -199,6 +199,9 @@ const rows = [
   ['Format > Code over a picture, a formula and a wiki link (code holds only text: they were written as nothing, and lost)',
     'A ![p](pic.png) $x$ [[N]] b\n', (e) => { e.select(e.at('A'), e.at(' b', 2)); e.call('applyFormat', 'code'); },
     '`A `![p](pic.png)` `$x$` `[[N]]` b`\n'],
+  ['a mark on the lone space between two words (its delimiters beside letters neither open nor close, so the paragraph was written anew, its reference links spelled out)',
+    'See [a][x] and with more.\n\n[x]: u\n', (e) => { e.select(e.at('with', 4), e.at('with', 5)); e.call('applyFormat', 'strikethrough'); },
+    'See [a][x] and wit&#x68;~~&#x20;~~&#x6D;ore.\n\n[x]: u\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -120,14 +120,34 @@ const ATX_OPENING = /^#{1,6}(?:[ \t]+|(?=[\r\n]|$))/;
 const isList = (node) => node.type.name === 'bullet_list' || node.type.name === 'ordered_list';
 const ORDERED_MARKER = /^(\d{1,9})([.)])/;
 
+// Changes that each take in the character on either side (those that then
+// meet made one). A mark put on or taken off text beside a word's letters
+// opens or closes only when its delimiter stands beside punctuation, which
+// the writer makes of the letters next to it (as character references)
+// when it writes them with the change.
+function widened(changes, oSize, nSize) {
+  const out = [];
+  for (const change of changes) {
+    const before = Math.min(1, change.oldFrom, change.newFrom);
+    const after = Math.min(1, oSize - change.oldTo, nSize - change.newTo);
+    const wide = { oldFrom: change.oldFrom - before, oldTo: change.oldTo + after, newFrom: change.newFrom - before, newTo: change.newTo + after };
+    const last = out[out.length - 1];
+    if (last && wide.oldFrom <= last.oldTo) Object.assign(last, { oldTo: wide.oldTo, newTo: wide.newTo });
+    else out.push(wide);
+  }
+  return out;
+}
+
 class Rewrite {
   // `stretches` ({ o, n, len }, in order) are the stretches of the new block
   // at n that are an untouched copy of the old block's at o (positions from
   // before each block's opening token).
   // `respelling`, when given, writes a block put in anew keeping the spelling
   // of the text in it that comes from loaded blocks (see respelling.js).
-  constructor({ source, origins, writer, eol, inline, strict, definitionsIn, stretches, respelling = null }) {
-    Object.assign(this, { source, origins, writer, eol, inline, strict, definitionsIn, stretches, respelling });
+  // With `widened`, each change takes in the character on either side of it
+  // (see widened).
+  constructor({ source, origins, writer, eol, inline, strict, widened = false, definitionsIn, stretches, respelling = null }) {
+    Object.assign(this, { source, origins, writer, eol, inline, strict, widened, definitionsIn, stretches, respelling });
     this.splices = [];
   }
 
@@ -204,7 +224,7 @@ class Rewrite {
       newAt = span.new + span.len;
     }
     between(oSize, nSize);
-    return out;
+    return this.widened ? widened(out, oSize, nSize) : out;
   }
 
   originOf(node, parentMdast) {
@@ -548,7 +568,8 @@ export class BlockRewriter {
     const origins = this.originsOf(oldNode, source, context, loaded);
     if (!origins) return null;
     const tried = new Set();
-    for (const options of [{ inline: true, respelling }, { inline: true, strict: true, respelling }, { inline: false }]) {
+    const tries = [{ inline: true, respelling }, { inline: true, strict: true, respelling }, { inline: true, strict: true, widened: true, respelling }, { inline: false }];
+    for (const options of tries) {
       const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, ...options });
       let text = rewrite.node(oldNode, newNode, null, 0, 0) ? rewrite.result() : null;
       if (text !== null && newNode.isTextblock && !newNode.type.spec.code) text = textEdges(text);
