@@ -202,6 +202,9 @@ const rows = [
   ['a mark on the lone space between two words (its delimiters beside letters neither open nor close, so the paragraph was written anew, its reference links spelled out)',
     'See [a][x] and with more.\n\n[x]: u\n', (e) => { e.select(e.at('with', 4), e.at('with', 5)); e.call('applyFormat', 'strikethrough'); },
     'See [a][x] and wit&#x68;~~&#x20;~~&#x6D;ore.\n\n[x]: u\n'],
+  ['a quote after a tight list, both in a quote (the blank line between them read as one in the list, which made it loose)',
+    'Intro.\n\n* a\n\nQuoted.\n', (e) => { e.caret('Quoted'); e.call('toggleBlockquote'); e.select(e.at('Intro'), e.at('Quoted', 2)); e.call('toggleBlockquote'); },
+    '> Intro.\n>\n> * a\n> > Quoted.\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

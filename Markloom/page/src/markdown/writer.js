@@ -347,6 +347,18 @@ function emptyItemAfterParagraph(left, right, parent) {
   return empty ? 1 : undefined;
 }
 
+// A tight list in a quote followed by another quote there is written with
+// no blank line between the two: the quote's blank line before a quote in
+// it reads as a blank line in the list, which makes it loose. The quote's
+// marker ends the list's last paragraph as it would after a blank line.
+function quoteAfterTightListInQuote(left, right, parent) {
+  if (parent.type !== 'blockquote' || left.type !== 'list' || right.type !== 'blockquote') return undefined;
+  if (left.spread || left.children?.some((item) => item.spread)) return undefined;
+  let last = left;
+  while (last && (last.type === 'list' || last.type === 'listItem')) last = last.children?.[last.children.length - 1];
+  return last?.type === 'paragraph' || last?.type === 'heading' ? 0 : undefined;
+}
+
 export class MarkdownWriter {
   // `options` are the editor's remark-stringify options (handlers and
   // settings); `remark` supplies the extensions of its plugins.
@@ -360,7 +372,7 @@ export class MarkdownWriter {
       strong: attention('strong', 'strong', 2),
       markloomReferences: writeReferences,
     };
-    this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph];
+    this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph, quoteAfterTightListInQuote];
     this.extensions = remark.data('toMarkdownExtensions') ?? [];
     // The text of each block written without overrides: nodes never change,
     // and every save writes the blocks no loaded one comes from again.
