@@ -200,7 +200,9 @@ export class UntouchedParts {
       if (!reaches) return;
       const whole = from <= start && to >= end;
       const part = this.partOf.get(child);
-      if (!whole && CONTAINERS.has(child.type.name)) walk(child, start + 1);
+      // (A container an earlier step changed is a node the note as loaded
+      // did not have: what it holds is looked into even when covered whole.)
+      if ((!whole || !part) && CONTAINERS.has(child.type.name)) walk(child, start + 1);
       else if (part) visit(part, whole, start, end);
     });
     walk(doc, 0);
