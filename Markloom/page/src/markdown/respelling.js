@@ -43,14 +43,15 @@ export class Respelling {
     const markers = {};
     const loaded = [];
     this.collect(node, at, loaded, markers);
+    const asWritten = loaded.map((text) => this.asWritten(text));
     // (The sources of the loaded blocks that must be read again are read in one go.)
-    const unread = loaded.filter((text) => !this.asWritten(text));
+    const unread = loaded.filter((_text, k) => asWritten[k] === null);
     if (unread.length > 1) this.rewriter.readOriginsTogether([...new Set(unread.map((text) => text.record))], this.context);
     // (A text emptied has no spelling to keep: the writer writes what its block needs then.)
-    for (const text of loaded) {
-      const written = this.asWritten(text) ?? this.edited(text, strict);
+    loaded.forEach((text, k) => {
+      const written = asWritten[k] ?? this.edited(text, strict);
       if (written) texts.set(text.pos, written);
-    }
+    });
     if (!texts.size) return null;
     const list = [];
     const spelled = this.withStandIns(node, at, texts, list);
