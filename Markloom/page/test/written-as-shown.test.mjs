@@ -205,6 +205,9 @@ const rows = [
   ['a quote after a tight list, both in a quote (the blank line between them read as one in the list, which made it loose)',
     'Intro.\n\n* a\n\nQuoted.\n', (e) => { e.caret('Quoted'); e.call('toggleBlockquote'); e.select(e.at('Intro'), e.at('Quoted', 2)); e.call('toggleBlockquote'); },
     '> Intro.\n>\n> * a\n> > Quoted.\n'],
+  ['Insert > Horizontal Rule in a new item of a "*" list ("* ***" is a rule itself: the writer took another bullet, so the list was written anew, its untouched items respelled)',
+    '*   a\n*   b\n', (e) => { e.caret('a', 1); e.press('Enter'); e.call('insertHorizontalRule'); },
+    '*   a\n* ___\n*   b\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

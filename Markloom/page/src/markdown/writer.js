@@ -359,6 +359,11 @@ function quoteAfterTightListInQuote(left, right, parent) {
   return last?.type === 'paragraph' || last?.type === 'heading' ? 0 : undefined;
 }
 
+// A list kept with its "*" bullet writes a rule in it with "_": "* ***" is
+// itself a rule, so a rule spelled with "*" made the writer take another
+// bullet, and the list was written anew with it, its untouched items too.
+const withRule = (overrides) => (overrides.bullet === '*' && !overrides.rule ? { ...overrides, rule: '_' } : overrides);
+
 export class MarkdownWriter {
   // `options` are the editor's remark-stringify options (handlers and
   // settings); `remark` supplies the extensions of its plugins.
@@ -418,7 +423,7 @@ export class MarkdownWriter {
   write(node, overrides = {}) {
     const plain = Object.keys(overrides).length === 0;
     if (plain && this.written.has(node)) return this.written.get(node);
-    const text = toMarkdown(this.mdastOf(node), { ...this.settings, ...overrides, extensions: this.extensions });
+    const text = toMarkdown(this.mdastOf(node), { ...this.settings, ...withRule(overrides), extensions: this.extensions });
     return this.finished(node, text, plain);
   }
 
@@ -452,7 +457,7 @@ export class MarkdownWriter {
     const tree = this.mdastOf(node);
     withSpelledTexts(tree, texts);
     const handlers = { ...this.settings.handlers, markloomSpelled: (spelled) => spelled.value };
-    return this.finished(node, toMarkdown(tree, { ...this.settings, ...overrides, handlers, extensions: this.extensions }), false);
+    return this.finished(node, toMarkdown(tree, { ...this.settings, ...withRule(overrides), handlers, extensions: this.extensions }), false);
   }
 
   mdastOf(node) {
