@@ -390,13 +390,14 @@ export class UntouchedParts {
       const cutAfter = run.to < old.length;
       let { from, to } = run;
       if (run.cut) while (from < to && labels[from] === 'between' && isBlank(old[from])) from++;
-      if (cutAfter) while (to > from && labels[to - 1] === 'between' && isBlank(old[to - 1])) to--;
-      if (from === to) continue;
-      const lines = old.slice(from, to).map((line, j) => ({ line, loose: loose[from + j] && labels[from + j] !== 'touched' }));
-      // (Blocks put in after the last one follow what stood after it, its definitions.)
+      // (Blocks put in after the last one follow what stood after it, its
+      // definitions, and so do the blank lines that end the file.)
       let last = to - 1;
       while (last > from && isBlank(old[last])) last--;
       const end = !cutAfter && labels[last] === 'kept';
+      if (!end) while (to > from && labels[to - 1] === 'between' && isBlank(old[to - 1])) to--;
+      if (from === to) continue;
+      const lines = old.slice(from, to).map((line, j) => ({ line, loose: loose[from + j] && labels[from + j] !== 'touched' }));
       const at = findRun(out, lines, cursor, { start: !run.cut, end, unindented: run.cut && labels[from] === 'kept' });
       if (at < 0) return `lines no step touched are not written as they were (lines ${from + 1}-${to} of the note): ${nearest(out, lines.map((l) => l.line), cursor)}\n${JSON.stringify(written)}`;
       cursor = at;
