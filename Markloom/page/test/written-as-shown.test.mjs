@@ -211,6 +211,9 @@ const rows = [
   ['a list pasted into a paragraph followed by code written indented (the code, after the list the paragraph\'s end is now in, read as more of its last item)',
     'Para one two.\n\n    code\n', (e) => { e.caret('one', 1); e.paste('- a\n- b'); },
     'Para oa\n\n* bne two.\n\n<!-- -->\n\n    code\n'],
+  ['spaces typed at the end of a line of code (written as character references, which in code are text)',
+    'Text.\n\n```md\n| a |\n| - |\n```\n', (e) => { e.caret('| a |', 5); e.type('  '); },
+    'Text.\n\n```md\n| a |  \n| - |\n```\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -413,8 +413,9 @@ class Rewrite {
     let at = 0;
     for (const s of splices) {
       if (s.from < at) return null;
-      // (White space put in at the end of a line is no part of the line when read: it is written as character references.)
-      const text = /^(?:\r\n|\n|\r)/.test(this.source.slice(s.to, s.to + 2)) ? s.text.replace(/[ \t]+$/, spaceReferences) : s.text;
+      // (White space put in at the end of a line of text is no part of the line when read: it is written as
+      // character references. In code it is kept as it is, where a reference would be text of the code.)
+      const text = !s.code && /^(?:\r\n|\n|\r)/.test(this.source.slice(s.to, s.to + 2)) ? s.text.replace(/[ \t]+$/, spaceReferences) : s.text;
       out += this.source.slice(at, s.from) + text;
       at = s.to;
     }
