@@ -18,6 +18,9 @@
 //   a wiki link and text): that wiki link leaves the link.
 // - A footnote reference whose definition is gone is the text it is written
 //   as, "[^label]", which is how it reads without one.
+// - Code holds only text: a picture, a formula, a wiki link or inline HTML
+//   that Format > Code reached is left out of the code (in it, each was
+//   written as nothing and lost).
 // Only the blocks the transactions changed are looked at (and, when a
 // footnote definition goes or a reference comes, the note's footnotes).
 import { $prose } from '@milkdown/kit/utils';
@@ -33,6 +36,7 @@ function startsBlock(line) {
 }
 
 const isBreak = (node) => node?.type.name === 'hardbreak';
+const isCode = (mark) => Boolean(mark.type.spec.code) || mark.type.name === 'inlineCode';
 
 // Whether the html node at `index` of textblock `block` is (part of) a block
 // of HTML where it stands: unmarked at the start of a line of a paragraph,
@@ -84,6 +88,7 @@ function fix(tr, node, pos, parent) {
   }
   if (!node.isTextblock || node.type.spec.code) return fixBlock(tr, node, pos);
   const inCell = Boolean(parent?.type.spec.tableRole);
+  if (codeLeftOff(tr, node, pos)) return true;
   for (let i = 0, at = pos + 1; i < node.childCount; at += node.child(i++).nodeSize) {
     const child = node.child(i);
     if (!inCell && child.type.name === 'html' && isBlockHtml(node, i) && (node.childCount > 1 || name !== 'paragraph' || child.marks.length)) {
@@ -101,6 +106,19 @@ function fix(tr, node, pos, parent) {
     }
   }
   return false;
+}
+
+// Takes the code mark off every atom of textblock `node` (at `pos`) that has
+// one, on `tr` (marks move nothing: all at once); false when none has.
+function codeLeftOff(tr, node, pos) {
+  let found = false;
+  node.forEach((child, offset) => {
+    const code = !child.isText && !isBreak(child) ? child.marks.find(isCode) : null;
+    if (!code) return;
+    tr.removeMark(pos + 1 + offset, pos + 2 + offset, code);
+    found = true;
+  });
+  return found;
 }
 
 function fixBlock(tr, node, pos) {

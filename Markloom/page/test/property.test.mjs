@@ -1,31 +1,16 @@
-// Random sequences of real editor transactions over the READMEs and
-// changelogs the other page tests use: after every step the Markdown the page
-// writes, read again, gives the document shown, and every block no step
-// touched is written byte for byte (see support/property.mjs). Each seed is a
-// test of its own and names its document and steps when it fails; more seeds
-// run with `npm run bench -- property --seeds 500`.
-import { test, before, after } from 'node:test';
-import assert from 'node:assert/strict';
-import { openPage } from './support/page.mjs';
-import { PropertyRun, propertyDocuments, describeFailure, KNOWN_FAULTS } from './support/property.mjs';
+// Random sequences of a user's edits over the READMEs and changelogs the
+// other page tests use: after every step the Markdown the page writes, read
+// again, gives the document shown, and what no step touched is written as
+// it was (see support/property.mjs). Each seed is a test of its own and
+// names its document and steps when it fails; longer runs are in
+// property-long.test.mjs, which runs beside this one, and many more seeds
+// with `npm run bench -- property`.
+//
+// The work the page tests give this is counted in steps, not in time: 40
+// runs of 12 steps here and 12 of 40 there, 960 steps, about as many in
+// each file. A step with its check took 80 ms of one core on the project's
+// shared 8-core machine at a load of 15 and 160 ms at a load of 50, so each
+// file takes 40 to 80 seconds of the page-test run, the two side by side.
+import { propertyTests } from './support/property.mjs';
 
-const SEEDS = 40;
-const STEPS = 12;
-
-let page;
-let run;
-let documents;
-before(async () => {
-  page = await openPage();
-  run = new PropertyRun(page);
-  documents = propertyDocuments();
-});
-after(() => page.close());
-
-for (let seed = 1; seed <= SEEDS; seed++) {
-  test(`seed ${seed}: what is written reads back as what is shown, untouched blocks as they were`, { todo: KNOWN_FAULTS[seed] }, async () => {
-    assert.ok(documents.length > 50, `${documents.length} documents`);
-    const failure = await run.run(seed, documents, STEPS);
-    if (failure) assert.fail(describeFailure(failure));
-  });
-}
+propertyTests({ first: 1, seeds: 40, steps: 12 });

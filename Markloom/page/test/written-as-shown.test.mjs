@@ -1,18 +1,19 @@
 // Edits that left the editor showing one thing and the file saying another:
 // each row is a small note, an edit made as a user makes it, and the text
-// written after it, which must read back as the document shown with every
-// untouched block as it was (see support/property.mjs). The random sequences
-// of property.test.mjs met each of these.
+// written after it, which must read back as the document shown (see
+// support/read-back.mjs). The random sequences of property.test.mjs met
+// each of these.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openPage } from './support/page.mjs';
-import { PropertyRun } from './support/property.mjs';
+import { EditingUser } from './support/editing.mjs';
+import { readBackFault } from './support/read-back.mjs';
 
 let page;
 let run;
 before(async () => {
   page = await openPage();
-  run = new PropertyRun(page);
+  run = new EditingUser(page);
 });
 after(() => page.close());
 
@@ -39,17 +40,17 @@ function editor() {
     type: (text) => run.type(text),
     press: (key, modifiers) => run.press(key, modifiers),
     call: (method, ...args) => page.call(method, ...args),
-    // The top-level block `index` deleted whole.
     // The selection dragged to document position `target`.
     dragTo: (target) => run.dragTo(target),
-    // Plain text pasted from another program at the selection.
-    paste: (text, html = null) => {
-      run.clipboard.clear();
-      run.clipboard.set('text/plain', text);
-      if (html) run.clipboard.set('text/html', html);
-      run.clipboardEvent('paste');
+    // Text pasted from another program at the selection (and HTML with it, when given).
+    paste: (text, html = null) => run.pasteFromOutside(html ? { 'text/plain': text, 'text/html': html } : { 'text/plain': text }),
+    // The top-level block `index` deleted whole.
+    deleteBlock: (index) => {
+      const { doc } = run.view.state;
+      let start = 0;
+      for (let k = 0; k < index; k++) start += doc.child(k).nodeSize;
+      run.view.dispatch(run.view.state.tr.delete(start, start + doc.child(index).nodeSize));
     },
-    deleteBlock: (index) => run.view.dispatch(run.view.state.tr.delete(run.blockStart(index), run.blockStart(index + 1))),
   };
 }
 
@@ -150,6 +151,12 @@ const rows = [
   ['a list in a quote before an empty line there (a blank line in it would loosen the list)',
     'Quoted.\n\n1. one\n2. two\n', (e) => { e.caret('two', 3); e.press('Enter'); e.press('Enter'); e.select(e.at('Quoted'), e.at('two', 3) + 4); e.call('toggleBlockquote'); },
     '> Quoted.\n>\n> 1. one\n> 2. two\n'],
+  ['a hard line break right before a soft one (a line ending before a character reference was taken for one before raw HTML and written as a space)',
+    'a\nb\n', (e) => { e.caret('a', 1); e.press('Enter', { shiftKey: true }); },
+    'a\\\n&#10;b\n'],
+  ['Insert > Wikilink in a paragraph with a reference link (the brackets being typed read back as text, so the paragraph was written anew)',
+    'See [a][x] here.\n\n[x]: https://e.com\n', (e) => { e.caret('here.', 5); e.call('insertWikiLink'); e.type('N'); },
+    'See [a][x] here.[[N]]\n\n[x]: https://e.com\n'],
   ['a task emptied of its text that holds a list (its box is on its first line)',
     '- [ ] a\n  - [ ] b\n- [x] c\n', (e) => { e.selectText('a'); e.press('Backspace'); },
     '- [ ] &#x20;\n  - [ ] b\n- [x] c\n'],
@@ -159,12 +166,54 @@ const rows = [
   ['a plain space dragged into a link',
     'See [onetwo][d], x.\n\n[d]: https://e.com\n', (e) => { e.select(e.at(', x', 1), e.at(', x', 2)); e.dragTo(e.at('two')); },
     'See [one][d] [two][d],x.\n\n[d]: https://e.com\n'],
+  ['a paragraph joined with the text of a code block after it (the paragraph\'s part, cut before a space, read alone as other text, so the paragraph was written anew)',
+    'See [a][x] and more.\n\n```js\nimport {gfm} from y\n```\n\n[x]: u\n', (e) => { e.select(e.at('more'), e.at('gfm')); e.press('Backspace'); },
+    'See [a][x] and gfm} from y\n\n[x]: u\n'],
+  ['a paragraph joined with lines of code (their line endings, soft line breaks when read, counted as other text, so the paragraph was written anew)',
+    'See [a][x] and more.\n\n```js\nimport one\ntwo\n```\n\n[x]: u\n', (e) => { e.select(e.at('more'), e.at('one')); e.press('Backspace'); },
+    'See [a][x] and one\ntwo\n\n[x]: u\n'],
+  ['a paragraph of several lines joined onto a heading (the heading is one line: its parts\' line endings ended it, so it was written anew)',
+    '# Calc\n\n[B][u]\n[C][v]\n\n[u]: https://e.com\n[v]: https://f.com\n', (e) => { e.caret('B'); e.press('Backspace'); },
+    '# Calc[B][u]&#10;[C][v]\n\n[u]: https://e.com\n[v]: https://f.com\n'],
+  ['a paragraph split right after a line break, and right before one (a part that ends or starts with a line ending read back without the break, so it was written anew)',
+    'See [a][x]\nmore [b][y]\nlast [c][z]\n\n[x]: u\n[y]: v\n[z]: w\n', (e) => { e.caret('more'); e.press('Enter'); e.caret('more', 6); e.press('Enter'); },
+    'See [a][x]&#10;\n\nmore [b][y]\n\n&#10;last [c][z]\n\n[x]: u\n[y]: v\n[z]: w\n'],
+  ['a paragraph that an edit left starting with a space (read, the space is no part of its text, so the paragraph was written anew)',
+    'Intro.\n\nSee the [a][x] list.\n\n[x]: u\n', (e) => { e.select(e.at('Intro.'), e.at('See', 3)); e.press('Backspace'); },
+    '&#x20;the [a][x] list.\n\n[x]: u\n'],
+  ['white space typed right after a link at the end of a line (spliced in as it was, it read as no part of the line, so the paragraph was written anew)',
+    'A [B][u]\nC [D][v]\n\n[u]: b\n[v]: d\n', (e) => { e.caret('B', 1); e.type('# '); },
+    'A [B][u]#&#x20;\nC [D][v]\n\n[u]: b\n[v]: d\n'],
   ['lists of one loose item each, pasted at once (each is made tight, as it reads)',
     'Start.\n', (e) => {
       e.caret('Start.', 6);
       e.paste('a b', '<p>and</p><ul data-spread="true"><li><p>a</p></li></ul><p>Text.</p><ul data-spread="true"><li><p>b</p></li></ul><p>End.</p>');
     },
     'Start.and\n\n* a\n\nText.\n\n* b\n\nEnd.\n'],
+  ['a loose list whose only blank line a deletion took away (it read back tight, so it was written anew, its untouched items respelled)',
+    '* a one\nlazy\n* b two\n\n  para\n\n* c three\nmore\n', (e) => { e.select(e.at('two'), e.at('three')); e.press('Backspace'); },
+    '* a one\nlazy\n\n* b three\n  more\n'],
+  ['a new empty item indented under another (it cannot follow that item\'s text on the next line, so the list was written anew, its untouched items respelled)',
+    '*   a\n*   b\n*   c\n', (e) => { e.caret('b', 1); e.press('Enter'); e.press('Tab'); },
+    '*   a\n*   b\n\n    *\n*   c\n'],
+  ['Format > Code over a picture, a formula and a wiki link (code holds only text: they were written as nothing, and lost)',
+    'A ![p](pic.png) $x$ [[N]] b\n', (e) => { e.select(e.at('A'), e.at(' b', 2)); e.call('applyFormat', 'code'); },
+    '`A `![p](pic.png)` `$x$` `[[N]]` b`\n'],
+  ['a mark on the lone space between two words (its delimiters beside letters neither open nor close, so the paragraph was written anew, its reference links spelled out)',
+    'See [a][x] and with more.\n\n[x]: u\n', (e) => { e.select(e.at('with', 4), e.at('with', 5)); e.call('applyFormat', 'strikethrough'); },
+    'See [a][x] and wit&#x68;~~&#x20;~~&#x6D;ore.\n\n[x]: u\n'],
+  ['a quote after a tight list, both in a quote (the blank line between them read as one in the list, which made it loose)',
+    'Intro.\n\n* a\n\nQuoted.\n', (e) => { e.caret('Quoted'); e.call('toggleBlockquote'); e.select(e.at('Intro'), e.at('Quoted', 2)); e.call('toggleBlockquote'); },
+    '> Intro.\n>\n> * a\n> > Quoted.\n'],
+  ['Insert > Horizontal Rule in a new item of a "*" list ("* ***" is a rule itself: the writer took another bullet, so the list was written anew, its untouched items respelled)',
+    '*   a\n*   b\n', (e) => { e.caret('a', 1); e.press('Enter'); e.call('insertHorizontalRule'); },
+    '*   a\n* ___\n*   b\n'],
+  ['a list pasted into a paragraph followed by code written indented (the code, after the list the paragraph\'s end is now in, read as more of its last item)',
+    'Para one two.\n\n    code\n', (e) => { e.caret('one', 1); e.paste('- a\n- b'); },
+    'Para oa\n\n* bne two.\n\n<!-- -->\n\n    code\n'],
+  ['spaces typed at the end of a line of code (written as character references, which in code are text)',
+    'Text.\n\n```md\n| a |\n| - |\n```\n', (e) => { e.caret('| a |', 5); e.type('  '); },
+    'Text.\n\n```md\n| a |  \n| - |\n```\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {
@@ -172,8 +221,9 @@ test('what an edit leaves is written so that it reads back as shown', async (t) 
     await t.test(fault, () => {
       page.call('setMarkdown', markdown, '/tmp/written-as-shown.md', null);
       edit(editor());
-      assert.equal(run.check(), null);
-      assert.equal(page.call('getMarkdown'), written);
+      const text = page.call('getMarkdown');
+      assert.equal(readBackFault(run.view.state.doc, run.doc.parse(text).doc, text), null);
+      assert.equal(text, written);
     });
   }
 });

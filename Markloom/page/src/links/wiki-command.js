@@ -44,6 +44,16 @@ export const wikiTypingMark = $mark(TYPING, () => ({
   },
 }));
 
+// A node as it is written: text of brackets still being typed is the wiki
+// link it writes once it holds a name, else its text (see the mark above).
+export function writtenTyping(node) {
+  if (!node.isText || !node.marks.some((mark) => mark.type.name === TYPING)) return node;
+  const marks = node.marks.filter((mark) => mark.type.name !== TYPING);
+  const named = NAMED.exec(node.text);
+  const link = named && node.type.schema.nodes.wiki_link;
+  return link ? link.create({ target: named[1], alias: named[2] ?? '' }, null, marks) : node.mark(marks);
+}
+
 const inCode = ($pos) => $pos.parent.type.spec.code || $pos.marks().some((m) => m.type.spec.code);
 
 export function insertWikiLink(view) {

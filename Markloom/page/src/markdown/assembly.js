@@ -60,22 +60,33 @@ export function baseFor(node, pieces, blocks) {
   return { record, stretches: stretchesOf(pieces, record) };
 }
 
+// A part's source as it is written in `node`: in a heading, which is one
+// line, each line ending as its character reference. (A hard break cannot
+// stand in a heading: such a part is written anew.)
+function oneLine(node, source) {
+  if (node.type.name !== 'heading' || !/[\r\n]/.test(source)) return source;
+  if (/(?:\\| {2,}|\t)(?:\r\n|\n|\r)/.test(source)) return null;
+  return source.replace(/(?:\r\n|\n|\r)[ \t]*/g, '&#10;');
+}
+
 const sameKind = (a, b) => a.type === b.type && (a.type.name !== 'heading' || a.attrs.level === b.attrs.level);
 
 // The source of `node`'s parts put together, as the record of a block that
 // holds only them (null when none can be cut out).
 function assemble(node, pieces, blocks) {
   const parts = [];
-  for (const p of pieces) {
+  // (Only the text of paragraphs and headings can be cut out: the rest is written as an edit.)
+  const cut = pieces.filter((p) => cuttable(p.record.node) && p.record.group.size === 1);
+  for (const p of cut) {
     const { record } = p;
-    if (!cuttable(record.node) || record.group.size !== 1 || (parts.length && p.at < parts[parts.length - 1].at + parts[parts.length - 1].b - parts[parts.length - 1].a)) continue;
+    if (parts.length && p.at < parts[parts.length - 1].at + parts[parts.length - 1].b - parts[parts.length - 1].a) continue;
     // The text a block starts or ends with is no white space: read, a part
     // cut there would lose it.
     const space = (pos) => /^[ \t]$/.test(record.node.textBetween(pos, pos + 1));
     let from = p.from;
     let to = p.to;
     if (!parts.length) while (from < to && space(from)) from++;
-    if (p === pieces[pieces.length - 1]) while (to > from && space(to - 1)) to--;
+    if (p === cut[cut.length - 1]) while (to > from && space(to - 1)) to--;
     const left = blocks.cut(record, from, 1);
     const right = blocks.cut(record, to, -1);
     if (!left || !right || left.pos >= right.pos || left.pos < p.from || right.pos > p.to) continue;
@@ -97,7 +108,9 @@ function assemble(node, pieces, blocks) {
   let content = Fragment.empty;
   const stretches = [];
   for (const part of parts) {
-    text += part.record.group.text.slice(part.sa, part.sb);
+    const source = oneLine(node, part.record.group.text.slice(part.sa, part.sb));
+    if (source === null) return null;
+    text += source;
     stretches.push({ o: 1 + content.size, n: 1 + part.at, len: part.b - part.a });
     content = content.append(part.record.node.content.cut(part.a, part.b));
   }

@@ -14,6 +14,9 @@ import { readMarkdown, definitionsText, definitionsIn, shiftOffsets } from './re
 import { BLOCK_BREAK } from './remark-source.js';
 import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
+import { writtenTyping } from '../links/wiki-command.js';
+import { cannotInterrupt } from './block-sources.js';
+import { withBreakNodes, spaceReferences } from './writer.js';
 
 // Attributes the editor derives and never writes (an item's kind is its list's).
 const DERIVED = new Set(['label', 'id', 'listType']);
@@ -32,9 +35,10 @@ function sameAttrs(a, b, ignored) {
 // Whether two nodes show the same thing: Node.eq without derived attributes.
 // A list item's own spread is derived from its blank lines, which only the
 // list's looseness shows. With `written`, what Markdown cannot hold is left
-// out of the comparison: empty paragraphs, and white space at the end of a
-// block's text (a space typed at the end of a line, before the next word),
-// which is written as it is and read back as nothing.
+// out of the comparison: empty paragraphs, and white space and hard line
+// breaks at the end of a block's text (a space typed at the end of a line,
+// before the next word; a paragraph split right after a hard break), which
+// are written as they are and read back as nothing.
 export function sameContent(a, b, written = false) {
   if (a === b) return true;
   if (a.type !== b.type || !Mark.sameSet(a.marks, b.marks)) return false;
@@ -46,6 +50,7 @@ export function sameContent(a, b, written = false) {
 }
 
 const isWritten = (node) => !(node.type.name === 'paragraph' && node.content.size === 0);
+const isHardBreak = (node) => node?.type.name === 'hardbreak' && !node.attrs.isInline;
 
 // A paragraph of white space only is, written, an empty one (the white space
 // a task's empty line is written with reads back as such a paragraph).
@@ -58,16 +63,31 @@ const holdsText = (node) => {
 
 function writtenKids(node) {
   if (!node.isTextblock || node.type.spec.code) return kids(node).filter(holdsText);
-  const out = kids(node);
-  while (out[out.length - 1]?.isText) {
+  const out = typedAsWritten(withBreakNodes(node, node.type.schema));
+  while (out[out.length - 1]?.isText || isHardBreak(out[out.length - 1])) {
     const last = out[out.length - 1];
-    const text = last.text.replace(/[ \t\r\n]+$/, '');
+    const text = last.isText ? last.text.replace(/[ \t\r\n]+$/, '') : '';
     if (text) {
       out[out.length - 1] = last.withText(text);
       break;
     }
     out.pop();
   }
+  return out;
+}
+
+// The inline children of a textblock with brackets still being typed as
+// what they write (see wiki-command.js), joined to the text beside them, as
+// they read back (the line endings of text are soft line breaks then, see
+// withBreakNodes).
+function typedAsWritten(node) {
+  const out = [];
+  node.forEach((child) => {
+    const written = writtenTyping(child);
+    const last = out[out.length - 1];
+    if (written.isText && last?.isText && Mark.sameSet(last.marks, written.marks)) out[out.length - 1] = last.withText(last.text + written.text);
+    else out.push(written);
+  });
   return out;
 }
 
@@ -100,14 +120,34 @@ const ATX_OPENING = /^#{1,6}(?:[ \t]+|(?=[\r\n]|$))/;
 const isList = (node) => node.type.name === 'bullet_list' || node.type.name === 'ordered_list';
 const ORDERED_MARKER = /^(\d{1,9})([.)])/;
 
+// Changes that each take in the character on either side (those that then
+// meet made one). A mark put on or taken off text beside a word's letters
+// opens or closes only when its delimiter stands beside punctuation, which
+// the writer makes of the letters next to it (as character references)
+// when it writes them with the change.
+function widened(changes, oSize, nSize) {
+  const out = [];
+  for (const change of changes) {
+    const before = Math.min(1, change.oldFrom, change.newFrom);
+    const after = Math.min(1, oSize - change.oldTo, nSize - change.newTo);
+    const wide = { oldFrom: change.oldFrom - before, oldTo: change.oldTo + after, newFrom: change.newFrom - before, newTo: change.newTo + after };
+    const last = out[out.length - 1];
+    if (last && wide.oldFrom <= last.oldTo) Object.assign(last, { oldTo: wide.oldTo, newTo: wide.newTo });
+    else out.push(wide);
+  }
+  return out;
+}
+
 class Rewrite {
   // `stretches` ({ o, n, len }, in order) are the stretches of the new block
   // at n that are an untouched copy of the old block's at o (positions from
   // before each block's opening token).
   // `respelling`, when given, writes a block put in anew keeping the spelling
   // of the text in it that comes from loaded blocks (see respelling.js).
-  constructor({ source, origins, writer, eol, inline, strict, definitionsIn, stretches, respelling = null }) {
-    Object.assign(this, { source, origins, writer, eol, inline, strict, definitionsIn, stretches, respelling });
+  // With `widened`, each change takes in the character on either side of it
+  // (see widened).
+  constructor({ source, origins, writer, eol, inline, strict, widened = false, definitionsIn, stretches, respelling = null }) {
+    Object.assign(this, { source, origins, writer, eol, inline, strict, widened, definitionsIn, stretches, respelling });
     this.splices = [];
   }
 
@@ -184,7 +224,7 @@ class Rewrite {
       newAt = span.new + span.len;
     }
     between(oSize, nSize);
-    return out;
+    return this.widened ? widened(out, oSize, nSize) : out;
   }
 
   originOf(node, parentMdast) {
@@ -287,9 +327,11 @@ class Rewrite {
       const text = this.write(n, newKids[i], newAt[i], before >= 0 ? ranges[before] : null, after >= 0 && before < 0, false, rangeOf(m));
       if (text === null) return false;
       const prefix = continuationPrefix(this.source, anchor.start);
-      // (Two paragraphs without a blank line between them read as one, in a tight item too.)
+      // (Two paragraphs without a blank line between them read as one, in a tight item too, and
+      // a list that cannot interrupt a paragraph, one starting with an empty item, is more of its text.)
       const neighbour = before >= 0 ? newKids[i - 1] : newKids[i + 1];
-      const apart = blank || (newKids[i].type.name === 'paragraph' && neighbour?.type.name === 'paragraph');
+      const [upper, lower] = before >= 0 ? [neighbour, newKids[i]] : [newKids[i], neighbour];
+      const apart = blank || (upper?.type.name === 'paragraph' && (lower?.type.name === 'paragraph' || (lower && cannotInterrupt(lower))));
       const gap = this.eol + (apart ? blankPrefix(prefix) + this.eol : '');
       const body = withLineEnding(indentLines(text, prefix, '\n'), this.eol);
       if (before >= 0) this.splices.push({ from: anchor.end, to: anchor.end, text: gap + prefix + body });
@@ -371,11 +413,27 @@ class Rewrite {
     let at = 0;
     for (const s of splices) {
       if (s.from < at) return null;
-      out += this.source.slice(at, s.from) + s.text;
+      // (White space put in at the end of a line of text is no part of the line when read: it is written as
+      // character references. In code it is kept as it is, where a reference would be text of the code.)
+      const text = !s.code && /^(?:\r\n|\n|\r)/.test(this.source.slice(s.to, s.to + 2)) ? s.text.replace(/[ \t]+$/, spaceReferences) : s.text;
+      out += this.source.slice(at, s.from) + text;
       at = s.to;
     }
     return out + this.source.slice(at);
   }
+}
+
+// A paragraph or heading split right before or after a line break starts
+// or ends with it, and a line ending there would end nothing and vanish: a
+// soft break is written as its character reference, as the writer writes
+// one there, and a hard one (no Markdown ends a block with one) is left out.
+// White space an edit left at its start is written as character references
+// too (read, it would be no part of the text).
+function textEdges(text) {
+  return text
+    .replace(/^[ \t]+/, spaceReferences)
+    .replace(/^(?:\r\n|\n|\r)/, '&#10;')
+    .replace(/(\\| {2,})?(?:\r\n|\n|\r)$/, (_line, hard) => (hard ? '' : '&#10;'));
 }
 
 // Lines of `text` after its first without what stands for `prefix` (the
@@ -511,14 +569,35 @@ export class BlockRewriter {
     const origins = this.originsOf(oldNode, source, context, loaded);
     if (!origins) return null;
     const tried = new Set();
-    for (const options of [{ inline: true, respelling }, { inline: true, strict: true, respelling }, { inline: false }]) {
+    const tries = [{ inline: true, respelling }, { inline: true, strict: true, respelling }, { inline: true, strict: true, widened: true, respelling }, { inline: false }];
+    for (const options of tries) {
       const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, ...options });
-      const text = rewrite.node(oldNode, newNode, null, 0, 0) ? rewrite.result() : null;
+      let text = rewrite.node(oldNode, newNode, null, 0, 0) ? rewrite.result() : null;
+      if (text !== null && newNode.isTextblock && !newNode.type.spec.code) text = textEdges(text);
       if (text === null || tried.has(text)) continue;
       tried.add(text);
       if (this.readsBackQuietly(source, rewrite.splices, text) || this.listReadsBack(oldNode, newNode, origins, rewrite.splices, source, text, context) || this.readsAs(text, newNode, context)) return text;
+      const loose = isList(newNode) && newNode.attrs.spread ? this.loosened(text, oldNode, newNode, context.eol) : null;
+      if (loose !== null && this.readsAs(loose, newNode, context)) return loose;
     }
     return null;
+  }
+
+  // A loose list an edit took its blank lines from (a deletion that joined
+  // two items across the only one) reads back tight: it gets a blank line
+  // before the first item the edit changed (or the second, when that is the
+  // first), where the items before it keep theirs. Null when there is none.
+  loosened(text, oldNode, newNode, eol) {
+    const changed = oldNode.content.findDiffStart(newNode.content);
+    if (changed === null || newNode.childCount < 2) return null;
+    const k = Math.max(1, newNode.content.findIndex(changed).index);
+    if (k >= newNode.childCount) return null;
+    const origins = new Map();
+    const item = this.read(text, origins).doc.firstChild?.maybeChild(k);
+    const start = rangeOf(item && origins.get(item))?.start;
+    if (start === undefined) return null;
+    const line = lineIndentStart(text, start);
+    return text.slice(0, line) + eol + text.slice(line);
   }
 
   // The Markdown of textblock `n`'s content (at nPos in the block being

@@ -349,7 +349,7 @@ function separatorAfter(entry, next, sources, eol) {
   const sep = entry.sep ?? '';
   if (!next) return entry.wasLast && entry.sep !== null ? sep : lastTail(sep, sources);
   const adjacent = entry.sep !== null && entry.next !== null && entry.next === next.id;
-  if (entry.block && next.block && (sameListMarker(entry, next) || (!adjacent && indentedCodeAfter(entry, next)))) return separatedTail(sep, eol) + BLOCK_BREAK + eol + eol;
+  if (entry.block && next.block && (sameListMarker(entry, next) || ((!adjacent || !entry.sameKind) && indentedCodeAfter(entry, next)))) return separatedTail(sep, eol) + BLOCK_BREAK + eol + eol;
   if (entry.block && next.block && cannotInterrupt(next.node) && endsInParagraph(entry.node)) return separatedTail(sep, eol);
   if (adjacent && (isBlankLineIn(sep) || ((!entry.block || entry.sameKind) && (!next.block || next.startsSame)))) return sep;
   if (entry.sep !== null && entry.endsItself && !entry.wasLast) return sep;
@@ -358,8 +358,8 @@ function separatorAfter(entry, next, sources, eol) {
 
 // Code written indented after a list would be read as more of its last
 // item (unless the list's items are indented further, as they can be where
-// the two stood so in the file), after other code written indented as more
-// of that code.
+// the two stood so in the file, the list a list there too), after other
+// code written indented as more of that code.
 const isIndentedCode = (entry) => Boolean(entry.node.type.spec.code && /^(?: {4}|\t)/.test(entry.text));
 
 function indentedCodeAfter(entry, next) {

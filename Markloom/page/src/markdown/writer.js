@@ -17,7 +17,7 @@ export function unescapeWikiLinks(markdown) {
 
 // Marks that span text (links, emphasis), unlike code, which writes its text itself.
 const spanning = (mark) => !mark.type.spec.code && mark.type.name !== 'inlineCode';
-const spaceReferences = (space) => space.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;');
+export const spaceReferences = (space) => space.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;');
 const isSoftBreak = (node) => node?.type.name === 'hardbreak' && node.attrs.isInline;
 const isBreak = (node) => node?.type.name === 'hardbreak';
 
@@ -59,7 +59,7 @@ function keepLineBreakCharacters(node, schema, inCell) {
 // A line ending in a text (code joined onto a paragraph keeps its lines) is
 // a soft line break, as reading makes it. (In a code span it is part of the
 // code.)
-function withBreakNodes(block, schema) {
+export function withBreakNodes(block, schema) {
   const hardbreak = schema.nodes.hardbreak;
   const lines = (child) => child.isText && child.marks.every(spanning) && /[\r\n]/.test(child.text);
   let split = false;
@@ -280,6 +280,29 @@ function withChildren(tree) {
   return tree;
 }
 
+// Character references put in as raw text ("&#10;" for a line break that
+// stands next to another) are no HTML. The serializer writes a line ending
+// before raw HTML as a space, so that the HTML cannot start a block of its
+// own: after a hard break that left a stray backslash. They are written as
+// the text they are instead.
+const REFERENCES = /^(?:&#(?:[xX][0-9a-fA-F]+|[0-9]+);)+$/;
+
+function referencesAsText(tree) {
+  if (tree.type === 'html' && REFERENCES.test(tree.value ?? '')) tree.type = 'markloomReferences';
+  for (const child of tree.children ?? []) referencesAsText(child);
+  return tree;
+}
+
+function writeReferences(node) {
+  return node.value;
+}
+writeReferences.peek = () => '&';
+
+// The tree the serializer writes, made from the editor's.
+function writable(tree) {
+  return referencesAsText(withChildren(joinSplitLinks(tree)));
+}
+
 // The editor's text handler writes text that ends in white space as it is,
 // unescaped: a dollar in it would read back as the edge of a formula, a "-"
 // or "1." that starts a line as a list, and white space alone after a line
@@ -324,6 +347,23 @@ function emptyItemAfterParagraph(left, right, parent) {
   return empty ? 1 : undefined;
 }
 
+// A tight list in a quote followed by another quote there is written with
+// no blank line between the two: the quote's blank line before a quote in
+// it reads as a blank line in the list, which makes it loose. The quote's
+// marker ends the list's last paragraph as it would after a blank line.
+function quoteAfterTightListInQuote(left, right, parent) {
+  if (parent.type !== 'blockquote' || left.type !== 'list' || right.type !== 'blockquote') return undefined;
+  if (left.spread || left.children?.some((item) => item.spread)) return undefined;
+  let last = left;
+  while (last && (last.type === 'list' || last.type === 'listItem')) last = last.children?.[last.children.length - 1];
+  return last?.type === 'paragraph' || last?.type === 'heading' ? 0 : undefined;
+}
+
+// A list kept with its "*" bullet writes a rule in it with "_": "* ***" is
+// itself a rule, so a rule spelled with "*" made the writer take another
+// bullet, and the list was written anew with it, its untouched items too.
+const withRule = (overrides) => (overrides.bullet === '*' && !overrides.rule ? { ...overrides, rule: '_' } : overrides);
+
 export class MarkdownWriter {
   // `options` are the editor's remark-stringify options (handlers and
   // settings); `remark` supplies the extensions of its plugins.
@@ -335,8 +375,9 @@ export class MarkdownWriter {
       text: escapingTrailingText(this.settings.handlers?.text),
       emphasis: attention('emphasis', 'emphasis', 1),
       strong: attention('strong', 'strong', 2),
+      markloomReferences: writeReferences,
     };
-    this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph];
+    this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph, quoteAfterTightListInQuote];
     this.extensions = remark.data('toMarkdownExtensions') ?? [];
     // The text of each block written without overrides: nodes never change,
     // and every save writes the blocks no loaded one comes from again.
@@ -351,7 +392,7 @@ export class MarkdownWriter {
     const state = new SerializerState(this.schema);
     const paragraph = this.schema.nodes.paragraph.create(null, fragment);
     state.run(this.schema.topNodeType.create(null, prepareForWriting(paragraph, this.schema, true)));
-    const root = asReferences(withChildren(joinSplitLinks(state.build())), references);
+    const root = asReferences(writable(state.build()), references);
     const written = root.children ?? [];
     if (written.length !== 1 || written[0].type !== 'paragraph') return null;
     let text = null;
@@ -373,7 +414,7 @@ export class MarkdownWriter {
   writeDocument(doc) {
     const state = new SerializerState(this.schema);
     state.run(prepareForWriting(doc, this.schema));
-    return unescapeWikiLinks(toMarkdown(withChildren(joinSplitLinks(state.build())), { ...this.settings, extensions: this.extensions }));
+    return unescapeWikiLinks(toMarkdown(writable(state.build()), { ...this.settings, extensions: this.extensions }));
   }
 
   // Markdown of one block node (lines joined with "\n", no final line
@@ -382,7 +423,7 @@ export class MarkdownWriter {
   write(node, overrides = {}) {
     const plain = Object.keys(overrides).length === 0;
     if (plain && this.written.has(node)) return this.written.get(node);
-    const text = toMarkdown(this.mdastOf(node), { ...this.settings, ...overrides, extensions: this.extensions });
+    const text = toMarkdown(this.mdastOf(node), { ...this.settings, ...withRule(overrides), extensions: this.extensions });
     return this.finished(node, text, plain);
   }
 
@@ -416,13 +457,13 @@ export class MarkdownWriter {
     const tree = this.mdastOf(node);
     withSpelledTexts(tree, texts);
     const handlers = { ...this.settings.handlers, markloomSpelled: (spelled) => spelled.value };
-    return this.finished(node, toMarkdown(tree, { ...this.settings, ...overrides, handlers, extensions: this.extensions }), false);
+    return this.finished(node, toMarkdown(tree, { ...this.settings, ...withRule(overrides), handlers, extensions: this.extensions }), false);
   }
 
   mdastOf(node) {
     const state = new SerializerState(this.schema);
     state.run(this.schema.topNodeType.create(null, prepareForWriting(node, this.schema)));
-    return withChildren(joinSplitLinks(state.build()));
+    return writable(state.build());
   }
 
   finished(node, written, keep) {
