@@ -26,6 +26,8 @@ private slots:
     void holdsVersionRecognisesARestoredFile();
     void restoreNeverMakesAFileThatIsGone();
     void restoreWritesNothingOverTextItCannotKeep();
+    void textTakenOffTheScreenIsKeptUnlessAVersionHoldsIt_data();
+    void textTakenOffTheScreenIsKeptUnlessAVersionHoldsIt();
     void newestCacheLooksUpOnce();
 };
 
