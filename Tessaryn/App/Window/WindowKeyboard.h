@@ -28,20 +28,27 @@ class QuestionKeys;
 // |                                    | window (a new window, a dialog, the      | on)                                         |                                     |
 // |                                    | window a dialog closed over)             |                                             |                                     |
 // | WindowKeyboard's hold (here)       | keys typed at the window while a command | the command lets go (the tab has gone, the  | a dialog shown meanwhile (to its    |
-// |                                    | is carried out whose result may ask      | sheet is up, the reload has gone to the     | QuestionKeys), else where the       |
-// |                                    | (Ctrl+W settling a note, a drop's sheet, | page); a dialog shows; Quit is typed; the   | keyboard is, each in its turn;      |
-// |                                    | Reload pulling the text to keep)         | page it waits for does not answer (PageLife)| nowhere at that last end: the tab   |
+// |                                    | is carried out whose result may ask      | sheet is up); a dialog shows; Quit is       | QuestionKeys), else where the       |
+// |                                    | (Ctrl+W settling a note, a drop's sheet) | typed; the page it waits for does not       | keyboard is, each in its turn;      |
+// |                                    |                                          | answer (PageLife)                           | nowhere at that last end: the tab   |
 // |                                    |                                          |                                             | tells what was not taken            |
 // | QuestionKeys (one per dialog)      | keys typed at a modal dialog that it     | the dialog closes                           | the window, after the answer is     |
 // |                                    | does not take (letters, a key held down, |                                             | carried out (the note it leads to)  |
 // |                                    | a key not pressed on purpose)            |                                             |                                     |
-// | HeldKeys of the pane (NoteKeyboard)| keys typed at a note its page cannot     | the page shows the note at its caret (also  | the note's text; nothing when the   |
-// |                                    | take yet (loading, starting again, not   | one reloaded meanwhile); the tab leaves the | note is left, or the editor stopped |
-// |                                    | answering: then the tab tells what waits,| note; the editor stopped restarting (three  | (told in the tab)                   |
-// |                                    | and closing or quitting asks)            | ends in a row before it read the note)      |                                     |
+// | HeldKeys of the pane (NoteKeyboard)| keys typed at a note its page cannot     | the page shows the note (the text that      | the note's text at that caret, in   |
+// |                                    | take yet (loading, its content being     | replaced it) at its caret; the tab leaves   | order; nothing when the note is     |
+// |                                    | replaced, starting again, not answering: | the note; the editor stopped restarting     | left, or the editor stopped (told   |
+// |                                    | then the tab tells what waits, and       | (three ends in a row before it read the     | in the tab)                         |
+// |                                    | closing or quitting asks)                | note)                                       |                                     |
 // | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit; it is     | the page; the pane's HeldKeys when  |
 // |                                    | the page as a call (a menu command, a    | loaded anew; it ended or does not answer    | it ended or does not answer         |
-// |                                    | dropped picture, a reload)               |                                             |                                     |
+// |                                    | dropped picture)                         |                                             |                                     |
+//
+// Every replacement of a note's content (reloaded from its file, a version restored, its file
+// followed to a new name, its page started again, Try Again) goes one way: from its start until
+// the page shows the new text with the caret carried through the change (in its block, at worst
+// at its end), what is typed waits in the pane's HeldKeys and then reaches that caret in order.
+// The text it takes off the screen is kept as a version first, unless a stored version holds it.
 //
 // A page does not answer (PageLife) once it has left what it was asked unanswered for far
 // longer than any of its tasks takes: that bound sends no key to another place. It ends only

@@ -100,6 +100,8 @@ private slots:
     void reloadOfAFileThatCannotBeReadSaysWhy();
     void changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed_data();
     void changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed();
+    void everyReplacementHoldsTheNoteAndKeepsTheTextShown_data();
+    void everyReplacementHoldsTheNoteAndKeepsTheTextShown();
 };
 
 class DocumentPluginTests : public QObject {
@@ -118,6 +120,7 @@ private slots:
     void onlyANoteReadWholeCountsThePagesEndsAnew();
     void aNoteReloadedWhileItsPageStartsKeepsItsPlace();
     void aNoteComesBackWhereTheTabLeftIt();
+    void aReplacementHoldsTheNoteUntilThePageCarriedTheCaret();
     void aPlaceIsThreeWholePositions_data();
     void aPlaceIsThreeWholePositions();
 };

@@ -47,11 +47,15 @@ NoteKeyboard::NoteKeyboard(QWidget *pane, Markloom::WebViewContext *context, std
             m_pageHasADocument = true;
             recheck();
         });
+        // The note's content is being replaced: what is typed from now on waits for it.
+        connect(page.get(), &DocumentPlugin::placeOnItsWay, this, &NoteKeyboard::recheck);
     }
     if (m_document) {
         connect(m_document.get(), &DocumentManager::hasDocumentChanged, this, &NoteKeyboard::recheck);
         connect(m_document.get(), &DocumentManager::documentURLChanged, this, &NoteKeyboard::recheck);
         connect(m_document.get(), &DocumentManager::loadFailureChanged, this, &NoteKeyboard::recheck);
+        // The note followed its file to a new name: what waits for it is its still.
+        connect(m_document.get(), &DocumentManager::fileMoved, this, &NoteKeyboard::followMove);
     }
     recheck();
 }
@@ -129,6 +133,15 @@ void NoteKeyboard::followAnswering(bool answering)
     // Quit is not kept behind them: it asks about them (they count as unsaved).
     m_keys->letQuitThrough(!answering);
     recheck();
+}
+
+void NoteKeyboard::followMove(const QString &from, const QString &to)
+{
+    const QUrl moved = QUrl::fromLocalFile(from);
+    if (auto *waiting = std::get_if<Waiting>(&m_state); waiting && waiting->keysFor == moved)
+        waiting->keysFor = QUrl::fromLocalFile(to);
+    else if (auto *asking = std::get_if<Asking>(&m_state); asking && asking->keysFor == moved)
+        asking->keysFor = QUrl::fromLocalFile(to);
 }
 
 void NoteKeyboard::tellWhatWaits()

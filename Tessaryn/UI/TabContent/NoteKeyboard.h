@@ -39,10 +39,12 @@ class DocumentManager;
 // only: a note that cannot be shown, or that the tab leaves before it shows, lets them go, and
 // so does a key the page hands back unhandled (to its view's parent) while the note waits, as
 // it was typed there before. The keyboard follows the page's life (PageLife) through the
-// bridge: keys are held in every state but ready, and a page that stopped being restarted takes
-// none: what was kept for it is let go, and the note is told. A page that does not answer
-// (PageLife) takes none either: what is kept for it stays kept, in order, and the tab tells
-// what, until the page answers and takes it (or the tab leaves the note).
+// bridge: keys are held in every state but ready, and while the note's content is replaced (a
+// reload, a version restored, its file moved; DocumentPlugin), and they go to the caret the
+// page carried through the change. A page that stopped being restarted takes none: what was
+// kept for it is let go, and the note is told. A page that does not answer (PageLife) takes
+// none either: what is kept for it stays kept, in order, and the tab tells what, until the
+// page answers and takes it (or the tab leaves the note).
 class NoteKeyboard : public QObject {
     Q_OBJECT
 public:
@@ -81,6 +83,7 @@ private:
     bool pageShowsTheNote() const;
     void followPageLife(Markloom::PageLife::State state);
     void followAnswering(bool answering);
+    void followMove(const QString &from, const QString &to);
     // Tells the note what waits here for a page that does not answer (nothing otherwise).
     void tellWhatWaits();
     bool pageHasStopped() const;
