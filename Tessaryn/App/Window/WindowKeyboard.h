@@ -37,9 +37,9 @@ class QuestionKeys;
 // |                                    | a key not pressed on purpose)            |                                             |                                     |
 // | HeldKeys of the pane (NoteKeyboard)| keys typed at a note its page cannot     | the page shows the note (the text that      | the note's text at that caret, in   |
 // |                                    | take yet (loading, its content being     | replaced it) at its caret; the tab leaves   | order; nothing when the note is     |
-// |                                    | replaced, starting again, not answering: | the note; the editor stopped restarting     | left, or the editor stopped (told   |
-// |                                    | then the tab tells what waits, and       | (three ends in a row before it read the     | in the tab)                         |
-// |                                    | closing or quitting asks)                | note)                                       |                                     |
+// |                                    | replaced, starting again, not answering  | the note                                    | left                                |
+// |                                    | or stopped: then the tab tells what      |                                             |                                     |
+// |                                    | waits, and closing or quitting asks)     |                                             |                                     |
 // | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit; it is     | the page; the pane's HeldKeys when  |
 // |                                    | the page as a call (a menu command, a    | loaded anew; it ended or does not answer    | it ended or does not answer         |
 // |                                    | dropped picture)                         |                                             |                                     |
@@ -54,7 +54,8 @@ class QuestionKeys;
 // longer than any of its tasks takes: that bound sends no key to another place. It ends only
 // the window's hold, whose keys were for a question that has not come (they go nowhere, and the
 // tab says what they typed); the keys kept at the note stay kept, in order, and the tab says
-// what waits. Either counts as unsaved: closing the note or quitting asks first.
+// what waits, as for an editor that stopped restarting until Try Again. Either counts as
+// unsaved: closing the note or quitting asks first.
 //
 // The pane's HeldKeys and EditCallHold share one mechanism (HeldKeys) and hand over to each
 // other; WindowSystemKeys works below Qt (a key Qt would drop for a window a dialog blocks),

@@ -17,6 +17,7 @@ namespace {
 
 // Typed at once as the replacement lands.
 const QString typed = QStringLiteral(" Z q");
+const QString stoppedNotice = QStringLiteral("The editor stopped restarting");
 
 // What another program leaves in alpha's place: its first paragraph changed, and one added
 // after the paragraph the caret is in, so that a caret carried into another block shows.
@@ -142,6 +143,34 @@ void endThePage(Journey &j)
     QVERIFY(j.app.pressKeysAtOnce(keysOf(typed)));
 }
 
+// Alpha's page ends each time it is loaded, until the editor stops restarting; letters typed
+// at it then wait for it, and the tab says what waits.
+void stopTheEditorAndTypeAtIt(AppSession &app, const QString &alpha)
+{
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" one"))));
+    QVERIFY2(fileBecomes(alpha, alphaWith(QStringLiteral(" one"))), qPrintable(QString::fromUtf8(readFile(alpha))));
+    {
+        PageProcessHold ended(SIGKILL);
+        QVERIFY2(waitUntil([&] { return shownNotice(app).first == stoppedNotice; }, 120000), qPrintable(app.lastState()));
+    }
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" three"))));
+    const bool told = waitUntil([&] { return shownNotice(app).second.contains(QStringLiteral("“ three”")); }, 60000);
+    app.screenshot(QStringLiteral("replacement-letters-at-a-stopped-editor"));
+    QVERIFY2(told, qPrintable(shownNotice(app).second));
+}
+
+// Try Again, clicked while the page it starts is held still, types what waited and what
+// comes right after it.
+void tryAgainWithLettersKept(Journey &j)
+{
+    stopTheEditorAndTypeAtIt(j.app, j.alpha);
+    if (QTest::currentTestFailed())
+        return;
+    j.pageHeld.emplace(SIGSTOP);
+    QVERIFY(clickButton(j.app, QStringLiteral("Try Again")));
+    QVERIFY(j.app.pressKeysAtOnce(keysOf(typed)));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Replacement)
@@ -176,6 +205,8 @@ void ReplacementJourneys::wordsTypedAsANoteIsReplacedReachItsCaret_data()
         << Replacement{.arrange = makeAFolder, .act = [](Journey &j) { movedByAnotherProgram(j, QStringLiteral("moved/alpha.md")); },
                        .changed = QStringLiteral("moved/alpha.md"), .expected = alphaWith(typed)};
     QTest::newRow("its page ended") << Replacement{.act = endThePage, .expected = alphaWith(QStringLiteral(" one") + typed)};
+    QTest::newRow("Try Again, with letters typed at the stopped editor")
+        << Replacement{.act = tryAgainWithLettersKept, .expected = alphaWith(QStringLiteral(" one three") + typed)};
 }
 
 void ReplacementJourneys::wordsTypedAsANoteIsReplacedReachItsCaret()
@@ -210,3 +241,31 @@ void ReplacementJourneys::wordsTypedAsANoteIsReplacedReachItsCaret()
     expected[replacement.changed] = replacement.expected;
     quitAndCompareTheFolder(app, notesFolder(), expected);
 }
+
+// Letters typed at an editor that stopped restarting are not in the note: Quit says so and
+// asks before it goes on without them, and the file keeps what was saved.
+void ReplacementJourneys::quitSaysWhatWasTypedAtAStoppedEditor()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    std::map<QString, QByteArray> expected = filesIn(notesFolder());
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    AppSession app;
+    openAlphaAtItsEnd(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    stopTheEditorAndTypeAtIt(app, alpha);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Typing did not reach “alpha”"));
+    app.screenshot(QStringLiteral("replacement-quit-at-a-stopped-editor"));
+    QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY2(question.value(QStringLiteral("informativeText")).toString().contains(QStringLiteral("“ three”")),
+             qPrintable(question.value(QStringLiteral("informativeText")).toString()));
+    QVERIFY2(pressButton(app, question, QStringLiteral("Close Without It")), qPrintable(buttonTexts(question).join(QLatin1Char(','))));
+    QVERIFY2(app.waitForExit(), "the application did not end when quit");
+    QCOMPARE(app.exitCode(), 0);
+    expected[QStringLiteral("alpha.md")] = alphaWith(QStringLiteral(" one"));
+    QCOMPARE(filesIn(notesFolder()), expected);
+}
+

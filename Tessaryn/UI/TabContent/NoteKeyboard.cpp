@@ -114,6 +114,9 @@ void NoteKeyboard::focusNowhereWithoutAnInput()
 
 void NoteKeyboard::followPageLife(Markloom::PageLife::State state)
 {
+    // Quit is not kept behind keys waiting for a page that stopped restarting: it asks about
+    // them (they count as unsaved).
+    m_keys->letQuitThrough(mayNeverTakeTheKeys());
     if (state == Markloom::PageLife::State::ready || state == Markloom::PageLife::State::listening)
         return;
     m_pageHasADocument = false;
@@ -131,7 +134,7 @@ void NoteKeyboard::followAnswering(bool answering)
     if (!answering && m_view)
         m_view->editCalls()->handWaitingKeysTo(*m_keys);
     // Quit is not kept behind them: it asks about them (they count as unsaved).
-    m_keys->letQuitThrough(!answering);
+    m_keys->letQuitThrough(mayNeverTakeTheKeys());
     recheck();
 }
 
@@ -144,11 +147,17 @@ void NoteKeyboard::followMove(const QString &from, const QString &to)
         asking->keysFor = QUrl::fromLocalFile(to);
 }
 
+bool NoteKeyboard::mayNeverTakeTheKeys() const
+{
+    return !pageAnswers() || pageHasStopped();
+}
+
 void NoteKeyboard::tellWhatWaits()
 {
-    // Only a page that does not answer makes the tab tell: any other wait ends by itself.
+    // Only a page that may never take them (it does not answer, or it stopped restarting)
+    // makes the tab tell: any other wait ends by itself.
     if (m_document)
-        m_document->keysWaitingForTheEditor(pageAnswers() ? QString() : m_keys->text());
+        m_document->keysWaitingForTheEditor(mayNeverTakeTheKeys() ? m_keys->text() : QString());
 }
 
 bool NoteKeyboard::pageAnswers() const
@@ -274,14 +283,6 @@ void NoteKeyboard::waitForThePage()
     }
     if (m_document && !m_document->hasDocument() && m_document->loadFailure()) {
         // The tab tells why it shows no text: nothing typed there is for a note.
-        m_keys->drop();
-        tellWhatWaits();
-        return;
-    }
-    if (pageHasStopped()) {
-        // The tab tells that its editor stopped: what was kept for the note is not in it.
-        if (!m_keys->isEmpty() && m_document)
-            m_document->keysLostWithTheEditor();
         m_keys->drop();
         tellWhatWaits();
         return;

@@ -41,10 +41,10 @@ class DocumentManager;
 // it was typed there before. The keyboard follows the page's life (PageLife) through the
 // bridge: keys are held in every state but ready, and while the note's content is replaced (a
 // reload, a version restored, its file moved; DocumentPlugin), and they go to the caret the
-// page carried through the change. A page that stopped being restarted takes none: what was
-// kept for it is let go, and the note is told. A page that does not answer (PageLife) takes
-// none either: what is kept for it stays kept, in order, and the tab tells what, until the
-// page answers and takes it (or the tab leaves the note).
+// page carried through the change. A page that may never take them, one that does not answer
+// or that stopped being restarted (PageLife), keeps them all the same: what is kept for it
+// stays kept, in order, and the tab tells what, until the page answers or is tried again and
+// takes it (or the tab leaves the note).
 class NoteKeyboard : public QObject {
     Q_OBJECT
 public:
@@ -84,6 +84,8 @@ private:
     void followPageLife(Markloom::PageLife::State state);
     void followAnswering(bool answering);
     void followMove(const QString &from, const QString &to);
+    // The page does not answer, or stopped restarting: what is kept for it may never reach it.
+    bool mayNeverTakeTheKeys() const;
     // Tells the note what waits here for a page that does not answer (nothing otherwise).
     void tellWhatWaits();
     bool pageHasStopped() const;

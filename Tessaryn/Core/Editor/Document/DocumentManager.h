@@ -213,14 +213,13 @@ public:
     // The page ended too often in a row to be started again (until the user tries again):
     // the tab says so, and whether the file misses text typed.
     void editorPageStopped(bool stopped);
-    // Keys typed for the note while its page was gone were let go with it.
-    void keysLostWithTheEditor();
     // The page answers what it is asked again, or has left it unanswered too long: then
     // what waits for its text to ask a question keeps the window's keyboard no longer, and
     // the keys typed for that question are not taken (the tab says so).
     void editorAnswering(bool answering);
-    // What the keys kept at the note for a page that does not answer type (empty once
-    // none wait): the tab says so, and closing or quitting asks before it goes on without them.
+    // What the keys kept at the note for a page that may never take them (it does not
+    // answer, or it stopped restarting) type (empty once none wait): the tab says so, and
+    // closing or quitting asks before it goes on without them.
     void keysWaitingForTheEditor(const QString &text);
 
     // --- Watching ----------------------------------------------------------------
