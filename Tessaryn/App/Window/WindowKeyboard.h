@@ -19,14 +19,17 @@ class QuestionKeys;
 // for cannot take it yet, with one keeper at a time, in the order typed, and every wait has
 // an end that always comes: no duration decides where or in what order keys go. Quit is
 // never kept behind a command: it is the way out, and asks about what is not saved, the keys
-// that waited for the command going first where the keyboard is, as the note's.
+// that waited for the command going first where the keyboard is, as the note's. Keys typed
+// while a quit settles the notes (after Wait) reach the note that has the keyboard, whichever
+// note's settling kept them: the quit settles again every note whose page took keys since
+// its text was read, and ends only once none has.
 //
 // | keeper (where)                     | covers                                   | ends when                                   | its keys go                         |
 // |------------------------------------|------------------------------------------|---------------------------------------------|-------------------------------------|
-// | WindowSystemKeys (Platform)        | keys the window system delivers while    | that window has the keyboard; it is hidden  | that window, in order; else where   |
-// |                                    | the keyboard is on its way to another    | or gone; a click anywhere (the user went    | the window system sends keys now    |
-// |                                    | window (a new window, a dialog, the      | on)                                         |                                     |
-// |                                    | window a dialog closed over)             |                                             |                                     |
+// | WindowSystemKeys (Platform)        | keys the window system delivers while    | that window has the keyboard; the window    | that window, in order; else where   |
+// |                                    | the keyboard is on its way to another    | system gives it to another of the app's     | the window system sends keys now    |
+// |                                    | window (a new window, a dialog, the      | windows instead; it is hidden or gone; a    |                                     |
+// |                                    | window a dialog closed over)             | click anywhere (the user went on)           |                                     |
 // | WindowKeyboard's hold (here)       | keys typed at the window while a command | the command lets go (the tab has gone, the  | a dialog shown meanwhile (to its    |
 // |                                    | is carried out whose result may ask      | sheet is up); a dialog shows; Quit is       | QuestionKeys), else where the       |
 // |                                    | (Ctrl+W settling a note, a drop's sheet) | typed; the page it waits for does not       | keyboard is, each in its turn;      |
@@ -36,8 +39,8 @@ class QuestionKeys;
 // |                                    | does not take (letters, a key held down, |                                             | carried out (the note it leads to)  |
 // |                                    | a key not pressed on purpose)            |                                             |                                     |
 // | HeldKeys of the pane (NoteKeyboard)| keys typed at a note its page cannot     | the page shows the note (the text that      | the note's text at that caret, in   |
-// |                                    | take yet (loading, its content being     | replaced it) at its caret; the tab leaves   | order; nothing when the note is     |
-// |                                    | replaced, starting again, not answering  | the note                                    | left                                |
+// |                                    | take yet (loading, its content being     | replaced it) at its caret, or once it       | order, once each; nothing when the  |
+// |                                    | replaced, starting again, not answering  | answers again; the tab leaves the note      | note is left                        |
 // |                                    | or stopped: then the tab tells what      |                                             |                                     |
 // |                                    | waits, and closing or quitting asks)     |                                             |                                     |
 // | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit; it is     | the page; the pane's HeldKeys when  |
@@ -50,12 +53,18 @@ class QuestionKeys;
 // at its end), what is typed waits in the pane's HeldKeys and then reaches that caret in order.
 // The text it takes off the screen is kept as a version first, unless a stored version holds it.
 //
-// A page does not answer (PageLife) once it has left what it was asked unanswered for far
-// longer than any of its tasks takes: that bound sends no key to another place. It ends only
-// the window's hold, whose keys were for a question that has not come (they go nowhere, and the
-// tab says what they typed); the keys kept at the note stay kept, in order, and the tab says
-// what waits, as for an editor that stopped restarting until Try Again. Either counts as
-// unsaved: closing the note or quitting asks first.
+// A page does not answer (PageLife) once something handed to it (a script, its load, a key or
+// click, answered by the input mark handed behind it) has gone unanswered for far longer than
+// any of its tasks takes; it answers again at its next answer, which confirms everything
+// handed before it the same way. That bound sends no key to another place. It ends only the
+// window's hold, whose keys were for a question that has not come (they go nowhere, and the
+// tab says what they typed); the keys kept at the note stay kept, in order, those its view
+// kept behind an editor command ahead of them, and the tab says what waits, as for an editor
+// that stopped restarting until Try Again. Either counts as unsaved: closing the note or
+// quitting asks first, also when the page stopped answering while the note was being
+// settled. A read of the note's text (a save, Find, Export) waits for the input handed before
+// it only (the input mark), and counts as read only the keys the page is known to have taken
+// as it went.
 //
 // The pane's HeldKeys and EditCallHold share one mechanism (HeldKeys) and hand over to each
 // other; WindowSystemKeys works below Qt (a key Qt would drop for a window a dialog blocks),
