@@ -54,7 +54,7 @@ NoteKeyboard::NoteKeyboard(QWidget *pane, Markloom::WebViewContext *context, std
         connect(m_document.get(), &DocumentManager::hasDocumentChanged, this, &NoteKeyboard::recheck);
         connect(m_document.get(), &DocumentManager::documentURLChanged, this, &NoteKeyboard::recheck);
         connect(m_document.get(), &DocumentManager::loadFailureChanged, this, &NoteKeyboard::recheck);
-        // The note followed its file to a new name: what waits for it is its still.
+        // The note followed its file to a new name: what waits for it is still its own.
         connect(m_document.get(), &DocumentManager::fileMoved, this, &NoteKeyboard::followMove);
     }
     recheck();
