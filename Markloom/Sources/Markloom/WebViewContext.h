@@ -64,9 +64,6 @@ signals:
     // A change of the text or of its caret went to the page as a call (an editor command
     // chosen from a menu, a dropped picture, the end of a search): its calls are sent.
     void editSent();
-    // The note's text was replaced with another as a call (reloaded from its file): keys
-    // typed meanwhile are for the text that replaces it.
-    void textReplacementSent();
 
 private:
     template <typename Protocol>

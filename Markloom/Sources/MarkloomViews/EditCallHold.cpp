@@ -27,7 +27,6 @@ void EditCallHold::setContext(WebViewContext *context)
     if (!context)
         return;
     connect(context, &WebViewContext::editSent, this, &EditCallHold::holdUntilThePageRanIt);
-    connect(context, &WebViewContext::textReplacementSent, this, &EditCallHold::holdUntilThePageRanIt);
     // A page loaded anew answers nothing asked of the one before. One that ended takes no
     // key: what waits stays kept then, for the keeper of the note's keys.
     connect(context->bridge(), &WebViewBridge::pageLifeChanged, this, [this](PageLife::State state) {

@@ -11,8 +11,7 @@ class HeldKeys;
 class WebViewContext;
 
 // Keys typed into an editor right after a change of its text went to the page as a call
-// (an editor command chosen from a menu or the status bar's block picker, a dropped picture,
-// the note's text reloaded from its file)
+// (an editor command chosen from a menu or the status bar's block picker, a dropped picture)
 // wait until the page has made the change: the call and the keys reach the page by
 // different ways, and the engine may hand the page either one first. They wait for the
 // page's answer to a question asked behind the change, through the bridge, however long it

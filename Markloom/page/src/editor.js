@@ -45,6 +45,7 @@ import { Provenance } from './markdown/provenance.js';
 import { baseFor } from './markdown/assembly.js';
 import { Respelling } from './markdown/respelling.js';
 import { blockLimitPlugin, BlockCounter, utf8Bytes } from './block-limit.js';
+import { carriedSelection } from './carried-caret.js';
 import { mark } from './launch-marks.js';
 
 // Long documents are shown progressively: the first part at once, the rest
@@ -483,8 +484,8 @@ export class MarkdownDocument {
 
   // Replaces the content as one undoable change (an external change to the
   // open file, or another pane's text merged in). Only the stretch that
-  // differs is replaced: the blocks around it stay the same nodes, and a caret
-  // outside it stays where it was.
+  // differs is replaced: the blocks around it stay the same nodes, and the
+  // caret is carried through the change, in its block (see carried-caret.js).
   replace(markdown) {
     this.loadGeneration++;
     this.endOnceRead = null;
@@ -507,7 +508,9 @@ export class MarkdownDocument {
         endOld += overlap;
         endNew += overlap;
       }
+      const carried = state.selection instanceof TextSelection ? carriedSelection(state.doc, doc, state.selection) : null;
       const tr = state.tr.replace(start, endOld, doc.slice(start, endNew));
+      if (carried) tr.setSelection(TextSelection.between(tr.doc.resolve(carried.anchor), tr.doc.resolve(carried.head)));
       tr.setMeta('markloom.fromHost', true);
       this.view.dispatch(tr);
     }

@@ -32,21 +32,27 @@ class QuestionKeys;
 // |                                    | window a dialog closed over, the window  | click anywhere (the user went on)           |                                     |
 // |                                    | the window system just gave it)          |                                             |                                     |
 // | WindowKeyboard's hold (here)       | keys typed at the window while a command | the command lets go (the tab has gone, the  | a dialog shown meanwhile (to its    |
-// |                                    | is carried out whose result may ask      | sheet is up, the reload has gone to the     | QuestionKeys), else where the       |
-// |                                    | (Ctrl+W settling a note, a drop's sheet, | page); a dialog shows; Quit is typed; the   | keyboard is, each in its turn;      |
-// |                                    | Reload pulling the text to keep)         | page it waits for does not answer (PageLife)| nowhere at that last end: the tab   |
+// |                                    | is carried out whose result may ask      | sheet is up); a dialog shows; Quit is       | QuestionKeys), else where the       |
+// |                                    | (Ctrl+W settling a note, a drop's sheet) | typed; the page it waits for does not       | keyboard is, each in its turn;      |
+// |                                    |                                          | answer (PageLife)                           | nowhere at that last end: the tab   |
 // |                                    |                                          |                                             | tells what was not taken            |
 // | QuestionKeys (one per dialog)      | keys typed at a modal dialog that it     | the dialog closes                           | the window, after the answer is     |
 // |                                    | does not take (letters, a key held down, |                                             | carried out (the note it leads to)  |
 // |                                    | a key not pressed on purpose)            |                                             |                                     |
-// | HeldKeys of the pane (NoteKeyboard)| keys typed at a note its page cannot     | the page shows the note at its caret (also  | the note's text, once each; nothing |
-// |                                    | take yet (loading, starting again, not   | one reloaded meanwhile, or once it answers  | when the note is left, or the editor|
-// |                                    | answering: then the tab tells what waits,| again); the tab leaves the note; the editor | stopped (told in the tab)           |
-// |                                    | and closing or quitting asks)            | stopped restarting (three ends in a row     |                                     |
-// |                                    |                                          | before it read the note)                    |                                     |
+// | HeldKeys of the pane (NoteKeyboard)| keys typed at a note its page cannot     | the page shows the note (the text that      | the note's text at that caret, in   |
+// |                                    | take yet (loading, its content being     | replaced it) at its caret, or once it       | order, once each; nothing when the  |
+// |                                    | replaced, starting again, not answering  | answers again; the tab leaves the note      | note is left                        |
+// |                                    | or stopped: then the tab tells what      |                                             |                                     |
+// |                                    | waits, and closing or quitting asks)     |                                             |                                     |
 // | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit; it is     | the page; the pane's HeldKeys when  |
 // |                                    | the page as a call (a menu command, a    | loaded anew; it ended or does not answer    | it ended or does not answer         |
-// |                                    | dropped picture, a reload)               |                                             |                                     |
+// |                                    | dropped picture)                         |                                             |                                     |
+//
+// Every replacement of a note's content (reloaded from its file, a version restored, its file
+// followed to a new name, its page started again, Try Again) goes one way: from its start until
+// the page shows the new text with the caret carried through the change (in its block, at worst
+// at its end), what is typed waits in the pane's HeldKeys and then reaches that caret in order.
+// The text it takes off the screen is kept as a version first, unless a stored version holds it.
 //
 // A page does not answer (PageLife) once something handed to it (a script, its load, a key or
 // click, answered by the input mark handed behind it) has gone unanswered for far longer than
@@ -54,11 +60,12 @@ class QuestionKeys;
 // handed before it the same way. That bound sends no key to another place. It ends only the
 // window's hold, whose keys were for a question that has not come (they go nowhere, and the
 // tab says what they typed); the keys kept at the note stay kept, in order, those its view
-// kept behind an editor command ahead of them, and the tab says what waits. Either counts as
-// unsaved: closing the note or quitting asks first, also when the page stopped answering
-// while the note was being settled. A read of the note's text (a save, Find, Export) waits
-// for the input handed before it only (the input mark), and counts as read only the keys
-// the page is known to have taken as it went.
+// kept behind an editor command ahead of them, and the tab says what waits, as for an editor
+// that stopped restarting until Try Again. Either counts as unsaved: closing the note or
+// quitting asks first, also when the page stopped answering while the note was being
+// settled. A read of the note's text (a save, Find, Export) waits for the input handed before
+// it only (the input mark), and counts as read only the keys the page is known to have taken
+// as it went.
 //
 // The pane's HeldKeys and EditCallHold share one mechanism (HeldKeys) and hand over to each
 // other; WindowSystemKeys works below Qt (a key Qt would drop for a window a dialog blocks),

@@ -635,3 +635,90 @@ void DocumentWatchingTests::changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed(
     QVERIFY(!manager->showExternalChangeAlert());
     QVERIFY(Platform::UserNotices::takePending().isEmpty());
 }
+
+namespace {
+
+// The ways a note's content is replaced by the document.
+enum class Replacing {
+    reloadedUnasked,
+    reloadAnswered,
+    alwaysReloadAnswered,
+    versionRestored,
+    versionRestoredElsewhere,
+    followedToANewName,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Replacing)
+
+void DocumentWatchingTests::everyReplacementHoldsTheNoteAndKeepsTheTextShown_data()
+{
+    QTest::addColumn<Replacing>("way");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::newRow("reloaded unasked") << Replacing::reloadedUnasked << QStringLiteral("theirs");
+    QTest::newRow("Reload answered") << Replacing::reloadAnswered << QStringLiteral("theirs");
+    QTest::newRow("Always Reload answered") << Replacing::alwaysReloadAnswered << QStringLiteral("theirs");
+    QTest::newRow("a version restored") << Replacing::versionRestored << QStringLiteral("opened");
+    QTest::newRow("a version restored by another window") << Replacing::versionRestoredElsewhere << QStringLiteral("opened");
+    QTest::newRow("followed to a new name") << Replacing::followedToANewName << QStringLiteral("saved");
+}
+
+// Whatever replaces the note's content, it goes to the page while the note is held (what is
+// typed waits for it), and the text the note showed, saved a moment ago and so in no version,
+// is kept as a version first.
+void DocumentWatchingTests::everyReplacementHoldsTheNoteAndKeepsTheTextShown()
+{
+    QFETCH(Replacing, way);
+    QFETCH(QString, shownAfter);
+    DocumentFixture fixture;
+    if (way == Replacing::reloadedUnasked)
+        fixture.defaults.set(QStringLiteral("externalChangePolicy"), QStringLiteral("reload"));
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "opened");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("saved"));
+    QVERIFY(DocumentFixture::autosave(*manager));
+    QCOMPARE(DocumentFixture::read(path), QByteArray("saved"));
+    const Platform::FileVersion opened = fixture.versions.versions(path).first();
+    QVERIFY(!hasVersionWith(fixture, path, "saved"));
+
+    QString shownPath = path;
+    switch (way) {
+    case Replacing::reloadedUnasked:
+        outsideWrite(fixture, QStringLiteral("a.md"), "theirs", true);
+        break;
+    case Replacing::reloadAnswered:
+    case Replacing::alwaysReloadAnswered:
+        outsideWrite(fixture, QStringLiteral("a.md"), "theirs", true);
+        QTRY_VERIFY(manager->showExternalChangeAlert());
+        fixture.prompter.externalAnswer = way == Replacing::reloadAnswered ? DocumentPrompter::ExternalChangeAnswer::reload
+                                                                           : DocumentPrompter::ExternalChangeAnswer::alwaysReload;
+        manager->presentExternalChangeQuestion();
+        break;
+    case Replacing::versionRestored:
+        manager->restoreVersion(opened);
+        break;
+    case Replacing::versionRestoredElsewhere:
+        QVERIFY(fixture.versions.restore(path, opened));
+        break;
+    case Replacing::followedToANewName:
+        shownPath = fixture.path(QStringLiteral("b.md"));
+        QVERIFY(QFile::rename(path, shownPath));
+        manager->handleFileRenamed(QUrl::fromLocalFile(shownPath));
+        break;
+    }
+    QTRY_COMPARE(page.calls.last(), QStringLiteral("replaceContent|%1").arg(shownPath));
+    QCOMPARE(page.text, shownAfter);
+    QCOMPARE(page.replacedWhileHeld, QList<bool>{true});
+    QCOMPARE(page.holdsLive, 0);
+    QVERIFY(!manager->showExternalChangeAlert());
+    if (way != Replacing::followedToANewName)
+        QVERIFY(hasVersionWith(fixture, path, "saved"));
+    // Kept once: the text another replacement takes off the screen again is not stored twice.
+    qsizetype kept = 0;
+    for (const auto &version : fixture.versions.versions(shownPath))
+        kept += DocumentFixture::read(version.storedPath) == "saved";
+    QVERIFY(kept <= 1);
+}

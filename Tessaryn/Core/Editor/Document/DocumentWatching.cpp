@@ -1,5 +1,5 @@
 // The file side of DocumentManager: the watch on the open file, the check of a
-// change made by another program, reloads, and following a moved file.
+// change made by another program and the user's answer to it, and following a moved file.
 #include "Core/Editor/Document/DocumentManager_p.h"
 
 #include "Core/Editor/Document/DocumentServices.h"
@@ -191,7 +191,7 @@ bool DocumentManager::applyExternalChangePolicy(const QString &path)
     // page's text unasked.
     const QString policy = d->m_settings.value(AppSettings::keys().externalChangePolicy);
     if (policy == QLatin1String("reload")) {
-        discardLocalChangesAndReload(path, false);
+        replaceWithTheFile(path, false);
         return false;
     }
     if (policy == QLatin1String("keepLocal"))
@@ -227,49 +227,6 @@ void DocumentManager::acknowledgeFileText(const QString &path)
         d->m_knownStamp = stamp; // content that is not text: the user writes over it knowingly
 }
 
-void DocumentManager::discardLocalChangesAndReload(const QString &path, bool lossConfirmed)
-{
-    if (!d->m_isModified || !textProvider) {
-        reloadFromDisk(path);
-        return;
-    }
-    // The page's unsaved text is kept as a version before the file's text replaces it. What
-    // is typed meanwhile (at the question that led here, say) is for the text that replaces
-    // it: it waits until the reload has gone to the page.
-    const qint64 generation = d->m_documentGeneration;
-    QPointer<DocumentManager> self(this);
-    textProvider([self, generation, path, lossConfirmed, keysHeld = holdKeysForAQuestion()](std::optional<QString> text) {
-        if (!self || self->d->m_documentGeneration != generation)
-            return;
-        const bool unkept = text && text != self->d->m_lastSavedText && !self->d->m_versions.preserveText(path, *text);
-        if (unkept && !lossConfirmed) {
-            // Nothing replaces changes that could not be kept without the user's word.
-            self->d->m_reloadLosesChanges = true;
-            self->askAboutExternalChange();
-            return;
-        }
-        self->reloadFromDisk(path);
-    });
-}
-
-void DocumentManager::reloadFromDisk(const QString &path)
-{
-    if (!d->m_currentDocument)
-        return;
-    const std::optional<Platform::FileStamp> stamp = Platform::FileStamp::of(path);
-    const DocumentText::TextRead read = DocumentText::readTextFile(path);
-    if (read.error) {
-        // The page keeps its text. A file gone for the moment is for the missing-file
-        // rules; any other failure is told, or a Reload would seem to do nothing.
-        if (read.error->code != DocumentError::Code::fileReadNoSuchFile)
-            reportFailedRead(path, *read.error);
-        return;
-    }
-    adoptFileText(read.text, stamp);
-    setShowExternalChangeAlert(false);
-    emit contentToReplace(read.text, path);
-}
-
 void DocumentManager::reloadExternalChange(bool remember)
 {
     if (remember)
@@ -277,7 +234,7 @@ void DocumentManager::reloadExternalChange(bool remember)
     // Asked with the warning that the changes could not be kept, the user chose to lose them.
     const bool lossConfirmed = std::exchange(d->m_reloadLosesChanges, false);
     if (const std::optional<QUrl> file = fileURL())
-        discardLocalChangesAndReload(file->toLocalFile(), lossConfirmed);
+        replaceWithTheFile(file->toLocalFile(), lossConfirmed);
 }
 
 void DocumentManager::answerExternalChange(DocumentPrompter::ExternalChangeAnswer answer)
@@ -310,6 +267,8 @@ void DocumentManager::presentExternalChangeQuestion()
 void DocumentManager::handleFileRenamed(const QUrl &newURL)
 {
     const std::optional<QUrl> before = fileURL();
+    // What is typed while the note follows its file waits until the page has it there.
+    const std::shared_ptr<void> held = holdTheNote ? holdTheNote() : nullptr;
     stopWatchingFile();
     QUrl address = newURL;
     if (d->m_documentURL && d->m_documentURL->hasFragment())
@@ -322,8 +281,10 @@ void DocumentManager::handleFileRenamed(const QUrl &newURL)
     startWatchingFile(newURL.toLocalFile());
     if (hasUnsavedChanges())
         scheduleAutoSave();
-    if (before && before->toLocalFile() != newURL.toLocalFile())
+    if (before && before->toLocalFile() != newURL.toLocalFile()) {
+        emit contentToReplace(std::nullopt, newURL.toLocalFile());
         emit fileMoved(before->toLocalFile(), newURL.toLocalFile());
+    }
 }
 
 } // namespace Tessaryn

@@ -171,6 +171,20 @@ bool VersionStore::isAlreadyHeld(const QString &path, const QDateTime &modified)
     return false;
 }
 
+bool VersionStore::holdsBytes(const QString &path, const QByteArray &bytes) const
+{
+    // The newest first: a text replaced is most often the one kept last. Only a version of
+    // the same size (or of a size its record lost) is read.
+    for (const Platform::FileVersion &version : versions(path)) {
+        if (version.size != 0 && version.size != bytes.size())
+            continue;
+        QFile stored(version.storedPath);
+        if (stored.open(QIODevice::ReadOnly) && stored.readAll() == bytes)
+            return true;
+    }
+    return false;
+}
+
 bool VersionStore::snapshot(const QString &path, bool bypassingThrottle)
 {
     if (!m_settings.value(AppSettings::keys().keepVersionHistory))
@@ -255,6 +269,8 @@ bool VersionStore::preserveText(const QString &path, const QString &text)
         reportStoreFailure(path, tr("The text can’t be stored as UTF-8."));
         return false;
     }
+    if (holdsBytes(path, *bytes))
+        return true;
     const QDateTime now = m_clock.now();
     QString error;
     if (!m_files.addVersion(path, *bytes, now, &error)) {
