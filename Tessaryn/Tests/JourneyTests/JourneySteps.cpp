@@ -19,6 +19,13 @@
 const QByteArray alphaText = "# Alpha\n\nFirst paragraph of alpha.\n\nSecond paragraph of alpha.\n";
 const QByteArray betaText = "# Beta\n\nA [[alpha]] link.\n";
 
+int withinTheRowsLimitMs()
+{
+    // The test library's own default when the runner sets none.
+    const int rowLimitMs = qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT") ? qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT") : 300000;
+    return std::max(60000, rowLimitMs - 60000);
+}
+
 void writeNotes(const QString &folder)
 {
     writeFile(folder + QStringLiteral("/alpha.md"), alphaText);
@@ -249,7 +256,7 @@ QJsonArray dialogs(AppSession &app)
 }
 
 // Waits for a dialog of this kind whose text (or title) holds `text`; an empty object when none came.
-QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &text)
+QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &text, int timeoutMs)
 {
     QJsonObject found;
     QJsonObject seenBefore;
@@ -270,7 +277,7 @@ QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &t
         }
         seenBefore = {};
         return false;
-    }, 60000);
+    }, timeoutMs);
     return found;
 }
 

@@ -41,6 +41,12 @@ QByteArray longNote(qsizetype bytes);
 // its toast say.
 inline constexpr char longParagraphReason[] = "This file is too large to edit: it holds a paragraph or code block of more than 8 MB.";
 
+// How long a row may wait for what the application must do, however long a loaded machine
+// makes it take (a page holding megabytes answering a click): the time the suite gives a
+// row (QTEST_FUNCTION_TIMEOUT, as the suite's runner sets it), less a minute for the row to
+// fail with its own message before the runner stops it. No shorter bound decides a row.
+int withinTheRowsLimitMs();
+
 // Steps every journey takes the same way.
 
 // The folders of the active workspace's roots as the application stored them, in order.
@@ -128,7 +134,7 @@ QRect rectOf(const QJsonObject &object);
 QJsonArray dialogs(AppSession &app);
 // Waits for a dialog of this kind whose text (or title) holds `text`, on the screen where it
 // stays; an empty object when none came.
-QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &text);
+QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &text, int timeoutMs = 60000);
 bool noDialogShown(AppSession &app);
 // Waits for a question or panel of the given class and gives it the keyboard focus, as
 // a window manager would when it opens.
