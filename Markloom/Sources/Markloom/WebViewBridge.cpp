@@ -70,6 +70,7 @@ public:
     quint64 markAwaited = 0;
     quint64 inputBeforeMark = 0;
     quint64 inputTaken = 0;
+    NoteArrival arrival;
 };
 
 WebViewBridge::WebViewBridge(const QString &messageHandlerName, const QString &jsGlobalName, QObject *parent)
@@ -150,6 +151,11 @@ PageLife *WebViewBridge::pageLife() const
     return d->host ? &d->host->life() : nullptr;
 }
 
+NoteArrival &WebViewBridge::noteArrival() const
+{
+    return d->arrival;
+}
+
 bool WebViewBridge::pageIsGone() const
 {
     return !d->host || !d->host->life().isAlive();
@@ -167,6 +173,7 @@ void WebViewBridge::followPageLife(PageLife::State state)
     if (state == PageLife::State::ended || state == PageLife::State::loading) {
         d->marksHanded = 0;
         d->inputTaken = d->host ? d->host->inputHanded() : 0;
+        d->arrival.pageGone();
     }
     if (state != PageLife::State::ended) {
         emit pageLifeChanged(state);

@@ -39,9 +39,15 @@ class QuestionKeys;
 // |                                    | take yet (loading, starting again, not   | one reloaded meanwhile); the tab leaves the | note is left, or the editor stopped |
 // |                                    | answering: then the tab tells what waits,| note; the editor stopped restarting (three  | (told in the tab)                   |
 // |                                    | and closing or quitting asks)            | ends in a row before it read the note)      |                                     |
-// | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit; it is     | the page; the pane's HeldKeys when  |
-// |                                    | the page as a call (a menu command, a    | loaded anew; it ended or does not answer    | it ended or does not answer         |
-// |                                    | dropped picture, a reload)               |                                             |                                     |
+// | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit, and has   | the page; the pane's HeldKeys when  |
+// |                                    | the page as a call (a menu command, a    | read the whole note; it is loaded anew; it  | it ended or does not answer;        |
+// |                                    | dropped picture, a reload), and from a   | ended or does not answer; it is given       | nothing when it was given another   |
+// |                                    | command over the whole note on, typed or | another note                                | note (commands among them run)      |
+// |                                    | chosen while the note is still arriving  |                                             |                                     |
+//
+// A command over the whole note (Ctrl+End, Shift+Ctrl+End, Ctrl+A, Select All, an export)
+// means all of it: while a long note is still arriving in parts it waits, as its key or its
+// call, until the page has read the last part, and the keys typed after it wait behind it.
 //
 // A page does not answer (PageLife) once it has left what it was asked unanswered for far
 // longer than any of its tasks takes: that bound sends no key to another place. It ends only
