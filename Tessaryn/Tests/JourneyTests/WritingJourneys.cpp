@@ -18,6 +18,20 @@
 
 #include <csignal>
 
+namespace {
+
+// Launches the application on a long note and waits until the window shows its first screen
+// (the rest of it still to come while the page is slowed or held).
+void launchOnALongNote(AppSession &app, const QString &path)
+{
+    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY2(!findPageElement(app, QStringLiteral("h2"), QStringLiteral("Section 0")).isEmpty(), qPrintable(app.lastState()));
+}
+
+} // namespace
+
 void WritingJourneys::init()
 {
     QVERIFY(m_files.isValid());
@@ -78,11 +92,10 @@ void WritingJourneys::keysTypedWhileALongNoteLoadsReachItInOrder()
     // coming in when they are typed, however long the journey takes to type them.
     PageProcessThrottle busy;
     AppSession app;
-    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     // The user types as soon as the window shows the note, without a click into it.
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }),
-             qPrintable(app.lastState()));
-    QVERIFY2(!findPageElement(app, QStringLiteral("h2"), QStringLiteral("Section 0")).isEmpty(), qPrintable(app.lastState()));
+    launchOnALongNote(app, path);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(noteStillLoading(app), "the whole note was in before the keys were typed: the journey shows nothing");
     busy.letGo();
     {
@@ -130,10 +143,9 @@ void WritingJourneys::commandsOverTheWholeNoteWaitForAllOfIt()
     // of the note is still coming in then, however long the journey takes to give them.
     PageProcessThrottle busy;
     AppSession app;
-    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }),
-             qPrintable(app.lastState()));
-    QVERIFY2(!findPageElement(app, QStringLiteral("h2"), QStringLiteral("Section 0")).isEmpty(), qPrintable(app.lastState()));
+    launchOnALongNote(app, path);
+    if (QTest::currentTestFailed())
+        return;
     // The menu's command goes to the note that has the keyboard.
     QVERIFY2(waitUntil([&] { return editorHasKeyboard(app); }, 120000), qPrintable(app.lastState()));
     QVERIFY2(noteStillLoading(app), "the whole note was in before the command: the journey shows nothing");
