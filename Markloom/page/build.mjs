@@ -122,29 +122,43 @@ ${(await exportedNames(args.path)).map((name) => `export const ${name} = missing
   };
 }
 
-// Changes to packages' code, as unified diffs in patches/, applied to the
-// named file of the package when it is bundled. A patch that no longer fits
-// (the package changed) fails the build.
-const PATCHES = [
-  { file: 'prosemirror-view/dist/index.js', patch: 'patches/prosemirror-view.patch' },
-  { file: 'mdast-util-from-markdown/lib/index.js', patch: 'patches/mdast-util-from-markdown.patch' },
-  { file: 'micromark-core-commonmark/lib/attention.js', patch: 'patches/micromark-core-commonmark.patch' },
-  { file: 'micromark/lib/initialize/text.js', patch: 'patches/micromark.patch' },
-  { file: '@milkdown/preset-commonmark/lib/index.js', patch: 'patches/milkdown-preset-commonmark.patch' },
-  { file: '@milkdown/transformer/lib/index.js', patch: 'patches/milkdown-transformer.patch' },
+// Changes to packages' code, as unified diffs in patches/ (why each exists:
+// README.md), applied to the named file of the package when it is bundled.
+// Each patched package is pinned to one version in package.json, and its
+// patch is named after it as patch-package names them
+// ("@scope+name+1.2.3.patch"): a package of another version, or a patch that
+// no longer fits, fails the build.
+const PATCHED = [
+  { name: 'prosemirror-view', file: 'dist/index.js' },
+  { name: 'mdast-util-from-markdown', file: 'lib/index.js' },
+  { name: 'micromark-core-commonmark', file: 'lib/attention.js' },
+  { name: 'micromark', file: 'lib/initialize/text.js' },
+  { name: '@milkdown/preset-commonmark', file: 'lib/index.js' },
+  { name: '@milkdown/transformer', file: 'lib/index.js' },
 ];
+
+// The patch of a package pinned in package.json: its file, and the version it is for.
+async function patchOf(name) {
+  const { dependencies } = JSON.parse(await readFile(path.join(here, 'package.json'), 'utf8'));
+  const version = dependencies[name];
+  if (!/^\d+\.\d+\.\d+$/.test(version ?? '')) throw new Error(`${name} is patched but not pinned to one version in package.json`);
+  return { version, patch: path.join(here, 'patches', `${name.replace('/', '+')}+${version}.patch`) };
+}
 
 const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
 function patchPackages() {
   return {
     name: 'patch-packages',
-    setup(build) {
-      for (const { file, patch } of PATCHES) {
-        const filter = new RegExp(`${escapeRegExp(path.join('node_modules', file))}$`);
+    async setup(build) {
+      for (const { name, file } of PATCHED) {
+        const { version, patch } = await patchOf(name);
+        const installed = JSON.parse(await readFile(path.join(packageDir(name), 'package.json'), 'utf8')).version;
+        if (installed !== version) throw new Error(`${name} ${installed} is installed where package.json pins ${version}: run npm ci`);
+        const filter = new RegExp(`${escapeRegExp(path.join('node_modules', name, file))}$`);
         build.onLoad({ filter }, async (args) => {
-          const patched = applyPatch(await readFile(args.path, 'utf8'), await readFile(path.join(here, patch), 'utf8'));
-          if (patched === false) throw new Error(`${patch} does not fit ${file}`);
+          const patched = applyPatch(await readFile(args.path, 'utf8'), await readFile(patch, 'utf8'));
+          if (patched === false) throw new Error(`${path.basename(patch)} does not fit ${name}/${file}`);
           return { contents: patched, loader: 'js' };
         });
       }

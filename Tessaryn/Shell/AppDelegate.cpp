@@ -11,6 +11,7 @@
 #include <QSessionManager>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -112,6 +113,7 @@ namespace {
 // has answered. Its answer is given once: the user may end the wait before the
 // windows have answered.
 struct QuitPass {
+    QList<QPointer<QWidget>> all;
     QList<QPointer<QWidget>> windows;
     std::function<void(bool)> reply;
     std::unique_ptr<QuitWaitQuestion> question;
@@ -150,6 +152,18 @@ void askNextWindow(const std::shared_ptr<QuitPass> &pass, const std::function<vo
     }
     if (pass->answered)
         return;
+    // Keys typed while the notes were settled (after Wait, say) reach the note that has the
+    // keyboard, which may have been settled before them: the windows are asked again while
+    // a note's page took keys since its text was read.
+    const bool keysNotYetRead = std::ranges::any_of(pass->all, [](const QPointer<QWidget> &window) {
+        const WindowDocuments *documents = window ? WindowDocuments::of(window) : nullptr;
+        return documents && documents->hasKeysNotYetRead();
+    });
+    if (keysNotYetRead) {
+        pass->windows = pass->all;
+        askNextWindow(pass, willSaveAll);
+        return;
+    }
     willSaveAll();
     pass->answer(true);
 }
@@ -160,7 +174,8 @@ void AppDelegate::runQuitTask(QList<QWidget *> windows, std::function<void(bool)
 {
     auto pass = std::make_shared<QuitPass>();
     for (QWidget *window : windows)
-        pass->windows << window;
+        pass->all << window;
+    pass->windows = pass->all;
     pass->reply = std::move(reply);
     // A save the quit waits for that takes long says which notes it is saving; the user
     // may quit without what of them is not saved yet.

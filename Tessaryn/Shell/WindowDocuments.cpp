@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QObject>
 
+#include <algorithm>
+
 namespace Tessaryn {
 namespace {
 
@@ -99,6 +101,14 @@ QStringList WorkspaceStateDocuments::unsavedDocumentNames() const
         }
     }
     return names;
+}
+
+bool WorkspaceStateDocuments::hasKeysNotYetRead() const
+{
+    const WorkspaceState *state = m_state;
+    return state && std::ranges::any_of(state->allDocumentManagers(), [](const std::shared_ptr<DocumentManager> &document) {
+        return document && document->pageTookKeysSinceItsTextWasRead();
+    });
 }
 
 void WorkspaceStateDocuments::promptSaveAll(std::function<void(bool)> done)

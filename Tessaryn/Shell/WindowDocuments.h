@@ -23,6 +23,8 @@ public:
     virtual bool needsSavePrompt() const = 0;
     // The names of those documents.
     virtual QStringList unsavedDocumentNames() const = 0;
+    // Whether the page of some document took keys since its text was last read.
+    virtual bool hasKeysNotYetRead() const { return false; }
     // Asks each document in turn (saving silently where autosave allows); `done` gets
     // false as soon as one answer is Cancel, true when every document let it go on.
     virtual void promptSaveAll(std::function<void(bool)> done) = 0;
@@ -50,6 +52,7 @@ public:
 
     bool needsSavePrompt() const override;
     QStringList unsavedDocumentNames() const override;
+    bool hasKeysNotYetRead() const override;
     void promptSaveAll(std::function<void(bool)> done) override;
     void promptSaveSpace(const QUuid &space, std::function<void(bool)> done) override;
     void closeDiscardedDrafts() override;

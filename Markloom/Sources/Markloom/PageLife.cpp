@@ -4,54 +4,56 @@
 
 namespace Markloom {
 
+namespace {
+
+int boundMs = PageLife::longestSilenceMs;
+
+} // namespace
+
+int PageLife::silenceBound()
+{
+    return boundMs;
+}
+
+void PageLife::setSilenceBound(int ms)
+{
+    boundMs = ms;
+}
+
 PageLife::PageLife(QObject *parent)
     : QObject(parent)
 {
     m_silence.setSingleShot(true);
-    m_silence.setInterval(longestSilenceMs);
     connect(&m_silence, &QTimer::timeout, this, [this] { setAnswering(false); });
 }
 
-quint64 PageLife::asked()
+bool PageLife::awaitsAnswer() const
 {
-    if (!m_silence.isActive())
-        m_silence.start();
-    return ++m_lastAsked;
+    return m_lastHanded != m_lastAnswered;
 }
 
-void PageLife::answered(quint64 script)
+quint64 PageLife::handed(Way way)
 {
-    m_lastAnswered = std::max(m_lastAnswered, script);
-    heard();
+    if (!awaitsAnswer())
+        m_silence.start(silenceBound());
+    return ++m_lastHanded[size_t(way)];
 }
 
-void PageLife::markHanded()
+void PageLife::answered(Way way, quint64 number)
 {
-    m_markOut = true;
-    if (!m_silence.isActive())
-        m_silence.start();
-}
-
-void PageLife::markReached()
-{
-    m_markOut = false;
-    heard();
-}
-
-void PageLife::heard()
-{
-    // The silence is counted anew from this answer, for what was sent after it.
-    if (m_lastAsked > m_lastAnswered || m_markOut)
-        m_silence.start();
+    quint64 &answered = m_lastAnswered[size_t(way)];
+    answered = std::clamp(number, answered, m_lastHanded[size_t(way)]);
+    // The silence is counted anew from this answer, for what was handed after it.
+    if (awaitsAnswer())
+        m_silence.start(silenceBound());
     else
         m_silence.stop();
     setAnswering(true);
 }
 
-void PageLife::forgetWhatWasAsked()
+void PageLife::forgetWhatWasHanded()
 {
-    m_lastAnswered = m_lastAsked;
-    m_markOut = false;
+    m_lastAnswered = m_lastHanded;
     m_silence.stop();
     setAnswering(true);
 }
@@ -73,7 +75,7 @@ void PageLife::pageEnded()
 {
     ++m_ends;
     ++m_endsInARow;
-    forgetWhatWasAsked();
+    forgetWhatWasHanded();
     enter(State::ended);
     if (!hasStopped())
         restartLater();
@@ -81,7 +83,8 @@ void PageLife::pageEnded()
 
 void PageLife::loadStarted()
 {
-    forgetWhatWasAsked();
+    forgetWhatWasHanded();
+    handed(Way::load);
     enter(State::loading);
 }
 
@@ -89,6 +92,7 @@ bool PageLife::pageSaid(State state)
 {
     if (m_state == State::ended)
         return false;
+    answered(Way::load, m_lastHanded[size_t(Way::load)]);
     enter(state);
     return true;
 }
@@ -122,7 +126,7 @@ void PageLife::restartLater()
     QTimer::singleShot(0, this, [this] {
         if (m_state != State::ended || hasStopped() || !m_restart)
             return;
-        enter(State::loading);
+        loadStarted();
         m_restart();
     });
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 
 namespace Markloom {
@@ -14,21 +15,31 @@ namespace Markloom {
 // (`listening`); its editor is ready (`ready`). A page that ended is loaded again on a later
 // turn by the view's restart, `restartsInARow` times at most without having held its content
 // whole in between: after that it stays ended (`hasStopped`) until `tryAgain()`.
-// Apart from its state, a live page may not be answering: it has left what it was asked
-// unanswered for `longestSilenceMs` (stuck, or busy far longer than any of its tasks should
-// take). A wait for it ends then, though the page may still answer later, and it is
-// answering again from its next answer on.
+//
+// Apart from its state, a live page may not be answering. The page is not answering once
+// something handed to it (a script, its load, the mark handed behind the keys and clicks it
+// was given) has gone unanswered for `silenceBound()`; it answers again at its next answer,
+// which confirms everything handed before it the same way (the page runs scripts in the
+// order sent and takes its input in the order handed, but either may overtake the other).
+// A wait for the page ends when it stops answering, though the page may still answer later.
 // GUI thread only.
 class PageLife : public QObject {
     Q_OBJECT
 public:
     enum class State { ended, loading, listening, ready };
     Q_ENUM(State)
+    // The ways things reach the page, each answered in the order handed.
+    enum class Way { script, input, load };
 
     static constexpr int restartsInARow = 3;
     // Twice the longest a page busy with a large note has been seen to take on a machine
     // loaded far beyond its cores (a minute).
     static constexpr int longestSilenceMs = 120000;
+
+    // How long a page may leave what it was handed unanswered: `longestSilenceMs`, unless a
+    // test build set another for the whole application (read as each silence starts).
+    static int silenceBound();
+    static void setSilenceBound(int ms);
 
     explicit PageLife(QObject *parent = nullptr);
 
@@ -43,8 +54,10 @@ public:
     // asked in.
     quint64 ends() const { return m_ends; }
 
-    // Whether the page answers what it is asked (see above); an ended page counts as answering.
+    // Whether the page answers what it is handed (see above); an ended page counts as answering.
     bool isAnswering() const { return m_answering; }
+    // Something handed to the page is unanswered: its silence is being counted.
+    bool awaitsAnswer() const;
 
     // How the view loads the page again (with the configuration of now); without one, a
     // page that ended stays ended.
@@ -53,6 +66,7 @@ public:
 
     // What the view and the page report.
     void pageEnded();
+    // The view loads the page: the load is handed to it, and answered by its first word.
     void loadStarted();
     // "listening" or "ready" from the page; its words while it is ended are a page's that
     // is gone, and change nothing.
@@ -61,15 +75,12 @@ public:
     void contentHeld();
     // Loads a page that stopped being restarted again, counting anew.
     void tryAgain();
-    // What the host reports of the scripts it sends the page: one sent (answers its number),
-    // and the one answered by that number. The page runs them in the order sent, so an
-    // answer stands for every script sent before it too.
-    quint64 asked();
-    void answered(quint64 script);
-    // What the bridge reports of the mark it hands the page behind the input handed to it
-    // (see WebViewBridge): handed, then reached. An unreached mark is waited for as a script is.
-    void markHanded();
-    void markReached();
+
+    // Something was handed to the page that it answers (a script, a mark behind its input):
+    // answers its number among what went that way.
+    quint64 handed(Way way);
+    // The page answered what went that way as `number`: that and everything before it.
+    void answered(Way way, quint64 number);
 
 signals:
     void stateChanged(Markloom::PageLife::State state);
@@ -79,21 +90,20 @@ private:
     void enter(State state);
     void restartLater();
     void setAnswering(bool answering);
-    // The page answered something: the silence is counted anew for what still waits.
-    void heard();
-    // Nothing sent is waited for: what the page was asked before it ended or loaded anew
+    // Nothing handed is waited for: what the page was handed before it ended or loaded anew
     // is no page's to answer.
-    void forgetWhatWasAsked();
+    void forgetWhatWasHanded();
 
     State m_state = State::loading;
     int m_endsInARow = 0;
     quint64 m_ends = 0;
     std::function<void()> m_restart;
     bool m_answering = true;
-    quint64 m_lastAsked = 0;
-    quint64 m_lastAnswered = 0;
-    bool m_markOut = false;
-    // Runs while something sent is unanswered, from the page's last answer or the first ask.
+    static constexpr int ways = 3;
+    std::array<quint64, ways> m_lastHanded{};
+    std::array<quint64, ways> m_lastAnswered{};
+    // Runs while something handed is unanswered, from the page's last answer or the first
+    // thing handed after it.
     QTimer m_silence;
 };
 

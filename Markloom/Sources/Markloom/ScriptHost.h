@@ -53,6 +53,10 @@ public:
     // The life of the page the host shows.
     PageLife &life() const { return *m_life; }
 
+signals:
+    // The view handed its page input (a key, an input method's text, a mouse button).
+    void inputGiven();
+
 private:
     PageLife *m_life;
 };

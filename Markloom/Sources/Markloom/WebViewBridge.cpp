@@ -41,8 +41,10 @@ struct WebViewBridge::Outgoing {
     std::function<void(const QVariant &)> completion;
     QString continuation;
     QString following;
-    // Goes once the page has taken the input handed to it before (callAsyncAfterInput).
-    bool afterInput = false;
+    // Goes once the page has taken this much of the input handed to it (readAfterInput).
+    std::optional<quint64> afterInput;
+    // Told as the call goes how many of the keys handed to the page it is known to come after.
+    std::function<void(quint64 keys)> going;
 };
 
 // The bridge's state: the view it drives, the subscribers of each message type and
@@ -61,15 +63,26 @@ public:
     // Which text's parts a part sent at a later turn belongs to: a text dropped when the
     // page ended sends no more.
     quint64 partsOf = 0;
-    // Scripts made while a text's parts are going out, or while a mark is awaited, in order.
+    // Scripts made while a text's parts are going out, or while the input before them is
+    // not known taken, in order.
     QList<WebViewBridge::Outgoing> waiting;
-    // The marks handed to the page since it loaded (it counts them from its start), the one
-    // awaited (0: none), the input handed before it, and the input the page is known to have
-    // taken.
+    // A mark handed behind the input: its number among the marks handed since the page
+    // loaded (it counts them from its start), its number in the page's life, and the input
+    // and the keys among it handed before it.
+    struct Mark {
+        quint64 number = 0;
+        quint64 handedAs = 0;
+        quint64 input = 0;
+        quint64 keys = 0;
+    };
     quint64 marksHanded = 0;
-    quint64 markAwaited = 0;
-    quint64 inputBeforeMark = 0;
+    // The one mark out (none while none is), and whether one is to be handed behind the
+    // input being handed now.
+    std::optional<Mark> markOut;
+    bool markDue = false;
+    // The input, and the keys among it, that the page is known to have taken.
     quint64 inputTaken = 0;
+    quint64 keysTaken = 0;
     NoteArrival arrival;
 };
 
@@ -136,13 +149,14 @@ void WebViewBridge::setScriptHost(ScriptHost *host)
         connect(&host->life(), &PageLife::stateChanged, this, &WebViewBridge::followPageLife);
         connect(&host->life(), &PageLife::answeringChanged, this, &WebViewBridge::pageAnsweringChanged);
         connect(&host->life(), &PageLife::answeringChanged, this, [this](bool answering) {
-            // A page that does not answer may never take its input: the calls go on.
-            if (!answering && d->markAwaited) {
-                d->inputTaken = d->inputBeforeMark;
-                stopAwaitingInput();
-            }
+            // A page that does not answer may never take its input: the calls waiting for it
+            // go on, after what it is known to have taken. Its mark stays out: reached late,
+            // it is the page answering again.
+            if (!answering && d->following.isEmpty())
+                sendWaiting();
         });
-        d->inputTaken = host->inputHanded();
+        connect(host, &ScriptHost::inputGiven, this, &WebViewBridge::markInputLater);
+        takeAllInput();
     }
 }
 
@@ -169,19 +183,19 @@ quint64 WebViewBridge::pageEnds() const
 void WebViewBridge::followPageLife(PageLife::State state)
 {
     // A page loaded anew counts its marks from its start, and took none of the input handed
-    // to the one before.
+    // to the one before: nothing waits for it.
     if (state == PageLife::State::ended || state == PageLife::State::loading) {
         d->marksHanded = 0;
-        d->inputTaken = d->host ? d->host->inputHanded() : 0;
+        d->markOut.reset();
+        takeAllInput();
         d->arrival.pageGone();
     }
     if (state != PageLife::State::ended) {
         emit pageLifeChanged(state);
-        if (state == PageLife::State::loading && d->markAwaited)
-            stopAwaitingInput();
+        if (state == PageLife::State::loading && d->following.isEmpty())
+            sendWaiting();
         return;
     }
-    d->markAwaited = 0;
     // The parts of a text still to go and every call behind them were for the page that ended.
     d->following.clear();
     d->continuation.clear();
@@ -260,17 +274,27 @@ void WebViewBridge::call(const QString &method, const QVariantList &args)
 void WebViewBridge::callAsync(const QString &method, const QVariantList &args,
                               std::function<void(const QVariant &)> completion)
 {
-    sendAwaited(method, args, std::move(completion), false);
+    sendAwaited(method, args, std::move(completion), std::nullopt, {});
 }
 
 void WebViewBridge::callAsyncAfterInput(const QString &method, const QVariantList &args,
                                         std::function<void(const QVariant &)> completion)
 {
-    sendAwaited(method, args, std::move(completion), true);
+    readAfterInput(method, args, [completion = std::move(completion)](const QVariant &value, quint64) { completion(value); });
+}
+
+void WebViewBridge::readAfterInput(const QString &method, const QVariantList &args,
+                                   std::function<void(const QVariant &, quint64 keysIn)> completion)
+{
+    auto keysIn = std::make_shared<quint64>(0);
+    sendAwaited(method, args, [completion = std::move(completion), keysIn](const QVariant &value) { completion(value, *keysIn); },
+                d->host ? std::optional<quint64>(d->host->inputHanded()) : std::nullopt,
+                [keysIn](quint64 keys) { *keysIn = keys; });
 }
 
 void WebViewBridge::sendAwaited(const QString &method, const QVariantList &args,
-                                std::function<void(const QVariant &)> completion, bool afterInput)
+                                std::function<void(const QVariant &)> completion, std::optional<quint64> afterInput,
+                                std::function<void(quint64 keys)> going)
 {
     std::optional<QString> script = dispatchScript(method, args);
     if (!script || pageIsGone()) {
@@ -279,6 +303,7 @@ void WebViewBridge::sendAwaited(const QString &method, const QVariantList &args,
     }
     Outgoing outgoing{std::move(*script), std::move(completion), {}, {}};
     outgoing.afterInput = afterInput;
+    outgoing.going = std::move(going);
     send(std::move(outgoing));
 }
 
@@ -304,16 +329,19 @@ void WebViewBridge::callFollowedBy(const QString &method, const QVariantList &ar
 void WebViewBridge::send(Outgoing outgoing)
 {
     d->waiting.append(std::move(outgoing));
-    if (d->following.isEmpty() && !d->markAwaited)
+    if (d->following.isEmpty())
         sendWaiting();
 }
 
 void WebViewBridge::sendWaiting()
 {
-    while (d->following.isEmpty() && !d->markAwaited && !d->waiting.isEmpty()) {
-        if (d->waiting.constFirst().afterInput && awaitInputTaken())
+    while (d->following.isEmpty() && !d->waiting.isEmpty()) {
+        const std::optional<quint64> afterInput = d->waiting.constFirst().afterInput;
+        if (afterInput && waitsForInput(*afterInput))
             return;
         Outgoing next = d->waiting.takeFirst();
+        if (next.going)
+            next.going(d->keysTaken);
         if (next.completion)
             evaluateJavaScriptAsync(next.script, std::move(next.completion));
         else
@@ -327,39 +355,65 @@ void WebViewBridge::sendWaiting()
     }
 }
 
-bool WebViewBridge::awaitInputTaken()
+bool WebViewBridge::waitsForInput(quint64 input)
 {
-    const quint64 handed = d->host ? d->host->inputHanded() : 0;
-    if (handed == d->inputTaken)
+    // A page that does not answer may never take it: the call goes after what it is known
+    // to have taken.
+    if (d->inputTaken >= input || !d->host || !d->host->life().isAnswering())
         return false;
+    markInput();
+    return d->inputTaken < input;
+}
+
+void WebViewBridge::markInputLater()
+{
+    // On a later turn: the view tells of input before it hands it on to the page, and the
+    // mark goes behind it.
+    if (std::exchange(d->markDue, true))
+        return;
+    QMetaObject::invokeMethod(this, [this] {
+        d->markDue = false;
+        markInput();
+    }, Qt::QueuedConnection);
+}
+
+void WebViewBridge::markInput()
+{
+    if (!d->host || d->markOut || d->host->inputHanded() == d->inputTaken)
+        return;
     // Only a page that listens has its swallower of marks: a page still loading has taken
     // nothing of the note's, and answers from its start.
-    const PageLife::State state = d->host->life().state();
-    const bool listens = state == PageLife::State::listening || state == PageLife::State::ready;
+    PageLife &life = d->host->life();
+    const bool listens = life.state() == PageLife::State::listening || life.state() == PageLife::State::ready;
+    const quint64 input = d->host->inputHanded();
+    const quint64 keys = d->host->keysTaken();
     if (!listens || !d->host->handInputMark()) {
-        d->inputTaken = handed;
-        return false;
+        takeAllInput();
+        return;
     }
-    d->markAwaited = ++d->marksHanded;
-    d->inputBeforeMark = handed;
-    d->host->life().markHanded();
-    return true;
+    d->markOut = WebViewBridgePrivate::Mark{++d->marksHanded, life.handed(PageLife::Way::input), input, keys};
+}
+
+void WebViewBridge::takeAllInput()
+{
+    d->inputTaken = d->host ? d->host->inputHanded() : 0;
+    d->keysTaken = d->host ? d->host->keysTaken() : 0;
 }
 
 void WebViewBridge::inputMarkReached(const Payload &payload)
 {
+    // The page counts the marks it took from its start: reaching this one, it took every one
+    // before it, and the input handed before them.
     const quint64 marks = payload.value(QStringLiteral("marks")).toULongLong();
-    if (!d->markAwaited || marks < d->markAwaited)
+    if (!d->markOut || marks < d->markOut->number)
         return;
-    d->inputTaken = std::max(d->inputTaken, d->inputBeforeMark);
+    const WebViewBridgePrivate::Mark reached = *std::exchange(d->markOut, std::nullopt);
+    d->inputTaken = std::max(d->inputTaken, reached.input);
+    d->keysTaken = std::max(d->keysTaken, reached.keys);
     if (d->host)
-        d->host->life().markReached();
-    stopAwaitingInput();
-}
-
-void WebViewBridge::stopAwaitingInput()
-{
-    d->markAwaited = 0;
+        d->host->life().answered(PageLife::Way::input, reached.handedAs);
+    // The input handed since goes behind a mark of its own.
+    markInput();
     if (d->following.isEmpty())
         sendWaiting();
 }

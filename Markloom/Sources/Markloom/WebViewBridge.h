@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWebEngineView;
 
@@ -84,15 +85,23 @@ public:
     // an invalid QVariant for none (null, undefined, failure, view gone, page ended).
     void callAsync(const QString &method, const QVariantList &args, std::function<void(const QVariant &)> completion);
     // The same, for what the page holds after the input the view handed it: the call goes,
-    // in its turn, once the page has taken every key and click handed to it before.
+    // in its turn, once the page has taken every key and click handed to it before the call
+    // (not those handed later: a user typing on does not hold it up).
     //
     // The engine hands the page its input on a way of its own, so a script sent after a key
     // may run before the page has taken that key. The page takes its input in order, though:
-    // the view hands it a key of the application's own (Ctrl+Alt+Shift+Meta+F24) behind what
-    // it handed, the page swallows that key and says so, and the calls made from then on go
-    // once it has. A page that ends, loads anew or stops answering (PageLife) ends the wait.
+    // behind the input the view hands it, the bridge hands it a key of the application's own
+    // (Ctrl+Alt+Shift+Meta+F24, one at a time), the page swallows that key and says so, and
+    // everything handed before it is known taken. That mark is what the page answers for its
+    // input (PageLife): a page that takes no key is found not answering as one that runs no
+    // script is. A page that ends, loads anew or stops answering ends the wait: the call
+    // then goes after the input known taken.
     void callAsyncAfterInput(const QString &method, const QVariantList &args,
                              std::function<void(const QVariant &)> completion);
+    // The same, telling the completion how many of the keys handed to the page (see
+    // keysTakenByThePage) are known to be in what it answered.
+    void readAfterInput(const QString &method, const QVariantList &args,
+                        std::function<void(const QVariant &, quint64 keysIn)> completion);
     // Asks the page to run `method` with `args`, then `continuation` with each part of
     // `following` in order, one part at a later turn of the event loop: a text too long
     // to go as one script (the page would read it far slower, and the application would
@@ -131,18 +140,21 @@ private:
 
     std::optional<QString> dispatchScript(const QString &method, const QVariantList &args) const;
     void sendAwaited(const QString &method, const QVariantList &args, std::function<void(const QVariant &)> completion,
-                     bool afterInput);
+                     std::optional<quint64> afterInput, std::function<void(quint64 keys)> going);
     void sendReply(const QString &callbackId, const QVariant &result);
     void evaluateJavaScript(const QString &script);
     void evaluateJavaScriptAsync(const QString &script, std::function<void(const QVariant &)> completion);
     // Sends the script now, or after the parts of a text still going out.
     void send(Outgoing outgoing);
     void sendWaiting();
-    // Hands the page a mark behind the input it was handed, when some is not known taken:
-    // true when the calls waiting must wait for the page to reach it.
-    bool awaitInputTaken();
+    // Whether a call after this much input waits for the page to take it (a mark is out).
+    bool waitsForInput(quint64 input);
+    // Hands the page a mark behind the input handed to it and not known taken, unless one
+    // is out; a page that cannot be handed one has taken it all.
+    void markInput();
+    void markInputLater();
+    void takeAllInput();
     void inputMarkReached(const Payload &payload);
-    void stopAwaitingInput();
     void sendNextPartLater();
     void sendNextPart();
     bool pageIsGone() const;

@@ -34,8 +34,6 @@ namespace Markloom {
 
 namespace {
 
-// A key that types (a character, a line break, a deletion) or text an input method made:
-// what the page may write into its text, unlike a move of the caret or a modifier.
 // Input that may change the page's text, caret or selection.
 bool isInput(const QEvent &event)
 {
@@ -50,6 +48,8 @@ bool isInput(const QEvent &event)
     }
 }
 
+// A key that types (a character, a line break, a deletion) or text an input method made:
+// what the page may write into its text, unlike a move of the caret or a modifier.
 bool typesText(const QEvent &event)
 {
     if (event.type() == QEvent::KeyPress)
@@ -57,6 +57,12 @@ bool typesText(const QEvent &event)
     if (event.type() == QEvent::InputMethod)
         return !static_cast<const QInputMethodEvent &>(event).commitString().isEmpty();
     return false;
+}
+
+// An input method's text still being composed (shown, not yet committed).
+bool isComposing(const QEvent &event)
+{
+    return event.type() == QEvent::InputMethod && !static_cast<const QInputMethodEvent &>(event).preeditString().isEmpty();
 }
 
 // Tab stays in the text (the page keeps it there): Ctrl+Tab takes the keyboard on to
@@ -257,8 +263,13 @@ bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
     // installed later, takes them before this one sees them.
     if (watched != this && typesText(*event))
         ++m_keysTaken;
-    if (watched != this && isInput(*event))
+    if (watched != this && isInput(*event)) {
         ++m_inputHanded;
+        // A mark handed while an input method composes would end its composition: the
+        // composed text, once in, is marked with what came before it.
+        if (!isComposing(*event))
+            emit inputGiven();
+    }
     // The engine's frames are painted by its render widget, a Qt Quick widget.
     if (event->type() == QEvent::Paint && !m_frameWaiters.isEmpty() && watched != this && watched->inherits("QQuickWidget"))
         framePainted();

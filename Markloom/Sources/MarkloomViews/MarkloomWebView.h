@@ -57,6 +57,11 @@ public:
     // False while the view has no render widget to hand it to.
     bool handInputMark();
 
+signals:
+    // The view handed its page input (see inputHanded).
+    void inputGiven();
+
+public:
     // The web inspector's window, when the page allows developer extras.
     QWebEngineView *webInspector() const { return m_inspector; }
 

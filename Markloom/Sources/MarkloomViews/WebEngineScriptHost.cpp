@@ -24,6 +24,8 @@ WebEngineScriptHost::WebEngineScriptHost(QWebEngineView *view)
         answerAll(Outcome{QVariant(), QStringLiteral("the page ended")});
     });
     connect(view->page(), &QWebEnginePage::loadStarted, this, [this] { life().loadStarted(); });
+    if (auto *editor = qobject_cast<MarkloomWebView *>(view))
+        connect(editor, &MarkloomWebView::inputGiven, this, &ScriptHost::inputGiven);
 }
 
 WebEngineScriptHost *WebEngineScriptHost::of(QWebEngineView *view)
@@ -66,13 +68,13 @@ void WebEngineScriptHost::evaluate(const QString &script, Completion completion)
     auto waiting = std::make_shared<Completion>(std::move(completion));
     const quint64 id = ++m_lastScript;
     m_waiting.emplace(id, waiting);
-    // The page's life counts how long what it was asked goes unanswered.
-    const quint64 asked = life().asked();
+    // The page's life counts how long what it was handed goes unanswered.
+    const quint64 asked = life().handed(PageLife::Way::script);
     const QPointer<WebEngineScriptHost> self(this);
     m_view->page()->runJavaScript(wrapped(script), [self, id, asked, waiting](const QVariant &result) {
         if (self) {
             self->m_waiting.erase(id);
-            self->life().answered(asked);
+            self->life().answered(PageLife::Way::script, asked);
         }
         answer(*waiting, unwrapped(result));
     });

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+
 // A page stand-in: records every script and answers each one later (on the event
 // loop, like a real page) with the next prepared outcome, or with no value.
 class FakeScriptHost : public Markloom::ScriptHost {
@@ -16,25 +19,52 @@ public:
     {
         scripts.append(script);
         const Outcome outcome = outcomes.isEmpty() ? Outcome{} : outcomes.takeFirst();
-        QTimer::singleShot(0, this, [completion, outcome] {
+        // The page's life counts how long a script goes unanswered, as a web view's host does.
+        const quint64 handed = life().handed(Markloom::PageLife::Way::script);
+        auto answer = [this, completion, outcome, handed] {
+            life().answered(Markloom::PageLife::Way::script, handed);
             if (completion)
                 completion(outcome);
-        });
+        };
+        if (holdsAnswers)
+            held.append(answer);
+        else
+            QTimer::singleShot(0, this, answer);
     }
     bool hasKeyboardFocus() const override { return focused; }
     void takeKeyboardFocus() override { ++focusRequests; }
     quint64 inputHanded() const override { return input; }
+    quint64 keysTaken() const override { return keys; }
     bool handInputMark() override
     {
         ++marksHanded;
         return true;
     }
 
+    // The user types: keys that type, handed to the page as its view does.
+    void type(quint64 count)
+    {
+        input += count;
+        keys += count;
+        emit inputGiven();
+    }
+    // A page held still answers the scripts held from then on only once it goes on.
+    void goOn()
+    {
+        holdsAnswers = false;
+        for (const std::function<void()> &answer : std::exchange(held, {}))
+            answer();
+    }
+
     QStringList scripts;
     QList<Outcome> outcomes;
     bool focused = false;
     int focusRequests = 0;
-    // The keys and clicks handed to the page, and the marks handed behind them.
+    // The keys and clicks handed to the page, the keys that type among them, and the marks
+    // handed behind them.
     quint64 input = 0;
+    quint64 keys = 0;
     int marksHanded = 0;
+    bool holdsAnswers = false;
+    QList<std::function<void()>> held;
 };

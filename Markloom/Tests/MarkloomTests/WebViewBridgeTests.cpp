@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaEnum>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <cstdio>
 #include <unistd.h>
@@ -392,6 +394,91 @@ private slots:
         read();
         QCOMPARE(m_host->marksHanded, 1);
         QCOMPARE(methodsSent(), (QStringList{"getMarkdown", "focusEditor", "getMarkdown"}));
+    }
+
+    // A read waits only for the input handed before it: the user typing on does not hold it
+    // up, and the keys typed since go behind a mark of their own. Its answer holds the keys
+    // the page was known to have taken as it went: a read that went at the bound, the keys
+    // not taken yet, holds none of them.
+    void aReadWaitsOnlyForTheInputBeforeIt()
+    {
+        PageLife &life = m_host->life();
+        const auto restore = qScopeGuard([] { PageLife::setSilenceBound(PageLife::longestSilenceMs); });
+        PageLife::setSilenceBound(20);
+        QList<quint64> keysIn;
+        const auto read = [&] {
+            m_bridge->readAfterInput(QStringLiteral("getMarkdown"), {}, [&](const QVariant &, quint64 keys) { keysIn << keys; });
+        };
+        const auto reach = [&](int marks) {
+            m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("inputMarkReached"), QVariantMap{{"marks", marks}}));
+        };
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("listening")));
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("ready")));
+        m_host->type(3);
+        read();
+        QCOMPARE(m_host->marksHanded, 1);
+        QVERIFY(m_host->scripts.isEmpty());
+        m_host->type(2);
+        reach(1);
+        QCOMPARE(m_host->scripts.size(), 1);
+        QCOMPARE(m_host->marksHanded, 2);
+        QTRY_COMPARE(keysIn, (QList<quint64>{3}));
+
+        m_host->type(1);
+        read();
+        QTRY_VERIFY_WITH_TIMEOUT(!life.isAnswering(), 600000);
+        QTRY_COMPARE(keysIn, (QList<quint64>{3, 3}));
+        // The mark reached late: the keys before it are taken, and a read holds them.
+        reach(2);
+        QCOMPARE(m_host->marksHanded, 3);
+        reach(3);
+        read();
+        QTRY_COMPARE(keysIn, (QList<quint64>{3, 3, 6}));
+        QVERIFY(life.isAnswering());
+        QVERIFY(!life.awaitsAnswer());
+    }
+
+    // The page is not answering once something handed to it (a script, keys, with the mark
+    // behind them) has gone unanswered for the bound, and answers again at its next answer,
+    // which confirms everything handed before it: nothing is waited for then, so the page is
+    // not said to be silent again with nothing handed since.
+    void aPageIsNotAnsweringOnceWhatItWasHandedGoesUnanswered_data()
+    {
+        QTest::addColumn<QString>("handed");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("asked") << "script" << "none";
+        QTest::newRow("keys only") << "keys" << "none";
+        QTest::newRow("mark after the bound") << "keys" << "mark";
+        QTest::newRow("answered after the bound") << "script" << "script";
+    }
+
+    void aPageIsNotAnsweringOnceWhatItWasHandedGoesUnanswered()
+    {
+        QFETCH(QString, handed);
+        QFETCH(QString, answer);
+        PageLife &life = m_host->life();
+        const auto restore = qScopeGuard([] { PageLife::setSilenceBound(PageLife::longestSilenceMs); });
+        PageLife::setSilenceBound(20);
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("listening")));
+        m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("ready")));
+        QVERIFY(!life.awaitsAnswer());
+        QSignalSpy told(&life, &PageLife::answeringChanged);
+        m_host->holdsAnswers = true;
+        if (handed == QLatin1String("script"))
+            m_bridge->call(QStringLiteral("focusEditor"));
+        else
+            m_host->type(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!life.isAnswering(), 600000);
+        QCOMPARE(m_host->marksHanded, handed == QLatin1String("keys") ? 1 : 0);
+        if (answer == QLatin1String("none"))
+            return;
+        if (answer == QLatin1String("mark"))
+            m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("inputMarkReached"), QVariantMap{{"marks", 1}}));
+        else
+            m_host->goOn();
+        QVERIFY(life.isAnswering());
+        QVERIFY(!life.awaitsAnswer());
+        QCOMPARE(told.count(), 2);
     }
 
     // A page that ends is loaded again by its restart, on a later turn, and at most three

@@ -73,37 +73,18 @@
   // provenance takes for each transaction, next to the whole transaction
   // (applied and laid out), for keys typed in the middle, Return and
   // Backspace there, Ctrl+A and Delete, Undo of that, and a paste of 1 MB of
-  // paragraphs at the end; and the save after each.
+  // paragraphs at the end; and the save after each. Then a command over a
+  // whole note (see listed).
   window.__runTrackingBench = function (report, done) {
     var bridge = window.Markloom._bridge;
-    var controller = window.Markloom.controller;
     var line = 'Paragraph number NNNNN of the note, with [a link](https://example.com/x) and *some* words.';
     var paragraphs = [];
     for (var i = 0; i < 25000; i++) paragraphs.push(line.replace('NNNNN', String(i)));
     var note = paragraphs.join('\n\n') + '\n';
     report('tracking_note_size', (note.length / 1048576).toFixed(2), 'MB');
-    bridge.dispatch({ method: 'setMarkdown', args: [note, '/bench/tracking.md', 'top'] });
-    whenLoaded(function () {
-      var doc = controller.doc;
+    tracked(note, '/bench/tracking.md', function (doc, tracker) {
       var view = doc.view;
-      var follow = doc.follow;
-      var followed = 0;
-      doc.follow = function (transactions) {
-        var s = performance.now();
-        follow.call(doc, transactions);
-        followed += performance.now() - s;
-      };
-      // Runs `step`, laid out; answers [tracking ms, whole ms], and the save's ms.
-      function measure(step) {
-        followed = 0;
-        var s = performance.now();
-        step();
-        document.body.offsetHeight;
-        var whole = performance.now() - s;
-        var t = performance.now();
-        bridge.dispatch({ method: 'getMarkdown', args: [] });
-        return [followed, whole, performance.now() - t];
-      }
+      var measure = tracker.measure;
       function key(name) {
         var event = new KeyboardEvent('keydown', { key: name, bubbles: true });
         view.someProp('handleKeyDown', function (f) { return f(view, event); });
@@ -114,12 +95,12 @@
       var keys = [];
       var wholes = [];
       for (var k = 0; k < 100; k++) {
-        followed = 0;
+        tracker.reset();
         var s = performance.now();
         view.dispatch(view.state.tr.insertText(k % 10 === 9 ? ' ' : 'x'));
         document.body.offsetHeight;
         wholes.push(performance.now() - s);
-        keys.push(followed);
+        keys.push(tracker.spent());
       }
       keys.sort(function (a, b) { return a - b; });
       wholes.sort(function (a, b) { return a - b; });
@@ -132,7 +113,7 @@
       report('save_after_return', r[2].toFixed(1), 'ms');
       r = measure(function () { key('Backspace'); });
       report('tracking_backspace_join', r[0].toFixed(3), 'ms');
-      r = measure(function () { key('a'); view.someProp('handleKeyDown', function (f) { return f(view, new KeyboardEvent('keydown', { key: 'a', ctrlKey: true, bubbles: true })); }); key('Delete'); });
+      r = measure(function () { key('a'); selectAll(view); key('Delete'); });
       report('tracking_select_all_delete', r[0].toFixed(1), 'ms');
       report('select_all_delete_whole', r[1].toFixed(1), 'ms');
       report('save_after_select_all_delete', r[2].toFixed(1), 'ms');
@@ -146,10 +127,76 @@
       report('tracking_paste_1MB', r[0].toFixed(1), 'ms');
       report('paste_1MB_whole', r[1].toFixed(1), 'ms');
       report('save_after_paste_1MB', r[2].toFixed(1), 'ms');
-      doc.follow = follow;
-      if (done) done();
+      tracker.stop();
+      listed(report, done);
     });
   };
+
+  // A command over a whole note, a step for each of its paragraphs: Ctrl+A and
+  // Bullet List in a note of 2,500 paragraphs, each with a reference link
+  // (the editor itself takes minutes for it in a note of 25,000), and Undo of
+  // it: what following the steps costs, and the save after each.
+  function listed(report, done) {
+    var bridge = window.Markloom._bridge;
+    var paragraphs = [];
+    for (var i = 0; i < 2500; i++) paragraphs.push('Paragraph number ' + i + ' of the note, with [a link][x] and *some* words.');
+    tracked(paragraphs.join('\n\n') + '\n\n[x]: https://example.com/x\n', '/bench/listed.md', function (doc, tracker) {
+      var r = tracker.measure(function () {
+        selectAll(doc.view);
+        bridge.dispatch({ method: 'toggleList', args: ['bullet_list'] });
+      });
+      report('tracking_select_all_bullet_list_2500', r[0].toFixed(1), 'ms');
+      report('select_all_bullet_list_2500_whole', r[1].toFixed(1), 'ms');
+      report('save_after_select_all_bullet_list_2500', r[2].toFixed(1), 'ms');
+      r = tracker.measure(function () { bridge.dispatch({ method: 'undo', args: [] }); });
+      report('tracking_undo_of_bullet_list_2500', r[0].toFixed(1), 'ms');
+      report('undo_of_bullet_list_2500_whole', r[1].toFixed(1), 'ms');
+      report('save_after_undo_of_bullet_list_2500', r[2].toFixed(1), 'ms');
+      tracker.stop();
+      if (done) done();
+    });
+  }
+
+  // Ctrl+A, as the editor takes it.
+  function selectAll(view) {
+    view.someProp('handleKeyDown', function (f) { return f(view, new KeyboardEvent('keydown', { key: 'a', ctrlKey: true, bubbles: true })); });
+  }
+
+  // Loads `note` and, once it is in, calls `then(doc, tracker)`:
+  // `tracker.measure(step)` runs `step`, laid out, and answers [what
+  // following the editor's steps cost, the whole, the save after it] in ms;
+  // `tracker.spent()` is what following the steps cost since
+  // `tracker.reset()`; `tracker.stop()` ends the counting.
+  function tracked(note, file, then) {
+    var bridge = window.Markloom._bridge;
+    var controller = window.Markloom.controller;
+    bridge.dispatch({ method: 'setMarkdown', args: [note, file, 'top'] });
+    whenLoaded(function () {
+      var doc = controller.doc;
+      var follow = doc.follow;
+      var followed = 0;
+      doc.follow = function (transactions) {
+        var s = performance.now();
+        follow.call(doc, transactions);
+        followed += performance.now() - s;
+      };
+      then(doc, {
+        reset: function () { followed = 0; },
+        spent: function () { return followed; },
+        stop: function () { doc.follow = follow; },
+        measure: function (step) {
+          followed = 0;
+          var s = performance.now();
+          step();
+          document.body.offsetHeight;
+          var whole = performance.now() - s;
+          var t = performance.now();
+          bridge.dispatch({ method: 'getMarkdown', args: [] });
+          return [followed, whole, performance.now() - t];
+        },
+      });
+    });
+  }
 
   // Calls `then` once the document being loaded is in whole.
   function whenLoaded(then) {

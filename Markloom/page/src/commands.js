@@ -101,17 +101,18 @@ export function toggleBlockquote(view) {
 // Inserts a block after the top-level block that holds the selection and
 // puts the caret into it (or selects it when it cannot hold a caret). On an
 // empty line the new block takes that line's place: an empty paragraph left
-// above it would show a blank line the file does not have.
+// above it would show a blank line the file does not have. An empty list
+// item (Return at the end of an item makes one) is such a line: it is taken
+// out of its lists first, as Return in it would, and the block takes its place.
 function insertBlockAfterCurrent(view, node) {
-  const { state } = view;
-  const $from = state.selection.$from;
-  const tr = state.tr;
+  const tr = withEmptyItemLifted(view.state);
+  const $from = tr.selection.$from;
   let at;
   if (isEmptyLine($from)) {
     at = $from.before(1);
     tr.replaceWith(at, $from.after(1), node);
   } else {
-    at = $from.depth === 0 ? state.selection.to : $from.after(1);
+    at = $from.depth === 0 ? tr.selection.to : $from.after(1);
     tr.insert(at, node);
   }
   const inside = at + 1;
@@ -125,6 +126,29 @@ function insertBlockAfterCurrent(view, node) {
 // Whether `$pos` is in an empty top-level paragraph.
 function isEmptyLine($pos) {
   return $pos.depth === 1 && $pos.parent.type.name === 'paragraph' && $pos.parent.content.size === 0;
+}
+
+// Whether `$pos` is in a list item holding only an empty paragraph.
+function isEmptyItem($pos) {
+  return $pos.depth > 1 && $pos.parent.type.name === 'paragraph' && $pos.parent.content.size === 0
+    && $pos.node(-1).type.name === 'list_item' && $pos.node(-1).childCount === 1;
+}
+
+// A transaction that takes the empty list item holding the caret out of
+// every list around it, leaving an empty top-level paragraph (none when the
+// caret is elsewhere).
+function withEmptyItemLifted(state) {
+  const tr = state.tr;
+  let current = state;
+  while (isEmptyItem(current.selection.$from)) {
+    let lifted = null;
+    liftListItem(state.schema.nodes.list_item)(current, (made) => { lifted = made; });
+    if (!lifted) break;
+    lifted.steps.forEach((step) => tr.step(step));
+    current = current.apply(lifted);
+  }
+  if (current !== state) tr.setSelection(TextSelection.create(tr.doc, current.selection.from));
+  return tr;
 }
 
 export function insertCodeBlock(view) {

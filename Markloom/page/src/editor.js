@@ -43,6 +43,7 @@ import { MarkdownWriter } from './markdown/writer.js';
 import { BlockRewriter } from './markdown/block-rewriter.js';
 import { Provenance } from './markdown/provenance.js';
 import { baseFor } from './markdown/assembly.js';
+import { Respelling } from './markdown/respelling.js';
 import { blockLimitPlugin, BlockCounter, utf8Bytes } from './block-limit.js';
 import { mark } from './launch-marks.js';
 
@@ -128,8 +129,11 @@ export class MarkdownDocument {
     this.writer = new MarkdownWriter(this.schema, this.remark, this.ctx.get(remarkStringifyOptionsCtx));
     this.rewriter = new BlockRewriter({ schema: this.schema, remark: this.remark, writer: this.writer });
     // Edited blocks written from their old source, per node (nodes never
-    // change, so a block is rewritten once per edit, not once per call).
+    // change, so a block is rewritten once per edit, not once per call), and
+    // blocks written anew keeping the spelling of their text, per node and
+    // writer's options.
     this.rewritten = new WeakMap();
+    this.respelled = new WeakMap();
     this.sources = null;
     // Which loaded block each block on screen comes from (see provenance.js).
     this.provenance = new Provenance();
@@ -621,8 +625,9 @@ export class MarkdownDocument {
       cut: (record, pos, side) => this.rewriter.cut(record.node, record.group.text, context, record.group.origins, pos, side),
       textStart: (record) => this.rewriter.textStart(record.node, record.group.text, context, record.group.origins),
     };
+    const respelling = (pieces) => new Respelling(pieces, { rewriter: this.rewriter, writer: this.writer, context });
     const blocks = {
-      write: (node, options) => this.writer.write(node, options),
+      write: (node, options = {}, pieces = []) => (pieces.length ? this.respell(node, options, respelling(pieces), context) : null) ?? this.writer.write(node, options),
       writeAll: (nodes) => this.writer.writeAll(nodes),
       rewrite: (node, pieces) => {
         const base = baseFor(node, pieces, cuts);
@@ -632,7 +637,7 @@ export class MarkdownDocument {
         const { record } = base;
         let text = null;
         try {
-          text = this.rewriter.rewrite(record.node, node, record.group.text, base.stretches, context, record.group.origins);
+          text = this.rewriter.rewrite(record.node, node, record.group.text, base.stretches, context, record.group.origins, respelling(pieces));
         } catch (error) {
           // Written anew instead: a block the rewriter cannot follow never keeps the note from being saved.
           console.error(error);
@@ -644,6 +649,32 @@ export class MarkdownDocument {
       definitionsIn: (text) => this.rewriter.definitionsIn(text),
     };
     return serializeWithSources(doc, sources, this.provenance, blocks) + this.pending;
+  }
+
+  // A top-level block written anew with the spelling of its text kept (see
+  // respelling.js), as the first way of doing so that reads back as the
+  // block; null when none does. (What is written as the writer writes the
+  // block anyway needs no reading back.)
+  respell(node, options, respelling, context) {
+    const key = JSON.stringify(options);
+    const cached = this.respelled.get(node);
+    if (cached?.sources === this.sources && cached.key === key) return cached.text;
+    let text = null;
+    try {
+      for (const strict of [false, true]) {
+        const spelled = respelling.write(node, 0, options, strict);
+        if (spelled === null) break;
+        if (spelled === this.writer.write(node, options) || this.rewriter.readsAs(spelled, node, context)) {
+          text = spelled;
+          break;
+        }
+      }
+    } catch (error) {
+      // Written plainly instead: a block that cannot be respelled never keeps the note from being saved.
+      console.error(error);
+    }
+    this.respelled.set(node, { sources: this.sources, key, text });
+    return text;
   }
 }
 

@@ -204,15 +204,22 @@ export const writablePlugin = $prose(() => new Plugin({
     const { doc } = state;
     const tr = state.tr;
     if (touchesFootnotes(transactions) && undefinedReferences(tr, doc)) return tr;
-    let fixed = false;
+    // Every block in the changed ranges, each looked at once, is given its
+    // first fix, the last first: a fix changes nothing before its block, so
+    // the positions of those before it stay as they were. (What a fix
+    // leaves is looked at again, as a change of its own.)
+    const blocks = new Map();
     for (const [from, to] of ranges) {
       doc.nodesBetween(Math.max(0, from - 1), Math.min(doc.content.size, to + 1), (node, pos, parent) => {
-        if (fixed) return false;
         if (node.isInline) return false;
-        fixed = fix(tr, node, pos, parent);
-        return !fixed && !node.isTextblock;
+        if (!blocks.has(pos)) blocks.set(pos, { node, parent });
+        return !node.isTextblock;
       });
-      if (fixed) break;
+    }
+    let fixed = false;
+    for (const pos of [...blocks.keys()].sort((a, b) => b - a)) {
+      const { node, parent } = blocks.get(pos);
+      if (fix(tr, node, pos, parent)) fixed = true;
     }
     return fixed ? tr : null;
   },

@@ -4,7 +4,7 @@
 // documents).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPage } from './support/page.mjs';
+import { openPage, waitFor } from './support/page.mjs';
 import { corpus, editEachBlock, renderingDifferences, changeBlockLists, packageDocuments } from './support/roundtrip.mjs';
 import { readFileSync, readdirSync } from 'node:fs';
 
@@ -130,6 +130,11 @@ const steps = {
     page.win.Markloom.controller.doc.selectRange(find(first).from, find(next).from);
     clipboardEvent('cut');
   },
+  // Ctrl+X on the text from the start of `first` to the end of `last`.
+  cutText: (first, last) => {
+    page.win.Markloom.controller.doc.selectRange(find(first).from, find(last).to);
+    clipboardEvent('cut');
+  },
   // Return after `needle`, then Ctrl+V.
   pasteAfter: (needle) => {
     page.win.Markloom.controller.doc.selectRange(find(needle).to);
@@ -160,6 +165,15 @@ const steps = {
     dragAndDrop(view().nodeDOM(nodes[index]), nodes[index], find(target).to);
   },
   undo: () => page.call('undo'),
+  // The caret after `needle` (or the text from `needle` to the end of `last` selected), then a command of the menus.
+  command: (needle, method, ...args) => {
+    page.win.Markloom.controller.doc.selectRange(find(needle).to);
+    page.call(method, ...args);
+  },
+  commandOver: (needle, last, method, ...args) => {
+    page.win.Markloom.controller.doc.selectRange(find(needle).from, find(last).to);
+    page.call(method, ...args);
+  },
   appendBlock: (markdown) => {
     const { doc } = page.win.Markloom.controller.doc.parse(markdown);
     view().dispatch(view().state.tr.insert(view().state.doc.content.size, doc.content));
@@ -299,8 +313,8 @@ test('what followed a deleted block stays, written so that it means what it mean
     ['# T\n\nSee [the docs][d].\n\nLast paragraph.\n\n[d]: https://e.com/d\n', [['deleteBlock', 'Last'], ['undo']],
       '# T\n\nSee [the docs][d].\n\nLast paragraph.\n\n[d]: https://e.com/d\n'],
     // Two lists of the same kind stay two lists.
-    ['- a\n- b\n\nMiddle.\n\n- c\n- d\n', [['deleteBlock', 'Middle']], '- a\n- b\n\n[//]: #\n\n- c\n- d\n'],
-    ['1. a\n\nMiddle.\n\n1. c\n', [['deleteBlock', 'Middle']], '1. a\n\n[//]: #\n\n1. c\n'],
+    ['- a\n- b\n\nMiddle.\n\n- c\n- d\n', [['deleteBlock', 'Middle']], '- a\n- b\n\n<!-- -->\n\n- c\n- d\n'],
+    ['1. a\n\nMiddle.\n\n1. c\n', [['deleteBlock', 'Middle']], '1. a\n\n<!-- -->\n\n1. c\n'],
     // Lists written with other markers need nothing between them.
     ['- a\n\nMiddle.\n\n* c\n', [['deleteBlock', 'Middle']], '- a\n\n* c\n'],
   ];
@@ -317,6 +331,8 @@ test('what the user did not change in an edited block keeps its spelling, howeve
       [['replace', 'See', 'Read'], ['replace', 'more.', 'details.'], ['keyAfter', 'First paragraph.', 'Enter'], ['typeHere', 'Middle para.']],
       '# T\n\nFirst paragraph.\n\nMiddle para.\n\nRead [the docs][d] for details.\n\n[d]: https://e.com/d\n'],
     ['[MIT][license] © word\n\n[license]: license\n', [['format', 'word', 'bold']], '[MIT][license] © **word**\n\n[license]: license\n'],
+    ['See [the docs][d], [a link](/a) and [more][] here.\n\n[d]: /d\n[more]: /m\n', [['format', 'docs', 'bold'], ['format', 'link', 'italic'], ['format', 'ore', 'bold']],
+      'See [the **docs**][d], [a *link*](/a) and [m**ore**][more] here.\n\n[d]: /d\n[more]: /m\n'],
     ['One [a][r]  \nbreak here.\n\n[r]: /r\n', [['deleteBreak']], 'One [a][r]break here.\n\n[r]: /r\n'],
     ['See [MIT][license] and more.\n\n[license]: /l\n', [['breakAfter', 'and']], 'See [MIT][license] and\\\n&#x20;more.\n\n[license]: /l\n'],
     ['See [MIT][license] and more.\n\n[license]: /l\n', [['pasteBefore', 'more', '<a href="https://x.com/">x</a>', 'x']],
@@ -336,6 +352,56 @@ test('what the user did not change in an edited block keeps its spelling, howeve
   ];
   for (const [input, actions, expected] of rows) {
     assert.equal(run(input, actions), expected, `${JSON.stringify(input)} ${JSON.stringify(actions)}`);
+  }
+});
+
+test('a block whose kind changes keeps the spelling of what the user did not change in it', async (t) => {
+  const definition = '\n\n[license]: https://e.com/l\n';
+  const text = 'See [MIT][license] now &amp; *then*.';
+  const rows = [
+    // [input, actions, expected]
+    [text, [['command', 'now', 'toggleBlockquote']], `> ${text}`],
+    [text, [['command', 'now', 'toggleList', 'bullet_list']], `* ${text}`],
+    [text, [['command', 'now', 'toggleList', 'task_list']], `* [ ] ${text}`],
+    [text, [['command', 'now', 'toggleList', 'ordered_list']], `1. ${text}`],
+    [text, [['command', 'now', 'insertHeading', 2]], `## ${text}`],
+    [`### ${text}`, [['command', 'now', 'setBlockTypeParagraph']], text],
+    [`> ${text}\n> more`, [['command', 'now', 'toggleBlockquote']], `${text}\nmore`],
+    [`- ${text}\n- two`, [['command', 'now', 'toggleList', 'bullet_list']], `${text}\n\n- two`],
+    [`- ${text}\n- two &amp; [x][license]`, [['command', 'now', 'toggleList', 'ordered_list']], `1. ${text}\n2. two &amp; [x][license]`],
+    [`1) ${text}\n2) two`, [['command', 'now', 'toggleList', 'bullet_list']], `* ${text}\n* two`],
+    [`- [x] ${text}\n- [ ] two`, [['command', 'now', 'toggleList', 'bullet_list']], `- ${text}\n- two`],
+    // Two paragraphs and a list, wrapped at once: the list keeps its marker.
+    [`${text}\n\n- [one][license]\n- two`, [['commandOver', 'See', 'two', 'toggleBlockquote']], `> ${text}\n>\n> - [one][license]\n> - two`],
+    // A task in it emptied after (its empty line is written with white space, which reads back as no text).
+    [`${text}\n\n- [ ] Buy milk\n  - [ ] Oat`, [['commandOver', 'See', 'Oat', 'toggleBlockquote'], ['replace', 'Buy milk', '']],
+      `> ${text}\n>\n> - [ ] &#x20;\n>   - [ ] Oat`],
+    // Typed into as it is wrapped: the rest keeps its spelling.
+    [text, [['replace', 'now', 'later'], ['command', 'later', 'toggleBlockquote']], `> ${text.replace('now', 'later')}`],
+    // A paragraph's text moved by cut and paste into a quote.
+    [`${text}\n\n> Quote.`, [['cutText', 'See', '.'], ['pasteAfter', 'Quote.']], `> Quote.\n>\n> ${text}`],
+  ];
+  for (const [input, actions, expected] of rows) {
+    await t.test(`${JSON.stringify(input)} ${JSON.stringify(actions)}`, () => assert.equal(run(input + definition, actions), expected + definition));
+  }
+});
+
+test('a command over a whole long note, made of hundreds of steps, keeps the spelling of every block', async (t) => {
+  const lines = Array.from({ length: 400 }, (_, i) => `Item ${i} [a][d] &amp; *b*.`);
+  const definition = '\n\n[d]: https://e.com/d\n';
+  const rows = [
+    // [command, its arguments, the note's blocks joined, each block's text made from a line]
+    ['toggleList', ['bullet_list'], '\n', (line) => `* ${line}`],
+    ['insertHeading', [1], '\n\n', (line) => `# ${line}`],
+  ];
+  for (const [method, args, joint, block] of rows) {
+    await t.test(method, async () => {
+      page.call('setMarkdown', lines.join('\n\n') + definition, '/tmp/doc.md', null);
+      await waitFor(() => !page.win.Markloom.controller.doc.loading);
+      press('a', { ctrlKey: true });
+      page.call(method, ...args);
+      assert.equal(page.call('getMarkdown'), lines.map(block).join(joint) + definition);
+    });
   }
 });
 

@@ -454,17 +454,19 @@ function caretAfter(text) {
 
 test('Tab and Shift+Tab keep a tight list tight and keep its marker', () => {
   const rows = [
-    // name, Markdown, caret after, typed after Return first (if any), saved after Tab, after Shift+Tab
-    ['dashes', '- one\n- two\n- three\n', 'two', '', '- one\n  - two\n- three\n', '- one\n- two\n- three\n'],
-    ['pluses', '+ one\n+ two\n', 'two', '', '+ one\n  + two\n', '+ one\n+ two\n'],
-    ['parenthesis numbers', '1) one\n2) two\n', 'two', '', '1) one\n   1) two\n', '1) one\n2) two\n'],
+    // name, Markdown, caret after, typed after Return first (null: no Return), saved after Tab, after Shift+Tab
+    ['dashes', '- one\n- two\n- three\n', 'two', null, '- one\n  - two\n- three\n', '- one\n- two\n- three\n'],
+    ['pluses', '+ one\n+ two\n', 'two', null, '+ one\n  + two\n', '+ one\n+ two\n'],
+    ['parenthesis numbers', '1) one\n2) two\n', 'two', null, '1) one\n   1) two\n', '1) one\n2) two\n'],
     ['item made in the editor', '- one\n', 'one', 'two', '- one\n  - two\n', '- one\n- two\n'],
-    ['loose list', '- one\n\n- two\n\n- three\n', 'three', '', '- one\n\n- two\n  - three\n', '- one\n\n- two\n\n- three\n'],
+    ['loose list', '- one\n\n- two\n\n- three\n', 'three', null, '- one\n\n- two\n  - three\n', '- one\n\n- two\n\n- three\n'],
+    // (Its box lets the new task end the line before it, as text would.)
+    ['empty task made in the editor', '- [ ] one\n- [ ] three\n', 'one', '', '- [ ] one\n  - [ ] &#x20;\n- [ ] three\n', '- [ ] one\n- [ ] &#x20;\n- [ ] three\n'],
   ];
   for (const [name, markdown, after, typed, indented, outdented] of rows) {
     page.call('setMarkdown', markdown, '/t/list.md', 'top');
     caretAfter(after);
-    if (typed) {
+    if (typed !== null) {
       keydown('Enter');
       press(typed);
     }

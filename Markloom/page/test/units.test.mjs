@@ -13,6 +13,7 @@ import { alignText } from '../src/markdown/inline-source.js';
 import { continuationPrefix, indentLines } from '../src/markdown/source-text.js';
 import { diffSequences } from '../src/markdown/diff.js';
 import { textStats } from '../src/stats.js';
+import { StepChanges } from '../src/markdown/step-changes.js';
 
 test('media sources map to tessaryn-media URLs relative to the document', () => {
   const rows = [
@@ -167,5 +168,46 @@ test('the built page asks for the chunks its script imports along with the scrip
     assert.ok(html.indexOf('modulepreload') < html.indexOf('<script type="module" src="./editor.js">'));
   } finally {
     rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('the changes of many steps put together tell what changed and where the rest was, whatever order the steps go in', () => {
+  // Each slot of a document holds the index of the slot it was before the steps, or -1 when a step put it in or changed it.
+  let seed = 7;
+  const random = (n) => {
+    seed = (seed + 0x6d2b79f5) >>> 0;
+    let t = Math.imul(seed ^ (seed >>> 15), seed | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return (((t ^ (t >>> 14)) >>> 0) / 4294967296 * n) | 0;
+  };
+  const orders = {
+    forward: (size, k) => Math.min(size, k * 7),
+    backward: (size, k, steps) => Math.max(0, Math.min(size, (steps - k) * 7)),
+    anywhere: (size) => random(size + 1),
+  };
+  for (const [order, place] of Object.entries(orders)) {
+    for (let round = 0; round < 20; round++) {
+      let slots = Array.from({ length: 500 }, (_, i) => i);
+      const changes = new StepChanges(slots.length);
+      const steps = 200;
+      for (let k = 0; k < steps; k++) {
+        const from = place(slots.length, k, steps);
+        const to = Math.min(slots.length, from + random(4));
+        const inPlace = random(4) === 0;
+        const size = inPlace ? to - from : random(4);
+        changes.replace(from, to, size);
+        slots = [...slots.slice(0, from), ...new Array(size).fill(-1), ...slots.slice(to)];
+      }
+      const { ranges } = changes.finish();
+      const changed = new Array(slots.length).fill(false);
+      ranges.forEach(([from, to], i) => {
+        assert.ok(from <= to && (i === 0 || ranges[i - 1][1] < from), `${order}: ranges in order, apart`);
+        for (let p = from; p < to; p++) changed[p] = true;
+      });
+      slots.forEach((was, p) => {
+        assert.equal(changed[p], was < 0, `${order}: slot ${p} changed`);
+        if (was >= 0) assert.equal(changes.back(p), was, `${order}: slot ${p} was at ${was}`);
+      });
+    }
   }
 });

@@ -114,6 +114,19 @@ test('insert calls add blocks after the current one', () => {
     page.call(method);
     assert.match(page.call('getMarkdown'), want, method);
   }
+  // From the empty item Return made at a list's end or in its middle, the block takes that item's place.
+  const fromItem = [
+    ['insertMathBlock', '1. a\n2. b\n', 'b', '1. a\n2. b\n\n$$\n$$\n'],
+    ['insertCodeBlock', '- a\n  - b\n', 'b', '- a\n  - b\n\n```\n```\n'],
+    ['insertMathBlock', '- [ ] a\n- [ ] b\n', 'a', '- [ ] a\n\n$$\n$$\n\n- [ ] b\n'],
+  ];
+  for (const [method, markdown, after, want] of fromItem) {
+    page.call('setMarkdown', markdown, '', null);
+    select(posOf(after) + after.length);
+    view().dom.dispatchEvent(new page.win.KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+    page.call(method);
+    assert.equal(page.call('getMarkdown'), want, `${method} after ${JSON.stringify(markdown)}`);
+  }
   page.call('setMarkdown', 'x\n', '', null);
   select(2);
   page.call('insertWikiLink');

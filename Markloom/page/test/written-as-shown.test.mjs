@@ -43,9 +43,10 @@ function editor() {
     // The selection dragged to document position `target`.
     dragTo: (target) => run.dragTo(target),
     // Plain text pasted from another program at the selection.
-    paste: (text) => {
+    paste: (text, html = null) => {
       run.clipboard.clear();
       run.clipboard.set('text/plain', text);
+      if (html) run.clipboard.set('text/html', html);
       run.clipboardEvent('paste');
     },
     deleteBlock: (index) => run.view.dispatch(run.view.state.tr.delete(run.blockStart(index), run.blockStart(index + 1))),
@@ -98,6 +99,9 @@ const rows = [
   ['an item emptied right after a paragraph',
     'Related\n* one\n', (e) => { e.selectText('one'); e.press('Backspace'); },
     'Related\n\n* \n'],
+  ['a task emptied right after a paragraph (its box lets it end the paragraph: it stays on its line)',
+    'Related\n* [ ] one\n', (e) => { e.selectText('one'); e.press('Backspace'); },
+    'Related\n* [ ] &#x20;\n'],
   ['an item emptied right after a paragraph in a list item',
     '* Related\n  * one\n* After\n', (e) => { e.selectText('one'); e.press('Backspace'); },
     '* Related\n\n  *\n* After\n'],
@@ -115,7 +119,7 @@ const rows = [
     '* <img a="1"\n       alt="x"> here.\n'],
   ['code written indented that comes to follow a list',
     '- a\n- b\n\nText.\n\n    code\n', (e) => e.deleteBlock(1),
-    '- a\n- b\n\n[//]: #\n\n    code\n'],
+    '- a\n- b\n\n<!-- -->\n\n    code\n'],
   ['strong text right after emphasis (the two runs of asterisks run together)',
     '*Keep a Changelog*, and more.\n', (e) => { e.selectText(', and'); e.call('applyFormat', 'bold'); },
     '*Keep a Changelog*__, and__ more.\n'],
@@ -127,7 +131,10 @@ const rows = [
     'Things:\n\none\n\n- two\n'],
   ['code written indented that comes to follow other such code',
     '    a\n\nText.\n\n    b\n', (e) => e.deleteBlock(1),
-    '    a\n\n[//]: #\n\n    b\n'],
+    '    a\n\n<!-- -->\n\n    b\n'],
+  ['what keeps two lists apart, beside text in brackets that a definition would make a link',
+    '- a\n\nMiddle.\n\n- b\n\nSee [//] and [#] here.\n', (e) => e.deleteBlock(1),
+    '- a\n\n<!-- -->\n\n- b\n\nSee [//] and [#] here.\n'],
   ['a line break in a table\'s cell',
     '| a |\n|---|\n| x |\n\nOne\ntwo\n', (e) => { e.select(e.at('One'), e.at('two', 3)); e.dragTo(e.at('x', 1)); },
     '| a            |\n| ------------ |\n| xOne&#10;two |\n'],
@@ -137,6 +144,27 @@ const rows = [
   ['paragraphs pasted into an item of a tight list (they read as one paragraph unless set apart)',
     '*   one\n*   two\n*   three\n*   four\n*   five\n', (e) => { e.caret('three'); e.paste('P1\n\nP2\n\nP3-'); },
     '*   one\n*   two\n*   P1\n\n    P2\n\n    P3-three\n*   four\n*   five\n'],
+  ['a heading made of a paragraph of "#" and a space (the "#" would close it)',
+    'Intro.\n\nx\n', (e) => { e.selectText('x'); e.type(' '); e.caret(' '); e.type('#'); e.call('insertHeading', 2); },
+    'Intro.\n\n## \\# \n'],
+  ['a list in a quote before an empty line there (a blank line in it would loosen the list)',
+    'Quoted.\n\n1. one\n2. two\n', (e) => { e.caret('two', 3); e.press('Enter'); e.press('Enter'); e.select(e.at('Quoted'), e.at('two', 3) + 4); e.call('toggleBlockquote'); },
+    '> Quoted.\n>\n> 1. one\n> 2. two\n'],
+  ['a task emptied of its text that holds a list (its box is on its first line)',
+    '- [ ] a\n  - [ ] b\n- [x] c\n', (e) => { e.selectText('a'); e.press('Backspace'); },
+    '- [ ] &#x20;\n  - [ ] b\n- [x] c\n'],
+  ['a link whose inner space is made plain with Insert ▸ Link (two links, each still a reference)',
+    'See [one two][d].\n\n[d]: https://e.com\n', (e) => { e.select(e.at(' two'), e.at(' two', 1)); e.call('insertLink'); },
+    'See [one][d] [two][d].\n\n[d]: https://e.com\n'],
+  ['a plain space dragged into a link',
+    'See [onetwo][d], x.\n\n[d]: https://e.com\n', (e) => { e.select(e.at(', x', 1), e.at(', x', 2)); e.dragTo(e.at('two')); },
+    'See [one][d] [two][d],x.\n\n[d]: https://e.com\n'],
+  ['lists of one loose item each, pasted at once (each is made tight, as it reads)',
+    'Start.\n', (e) => {
+      e.caret('Start.', 6);
+      e.paste('a b', '<p>and</p><ul data-spread="true"><li><p>a</p></li></ul><p>Text.</p><ul data-spread="true"><li><p>b</p></li></ul><p>End.</p>');
+    },
+    'Start.and\n\n* a\n\nText.\n\n* b\n\nEnd.\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

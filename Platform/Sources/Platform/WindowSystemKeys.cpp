@@ -75,7 +75,9 @@ public:
     }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override;
-    // Gives the kept keys to the window once Qt has given it the keyboard.
+    // Gives the kept keys to the window once Qt has given it the keyboard, or lets them go
+    // where the keyboard went when the window system gave it to another of the
+    // application's windows.
     void handOnIfDue();
     bool textWaits() const { return !textBehindKeys.empty(); }
     // Whether the key goes to Qt now: a replayed one is on its way, and any other when
@@ -111,6 +113,8 @@ public:
     xcb_atom_t replayedAtom;
     Mode mode = Mode::flowing;
     QPointer<QWindow> target;
+    // The window that had the keyboard as the keys were handed to the target.
+    QPointer<QWindow> handedFrom;
     // The window the hold began at: keys Qt still delivers there are kept too.
     QPointer<QWindow> typedAt;
     std::deque<RawEvent> kept;
@@ -192,8 +196,14 @@ void WindowSystemKeys::Private::handOnIfDue()
         letGo();
         return;
     }
-    if (QGuiApplication::focusWindow() != target)
+    QWindow *focus = QGuiApplication::focusWindow();
+    if (focus != target) {
+        // The window manager gave the keyboard to another of the application's windows: the
+        // user types there now, and the keys kept go there first.
+        if (focus && focus != handedFrom)
+            letGo();
         return;
+    }
     mode = Mode::flowing;
     stopWatchingClicks();
     if (!kept.empty())
@@ -346,6 +356,7 @@ void WindowSystemKeys::handTo(QWindow *window)
         return;
     d->mode = Private::Mode::handing;
     d->watchClicks();
+    d->handedFrom = QGuiApplication::focusWindow();
     if (d->target != window) {
         if (d->target)
             disconnect(d->target, &QWindow::visibleChanged, this, nullptr);

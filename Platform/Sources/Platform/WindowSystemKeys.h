@@ -19,8 +19,10 @@ namespace Platform {
 // Text an input method composed (a dead key's accent with its letter) comes after the keys
 // typed before it, too: Qt sends it as it reads the key that ends it, while the keys read
 // with it wait in Qt's queue, so it waits for them, and the keys after it wait for it.
-// Every wait ends: once that window has the keyboard, once it is hidden or gone, or at a
-// click anywhere (the user went on), the keys kept then going where keys go now.
+// Every wait ends: once that window has the keyboard, once the window system gives the
+// keyboard to another of the application's windows instead (the window manager chose it),
+// once the window is hidden or gone, or at a click anywhere (the user went on), the keys
+// kept then going where keys go now.
 // Under X11; elsewhere nothing is kept.
 class WindowSystemKeys : public QObject {
     Q_OBJECT

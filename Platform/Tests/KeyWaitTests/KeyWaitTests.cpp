@@ -121,20 +121,23 @@ void KeyWaitTests::aCommandTypedRightBehindANewWindowRunsThere()
 
 void KeyWaitTests::aWaitForAWindowEndsWhenItIsHiddenOrAtAClick_data()
 {
-    QTest::addColumn<bool>("byAClick");
-    QTest::newRow("the window hidden before it had the keyboard") << false;
-    QTest::newRow("a click in the window that has it") << true;
+    QTest::addColumn<QString>("end");
+    QTest::newRow("the window hidden before it had the keyboard") << "hidden";
+    QTest::newRow("a click in the window that has it") << "click";
+    QTest::newRow("another of the application's windows given the keyboard") << "other";
 }
 
 // The keyboard on its way to a window that never takes it: the wait ends as the window is
-// hidden, or as the user clicks elsewhere, and what was typed meanwhile goes where the keys
-// go then, in order, before what is typed after.
+// hidden, as the user clicks elsewhere, or as the window system gives the keyboard to another
+// of the application's windows (a window manager chose it), and what was typed meanwhile goes
+// where the keys go then, in order, before what is typed after.
 void KeyWaitTests::aWaitForAWindowEndsWhenItIsHiddenOrAtAClick()
 {
-    QFETCH(bool, byAClick);
+    QFETCH(QString, end);
     REQUIRE_PREREQUISITE(realKeysAvailable(), "the X11 platform and xdotool");
     Window first(QStringLiteral("first"), {40, 40});
     Window never(QStringLiteral("never"), {400, 300});
+    Window other(QStringLiteral("other"), {40, 300});
     QVERIFY(first.showActive());
     never.widget.setAttribute(Qt::WA_ShowWithoutActivating);
     never.widget.show();
@@ -145,16 +148,20 @@ void KeyWaitTests::aWaitForAWindowEndsWhenItIsHiddenOrAtAClick()
     QVERIFY(typeAtOnce({QStringLiteral("a"), QStringLiteral("b")}));
     QTest::qWait(0);
     QVERIFY(keys.isHolding());
-    if (byAClick) {
+    Window *typedAt = &first;
+    if (end == QLatin1String("click")) {
         const QPoint at = first.widget.mapToGlobal(first.field->geometry().center());
         QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                                                QStringLiteral("click"), QStringLiteral("1")}), 0);
+    } else if (end == QLatin1String("other")) {
+        typedAt = &other;
+        QVERIFY(other.showActive());
     } else {
         never.widget.hide();
     }
     QTRY_VERIFY(!keys.isHolding());
     QVERIFY(typeAtOnce({QStringLiteral("c")}));
-    QTRY_COMPARE(first.field->text(), QStringLiteral("abc"));
+    QTRY_COMPARE(typedAt->field->text(), QStringLiteral("abc"));
     QCOMPARE(never.field->text(), QString());
 }
 

@@ -25,6 +25,7 @@
 #include "Core/Workspace/TabManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Markloom/Outline/OutlineListModel.h"
+#include "Markloom/PageLife.h"
 #include "Markloom/Outline/OutlinePlugin.h"
 #include "Markloom/Selection/SelectionPlugin.h"
 #include "Markloom/WebViewContext.h"
@@ -509,6 +510,10 @@ void AutomationServer::startIfRequested(QObject *parent)
     const QString path = qEnvironmentVariable("TESSARYN_AUTOMATION_SOCKET");
     if (path.isEmpty())
         return;
+    // A test may shorten how long an editor page may leave what it was handed unanswered
+    // before the note says it does not respond, instead of waiting minutes for it.
+    if (const int silenceMs = qEnvironmentVariableIntValue("TESSARYN_PAGE_SILENCE_MS"); silenceMs > 0)
+        Markloom::PageLife::setSilenceBound(silenceMs);
     auto *server = new AutomationServer(parent);
     if (!server->listen(path))
         delete server;

@@ -19,14 +19,17 @@ class QuestionKeys;
 // for cannot take it yet, with one keeper at a time, in the order typed, and every wait has
 // an end that always comes: no duration decides where or in what order keys go. Quit is
 // never kept behind a command: it is the way out, and asks about what is not saved, the keys
-// that waited for the command going first where the keyboard is, as the note's.
+// that waited for the command going first where the keyboard is, as the note's. Keys typed
+// while a quit settles the notes (after Wait) reach the note that has the keyboard, whichever
+// note's settling kept them: the quit settles again every note whose page took keys since
+// its text was read, and ends only once none has.
 //
 // | keeper (where)                     | covers                                   | ends when                                   | its keys go                         |
 // |------------------------------------|------------------------------------------|---------------------------------------------|-------------------------------------|
-// | WindowSystemKeys (Platform)        | keys the window system delivers while    | that window has the keyboard; it is hidden  | that window, in order; else where   |
-// |                                    | the keyboard is on its way to another    | or gone; a click anywhere (the user went    | the window system sends keys now    |
-// |                                    | window (a new window, a dialog, the      | on)                                         |                                     |
-// |                                    | window a dialog closed over)             |                                             |                                     |
+// | WindowSystemKeys (Platform)        | keys the window system delivers while    | that window has the keyboard; the window    | that window, in order; else where   |
+// |                                    | the keyboard is on its way to another    | system gives it to another of the app's     | the window system sends keys now    |
+// |                                    | window (a new window, a dialog, the      | windows instead; it is hidden or gone; a    |                                     |
+// |                                    | window a dialog closed over)             | click anywhere (the user went on)           |                                     |
 // | WindowKeyboard's hold (here)       | keys typed at the window while a command | the command lets go (the tab has gone, the  | a dialog shown meanwhile (to its    |
 // |                                    | is carried out whose result may ask      | sheet is up, the reload has gone to the     | QuestionKeys), else where the       |
 // |                                    | (Ctrl+W settling a note, a drop's sheet, | page); a dialog shows; Quit is typed; the   | keyboard is, each in its turn;      |
@@ -35,10 +38,11 @@ class QuestionKeys;
 // | QuestionKeys (one per dialog)      | keys typed at a modal dialog that it     | the dialog closes                           | the window, after the answer is     |
 // |                                    | does not take (letters, a key held down, |                                             | carried out (the note it leads to)  |
 // |                                    | a key not pressed on purpose)            |                                             |                                     |
-// | HeldKeys of the pane (NoteKeyboard)| keys typed at a note its page cannot     | the page shows the note at its caret (also  | the note's text; nothing when the   |
-// |                                    | take yet (loading, starting again, not   | one reloaded meanwhile); the tab leaves the | note is left, or the editor stopped |
-// |                                    | answering: then the tab tells what waits,| note; the editor stopped restarting (three  | (told in the tab)                   |
-// |                                    | and closing or quitting asks)            | ends in a row before it read the note)      |                                     |
+// | HeldKeys of the pane (NoteKeyboard)| keys typed at a note its page cannot     | the page shows the note at its caret (also  | the note's text, once each; nothing |
+// |                                    | take yet (loading, starting again, not   | one reloaded meanwhile, or once it answers  | when the note is left, or the editor|
+// |                                    | answering: then the tab tells what waits,| again); the tab leaves the note; the editor | stopped (told in the tab)           |
+// |                                    | and closing or quitting asks)            | stopped restarting (three ends in a row     |                                     |
+// |                                    |                                          | before it read the note)                    |                                     |
 // | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit, and has   | the page; the pane's HeldKeys when  |
 // |                                    | the page as a call (a menu command, a    | read the whole note; it is loaded anew; it  | it ended or does not answer;        |
 // |                                    | dropped picture, a reload), and from a   | ended or does not answer; it is given       | nothing when it was given another   |
@@ -49,11 +53,17 @@ class QuestionKeys;
 // means all of it: while a long note is still arriving in parts it waits, as its key or its
 // call, until the page has read the last part, and the keys typed after it wait behind it.
 //
-// A page does not answer (PageLife) once it has left what it was asked unanswered for far
-// longer than any of its tasks takes: that bound sends no key to another place. It ends only
-// the window's hold, whose keys were for a question that has not come (they go nowhere, and the
-// tab says what they typed); the keys kept at the note stay kept, in order, and the tab says
-// what waits. Either counts as unsaved: closing the note or quitting asks first.
+// A page does not answer (PageLife) once something handed to it (a script, its load, a key or
+// click, answered by the input mark handed behind it) has gone unanswered for far longer than
+// any of its tasks takes; it answers again at its next answer, which confirms everything
+// handed before it the same way. That bound sends no key to another place. It ends only the
+// window's hold, whose keys were for a question that has not come (they go nowhere, and the
+// tab says what they typed); the keys kept at the note stay kept, in order, those its view
+// kept behind an editor command ahead of them, and the tab says what waits. Either counts as
+// unsaved: closing the note or quitting asks first, also when the page stopped answering
+// while the note was being settled. A read of the note's text (a save, Find, Export) waits
+// for the input handed before it only (the input mark), and counts as read only the keys
+// the page is known to have taken as it went.
 //
 // The pane's HeldKeys and EditCallHold share one mechanism (HeldKeys) and hand over to each
 // other; WindowSystemKeys works below Qt (a key Qt would drop for a window a dialog blocks),

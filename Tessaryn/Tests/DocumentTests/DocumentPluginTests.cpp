@@ -33,6 +33,8 @@ public:
     // Keys that type, handed to the page so far.
     quint64 keys = 0;
     quint64 keysTaken() const override { return keys; }
+    // Each key is input the page takes at once: no mark is handed behind it.
+    quint64 inputHanded() const override { return keys; }
 
     void evaluate(const QString &script, Completion completion) override
     {

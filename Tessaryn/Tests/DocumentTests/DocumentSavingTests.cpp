@@ -174,6 +174,30 @@ void DocumentSavingTests::keysTypedWhileLeavingAreSavedWithoutAQuestion()
     QCOMPARE(fixture.prompter.asked, QStringList());
 }
 
+// The editor stops answering while a close waits for its text: the keys held for the
+// question that may follow are not taken. The text comes after all and is saved, and the
+// close asks before it goes on without those keys.
+void DocumentSavingTests::keysLeftUntakenWhileClosingAreAskedAbout()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "one");
+    QVERIFY(fixture.open(*manager, path));
+    page.deferPulls = true;
+    fixture.prompter.keysTypedWhileHeld = QStringLiteral("three");
+
+    page.type(*manager, QStringLiteral("two"));
+    std::optional<bool> settled;
+    manager->saveOrPrompt([&](bool proceed) { settled = proceed; });
+    manager->editorAnswering(false);
+    manager->editorAnswering(true);
+    page.answerPendingPulls();
+    QCOMPARE(DocumentFixture::read(path), QByteArray("two"));
+    QCOMPARE(settled, std::optional<bool>(false));
+    QCOMPARE(fixture.prompter.asked, QStringList{QStringLiteral("keys not taken: a: three")});
+}
+
 void DocumentSavingTests::failedWriteIsShownAndKeepsTheDocumentModified()
 {
     DocumentFixture fixture;

@@ -98,6 +98,12 @@ bool FakePrompter::askToGoOnWithoutLostChanges(const QString &documentName)
     return goOnWithoutLostChanges;
 }
 
+bool FakePrompter::askToGoOnWithoutKeysNotTaken(const QString &documentName, const QString &keys)
+{
+    asked << QStringLiteral("keys not taken: %1: %2").arg(documentName, keys);
+    return goOnWithoutKeysNotTaken;
+}
+
 std::optional<QString> FakePrompter::chooseSaveLocation(const QString &proposedName, const QString &folder)
 {
     Q_UNUSED(folder);

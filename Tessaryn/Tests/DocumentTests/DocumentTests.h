@@ -60,6 +60,7 @@ private slots:
     void autosaveWritesOnceAfterTypingStops();
     void saveWhileTypingKeepsNewerTextUnsaved();
     void keysTypedWhileLeavingAreSavedWithoutAQuestion();
+    void keysLeftUntakenWhileClosingAreAskedAbout();
     void failedWriteIsShownAndKeepsTheDocumentModified();
     void steadyTypingIsSavedWithinTheLongestWait();
     void failedSaveIsRetriedUntilItSucceeds_data();

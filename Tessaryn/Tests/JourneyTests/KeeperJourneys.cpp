@@ -36,6 +36,17 @@ QString unansweredNotice(AppSession &app)
         + content.value(QStringLiteral("unansweredNoticeDetail")).toString();
 }
 
+// How long a page may leave what it was handed unanswered in these journeys (the
+// application's test builds take it from the environment): minutes in the application.
+constexpr int silenceMs = 3000;
+const QString notResponding = QStringLiteral("The editor is not responding");
+
+// A session whose pages are said not to respond after `silenceMs`.
+void shortenTheSilence(AppSession &app)
+{
+    app.addEnvironment(QStringLiteral("TESSARYN_PAGE_SILENCE_MS"), QString::number(silenceMs));
+}
+
 // Another program replaces the file with a new one, as editors save.
 void rewrite(const QString &path, const QByteArray &text)
 {
@@ -293,4 +304,119 @@ void KeeperJourneys::aCommandTypedRightBehindNewWindowRunsThere()
     QVERIFY2(!left.value(QStringLiteral("paletteVisible")).toBool(), qPrintable(QString::fromUtf8(QJsonDocument(left).toJson(QJsonDocument::Compact))));
     QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
     quitAndCompareTheFolder(app, notesFolder(), expected);
+}
+
+// The note's page is held up (its process stopped) while the user types: keys alone, with
+// nothing asked of the page (no automatic save), make the tab say that the editor does not
+// respond once they have gone unanswered for the bound, and what is typed then waits at the
+// note, the tab saying what. Once the page goes on, every key reaches the note once, in
+// order, and the notice goes, not to come back with nothing handed to the page since.
+void KeeperJourneys::aPageHeldUpWhileKeysAloneAreTypedIsToldAndTakesThemOnce()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    std::map<QString, QByteArray> expected = filesIn(notesFolder());
+    AppSession app;
+    shortenTheSilence(app);
+    app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
+    const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+    openAlphaAtItsEnd(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" two"))));
+    const bool told = waitUntil([&] { return unansweredNotice(app).startsWith(notResponding); }, 120000);
+    QVERIFY2(told, qPrintable(unansweredNotice(app) + QLatin1Char('\n') + app.lastState()));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" three"))));
+    QVERIFY2(waitUntil([&] { return unansweredNotice(app).contains(QStringLiteral("“ three”")); }, 60000), qPrintable(unansweredNotice(app)));
+    app.screenshot(QStringLiteral("keeper-keys-alone-at-a-page-held-up"));
+    QVERIFY(signalPageProcesses(SIGCONT) > 0);
+    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. two three")), qPrintable(app.editorText()));
+    QVERIFY2(waitUntil([&] { return unansweredNotice(app) == QStringLiteral(": "); }, 60000), qPrintable(unansweredNotice(app)));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    expected[QStringLiteral("alpha.md")] = alphaText.chopped(1) + " two three\n";
+    QVERIFY2(fileBecomes(alpha, expected[QStringLiteral("alpha.md")]), qPrintable(QString::fromUtf8(readFile(alpha))));
+    // Longer than the bound with nothing handed to the page: the notice stays gone.
+    QTest::qWait(2 * silenceMs);
+    QCOMPARE(unansweredNotice(app), QStringLiteral(": "));
+    app.screenshot(QStringLiteral("keeper-keys-alone-after-the-page-went-on"));
+    quitAndCompareTheFolder(app, notesFolder(), expected);
+}
+
+// Held up, the page cannot run the command chosen from the menu, and the keys typed right
+// after it wait for it; when it has left the command unanswered for the bound, the keys wait
+// at the note, the tab saying what. Once the page goes on, the command is carried out and
+// every key reaches the note after it, once.
+void KeeperJourneys::keysBehindACommandWhenThePageStopsAnsweringReachTheNoteOnce()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    std::map<QString, QByteArray> expected = filesIn(notesFolder());
+    AppSession app;
+    shortenTheSilence(app);
+    const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+    openAlphaAtItsEnd(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("format.bold")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("Z q"))));
+    const bool told = waitUntil([&] {
+        return unansweredNotice(app).startsWith(notResponding) && unansweredNotice(app).contains(QStringLiteral("“Z q”"));
+    }, 120000);
+    app.screenshot(QStringLiteral("keeper-keys-behind-a-command-at-the-bound"));
+    QVERIFY2(told, qPrintable(unansweredNotice(app) + QLatin1Char('\n') + app.lastState()));
+    QVERIFY(signalPageProcesses(SIGCONT) > 0);
+    expected[QStringLiteral("alpha.md")] = alphaText.chopped(1) + "**Z q**\n";
+    QVERIFY2(fileBecomes(alpha, expected[QStringLiteral("alpha.md")]), qPrintable(QString::fromUtf8(readFile(alpha))));
+    QVERIFY2(waitUntil([&] { return unansweredNotice(app) == QStringLiteral(": "); }, 60000), qPrintable(unansweredNotice(app)));
+    quitAndCompareTheFolder(app, notesFolder(), expected);
+}
+
+// alpha and beta in two panes, alpha's words saved; the pages are held up (their processes
+// stopped) right after a word typed at beta, and the keyboard goes back to alpha. Quit waits
+// for beta and asks; the user chooses Wait and types on at alpha. Once the pages go on, the
+// quit ends with every word in its file: those typed at alpha after Wait too, though alpha
+// had nothing to save when the quit began.
+void KeeperJourneys::wordsTypedAfterWaitAtTheQuitQuestionWithTwoPanesAreSaved()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    std::map<QString, QByteArray> expected = filesIn(notesFolder());
+    AppSession app;
+    const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState(panes(2)), qPrintable(app.lastState()));
+    openFromTree(app, QStringLiteral("beta.md"), beta, QStringLiteral("link"));
+    if (QTest::currentTestFailed())
+        return;
+    // A pane is chosen with a click into its note, and the keys follow at once.
+    const auto typeInPane = [&](int pane, const QString &words) {
+        return app.clickAndPressKeysAtOnce(app.locate(QStringLiteral("pane"), {}, pane).center(),
+                                           QStringList{QStringLiteral("ctrl+End")} + keysOf(words));
+    };
+    QVERIFY(typeInPane(0, QStringLiteral(" one")));
+    QVERIFY2(fileBecomes(alpha, alphaText.chopped(1) + " one\n"), qPrintable(QString::fromUtf8(readFile(alpha))));
+    QVERIFY(typeInPane(1, QStringLiteral(" bee")));
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    QVERIFY(app.clickAndPressKeysAtOnce(app.locate(QStringLiteral("pane"), {}, 0).center(), {QStringLiteral("ctrl+End")}));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
+    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Saving “beta”"));
+    QVERIFY2(!question.isEmpty(), qPrintable(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact) + app.lastState()));
+    QVERIFY2(pressButton(app, question, QStringLiteral("Wait")), qPrintable(app.lastState()));
+    QVERIFY2(noDialogShown(app), qPrintable(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact)));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" three"))));
+    app.screenshot(QStringLiteral("keeper-keys-after-wait-at-quit-two-panes"));
+    // The pages go on a moment after the user has typed, as a busy machine catches up.
+    QTest::qWait(1500);
+    QVERIFY(signalPageProcesses(SIGCONT) > 0);
+    QVERIFY2(app.waitForExit(), qPrintable(app.lastState()));
+    QCOMPARE(app.exitCode(), 0);
+    expected[QStringLiteral("alpha.md")] = alphaText.chopped(1) + " one three\n";
+    expected[QStringLiteral("beta.md")] = betaText.chopped(1) + " bee\n";
+    QCOMPARE(filesIn(notesFolder()), expected);
 }

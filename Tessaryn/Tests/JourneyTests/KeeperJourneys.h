@@ -18,6 +18,9 @@ private slots:
     void quitIsNeverHeldBehindAPageThatDoesNotAnswer();
     void aCloseWaitingForAPageThatNeverAnswersEnds();
     void aCommandTypedRightBehindNewWindowRunsThere();
+    void aPageHeldUpWhileKeysAloneAreTypedIsToldAndTakesThemOnce();
+    void keysBehindACommandWhenThePageStopsAnsweringReachTheNoteOnce();
+    void wordsTypedAfterWaitAtTheQuitQuestionWithTwoPanesAreSaved();
 
 private:
     QString notesFolder() const;

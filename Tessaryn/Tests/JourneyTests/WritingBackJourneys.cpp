@@ -48,6 +48,22 @@ void WritingBackJourneys::theFileReadsBackAsTheScreenShowedIt_data()
         << QByteArray("Licensed [MIT][license] © word\n\n[license]: https://e.com/l\n")
         << QStringList{QStringLiteral("click:Licensed"), QStringLiteral("keys:End ctrl+shift+Left ctrl+b")}
         << QByteArray("Licensed [MIT][license] © **word**\n\n[license]: https://e.com/l\n");
+    // Format ▸ Blockquote: the paragraph keeps its reference and its character reference.
+    QTest::newRow("a paragraph made a quote")
+        << QByteArray("# T\n\nSee [MIT][license] now &amp; then.\n\n[license]: https://e.com/l\n")
+        << QStringList{QStringLiteral("click:See"), QStringLiteral("keys:ctrl+alt+b")}
+        << QByteArray("# T\n\n> See [MIT][license] now &amp; then.\n\n[license]: https://e.com/l\n");
+    // The box stays on the emptied task's line.
+    QTest::newRow("a task holding a task emptied of its text")
+        << QByteArray("# T\n\n- [ ] Buy milk\n  - [ ] Oat\n")
+        << QStringList{QStringLiteral("click:Buy milk"), QStringLiteral("keys:shift+End BackSpace")}
+        << QByteArray("# T\n\n- [ ] &#x20;\n  - [ ] Oat\n");
+    // Insert ▸ Math Block on the empty item Return made: the formula takes the item's place.
+    QTest::newRow("a math block from the empty item after a list")
+        << QByteArray("# T\n\n1. one\n2. two\n")
+        << QStringList{QStringLiteral("click:two"), QStringLiteral("keys:End Return ctrl+alt+m"), QStringLiteral("type:x^2"),
+                       QStringLiteral("keys:Escape")}
+        << QByteArray("# T\n\n1. one\n2. two\n\n$$\nx^2\n$$\n");
 }
 
 // Edits around definitions and references, then Quit: the file reads back as the screen

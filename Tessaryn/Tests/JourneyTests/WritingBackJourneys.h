@@ -4,9 +4,10 @@
 #include <QTemporaryDir>
 
 // Journeys that edit a note around Markdown the screen does not show as written (link
-// definitions, references) with the real keyboard, quit as users do and check the file
-// byte for byte: what is written reads back as what was shown, and what the user did not
-// change keeps its spelling. Each leaves a screenshot of its last step under the build
+// definitions, references, character references, a task's box) with the real keyboard and
+// the menus' keys, quit as users do and check the file byte for byte: what is written reads
+// back as what was shown, and what the user did not change keeps its spelling, whatever
+// its block became. Each leaves a screenshot of its last step under the build
 // folder's journeys/.
 class WritingBackJourneys : public QObject {
     Q_OBJECT

@@ -38,14 +38,18 @@ public:
     QString name;
     QStringList &asked;
     bool modified = true;
+    // A page took keys since the text was read (asking reads it).
+    bool keysNotYetRead = false;
     std::optional<bool> answer = true;
     std::function<void(bool)> pending;
 
     bool needsSavePrompt() const override { return modified; }
     QStringList unsavedDocumentNames() const override { return modified ? QStringList{name} : QStringList(); }
+    bool hasKeysNotYetRead() const override { return keysNotYetRead; }
     void promptSaveAll(std::function<void(bool)> done) override
     {
         asked << name;
+        keysNotYetRead = false;
         if (answer)
             done(*answer);
         else
@@ -160,6 +164,31 @@ void QuitTests::windowsAreAskedInTurn()
     QCOMPARE(asked, expectAsked);
     QCOMPARE(saves.count, goesOn ? 1 : 0);
     QCOMPARE(AppDelegate::isTerminating(), goesOn);
+}
+
+// Keys typed while the quit settles a later window (after Wait) reach the window that has the
+// keyboard, which may have been asked before: the windows are asked again while one of them
+// has keys its page took since its text was read.
+void QuitTests::keysThatReachAWindowAskedBeforeAreSettledToo()
+{
+    QStringList asked;
+    QWidget first, second;
+    auto a = std::make_shared<ScriptedDocuments>(QStringLiteral("A"), asked);
+    auto b = std::make_shared<ScriptedDocuments>(QStringLiteral("B"), asked);
+    b->answer = std::nullopt;
+    WindowDocuments::attach(&first, a);
+    WindowDocuments::attach(&second, b);
+    AppDelegate delegate;
+    delegate.windowList = [&] { return QList<QWidget *>{&first, &second}; };
+    std::optional<bool> reply;
+    delegate.applicationShouldTerminate([&](bool value) { reply = value; });
+    QTRY_VERIFY(b->pending);
+    a->keysNotYetRead = true;
+    b->answer = true;
+    b->pending(true);
+    QTRY_VERIFY(reply);
+    QVERIFY(*reply);
+    QCOMPARE(asked, (QStringList{"A", "B", "A", "B"}));
 }
 
 void QuitTests::quitWaitingForASaveSaysWhichNotes_data()

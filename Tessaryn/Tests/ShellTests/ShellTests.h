@@ -21,6 +21,7 @@ private slots:
     void nothingToSaveQuitsAtOnce();
     void windowsAreAskedInTurn_data();
     void windowsAreAskedInTurn();
+    void keysThatReachAWindowAskedBeforeAreSettledToo();
     void modifiedDraftAnswers_data();
     void modifiedDraftAnswers();
     void discardedDraftStaysUntilAQuitGoesAhead();

@@ -123,12 +123,16 @@ void NoteKeyboard::followPageLife(Markloom::PageLife::State state)
 
 void NoteKeyboard::followAnswering(bool answering)
 {
-    // The keys its view kept behind an editor call wait here too, ahead of what is typed next.
-    if (!answering && m_view)
-        m_view->editCalls()->handWaitingKeysTo(*m_keys);
-    // Quit is not kept behind them: it asks about them (they count as unsaved).
+    // Quit is not kept behind the keys kept for a page that does not answer: it asks about
+    // them (they count as unsaved).
     m_keys->letQuitThrough(!answering);
     recheck();
+    // The keys its view kept behind an editor call wait here too, ahead of what is typed
+    // next: handed over once the note waits for the page, which lets go of what it held.
+    if (!answering && m_view) {
+        m_view->editCalls()->handWaitingKeysTo(*m_keys);
+        tellWhatWaits();
+    }
 }
 
 void NoteKeyboard::tellWhatWaits()

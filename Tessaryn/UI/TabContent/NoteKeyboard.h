@@ -31,7 +31,8 @@ class DocumentManager;
 // also when the keyboard has gone elsewhere meanwhile). While the pane keeps keys, the keyboard
 // sent to the text by any way (a click, a command) stays at the pane, so nothing typed can
 // reach a page that shows another document or none. A page that never answers keeps the keys
-// until it is gone or loaded again; a page whose process ended is one that does not show the
+// until it is gone or loaded again (told in the tab once it has left its load, a key or a
+// call unanswered for the bound); a page whose process ended is one that does not show the
 // note, until it has started again and shows it, and the keys its view kept behind an editor
 // call wait here too, ahead of those typed since. Its view has no input widget meanwhile: the
 // engine focusing the view as it starts the page moves no keyboard, and a click on the view
@@ -41,8 +42,9 @@ class DocumentManager;
 // it was typed there before. The keyboard follows the page's life (PageLife) through the
 // bridge: keys are held in every state but ready, and a page that stopped being restarted takes
 // none: what was kept for it is let go, and the note is told. A page that does not answer
-// (PageLife) takes none either: what is kept for it stays kept, in order, and the tab tells
-// what, until the page answers and takes it (or the tab leaves the note).
+// (PageLife) takes none either: what is kept for it stays kept, in order, those its view kept
+// behind an editor call ahead of them, and the tab tells what, until the page answers and
+// takes it, each key once (or the tab leaves the note).
 class NoteKeyboard : public QObject {
     Q_OBJECT
 public:

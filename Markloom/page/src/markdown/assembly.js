@@ -24,7 +24,7 @@ function contentPieces(node, pieces) {
 }
 
 // Stretches ({ o, n, len }) of the pieces from `record`, in order of both.
-function stretchesOf(pieces, record) {
+export function stretchesOf(pieces, record) {
   const out = [];
   let last = -1;
   for (const p of pieces) {

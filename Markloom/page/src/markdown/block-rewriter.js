@@ -10,12 +10,13 @@
 // writes the block anew.
 import { Mark } from '@milkdown/kit/prose/model';
 import { spliceTextblock, changedRanges, blockCut } from './inline-source.js';
-import { readMarkdown, definitionsText, definitionsIn } from './reader.js';
+import { readMarkdown, definitionsText, definitionsIn, shiftOffsets } from './reader.js';
+import { BLOCK_BREAK } from './remark-source.js';
 import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 
-// Attributes the editor derives and never writes.
-const DERIVED = new Set(['label', 'id']);
+// Attributes the editor derives and never writes (an item's kind is its list's).
+const DERIVED = new Set(['label', 'id', 'listType']);
 // Attributes of a list item the source expresses elsewhere (blank lines,
 // the task box).
 const ITEM_SOURCE = new Set(['spread', 'checked']);
@@ -46,8 +47,17 @@ export function sameContent(a, b, written = false) {
 
 const isWritten = (node) => !(node.type.name === 'paragraph' && node.content.size === 0);
 
+// A paragraph of white space only is, written, an empty one (the white space
+// a task's empty line is written with reads back as such a paragraph).
+const holdsText = (node) => {
+  if (node.type.name !== 'paragraph') return true;
+  let text = false;
+  node.forEach((child) => (text ||= !child.isText || /[^ \t\r\n]/.test(child.text)));
+  return text;
+};
+
 function writtenKids(node) {
-  if (!node.isTextblock || node.type.spec.code) return kids(node).filter(isWritten);
+  if (!node.isTextblock || node.type.spec.code) return kids(node).filter(holdsText);
   const out = kids(node);
   while (out[out.length - 1]?.isText) {
     const last = out[out.length - 1];
@@ -94,8 +104,10 @@ class Rewrite {
   // `stretches` ({ o, n, len }, in order) are the stretches of the new block
   // at n that are an untouched copy of the old block's at o (positions from
   // before each block's opening token).
-  constructor({ source, origins, writer, eol, inline, strict, definitionsIn, stretches }) {
-    Object.assign(this, { source, origins, writer, eol, inline, strict, definitionsIn, stretches });
+  // `respelling`, when given, writes a block put in anew keeping the spelling
+  // of the text in it that comes from loaded blocks (see respelling.js).
+  constructor({ source, origins, writer, eol, inline, strict, definitionsIn, stretches, respelling = null }) {
+    Object.assign(this, { source, origins, writer, eol, inline, strict, definitionsIn, stretches, respelling });
     this.splices = [];
   }
 
@@ -189,19 +201,22 @@ class Rewrite {
     if (o === n || o.eq(n)) return true;
     const m = this.originOf(o, parentMdast);
     if (!rangeOf(m) || o.type !== n.type) return false;
-    if (n.isTextblock) {
-      if (!sameAttrs(o, n) || !this.inline) return false;
-      const writeInline = (node) => this.writer.write(this.writer.schema.nodes.paragraph.create(null, node.mark([])));
-      const writeFragment = (fragment, context) => this.writer.writeInline(fragment, context);
-      const changes = this.changes(o, n, oPos, nPos);
-      const splices = spliceTextblock(o, n, m, this.source, { eol: this.eol, strict: this.strict, inTable: m.type === 'tableCell', writeInline, writeFragment, changes });
-      if (!splices) return false;
-      this.splices.push(...splices);
-      return true;
-    }
+    if (n.isTextblock) return sameAttrs(o, n) && this.inline && this.textblock(o, n, m, oPos, nPos);
     if (n.isLeaf || !sameAttrs(o, n, n.type.name === 'list_item' ? ITEM_SOURCE : null)) return false;
     if (n.type.name === 'list_item' && o.attrs.checked !== n.attrs.checked && !this.taskBox(o, n, m)) return false;
     return this.children(o, n, m, oPos, nPos);
+  }
+
+  // Records the splices that turn the source of textblock `o` (read from
+  // `m`) into one of `n`'s content; false when that cannot be done in place.
+  textblock(o, n, m, oPos, nPos) {
+    const writeInline = (node) => this.writer.write(this.writer.schema.nodes.paragraph.create(null, node.mark([])));
+    const writeFragment = (fragment, context) => this.writer.writeInline(fragment, context);
+    const changes = this.changes(o, n, oPos, nPos);
+    const splices = spliceTextblock(o, n, m, this.source, { eol: this.eol, strict: this.strict, inTable: m.type === 'tableCell', writeInline, writeFragment, changes });
+    if (!splices) return false;
+    this.splices.push(...splices);
+    return true;
   }
 
   taskBox(o, n, m) {
@@ -260,7 +275,7 @@ class Rewrite {
     for (let i = 0; i < newKids.length; i++) {
       const j = pair[i];
       if (j >= 0 && ranges[j]) {
-        if (!this.node(oldKids[j], newKids[i], m, oldAt[j], newAt[i]) && !this.replace(n, i, newKids[i], oldKids[j], ranges[j])) return false;
+        if (!this.node(oldKids[j], newKids[i], m, oldAt[j], newAt[i]) && !this.replace(n, newKids[i], newAt[i], oldKids[j], ranges[j])) return false;
         before = j;
         continue;
       }
@@ -269,7 +284,7 @@ class Rewrite {
       const after = newAfter[i];
       const anchor = before >= 0 ? ranges[before] : after >= 0 ? ranges[after] : null;
       if (!anchor) return false;
-      const text = this.write(n, newKids[i], before >= 0 ? oldKids[before] : null, before >= 0 ? ranges[before] : null, after >= 0 && before < 0, false, rangeOf(m));
+      const text = this.write(n, newKids[i], newAt[i], before >= 0 ? ranges[before] : null, after >= 0 && before < 0, false, rangeOf(m));
       if (text === null) return false;
       const prefix = continuationPrefix(this.source, anchor.start);
       // (Two paragraphs without a blank line between them read as one, in a tight item too.)
@@ -299,35 +314,42 @@ class Rewrite {
     this.splices.push({ from, to, text });
   }
 
-  // Writes `o`'s replacement `child` (index `i` of `parent`) over its source.
-  replace(parent, i, child, o, range) {
-    const text = this.write(parent, child, o, range, false, true);
+  // Writes `o`'s replacement `child` of `parent` (at `at` in the new block) over its source.
+  replace(parent, child, at, o, range) {
+    const text = this.write(parent, child, at, range, false, true);
     if (text === null) return false;
     const prefix = continuationPrefix(this.source, range.start);
     this.splices.push({ from: range.start, to: range.end, text: withLineEnding(indentLines(text, prefix, '\n'), this.eol) });
     return true;
   }
 
-  // Markdown for a child of `parent`. A list item is written as a one-item
-  // list with the marker of its neighbour `near` (its own old version when
-  // `same`): the next number after it, or the list's start when it goes first.
-  // A list put into a list item (an indented item) takes the item's own
-  // marker, so the list keeps one bullet (or delimiter) throughout.
-  write(parent, child, near, nearRange, goesFirst, same = false, parentRange = null) {
+  // Markdown for a child of `parent`, at `at` in the new block. A list item
+  // is written as a one-item list with the marker of its neighbour at
+  // `nearRange` (its own old version when `same`): the next number after it,
+  // or the list's start when it goes first. A list put into a list item (an
+  // indented item) takes the item's own marker, so the list keeps one bullet
+  // (or delimiter) throughout.
+  write(parent, child, at, nearRange, goesFirst, same = false, parentRange = null) {
     if (child.type.name !== 'list_item') {
       const group = child.type.spec.group ?? '';
       if (!group.split(' ').includes('block')) return null;
-      return this.writer.write(child, parent.type.name === 'list_item' && parentRange ? this.markerOptions(child, parentRange) : {});
+      return this.writeAnew(child, at, parent.type.name === 'list_item' && parentRange ? this.markerOptions(child, parentRange) : {});
     }
     const marker = nearRange ? this.source.slice(nearRange.start, nearRange.start + 12) : '';
+    // (The item stands in the list written around it one position after the list's start.)
     if (parent.type.name === 'ordered_list') {
       const m = ORDERED_MARKER.exec(marker);
       let number = parent.attrs.order;
       if (m && !goesFirst) number = Number(m[1]) + (same ? 0 : 1);
       const list = parent.type.create({ ...parent.attrs, order: number }, child);
-      return this.writer.write(list, m ? { bulletOrdered: m[2] } : {});
+      return this.writeAnew(list, at - 1, m ? { bulletOrdered: m[2] } : {});
     }
-    return this.writer.write(parent.type.create(parent.attrs, child), nearRange ? this.markerOptions(parent, nearRange) : {});
+    return this.writeAnew(parent.type.create(parent.attrs, child), at - 1, nearRange ? this.markerOptions(parent, nearRange) : {});
+  }
+
+  // A block written anew, keeping the spelling of its text where it can.
+  writeAnew(node, at, overrides) {
+    return this.respelling?.write(node, at, overrides, this.strict) ?? this.writer.write(node, overrides);
   }
 
   // The writer's options that give `list` the marker the source at `range` starts with.
@@ -354,6 +376,31 @@ class Rewrite {
     }
     return out + this.source.slice(at);
   }
+}
+
+// Lines of `text` after its first without what stands for `prefix` (the
+// markers and indentation of the blocks around) at their start, joined with "\n".
+function withoutPrefix(text, prefix) {
+  return text.split(/\r\n|\n|\r/).map((line, i) => {
+    if (i === 0) return line;
+    let k = 0;
+    while (k < prefix.length && (line[k] === ' ' || line[k] === '\t' || line[k] === '>')) k++;
+    return line.slice(k);
+  }).join('\n');
+}
+
+// `oldNode`'s block nodes mapped to the mdast `fresh` (the same content read
+// again, its nodes' mdast in `origins`) holds for them; null when `fresh`
+// shows something else.
+function originsFrom(oldNode, fresh, origins) {
+  if (!fresh || !sameContent(fresh, oldNode)) return null;
+  const out = new Map();
+  const walk = (o, f) => {
+    if (origins.has(f)) out.set(o, origins.get(f));
+    for (let i = 0; i < o.childCount; i++) walk(o.child(i), f.child(i));
+  };
+  walk(oldNode, fresh);
+  return out;
 }
 
 // Writes an edited top-level block from the source of its old version.
@@ -410,15 +457,33 @@ export class BlockRewriter {
   readOrigins(oldNode, source, suffix) {
     const origins = new Map();
     const { doc } = this.read(source + suffix, origins);
-    const fresh = doc.firstChild;
-    if (!fresh || !sameContent(fresh, oldNode)) return null;
-    const out = new Map();
-    const walk = (o, f) => {
-      if (origins.has(f)) out.set(o, origins.get(f));
-      for (let i = 0; i < o.childCount; i++) walk(o.child(i), f.child(i));
-    };
-    walk(oldNode, fresh);
-    return out;
+    return originsFrom(oldNode, doc.firstChild, origins);
+  }
+
+  // Reads the origins of many loaded blocks (`records`) at once, their texts
+  // put together: a read costs far more to set up than a short block costs
+  // to read, and a block made of thousands (a whole note made a list) would
+  // otherwise be read once for each. A block that does not read there as it
+  // did is left to be read on its own.
+  readOriginsTogether(records, context) {
+    const suffix = context.definitions ? context.eol + context.eol + context.definitions : '';
+    const wanted = records.filter((record) => record.group.size === 1 && !record.group.origins && this.origins.get(record.node)?.source !== record.group.text);
+    if (wanted.length < 2) return;
+    const starts = [];
+    let text = '';
+    for (const record of wanted) {
+      starts.push(text.length);
+      text += `${record.group.text}\n\n${BLOCK_BREAK}\n\n`;
+    }
+    const origins = new Map();
+    const { doc } = this.read(text + suffix, origins);
+    const seen = new Set();
+    wanted.forEach((record, i) => {
+      const out = originsFrom(record.node, doc.maybeChild(i), origins);
+      if (!out) return;
+      for (const mdast of new Set(out.values())) shiftOffsets(mdast, -starts[i], seen);
+      this.origins.set(record.node, { source: record.group.text, suffix, origins: out });
+    });
   }
 
   // Where the text of a top-level textblock (`oldNode`, read from `source`)
@@ -442,11 +507,11 @@ export class BlockRewriter {
   // `stretches` tell which parts of `newNode` are untouched copies of which
   // parts of `oldNode` (see Rewrite); `context` holds the file's line ending
   // and definitions; `loaded` the origins the block kept from loading, if any.
-  rewrite(oldNode, newNode, source, stretches, context, loaded = null) {
+  rewrite(oldNode, newNode, source, stretches, context, loaded = null, respelling = null) {
     const origins = this.originsOf(oldNode, source, context, loaded);
     if (!origins) return null;
     const tried = new Set();
-    for (const options of [{ inline: true }, { inline: true, strict: true }, { inline: false }]) {
+    for (const options of [{ inline: true, respelling }, { inline: true, strict: true, respelling }, { inline: false }]) {
       const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, ...options });
       const text = rewrite.node(oldNode, newNode, null, 0, 0) ? rewrite.result() : null;
       if (text === null || tried.has(text)) continue;
@@ -454,6 +519,28 @@ export class BlockRewriter {
       if (this.readsBackQuietly(source, rewrite.splices, text) || this.listReadsBack(oldNode, newNode, origins, rewrite.splices, source, text, context) || this.readsAs(text, newNode, context)) return text;
     }
     return null;
+  }
+
+  // The Markdown of textblock `n`'s content (at nPos in the block being
+  // written) from the source of the loaded textblock `o` it comes from (at
+  // oPos in `oldNode`, read from `source`; `stretches` and the rest as for
+  // rewrite): `o`'s content as written, with only what changed written anew
+  // and its later lines without the markers of the blocks `o` stood in
+  // (the block written around it gives them theirs); null when it cannot be.
+  inlineSource(oldNode, source, stretches, context, loaded, o, oPos, n, nPos, strict) {
+    if (o.type.spec.code || n.type.spec.code) return null;
+    const origins = this.originsOf(oldNode, source, context, loaded);
+    const m = origins?.get(o);
+    if (!rangeOf(m)) return null;
+    const first = blockCut(o, m, source, 0, 1);
+    const last = blockCut(o, m, source, o.content.size, -1);
+    if (!first || !last) return null;
+    const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, inline: true, strict });
+    if (!rewrite.textblock(o, n, m, oPos, nPos) || rewrite.splices.some((s) => s.from < first.offset || s.to > last.offset)) return null;
+    const text = rewrite.result();
+    if (text === null) return null;
+    const inline = text.slice(first.offset, last.offset + text.length - source.length);
+    return withoutPrefix(inline, continuationPrefix(source, m.position.start.offset));
   }
 
   // Whether a list rewritten in place reads back as `newNode` from the

@@ -18,8 +18,9 @@
 // nothing does, the block that stood before it, with a blank line or a list
 // break wherever that is needed for it to keep meaning what it meant.
 import { Node } from '@milkdown/kit/prose/model';
-import { readMarkdown, definitionsText } from './reader.js';
+import { readMarkdown, definitionsText, shiftOffsets } from './reader.js';
 import { lineEndingOf, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
+import { BLOCK_BREAK } from './remark-source.js';
 
 // Parses `markdown` into a ProseMirror doc plus the source record of each group
 // of top-level children.
@@ -57,23 +58,6 @@ function keepOrigins(sources, groups, origins) {
     for (const mdast of new Set(kept.values())) shiftOffsets(mdast, g.base - g.start, seen);
     record.group.origins = kept;
   });
-}
-
-// Moves every source offset in `mdast` (and in the text nodes its pieces were
-// cut from) by `delta`, each point once.
-function shiftOffsets(mdast, delta, seen) {
-  const shift = (point) => {
-    if (!point || seen.has(point) || point.offset === undefined) return;
-    seen.add(point);
-    point.offset += delta;
-  };
-  const visit = (node) => {
-    shift(node.position?.start);
-    shift(node.position?.end);
-    if (node.data?.cutFrom) visit(node.data.cutFrom);
-    for (const child of node.children ?? []) visit(child);
-  };
-  visit(mdast);
 }
 
 // The same from `markdown` read elsewhere (a parser worker, see
@@ -160,8 +144,9 @@ function listMarker(type, text) {
 }
 
 // Writes `doc` as Markdown. `provenance` tells which loaded blocks each
-// block comes from (see the rule at the top). `blocks.write(node, options)`
-// writes one top-level node anew (lines joined with "\n"), and
+// block comes from (see the rule at the top). `blocks.write(node, options,
+// pieces)` writes one top-level node anew (lines joined with "\n"), keeping
+// the spelling of the text in it that its pieces come from, and
 // `blocks.writeAll(nodes)`, when given, writes many such at once beforehand;
 // `blocks.rewrite(node, pieces)` writes an edited node from the source of
 // what it comes from, or answers null; `blocks.readsAs(text, nodes)` tells
@@ -355,9 +340,7 @@ function trailOf(tail) {
 
 // Two lists of the same kind written with the same marker with nothing but
 // white space between them are one list (and code written indented after a
-// list or other such code is part of it); a definition that defines nothing
-// anyone refers to keeps them apart (and shows nothing).
-const BLOCK_BREAK = '[//]: #';
+// list or other such code is part of it): BLOCK_BREAK keeps them apart.
 
 // The white space written after `entry` before `next` (null after the last):
 // as it was while `next` is what followed it in the file, or after a block
@@ -386,11 +369,13 @@ function indentedCodeAfter(entry, next) {
 // A list that starts with an empty item, or with another number than 1,
 // cannot interrupt a paragraph: on the line after one it is read as more of
 // its text, so it is set apart by a blank line (an item emptied by an edit
-// was a list on that line before).
+// was a list on that line before). An empty task is no empty item: its box
+// stands on its line.
 export function cannotInterrupt(list) {
   if (!LIST_MARKERS[list.type.name]) return false;
   if (list.type.name === 'ordered_list' && (list.attrs.order ?? 1) !== 1) return true;
   const item = list.firstChild;
+  if (item?.attrs.checked != null) return false;
   return !item || item.childCount === 0 || (item.childCount === 1 && item.firstChild.isTextblock && item.firstChild.content.size === 0);
 }
 
@@ -421,9 +406,9 @@ function lastLine(text) {
 // one that comes from a loaded list), and next to a list of the same kind it
 // takes a marker neither neighbour uses, so the two stay apart.
 function writeAnew(blocks, info, i, entries, lastLists) {
-  const { node } = info[i];
+  const { node, pieces } = info[i];
   const markers = LIST_MARKERS[node.type.name];
-  if (!markers) return blocks.write(node);
+  if (!markers) return blocks.write(node, {}, pieces);
   const before = lastLists[node.type.name];
   const oldText = (k) => {
     const record = info[k].whole ?? info[k].pieces.find((piece) => piece.record.node.type === node.type)?.record;
@@ -441,8 +426,8 @@ function writeAnew(blocks, info, i, entries, lastLists) {
   const nextWhole = next?.whole;
   if (nextWhole && next.node.type === node.type) taken.add(listMarker(node.type.name, nextWhole.group.text));
   const marker = [own, ...markers].find((m) => m && !taken.has(m));
-  if (!marker || (!own && !taken.size)) return blocks.write(node);
-  return blocks.write(node, node.type.name === 'bullet_list' ? { bullet: marker } : { bulletOrdered: marker });
+  if (!marker || (!own && !taken.size)) return blocks.write(node, {}, pieces);
+  return blocks.write(node, node.type.name === 'bullet_list' ? { bullet: marker } : { bulletOrdered: marker }, pieces);
 }
 
 // An indented paragraph, heading or list after a list belongs to no list

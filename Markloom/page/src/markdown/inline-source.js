@@ -5,7 +5,7 @@
 import { decodeString } from 'micromark-util-decode-string';
 import { Mark, Fragment } from '@milkdown/kit/prose/model';
 import { continuationPrefix } from './source-text.js';
-import { unescapeWikiLinks } from './writer.js';
+import { unescapeWikiLinks, referenceKey } from './writer.js';
 import { diffSequences } from './diff.js';
 
 const ASCII_PUNCTUATION = /[!-/:-@[-`{-~]/;
@@ -358,8 +358,10 @@ export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict =
     const tree = inlineTree(mdast, oldNode, source);
     const places = tree && placed(tree, written, oldNode, newNode);
     if (!places) return null;
+    // A link written anew keeps the reference a link to its address was written with in the block.
+    const linkReferences = referencesIn(tree);
     for (const place of places) {
-      const splice = spliceWritten(oldNode, newNode, mdast, source, place, { eol, inTable, writeFragment });
+      const splice = spliceWritten(oldNode, newNode, mdast, source, place, { eol, inTable, writeFragment, references: linkReferences });
       if (!splice) return null;
       splices.push(splice.splice);
       if (splice.reference) references.add(splice.reference);
@@ -408,7 +410,7 @@ function inlineTree(mdast, node, source) {
         if (!kids) return null;
         // A link written as its bare address has no text apart from it to write into.
         const bare = child.type === 'link' && start !== undefined && source[start] !== '[';
-        items.push({ kind: 'span', cFrom: from, cTo: pos, sFrom: start, sTo: end, items: kids, reference: own, type: child.type, bare });
+        items.push({ kind: 'span', cFrom: from, cTo: pos, sFrom: start, sTo: end, items: kids, reference: own, type: child.type, bare, node: child });
         if (end !== undefined) cursor = end;
       } else if (child.children) {
         return null;
@@ -485,6 +487,21 @@ function placeOf(tree, change, newNode, oldNode) {
   const newTo = change.newTo + (right.pos - change.oldTo);
   if (newFrom < 0 || newTo > newNode.content.size || newFrom > newTo) return null;
   return { path, marks, left, right, oldFrom: left.pos, oldTo: right.pos, newFrom, newTo };
+}
+
+// The reference links among `items` (at any depth), as the writer's
+// `references` (see MarkdownWriter.writeInline).
+function referencesIn(items, into = new Map()) {
+  for (const item of items) {
+    if (item.kind !== 'span') continue;
+    const { node } = item;
+    if (item.type === 'link' && node.data?.referenceType && node.data.label != null) {
+      const key = referenceKey(node.url, node.title);
+      if (!into.has(key)) into.set(key, { label: node.data.label, referenceType: node.data.referenceType });
+    }
+    referencesIn(item.items, into);
+  }
+  return into;
 }
 
 // The changes to write anew, each widened to where it can be cut (see
@@ -572,7 +589,7 @@ const CONSTRUCTS = { emphasis: ['emphasis'], strong: ['strong'], delete: ['strik
 // A change written anew with the writer, inside the span that holds it, with
 // the characters around it as it stands in the source (so it escapes what
 // must be escaped there); lines after its first take the block's prefix.
-function spliceWritten(oldNode, newNode, mdast, source, place, { eol, inTable, writeFragment }) {
+function spliceWritten(oldNode, newNode, mdast, source, place, { eol, inTable, writeFragment, references }) {
   const fragment = newNode.content.cut(place.newFrom, place.newTo);
   let stripped = fragment;
   if (place.marks.length) {
@@ -585,8 +602,9 @@ function spliceWritten(oldNode, newNode, mdast, source, place, { eol, inTable, w
   const to = place.right.offset;
   const lineStart = source.slice(0, from).search(/[^\r\n]*$/);
   const atLineStart = LINE_MARKERS.test(source.slice(lineStart, from));
-  const constructs = [inTable ? 'tableCell' : oldNode.type.name === 'heading' ? 'headingAtx' : 'paragraph', 'phrasing', ...place.path.flatMap((span) => CONSTRUCTS[span.type] ?? [])];
-  let text = stripped.size ? writeFragment(stripped, { constructs, before: atLineStart ? '\n' : source[from - 1], after: source[to] ?? '\n' }) : '';
+  // (Written for the new block, of whatever kind it now is.)
+  const constructs = [inTable ? 'tableCell' : newNode.type.name === 'heading' ? 'headingAtx' : 'paragraph', 'phrasing', ...place.path.flatMap((span) => CONSTRUCTS[span.type] ?? [])];
+  let text = stripped.size ? writeFragment(stripped, { constructs, before: atLineStart ? '\n' : source[from - 1], after: source[to] ?? '\n', references }) : '';
   if (text === null || (inTable && /[\r\n]/.test(text))) return null;
   if (place.oldFrom === 0 && !place.path.length) text = text.replace(/^[ \t]+/, (space) => space.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;'));
   text = text.replace(/\n/g, eol + continuationPrefix(source, blockStart));

@@ -17,13 +17,10 @@
 // Only the blocks a transaction changes are looked at, each once, and a
 // block's pieces are kept with the block's node (nodes never change), so the
 // cost follows the size of the change, not of the document.
-import { ReplaceStep, AddMarkStep, RemoveMarkStep, AddNodeMarkStep, RemoveNodeMarkStep, AttrStep, DocAttrStep, Mapping } from '@milkdown/kit/prose/transform';
+import { ReplaceStep, AddMarkStep, RemoveMarkStep, AddNodeMarkStep, RemoveNodeMarkStep, AttrStep, DocAttrStep } from '@milkdown/kit/prose/transform';
 import { isHistoryTransaction } from '@milkdown/kit/prose/history';
+import { StepChanges } from './step-changes.js';
 
-// A transaction of more steps that move content than this is followed as one
-// change from its first difference to its last (a table's cells realigned one
-// by one, say): each step would map all the stretches before it.
-const MANY_STEPS = 256;
 // Stretches taken away or copied that are remembered for being put back.
 const KEPT_SLICES = 100;
 
@@ -38,71 +35,19 @@ function changedInPlace(step) {
   return undefined;
 }
 
-// Ranges of a document that steps changed, kept sorted and merged on demand.
-class ChangedRanges {
-  constructor() {
-    this.ranges = [];
-    this.sorted = true;
-  }
-
-  add(from, to) {
-    this.ranges.push([from, to]);
-    this.sorted = false;
-  }
-
-  normalize() {
-    if (this.sorted) return this.ranges;
-    this.ranges.sort((a, b) => a[0] - b[0]);
-    const merged = [];
-    for (const range of this.ranges) {
-      const last = merged[merged.length - 1];
-      if (last && range[0] <= last[1]) last[1] = Math.max(last[1], range[1]);
-      else merged.push([range[0], range[1]]);
-    }
-    this.ranges = merged;
-    this.sorted = true;
-    return merged;
-  }
-
-  map(stepMap) {
-    this.ranges = this.normalize().map(([from, to]) => [stepMap.map(from, -1), stepMap.map(to, 1)]);
-    this.sorted = false;
-  }
-
-  // Whether a range overlaps the inside of (from, to).
-  overlaps(from, to) {
-    return this.normalize().some(([a, b]) => a < to && b > from);
-  }
-}
-
-// Pieces with absolute positions (`pos`) less the range [from, to); with
-// from === to, pieces across that point are cut in two there.
-function cutOut(pieces, from, to) {
-  const out = [];
-  for (const piece of pieces) {
-    const end = piece.pos + piece.to - piece.from;
-    if (end <= from || piece.pos >= to || (from === to && (from <= piece.pos || from >= end))) {
-      out.push(piece);
-      continue;
-    }
-    if (piece.pos < from) out.push({ ...piece, to: piece.from + from - piece.pos });
-    if (end > to) out.push({ ...piece, from: piece.from + Math.max(to, piece.pos) - piece.pos, pos: Math.max(to, piece.pos) });
-  }
-  return out;
-}
-
-// Pieces with absolute positions carried through a step's map.
-function mapPieces(pieces, stepMap) {
-  let out = pieces;
-  stepMap.forEach((oldStart, oldEnd) => {
-    out = cutOut(out, oldStart, oldEnd);
-  });
-  return out.map((piece) => ({ ...piece, pos: stepMap.map(piece.pos, 1) }));
-}
-
-// Pieces of `pieces` (relative to `base`) within [from, to), with absolute positions.
+// Pieces of `pieces` (relative to `base`, in order) within [from, to), with
+// absolute positions. (The first one that ends after `from` is found by
+// halving: a block made of thousands of others has thousands of pieces.)
 function clip(pieces, base, from, to, into) {
-  for (const piece of pieces) {
+  let lo = 0;
+  let hi = pieces.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (base + pieces[mid].at + pieces[mid].to - pieces[mid].from <= from) lo = mid + 1;
+    else hi = mid;
+  }
+  for (let k = lo; k < pieces.length && base + pieces[k].at < to; k++) {
+    const piece = pieces[k];
     const start = Math.max(base + piece.at, from);
     const end = Math.min(base + piece.at + piece.to - piece.from, to);
     if (start >= end) continue;
@@ -134,6 +79,15 @@ function startOf(doc, lo, hi) {
   let offset = $hi.depth > 0 ? $hi.before(1) : $hi.pos;
   if ($hi.depth === 0 && index === doc.childCount - 1 && $hi.index(0) > index) offset -= doc.child(index).nodeSize;
   while (index > 0 && offset > lo - 1) offset -= doc.child(--index).nodeSize;
+  return { index, offset };
+}
+
+// The top-level child of `doc` holding `pos` (the last one for the end), as
+// { index, offset }, walked to from `near` (a child found before) when given.
+function childAround(doc, pos, near) {
+  let { index, offset } = near ?? doc.content.findIndex(Math.min(pos, doc.content.size));
+  while (index > 0 && offset > pos) offset -= doc.child(--index).nodeSize;
+  while (index < doc.childCount - 1 && offset + doc.child(index).nodeSize <= pos) offset += doc.child(index++).nodeSize;
   return { index, offset };
 }
 
@@ -217,48 +171,42 @@ export class Provenance {
   follow(tr) {
     if (!tr.docChanged || tr.getMeta('markloom.loading')) return;
     const history = isHistoryTransaction(tr);
-    const changed = new ChangedRanges();
-    let grafts = [];
-    const moving = [];
-    let coarse = tr.steps.filter((_s, i) => tr.mapping.maps[i].ranges.length).length > MANY_STEPS;
-    for (let i = 0; i < tr.steps.length && !coarse; i++) {
+    const changes = new StepChanges(tr.before.content.size);
+    // Where in tr.before the last stretch taken away was: the next is looked for from there.
+    let near = null;
+    for (let i = 0; i < tr.steps.length; i++) {
       const step = tr.steps[i];
       const map = tr.mapping.maps[i];
       if (!map.ranges.length) {
         const range = changedInPlace(step);
-        if (range === undefined) coarse = true;
-        else if (range) {
-          changed.add(range[0], range[1]);
-          grafts = cutOut(grafts, range[0], range[1]);
-        }
+        // (A step of a kind not known here: the whole change is taken as one.)
+        if (range === undefined) return this.followAsOne(tr);
+        if (range) changes.replace(range[0], range[1], range[1] - range[0]);
         continue;
       }
-      if (step instanceof ReplaceStep && step.from < step.to && !changed.overlaps(step.from, step.to)) {
-        const start = new Mapping(moving).invert().map(step.from, 1);
+      if (step instanceof ReplaceStep && step.from < step.to && !changes.overlaps(step.from, step.to)) {
+        const start = changes.back(step.from);
         const slice = tr.docs[i].slice(step.from, step.to);
-        this.remember(slice, this.piecesIn(tr.before, start, start + step.to - step.from), start - slice.openStart);
+        near = childAround(tr.before, start, near);
+        this.remember(slice, this.piecesIn(tr.before, start, start + step.to - step.from, [], { ...near }), start - slice.openStart);
       }
-      changed.map(map);
-      grafts = mapPieces(grafts, map);
-      map.forEach((_a, _b, start, end) => changed.add(start, end));
-      moving.push(map);
-      if (step instanceof ReplaceStep && step.slice.size) grafts = grafts.concat(this.putBack(step, history));
+      const grafts = step instanceof ReplaceStep && step.slice.size ? this.putBack(step, history) : NONE;
+      // (The ranges of a step's map, the last first: each leaves the positions before it as they were.)
+      const ranges = [];
+      map.forEach((oldStart, oldEnd, newStart, newEnd) => ranges.push([oldStart, oldEnd, newEnd - newStart]));
+      for (let k = ranges.length - 1; k >= 0; k--) changes.replace(ranges[k][0], ranges[k][1], ranges[k][2], k === 0 ? grafts : NONE);
     }
-    let back;
-    if (coarse) {
-      const start = tr.before.content.findDiffStart(tr.doc.content);
-      if (start === null) return;
-      const { a: endA, b: endB } = tr.before.content.findDiffEnd(tr.doc.content);
-      const end = Math.max(start, endB);
-      changed.ranges = [[start, end]];
-      changed.sorted = true;
-      grafts = [];
-      back = (pos) => (pos <= start ? pos : pos - endB + Math.max(start, endA));
-    } else {
-      const inverse = new Mapping(moving).invert();
-      back = (pos) => inverse.map(pos, 1);
-    }
-    this.assign(tr, changed.normalize(), grafts, back);
+    const { ranges, grafts } = changes.finish();
+    this.assign(tr, ranges, grafts, (pos) => changes.back(pos));
+  }
+
+  // Follows a transaction as one change from its first difference to its last.
+  followAsOne(tr) {
+    const start = tr.before.content.findDiffStart(tr.doc.content);
+    if (start === null) return;
+    const { a: endA, b: endB } = tr.before.content.findDiffEnd(tr.doc.content);
+    const end = Math.max(start, endB);
+    this.assign(tr, [[start, end]], [], (pos) => (pos <= start ? pos : pos - endB + Math.max(start, endA)));
   }
 
   // Gives each new block of tr.doc that lies across a changed range its pieces:
@@ -280,7 +228,9 @@ export class Provenance {
     // Before `lo` the two documents are the same: tr.before is read on from here too.
     const before = { index, offset };
     const children = doc.content.content;
+    const inOrder = grafts.slice().sort((a, b) => a.pos - b.pos);
     let r = 0;
+    let g = 0;
     for (; index < children.length && offset <= hi; index++) {
       const node = children[index];
       const start = offset;
@@ -296,10 +246,8 @@ export class Provenance {
         at = Math.max(at, to);
       }
       if (at < end) this.stretch(tr.before, at, end, back, pieces, before);
-      for (const graft of grafts) {
-        const gEnd = graft.pos + graft.to - graft.from;
-        if (graft.pos < end && gEnd > start) clip([{ ...graft, at: graft.pos }], 0, start, end, pieces);
-      }
+      while (g < inOrder.length && inOrder[g].pos + inOrder[g].to - inOrder[g].from <= start) g++;
+      for (let k = g; k < inOrder.length && inOrder[k].pos < end; k++) clip([{ ...inOrder[k], at: inOrder[k].pos }], 0, start, end, pieces);
       this.derived.set(node, relative(pieces, start));
     }
   }

@@ -220,6 +220,23 @@ function addChild(state, top, groups, child, base) {
   groups.push({ first: before, size: after - before, start: start ?? 0, end: end ?? 0, base });
 }
 
+// Moves every source offset in `mdast` (and in the text nodes its pieces were
+// cut from) by `delta`, each point once.
+export function shiftOffsets(mdast, delta, seen) {
+  const shift = (point) => {
+    if (!point || seen.has(point) || point.offset === undefined) return;
+    seen.add(point);
+    point.offset += delta;
+  };
+  const visit = (node) => {
+    shift(node.position?.start);
+    shift(node.position?.end);
+    if (node.data?.cutFrom) visit(node.data.cutFrom);
+    for (const child of node.children ?? []) visit(child);
+  };
+  visit(mdast);
+}
+
 // The link definitions in a stretch of Markdown.
 export function definitionsIn(text, remark) {
   const found = { links: [], footnotes: [] };

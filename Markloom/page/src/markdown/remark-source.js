@@ -81,6 +81,24 @@ export function resolveLinks(tree, file) {
 
 export const remarkSourceLinks = $remark('remarkSourceLinks', () => () => resolveLinks);
 
+// What the writer puts between two blocks that would otherwise run together
+// (two lists written with the same marker, code written indented after a
+// list): an empty HTML comment, which ends the block before it in every
+// context, defines nothing and shows nothing where the note is read. The
+// editor does not show it either: read as a block of the note, it stays
+// in the text after the block before it, as a link definition does.
+export const BLOCK_BREAK = '<!-- -->';
+
+// (The library's own transform has made a block of HTML a paragraph holding it by then.)
+const isBlockBreak = (node) => (node.type === 'html' && node.value === BLOCK_BREAK)
+  || (node.type === 'paragraph' && node.children?.length === 1 && isBlockBreak(node.children[0]));
+
+export function dropBlockBreaks(tree) {
+  tree.children = tree.children.filter((child) => !isBlockBreak(child));
+}
+
+export const remarkBlockBreaks = $remark('remarkBlockBreaks', () => () => dropBlockBreaks);
+
 // A table row with more cells than the header row shows only as many (the
 // rest of the row is not part of the table); the editor's table would
 // instead grow a column, so the extra cells are dropped when reading.

@@ -156,6 +156,7 @@ function keepEdgeSpaces(block, schema, inline) {
   return changed ? block.copy(Fragment.fromArray(children)) : block;
 }
 
+const isEmptyParagraph = (node) => node.type.name === 'paragraph' && node.content.size === 0;
 const isTightList = (node) => (node.type.name === 'bullet_list' || node.type.name === 'ordered_list') && !node.attrs.spread;
 
 // Copies `node` with the fixes above applied throughout. `inline`: the node
@@ -169,11 +170,17 @@ export function prepareForWriting(node, schema, inline = false, inCell = false) 
   if (node.isLeaf) return node;
   const children = [];
   let changed = false;
+  let written = false;
+  node.forEach((child) => (written ||= !isEmptyParagraph(child)));
   node.forEach((child, _offset, i) => {
-    // A list item must start with a paragraph in the editor, which adds an
-    // empty one when the item starts with a list, a fence or a heading. The
-    // Markdown starts with that block itself.
-    if (i === 0 && node.type.name === 'list_item' && node.childCount > 1 && child.type.name === 'paragraph' && child.content.size === 0) {
+    // An empty paragraph holds nothing Markdown can write: beside other
+    // blocks it is left out, where it would write only a blank line (one
+    // that ends a quote's list loosens the list). A list item must start with
+    // a paragraph in the editor, which adds an empty one when the item starts
+    // with a list, a fence or a heading: the Markdown starts with that block
+    // itself, unless the item is a task, whose box stands on that line.
+    const box = i === 0 && node.type.name === 'list_item' && node.attrs.checked != null;
+    if (isEmptyParagraph(child) && written && !box && node.type !== schema.topNodeType) {
       changed = true;
       return;
     }
@@ -213,19 +220,53 @@ export function joinSplitLinks(parent) {
     const link = linkInside(kids[i]);
     const sameLink = (node) => linkInside(node)?.url === link.url && linkInside(node)?.title === link.title;
     let j = i + 1;
-    while (link && j < kids.length) {
-      // The serializer moves spaces at the edges of a mark outside it.
-      const space = kids[j].type === 'text' && /^\s+$/.test(kids[j].value) ? 1 : 0;
-      if (j + space >= kids.length || !sameLink(kids[j + space])) break;
-      j += space + 1;
-    }
+    // (White space between two such links is no part of either: the
+    // writer keeps a space at a span's edge inside it, see keepEdgeSpaces.)
+    while (link && j < kids.length && sameLink(kids[j])) j++;
     if (j - i >= 2) {
-      out.push({ ...link, children: kids.slice(i, j).flatMap((kid) => (kid.type === 'text' ? [kid] : withoutLink(kid))) });
+      out.push({ ...link, children: kids.slice(i, j).flatMap(withoutLink) });
       i = j;
     } else out.push(kids[i++]);
   }
   parent.children = out;
   return parent;
+}
+
+// A link written anew keeps the reference it was written with in the file:
+// `references` maps the address and title of a link (see referenceKey) to
+// the label and kind of the reference it was read from.
+export const referenceKey = (url, title) => `${url}\u0000${title ?? ''}`;
+
+function asReferences(node, references) {
+  if (!references?.size) return node;
+  for (const child of node.children ?? []) asReferences(child, references);
+  const reference = node.type === 'link' ? references.get(referenceKey(node.url, node.title)) : undefined;
+  if (reference) {
+    node.type = 'linkReference';
+    node.label = reference.label;
+    node.identifier = reference.label.toLowerCase();
+    node.referenceType = reference.referenceType;
+    delete node.url;
+    delete node.title;
+  }
+  return node;
+}
+
+// What stands in a textblock for text given as Markdown (see writeSpelled):
+// raw HTML the writer writes as it is, named by the text's index.
+const SPELLED = /^\uE000(\d+)\uE000$/;
+
+export function spelledText(schema, index) {
+  return schema.nodes.html.create({ value: `\uE000${index}\uE000` });
+}
+
+function withSpelledTexts(node, texts) {
+  const index = node.type === 'html' ? SPELLED.exec(node.value ?? '')?.[1] : undefined;
+  if (index !== undefined) {
+    node.type = 'markloomSpelled';
+    node.value = texts[Number(index)];
+  }
+  for (const child of node.children ?? []) withSpelledTexts(child, texts);
 }
 
 // The library builds an empty paragraph or heading without children, which
@@ -243,14 +284,17 @@ function withChildren(tree) {
 // unescaped: a dollar in it would read back as the edge of a formula, a "-"
 // or "1." that starts a line as a list, and white space alone after a line
 // break as nothing. Such text is escaped as any other, its trailing white
-// space kept as it is.
+// space kept as it is. White space that ends a line is no part of it when
+// read: the text before it is escaped as the end of the line (a "#" there
+// would close a heading).
 function escapingTrailingText(text = (node, _parent, state, info) => state.safe(node.value, info)) {
   return (node, parent, state, info) => {
     const trailing = /\s+$/.exec(node.value);
     if (!trailing) return text(node, parent, state, info);
     // All of it white space at the start of a line (after a line break): written as it is, it would be taken off the line.
     if (trailing.index === 0 && /[\r\n]$/.test(info.before ?? '')) return node.value.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;');
-    return state.safe(node.value.slice(0, trailing.index), { ...info, after: trailing[0], encode: [] }) + trailing[0];
+    const endsLine = /^[\r\n]?$/.test(info.after ?? '');
+    return state.safe(node.value.slice(0, trailing.index), { ...info, after: endsLine ? info.after : trailing[0], encode: [] }) + trailing[0];
   };
 }
 
@@ -271,11 +315,12 @@ function attention(type, construct, size) {
 // In a list item, a list after a paragraph that starts with an item holding
 // only an empty paragraph (as the editor makes an empty item) is set apart
 // by a blank line, as the serializer sets apart one that starts with an
-// item holding nothing: it cannot interrupt the paragraph.
+// item holding nothing: it cannot interrupt the paragraph. An empty task is
+// no empty item: its box stands on its line.
 function emptyItemAfterParagraph(left, right, parent) {
   if (!('spread' in parent) || left.type !== 'paragraph' || right.type !== 'list') return undefined;
   const item = right.children?.[0];
-  const empty = item?.children?.every((child) => child.type === 'paragraph' && !child.children?.length);
+  const empty = item?.checked == null && item?.children?.every((child) => child.type === 'paragraph' && !child.children?.length);
   return empty ? 1 : undefined;
 }
 
@@ -302,11 +347,11 @@ export class MarkdownWriter {
   // (mdast-util-to-markdown's names, outermost first) are open, between the
   // characters `before` and `after`, so it escapes what must be escaped
   // there; null when it does not write as a stretch of text.
-  writeInline(fragment, { constructs = ['paragraph', 'phrasing'], before = '\n', after = '\n' } = {}) {
+  writeInline(fragment, { constructs = ['paragraph', 'phrasing'], before = '\n', after = '\n', references = null } = {}) {
     const state = new SerializerState(this.schema);
     const paragraph = this.schema.nodes.paragraph.create(null, fragment);
     state.run(this.schema.topNodeType.create(null, prepareForWriting(paragraph, this.schema, true)));
-    const root = withChildren(joinSplitLinks(state.build()));
+    const root = asReferences(withChildren(joinSplitLinks(state.build())), references);
     const written = root.children ?? [];
     if (written.length !== 1 || written[0].type !== 'paragraph') return null;
     let text = null;
@@ -362,6 +407,16 @@ export class MarkdownWriter {
     };
     toMarkdown({ type: 'markloomBlocks', children: fresh.map((node) => this.mdastOf(node)) }, { ...this.settings, handlers, extensions: this.extensions });
     fresh.forEach((node, k) => this.finished(node, texts[k], true));
+  }
+
+  // Markdown of `node` written anew but for the paragraphs and headings in it
+  // that hold a stand-in for their text (see spelledText): each of those is
+  // written with the Markdown `texts` holds for it, as it is.
+  writeSpelled(node, texts, overrides = {}) {
+    const tree = this.mdastOf(node);
+    withSpelledTexts(tree, texts);
+    const handlers = { ...this.settings.handlers, markloomSpelled: (spelled) => spelled.value };
+    return this.finished(node, toMarkdown(tree, { ...this.settings, ...overrides, handlers, extensions: this.extensions }), false);
   }
 
   mdastOf(node) {

@@ -138,6 +138,8 @@ public:
     // typed at it that never reached it: closing or leaving the document must read the
     // page's text first and ask about what is missing (saveOrPrompt does).
     bool mayHaveUnsavedChanges() const;
+    // Writable, with keys its page took since its text was last read.
+    bool pageTookKeysSinceItsTextWasRead() const;
     // A draft whose text the user chose not to save, unchanged since: nothing of it is
     // to come back.
     bool isDiscardedDraft() const;
@@ -263,8 +265,6 @@ private:
     void setModified(bool modified);
     void setDraftTitle(std::optional<QString> title);
     void showUnansweredNotice();
-    // Writable, with keys its page took since its text was last read.
-    bool pageTookKeysSinceItsTextWasRead() const;
     // What was typed for the note and is not in it: gone for a question that never came,
     // then still waiting for a page that does not answer.
     QString keysNotInTheNote() const;

@@ -118,9 +118,12 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)
         }
         self->getMarkdown(std::move(completion));
     };
+    // Only a page that is there to be read has keys to read: a read of one gone answers at once,
+    // with nothing.
     manager.pageTookKeysSinceRead = [self] {
         Markloom::WebViewBridge *bridge = self ? self->bridge() : nullptr;
-        return bridge && self->m_holdsTheDocument && bridge->keysTakenByThePage() != self->m_keysInTextLastKnown;
+        return bridge && bridge->pageLife() && self->m_holdsTheDocument
+            && bridge->keysTakenByThePage() != self->m_keysInTextLastKnown;
     };
     if (bridge) {
         connect(bridge, &Markloom::WebViewBridge::pageLifeChanged, this, &DocumentPlugin::followPageLife, Qt::UniqueConnection);
@@ -239,14 +242,14 @@ void DocumentPlugin::getMarkdown(std::function<void(std::optional<QString>)> com
         completion(std::nullopt);
         return;
     }
-    // The place comes with the text, as the page holds both at one moment; the keys handed
-    // to the page before the question are in that text (it is asked once the page has taken
-    // them), and so are the edits sent as calls.
+    // The place comes with the text, as the page holds both at one moment; the keys the page
+    // is known to have taken as it was asked are in that text (it is asked once the page has
+    // taken those handed before the question, unless it stopped answering), and so are the
+    // edits sent as calls.
     const QPointer<DocumentPlugin> self(this);
-    const quint64 keys = bridge->keysTakenByThePage();
     const quint64 editCalls = m_editCallsSent;
     const quint64 life = pageEnds();
-    bridge->callAsyncAfterInput(QStringLiteral("getMarkdownAndPlace"), {}, [self, completion, keys, editCalls, life](const QVariant &value) {
+    bridge->readAfterInput(QStringLiteral("getMarkdownAndPlace"), {}, [self, completion, editCalls, life](const QVariant &value, quint64 keys) {
         // Only the page asked answers for the note, and only while it still holds the note
         // whole: the one that starts after it holds none of it, or a part.
         if (self && (!self->m_holdsTheDocument || self->pageEnds() != life)) {

@@ -282,15 +282,15 @@ void DocumentManager::handleWrite(const DocumentWrite &write)
 
 void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
 {
-    if (!keysNotInTheNote().isEmpty()) {
-        const QPointer<DocumentManager> self(this);
-        done = [self, done = std::move(done)](bool settled) {
-            if (self)
-                self->settleKeysNotTaken(settled, done);
-            else
-                done(settled);
-        };
-    }
+    // Keys typed for the note and not in it are asked about once the note is settled: also
+    // those its editor left untaken while it was being settled (it stopped answering then).
+    const QPointer<DocumentManager> self(this);
+    done = [self, done = std::move(done)](bool settled) {
+        if (self)
+            self->settleKeysNotTaken(settled, done);
+        else
+            done(settled);
+    };
     if (!d->m_hasDocument)
         setModified(false);
     if (!hasUnsavedChanges()) {
@@ -302,7 +302,6 @@ void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
         return;
     }
     if (d->m_settings.value(AppSettings::keys().autoSaveEnabled) && fileURL()) {
-        QPointer<DocumentManager> self(this);
         const quint64 edits = d->m_editCount;
         // Keys typed meanwhile wait for the question that may follow the save (in one box:
         // the completion is copied along the way).

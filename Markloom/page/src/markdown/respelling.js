@@ -1,0 +1,161 @@
+// A block written anew keeps the spelling of the text in it that the user
+// did not change. A block is written anew when it cannot be written as an
+// edit of the source of the loaded block it comes from: its kind changed (a
+// paragraph wrapped in a quote or a list, an item or a quote's text lifted
+// out, a list made another kind), or it was put into one written anew. Each
+// paragraph and heading in it that comes from a loaded one (see
+// provenance.js) is written from that one's source, with only what changed
+// written anew (see BlockRewriter.inlineSource), and the writer writes the
+// block around those texts: references, escapes and character references
+// stay as they were.
+import { Fragment } from '@milkdown/kit/prose/model';
+import { spelledText } from './writer.js';
+import { stretchesOf } from './assembly.js';
+
+// The loaded textblock at position `pos` of a loaded block (positions count
+// from before the block's opening token), with its position; null when
+// `pos` lies in none.
+function textblockAt(block, pos) {
+  if (block.isTextblock) return pos >= 1 && pos <= block.content.size + 1 ? { node: block, pos: 0 } : null;
+  if (pos < 1 || pos > block.content.size + 1) return null;
+  const $pos = block.resolve(pos - 1);
+  return $pos.depth > 0 && $pos.parent.isTextblock ? { node: $pos.parent, pos: $pos.before() + 1 } : null;
+}
+
+// The writer's option that sets the marker of each kind of list.
+const LIST_OPTIONS = { bullet_list: 'bullet', ordered_list: 'bulletOrdered' };
+
+export class Respelling {
+  // `pieces` are those of the top-level block being written (see
+  // provenance.js); `rewriter` the BlockRewriter, `writer` the
+  // MarkdownWriter, `context` what reading one block needs.
+  constructor(pieces, { rewriter, writer, context }) {
+    this.pieces = [...pieces].sort((a, b) => a.at - b.at);
+    Object.assign(this, { rewriter, writer, context });
+    this.stretches = null;
+  }
+
+  // The Markdown of `node`, which stands at `at` in that block, written
+  // anew (with the writer's `overrides`) but for the text in it that comes
+  // from loaded blocks; null when none does.
+  write(node, at, overrides = {}, strict = false) {
+    const texts = new Map();
+    const markers = {};
+    const loaded = [];
+    this.collect(node, at, loaded, markers);
+    const asWritten = loaded.map((text) => this.asWritten(text));
+    // (The sources of the loaded blocks that must be read again are read in one go.)
+    const unread = loaded.filter((_text, k) => asWritten[k] === null);
+    if (unread.length > 1) this.rewriter.readOriginsTogether([...new Set(unread.map((text) => text.record))], this.context);
+    // (A text emptied has no spelling to keep: the writer writes what its block needs then.)
+    loaded.forEach((text, k) => {
+      const written = asWritten[k] ?? this.edited(text, strict);
+      if (written) texts.set(text.pos, written);
+    });
+    if (!texts.size) return null;
+    const list = [];
+    const spelled = this.withStandIns(node, at, texts, list);
+    return this.writer.writeSpelled(spelled, list, { ...markers, ...overrides });
+  }
+
+  // The textblocks in `node` (at `pos`) that come from loaded ones, each
+  // { node, pos, record, old, oldPos }, into `loaded`; the markers the first
+  // loaded list of each kind among them was written with, into `markers`
+  // (the writer's options). A table's cells are left out: text is escaped
+  // otherwise there.
+  collect(node, pos, loaded, markers) {
+    const option = LIST_OPTIONS[node.type.name];
+    if (option && !(option in markers)) {
+      const marker = this.markerOf(node, pos);
+      if (marker) markers[option] = marker;
+    }
+    if (node.isTextblock) {
+      if (node.type.spec.code) return;
+      const from = pos + 1;
+      const at = this.loadedIn(from, from + node.content.size);
+      const old = at && textblockAt(at.record.node, at.pos);
+      if (old && !old.node.type.spec.code) loaded.push({ node, pos, record: at.record, old: old.node, oldPos: old.pos });
+      return;
+    }
+    if (node.isLeaf || node.type.spec.tableRole) return;
+    node.forEach((child, offset) => this.collect(child, pos + 1 + offset, loaded, markers));
+  }
+
+  // A paragraph read on its own and shown as it was is its text as written:
+  // nothing of it needs reading again.
+  asWritten({ node, record, old }) {
+    if (old !== record.node || old.type.name !== 'paragraph' || !node.content.eq(old.content)) return null;
+    return record.group.text.replace(/^[ \t]+/, '').split(/\r\n|\n|\r/).join('\n');
+  }
+
+  // The Markdown of a textblock's text edited from the loaded one's source, or null.
+  edited({ node, pos, record, old, oldPos }, strict) {
+    const { group } = record;
+    return this.rewriter.inlineSource(record.node, group.text, this.stretchesOf(record), this.context, group.origins, old, oldPos, node, pos, strict);
+  }
+
+  // The stretches of the block from `record` (made for all records at once).
+  stretchesOf(record) {
+    if (!this.stretches) {
+      const byRecord = new Map();
+      for (const piece of this.pieces) {
+        if (!byRecord.has(piece.record)) byRecord.set(piece.record, []);
+        byRecord.get(piece.record).push(piece);
+      }
+      this.stretches = new Map([...byRecord].map(([loaded, pieces]) => [loaded, stretchesOf(pieces, loaded)]));
+    }
+    return this.stretches.get(record);
+  }
+
+  // `node` (at `pos`) with a stand-in for the text of each textblock that
+  // `texts` holds Markdown for (by position), that Markdown put in `list`.
+  withStandIns(node, pos, texts, list) {
+    if (node.isTextblock) {
+      if (!texts.has(pos)) return node;
+      list.push(texts.get(pos));
+      return node.type.create(node.attrs, spelledText(this.writer.schema, list.length - 1), node.marks);
+    }
+    if (node.isLeaf || node.type.spec.tableRole) return node;
+    const children = [];
+    let changed = false;
+    node.forEach((child, offset) => {
+      const made = this.withStandIns(child, pos + 1 + offset, texts, list);
+      changed ||= made !== child;
+      children.push(made);
+    });
+    return changed ? node.copy(Fragment.fromArray(children)) : node;
+  }
+
+  // The first untouched stretch of [from, to) of the block: its record, and
+  // where `from` (or the stretch's start) was in the record's block.
+  loadedIn(from, to) {
+    const { pieces } = this;
+    let lo = 0;
+    let hi = pieces.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (pieces[mid].at + pieces[mid].to - pieces[mid].from <= from) lo = mid + 1;
+      else hi = mid;
+    }
+    const piece = pieces[lo];
+    if (!piece || piece.at >= to || piece.record.group.size !== 1) return null;
+    return { record: piece.record, pos: piece.from + Math.max(from, piece.at) - piece.at };
+  }
+
+  // The marker of the loaded list `list` (at `pos`) comes from, when its
+  // opening is untouched.
+  markerOf(list, pos) {
+    const loaded = this.loadedIn(pos, pos + 1);
+    if (!loaded) return null;
+    const { record } = loaded;
+    const old = loaded.pos === 0 ? record.node : record.node.nodeAt(loaded.pos - 1);
+    if (old?.type !== list.type) return null;
+    const { group } = record;
+    // (A list read on its own starts with its marker.)
+    const start = old === record.node ? group.text.search(/\S/)
+      : this.rewriter.originsOf(record.node, group.text, this.context, group.origins)?.get(old)?.position?.start?.offset;
+    if (start === undefined || start < 0) return null;
+    const marker = list.type.name === 'bullet_list' ? /^[-*+]/.exec(group.text.slice(start)) : /^\d{1,9}([.)])/.exec(group.text.slice(start));
+    return marker?.[1] ?? marker?.[0] ?? null;
+  }
+}
