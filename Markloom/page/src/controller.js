@@ -49,6 +49,10 @@ export class PageController {
     // and in a long document being read, once the part that holds them is in.
     this.pendingPlace = null;
     this.laterPlace = null;
+    // How many notes setMarkdown has been given, counted as they come (also before the
+    // editor exists): "noteRead" names the one read, so that native code tells the
+    // reading of the note it gave last from that of one it gave before.
+    this.notesGiven = 0;
     this.settings = new Settings(config?.settings ?? {});
     // The most bytes and lines a block may hold, as written (see block-limit.js); none
     // given, no limit.
@@ -84,7 +88,10 @@ export class PageController {
     };
     // Characters typed but not yet put in go in before any native call.
     const methods = {
-      setMarkdown: (markdown, filePath, anchor, following) => this.setMarkdown(markdown, filePath, anchor, following),
+      setMarkdown: (markdown, filePath, anchor, following) => {
+        this.notesGiven += 1;
+        return this.setMarkdown(markdown, filePath, anchor, following);
+      },
       appendMarkdown: (text) => this.appendMarkdown(text),
       replaceContent: (markdown, filePath) => this.replaceContent(markdown, filePath),
       getMarkdown: () => this.getMarkdown(),
@@ -364,9 +371,9 @@ export class PageController {
   }
 
   // The whole note is read (its last part laid in): a page that ends from now on did not
-  // end reading it.
+  // end reading it, and what acts on the whole note (Ctrl+End, Select All) acts on all of it.
   noteRead() {
-    this.bridge.post('noteRead', {});
+    this.bridge.post('noteRead', { given: this.notesGiven });
   }
 
   // Where the caret and the view stand, or are to stand once the part holding them is in.

@@ -44,15 +44,21 @@ class QuestionKeys;
 // |                                    | replaced, starting again, not answering  | answers again; the tab leaves the note      | note is left                        |
 // |                                    | or stopped: then the tab tells what      |                                             |                                     |
 // |                                    | waits, and closing or quitting asks)     |                                             |                                     |
-// | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit; it is     | the page; the pane's HeldKeys when  |
-// |                                    | the page as a call (a menu command, a    | loaded anew; it ended or does not answer    | it ended or does not answer         |
-// |                                    | dropped picture)                         |                                             |                                     |
+// | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit, and has   | the page; the pane's HeldKeys when  |
+// |                                    | the page as a call (a menu command, a    | read the whole note; it is loaded anew; it  | it ended or does not answer;        |
+// |                                    | dropped picture), and from a command     | ended or does not answer; it is given       | nothing when it was given another   |
+// |                                    | over the whole note on, typed or chosen  | another note                                | note (commands among them run)      |
+// |                                    | while the note is still arriving         |                                             |                                     |
 //
 // Every replacement of a note's content (reloaded from its file, a version restored, its file
 // followed to a new name, its page started again, Try Again) goes one way: from its start until
 // the page shows the new text with the caret carried through the change (in its block, at worst
 // at its end), what is typed waits in the pane's HeldKeys and then reaches that caret in order.
 // The text it takes off the screen is kept as a version first, unless a stored version holds it.
+//
+// A command over the whole note (Ctrl+End, Shift+Ctrl+End, Ctrl+A, Select All, an export)
+// means all of it: while a long note is still arriving in parts it waits, as its key or its
+// call, until the page has read the last part, and the keys typed after it wait behind it.
 //
 // A page does not answer (PageLife) once something handed to it (a script, its load, a key or
 // click, answered by the input mark handed behind it) has gone unanswered for far longer than

@@ -501,8 +501,9 @@ void DocumentPluginTests::aNoteReloadedWhileItsPageStartsKeepsItsPlace()
 }
 
 // A page that ends while it reads the note is started again three times in a row at most,
-// however many parts of the note reached it: only a note read whole (the page says so)
-// counts the ends of its process anew.
+// however many parts of the note reached it: only a note read whole (the page says so,
+// naming the note it was given) counts the ends of its process anew, and lets what acts on
+// the whole note go on.
 void DocumentPluginTests::onlyANoteReadWholeCountsThePagesEndsAnew()
 {
     PluginRig rig;
@@ -510,12 +511,16 @@ void DocumentPluginTests::onlyANoteReadWholeCountsThePagesEndsAnew()
     QVERIFY(rig.fixture.open(*rig.manager, path));
     rig.post(QStringLiteral("ready"));
     Markloom::PageLife &life = rig.page->life();
+    const Markloom::NoteArrival &arrival = rig.context.bridge()->noteArrival();
     const auto endWhileReading = [&](bool readWhole) {
         rig.endThePage();
         rig.post(QStringLiteral("listening"));
         rig.post(QStringLiteral("ready"));
-        if (readWhole)
-            rig.post(QStringLiteral("noteRead"));
+        QVERIFY(!arrival.isWhole());
+        if (readWhole) {
+            rig.post(QStringLiteral("noteRead"), {{QStringLiteral("given"), 1}});
+            QVERIFY(arrival.isWhole());
+        }
     };
     endWhileReading(true);
     QCOMPARE(life.endsInARow(), 0);

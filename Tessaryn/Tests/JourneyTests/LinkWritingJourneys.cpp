@@ -101,6 +101,30 @@ void LinkWritingJourneys::insertWikilinkQuitAtOnceWritesTheLink()
     QCOMPARE(readFile(notePath()), QByteArray("# Links\n\nSee [[Brand]]\n"));
 }
 
+// A wiki link Ctrl-clicked in a window with no folder cannot be opened (a toast says why) and
+// stays in the note: the words typed next go right after it, where the engine's Ctrl-click
+// had selected the link and the words replaced it ("A L2x link.").
+void LinkWritingJourneys::aWikiLinkThatCannotBeOpenedStaysInTheNote()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString path = m_files.filePath(QStringLiteral("beta.md"));
+    writeFile(path, betaText);
+    AppSession app;
+    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }), qPrintable(app.lastState()));
+    const QRect link = pageElement(app, QStringLiteral("[data-type=\"wiki_link\"]"), QStringLiteral("alpha"));
+    QVERIFY2(!link.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(link.center(), 1, Qt::LeftButton, {QStringLiteral("ctrl")}));
+    QVERIFY2(waitForToast(app, QStringLiteral("“alpha” can’t be opened: wiki links lead to notes in the workspace’s folders, "
+                                              "and this workspace has none.")),
+             qPrintable(app.lastState()));
+    QVERIFY(app.typeText(QStringLiteral("L2x")));
+    QVERIFY2(fileBecomes(path, "# Beta\n\nA [[alpha]]L2x link.\n"), readFile(path).constData());
+    app.screenshot(QStringLiteral("link-writing-3-link-not-opened"));
+    quit(app);
+    QCOMPARE(readFile(path), QByteArray("# Beta\n\nA [[alpha]]L2x link.\n"));
+}
+
 // A note whose first line is a rule shows its quote and list, and a letter typed at its
 // end is written into the list item: both read as literal text, and the file lost its list
 // ("\- a" / "\- bZ").

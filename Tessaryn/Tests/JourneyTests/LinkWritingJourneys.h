@@ -8,7 +8,8 @@ class AppSession;
 // Journeys that write links, and a note that starts with a rule, with the real keyboard in
 // the real application, quit as a user quits and check the file byte for byte: a link
 // completed in the middle of a sentence, Insert ▸ Wikilink quit at once and the link it
-// wrote opened again, and a note whose first line is a rule typed at its end. Each leaves a
+// wrote opened again, a wiki link Ctrl-clicked that cannot be opened and typed after, and
+// a note whose first line is a rule typed at its end. Each leaves a
 // screenshot of its last step under the build folder's journeys/.
 class LinkWritingJourneys : public QObject {
     Q_OBJECT
@@ -17,6 +18,7 @@ private slots:
     void aLinkCompletedInASentenceKeepsTheWordsAfterIt_data();
     void aLinkCompletedInASentenceKeepsTheWordsAfterIt();
     void insertWikilinkQuitAtOnceWritesTheLink();
+    void aWikiLinkThatCannotBeOpenedStaysInTheNote();
     void aNoteStartingWithARuleKeepsItsQuoteAndList();
 
 private:

@@ -57,11 +57,12 @@ void LongCodeJourneys::pasteIntoCodeIsCountedAsWritten()
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     Paste paste(m_files.path(), pasted);
     QVERIFY2(paste.offered(), "the clipboard does not offer the text");
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("pre"), QStringLiteral("code")), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("pre"), QStringLiteral("code"), savedWithinMs), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("End"), QStringLiteral("Return"), QStringLiteral("ctrl+v")}));
     if (!refusedOver.isEmpty()) {
         QVERIFY2(waitForToast(app, QStringLiteral("Can’t make a block of “pasted” longer"),
-                              QStringLiteral("As written, it would hold more than %1, and the note could not be opened again.").arg(refusedOver)),
+                              QStringLiteral("As written, it would hold more than %1, and the note could not be opened again.").arg(refusedOver),
+                              savedWithinMs),
                  qPrintable(app.lastState()));
         // The Return typed before the paste is the one change.
         QVERIFY2(waitUntil([&] { return readFile(path) == quotes + "```\n" + quotes + "code\n" + quotes + "\n" + quotes + "```\n"; }, savedWithinMs),
@@ -117,9 +118,21 @@ void LongCodeJourneys::tooLongBlockDroppedOntoANoteIsToldAtOpen()
         });
     };
     QVERIFY2(waitUntil(saysWhy, 60000), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == big; }),
+             qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("long-block-dropped-too-long-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
-    // The other program pressed for the drag has the keyboard: the user clicks back into
-    // the note before Ctrl+Q.
+    // The other program pressed for the drag has the keyboard, and big.md's tab is in front:
+    // the user clicks alpha's tab, then into its note, before Ctrl+Q.
+    QString alphaTab;
+    for (const QJsonValue &pane : app.state().value(QStringLiteral("layout")).toArray())
+        for (const QJsonValue &tab : pane.toObject().value(QStringLiteral("tabs")).toArray())
+            if (tab.toObject().value(QStringLiteral("file")).toString() == alpha)
+                alphaTab = tab.toObject().value(QStringLiteral("title")).toString();
+    const QRect alphaTabRect = app.locate(QStringLiteral("tab"), alphaTab);
+    QVERIFY2(!alphaTabRect.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(alphaTabRect.center()));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == alpha; }),
+             qPrintable(app.lastState()));
     QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
     quit(app);
     QVERIFY(readFile(alpha) == alphaText);

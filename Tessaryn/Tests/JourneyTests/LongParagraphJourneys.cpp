@@ -28,7 +28,7 @@ void LongParagraphJourneys::undoBringsBackALongParagraphDeleted()
     AppSession app;
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     QVERIFY2(showsTheNote(app, path), qPrintable(app.lastState()));
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("h1"), QStringLiteral("Undo")), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("h1"), QStringLiteral("Undo"), savedWithinMs), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+a"), QStringLiteral("Delete")}));
     QVERIFY2(waitUntil([&] { return readFile(path).size() < 64; }, savedWithinMs), described(path).constData());
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+z")}));

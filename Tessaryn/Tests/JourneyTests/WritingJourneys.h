@@ -5,9 +5,9 @@
 
 // Journeys that write a note with the real keyboard in the real application and check
 // the file on disk byte for byte: keys typed as the window shows and while a long note
-// loads, characters beyond the basic plane, task and nested lists, formulas and prices,
-// code, the line after the last block. Each leaves a screenshot of its last step under the
-// build folder's journeys/.
+// loads, commands over the whole of a note still arriving, characters beyond the basic
+// plane, task and nested lists, formulas and prices, code, the line after the last block.
+// Each leaves a screenshot of its last step under the build folder's journeys/.
 class WritingJourneys : public QObject {
     Q_OBJECT
 private slots:
@@ -15,6 +15,8 @@ private slots:
     void keysTypedAsTheWindowShowsReachTheNote_data();
     void keysTypedAsTheWindowShowsReachTheNote();
     void keysTypedWhileALongNoteLoadsReachItInOrder();
+    void commandsOverTheWholeNoteWaitForAllOfIt_data();
+    void commandsOverTheWholeNoteWaitForAllOfIt();
     void typedEmojiReachesTheFileWhole();
     void newTaskAfterATickedOneStartsOpen();
     void tabAndShiftTabKeepTheListTightAndItsBullet();

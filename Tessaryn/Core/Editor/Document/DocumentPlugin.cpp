@@ -36,10 +36,15 @@ struct PlaceRestored {
     }
 };
 
-// The page has read the whole note given (its last part is in).
+// The page has read the whole of the `given`-th note it was given since it loaded (its last
+// part is in).
 struct NoteRead {
     static constexpr char type[] = "noteRead";
-    static NoteRead decode(const Markloom::Decoder &) { return {}; }
+    qint64 given = 0;
+    static NoteRead decode(const Markloom::Decoder &decoder)
+    {
+        return {decoder.container().decode<qint64>(QStringLiteral("given"))};
+    }
 };
 
 struct ScrollReport {
@@ -242,10 +247,13 @@ void DocumentPlugin::registerJSEventSubscriptions()
         if (restored.id && *restored.id > 0)
             placeReached(quint64(*restored.id));
     });
-    // Once the page has read the note whole, the ends of its process from then on count
-    // anew: one that ends each time it reads the note stops being restarted.
-    onJSEvent<NoteRead>([this](const NoteRead &) {
+    // Once the page has read the note given last whole, what waits for all of it goes on. And
+    // the ends of its process from then on count anew: one that ends each time it reads the
+    // note stops being restarted.
+    onJSEvent<NoteRead>([this](const NoteRead &read) {
         Markloom::WebViewBridge *bridge = this->bridge();
+        if (bridge && read.given > 0)
+            bridge->noteArrival().read(quint64(read.given));
         if (m_holdsTheDocument && bridge && bridge->pageLife())
             bridge->pageLife()->contentHeld();
     });
@@ -313,6 +321,7 @@ void DocumentPlugin::sendMarkdown(const QString &markdown, const QString &filePa
         return;
     Platform::LaunchTrace::mark("document.sending");
     m_movedFrom.clear();
+    bridge->noteArrival().given();
     const QVariant at = anchor ? QVariant(*anchor) : QVariant::fromValue(nullptr);
     if (markdown.size() <= startLength || mayDefine(markdown)) {
         bridge->call(QStringLiteral("setMarkdown"), {markdown, filePath, at});
