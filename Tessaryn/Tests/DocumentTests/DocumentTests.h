@@ -98,6 +98,7 @@ private slots:
     void reloadOfAFileThatCannotBeReadSaysWhy();
     void changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed_data();
     void changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed();
+    void aNamedPipeInTheNotesPlaceIsToldForWhatItIs();
 };
 
 class DocumentPluginTests : public QObject {

@@ -4,6 +4,7 @@
 
 #include "Platform/UserNotices.h"
 #include "TestSupport/FullDisk.h"
+#include "TestSupport/Pipe.h"
 #include "TestSupport/Prerequisite.h"
 
 #include <QDir>
@@ -634,4 +635,32 @@ void DocumentWatchingTests::changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed(
     QVERIFY(!manager->isModified());
     QVERIFY(!manager->showExternalChangeAlert());
     QVERIFY(Platform::UserNotices::takePending().isEmpty());
+}
+
+// Another program leaves a named pipe where the note was: the user keeps their text, which
+// cannot be saved there, and the tab says what stands in the note's place.
+void DocumentWatchingTests::aNamedPipeInTheNotesPlaceIsToldForWhatItIs()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "mine");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("mine, edited"));
+
+    QVERIFY(QFile::remove(path));
+    Platform::UserNotices::takePending();
+    const TestSupport::Pipe pipe(path);
+    QTRY_VERIFY(manager->showExternalChangeAlert());
+    fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::keepMine;
+    manager->presentExternalChangeQuestion();
+    QTRY_VERIFY(manager->unsavedNotice());
+    QCOMPARE(*manager->unsavedNotice(),
+             (DocumentManager::Notice{QStringLiteral("Couldn’t save “a”"),
+                                      QStringLiteral("This is a named pipe, not a regular file. Saving is tried again by itself.")}));
+    QVERIFY(manager->isModified());
+    QVERIFY(QFileInfo(path).isFile() == false && QFileInfo::exists(path));
+    QVERIFY(!pipe.heldAReader());
+    // A pipe holds no text to keep: the version history has nothing to say about it.
+    QCOMPARE(Platform::UserNotices::takePending().size(), 0);
 }
