@@ -140,7 +140,16 @@ bool QuestionKeys::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::Expose:
         // The moment it came on the screen, as Qt tells it.
-        if (!m_exposedAt && m_window->isExposed())
+        if (!m_exposedAt && m_window->isExposed() && !m_blocked)
+            m_exposedAt = Platform::KeyClock::instance().now();
+        return false;
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+        // Behind a question asked over it, it is not what the user looks at: it comes on the
+        // screen for them once that one has gone and it is in front again.
+        m_blocked = event->type() == QEvent::WindowBlocked;
+        m_exposedAt.reset();
+        if (!m_blocked && m_window->isExposed())
             m_exposedAt = Platform::KeyClock::instance().now();
         return false;
     case QEvent::KeyPress:

@@ -99,6 +99,8 @@ private slots:
     void changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed_data();
     void changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed();
     void aNamedPipeInTheNotesPlaceIsToldForWhatItIs();
+    void oneChangeOfAFileInTwoTabsAsksOnce_data();
+    void oneChangeOfAFileInTwoTabsAsksOnce();
 };
 
 class DocumentPluginTests : public QObject {
