@@ -36,15 +36,22 @@ QuestionKeys::Verdict QuestionKeys::verdict(const Press &press, const At &at, co
     if (!moment.shownAt || press.time < *moment.shownAt)
         return Verdict::keptForTheWindow;
     const bool answers = pressesAButton(press.key, at.onAButton) || movesBetweenButtons(press.key);
-    // A field takes what is typed into it, its Return too, and a key held down there.
-    if (at.focusTakesText && !(answers && press.repeat))
-        return Verdict::reachesTheDialog;
+    const bool seen = press.time >= *moment.shownAt + moment.interval;
+    if (at.focusTakesText) {
+        // A field takes what is typed into it and a key held down there; its Return only
+        // once the dialog has been on the screen for the interval, never held: the name
+        // typed into it ends with Return, a Return typed on as it came does not accept the
+        // name it proposes.
+        if (answers && press.repeat)
+            return Verdict::keptForTheWindow;
+        const bool accepts = press.key == Qt::Key_Return || press.key == Qt::Key_Enter;
+        return !accepts || seen ? Verdict::reachesTheDialog : Verdict::keptForTheWindow;
+    }
     if (!answers || press.repeat)
         return Verdict::keptForTheWindow;
     // Pressed on purpose: once the dialog has been on the screen for the interval, and not
     // within the interval of the key before it (the user still typing on).
-    const bool onPurpose = press.time >= *moment.shownAt + moment.interval
-        && press.time >= moment.previousPress + moment.interval;
+    const bool onPurpose = seen && press.time >= moment.previousPress + moment.interval;
     return onPurpose ? Verdict::reachesTheDialog : Verdict::keptForTheWindow;
 }
 

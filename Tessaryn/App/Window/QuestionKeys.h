@@ -19,7 +19,8 @@ namespace Tessaryn {
 // them (Return, Enter, Escape, Space on a button, Tab, the arrows) does so only when pressed
 // at it on purpose, the double-click interval after it came on the screen and after the key
 // before it; a key held down (the window system repeating it) never does; letters reach it
-// only where its focus takes text (a name typed into a panel's field, ending with Return).
+// only where its focus takes text (a name typed into a panel's field, ending with a Return
+// pressed the interval after the dialog came on the screen).
 // What it does not take is kept, in order, for the window's keyboard once it closes. The
 // moment it came on the screen is Qt's expose of its window, or the moment a question asked
 // over it closed (a question behind another is not in the user's sight), compared with when
