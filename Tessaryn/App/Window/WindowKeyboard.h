@@ -83,6 +83,9 @@ class QuestionKeys;
 // command typed behind keys that wait runs after them. A question is answered only by a key
 // pressed at it on purpose, after a pause as long as the desktop's double-click interval,
 // and what is typed at it and not taken goes on, in order, to what is in front once it closes.
+// Of questions asked over questions only the one Qt has in front takes keys, and one behind
+// comes on the screen for the user when it is in front again. One change of a file asks
+// once, whatever number of tabs show it.
 //
 // The one owner of where a main window's keyboard goes. Every request to move it (a tab
 // shown, a palette opened or closed, a question or sheet shown or closed, a drop, a click
@@ -148,7 +151,9 @@ private:
     // A question closed: what was typed at it goes on once its answer has been carried out,
     // and the window has its keyboard back.
     void questionClosed(Keys kept);
-    QuestionKeys *shownQuestion() const;
+    // The question of the window that Qt has in front, which takes its keys; none when
+    // another window's dialog, or none, is in front.
+    QuestionKeys *questionInFront() const;
     // Sends the keys that wait where the keyboard is, each in its turn.
     void passWaitingKeys();
     // Sends them where the keyboard is now, whatever holds them.

@@ -103,6 +103,9 @@ private slots:
     void changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed();
     void everyReplacementHoldsTheNoteAndKeepsTheTextShown_data();
     void everyReplacementHoldsTheNoteAndKeepsTheTextShown();
+    void aNamedPipeInTheNotesPlaceIsToldForWhatItIs();
+    void oneChangeOfAFileInTwoTabsAsksOnce_data();
+    void oneChangeOfAFileInTwoTabsAsksOnce();
 };
 
 class DocumentPluginTests : public QObject {

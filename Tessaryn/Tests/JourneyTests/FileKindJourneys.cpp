@@ -348,10 +348,11 @@ void FileKindJourneys::fileThatIsNotRegularIsRefusedAndQuitEnds()
         return;
 
     // Each is refused at once with the reason; neither is read.
-    for (const QString &name : {QStringLiteral("pipe.md"), QStringLiteral("zero.md")}) {
+    const std::pair<QString, QString> refused[] = {{QStringLiteral("pipe.md"), QStringLiteral("This is a named pipe, not a regular file.")},
+                                                   {QStringLiteral("zero.md"), QStringLiteral("This is a device, not a regular file.")}};
+    for (const auto &[name, reason] : refused) {
         QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), name).center(), 2));
-        QVERIFY2(waitForToast(app, QStringLiteral("Can’t open “%1”").arg(name), QStringLiteral("This isn’t a regular file.")),
-                 qPrintable(app.lastState()));
+        QVERIFY2(waitForToast(app, QStringLiteral("Can’t open “%1”").arg(name), reason), qPrintable(app.lastState()));
     }
     app.screenshot(QStringLiteral("9-not-regular-refused"));
     // The other notes still open, and Quit ends the application: no read is left waiting.

@@ -305,6 +305,11 @@ QStringList buttonTexts(const QJsonObject &dialog)
     return texts;
 }
 
+void readTheQuestion()
+{
+    QTest::qWait(1500);
+}
+
 // Presses a button of a dialog with the mouse.
 bool pressButton(AppSession &app, const QJsonObject &dialog, const QString &text)
 {

@@ -141,6 +141,9 @@ bool noDialogShown(AppSession &app);
 // a window manager would when it opens.
 bool focusDialog(AppSession &app, const QString &className);
 QStringList buttonTexts(const QJsonObject &dialog);
+// The user reads a question or panel before answering it: longer than the desktop's
+// double-click interval, after which a key pressed at it is pressed on purpose.
+void readTheQuestion();
 // Presses a button of a dialog with the mouse.
 bool pressButton(AppSession &app, const QJsonObject &dialog, const QString &text);
 

@@ -14,6 +14,7 @@ private slots:
     void keysTypedAtTheMediaSheetGoOnToTheNote_data();
     void keysTypedAtTheMediaSheetGoOnToTheNote();
     void twoQuestionsAtOnceAreEachAnsweredByTheirKeys();
+    void oneChangeOfANoteInTwoPanesAsksOnce();
     void lettersTypedAtAQuestionReachTheNoteItReloads();
     void aKeyHeldDownNeverAnswersAQuestion();
     void theNewerDatabaseAlertTakesTheKeyboard();

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <utility>
@@ -18,6 +19,26 @@
 #include <unistd.h>
 
 namespace Tessaryn {
+
+namespace {
+
+// The documents whose question about another program's change is due, and the files asked
+// about now: one change of a file shown in several tabs is asked about once, and the answer
+// is every one's.
+QList<QPointer<DocumentManager>> &questionsDue()
+{
+    static QList<QPointer<DocumentManager>> due;
+    return due;
+}
+
+QSet<QString> &filesAskedAbout()
+{
+    static QSet<QString> asked;
+    return asked;
+}
+
+} // namespace
+
 void DocumentManager::startWatchingFile(const QString &path)
 {
     stopWatchingFile();
@@ -204,6 +225,10 @@ void DocumentManager::askAboutExternalChange()
 {
     // Nothing is written while the question waits for its answer.
     d->m_autoSaveTimer.stop();
+    QList<QPointer<DocumentManager>> &due = questionsDue();
+    due.removeIf([](const QPointer<DocumentManager> &document) { return !document || !document->d->m_showExternalChangeAlert; });
+    if (!due.contains(this))
+        due << this;
     setShowExternalChangeAlert(true);
 }
 
@@ -261,7 +286,30 @@ void DocumentManager::presentExternalChangeQuestion()
 {
     if (!d->m_showExternalChangeAlert)
         return;
-    answerExternalChange(prompter().askAboutExternalChange(documentName(), d->m_reloadLosesChanges));
+    const std::optional<QUrl> file = fileURL();
+    const QString path = file ? file->toLocalFile() : QString();
+    // Another tab showing the file asks now: its answer is this one's too.
+    if (filesAskedAbout().contains(path))
+        return;
+    filesAskedAbout().insert(path);
+    const bool changesUnkept = d->m_reloadLosesChanges;
+    const QPointer<DocumentManager> self(this);
+    const DocumentPrompter::ExternalChangeAnswer answer = prompter().askAboutExternalChange(documentName(), changesUnkept);
+    filesAskedAbout().remove(path);
+    if (self)
+        answerExternalChange(answer);
+    // Every other tab of the file takes the answer as its own: a reload keeps the text it
+    // replaces as a version, Keep Mine writes that tab's text back, merged with the others'.
+    // Text that cannot be kept is replaced only on a question that says so: such a tab asks.
+    const QList<QPointer<DocumentManager>> due = questionsDue();
+    for (const QPointer<DocumentManager> &document : due) {
+        if (!file || !document || document == self || !document->d->m_showExternalChangeAlert || document->fileURL() != file)
+            continue;
+        if (document->d->m_reloadLosesChanges && !changesUnkept)
+            QMetaObject::invokeMethod(document, &DocumentManager::presentExternalChangeQuestion, Qt::QueuedConnection);
+        else
+            document->answerExternalChange(answer);
+    }
 }
 
 void DocumentManager::handleFileRenamed(const QUrl &newURL)

@@ -64,8 +64,10 @@ void VersionStore::waitForBackgroundWork()
 
 std::optional<VersionStore::CapturedState> VersionStore::capturedState(const QString &path)
 {
+    // Only a file holds text to keep: a pipe or a device in its place has none, and the
+    // history has nothing to tell of it.
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISDIR(info.st_mode))
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     CapturedState state;
     state.device = quint64(info.st_dev);

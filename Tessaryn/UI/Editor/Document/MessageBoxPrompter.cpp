@@ -103,6 +103,9 @@ std::optional<QString> MessageBoxPrompter::chooseSaveLocation(const QString &pro
 {
     QFileDialog dialog(over());
     dialog.setWindowModality(Qt::ApplicationModal);
+    // Qt's own panel, as Open's: a desktop's panel shows in another process, where the
+    // guard every question of the application has never sees it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setMimeTypeFilters({QStringLiteral("text/markdown")});
     dialog.setDefaultSuffix(QStringLiteral("md"));
