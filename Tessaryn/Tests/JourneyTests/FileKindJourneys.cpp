@@ -54,15 +54,6 @@ void writeLargeNote(const QString &path, const QString &shape)
 
 } // namespace
 
-void FileKindJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString FileKindJourneys::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
-
 void FileKindJourneys::fileTooLargeToEditSaysWhyInItsTab_data()
 {
     QTest::addColumn<QString>("shape");
@@ -176,7 +167,7 @@ void FileKindJourneys::longLinePastedOpensAgainAfterQuit()
     for (int request = 0; line.size() < 150 * 1024; ++request)
         line += "INFO request " + QByteArray::number(request) + " served in 12 ms from host seven; ";
     line.chop(2);
-    const QString copied = m_files.filePath(QStringLiteral("copied.log"));
+    const QString copied = filePath(QStringLiteral("copied.log"));
     writeFile(copied, line);
     ClipboardContent clipboard(copied, QStringLiteral("UTF8_STRING"));
     QVERIFY2(waitUntil([] { return ClipboardContent::offers(QStringLiteral("UTF8_STRING")); }, 30000), "the clipboard does not offer the text");

@@ -42,18 +42,6 @@ std::function<bool(const QJsonObject &)> shows(const QString &path)
 
 } // namespace
 
-void FocusJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString FocusJourneys::notesFolder() const
-{
-    return m_files.filePath(QStringLiteral("Notes"));
-}
-
 void FocusJourneys::keysAfterAViewerReachTheNoteChosenNext_data()
 {
     QTest::addColumn<QString>("opened");

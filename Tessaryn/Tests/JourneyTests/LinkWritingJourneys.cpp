@@ -10,21 +10,14 @@
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(),                                                          \
                          "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.")
 
-void LinkWritingJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(m_files.path()));
-}
-
 QString LinkWritingJourneys::notePath() const
 {
-    return m_files.filePath(QStringLiteral("Notes/note.md"));
+    return notesFolder() + QStringLiteral("/note.md");
 }
 
 void LinkWritingJourneys::openNoteInAWorkspace(AppSession &app, const QByteArray &text, const QString &shown)
 {
-    const QString folder = m_files.filePath(QStringLiteral("Notes"));
+    const QString folder = notesFolder();
     writeFile(notePath(), text);
     writeFile(folder + QStringLiteral("/other.md"), "# Other\n");
     QVERIFY2(app.launch(), "the application did not open its automation socket");
@@ -107,7 +100,7 @@ void LinkWritingJourneys::insertWikilinkQuitAtOnceWritesTheLink()
 void LinkWritingJourneys::aWikiLinkThatCannotBeOpenedStaysInTheNote()
 {
     SKIP_WITHOUT_REAL_INPUT();
-    const QString path = m_files.filePath(QStringLiteral("beta.md"));
+    const QString path = filePath(QStringLiteral("beta.md"));
     writeFile(path, betaText);
     AppSession app;
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
@@ -131,7 +124,7 @@ void LinkWritingJourneys::aWikiLinkThatCannotBeOpenedStaysInTheNote()
 void LinkWritingJourneys::aNoteStartingWithARuleKeepsItsQuoteAndList()
 {
     SKIP_WITHOUT_REAL_INPUT();
-    const QString path = m_files.filePath(QStringLiteral("rule.md"));
+    const QString path = filePath(QStringLiteral("rule.md"));
     writeFile(path, "---\n\n> q\n\n- a\n- b\n");
     AppSession app;
     QVERIFY2(openForTyping(app, path, QStringLiteral("b")), qPrintable(app.lastState()));

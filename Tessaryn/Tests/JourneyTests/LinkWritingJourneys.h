@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QObject>
-#include <QTemporaryDir>
+#include "JourneySuite.h"
 
 class AppSession;
 
@@ -11,10 +10,12 @@ class AppSession;
 // wrote opened again, a wiki link Ctrl-clicked that cannot be opened and typed after, and
 // a note whose first line is a rule typed at its end. Each leaves a
 // screenshot of its last step under the build folder's journeys/.
-class LinkWritingJourneys : public QObject {
+class LinkWritingJourneys : public JourneySuite {
     Q_OBJECT
+public:
+    LinkWritingJourneys() : JourneySuite(Start::EmptyFolder) {}
+
 private slots:
-    void init();
     void aLinkCompletedInASentenceKeepsTheWordsAfterIt_data();
     void aLinkCompletedInASentenceKeepsTheWordsAfterIt();
     void insertWikilinkQuitAtOnceWritesTheLink();
@@ -27,6 +28,4 @@ private:
     // `shown`.
     void openNoteInAWorkspace(AppSession &app, const QByteArray &text, const QString &shown);
     QString notePath() const;
-
-    QTemporaryDir m_files;
 };

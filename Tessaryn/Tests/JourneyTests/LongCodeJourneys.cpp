@@ -11,12 +11,6 @@
 
 #include <algorithm>
 
-void LongCodeJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QVERIFY(QDir().mkpath(notesFolder()));
-}
-
 void LongCodeJourneys::pasteIntoCodeIsCountedAsWritten_data()
 {
     QTest::addColumn<QByteArray>("quotes");   // the markers of the quotes around the code block
@@ -55,7 +49,7 @@ void LongCodeJourneys::pasteIntoCodeIsCountedAsWritten()
 
     AppSession app;
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
-    Paste paste(m_files.path(), pasted);
+    Paste paste(filesFolder(), pasted);
     QVERIFY2(paste.offered(), "the clipboard does not offer the text");
     QVERIFY2(clickIntoEditor(app, QStringLiteral("pre"), QStringLiteral("code"), savedWithinMs), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("End"), QStringLiteral("Return"), QStringLiteral("ctrl+v")}));
@@ -95,8 +89,8 @@ void LongCodeJourneys::tooLongBlockDroppedOntoANoteIsToldAtOpen()
     QFETCH(QString, reason);
     writeNotes(notesFolder());
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
-    QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("Elsewhere"))));
-    const QString big = m_files.filePath(QStringLiteral("Elsewhere/big.md"));
+    QVERIFY(QDir().mkpath(filePath(QStringLiteral("Elsewhere"))));
+    const QString big = filePath(QStringLiteral("Elsewhere/big.md"));
     writeFile(big, bigText);
 
     AppSession app;

@@ -95,19 +95,6 @@ void saveAlphaAndQuit(AppSession &app, const QString &folder, const QByteArray &
 
 } // namespace
 
-QString QuestionJourneys::notesFolder() const
-{
-    return m_files.path() + QStringLiteral("/notes");
-}
-
-void QuestionJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(notesFolder()));
-    writeNotes(notesFolder());
-}
-
 void QuestionJourneys::keysTypedAtTheMediaSheetGoOnToTheNote_data()
 {
     QTest::addColumn<bool>("byClick");

@@ -10,12 +10,6 @@
 
 #include <csignal>
 
-void QuitSaveJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QVERIFY(QDir().mkpath(notesFolder()));
-}
-
 // The longest one-line note that opens: its last words deleted and others typed in their
 // place, punctuation among them, are saved; Ctrl+Q says it is saving the note while it
 // waits, Wait lets the save finish, the application ends with status 0 once the keys are

@@ -175,18 +175,6 @@ void tryAgainWithLettersKept(Journey &j)
 
 Q_DECLARE_METATYPE(Replacement)
 
-QString ReplacementJourneys::notesFolder() const
-{
-    return m_files.path() + QStringLiteral("/notes");
-}
-
-void ReplacementJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
 void ReplacementJourneys::wordsTypedAsANoteIsReplacedReachItsCaret_data()
 {
     QTest::addColumn<Replacement>("replacement");

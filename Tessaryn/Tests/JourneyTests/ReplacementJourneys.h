@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QObject>
-#include <QTemporaryDir>
+#include "JourneySuite.h"
 
 // Every way a note's content is replaced while the user types at it: reloaded from its file
 // (Reload, Always Reload, unasked), a version restored, its file renamed or moved by another
@@ -11,16 +10,10 @@
 // the replacement took off the screen is in the version history. Letters typed at an editor
 // that stopped restarting are kept: Try Again types them, and Quit says they would be lost.
 // Real keys, the files compared byte for byte after Quit, the exit status read.
-class ReplacementJourneys : public QObject {
+class ReplacementJourneys : public JourneySuite {
     Q_OBJECT
 private slots:
-    void init();
     void wordsTypedAsANoteIsReplacedReachItsCaret_data();
     void wordsTypedAsANoteIsReplacedReachItsCaret();
     void quitSaysWhatWasTypedAtAStoppedEditor();
-
-private:
-    QString notesFolder() const;
-
-    QTemporaryDir m_files;
 };

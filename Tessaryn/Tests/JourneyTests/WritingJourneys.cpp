@@ -32,16 +32,9 @@ void launchOnALongNote(AppSession &app, const QString &path)
 
 } // namespace
 
-void WritingJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(m_files.path()));
-}
-
 QString WritingJourneys::note(const QByteArray &text) const
 {
-    const QString path = m_files.filePath(QStringLiteral("note.md"));
+    const QString path = filePath(QStringLiteral("note.md"));
     writeFile(path, text);
     return path;
 }
