@@ -50,6 +50,35 @@ class QuestionKeys;
 // |                                    | over the whole note on, typed or chosen  | another note                                | note (commands among them run)      |
 // |                                    | while the note is still arriving         |                                             |                                     |
 //
+// A key meets the keepers in the table's order, the order of its way below: the first that
+// applies keeps it, and none after it sees the key until that one lets it go. A keeper
+// that lets keys go hands them on at its own place in that order, so a later keeper may
+// keep them in turn (the window's hold hands a note's keys to the pane, which keeps them
+// while the note cannot take them), and never to an earlier one.
+//
+// The read held behind keys is the input mark: behind the input the view handed the page,
+// the bridge hands it a key of the application's own (Ctrl+Alt+Shift+Meta+F24), given to the
+// engine's render widget directly so that no filter or keeper sees it; the page swallows it
+// and says so, and everything handed before it is then known taken (WebViewBridge's
+// callAsyncAfterInput).
+//
+// Every application-wide event filter (Qt calls the last installed first; none keeps a key
+// but the two keepers of the table): WindowSystemKeys' native filter (xcb's key and focus
+// events, the keeper's own) and its Qt filters (a click on any window ends its wait; the
+// text an input method composed while keys of the same turn wait); KeyClock (the moment
+// each key was pressed, for the questions' guard); ModalDialogs (a modal dialog shown over
+// a main window is handed to its WindowKeyboard); WindowKeyboard's hold (the keeper);
+// TabItemView (Escape or leaving the window ends a tab's drag);
+// TabControlShortcutKeyMonitor (Ctrl held shows the tabs' shortcut hints); PaneFocusMonitor
+// (a click or drop makes its pane the active one); KeyboardFocusMark (the focus ring
+// follows the focus widget); CartouchePanel (a key, a wheel, a drag or a right click closes
+// it); LinkPopoverPanel (a click elsewhere closes it); RenameField (a click elsewhere ends
+// a rename); WindowScreenFit (a window shown or moved is kept on its screen); AlertWidths
+// (a message box shown is given its width); SystemAppearance (the desktop's palette
+// changed); the outline's LocalDragOffer (a drag within the application offers a move);
+// AppDelegate (the session's request to end goes the Quit command's way, which asks what
+// needs asking).
+//
 // Every replacement of a note's content (reloaded from its file, a version restored, its file
 // followed to a new name, its page started again, Try Again) goes one way: from its start until
 // the page shows the new text with the caret carried through the change (in its block, at worst
