@@ -722,6 +722,7 @@ void DocumentWatchingTests::everyReplacementHoldsTheNoteAndKeepsTheTextShown()
     for (const auto &version : fixture.versions.versions(shownPath))
         kept += DocumentFixture::read(version.storedPath) == "saved";
     QVERIFY(kept <= 1);
+}
 
 // Another program leaves a named pipe where the note was: the user keeps their text, which
 // cannot be saved there, and the tab says what stands in the note's place.
