@@ -44,6 +44,9 @@ function editor() {
     dragTo: (target) => run.dragTo(target),
     // Text pasted from another program at the selection (and HTML with it, when given).
     paste: (text, html = null) => run.pasteFromOutside(html ? { 'text/plain': text, 'text/html': html } : { 'text/plain': text }),
+    // The selection cut to the clipboard, and what the clipboard holds pasted at the selection.
+    cut: () => run.clipboardEvent('cut'),
+    pasteCut: () => run.clipboardEvent('paste'),
     // The top-level block `index` deleted whole.
     deleteBlock: (index) => {
       const { doc } = run.view.state;
@@ -214,6 +217,9 @@ const rows = [
   ['spaces typed at the end of a line of code (written as character references, which in code are text)',
     'Text.\n\n```md\n| a |\n| - |\n```\n', (e) => { e.caret('| a |', 5); e.type('  '); },
     'Text.\n\n```md\n| a |  \n| - |\n```\n'],
+  ['a quote cut and pasted on a new line after another block (the paste, fitted to the empty line, was no longer taken for what was cut, so the quote was written anew: its reference link spelled out, its character reference decoded, an address escaped)',
+    'Intro.\n\n> TL [a][x] &amp; source-map@0.6 ok.\n\nEnd.\n\n[x]: u\n', (e) => { e.select(e.at('TL'), e.at('End.')); e.cut(); e.caret('End.', 4); e.press('Enter'); e.pasteCut(); },
+    'Intro.\n\nEnd.\n\n[x]: u\n\n> TL [a][x] &amp; source-map@0.6 ok.\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -144,13 +144,16 @@ export class Provenance {
     if (this.slices.length > KEPT_SLICES) this.slices.shift();
   }
 
-  // The pieces of a slice a step put in at `from` when it is one remembered
-  // (absolute positions in the document after the step).
+  // The pieces of a slice a step put in at `from` when it holds the content
+  // of one remembered (absolute positions in the document after the step).
+  // The pieces are placed by the content, whose positions both share: a
+  // paste fitted to where it goes can close nodes the copy left open (a
+  // quote cut from inside its text and pasted on an empty line comes whole).
   putBack(step, history) {
     const { slice } = step;
     for (let k = this.slices.length - 1; k >= 0; k--) {
       const kept = this.slices[k];
-      if (kept.slice.size !== slice.size || kept.slice.content.childCount !== slice.content.childCount || !kept.slice.content.eq(slice.content)) continue;
+      if (kept.slice.content.size !== slice.content.size || kept.slice.content.childCount !== slice.content.childCount || !kept.slice.content.eq(slice.content)) continue;
       const start = step.from - slice.openStart;
       const end = step.from + slice.size;
       const pieces = [];
