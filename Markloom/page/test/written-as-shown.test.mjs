@@ -220,6 +220,9 @@ const rows = [
   ['a quote cut and pasted on a new line after another block (the paste, fitted to the empty line, was no longer taken for what was cut, so the quote was written anew: its reference link spelled out, its character reference decoded, an address escaped)',
     'Intro.\n\n> TL [a][x] &amp; source-map@0.6 ok.\n\nEnd.\n\n[x]: u\n', (e) => { e.select(e.at('TL'), e.at('End.')); e.cut(); e.caret('End.', 4); e.press('Enter'); e.pasteCut(); },
     'Intro.\n\nEnd.\n\n[x]: u\n\n> TL [a][x] &amp; source-map@0.6 ok.\n'],
+  ['Ctrl+A, then Bold (a mark put on all of a block\'s text left nothing of it taken for the loaded block: written anew, its reference link spelled out, and its definition moved to the top of the note)',
+    'Title\n\nA [s][t] b.\n\n[t]: u\n\nMore.\n', (e) => { e.press('a', { ctrlKey: true }); e.call('applyFormat', 'bold'); },
+    '**Title**\n\n**A [s][t] b.**\n\n[t]: u\n\n**More.**\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

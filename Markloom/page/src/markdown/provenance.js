@@ -3,13 +3,16 @@
 //
 // A top-level block read from the file is a record (see block-sources.js).
 // Every block on screen has pieces: the stretches of it that are an untouched
-// copy of a stretch of a loaded block, each { record, from, to, at, copy }:
-// the block's positions [at, at + to - from) hold what the record's node held
-// at [from, to) (positions count from before a block's opening token). A
-// loaded block is one piece of itself. Each transaction maps the pieces of
-// the blocks it changes through its steps: a split leaves a piece in each
-// part, a join puts both in one block, a deletion leaves none, and marks or
-// attributes changed on a stretch cut it out. Content put back exactly as a
+// copy of a stretch of a loaded block, each { record, from, to, at, copy,
+// marked }: the block's positions [at, at + to - from) hold what the record's
+// node held at [from, to) (positions count from before a block's opening
+// token). A loaded block is one piece of itself. Each transaction maps the
+// pieces of the blocks it changes through its steps: a split leaves a piece
+// in each part, a join puts both in one block, a deletion leaves none, and
+// attributes changed on a stretch cut it out. Marks put on or taken off a
+// stretch leave its pieces `marked`: they hold the record's text with other
+// marks, which tells where the text comes from, not how it is spelled now
+// (Ctrl+A then Bold leaves every block the loaded one it was). Content put back exactly as a
 // step took it away (Undo, Redo) gets its pieces back, and content pasted
 // exactly as it was copied gets the pieces of what was copied, as copies:
 // those tell how to spell it, not where the block stood in the file.
@@ -26,10 +29,12 @@ const KEPT_SLICES = 100;
 
 const NONE = Object.freeze([]);
 
+const isMarkStep = (step) => step instanceof AddMarkStep || step instanceof RemoveMarkStep;
+
 // The range a step changed without moving anything (marks, attributes) in
 // the document after it; null for none, undefined for a step not known here.
 function changedInPlace(step) {
-  if (step instanceof AddMarkStep || step instanceof RemoveMarkStep) return [step.from, step.to];
+  if (isMarkStep(step)) return [step.from, step.to];
   if (step instanceof AttrStep || step instanceof AddNodeMarkStep || step instanceof RemoveNodeMarkStep) return [step.pos, step.pos + 1];
   if (step instanceof DocAttrStep) return null;
   return undefined;
@@ -52,18 +57,18 @@ function clip(pieces, base, from, to, into) {
     const end = Math.min(base + piece.at + piece.to - piece.from, to);
     if (start >= end) continue;
     const skip = start - base - piece.at;
-    into.push({ record: piece.record, from: piece.from + skip, to: piece.from + skip + end - start, pos: start, copy: piece.copy });
+    into.push({ record: piece.record, from: piece.from + skip, to: piece.from + skip + end - start, pos: start, copy: piece.copy, marked: piece.marked });
   }
   return into;
 }
 
 // Absolute pieces made relative to `base`, in order, neighbours joined.
 function relative(pieces, base) {
-  const sorted = pieces.map((p) => ({ record: p.record, from: p.from, to: p.to, at: p.pos - base, copy: p.copy })).sort((a, b) => a.at - b.at);
+  const sorted = pieces.map((p) => ({ record: p.record, from: p.from, to: p.to, at: p.pos - base, copy: p.copy, marked: p.marked })).sort((a, b) => a.at - b.at);
   const out = [];
   for (const piece of sorted) {
     const last = out[out.length - 1];
-    if (last && last.record === piece.record && last.copy === piece.copy && last.to === piece.from && last.at + last.to - last.from === piece.at) last.to = piece.to;
+    if (last && last.record === piece.record && last.copy === piece.copy && last.marked === piece.marked && last.to === piece.from && last.at + last.to - last.from === piece.at) last.to = piece.to;
     else out.push(piece);
   }
   return out.length ? out : NONE;
@@ -108,7 +113,7 @@ export class Provenance {
   // The pieces of a top-level block (see above), [] for new content.
   piecesOf(node) {
     const record = this.loaded.get(node);
-    if (record) return [{ record, from: 0, to: node.nodeSize, at: 0, copy: false }];
+    if (record) return [{ record, from: 0, to: node.nodeSize, at: 0, copy: false, marked: false }];
     return this.derived.get(node) ?? NONE;
   }
 
@@ -163,7 +168,7 @@ export class Provenance {
         if (from >= to) continue;
         const skip = from - start - piece.pos;
         // Put back by Undo or Redo, a stretch is where it was; pasted, a copy.
-        pieces.push({ record: piece.record, from: piece.from + skip, to: piece.from + skip + to - from, pos: from, copy: history ? piece.copy : true });
+        pieces.push({ record: piece.record, from: piece.from + skip, to: piece.from + skip + to - from, pos: from, copy: history ? piece.copy : true, marked: piece.marked });
       }
       return pieces;
     }
@@ -177,6 +182,8 @@ export class Provenance {
     const changes = new StepChanges(tr.before.content.size);
     // Where in tr.before the last stretch taken away was: the next is looked for from there.
     let near = null;
+    // And the last stretch whose marks changed.
+    const marking = { index: 0, offset: 0 };
     for (let i = 0; i < tr.steps.length; i++) {
       const step = tr.steps[i];
       const map = tr.mapping.maps[i];
@@ -184,7 +191,7 @@ export class Provenance {
         const range = changedInPlace(step);
         // (A step of a kind not known here: the whole change is taken as one.)
         if (range === undefined) return this.followAsOne(tr);
-        if (range) changes.replace(range[0], range[1], range[1] - range[0]);
+        if (range) changes.replace(range[0], range[1], range[1] - range[0], isMarkStep(step) ? this.marked(tr.before, changes, range[0], range[1], marking) : NONE);
         continue;
       }
       if (step instanceof ReplaceStep && step.from < step.to && !changes.overlaps(step.from, step.to)) {
@@ -201,6 +208,18 @@ export class Provenance {
     }
     const { ranges, grafts } = changes.finish();
     this.assign(tr, ranges, grafts, (pos) => changes.back(pos));
+  }
+
+  // The pieces of [from, to) of the document a transaction's steps have made
+  // so far (`changes`), marked (absolute positions). `at` is a child of
+  // `before` looked at last (see piecesIn).
+  marked(before, changes, from, to, at) {
+    const out = [];
+    for (const stretch of changes.stretches(from, to)) {
+      if (stretch.grafts) clip(stretch.grafts.map((graft) => ({ ...graft, at: graft.pos })), 0, stretch.from, stretch.to, out);
+      else this.stretch(before, stretch.from, stretch.to, () => stretch.old, out, at);
+    }
+    return out.map((piece) => ({ ...piece, marked: true }));
   }
 
   // Follows a transaction as one change from its first difference to its last.
