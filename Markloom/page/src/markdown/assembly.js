@@ -62,10 +62,16 @@ export function baseFor(node, pieces, blocks) {
 }
 
 // A part's source as it is written in `node`: in a heading, which is one
-// line, each line ending as its character reference. (A hard break cannot
-// stand in a heading: such a part is written anew.)
+// line, each line ending as its character reference (see asOneLine).
 function oneLine(node, source) {
-  if (node.type.name !== 'heading' || !/[\r\n]/.test(source)) return source;
+  return node.type.name === 'heading' ? asOneLine(source) : source;
+}
+
+// A source of text as one line (a heading's, a table cell's): each line
+// ending as its character reference. (A hard break cannot stand in one:
+// null.)
+export function asOneLine(source) {
+  if (!/[\r\n]/.test(source)) return source;
   if (/(?:\\| {2,}|\t)(?:\r\n|\n|\r)/.test(source)) return null;
   return source.replace(/(?:\r\n|\n|\r)[ \t]*/g, '&#10;');
 }
