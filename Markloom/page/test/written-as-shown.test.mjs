@@ -226,6 +226,9 @@ const rows = [
   ['Ctrl+A, then Bold (a mark put on all of a block\'s text left nothing of it taken for the loaded block: written anew, its reference link spelled out, and its definition moved to the top of the note)',
     'Title\n\nA [s][t] b.\n\n[t]: u\n\nMore.\n', (e) => { e.press('a', { ctrlKey: true }); e.call('applyFormat', 'bold'); },
     '**Title**\n\n**A [s][t] b.**\n\n[t]: u\n\n**More.**\n'],
+  ['a paragraph that starts with a line break put in a quote (its text, kept as it was written, started with the line ending, which read back as nothing, so the quote was written anew, its reference links spelled out)',
+    'See [a][x]\nlast [c][z]\n\n[x]: u\n[z]: w\n', (e) => { e.caret('a', 1); e.press('Enter'); e.caret('last'); e.call('toggleBlockquote'); },
+    'See [a][x]\n\n> &#10;last [c][z]\n\n[x]: u\n[z]: w\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -623,7 +623,8 @@ export class BlockRewriter {
   // oPos in `oldNode`, read from `source`; `stretches` and the rest as for
   // rewrite): `o`'s content as written, with only what changed written anew
   // and its later lines without the markers of the blocks `o` stood in
-  // (the block written around it gives them theirs); null when it cannot be.
+  // (the block written around it gives them theirs), its edges written as
+  // a block's are (see textEdges); null when it cannot be.
   inlineSource(oldNode, source, stretches, context, loaded, o, oPos, n, nPos, strict) {
     if (o.type.spec.code || n.type.spec.code) return null;
     const origins = this.originsOf(oldNode, source, context, loaded);
@@ -637,7 +638,7 @@ export class BlockRewriter {
     const text = rewrite.result();
     if (text === null) return null;
     const inline = text.slice(first.offset, last.offset + text.length - source.length);
-    return withoutPrefix(inline, continuationPrefix(source, m.position.start.offset));
+    return textEdges(withoutPrefix(inline, continuationPrefix(source, m.position.start.offset)));
   }
 
   // The Markdown of textblock `o`'s content [from, to) (`o` in `oldNode`,
