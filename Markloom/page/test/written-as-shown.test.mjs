@@ -229,6 +229,9 @@ const rows = [
   ['a paragraph that starts with a line break put in a quote (its text, kept as it was written, started with the line ending, which read back as nothing, so the quote was written anew, its reference links spelled out)',
     'See [a][x]\nlast [c][z]\n\n[x]: u\n[z]: w\n', (e) => { e.caret('a', 1); e.press('Enter'); e.caret('last'); e.call('toggleBlockquote'); },
     'See [a][x]\n\n> &#10;last [c][z]\n\n[x]: u\n[z]: w\n'],
+  ['a paragraph of several lines, code over one of its line endings, joined onto a heading (the part written anew kept its line ending, which ended the heading, and the code\'s line break read back without the code it never is written with, so the heading was written anew, its reference link spelled out)',
+    '# T\n\nab\ncd [e][u]\n\n[u]: f\n', (e) => { e.select(e.at('b'), e.at('c', 1)); e.call('applyFormat', 'code'); e.caret('a'); e.press('Backspace'); },
+    '# Ta`b`&#10;`c`d [e][u]\n\n[u]: f\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

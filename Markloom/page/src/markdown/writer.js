@@ -16,7 +16,7 @@ export function unescapeWikiLinks(markdown) {
 }
 
 // Marks that span text (links, emphasis), unlike code, which writes its text itself.
-const spanning = (mark) => !mark.type.spec.code && mark.type.name !== 'inlineCode';
+export const spanning = (mark) => !mark.type.spec.code && mark.type.name !== 'inlineCode';
 export const spaceReferences = (space) => space.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;');
 const isSoftBreak = (node) => node?.type.name === 'hardbreak' && node.attrs.isInline;
 const isBreak = (node) => node?.type.name === 'hardbreak';
@@ -394,7 +394,9 @@ export class MarkdownWriter {
   writeInline(fragment, { constructs = ['paragraph', 'phrasing'], before = '\n', after = '\n', references = null, texts = null } = {}) {
     const state = new SerializerState(this.schema);
     const paragraph = this.schema.nodes.paragraph.create(null, fragment);
-    state.run(this.schema.topNodeType.create(null, prepareForWriting(paragraph, this.schema, true)));
+    // (A heading and a table's cell are one line: their line breaks are written as character references.)
+    const oneLine = constructs[0] === 'headingAtx' || constructs[0] === 'tableCell';
+    state.run(this.schema.topNodeType.create(null, prepareForWriting(paragraph, this.schema, true, oneLine)));
     const root = asReferences(writable(state.build()), references);
     if (texts) withSpelledTexts(root, texts);
     const written = root.children ?? [];
