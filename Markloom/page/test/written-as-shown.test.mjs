@@ -232,6 +232,9 @@ const rows = [
   ['a paragraph of several lines, code over one of its line endings, joined onto a heading (the part written anew kept its line ending, which ended the heading, and the code\'s line break read back without the code it never is written with, so the heading was written anew, its reference link spelled out)',
     '# T\n\nab\ncd [e][u]\n\n[u]: f\n', (e) => { e.select(e.at('b'), e.at('c', 1)); e.call('applyFormat', 'code'); e.caret('a'); e.press('Backspace'); },
     '# Ta`b`&#10;`c`d [e][u]\n\n[u]: f\n'],
+  ['blocks dragged from inside a code block into a list item\'s text (the drop, fitted into the item, no longer held the content dragged as it was, so the blocks were written anew, their reference links spelled out and character references decoded)',
+    '- item text\n\nA.\n\n```\nx\ny\n```\n\n## Use\n\nSee [a][x] &amp; b.\n\nEnd here.\n\n[x]: u\n', (e) => { e.select(e.at('y'), e.at('here')); e.dragTo(e.at('item', 2)); },
+    '- ity\n  ## Use\n  See [a][x] &amp; b.\n\n  End em text\n\nA.\n\n```\nx\nhere.\n```\n\n[x]: u\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

@@ -20,7 +20,7 @@
 // Only the blocks a transaction changes are looked at, each once, and a
 // block's pieces are kept with the block's node (nodes never change), so the
 // cost follows the size of the change, not of the document.
-import { ReplaceStep, AddMarkStep, RemoveMarkStep, AddNodeMarkStep, RemoveNodeMarkStep, AttrStep, DocAttrStep } from '@milkdown/kit/prose/transform';
+import { ReplaceStep, ReplaceAroundStep, AddMarkStep, RemoveMarkStep, AddNodeMarkStep, RemoveNodeMarkStep, AttrStep, DocAttrStep } from '@milkdown/kit/prose/transform';
 import { isHistoryTransaction } from '@milkdown/kit/prose/history';
 import { StepChanges } from './step-changes.js';
 
@@ -74,6 +74,29 @@ function relative(pieces, base) {
   return out.length ? out : NONE;
 }
 
+// The pieces of a remembered slice (`pieces`, in order) within [from, to) of
+// its content, moved so that `from` stands at document position `at`. Put
+// back by Undo or Redo, a stretch is where it was; pasted, a copy.
+function placed(pieces, from, to, at, history) {
+  let lo = 0;
+  let hi = pieces.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (pieces[mid].pos + pieces[mid].to - pieces[mid].from <= from) lo = mid + 1;
+    else hi = mid;
+  }
+  const out = [];
+  for (let k = lo; k < pieces.length && pieces[k].pos < to; k++) {
+    const piece = pieces[k];
+    const start = Math.max(piece.pos, from);
+    const end = Math.min(piece.pos + piece.to - piece.from, to);
+    if (start >= end) continue;
+    const skip = start - piece.pos;
+    out.push({ record: piece.record, from: piece.from + skip, to: piece.from + skip + end - start, pos: at + start - from, copy: history ? piece.copy : true, marked: piece.marked });
+  }
+  return out;
+}
+
 // The top-level child of `doc` holding `lo - 1`, as { index, offset },
 // found from `hi` (where the selection usually is, which the document has
 // found for the editor already) back to it.
@@ -102,6 +125,8 @@ export class Provenance {
     this.loaded = new Map();
     this.derived = new WeakMap();
     this.slices = [];
+    // The blocks of the remembered slices, each with its slice and place in it.
+    this.places = new WeakMap();
     this.add(records);
   }
 
@@ -145,34 +170,46 @@ export class Provenance {
 
   remember(slice, pieces, start) {
     if (!pieces.length) return;
-    this.slices.push({ slice, pieces: pieces.map((p) => ({ ...p, pos: p.pos - start })) });
-    if (this.slices.length > KEPT_SLICES) this.slices.shift();
+    const kept = { slice, pieces: pieces.map((p) => ({ ...p, pos: p.pos - start })), gone: false };
+    this.slices.push(kept);
+    if (this.slices.length > KEPT_SLICES) this.slices.shift().gone = true;
+    slice.content.descendants((node, pos) => {
+      this.places.set(node, { kept, pos });
+      return !node.isTextblock;
+    });
   }
 
-  // The pieces of a slice a step put in at `from` when it holds the content
-  // of one remembered (absolute positions in the document after the step).
-  // The pieces are placed by the content, whose positions both share: a
-  // paste fitted to where it goes can close nodes the copy left open (a
-  // quote cut from inside its text and pasted on an empty line comes whole).
+  // The pieces of a slice a step put in (absolute positions in the document
+  // after the step). When the slice holds the content of one remembered,
+  // they are placed by that content, whose positions both share (a paste
+  // fitted to where it goes can close nodes the copy left open: a quote cut
+  // from inside its text and pasted on an empty line comes whole). Else each
+  // block of a remembered slice that the step put back, the very node (a
+  // drop fitted into a list item's text puts the blocks dropped into an item
+  // of their own), gets that block's pieces where it went.
   putBack(step, history) {
     const { slice } = step;
-    for (let k = this.slices.length - 1; k >= 0; k--) {
-      const kept = this.slices[k];
-      if (kept.slice.content.size !== slice.content.size || kept.slice.content.childCount !== slice.content.childCount || !kept.slice.content.eq(slice.content)) continue;
-      const start = step.from - slice.openStart;
-      const end = step.from + slice.size;
-      const pieces = [];
-      for (const piece of kept.pieces) {
-        const from = Math.max(start + piece.pos, step.from);
-        const to = Math.min(start + piece.pos + piece.to - piece.from, end);
-        if (from >= to) continue;
-        const skip = from - start - piece.pos;
-        // Put back by Undo or Redo, a stretch is where it was; pasted, a copy.
-        pieces.push({ record: piece.record, from: piece.from + skip, to: piece.from + skip + to - from, pos: from, copy: history ? piece.copy : true, marked: piece.marked });
+    const start = step.from - slice.openStart;
+    if (step instanceof ReplaceStep) {
+      for (let k = this.slices.length - 1; k >= 0; k--) {
+        const kept = this.slices[k];
+        if (kept.slice.content.size !== slice.content.size || kept.slice.content.childCount !== slice.content.childCount || !kept.slice.content.eq(slice.content)) continue;
+        return placed(kept.pieces, slice.openStart, slice.openStart + slice.size, step.from, history);
       }
-      return pieces;
     }
-    return [];
+    // (A step that wraps a gap of the document puts the gap at `insert` of its slice.)
+    const around = step instanceof ReplaceAroundStep;
+    const gapAt = around ? slice.openStart + step.insert : Infinity;
+    const gap = around ? step.gapTo - step.gapFrom : 0;
+    const pieces = [];
+    slice.content.descendants((node, pos) => {
+      const place = this.places.get(node);
+      const end = pos + node.nodeSize;
+      if (!place || place.kept.gone || (pos < gapAt && end > gapAt)) return !node.isTextblock;
+      pieces.push(...placed(place.kept.pieces, place.pos, place.pos + node.nodeSize, start + pos + (pos >= gapAt ? gap : 0), history));
+      return false;
+    });
+    return pieces;
   }
 
   // Follows one applied transaction.
@@ -200,11 +237,16 @@ export class Provenance {
         near = childAround(tr.before, start, near);
         this.remember(slice, this.piecesIn(tr.before, start, start + step.to - step.from, [], { ...near }), start - slice.openStart);
       }
-      const grafts = step instanceof ReplaceStep && step.slice.size ? this.putBack(step, history) : NONE;
-      // (The ranges of a step's map, the last first: each leaves the positions before it as they were.)
+      const grafts = (step instanceof ReplaceStep || step instanceof ReplaceAroundStep) && step.slice.size ? this.putBack(step, history) : NONE;
+      // (The ranges of a step's map, the last first: each leaves the positions before it as they were.
+      // Each takes the grafts that lie in what it put in.)
       const ranges = [];
-      map.forEach((oldStart, oldEnd, newStart, newEnd) => ranges.push([oldStart, oldEnd, newEnd - newStart]));
-      for (let k = ranges.length - 1; k >= 0; k--) changes.replace(ranges[k][0], ranges[k][1], ranges[k][2], k === 0 ? grafts : NONE);
+      map.forEach((oldStart, oldEnd, newStart, newEnd) => ranges.push([oldStart, oldEnd, newStart, newEnd]));
+      for (let k = ranges.length - 1; k >= 0; k--) {
+        const [oldStart, oldEnd, newStart, newEnd] = ranges[k];
+        const own = grafts.length ? grafts.filter((graft) => graft.pos >= newStart && graft.pos < newEnd) : NONE;
+        changes.replace(oldStart, oldEnd, newEnd - newStart, own);
+      }
     }
     const { ranges, grafts } = changes.finish();
     this.assign(tr, ranges, grafts, (pos) => changes.back(pos));
