@@ -83,6 +83,7 @@ public:
     // The input, and the keys among it, that the page is known to have taken.
     quint64 inputTaken = 0;
     quint64 keysTaken = 0;
+    NoteArrival arrival;
 };
 
 WebViewBridge::WebViewBridge(const QString &messageHandlerName, const QString &jsGlobalName, QObject *parent)
@@ -164,6 +165,11 @@ PageLife *WebViewBridge::pageLife() const
     return d->host ? &d->host->life() : nullptr;
 }
 
+NoteArrival &WebViewBridge::noteArrival() const
+{
+    return d->arrival;
+}
+
 bool WebViewBridge::pageIsGone() const
 {
     return !d->host || !d->host->life().isAlive();
@@ -182,6 +188,7 @@ void WebViewBridge::followPageLife(PageLife::State state)
         d->marksHanded = 0;
         d->markOut.reset();
         takeAllInput();
+        d->arrival.pageGone();
     }
     if (state != PageLife::State::ended) {
         emit pageLifeChanged(state);

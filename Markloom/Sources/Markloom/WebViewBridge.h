@@ -2,6 +2,7 @@
 
 #include "Markloom/BridgeMessage.h"
 #include "Markloom/EventBroadcaster.h"
+#include "Markloom/NoteArrival.h"
 #include "Markloom/PageLife.h"
 #include "Markloom/ScriptHost.h"
 
@@ -122,6 +123,9 @@ public:
 
     // The life of the page the bridge drives; none without a script host.
     PageLife *pageLife() const;
+    // Whether the page holds the whole note it was given (see NoteArrival); the page holds
+    // none from its end or its new load on.
+    NoteArrival &noteArrival() const;
 
 signals:
     // The page's life moved on (see PageLife). At `ended` everything the page held is gone,

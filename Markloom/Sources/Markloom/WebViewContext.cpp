@@ -4,6 +4,8 @@
 
 #include "Markloom/Settings/SettingsSyncPlugin.h"
 
+#include <QPointer>
+
 namespace Markloom {
 
 WebViewContext::WebViewContext(QObject *parent)
@@ -128,8 +130,18 @@ void WebViewContext::selectAll()
     const auto formatting = plugin<FormattingPlugin>();
     if (!formatting)
         return;
-    formatting->selectAll();
-    emit editSent();
+    // Sent ahead of the keys typed meanwhile, which wait for it from now on.
+    const QPointer<WebViewContext> self(this);
+    NoteArrival &arrival = m_bridge->noteArrival();
+    arrival.whenWhole([self, weak = std::weak_ptr<FormattingPlugin>(formatting)](NoteArrival::Outcome outcome) {
+        const auto formatting = weak.lock();
+        if (!self || !formatting || outcome != NoteArrival::Outcome::arrived)
+            return;
+        formatting->selectAll();
+        emit self->editSent();
+    });
+    if (!arrival.isWhole())
+        emit wholeNoteAwaited();
 }
 
 void WebViewContext::makeWebViewFirstResponder()

@@ -50,8 +50,8 @@ public:
     void dispatchWebViewDidMoveToWindow();
     void dispatchContextMenu(QMenu *menu);
     void performEditorAction(const EditorAction &action) override;
-    // Selects the whole note in its page (the Edit menu's Select All): keys typed next wait
-    // for the selection, as they wait for an editor command.
+    // Selects the whole note in its page (the Edit menu's Select All), once all of it is in
+    // the page: keys typed next wait for the selection, as they wait for an editor command.
     void selectAll();
     void makeWebViewFirstResponder();
     void dismissOverlays();
@@ -64,9 +64,9 @@ signals:
     // A change of the text or of its caret went to the page as a call (an editor command
     // chosen from a menu, a dropped picture, the end of a search): its calls are sent.
     void editSent();
-    // The note's text was replaced with another as a call (reloaded from its file): keys
-    // typed meanwhile are for the text that replaces it.
-    void textReplacementSent();
+    // A command over the whole note waits for the rest of it to arrive (see NoteArrival):
+    // keys typed from now on wait behind it.
+    void wholeNoteAwaited();
 
 private:
     template <typename Protocol>

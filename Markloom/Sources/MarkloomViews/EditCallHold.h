@@ -3,24 +3,29 @@
 #include <QObject>
 #include <QPointer>
 
+class QKeyEvent;
 class QWebEngineView;
+class QWidget;
 
 namespace Markloom {
 
 class HeldKeys;
 class WebViewContext;
 
-// Keys typed into an editor right after a change of its text went to the page as a call
-// (an editor command chosen from a menu or the status bar's block picker, a dropped picture,
-// the note's text reloaded from its file)
-// wait until the page has made the change: the call and the keys reach the page by
-// different ways, and the engine may hand the page either one first. They wait for the
-// page's answer to a question asked behind the change, through the bridge, however long it
-// takes, and go on in order once it answers, or as soon as the page is loaded anew. A page
-// that ended answers nothing and takes no key: what waits stays kept (for the widget that
-// keeps the note's keys until the page is back, or until the page is loaded again). A
-// command typed as its key needs no wait: the page runs it from the key, in its turn among
-// the others.
+// Keys typed into an editor right after it was asked for something the page is to do first
+// wait until the page has done it, and go on in order then: a change of its text sent as a
+// call (an editor command chosen from a menu or the status bar's block picker, a dropped
+// picture) waits for the page's answer to a question
+// asked behind it, through the bridge, however long it takes; a command over the whole note
+// (Ctrl+End, Shift+Ctrl+End, Ctrl+A, Edit ▸ Select All) typed or chosen while the note is
+// still arriving waits, as its key or as its call, until all of the note is in. The call and
+// the keys reach the page by different ways, and the engine may hand the page either one
+// first. The keys go on as soon as the page is loaded anew. A page that ended answers
+// nothing and takes no key: what waits stays kept (for the widget that keeps the note's keys
+// until the page is back, or until the page is loaded again). Keys waiting for a note that
+// the page is given another in place of were for a note left: they go, as the keys kept for
+// a note the tab leaves go (a command among them still runs). A command typed as its key
+// needs no wait of its own: the page runs it from the key, in its turn among the others.
 class EditCallHold : public QObject {
     Q_OBJECT
 public:
@@ -34,14 +39,29 @@ public:
     void handWaitingKeysTo(HeldKeys &keeper);
 
 private:
+    // The keeper of what is typed at the view's input widget, made for the widget given, as
+    // the one to see its keys before every other watcher of the widget.
+    HeldKeys *keeperAt(QWidget *input);
+    HeldKeys *keeperAtTheInput();
     void holdUntilThePageRanIt();
+    void holdUntilTheNoteIsWhole();
+    void awaitTheWholeNote();
+    // Whether the key typed (or handed back) must wait for the rest of the note.
+    bool waitsForTheNote(const QKeyEvent &press);
+    // The keys go on once nothing they wait for is still to come.
+    void releaseWhenDone();
     void release();
+    void forgetWhatIsAwaited();
 
     QPointer<QWebEngineView> m_view;
     QPointer<WebViewContext> m_context;
     QPointer<HeldKeys> m_keys;
     // The latest command waited for: only its answer ends the wait.
     quint64 m_command = 0;
+    bool m_callAwaited = false;
+    // Counts the waits for the whole note: only the latest one's end counts.
+    quint64 m_noteWait = 0;
+    bool m_noteAwaited = false;
 };
 
 } // namespace Markloom

@@ -45,6 +45,13 @@ void HeldKeys::handTo(QWidget *target)
     for (auto key = held.begin(); key != held.end(); ++key) {
         if (!guard || !window)
             break;
+        if (guard == m_at && mustWait(**key)) {
+            // What it waits for began again: it and the keys after it are kept, in order.
+            m_held.assign(std::make_move_iterator(key), std::make_move_iterator(held.end()));
+            m_holding = true;
+            m_handing = false;
+            return;
+        }
         Platform::KeyboardOwner::type(guard, **key);
         const bool moved = window && (window->focusWidget() != focusBefore || (ownerGuard && ownerGuard->moves() != movesBefore));
         if ((*key)->type() == QEvent::KeyPress && moved) {
@@ -118,6 +125,12 @@ bool HeldKeys::keepsReleaseOf(const QKeyEvent &release) const
     });
 }
 
+bool HeldKeys::mustWait(const QEvent &event) const
+{
+    const bool press = event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride;
+    return press && m_mustWait && m_mustWait(static_cast<const QKeyEvent &>(event));
+}
+
 bool HeldKeys::isTypedAtTheWidget(const QObject *watched) const
 {
     // What the user types goes to the widget with its window's keyboard; a key that only
@@ -127,16 +140,22 @@ bool HeldKeys::isTypedAtTheWidget(const QObject *watched) const
 
 bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_holding || m_handing || watched != m_at)
+    if (m_handing || watched != m_at)
+        return false;
+    // Asked in the key's shortcut check, before the engine or the window's shortcuts have it.
+    const bool waits = event->type() == QEvent::ShortcutOverride && isTypedAtTheWidget(watched) && mustWait(*event);
+    m_holding = m_holding || waits;
+    if (!m_holding)
         return false;
     if (m_quitThrough && Platform::KeyboardOwner::isTheWayOut(*event))
         return false;
     if (event->type() == QEvent::ShortcutOverride) {
-        // A command typed behind kept typing waits its turn with it.
-        if (!keepsTyping())
-            WaitingKeyCheck::answer(*static_cast<QKeyEvent *>(event));
-        else
+        // A command typed behind kept typing waits its turn with it; a key that must wait is
+        // the widget's, kept.
+        if (waits || keepsTyping())
             event->accept();
+        else
+            WaitingKeyCheck::answer(*static_cast<QKeyEvent *>(event));
         return true;
     }
     if (!isTypedAtTheWidget(watched))

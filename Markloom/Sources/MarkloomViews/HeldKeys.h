@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,7 +23,8 @@ namespace Markloom {
 // A key that the window runs as its own command (Ctrl+W, Ctrl+P) runs at once while
 // nothing is kept; typed behind kept keys it is kept too, and runs in its turn after them.
 // Only what is typed at the widget given, while it has its window's keyboard, is kept:
-// what is typed anywhere else goes on as always.
+// what is typed anywhere else goes on as always. A key its owner says must wait begins the
+// keeping itself, as it is typed or as it is handed back to the widget.
 class HeldKeys : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +38,10 @@ public:
     // what the typing waits for may never come.
     void letQuitThrough(bool through) { m_quitThrough = through; }
     bool isEmpty() const { return m_held.empty(); }
+    // A key pressed at the widget that must wait, with everything typed after it, also while
+    // nothing is kept: asked of each key typed there and of each kept key handed back to it
+    // (what it waits for may have begun again meanwhile). True keeps it from then on.
+    void holdAt(std::function<bool(const QKeyEvent &press)> mustWait) { m_mustWait = std::move(mustWait); }
 
     // Stops keeping, and hands everything kept to `target`, in order, as if typed there:
     // the window's shortcuts see each key again as it goes, and a command among them runs
@@ -62,6 +68,7 @@ protected:
 
 private:
     bool isTypedAtTheWidget(const QObject *watched) const;
+    bool mustWait(const QEvent &event) const;
     bool keepsReleaseOf(const QKeyEvent &release) const;
     // Whether anything typed is kept, more than the modifiers pressed for a command.
     bool keepsTyping() const;
@@ -70,6 +77,7 @@ private:
     bool m_holding = false;
     bool m_handing = false;
     bool m_quitThrough = false;
+    std::function<bool(const QKeyEvent &)> m_mustWait;
     std::vector<std::unique_ptr<QEvent>> m_held;
 };
 

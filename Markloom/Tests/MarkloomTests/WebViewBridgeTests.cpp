@@ -279,6 +279,56 @@ private slots:
         QCOMPARE(methods, (QStringList{"setMarkdown", "focusEditor"}));
     }
 
+    void whatActsOnTheWholeNoteWaitsForItsLastPart_data()
+    {
+        // Steps: "given" (a note goes to the page), "read:N" (the page says it read the Nth),
+        // "wait" (something waits for the whole note), "ends" (the page ends), "loads" (anew).
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("outcomes"); // of the waits, as they end, in order
+        QTest::addColumn<bool>("whole");           // after the steps
+        QTest::newRow("nothing given") << QStringList{"wait"} << QStringList{"arrived"} << true;
+        QTest::newRow("read") << QStringList{"given", "wait", "wait", "read:1"} << QStringList{"arrived", "arrived"} << true;
+        QTest::newRow("the reading of a note given before")
+            << QStringList{"given", "given", "wait", "read:1"} << QStringList{} << false;
+        QTest::newRow("the note given last read") << QStringList{"given", "given", "wait", "read:1", "read:2"}
+                                                  << QStringList{"arrived"} << true;
+        QTest::newRow("another note given meanwhile") << QStringList{"given", "wait", "given", "wait", "read:2"}
+                                                      << QStringList{"replaced", "arrived"} << true;
+        QTest::newRow("the page ended") << QStringList{"given", "wait", "ends", "wait"} << QStringList{"pageGone", "arrived"} << true;
+        // A page loaded anew counts the notes it is given from its start.
+        QTest::newRow("a page loaded anew") << QStringList{"given", "given", "ends", "loads", "given", "wait", "read:1"}
+                                            << QStringList{"arrived"} << true;
+    }
+
+    // What acts on the whole note (its end, a selection of all of it, an export) waits until
+    // the page has read the note given last whole, the page naming the note it read.
+    void whatActsOnTheWholeNoteWaitsForItsLastPart()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, outcomes);
+        QFETCH(bool, whole);
+        NoteArrival &arrival = m_bridge->noteArrival();
+        QStringList ended;
+        for (const QString &step : std::as_const(steps)) {
+            if (step == QLatin1String("given")) {
+                arrival.given();
+            } else if (step.startsWith(QLatin1String("read:"))) {
+                arrival.read(step.mid(5).toULongLong());
+            } else if (step == QLatin1String("wait")) {
+                arrival.whenWhole([&](NoteArrival::Outcome outcome) {
+                    static const char *const names[] = {"arrived", "replaced", "pageGone"};
+                    ended << QString::fromLatin1(names[int(outcome)]);
+                });
+            } else if (step == QLatin1String("ends")) {
+                m_host->life().pageEnded();
+            } else if (step == QLatin1String("loads")) {
+                m_host->life().loadStarted();
+            }
+        }
+        QCOMPARE(ended, outcomes);
+        QCOMPARE(arrival.isWhole(), whole);
+    }
+
     // A read of what the page holds after the input handed to it goes once the page has taken
     // that input, as the page says when it takes the mark handed behind it; calls made
     // meanwhile wait behind the read, and the wait ends however the page goes on.

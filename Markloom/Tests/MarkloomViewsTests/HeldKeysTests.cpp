@@ -149,6 +149,55 @@ private slots:
         QCOMPARE(other->text(), QStringLiteral("gh"));
     }
 
+    void aKeyThatMustWaitKeepsItAndWhatFollows_data()
+    {
+        QTest::addColumn<bool>("keptAlready"); // the keys are kept for something else first
+        QTest::newRow("typed while nothing is kept") << false;
+        QTest::newRow("typed behind kept keys, which go on before it is free") << true;
+    }
+
+    // A key its owner says must wait (Ctrl+End in a note still arriving, say; End here, which
+    // the field takes) is kept with everything typed after it, whether or not keys were kept
+    // before; handed back to the widget while it must still wait, it is kept again, with what
+    // follows, and goes on in its turn once free.
+    void aKeyThatMustWaitKeepsItAndWhatFollows()
+    {
+        QFETCH(bool, keptAlready);
+        QWidget window;
+        auto *field = new QLineEdit(QStringLiteral("12"), &window);
+        HeldKeys keys(field);
+        bool arriving = true;
+        int asked = 0;
+        keys.holdAt([&](const QKeyEvent &press) {
+            const bool toTheEnd = press.key() == Qt::Key_End;
+            asked += toTheEnd;
+            return toTheEnd && arriving;
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        field->setCursorPosition(0);
+
+        if (keptAlready)
+            keys.hold();
+        QTest::keyClicks(field, QStringLiteral("a"));
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("b"));
+        QCOMPARE(asked, 1);
+        QCOMPARE(field->text(), keptAlready ? QStringLiteral("12") : QStringLiteral("a12"));
+        if (keptAlready) {
+            keys.handTo(field);
+            QCOMPARE(field->text(), QStringLiteral("a12"));
+            QVERIFY(keys.isHolding());
+            QVERIFY(!keys.isEmpty());
+        }
+        arriving = false;
+        keys.handTo(field);
+        QCOMPARE(field->text(), QStringLiteral("a12b"));
+        QVERIFY(keys.isEmpty());
+        QVERIFY(!keys.isHolding());
+    }
+
     // A key pressed before the keys were kept (the Return that chose the note) comes up
     // where it went down; what is typed at another widget goes there as always.
     void onlyWhatIsTypedAtTheKeeperIsKept()

@@ -49,6 +49,10 @@ export class PageController {
     // and in a long document being read, once the part that holds them is in.
     this.pendingPlace = null;
     this.laterPlace = null;
+    // How many notes setMarkdown has been given, counted as they come (also before the
+    // editor exists): "noteRead" names the one read, so that native code tells the
+    // reading of the note it gave last from that of one it gave before.
+    this.notesGiven = 0;
     this.settings = new Settings(config?.settings ?? {});
     // The most bytes and lines a block may hold, as written (see block-limit.js); none
     // given, no limit.
@@ -84,7 +88,10 @@ export class PageController {
     };
     // Characters typed but not yet put in go in before any native call.
     const methods = {
-      setMarkdown: (markdown, filePath, anchor, following) => this.setMarkdown(markdown, filePath, anchor, following),
+      setMarkdown: (markdown, filePath, anchor, following) => {
+        this.notesGiven += 1;
+        return this.setMarkdown(markdown, filePath, anchor, following);
+      },
       appendMarkdown: (text) => this.appendMarkdown(text),
       replaceContent: (markdown, filePath) => this.replaceContent(markdown, filePath),
       getMarkdown: () => this.getMarkdown(),
@@ -256,6 +263,16 @@ export class PageController {
     return null;
   }
 
+  // The note is the file at `filePath` from now on: answers whether that is another file.
+  followFile(filePath) {
+    const path = typeof filePath === 'string' ? filePath : '';
+    const moved = path !== this.filePath;
+    this.filePath = path;
+    pageContext.filePath = path;
+    if (this.pendingMarkdown) this.pendingMarkdown.filePath = path;
+    return moved;
+  }
+
   // The next part of the text setMarkdown began.
   appendMarkdown(text) {
     if (this.doc) {
@@ -272,30 +289,31 @@ export class PageController {
     return null;
   }
 
-  // A place still to be put back (its part not read yet, or the editor not built) is put
-  // back in the text that replaces the one being read, which ends that reading: the keys
-  // typed meanwhile wait for "placeRestored".
+  // The note's text replaced by another (`markdown`; none: the same text, its file moved to
+  // `filePath`), the caret carried through the change (see carried-caret.js). A place still
+  // to be put back (its part not read yet, or the editor not built) is put back in the text
+  // that replaces the one being read, which ends that reading. Answers where the caret and
+  // the view stand then: keys typed meanwhile wait for this answer.
   replaceContent(markdown, filePath) {
     const waiting = this.laterPlace ?? this.pendingPlace;
     if (!this.doc) {
-      this.setMarkdown(markdown, filePath, null);
+      if (typeof markdown === 'string') this.setMarkdown(markdown, filePath, null);
+      else this.followFile(filePath);
       this.pendingPlace = waiting;
       return null;
     }
     this.laterPlace = null;
-    const moved = (typeof filePath === 'string' ? filePath : '') !== this.filePath;
-    this.filePath = typeof filePath === 'string' ? filePath : '';
-    pageContext.filePath = this.filePath;
+    const moved = this.followFile(filePath);
     const scrollY = this.win.scrollY;
     this.laterAnchor = null;
     if (moved) mediaSources.reset();
-    this.doc.replace(markdown);
+    if (typeof markdown === 'string') this.doc.replace(markdown);
     if (moved) mediaSources.renderStale();
     clearDiff(this.doc.view);
     this.win.scrollTo(0, scrollY);
     if (waiting && this.setPlace(waiting.place, waiting.id)) this.placeRestored(waiting.id);
     this.noteRead();
-    return null;
+    return this.placeNow();
   }
 
   // A stored version shown read-only, marked against the current text.
@@ -353,9 +371,9 @@ export class PageController {
   }
 
   // The whole note is read (its last part laid in): a page that ends from now on did not
-  // end reading it.
+  // end reading it, and what acts on the whole note (Ctrl+End, Select All) acts on all of it.
   noteRead() {
-    this.bridge.post('noteRead', {});
+    this.bridge.post('noteRead', { given: this.notesGiven });
   }
 
   // Where the caret and the view stand, or are to stand once the part holding them is in.

@@ -22,7 +22,7 @@ import { tabKeys } from './tab-key.js';
 import { downFromLastBlock, clickBelowLastBlock } from './note-end.js';
 import { clickAroundText } from './nearest-place.js';
 import { tabInLastCell, inTable } from './commands.js';
-import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, screenHeight, jumpTo, WINDOWED_BLOCKS } from './viewport.js';
+import { viewportPlugin, withStandIns, spellCheckAttribute, estimatedHeight, screenHeight, WINDOWED_BLOCKS } from './viewport.js';
 import { linkKeysPlugin } from './links/link-keys.js';
 import { linkRetypingPlugin } from './links/link-retyping.js';
 import { wikiCommand } from './links/wiki-command.js';
@@ -45,6 +45,7 @@ import { Provenance } from './markdown/provenance.js';
 import { baseFor } from './markdown/assembly.js';
 import { Respelling } from './markdown/respelling.js';
 import { blockLimitPlugin, BlockCounter, utf8Bytes } from './block-limit.js';
+import { carriedSelection } from './carried-caret.js';
 import { mark } from './launch-marks.js';
 
 // Long documents are shown progressively: the first part at once, the rest
@@ -66,6 +67,8 @@ const WHOLE_DOCUMENT = 8 * 1024;
 const FIRST_PIECE = 512;
 const FIRST_PIECES = 16;
 const LATER_PART = 8 * 1024;
+// A key moving the caret down reads on ahead of it when fewer blocks than this follow it.
+const AHEAD_BLOCKS = 200;
 // Pieces ready to be appended are taken for about this long before the page
 // draws and answers input again.
 const SLICE_MS = 50;
@@ -151,9 +154,6 @@ export class MarkdownDocument {
     this.lastAppend = 0;
     this.appendGap = APPEND_GAP_MS;
     this.loadGeneration = 0;
-    // The selection Ctrl+End made while the document was still being read
-    // (see endKey), with whether it extends the selection.
-    this.endOnceRead = null;
     // Called with each part of a long document read (its own doc) before it
     // is appended, after each part is appended, and once the last one is in.
     this.onPartRead = null;
@@ -210,7 +210,6 @@ export class MarkdownDocument {
     this.pool?.cancel();
     clearTimeout(this.moreTimer);
     this.loadTimes = new LoadTimes();
-    this.endOnceRead = null;
     this.pieces = [];
     this.queued = [];
     const text = String(markdown ?? '');
@@ -390,20 +389,43 @@ export class MarkdownDocument {
     const next = this.pieces.find((piece) => !piece.ready);
     const own = next?.queued ? next : this.queued.length > (this.pool?.size ?? 0) ? this.queued[this.queued.length - 1] : this.lastHeld();
     if (own) {
-      if (own.queued) this.queued.splice(this.queued.indexOf(own), 1);
-      own.queued = false;
-      const times = this.loadTimes;
-      const start = times.now();
-      own.read = this.parse(own.text, { definitions: this.definitions });
-      own.ready = true;
-      this.partRead(own.read);
-      times.own += times.now() - start;
-      times.owned++;
-      times.lastRead = times.since();
+      this.readHere(own);
       this.scheduleMore(generation);
     } else if (appendable) {
       this.scheduleMore(generation, wait);
     }
+  }
+
+  // Reads a piece here rather than wait for a worker (whose answer for it is dropped).
+  readHere(piece) {
+    if (piece.queued) this.queued.splice(this.queued.indexOf(piece), 1);
+    piece.queued = false;
+    const times = this.loadTimes;
+    const start = times.now();
+    piece.read = this.parse(piece.text, { definitions: this.definitions });
+    piece.ready = true;
+    this.partRead(piece.read);
+    times.own += times.now() - start;
+    times.owned++;
+    times.lastRead = times.since();
+  }
+
+  // Down or Page Down (with or without Shift) near the end of what a long note still being
+  // read shows: the pieces that follow are read and appended at once, so the caret moves
+  // on into the note's text rather than stop at the end of the part read so far.
+  readAheadFor(event) {
+    if ((event.key !== 'ArrowDown' && event.key !== 'PageDown') || event.ctrlKey || event.altKey || event.metaKey) return;
+    if (!this.loading || this.incoming) return;
+    const { doc, selection } = this.view.state;
+    if (doc.childCount - selection.$head.index(0) > AHEAD_BLOCKS) return;
+    this.splitRest(this.loadGeneration);
+    let blocks = 0;
+    for (const piece of this.pieces) {
+      if (blocks > AHEAD_BLOCKS) break;
+      if (!piece.ready) this.readHere(piece);
+      blocks += piece.read?.doc.childCount ?? 0;
+    }
+    if (this.pieces[0]?.ready) this.append();
   }
 
   // Once every piece has been handed out, the last one still held by a
@@ -460,34 +482,15 @@ export class MarkdownDocument {
     if (this.pending) return;
     times.done = times.since();
     mark('settled');
-    this.goToEndOnceRead();
     this.onLoaded?.();
-  }
-
-  // Ctrl+End (Shift+Ctrl+End) while the rest of the document is still being
-  // read goes to the end read so far at once, and on to the real end once the
-  // last piece is in.
-  endKey(event) {
-    if (event.key !== 'End' || !(event.ctrlKey || event.metaKey) || event.altKey || !this.loading) return false;
-    jumpTo(this.view, true, event.shiftKey);
-    this.endOnceRead = { selection: this.view.state.selection, extend: event.shiftKey };
-    return true;
-  }
-
-  // Unless the selection was moved meanwhile (appended pieces do not move it).
-  goToEndOnceRead() {
-    const wanted = this.endOnceRead;
-    this.endOnceRead = null;
-    if (wanted && this.view.state.selection.eq(wanted.selection)) jumpTo(this.view, true, wanted.extend);
   }
 
   // Replaces the content as one undoable change (an external change to the
   // open file, or another pane's text merged in). Only the stretch that
-  // differs is replaced: the blocks around it stay the same nodes, and a caret
-  // outside it stays where it was.
+  // differs is replaced: the blocks around it stay the same nodes, and the
+  // caret is carried through the change, in its block (see carried-caret.js).
   replace(markdown) {
     this.loadGeneration++;
-    this.endOnceRead = null;
     this.pool?.cancel();
     clearTimeout(this.moreTimer);
     this.pieces = [];
@@ -507,7 +510,9 @@ export class MarkdownDocument {
         endOld += overlap;
         endNew += overlap;
       }
+      const carried = state.selection instanceof TextSelection ? carriedSelection(state.doc, doc, state.selection) : null;
       const tr = state.tr.replace(start, endOld, doc.slice(start, endNew));
+      if (carried) tr.setSelection(TextSelection.between(tr.doc.resolve(carried.anchor), tr.doc.resolve(carried.head)));
       tr.setMeta('markloom.fromHost', true);
       this.view.dispatch(tr);
     }
@@ -811,7 +816,10 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
       cut: (_view, event) => doc.watchCopy(event),
       paste: (_view, event) => doc.watchPaste(event),
     },
-    handleKeyDown: (_view, event) => doc.endKey(event) || downFromLastBlock(view, event) || tabInLastCell(view, event),
+    handleKeyDown: (_view, event) => {
+      doc.readAheadFor(event);
+      return downFromLastBlock(view, event) || tabInLastCell(view, event);
+    },
   });
   // Before the editor's own handlers, which would put the caret where the
   // pointer is.

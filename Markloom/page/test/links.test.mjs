@@ -529,6 +529,22 @@ test('Ctrl-click follows links; a plain click only in a read-only page', () => {
   }
 });
 
+test('a link followed by Ctrl-click is left unselected: what is typed next goes after it', () => {
+  const markdown = 'A [site](https://a.com) and [[alpha]] here\n';
+  // As the engine's Ctrl-click leaves it: the wiki link, or the paragraph around a link's text, selected.
+  for (const [selector, select, expected] of [
+    ['[data-type="wiki_link"]', () => selectNode(nodePos('wiki_link')), 'A [site](https://a.com) and [[alpha]]L2x here\n'],
+    ['a[href]', () => selectNode(nodePos('paragraph')), 'A [site](https://a.com)L2x and [[alpha]] here\n'],
+  ]) {
+    load(markdown);
+    select();
+    view().dom.querySelector(selector).dispatchEvent(new page.win.MouseEvent('click', { bubbles: true, cancelable: true, ctrlKey: true }));
+    assert.ok(view().state.selection.empty, selector);
+    type('L2x');
+    assert.equal(page.call('getMarkdown'), expected, selector);
+  }
+});
+
 test('a focused link that moves or grows is reported with its new rectangle', () => {
   load('A [site](u) b\n');
   const v = view();

@@ -496,6 +496,33 @@ test('a byte order mark is kept and every edit after it lands where it was made'
   assert.equal(page.call('getMarkdown'), long.replace('Paragraph 0 of', 'Paragraph zero of').replace('Paragraph 399 of', 'Paragraph last of'));
 });
 
+// Each row: the text shown, the caret after the first `caret` in it, the text that replaces
+// it, and what "X" typed then makes of it.
+test('a caret is carried through a replaced text into the block it was in', () => {
+  const rows = [
+    ['a change before its block', '# T\n\nOne.\n\nTwo.\n', 'Two.', '# Title\n\nOne.\n\nTwo.\n', '# Title\n\nOne.\n\nTwo.X\n'],
+    ['the words after it gone', '# A\n\nalpha. SAVEDWORD\n', 'SAVEDWORD', '# A\n\nalpha.\n', '# A\n\nalpha.X\n'],
+    ['its block changed, one appended after it', '# A\n\nFirst.\n\nSecond word\n', 'word', '# A\n\nFirst.\n\nSecond\n\nAppended.\n', '# A\n\nFirst.\n\nSecondX\n\nAppended.\n'],
+    ['its block changed, one inserted before it', '# A\n\nOne.\n\nMine typed\n', 'typed', '# A\n\nOne.\n\nInserted.\n\nMine\n', '# A\n\nOne.\n\nInserted.\n\nMineX\n'],
+    ['the words after it changed', 'Keep this and that.\n', 'Keep this', 'Keep this and those.\n', 'Keep thisX and those.\n'],
+    ['the words before it changed', 'Old start, then the rest.\n', 'start,', 'New start, then the rest.\n', 'New start,X then the rest.\n'],
+    ['the words around it changed', 'One two three.\n', 'One two', 'One 2 3.\n', 'One 2 3X.\n'],
+    ['its block gone', '# A\n\nOne.\n\nGone here\n\nThree.\n', 'Gone here', '# A\n\nOne.\n\nThree.\n', '# A\n\nOne.X\n\nThree.\n'],
+    ['every block replaced', 'One.\n\nTwo.\n', 'Two.', 'Uno.\n\nDos.\n', 'Uno.\n\nDos.X\n'],
+    ['its list item changed, an item added', '- a\n- bee\n', 'bee', '- a\n- be\n- c\n', '- a\n- beX\n- c\n'],
+    ['a line after it in its code block', '```\nlet a = 1;\nlet b = 2;\n```\n', 'a = 1;', '```\nlet a = 1;\nlet b = 3;\nlet c;\n```\n', '```\nlet a = 1;X\nlet b = 3;\nlet c;\n```\n'],
+    ['the same text (a moved file)', '# A\n\nSome words.\n', 'Some', '# A\n\nSome words.\n', '# A\n\nSomeX words.\n'],
+  ];
+  for (const [name, shown, caret, replacing, typed] of rows) {
+    page.call('setMarkdown', shown, '/tmp/doc.md', null);
+    page.win.Markloom.controller.doc.selectRange(find(caret).to);
+    page.call('replaceContent', replacing, '/tmp/doc.md');
+    assert.equal(page.call('getMarkdown'), replacing, name);
+    steps.typeHere('X');
+    assert.equal(page.call('getMarkdown'), typed, name);
+  }
+});
+
 test('text replaced from outside keeps the caret and the untouched blocks where they were', () => {
   page.call('setMarkdown', '# T\n\nOne.\n\nTwo.\n\nThree.\n', '/tmp/doc.md', null);
   page.win.Markloom.controller.doc.selectRange(find('One.').to);

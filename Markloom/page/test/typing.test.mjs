@@ -402,35 +402,19 @@ test('a long list shows only the items near the visible part and the selection, 
   }
 });
 
-test('Ctrl+End while a long document is still being read goes on to its real end once the last piece is in', async () => {
+test('Down and Page Down at the end of the part of a long note read so far read on ahead of the caret', async () => {
   const { WINDOWED_BLOCKS } = await import('../src/viewport.js');
   const doc = page.win.Markloom.controller.doc;
-  const markdown = longDocument(WINDOWED_BLOCKS);
-  const readToTheEnd = () => {
-    while (doc.loading) doc.loadMore(doc.loadGeneration);
-  };
-  for (const [name, keys, moveMeanwhile] of [
-    ['Ctrl+End', {}, false],
-    ['Shift+Ctrl+End', { shiftKey: true }, false],
-    ['Ctrl+End, then a click elsewhere', {}, true],
-  ]) {
+  const markdown = longDocument(WINDOWED_BLOCKS * 4);
+  for (const [key, init] of [['ArrowDown', {}], ['PageDown', {}], ['PageDown', { shiftKey: true }]]) {
     page.call('setMarkdown', markdown, '/t/long.md', 'top');
-    assert.ok(doc.loading, name);
-    const anchor = view().state.selection.anchor;
-    keydown('End', { ctrlKey: true, ...keys });
-    const end = view().state.doc.content.size - 1;
-    assert.equal(view().state.selection.head, end, `${name}: at the end read so far at once`);
-    if (moveMeanwhile) doc.selectRange(3);
-    readToTheEnd();
-    const { doc: whole, selection } = view().state;
-    if (moveMeanwhile) {
-      assert.equal(selection.head, 3, `${name}: the caret stays where it was put`);
-      continue;
-    }
-    assert.ok(whole.content.size - 1 > end, name);
-    assert.equal(selection.head, whole.content.size - 1, `${name}: at the real end`);
-    assert.equal(selection.anchor, keys.shiftKey ? anchor : selection.head, name);
-    assert.ok(view().dom.lastElementChild.classList.contains('in-window'), `${name}: the end is shown`);
+    assert.ok(doc.loading, key);
+    doc.selectRange(view().state.doc.content.size - 1);
+    keydown(key, init);
+    const { doc: now, selection } = view().state;
+    assert.ok(now.childCount - selection.$head.index(0) > 200, `${key}: ${now.childCount} blocks, the caret in the ${selection.$head.index(0)}th`);
+    while (doc.loading) doc.loadMore(doc.loadGeneration);
+    assert.equal(page.call('getMarkdown'), markdown, `${key}: the whole text, in order`);
   }
 });
 
@@ -818,14 +802,16 @@ test('a place taken with the text puts the caret back where it was, also in a lo
   assert.equal(page.call('getMarkdown'), 'Short.?.\n');
 
   // In a long document still being read, a place past the part shown is taken once its part is in.
-  // The page says when it has read the whole note, not before.
+  // The page says when it has read the whole note, not before, naming it by how many notes it
+  // was given: one replaced before it was read whole is never said read.
   const long = longDocument(WINDOWED_BLOCKS);
   const read = page.events('noteRead').length;
+  page.call('setMarkdown', long, '/t/long.md', 'top');
   page.call('setMarkdown', long, '/t/long.md', 'top');
   assert.ok(doc.loading);
   assert.equal(page.events('noteRead').length, read);
   while (doc.loading) doc.loadMore(doc.loadGeneration);
-  assert.equal(page.events('noteRead').length, read + 1);
+  assert.deepEqual(page.events('noteRead').slice(read), [{ given: page.win.Markloom.controller.notesGiven }]);
   const last = `Text of part ${WINDOWED_BLOCKS - 1}.`;
   const lastAt = endOfBlock(last);
   page.call('setMarkdown', long, '/t/long.md', null);

@@ -1,5 +1,7 @@
 #include "Platform/AtomicFileWriter.h"
 
+#include "Platform/RegularFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -178,8 +180,12 @@ AtomicFileWriter::Result AtomicFileWriter::write(const QString &path, const QByt
 
     struct stat original {};
     const bool exists = ::stat(target.constData(), &original) == 0;
-    if (exists && !S_ISREG(original.st_mode))
-        return Result::failure(EISDIR, QStringLiteral("not a regular file"));
+    if (exists && !S_ISREG(original.st_mode)) {
+        // Told as what it is: a named pipe or a device is no folder.
+        Result refused = Result::failure(S_ISDIR(original.st_mode) ? EISDIR : EINVAL, {});
+        refused.errorString = RegularFile::notRegularReason(original.st_mode & S_IFMT);
+        return refused;
+    }
     // Renaming over a file needs only the folder's permission; a file its owner made
     // read-only must stay as it is, as an in-place write would.
     if (exists && ::access(target.constData(), W_OK) != 0)

@@ -16,12 +16,29 @@ QString Opened::errorString() const
     case State::regular:
         return {};
     case State::notRegular:
-        return QCoreApplication::translate("Platform::RegularFile", "This isn’t a regular file.");
+        return notRegularReason(kind);
     case State::missing:
     case State::unreadable:
         break;
     }
     return QString::fromLocal8Bit(std::strerror(errorNumber ? errorNumber : EIO));
+}
+
+QString notRegularReason(unsigned kind)
+{
+    switch (kind) {
+    case S_IFDIR:
+        return QCoreApplication::translate("Platform::RegularFile", "This is a folder, not a regular file.");
+    case S_IFIFO:
+        return QCoreApplication::translate("Platform::RegularFile", "This is a named pipe, not a regular file.");
+    case S_IFCHR:
+    case S_IFBLK:
+        return QCoreApplication::translate("Platform::RegularFile", "This is a device, not a regular file.");
+    case S_IFSOCK:
+        return QCoreApplication::translate("Platform::RegularFile", "This is a socket, not a regular file.");
+    default:
+        return QCoreApplication::translate("Platform::RegularFile", "This isn’t a regular file.");
+    }
 }
 
 Opened open(const QString &path)
@@ -33,6 +50,7 @@ Opened open(const QString &path)
     struct stat info {};
     if (::stat(encoded.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
         opened.state = State::notRegular;
+        opened.kind = info.st_mode & S_IFMT;
         return opened;
     }
     // Non-blocking, so that a pipe put in the file's place meanwhile does not wait for a writer.
@@ -45,6 +63,7 @@ Opened open(const QString &path)
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         opened.state = State::notRegular;
+        opened.kind = info.st_mode & S_IFMT;
         return opened;
     }
     auto file = std::make_unique<QFile>();

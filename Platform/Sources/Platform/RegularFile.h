@@ -21,6 +21,7 @@ enum class State { missing, unreadable, notRegular, regular };
 struct Opened {
     State state = State::missing;
     int errorNumber = 0; // why a missing or unreadable file could not be opened
+    unsigned kind = 0;   // what stands at the path (st_mode & S_IFMT) when it is not a regular file
     qint64 size = 0;
     unsigned permissionBits = 0; // mode & 07777, for a copy of the file
     std::unique_ptr<QFile> file; // open for reading exactly when the state is regular
@@ -30,6 +31,10 @@ struct Opened {
 };
 
 Opened open(const QString &path);
+
+// Why something other than a regular file (`kind`: st_mode & S_IFMT) is neither read nor
+// written as a note, for the user: what it is, a folder, a named pipe, a device or a socket.
+QString notRegularReason(unsigned kind);
 
 // The whole file; none unless it is a regular file that could be read.
 std::optional<QByteArray> read(const QString &path);

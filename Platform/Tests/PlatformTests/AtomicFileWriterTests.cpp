@@ -2,6 +2,7 @@
 
 #include "Platform/AtomicFileWriter.h"
 #include "TestSupport/FullDisk.h"
+#include "TestSupport/Pipe.h"
 #include "TestSupport/TestFiles.h"
 #include "TestSupport/Prerequisite.h"
 
@@ -13,12 +14,16 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
 
 using Platform::AtomicFileWriter;
@@ -129,6 +134,58 @@ void AtomicFileWriterTests::failedWriteLeavesTheOriginalUntouched()
     QVERIFY(!result.errorString.isEmpty());
     QCOMPARE(readFile(original), QByteArray("precious bytes"));
     QVERIFY(leftovers(dir.path()).isEmpty());
+}
+
+void AtomicFileWriterTests::whatIsNoRegularFileIsToldForWhatItIs_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder" << "This is a folder, not a regular file.";
+    QTest::newRow("named pipe") << "pipe" << "This is a named pipe, not a regular file.";
+    QTest::newRow("link to a device") << "device" << "This is a device, not a regular file.";
+    QTest::newRow("socket") << "socket" << "This is a socket, not a regular file.";
+}
+
+// Something else than a file in the note's place is never written over, and the user is
+// told what it is.
+void AtomicFileWriterTests::whatIsNoRegularFileIsToldForWhatItIs()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("note.md"));
+    const QByteArray encoded = QFile::encodeName(path);
+    std::unique_ptr<TestSupport::Pipe> pipe;
+    int socket = -1;
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("note.md")));
+    } else if (kind == QLatin1String("pipe")) {
+        pipe = std::make_unique<TestSupport::Pipe>(path);
+    } else if (kind == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+    } else {
+        socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(encoded.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+        QCOMPARE(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    }
+    struct stat before {};
+    QCOMPARE(::stat(encoded.constData(), &before), 0);
+
+    const AtomicFileWriter::Result result = AtomicFileWriter::write(path, "text");
+    if (socket >= 0)
+        ::close(socket);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.errorString, reason);
+    struct stat after {};
+    QCOMPARE(::stat(encoded.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QVERIFY(leftovers(dir.path()).isEmpty());
+    if (pipe)
+        QVERIFY(!pipe->heldAReader());
 }
 
 void AtomicFileWriterTests::readOnlyFileIsRefused()

@@ -10,6 +10,8 @@ private slots:
     void createsANewFileWithTheUsualMode();
     void failedWriteLeavesTheOriginalUntouched_data();
     void failedWriteLeavesTheOriginalUntouched();
+    void whatIsNoRegularFileIsToldForWhatItIs_data();
+    void whatIsNoRegularFileIsToldForWhatItIs();
     void readOnlyFileIsRefused();
     void fullDiskKeepsTheOriginal_data();
     void fullDiskKeepsTheOriginal();

@@ -164,15 +164,16 @@ void FileEventStreamTests::followsFoldersMovedInWithinAndOut()
     QVERIFY(!recorder.seen.contains(root + "/m/sub/g.md"));
     QCOMPARE(stream.watchedFolderCount(), 3);
 
-    // Out: the watches go, and changes out there are not reported.
+    // Out: the watches go, and changes out there are not reported. Events come in the order
+    // they were made: once a file made in the root after the change out there is reported,
+    // the change would have been too.
     rename(root + "/n", outside + "/n2");
     QTRY_COMPARE(stream.watchedFolderCount(), 1);
-    // The move-out batch itself is delivered after the latency; count from after it.
-    QTest::qWait(200);
-    const qsizetype batches = recorder.batches.size();
     appendToFile(outside + "/n2/sub/h.md");
-    QTest::qWait(200);
-    QCOMPARE(recorder.batches.size(), batches);
+    appendToFile(root + "/after.md");
+    QTRY_VERIFY(recorder.has(root + "/after.md", ItemCreated));
+    for (const QString &path : recorder.seen.keys())
+        QVERIFY2(!path.startsWith(outside), qPrintable(path));
 }
 
 void FileEventStreamTests::reportsContentOfNewFolders()

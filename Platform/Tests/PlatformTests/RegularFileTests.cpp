@@ -75,6 +75,6 @@ void RegularFileTests::copiesIntoANewFileOnly()
     const QString device = dir.filePath(QStringLiteral("zero.png"));
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), device));
     const QString fromDevice = dir.filePath(QStringLiteral("from-device.png"));
-    QCOMPARE(RegularFile::copy(RegularFile::open(device), fromDevice), QStringLiteral("This isn’t a regular file."));
+    QCOMPARE(RegularFile::copy(RegularFile::open(device), fromDevice), QStringLiteral("This is a device, not a regular file."));
     QVERIFY(!QFileInfo::exists(fromDevice));
 }

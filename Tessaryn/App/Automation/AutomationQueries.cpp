@@ -154,10 +154,12 @@ QJsonObject dialogs()
         auto *dialog = qobject_cast<QDialog *>(widget);
         if (!dialog || !onScreen(dialog))
             continue;
-        // Exposed: on the screen, where a click reaches it (Qt counts it visible before).
+        // Exposed: on the screen, where a click reaches it (Qt counts it visible before). In
+        // front: the one of those asked over each other that takes keys.
         QJsonObject entry{{QStringLiteral("title"), dialog->windowTitle()},
                           {QStringLiteral("buttons"), buttonsOf(dialog)},
-                          {QStringLiteral("exposed"), dialog->windowHandle() && dialog->windowHandle()->isExposed()}};
+                          {QStringLiteral("exposed"), dialog->windowHandle() && dialog->windowHandle()->isExposed()},
+                          {QStringLiteral("inFront"), dialog == QApplication::activeModalWidget()}};
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             entry.insert(QStringLiteral("kind"), QStringLiteral("alert"));
             entry.insert(QStringLiteral("text"), box->text());

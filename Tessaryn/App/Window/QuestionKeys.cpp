@@ -36,15 +36,22 @@ QuestionKeys::Verdict QuestionKeys::verdict(const Press &press, const At &at, co
     if (!moment.shownAt || press.time < *moment.shownAt)
         return Verdict::keptForTheWindow;
     const bool answers = pressesAButton(press.key, at.onAButton) || movesBetweenButtons(press.key);
-    // A field takes what is typed into it, its Return too, and a key held down there.
-    if (at.focusTakesText && !(answers && press.repeat))
-        return Verdict::reachesTheDialog;
+    const bool seen = press.time >= *moment.shownAt + moment.interval;
+    if (at.focusTakesText) {
+        // A field takes what is typed into it and a key held down there; its Return only
+        // once the dialog has been on the screen for the interval, never held: the name
+        // typed into it ends with Return, a Return typed on as it came does not accept the
+        // name it proposes.
+        if (answers && press.repeat)
+            return Verdict::keptForTheWindow;
+        const bool accepts = press.key == Qt::Key_Return || press.key == Qt::Key_Enter;
+        return !accepts || seen ? Verdict::reachesTheDialog : Verdict::keptForTheWindow;
+    }
     if (!answers || press.repeat)
         return Verdict::keptForTheWindow;
     // Pressed on purpose: once the dialog has been on the screen for the interval, and not
     // within the interval of the key before it (the user still typing on).
-    const bool onPurpose = press.time >= *moment.shownAt + moment.interval
-        && press.time >= moment.previousPress + moment.interval;
+    const bool onPurpose = seen && press.time >= moment.previousPress + moment.interval;
     return onPurpose ? Verdict::reachesTheDialog : Verdict::keptForTheWindow;
 }
 
@@ -140,7 +147,16 @@ bool QuestionKeys::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::Expose:
         // The moment it came on the screen, as Qt tells it.
-        if (!m_exposedAt && m_window->isExposed())
+        if (!m_exposedAt && m_window->isExposed() && !m_blocked)
+            m_exposedAt = Platform::KeyClock::instance().now();
+        return false;
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+        // Behind a question asked over it, it is not what the user looks at: it comes on the
+        // screen for them once that one has gone and it is in front again.
+        m_blocked = event->type() == QEvent::WindowBlocked;
+        m_exposedAt.reset();
+        if (!m_blocked && m_window->isExposed())
             m_exposedAt = Platform::KeyClock::instance().now();
         return false;
     case QEvent::KeyPress:

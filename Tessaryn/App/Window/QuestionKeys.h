@@ -19,10 +19,13 @@ namespace Tessaryn {
 // them (Return, Enter, Escape, Space on a button, Tab, the arrows) does so only when pressed
 // at it on purpose, the double-click interval after it came on the screen and after the key
 // before it; a key held down (the window system repeating it) never does; letters reach it
-// only where its focus takes text (a name typed into a panel's field, ending with Return).
+// only where its focus takes text (a name typed into a panel's field, ending with a Return
+// pressed the interval after the dialog came on the screen).
 // What it does not take is kept, in order, for the window's keyboard once it closes. The
-// moment it came on the screen is Qt's expose of its window, compared with when each key was
-// pressed (KeyClock), whatever the platform. One per showing, living as the dialog's child.
+// moment it came on the screen is Qt's expose of its window, or the moment a question asked
+// over it closed (a question behind another is not in the user's sight), compared with when
+// each key was pressed (KeyClock), whatever the platform. One per showing, living as the
+// dialog's child.
 class QuestionKeys : public QObject {
     Q_OBJECT
 public:
@@ -75,8 +78,10 @@ private:
     QPointer<QWindow> m_window;
     std::function<void(Platform::KeyboardOwner::Keys)> m_keptGoOn;
     Platform::KeyboardOwner::Keys m_kept;
-    // When Qt exposed the dialog's window, on the application's clock.
+    // When Qt exposed the dialog's window, or last put it in front again after a question
+    // asked over it closed, on the application's clock.
     std::optional<qint64> m_exposedAt;
+    bool m_blocked = false;
     qint64 m_previousPress = 0;
     // Keys whose press was kept: their repeats and releases are kept too.
     QList<int> m_keptDown;

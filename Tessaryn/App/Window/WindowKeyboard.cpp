@@ -27,6 +27,18 @@ bool isQuestion(const QObject *object)
     return type == Qt::Dialog || type == Qt::Sheet;
 }
 
+// Whether the modal dialog keeps the keys from the window: asked over the whole application,
+// or over the window (or a dialog over it).
+bool keepsKeysFrom(const QWidget &modal, const QWidget &window)
+{
+    if (modal.windowModality() == Qt::ApplicationModal)
+        return true;
+    for (const QWidget *over = modal.parentWidget(); over; over = over->window()->parentWidget())
+        if (over->window() == &window)
+            return true;
+    return false;
+}
+
 // Every modal dialog of the application as it shows, whoever made it and whatever its parent
 // (a window, a widget deep inside it, none): handed to the keyboard owner of the window it
 // is asked over, the one it names or else the one active as it shows.
@@ -190,10 +202,13 @@ void WindowKeyboard::pass(Keys keys)
     passWaitingKeys();
 }
 
-QuestionKeys *WindowKeyboard::shownQuestion() const
+QuestionKeys *WindowKeyboard::questionInFront() const
 {
+    // Qt keeps the modal dialog shown last in front of the others still up, which it blocks:
+    // of questions asked over questions only that one takes keys.
+    const QWidget *front = QApplication::activeModalWidget();
     for (const QPointer<QuestionKeys> &question : m_questions)
-        if (question && question->isAsking() && question->dialog() && question->dialog()->isVisible())
+        if (question && question->isAsking() && question->dialog() == front)
             return question;
     return nullptr;
 }
@@ -208,7 +223,7 @@ void WindowKeyboard::passWaitingKeys()
     // A command among them that holds the keys again (a second Ctrl+W) leaves the rest
     // waiting for its own end.
     while (self && !m_waiting.empty() && !m_heldAt) {
-        if (QuestionKeys *question = shownQuestion()) {
+        if (QuestionKeys *question = questionInFront()) {
             // Typed before the question, they never answer it: they wait with what it keeps.
             Keys early(std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(m_waiting.end()));
             m_waiting.clear();
@@ -278,26 +293,21 @@ void WindowKeyboard::questionClosed(Keys kept)
 
 void WindowKeyboard::takeBack()
 {
-    // Another question of the window is still up: it has the keyboard now, and the keys
-    // typed since go to it.
-    if (QuestionKeys *question = shownQuestion()) {
-        QWidget *dialog = question->dialog();
-        Platform::WindowSystemKeys::instance().handTo(dialog->windowHandle());
-        dialog->activateWindow();
+    // A question still up in front of the window (the next one asked over it, or another
+    // window's asked over the whole application) has the keyboard now, and the keys typed
+    // since go to it; without a window manager nothing else would give it the keyboard.
+    QWidget *top = window();
+    if (QWidget *front = QApplication::activeModalWidget(); front && front->windowHandle() && (!top || keepsKeysFrom(*front, *top))) {
+        Platform::WindowSystemKeys::instance().handTo(front->windowHandle());
+        front->activateWindow();
         return;
     }
-    QWidget *top = window();
     if (!top || !top->isVisible()) {
         // The window went with the answer: keys go where the window system sends them.
         Platform::WindowSystemKeys::instance().handTo(nullptr);
         return;
     }
-    // Keys typed since the question closed follow, once the window (or a dialog of the
-    // application in front of it) has the keyboard.
-    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->windowHandle()) {
-        Platform::WindowSystemKeys::instance().handTo(modal->windowHandle());
-        return;
-    }
+    // Keys typed since the question closed follow, once the window has the keyboard.
     Platform::WindowSystemKeys::instance().handTo(top->windowHandle());
     // Without a window manager nothing gives it back, and Qt may still count the gone
     // question, or this window, as the active one: the window asks for it unless another

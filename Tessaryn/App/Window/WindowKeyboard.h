@@ -32,21 +32,62 @@ class QuestionKeys;
 // |                                    | window a dialog closed over, the window  | click anywhere (the user went on)           |                                     |
 // |                                    | the window system just gave it)          |                                             |                                     |
 // | WindowKeyboard's hold (here)       | keys typed at the window while a command | the command lets go (the tab has gone, the  | a dialog shown meanwhile (to its    |
-// |                                    | is carried out whose result may ask      | sheet is up, the reload has gone to the     | QuestionKeys), else where the       |
-// |                                    | (Ctrl+W settling a note, a drop's sheet, | page); a dialog shows; Quit is typed; the   | keyboard is, each in its turn;      |
-// |                                    | Reload pulling the text to keep)         | page it waits for does not answer (PageLife)| nowhere at that last end: the tab   |
+// |                                    | is carried out whose result may ask      | sheet is up); a dialog shows; Quit is       | QuestionKeys), else where the       |
+// |                                    | (Ctrl+W settling a note, a drop's sheet) | typed; the page it waits for does not       | keyboard is, each in its turn;      |
+// |                                    |                                          | answer (PageLife)                           | nowhere at that last end: the tab   |
 // |                                    |                                          |                                             | tells what was not taken            |
 // | QuestionKeys (one per dialog)      | keys typed at a modal dialog that it     | the dialog closes                           | the window, after the answer is     |
 // |                                    | does not take (letters, a key held down, |                                             | carried out (the note it leads to)  |
 // |                                    | a key not pressed on purpose)            |                                             |                                     |
-// | HeldKeys of the pane (NoteKeyboard)| keys typed at a note its page cannot     | the page shows the note at its caret (also  | the note's text, once each; nothing |
-// |                                    | take yet (loading, starting again, not   | one reloaded meanwhile, or once it answers  | when the note is left, or the editor|
-// |                                    | answering: then the tab tells what waits,| again); the tab leaves the note; the editor | stopped (told in the tab)           |
-// |                                    | and closing or quitting asks)            | stopped restarting (three ends in a row     |                                     |
-// |                                    |                                          | before it read the note)                    |                                     |
-// | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit; it is     | the page; the pane's HeldKeys when  |
-// |                                    | the page as a call (a menu command, a    | loaded anew; it ended or does not answer    | it ended or does not answer         |
-// |                                    | dropped picture, a reload)               |                                             |                                     |
+// | HeldKeys of the pane (NoteKeyboard)| keys typed at a note its page cannot     | the page shows the note (the text that      | the note's text at that caret, in   |
+// |                                    | take yet (loading, its content being     | replaced it) at its caret, or once it       | order, once each; nothing when the  |
+// |                                    | replaced, starting again, not answering  | answers again; the tab leaves the note      | note is left                        |
+// |                                    | or stopped: then the tab tells what      |                                             |                                     |
+// |                                    | waits, and closing or quitting asks)     |                                             |                                     |
+// | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit, and has   | the page; the pane's HeldKeys when  |
+// |                                    | the page as a call (a menu command, a    | read the whole note; it is loaded anew; it  | it ended or does not answer;        |
+// |                                    | dropped picture), and from a command     | ended or does not answer; it is given       | nothing when it was given another   |
+// |                                    | over the whole note on, typed or chosen  | another note                                | note (commands among them run)      |
+// |                                    | while the note is still arriving         |                                             |                                     |
+//
+// A key meets the keepers in the table's order, the order of its way below: the first that
+// applies keeps it, and none after it sees the key until that one lets it go. A keeper
+// that lets keys go hands them on at its own place in that order, so a later keeper may
+// keep them in turn (the window's hold hands a note's keys to the pane, which keeps them
+// while the note cannot take them), and never to an earlier one.
+//
+// The read held behind keys is the input mark: behind the input the view handed the page,
+// the bridge hands it a key of the application's own (Ctrl+Alt+Shift+Meta+F24), given to the
+// engine's render widget directly so that no filter or keeper sees it; the page swallows it
+// and says so, and everything handed before it is then known taken (WebViewBridge's
+// callAsyncAfterInput).
+//
+// Every application-wide event filter (Qt calls the last installed first; none keeps a key
+// but the two keepers of the table): WindowSystemKeys' native filter (xcb's key and focus
+// events, the keeper's own) and its Qt filters (a click on any window ends its wait; the
+// text an input method composed while keys of the same turn wait); KeyClock (the moment
+// each key was pressed, for the questions' guard); ModalDialogs (a modal dialog shown over
+// a main window is handed to its WindowKeyboard); WindowKeyboard's hold (the keeper);
+// TabItemView (Escape or leaving the window ends a tab's drag);
+// TabControlShortcutKeyMonitor (Ctrl held shows the tabs' shortcut hints); PaneFocusMonitor
+// (a click or drop makes its pane the active one); KeyboardFocusMark (the focus ring
+// follows the focus widget); CartouchePanel (a key, a wheel, a drag or a right click closes
+// it); LinkPopoverPanel (a click elsewhere closes it); RenameField (a click elsewhere ends
+// a rename); WindowScreenFit (a window shown or moved is kept on its screen); AlertWidths
+// (a message box shown is given its width); SystemAppearance (the desktop's palette
+// changed); the outline's LocalDragOffer (a drag within the application offers a move);
+// AppDelegate (the session's request to end goes the Quit command's way, which asks what
+// needs asking).
+//
+// Every replacement of a note's content (reloaded from its file, a version restored, its file
+// followed to a new name, its page started again, Try Again) goes one way: from its start until
+// the page shows the new text with the caret carried through the change (in its block, at worst
+// at its end), what is typed waits in the pane's HeldKeys and then reaches that caret in order.
+// The text it takes off the screen is kept as a version first, unless a stored version holds it.
+//
+// A command over the whole note (Ctrl+End, Shift+Ctrl+End, Ctrl+A, Select All, an export)
+// means all of it: while a long note is still arriving in parts it waits, as its key or its
+// call, until the page has read the last part, and the keys typed after it wait behind it.
 //
 // A page does not answer (PageLife) once something handed to it (a script, its load, a key or
 // click, answered by the input mark handed behind it) has gone unanswered for far longer than
@@ -54,11 +95,12 @@ class QuestionKeys;
 // handed before it the same way. That bound sends no key to another place. It ends only the
 // window's hold, whose keys were for a question that has not come (they go nowhere, and the
 // tab says what they typed); the keys kept at the note stay kept, in order, those its view
-// kept behind an editor command ahead of them, and the tab says what waits. Either counts as
-// unsaved: closing the note or quitting asks first, also when the page stopped answering
-// while the note was being settled. A read of the note's text (a save, Find, Export) waits
-// for the input handed before it only (the input mark), and counts as read only the keys
-// the page is known to have taken as it went.
+// kept behind an editor command ahead of them, and the tab says what waits, as for an editor
+// that stopped restarting until Try Again. Either counts as unsaved: closing the note or
+// quitting asks first, also when the page stopped answering while the note was being
+// settled. A read of the note's text (a save, Find, Export) waits for the input handed before
+// it only (the input mark), and counts as read only the keys the page is known to have taken
+// as it went.
 //
 // The pane's HeldKeys and EditCallHold share one mechanism (HeldKeys) and hand over to each
 // other; WindowSystemKeys works below Qt (a key Qt would drop for a window a dialog blocks),
@@ -70,6 +112,9 @@ class QuestionKeys;
 // command typed behind keys that wait runs after them. A question is answered only by a key
 // pressed at it on purpose, after a pause as long as the desktop's double-click interval,
 // and what is typed at it and not taken goes on, in order, to what is in front once it closes.
+// Of questions asked over questions only the one Qt has in front takes keys, and one behind
+// comes on the screen for the user when it is in front again. One change of a file asks
+// once, whatever number of tabs show it.
 //
 // The one owner of where a main window's keyboard goes. Every request to move it (a tab
 // shown, a palette opened or closed, a question or sheet shown or closed, a drop, a click
@@ -135,7 +180,9 @@ private:
     // A question closed: what was typed at it goes on once its answer has been carried out,
     // and the window has its keyboard back.
     void questionClosed(Keys kept);
-    QuestionKeys *shownQuestion() const;
+    // The question of the window that Qt has in front, which takes its keys; none when
+    // another window's dialog, or none, is in front.
+    QuestionKeys *questionInFront() const;
     // Sends the keys that wait where the keyboard is, each in its turn.
     void passWaitingKeys();
     // Sends them where the keyboard is now, whatever holds them.

@@ -54,8 +54,6 @@ TabPluginCatalogue TabPluginCatalogue::withCoreFactories(const TabOverlays &over
         auto plugin = std::make_shared<DocumentPlugin>(inputs.documentManager);
         // An edit the page had not made when it ended is one the note may miss.
         QObject::connect(&context, &Context::editSent, plugin.get(), &DocumentPlugin::editCallSent);
-        // Keys typed right after a reload (at the question that led to it) are for the new text.
-        QObject::connect(plugin.get(), &DocumentPlugin::textReplacementSent, &context, &Context::textReplacementSent);
         return std::shared_ptr<Markloom::BridgePlugin>(std::move(plugin));
     };
     // A page that becomes ready never takes the keyboard by itself: the tab's content gives

@@ -279,9 +279,11 @@ void VersionBrowserWindow::restoreSelected()
         self->close();
     };
     if (documentShowsFile()) {
-        // The document saves pending edits, keeps the current content as a version
-        // and reloads.
+        // The document keeps the current text as a version and replaces it. The window
+        // closes at once: what is typed from now on is for the note, and waits there for
+        // the restored text.
         m_document->restoreVersion(m_versions.at(row), finished);
+        close();
         return;
     }
     // The tab has moved on to another file: the browsed file is restored on its own,

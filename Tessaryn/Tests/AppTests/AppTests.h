@@ -91,4 +91,7 @@ private slots:
     void keysHeldGoOnInOrderUntilTheNextHold();
     void quitIsNeverHeld();
     void aModalDialogOfAWidgetInsideTheWindowIsGuarded();
+    void ofQuestionsAskedOverQuestionsTheOneInFrontGetsTheKeyboard_data();
+    void ofQuestionsAskedOverQuestionsTheOneInFrontGetsTheKeyboard();
+    void aQuestionBehindAnotherIsAnsweredOnlyOnceInFront();
 };

@@ -36,7 +36,9 @@ void QuestionKeysTests::keyPressesAButtonOnlyWhenPressedAtTheQuestion_data()
     QTest::newRow("Tab after a pause moves between buttons") << int(Qt::Key_Tab) << false << true << false << 1000 << 200 << 1600 << reaches;
     QTest::newRow("a letter typed into a field") << int(Qt::Key_S) << true << false << false << 1000 << 1050 << 1100 << reaches;
     QTest::newRow("a letter held down in a field") << int(Qt::Key_S) << true << false << true << 1000 << 1050 << 1100 << reaches;
-    QTest::newRow("Return after a name typed into a field") << int(Qt::Key_Return) << true << false << false << 1000 << 1050 << 1100 << reaches;
+    QTest::newRow("Return after a name typed into a field") << int(Qt::Key_Return) << true << false << false << 1000 << 1550 << 1600 << reaches;
+    QTest::newRow("Return right after a field showed is kept") << int(Qt::Key_Return) << true << false << false << 1000 << 200 << 1100 << kept;
+    QTest::newRow("Escape right after a field showed leaves it") << int(Qt::Key_Escape) << true << false << false << 1000 << 200 << 1100 << reaches;
     QTest::newRow("Return held down in a field is kept") << int(Qt::Key_Return) << true << false << true << 1000 << 1050 << 1100 << kept;
     QTest::newRow("a letter typed before a field showed is kept") << int(Qt::Key_S) << true << false << false << 1000 << 800 << 900 << kept;
     QTest::newRow("a letter before a field was known shown is kept") << int(Qt::Key_S) << true << false << false << -1 << 800 << 900 << kept;

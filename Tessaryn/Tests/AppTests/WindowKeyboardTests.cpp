@@ -5,9 +5,12 @@
 #include "Platform/Shortcuts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTest>
 
 using namespace Tessaryn;
@@ -99,4 +102,67 @@ void WindowKeyboardTests::aModalDialogOfAWidgetInsideTheWindowIsGuarded()
     KeyboardWindow::typeAt(alert->windowHandle(), QStringLiteral("xy"));
     ok->click();
     QTRY_COMPARE(at.text->text(), QStringLiteral("xy"));
+}
+
+void WindowKeyboardTests::ofQuestionsAskedOverQuestionsTheOneInFrontGetsTheKeyboard_data()
+{
+    QTest::addColumn<QList<int>>("over"); // the window each question is asked over
+    QTest::newRow("over one window") << QList<int>{0, 0, 0};
+    QTest::newRow("over two windows") << QList<int>{0, 1, 0};
+}
+
+// Three questions asked one over the other (the last shown in front, blocking the others),
+// over one window or two: when the one in front is answered, the keyboard goes to the one
+// now in front, not to the first asked, and at last back to the window.
+void WindowKeyboardTests::ofQuestionsAskedOverQuestionsTheOneInFrontGetsTheKeyboard()
+{
+    QFETCH(QList<int>, over);
+    KeyboardWindow first;
+    KeyboardWindow second;
+    QVERIFY(QTest::qWaitForWindowActive(&second.window));
+    first.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&first.window));
+    QList<QMessageBox *> questions;
+    for (const int window : over) {
+        auto *question = new QMessageBox(QMessageBox::Question, QString::number(questions.size()), QStringLiteral("File Changed on Disk"),
+                                         QMessageBox::Ok, window == 0 ? &first.window : &second.window);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->setWindowModality(Qt::ApplicationModal);
+        question->show();
+        QVERIFY(QTest::qWaitForWindowExposed(question));
+        questions << question;
+    }
+    QTRY_COMPARE(QApplication::activeModalWidget(), questions.last());
+    questions.last()->button(QMessageBox::Ok)->click();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), questions.at(1)->windowHandle());
+    questions.at(1)->button(QMessageBox::Ok)->click();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), questions.at(0)->windowHandle());
+    questions.at(0)->button(QMessageBox::Ok)->click();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), first.window.windowHandle());
+}
+
+// A question asked over another hides it from the user: once answered, the one behind comes
+// in front, and a key pressed at that moment (typed on with the answer) does not answer it,
+// however long it had been on the screen behind.
+void WindowKeyboardTests::aQuestionBehindAnotherIsAnsweredOnlyOnceInFront()
+{
+    KeyboardWindow at;
+    QVERIFY(QTest::qWaitForWindowActive(&at.window));
+    const auto ask = [&](const QString &text) {
+        auto *question = new QMessageBox(QMessageBox::Question, text, text, QMessageBox::Ok, &at.window);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->setWindowModality(Qt::ApplicationModal);
+        question->show();
+        return question;
+    };
+    const QPointer<QMessageBox> behind = ask(QStringLiteral("behind"));
+    QVERIFY(QTest::qWaitForWindowExposed(behind));
+    // On the screen behind for longer than the double-click interval.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    QMessageBox *front = ask(QStringLiteral("front"));
+    QVERIFY(QTest::qWaitForWindowExposed(front));
+    front->button(QMessageBox::Ok)->click();
+    QTest::keyClick(behind->windowHandle(), Qt::Key_Return);
+    QVERIFY(behind && behind->isVisible());
+    behind->button(QMessageBox::Ok)->click();
 }

@@ -128,14 +128,16 @@ void DocumentLoadingTests::invalidUtf8IsRefusedWithoutTouchingTheFile()
 void DocumentLoadingTests::onlyRegularFilesAreRead_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("pipe") << "pipe";
-    QTest::newRow("link to /dev/zero") << "device";
-    QTest::newRow("folder") << "folder";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("pipe") << "pipe" << "This is a named pipe, not a regular file.";
+    QTest::newRow("link to /dev/zero") << "device" << "This is a device, not a regular file.";
+    QTest::newRow("folder") << "folder" << "This is a folder, not a regular file.";
 }
 
 void DocumentLoadingTests::onlyRegularFilesAreRead()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     DocumentFixture fixture;
     FakePage page;
     auto manager = fixture.makeManager(page);
@@ -155,7 +157,7 @@ void DocumentLoadingTests::onlyRegularFilesAreRead()
     manager->openDocument(QUrl::fromLocalFile(odd), [&](std::optional<DocumentError> e) { error = e; done = true; });
     QTRY_VERIFY(done);
     QVERIFY(error);
-    QCOMPARE(fixture.toasts, QStringList{QStringLiteral("Can’t open “odd.md”|This isn’t a regular file.")});
+    QCOMPARE(fixture.toasts, QStringList{QStringLiteral("Can’t open “odd.md”|") + reason});
     QTRY_VERIFY(!manager->hasDocument());
     QCOMPARE(DocumentFixture::read(good), QByteArray("kept"));
     if (pipe)

@@ -8,6 +8,7 @@
 #include "Markloom/ScriptHost.h"
 #include "Markloom/WebViewContext.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +33,14 @@ public:
     bool focused = false;
     // What "setPlace" answers: whether the caret is at the place now.
     QVariant atPlace;
+    // "replaceContent" is answered (with `place`) only when told, once `deferReplacements`.
+    bool deferReplacements = false;
+    QList<Completion> replacements;
+    void answerReplacements()
+    {
+        for (const Completion &completion : std::exchange(replacements, {}))
+            completion(Outcome{place, std::nullopt});
+    }
     // Keys that type, handed to the page so far.
     quint64 keys = 0;
     quint64 keysTaken() const override { return keys; }
@@ -63,6 +72,11 @@ public:
             answer = place;
         else if (method == QLatin1String("setPlace"))
             answer = atPlace;
+        else if (method == QLatin1String("replaceContent") && deferReplacements) {
+            replacements << completion;
+            return;
+        } else if (method == QLatin1String("replaceContent"))
+            answer = place;
         if (completion)
             completion(Outcome{answer, std::nullopt});
     }
@@ -487,8 +501,9 @@ void DocumentPluginTests::aNoteReloadedWhileItsPageStartsKeepsItsPlace()
 }
 
 // A page that ends while it reads the note is started again three times in a row at most,
-// however many parts of the note reached it: only a note read whole (the page says so)
-// counts the ends of its process anew.
+// however many parts of the note reached it: only a note read whole (the page says so,
+// naming the note it was given) counts the ends of its process anew, and lets what acts on
+// the whole note go on.
 void DocumentPluginTests::onlyANoteReadWholeCountsThePagesEndsAnew()
 {
     PluginRig rig;
@@ -496,12 +511,16 @@ void DocumentPluginTests::onlyANoteReadWholeCountsThePagesEndsAnew()
     QVERIFY(rig.fixture.open(*rig.manager, path));
     rig.post(QStringLiteral("ready"));
     Markloom::PageLife &life = rig.page->life();
+    const Markloom::NoteArrival &arrival = rig.context.bridge()->noteArrival();
     const auto endWhileReading = [&](bool readWhole) {
         rig.endThePage();
         rig.post(QStringLiteral("listening"));
         rig.post(QStringLiteral("ready"));
-        if (readWhole)
-            rig.post(QStringLiteral("noteRead"));
+        QVERIFY(!arrival.isWhole());
+        if (readWhole) {
+            rig.post(QStringLiteral("noteRead"), {{QStringLiteral("given"), 1}});
+            QVERIFY(arrival.isWhole());
+        }
     };
     endWhileReading(true);
     QCOMPARE(life.endsInARow(), 0);
@@ -538,4 +557,57 @@ void DocumentPluginTests::aPlaceIsThreeWholePositions()
     QCOMPARE(place.has_value(), isAPlace);
     if (place)
         QCOMPARE(QVariant(place->forPage()).toMap().value(QStringLiteral("head")).toLongLong(), 5);
+}
+
+// Whatever replaces the note's content holds the note from its start until the page has
+// carried the caret through it and says where: keys wait meanwhile, and a page started again
+// later is given that place. A hold given up with nothing sent lets the note go as it was. A
+// note followed to a new name goes to the page as the same text under that name, and what the
+// page reports under the old name until it has it is the note's still.
+void DocumentPluginTests::aReplacementHoldsTheNoteUntilThePageCarriedTheCaret()
+{
+    PluginRig rig;
+    const QString path = rig.fixture.write(QStringLiteral("a.md"), "# A\n\nText.\n");
+    rig.post(QStringLiteral("ready"));
+    QVERIFY(rig.fixture.open(*rig.manager, path));
+    rig.page->markdown = QStringLiteral("# A\n\nText.\n");
+    QVERIFY(rig.plugin->showsTheNoteAtItsPlace());
+    int sent = 0;
+    connect(rig.plugin.get(), &DocumentPlugin::documentSent, [&] { ++sent; });
+
+    std::shared_ptr<void> held = rig.manager->holdTheNote();
+    QVERIFY(!rig.plugin->showsTheNoteAtItsPlace());
+    held.reset();
+    QVERIFY(rig.plugin->showsTheNoteAtItsPlace());
+    QCOMPARE(sent, 1);
+
+    const QByteArray theirs = "# A\n\nText, theirs.\n";
+    rig.fixture.write(QStringLiteral("a.md"), theirs);
+    rig.page->deferReplacements = true;
+    rig.page->place = {{QStringLiteral("anchor"), 13}, {QStringLiteral("head"), 13}, {QStringLiteral("top"), 0}};
+    rig.manager->reloadFromDisk(path);
+    QTRY_COMPARE(rig.page->replacements.size(), 1);
+    QCOMPARE(rig.page->calls.last(), QStringLiteral("replaceContent [%1,%2]").arg(jsonText(QString::fromUtf8(theirs)), jsonText(path)));
+    QVERIFY(!rig.plugin->showsTheNoteAtItsPlace());
+    rig.page->answerReplacements();
+    QVERIFY(rig.plugin->showsTheNoteAtItsPlace());
+    QCOMPARE(sent, 2);
+    rig.page->atPlace = true;
+    rig.endThePage();
+    rig.page->calls.clear();
+    rig.post(QStringLiteral("ready"));
+    QVERIFY2(rig.page->calls.filter(QStringLiteral("setPlace [{\"anchor\":13,\"head\":13,\"top\":0}")).size() == 1,
+             qPrintable(rig.page->calls.join(QLatin1Char('\n'))));
+    QVERIFY(rig.plugin->showsTheNoteAtItsPlace());
+
+    const QString moved = rig.fixture.path(QStringLiteral("b.md"));
+    QVERIFY(QFile::rename(path, moved));
+    rig.manager->handleFileRenamed(QUrl::fromLocalFile(moved));
+    QCOMPARE(rig.page->calls.last(), QStringLiteral("replaceContent [null,%1]").arg(jsonText(moved)));
+    QVERIFY(!rig.plugin->showsTheNoteAtItsPlace());
+    rig.post(QStringLiteral("docChanged"), {{QStringLiteral("filePath"), path}});
+    QVERIFY(rig.manager->isModified());
+    rig.page->answerReplacements();
+    QVERIFY(rig.plugin->showsTheNoteAtItsPlace());
+    QCOMPARE(rig.plugin->currentFilePath(), moved);
 }

@@ -24,10 +24,22 @@ void FakePage::attach(DocumentManager &manager)
                          text = markdown;
                          calls << QStringLiteral("setMarkdown|%1|%2").arg(path, anchor.value_or(QStringLiteral("null")));
                      });
-    QObject::connect(&manager, &DocumentManager::contentToReplace, &m_receiver, [this](const QString &markdown, const QString &path) {
-        text = markdown;
-        calls << QStringLiteral("replaceContent|%1").arg(path);
-    });
+    QObject::connect(&manager, &DocumentManager::contentToReplace, &m_receiver,
+                     [this](const std::optional<QString> &markdown, const QString &path) {
+                         text = markdown.value_or(text);
+                         calls << QStringLiteral("replaceContent|%1").arg(path);
+                         replacedWhileHeld << (holdsLive > 0);
+                     });
+    manager.holdTheNote = [this, page = QPointer<QObject>(&m_receiver)]() -> std::shared_ptr<void> {
+        if (!page)
+            return nullptr;
+        ++holdsTaken;
+        ++holdsLive;
+        return std::shared_ptr<void>(nullptr, [this, page](void *) {
+            if (page)
+                --holdsLive;
+        });
+    };
     // A document can outlive its test's page (a save or load still running as the test
     // ends): a page that is gone has no text to give, like the editor's own page.
     manager.textProvider = [this, page = QPointer<QObject>(&m_receiver)](DocumentManager::TextCompletion completion) {

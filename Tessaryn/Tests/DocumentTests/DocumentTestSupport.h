@@ -26,6 +26,11 @@ public:
     QStringList calls;
     bool answers = true;
     bool deferPulls = false;
+    // The holds the document takes on the note for a replacement, taken and still held, and
+    // whether one was held when each replacement reached the page.
+    int holdsTaken = 0;
+    int holdsLive = 0;
+    QList<bool> replacedWhileHeld;
 
     void attach(DocumentManager &manager);
     // The user types: the page's text changes and the page reports it.

@@ -26,6 +26,8 @@ private slots:
     void holdsVersionRecognisesARestoredFile();
     void restoreNeverMakesAFileThatIsGone();
     void restoreWritesNothingOverTextItCannotKeep();
+    void textTakenOffTheScreenIsKeptUnlessAVersionHoldsIt_data();
+    void textTakenOffTheScreenIsKeptUnlessAVersionHoldsIt();
     void newestCacheLooksUpOnce();
 };
 
@@ -99,6 +101,11 @@ private slots:
     void reloadOfAFileThatCannotBeReadSaysWhy();
     void changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed_data();
     void changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed();
+    void everyReplacementHoldsTheNoteAndKeepsTheTextShown_data();
+    void everyReplacementHoldsTheNoteAndKeepsTheTextShown();
+    void aNamedPipeInTheNotesPlaceIsToldForWhatItIs();
+    void oneChangeOfAFileInTwoTabsAsksOnce_data();
+    void oneChangeOfAFileInTwoTabsAsksOnce();
 };
 
 class DocumentPluginTests : public QObject {
@@ -117,6 +124,7 @@ private slots:
     void onlyANoteReadWholeCountsThePagesEndsAnew();
     void aNoteReloadedWhileItsPageStartsKeepsItsPlace();
     void aNoteComesBackWhereTheTabLeftIt();
+    void aReplacementHoldsTheNoteUntilThePageCarriedTheCaret();
     void aPlaceIsThreeWholePositions_data();
     void aPlaceIsThreeWholePositions();
 };

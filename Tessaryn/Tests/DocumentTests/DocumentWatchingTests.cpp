@@ -4,6 +4,7 @@
 
 #include "Platform/UserNotices.h"
 #include "TestSupport/FullDisk.h"
+#include "TestSupport/Pipe.h"
 #include "TestSupport/Prerequisite.h"
 
 #include <QDir>
@@ -634,4 +635,162 @@ void DocumentWatchingTests::changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed(
     QVERIFY(!manager->isModified());
     QVERIFY(!manager->showExternalChangeAlert());
     QVERIFY(Platform::UserNotices::takePending().isEmpty());
+}
+
+namespace {
+
+// The ways a note's content is replaced by the document.
+enum class Replacing {
+    reloadedUnasked,
+    reloadAnswered,
+    alwaysReloadAnswered,
+    versionRestored,
+    versionRestoredElsewhere,
+    followedToANewName,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Replacing)
+
+void DocumentWatchingTests::everyReplacementHoldsTheNoteAndKeepsTheTextShown_data()
+{
+    QTest::addColumn<Replacing>("way");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::newRow("reloaded unasked") << Replacing::reloadedUnasked << QStringLiteral("theirs");
+    QTest::newRow("Reload answered") << Replacing::reloadAnswered << QStringLiteral("theirs");
+    QTest::newRow("Always Reload answered") << Replacing::alwaysReloadAnswered << QStringLiteral("theirs");
+    QTest::newRow("a version restored") << Replacing::versionRestored << QStringLiteral("opened");
+    QTest::newRow("a version restored by another window") << Replacing::versionRestoredElsewhere << QStringLiteral("opened");
+    QTest::newRow("followed to a new name") << Replacing::followedToANewName << QStringLiteral("saved");
+}
+
+// Whatever replaces the note's content, it goes to the page while the note is held (what is
+// typed waits for it), and the text the note showed, saved a moment ago and so in no version,
+// is kept as a version first.
+void DocumentWatchingTests::everyReplacementHoldsTheNoteAndKeepsTheTextShown()
+{
+    QFETCH(Replacing, way);
+    QFETCH(QString, shownAfter);
+    DocumentFixture fixture;
+    if (way == Replacing::reloadedUnasked)
+        fixture.defaults.set(QStringLiteral("externalChangePolicy"), QStringLiteral("reload"));
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "opened");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("saved"));
+    QVERIFY(DocumentFixture::autosave(*manager));
+    QCOMPARE(DocumentFixture::read(path), QByteArray("saved"));
+    const Platform::FileVersion opened = fixture.versions.versions(path).first();
+    QVERIFY(!hasVersionWith(fixture, path, "saved"));
+
+    QString shownPath = path;
+    switch (way) {
+    case Replacing::reloadedUnasked:
+        outsideWrite(fixture, QStringLiteral("a.md"), "theirs", true);
+        break;
+    case Replacing::reloadAnswered:
+    case Replacing::alwaysReloadAnswered:
+        outsideWrite(fixture, QStringLiteral("a.md"), "theirs", true);
+        QTRY_VERIFY(manager->showExternalChangeAlert());
+        fixture.prompter.externalAnswer = way == Replacing::reloadAnswered ? DocumentPrompter::ExternalChangeAnswer::reload
+                                                                           : DocumentPrompter::ExternalChangeAnswer::alwaysReload;
+        manager->presentExternalChangeQuestion();
+        break;
+    case Replacing::versionRestored:
+        manager->restoreVersion(opened);
+        break;
+    case Replacing::versionRestoredElsewhere:
+        QVERIFY(fixture.versions.restore(path, opened));
+        break;
+    case Replacing::followedToANewName:
+        shownPath = fixture.path(QStringLiteral("b.md"));
+        QVERIFY(QFile::rename(path, shownPath));
+        manager->handleFileRenamed(QUrl::fromLocalFile(shownPath));
+        break;
+    }
+    QTRY_COMPARE(page.calls.last(), QStringLiteral("replaceContent|%1").arg(shownPath));
+    QCOMPARE(page.text, shownAfter);
+    QCOMPARE(page.replacedWhileHeld, QList<bool>{true});
+    QCOMPARE(page.holdsLive, 0);
+    QVERIFY(!manager->showExternalChangeAlert());
+    if (way != Replacing::followedToANewName)
+        QVERIFY(hasVersionWith(fixture, path, "saved"));
+    // Kept once: the text another replacement takes off the screen again is not stored twice.
+    qsizetype kept = 0;
+    for (const auto &version : fixture.versions.versions(shownPath))
+        kept += DocumentFixture::read(version.storedPath) == "saved";
+    QVERIFY(kept <= 1);
+
+// Another program leaves a named pipe where the note was: the user keeps their text, which
+// cannot be saved there, and the tab says what stands in the note's place.
+void DocumentWatchingTests::aNamedPipeInTheNotesPlaceIsToldForWhatItIs()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QString path = fixture.write(QStringLiteral("a.md"), "mine");
+    QVERIFY(fixture.open(*manager, path));
+    page.type(*manager, QStringLiteral("mine, edited"));
+
+    QVERIFY(QFile::remove(path));
+    Platform::UserNotices::takePending();
+    const TestSupport::Pipe pipe(path);
+    QTRY_VERIFY(manager->showExternalChangeAlert());
+    fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::keepMine;
+    manager->presentExternalChangeQuestion();
+    QTRY_VERIFY(manager->unsavedNotice());
+    QCOMPARE(*manager->unsavedNotice(),
+             (DocumentManager::Notice{QStringLiteral("Couldn’t save “a”"),
+                                      QStringLiteral("This is a named pipe, not a regular file. Saving is tried again by itself.")}));
+    QVERIFY(manager->isModified());
+    QVERIFY(QFileInfo(path).isFile() == false && QFileInfo::exists(path));
+    QVERIFY(!pipe.heldAReader());
+    // A pipe holds no text to keep: the version history has nothing to say about it.
+    QCOMPARE(Platform::UserNotices::takePending().size(), 0);
+}
+
+void DocumentWatchingTests::oneChangeOfAFileInTwoTabsAsksOnce_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Reload") << int(DocumentPrompter::ExternalChangeAnswer::reload);
+    QTest::newRow("Keep Mine") << int(DocumentPrompter::ExternalChangeAnswer::keepMine);
+}
+
+// One file in two tabs, one of them edited: another program's change is asked about once,
+// and the answer is each tab's. Reload replaces both texts (the edited one kept as a
+// version); Keep Mine writes the edited text, which the other tab then shows.
+void DocumentWatchingTests::oneChangeOfAFileInTwoTabsAsksOnce()
+{
+    QFETCH(int, answer);
+    DocumentFixture fixture;
+    FakePage edited;
+    FakePage other;
+    auto first = fixture.makeManager(edited);
+    auto second = fixture.makeManager(other);
+    const QString path = fixture.write(QStringLiteral("a.md"), "mine");
+    QVERIFY(fixture.open(*first, path));
+    QVERIFY(fixture.open(*second, path));
+    edited.type(*first, QStringLiteral("mine, edited"));
+
+    outsideWrite(fixture, QStringLiteral("a.md"), "theirs", false);
+    QTRY_VERIFY(first->showExternalChangeAlert() && second->showExternalChangeAlert());
+    fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer(answer);
+    second->presentExternalChangeQuestion();
+    first->presentExternalChangeQuestion();
+    QCOMPARE(fixture.prompter.asked, QStringList{QStringLiteral("external?|a")});
+    QVERIFY(!first->showExternalChangeAlert());
+    QVERIFY(!second->showExternalChangeAlert());
+    if (DocumentPrompter::ExternalChangeAnswer(answer) == DocumentPrompter::ExternalChangeAnswer::reload) {
+        QTRY_COMPARE(edited.text, QStringLiteral("theirs"));
+        QCOMPARE(other.text, QStringLiteral("theirs"));
+        QVERIFY(hasVersionWith(fixture, path, "mine, edited"));
+        QCOMPARE(DocumentFixture::read(path), QByteArray("theirs"));
+        return;
+    }
+    QVERIFY(DocumentFixture::autosave(*first));
+    QCOMPARE(DocumentFixture::read(path), QByteArray("mine, edited"));
+    QTRY_COMPARE(other.text, QStringLiteral("mine, edited"));
+    QCOMPARE(fixture.prompter.asked.size(), 1);
 }

@@ -213,6 +213,46 @@ void VersionStoreTests::restoreWritesNothingOverTextItCannotKeep()
     QCOMPARE(countVersions(fixture, a), 2);
 }
 
+void VersionStoreTests::textTakenOffTheScreenIsKeptUnlessAVersionHoldsIt_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("history");
+    QTest::addColumn<bool>("stored");
+    // a.md holds "saved" (written within 300 s of its snapshot, so in no version); its
+    // versions hold "first" (older) and "second" (newest).
+    QTest::newRow("saved, in no version") << QStringLiteral("saved") << true << true;
+    QTest::newRow("never saved") << QStringLiteral("typed") << true << true;
+    QTest::newRow("the newest version") << QStringLiteral("second") << true << false;
+    QTest::newRow("an older version") << QStringLiteral("first") << true << false;
+    QTest::newRow("history off") << QStringLiteral("typed") << false << false;
+}
+
+// The text the note showed is kept as a version before another replaces it, unless a stored
+// version holds exactly that text: every replaced text is in the history, and none twice.
+void VersionStoreTests::textTakenOffTheScreenIsKeptUnlessAVersionHoldsIt()
+{
+    QFETCH(QString, shown);
+    QFETCH(bool, history);
+    QFETCH(bool, stored);
+    DocumentFixture fixture;
+    const QString a = fixture.write(QStringLiteral("a.md"), "first");
+    QVERIFY(fixture.versions.snapshot(a, true));
+    fixture.write(QStringLiteral("a.md"), "second");
+    fixture.advanceClock(301'000);
+    QVERIFY(fixture.versions.snapshot(a, true));
+    fixture.write(QStringLiteral("a.md"), "saved");
+    fixture.advanceClock(1'000);
+    QVERIFY(fixture.versions.snapshot(a, false)); // throttled: "saved" is in no version
+    fixture.defaults.set(QStringLiteral("keepVersionHistory"), history);
+
+    QVERIFY(fixture.versions.preserveText(a, shown));
+    QByteArrayList held;
+    for (const auto &version : fixture.versions.versions(a))
+        held << DocumentFixture::read(version.storedPath);
+    QCOMPARE(held.size(), stored ? 3 : 2);
+    QCOMPARE(held.count(shown.toUtf8()), history ? 1 : 0);
+}
+
 void VersionStoreTests::newestCacheLooksUpOnce()
 {
     DocumentFixture fixture;

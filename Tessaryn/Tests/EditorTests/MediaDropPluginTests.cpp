@@ -174,7 +174,8 @@ void MediaDropPluginTests::dropOfAPipeOrDeviceIsRefused()
 
     rig.plugin->handle({QUrl::fromLocalFile(dropped)});
     QVERIFY(rig.calls().isEmpty());
-    QCOMPARE(rig.toasts, QStringList{u"Couldn’t save pic.png: This isn’t a regular file."_s});
+    QCOMPARE(rig.toasts, QStringList{pipe ? u"Couldn’t save pic.png: This is a named pipe, not a regular file."_s
+                                          : u"Couldn’t save pic.png: This is a device, not a regular file."_s});
     QVERIFY(!QFileInfo::exists(rig.path(u"r/media"_s)));
     if (fifo)
         QVERIFY(!fifo->heldAReader());

@@ -38,18 +38,6 @@ enum class Question {
 
 Q_DECLARE_METATYPE(Question)
 
-void AskedWhileTypingJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString AskedWhileTypingJourneys::notesFolder() const
-{
-    return m_files.filePath(QStringLiteral("Notes"));
-}
-
 void AskedWhileTypingJourneys::keysTypedAtAQuestionNeverAnswerIt_data()
 {
     QTest::addColumn<Question>("question");

@@ -1,21 +1,14 @@
 #pragma once
 
-#include <QObject>
-#include <QTemporaryDir>
+#include "JourneySuite.h"
 
 // Questions the window asks while the user types (a draft's save question, File Changed on
 // Disk): keys typed on never answer them, and reach the note in order once the question
 // is answered; every file of the folder is checked byte for byte once the application has
 // ended.
-class AskedWhileTypingJourneys : public QObject {
+class AskedWhileTypingJourneys : public JourneySuite {
     Q_OBJECT
 private slots:
-    void init();
     void keysTypedAtAQuestionNeverAnswerIt_data();
     void keysTypedAtAQuestionNeverAnswerIt();
-
-private:
-    QString notesFolder() const;
-
-    QTemporaryDir m_files;
 };

@@ -63,18 +63,6 @@ QString words(QChar letter, int count)
 
 Q_DECLARE_METATYPE(Command)
 
-void CommandJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString CommandJourneys::notesFolder() const
-{
-    return m_files.filePath(QStringLiteral("Notes"));
-}
-
 void CommandJourneys::keysTypedAfterACommandGoWhereItLeads_data()
 {
     QTest::addColumn<Command>("command");

@@ -45,15 +45,6 @@ QStringList imageLinksAfter(const QByteArray &markdown)
 
 } // namespace
 
-void DesktopJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString DesktopJourneys::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
-
 void DesktopJourneys::tabDraggedToTheOtherPane()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Dragging needs xdotool and an X display: the tab travels in a drag of the window system.");
@@ -109,7 +100,7 @@ void DesktopJourneys::pasteImageFollowLinkExportAndViewPdf()
     // Another program copies an image; Ctrl+V at the end of the note pastes it.
     QImage picture(48, 32, QImage::Format_RGB32);
     picture.fill(QColor(200, 60, 30));
-    const QString picturePath = m_files.filePath(QStringLiteral("copied.png"));
+    const QString picturePath = filePath(QStringLiteral("copied.png"));
     QVERIFY(picture.save(picturePath, "PNG"));
     ClipboardContent clipboard(picturePath, QStringLiteral("image/png"));
     QVERIFY2(waitUntil([] { return ClipboardContent::offers(QStringLiteral("image/png")); }, 30000), "the clipboard does not offer the image");
@@ -266,8 +257,8 @@ void DesktopJourneys::filesDroppedOnANoteLandUnderThePointer()
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(QColor(30, 120, 200));
     QVERIFY(picture.save(notesFolder() + QStringLiteral("/tree.png"), "PNG"));
-    QDir().mkpath(m_files.filePath(QStringLiteral("Elsewhere")));
-    const QString outside = m_files.filePath(QStringLiteral("Elsewhere/drag.png"));
+    QDir().mkpath(filePath(QStringLiteral("Elsewhere")));
+    const QString outside = filePath(QStringLiteral("Elsewhere/drag.png"));
     QVERIFY(picture.save(outside, "PNG"));
     openAlphaInTheNotes(app, notesFolder());
     if (QTest::currentTestFailed())

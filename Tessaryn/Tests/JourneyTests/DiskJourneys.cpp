@@ -12,13 +12,6 @@
 #include <QScopeGuard>
 #include <QTest>
 
-void DiskJourneys::init()
-{
-    writeNotes(notesFolder());
-}
-
-QString DiskJourneys::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
-
 void DiskJourneys::settingsChangedOnAFullDiskKeepTheFile()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Answering the alert with the mouse needs xdotool and an X display.");
@@ -129,7 +122,7 @@ void DiskJourneys::saveThatFailedIsRetriedOnceThereIsRoom()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display.");
     AppSession app;
-    TestSupport::FullDisk disk(512 * 1024, m_files.filePath(QStringLiteral("Full")));
+    TestSupport::FullDisk disk(512 * 1024, filePath(QStringLiteral("Full")));
     REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system for the notes needs the right to mount.");
     writeNotes(disk.path());
     const QString alpha = disk.filePath(QStringLiteral("alpha.md"));

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QObject>
-#include <QTemporaryDir>
+#include "JourneySuite.h"
 
 // Journeys where saving meets a disk that does not take everything: settings changed,
 // a note typed into, a folder added and a note reloaded while the disk is full, a note
 // made immutable under the typing (and what its notice leaves in sight), and the steady
 // typing of a user who never pauses.
 // Each leaves a screenshot of its last step under the build folder's journeys/.
-class DiskJourneys : public QObject {
+class DiskJourneys : public JourneySuite {
     Q_OBJECT
 private slots:
-    void init();
     void settingsChangedOnAFullDiskKeepTheFile();
     void steadyTypingReachesTheDiskBeforeItStops();
     void saveThatFailedIsRetriedOnceThereIsRoom();
@@ -20,9 +18,4 @@ private slots:
     void theNoticeOfAFailedSaveLeavesTheLineInSightAndNoToastOverIt();
     void folderAddedOnAFullDiskIsTold();
     void reloadAsksWhenTheTypingCannotBeKeptAsAVersion();
-
-private:
-    QString notesFolder() const;
-
-    QTemporaryDir m_files;
 };

@@ -9,16 +9,9 @@
 
 #include <utility>
 
-void EditingJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(m_files.path()));
-}
-
 QString EditingJourneys::note(const QByteArray &text) const
 {
-    const QString path = m_files.filePath(QStringLiteral("note.md"));
+    const QString path = filePath(QStringLiteral("note.md"));
     writeFile(path, text);
     return path;
 }
@@ -111,7 +104,7 @@ void EditingJourneys::insertLinkOnAClickedWikiLinkOpensItAndWritesNothing()
 void EditingJourneys::insertWikilinkLinksANoteNotWrittenYet()
 {
     SKIP_WITHOUT_REAL_INPUT();
-    const QString folder = m_files.filePath(QStringLiteral("Notes"));
+    const QString folder = filePath(QStringLiteral("Notes"));
     writeNotes(folder);
     AppSession app;
     openAlphaAtItsEnd(app, folder);
@@ -143,7 +136,7 @@ void EditingJourneys::linkCompletionTakesWhatWasTypedBeforeTheKey()
 {
     QFETCH(QString, key);
     SKIP_WITHOUT_REAL_INPUT();
-    const QString folder = m_files.filePath(QStringLiteral("Notes"));
+    const QString folder = filePath(QStringLiteral("Notes"));
     writeFile(folder + QStringLiteral("/note.md"), "# Links\n\nSee\n");
     writeFile(folder + QStringLiteral("/other.md"), "# Other\n");
     writeFile(folder + QStringLiteral("/archive/old.md"), "# Old\n");

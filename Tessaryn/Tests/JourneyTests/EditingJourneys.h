@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QObject>
-#include <QTemporaryDir>
+#include "JourneySuite.h"
 
 // Journeys that edit a note with the real keyboard and check the file on disk byte for
 // byte: links made from the menus and by completion, edits beside Markdown they leave as
 // written, and Undo and Redo wherever the caret is. Each leaves a screenshot of its last
 // step under the build folder's journeys/.
-class EditingJourneys : public QObject {
+class EditingJourneys : public JourneySuite {
     Q_OBJECT
+public:
+    EditingJourneys() : JourneySuite(Start::EmptyFolder) {}
+
 private slots:
-    void init();
     void insertLinkInALinkOpensItAndANewLinkLeftEmptyGoes();
     void insertLinkOnAClickedWikiLinkOpensItAndWritesNothing();
     void insertWikilinkLinksANoteNotWrittenYet();
@@ -23,6 +24,4 @@ private slots:
 
 private:
     QString note(const QByteArray &text) const;
-
-    QTemporaryDir m_files;
 };

@@ -54,15 +54,6 @@ void writeLargeNote(const QString &path, const QString &shape)
 
 } // namespace
 
-void FileKindJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString FileKindJourneys::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
-
 void FileKindJourneys::fileTooLargeToEditSaysWhyInItsTab_data()
 {
     QTest::addColumn<QString>("shape");
@@ -176,7 +167,7 @@ void FileKindJourneys::longLinePastedOpensAgainAfterQuit()
     for (int request = 0; line.size() < 150 * 1024; ++request)
         line += "INFO request " + QByteArray::number(request) + " served in 12 ms from host seven; ";
     line.chop(2);
-    const QString copied = m_files.filePath(QStringLiteral("copied.log"));
+    const QString copied = filePath(QStringLiteral("copied.log"));
     writeFile(copied, line);
     ClipboardContent clipboard(copied, QStringLiteral("UTF8_STRING"));
     QVERIFY2(waitUntil([] { return ClipboardContent::offers(QStringLiteral("UTF8_STRING")); }, 30000), "the clipboard does not offer the text");
@@ -348,10 +339,11 @@ void FileKindJourneys::fileThatIsNotRegularIsRefusedAndQuitEnds()
         return;
 
     // Each is refused at once with the reason; neither is read.
-    for (const QString &name : {QStringLiteral("pipe.md"), QStringLiteral("zero.md")}) {
+    const std::pair<QString, QString> refused[] = {{QStringLiteral("pipe.md"), QStringLiteral("This is a named pipe, not a regular file.")},
+                                                   {QStringLiteral("zero.md"), QStringLiteral("This is a device, not a regular file.")}};
+    for (const auto &[name, reason] : refused) {
         QVERIFY(app.click(app.locate(QStringLiteral("treeRow"), name).center(), 2));
-        QVERIFY2(waitForToast(app, QStringLiteral("Can’t open “%1”").arg(name), QStringLiteral("This isn’t a regular file.")),
-                 qPrintable(app.lastState()));
+        QVERIFY2(waitForToast(app, QStringLiteral("Can’t open “%1”").arg(name), reason), qPrintable(app.lastState()));
     }
     app.screenshot(QStringLiteral("9-not-regular-refused"));
     // The other notes still open, and Quit ends the application: no read is left waiting.

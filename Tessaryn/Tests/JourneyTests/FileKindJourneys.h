@@ -1,16 +1,14 @@
 #pragma once
 
-#include <QObject>
-#include <QTemporaryDir>
+#include "JourneySuite.h"
 
 // Journeys with files the editor cannot take whole or at all: too large to edit, a picture
 // embedded as a data address, a long line pasted, files it cannot read opened over a
 // note, pipes and devices with a note's name, and damaged files of its own. Each leaves a
 // screenshot of its last step under the build folder's journeys/.
-class FileKindJourneys : public QObject {
+class FileKindJourneys : public JourneySuite {
     Q_OBJECT
 private slots:
-    void init();
     void fileTooLargeToEditSaysWhyInItsTab_data();
     void fileTooLargeToEditSaysWhyInItsTab();
     void pictureEmbeddedAsDataAddressOpensAndEdits();
@@ -19,9 +17,4 @@ private slots:
     void unreadableFileOpenedOverANoteSaysWhy();
     void damagedDatabaseAndSettingsAreKeptAsideAndToldOnce();
     void fileThatIsNotRegularIsRefusedAndQuitEnds();
-
-private:
-    QString notesFolder() const;
-
-    QTemporaryDir m_files;
 };

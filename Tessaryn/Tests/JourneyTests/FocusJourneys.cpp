@@ -42,18 +42,6 @@ std::function<bool(const QJsonObject &)> shows(const QString &path)
 
 } // namespace
 
-void FocusJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString FocusJourneys::notesFolder() const
-{
-    return m_files.filePath(QStringLiteral("Notes"));
-}
-
 void FocusJourneys::keysAfterAViewerReachTheNoteChosenNext_data()
 {
     QTest::addColumn<QString>("opened");
@@ -204,12 +192,15 @@ void FocusJourneys::quickOpenTakesTheKeysWhileANoteIsStillOpening()
     QVERIFY2(waitUntil([&] { return pages.held() > 0; }, 60000), "the editor's page never started");
     QVERIFY(app.pressKeysAtOnce(quickOpen(QStringLiteral("bet"))));
     QVERIFY(app.typeText(QStringLiteral("QPX ")));
+    // However long a loaded machine takes to list the folder and show beta's tab.
     const bool chosen = app.waitForState([&](const QJsonObject &s) {
         return shows(beta)(s) && !s.value(QStringLiteral("paletteVisible")).toBool();
-    });
+    }, withinTheRowsLimitMs());
+    // Read before the screenshot, whose answer would take its place.
+    const QString seen = app.lastState();
     app.screenshot(QStringLiteral("focus-4-palette-while-opening"));
     pages.letGo();
-    QVERIFY2(chosen, qPrintable(app.lastState()));
+    QVERIFY2(chosen, qPrintable(seen));
     const bool typed = fileBecomes(beta, betaTyped);
     QVERIFY2(typed, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(beta))));
     QCOMPARE(readFile(alpha), alphaText);

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <QObject>
-#include <QTemporaryDir>
+#include "JourneySuite.h"
 
 // Where the keyboard goes after the window changes what it shows: a viewer opened from
 // Quick Open or the command line, a picture dropped on a note, a click on the shown note's
 // row, Quick Open while a note is still opening. Real keys typed at once, with no wait a
 // user would not make; the files checked byte for byte.
-class FocusJourneys : public QObject {
+class FocusJourneys : public JourneySuite {
     Q_OBJECT
 private slots:
-    void init();
     void keysAfterAViewerReachTheNoteChosenNext_data();
     void keysAfterAViewerReachTheNoteChosenNext();
     void droppedPictureLeavesTheKeyboardInTheNote_data();
@@ -19,9 +17,4 @@ private slots:
     void quickOpenTakesTheKeysWhileANoteIsStillOpening();
     void inputMethodTextKeepsItsPlaceAmongTheKeysWhileANoteOpens_data();
     void inputMethodTextKeepsItsPlaceAmongTheKeysWhileANoteOpens();
-
-private:
-    QString notesFolder() const;
-
-    QTemporaryDir m_files;
 };

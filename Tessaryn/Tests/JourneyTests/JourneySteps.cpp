@@ -256,7 +256,7 @@ QJsonArray dialogs(AppSession &app)
 }
 
 // Waits for a dialog of this kind whose text (or title) holds `text`; an empty object when none came.
-QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &text)
+QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &text, int timeoutMs)
 {
     QJsonObject found;
     QJsonObject seenBefore;
@@ -277,7 +277,7 @@ QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &t
         }
         seenBefore = {};
         return false;
-    }, 60000);
+    }, timeoutMs);
     return found;
 }
 
@@ -303,6 +303,11 @@ QStringList buttonTexts(const QJsonObject &dialog)
     for (const QJsonValue &button : dialog.value(QStringLiteral("buttons")).toArray())
         texts << button.toObject().value(QStringLiteral("text")).toString();
     return texts;
+}
+
+void readTheQuestion()
+{
+    QTest::qWait(1500);
 }
 
 // Presses a button of a dialog with the mouse.

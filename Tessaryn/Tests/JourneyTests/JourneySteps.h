@@ -135,12 +135,15 @@ QRect rectOf(const QJsonObject &object);
 QJsonArray dialogs(AppSession &app);
 // Waits for a dialog of this kind whose text (or title) holds `text`, on the screen where it
 // stays; an empty object when none came.
-QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &text);
+QJsonObject waitForDialog(AppSession &app, const QString &kind, const QString &text, int timeoutMs = 60000);
 bool noDialogShown(AppSession &app);
 // Waits for a question or panel of the given class and gives it the keyboard focus, as
 // a window manager would when it opens.
 bool focusDialog(AppSession &app, const QString &className);
 QStringList buttonTexts(const QJsonObject &dialog);
+// The user reads a question or panel before answering it: longer than the desktop's
+// double-click interval, after which a key pressed at it is pressed on purpose.
+void readTheQuestion();
 // Presses a button of a dialog with the mouse.
 bool pressButton(AppSession &app, const QJsonObject &dialog, const QString &text);
 

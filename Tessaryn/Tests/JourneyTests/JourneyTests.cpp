@@ -8,15 +8,6 @@
 #include <QJsonDocument>
 #include <QTest>
 
-void JourneyTests::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString JourneyTests::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
-
 void JourneyTests::firstRunAddsAFolderAndTheTreeShowsIt()
 {
     AppSession app;

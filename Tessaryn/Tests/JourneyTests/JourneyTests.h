@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QObject>
-#include <QTemporaryDir>
+#include "JourneySuite.h"
 
 // The user's first journeys through the real application: a folder added, a note typed in
 // and autosaved, two panes of one note, Quick Open and the keys typed right after it. Each
 // leaves a screenshot of its last step under the build folder's journeys/.
-class JourneyTests : public QObject {
+class JourneyTests : public JourneySuite {
     Q_OBJECT
 private slots:
-    void init();
     void firstRunAddsAFolderAndTheTreeShowsIt();
     void typedParagraphIsAutosavedAsOneBlock();
     void typingIntoAFileWithAByteOrderMarkKeepsItsBytes();
@@ -20,9 +18,4 @@ private slots:
     void keysTypedRightAfterQuickOpenReachIt();
     void editingKeysTypedRightAfterQuickOpenActOnce_data();
     void editingKeysTypedRightAfterQuickOpenActOnce();
-
-private:
-    QString notesFolder() const;
-
-    QTemporaryDir m_files;
 };

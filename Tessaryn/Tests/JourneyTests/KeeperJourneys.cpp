@@ -104,19 +104,6 @@ void quitWithoutWaitingForAlpha(AppSession &app, const QString &screenshot)
 
 } // namespace
 
-QString KeeperJourneys::notesFolder() const
-{
-    return m_files.path() + QStringLiteral("/notes");
-}
-
-void KeeperJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(notesFolder()));
-    writeNotes(notesFolder());
-}
-
 // A note of 3 MB goes to a page started again in parts, its caret at its end put back once
 // the part holding it is in; another program replaces the file meanwhile and the note
 // reloads it unasked ("Always Reload"). The caret comes back all the same, and what is

@@ -44,16 +44,9 @@ bool tabTo(AppSession &app, const QString &className, int presses, QStringList &
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(),                                                          \
                          "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.")
 
-void KeyboardJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(m_files.path()));
-}
-
 QString KeyboardJourneys::folder(const QString &name) const
 {
-    const QString path = m_files.filePath(name);
+    const QString path = filePath(name);
     QDir().mkpath(path);
     return path;
 }

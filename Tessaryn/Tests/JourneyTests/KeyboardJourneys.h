@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QObject>
-#include <QTemporaryDir>
+#include "JourneySuite.h"
 
 // Journeys made with the keyboard, with real keys in the real application: Tab in the
 // text and the way out of the editor and back, a workspace switch, Escape from the side
@@ -9,10 +8,12 @@
 // way back to the text from find and the version window's keys. Each checks the files
 // on disk byte for byte and leaves a screenshot of its last step under the build
 // folder's journeys/.
-class KeyboardJourneys : public QObject {
+class KeyboardJourneys : public JourneySuite {
     Q_OBJECT
+public:
+    KeyboardJourneys() : JourneySuite(Start::EmptyFolder) {}
+
 private slots:
-    void init();
     void tabKeepsTheCaretInTheTextAndCtrlTabLeavesIt();
     void workspaceSwitchGivesTheKeyboardToItsNote();
     void escapeFromTheTreeAndTheOutlineReturnsToTheCaret();
@@ -25,6 +26,4 @@ private slots:
 
 private:
     QString folder(const QString &name) const;
-
-    QTemporaryDir m_files;
 };

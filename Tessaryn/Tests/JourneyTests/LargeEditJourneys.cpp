@@ -33,12 +33,6 @@ QByteArray described(const QString &path)
 
 } // namespace
 
-void LargeEditJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QVERIFY(QDir().mkpath(notesFolder()));
-}
-
 void LargeEditJourneys::deleteEverythingThenUndoAndType_data()
 {
     QTest::addColumn<QString>("selectAll"); // a key to press, or the id of a menu command to choose

@@ -10,21 +10,14 @@
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(),                                                          \
                          "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.")
 
-void LinkWritingJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(m_files.path()));
-}
-
 QString LinkWritingJourneys::notePath() const
 {
-    return m_files.filePath(QStringLiteral("Notes/note.md"));
+    return notesFolder() + QStringLiteral("/note.md");
 }
 
 void LinkWritingJourneys::openNoteInAWorkspace(AppSession &app, const QByteArray &text, const QString &shown)
 {
-    const QString folder = m_files.filePath(QStringLiteral("Notes"));
+    const QString folder = notesFolder();
     writeFile(notePath(), text);
     writeFile(folder + QStringLiteral("/other.md"), "# Other\n");
     QVERIFY2(app.launch(), "the application did not open its automation socket");
@@ -101,13 +94,37 @@ void LinkWritingJourneys::insertWikilinkQuitAtOnceWritesTheLink()
     QCOMPARE(readFile(notePath()), QByteArray("# Links\n\nSee [[Brand]]\n"));
 }
 
+// A wiki link Ctrl-clicked in a window with no folder cannot be opened (a toast says why) and
+// stays in the note: the words typed next go right after it, where the engine's Ctrl-click
+// had selected the link and the words replaced it ("A L2x link.").
+void LinkWritingJourneys::aWikiLinkThatCannotBeOpenedStaysInTheNote()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString path = filePath(QStringLiteral("beta.md"));
+    writeFile(path, betaText);
+    AppSession app;
+    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }), qPrintable(app.lastState()));
+    const QRect link = pageElement(app, QStringLiteral("[data-type=\"wiki_link\"]"), QStringLiteral("alpha"));
+    QVERIFY2(!link.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(link.center(), 1, Qt::LeftButton, {QStringLiteral("ctrl")}));
+    QVERIFY2(waitForToast(app, QStringLiteral("“alpha” can’t be opened: wiki links lead to notes in the workspace’s folders, "
+                                              "and this workspace has none.")),
+             qPrintable(app.lastState()));
+    QVERIFY(app.typeText(QStringLiteral("L2x")));
+    QVERIFY2(fileBecomes(path, "# Beta\n\nA [[alpha]]L2x link.\n"), readFile(path).constData());
+    app.screenshot(QStringLiteral("link-writing-3-link-not-opened"));
+    quit(app);
+    QCOMPARE(readFile(path), QByteArray("# Beta\n\nA [[alpha]]L2x link.\n"));
+}
+
 // A note whose first line is a rule shows its quote and list, and a letter typed at its
 // end is written into the list item: both read as literal text, and the file lost its list
 // ("\- a" / "\- bZ").
 void LinkWritingJourneys::aNoteStartingWithARuleKeepsItsQuoteAndList()
 {
     SKIP_WITHOUT_REAL_INPUT();
-    const QString path = m_files.filePath(QStringLiteral("rule.md"));
+    const QString path = filePath(QStringLiteral("rule.md"));
     writeFile(path, "---\n\n> q\n\n- a\n- b\n");
     AppSession app;
     QVERIFY2(openForTyping(app, path, QStringLiteral("b")), qPrintable(app.lastState()));

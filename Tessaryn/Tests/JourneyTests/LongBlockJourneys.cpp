@@ -33,12 +33,6 @@ const QString refusalTitle = QStringLiteral("Can’t make a block of “joins”
 
 } // namespace
 
-void LongBlockJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QVERIFY(QDir().mkpath(notesFolder()));
-}
-
 // Three large pastes, each in a paragraph of its own, then joined with Backspace: a join
 // that would make a paragraph longer than a note may hold is left out, with a toast, and
 // what the app wrote opens again in a new launch. The pastes go in from the last paragraph
@@ -58,14 +52,14 @@ void LongBlockJourneys::largePastesJoinedOpenAgain()
     std::optional<Paste> clipboard;
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     QVERIFY2(app.waitForEditorText(QStringLiteral("C.")), qPrintable(app.lastState()));
-    pasteAtTheEndOf(app, clipboard, m_files.path(), QStringLiteral("C."), third);
+    pasteAtTheEndOf(app, clipboard, filesFolder(), QStringLiteral("C."), third);
     QVERIFY2(waitUntil([&] { return readFile(path) == "A.\n\nB.\n\nC." + third + "\n"; }, savedWithinMs), described(path).constData());
-    pasteAtTheEndOf(app, clipboard, m_files.path(), QStringLiteral("B."), second);
+    pasteAtTheEndOf(app, clipboard, filesFolder(), QStringLiteral("B."), second);
     QVERIFY2(waitUntil([&] { return readFile(path).startsWith("A.\n\nB." + second + "\n\n"); }, savedWithinMs), described(path).constData());
     joinWithTheNextParagraph(app);
     QVERIFY2(waitForToast(app, refusalTitle), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+Home")}));
-    pasteAtTheEndOf(app, clipboard, m_files.path(), QStringLiteral("A."), first);
+    pasteAtTheEndOf(app, clipboard, filesFolder(), QStringLiteral("A."), first);
     QVERIFY2(waitUntil([&] { return readFile(path) == pasted; }, savedWithinMs), described(path).constData());
     joinWithTheNextParagraph(app);
     QVERIFY2(waitForToast(app, refusalTitle), qPrintable(app.lastState()));

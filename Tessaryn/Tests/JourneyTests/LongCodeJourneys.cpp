@@ -11,12 +11,6 @@
 
 #include <algorithm>
 
-void LongCodeJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QVERIFY(QDir().mkpath(notesFolder()));
-}
-
 void LongCodeJourneys::pasteIntoCodeIsCountedAsWritten_data()
 {
     QTest::addColumn<QByteArray>("quotes");   // the markers of the quotes around the code block
@@ -55,13 +49,14 @@ void LongCodeJourneys::pasteIntoCodeIsCountedAsWritten()
 
     AppSession app;
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
-    Paste paste(m_files.path(), pasted);
+    Paste paste(filesFolder(), pasted);
     QVERIFY2(paste.offered(), "the clipboard does not offer the text");
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("pre"), QStringLiteral("code")), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("pre"), QStringLiteral("code"), savedWithinMs), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("End"), QStringLiteral("Return"), QStringLiteral("ctrl+v")}));
     if (!refusedOver.isEmpty()) {
         QVERIFY2(waitForToast(app, QStringLiteral("Can’t make a block of “pasted” longer"),
-                              QStringLiteral("As written, it would hold more than %1, and the note could not be opened again.").arg(refusedOver)),
+                              QStringLiteral("As written, it would hold more than %1, and the note could not be opened again.").arg(refusedOver),
+                              savedWithinMs),
                  qPrintable(app.lastState()));
         // The Return typed before the paste is the one change.
         QVERIFY2(waitUntil([&] { return readFile(path) == quotes + "```\n" + quotes + "code\n" + quotes + "\n" + quotes + "```\n"; }, savedWithinMs),
@@ -94,8 +89,8 @@ void LongCodeJourneys::tooLongBlockDroppedOntoANoteIsToldAtOpen()
     QFETCH(QString, reason);
     writeNotes(notesFolder());
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
-    QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("Elsewhere"))));
-    const QString big = m_files.filePath(QStringLiteral("Elsewhere/big.md"));
+    QVERIFY(QDir().mkpath(filePath(QStringLiteral("Elsewhere"))));
+    const QString big = filePath(QStringLiteral("Elsewhere/big.md"));
     writeFile(big, bigText);
 
     AppSession app;
@@ -117,9 +112,21 @@ void LongCodeJourneys::tooLongBlockDroppedOntoANoteIsToldAtOpen()
         });
     };
     QVERIFY2(waitUntil(saysWhy, 60000), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == big; }),
+             qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("long-block-dropped-too-long-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
-    // The other program pressed for the drag has the keyboard: the user clicks back into
-    // the note before Ctrl+Q.
+    // The other program pressed for the drag has the keyboard, and big.md's tab is in front:
+    // the user clicks alpha's tab, then into its note, before Ctrl+Q.
+    QString alphaTab;
+    for (const QJsonValue &pane : app.state().value(QStringLiteral("layout")).toArray())
+        for (const QJsonValue &tab : pane.toObject().value(QStringLiteral("tabs")).toArray())
+            if (tab.toObject().value(QStringLiteral("file")).toString() == alpha)
+                alphaTab = tab.toObject().value(QStringLiteral("title")).toString();
+    const QRect alphaTabRect = app.locate(QStringLiteral("tab"), alphaTab);
+    QVERIFY2(!alphaTabRect.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(alphaTabRect.center()));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == alpha; }),
+             qPrintable(app.lastState()));
     QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
     quit(app);
     QVERIFY(readFile(alpha) == alphaText);

@@ -7,12 +7,6 @@
 #include <QDir>
 #include <QTest>
 
-void LongParagraphJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QVERIFY(QDir().mkpath(notesFolder()));
-}
-
 // A note of a long paragraph: Ctrl+A and Delete empty it, autosave writes that; Ctrl+Z
 // brings the paragraph back, autosave writes it byte for byte, and it opens again. The
 // paragraph opens (its bytes are fewer than a block may hold), and the page counts it
@@ -28,7 +22,7 @@ void LongParagraphJourneys::undoBringsBackALongParagraphDeleted()
     AppSession app;
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     QVERIFY2(showsTheNote(app, path), qPrintable(app.lastState()));
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("h1"), QStringLiteral("Undo")), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("h1"), QStringLiteral("Undo"), savedWithinMs), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+a"), QStringLiteral("Delete")}));
     QVERIFY2(waitUntil([&] { return readFile(path).size() < 64; }, savedWithinMs), described(path).constData());
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+z")}));
@@ -57,7 +51,7 @@ void LongParagraphJourneys::typingPastTheLongestBlockKeepsWhatFits()
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     QVERIFY2(showsTheNote(app, path), qPrintable(app.lastState()));
     QVERIFY2(clickIntoTheFirstLine(app, QStringLiteral("p"), QStringLiteral("Nearly word 0")), qPrintable(app.lastState()));
-    Paste paste(m_files.path(), proseLine("Pasted", 200 * 1024));
+    Paste paste(filesFolder(), proseLine("Pasted", 200 * 1024));
     QVERIFY2(paste.offered(), "the clipboard does not offer the text");
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
     QVERIFY(app.typeText(QString::fromLatin1(typed)));

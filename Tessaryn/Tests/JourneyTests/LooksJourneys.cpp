@@ -242,15 +242,6 @@ private:
 
 } // namespace
 
-void LooksJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString LooksJourneys::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
-
 void LooksJourneys::aNewWindowCascadesFromTheOneItIsOpenedFrom_data()
 {
     QTest::addColumn<bool>("managed");

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QObject>
-#include <QTemporaryDir>
+#include "JourneySuite.h"
 
 // Journeys that look at what the windows show, with and without a window manager: where
 // a new window opens, the tab strip of a pane made narrow, the keyboard's mark on every
@@ -10,10 +9,9 @@
 // last step under the build folder's journeys/ and ends the application with its Quit
 // key. A change of theme or of the desktop's look is checked in every open window: its
 // palette as the application reports it, and what the screen shows of it.
-class LooksJourneys : public QObject {
+class LooksJourneys : public JourneySuite {
     Q_OBJECT
 private slots:
-    void init();
     void aNewWindowCascadesFromTheOneItIsOpenedFrom_data();
     void aNewWindowCascadesFromTheOneItIsOpenedFrom();
     void theSelectedTabStaysWholeWhenTheOutlineOpens();
@@ -28,9 +26,4 @@ private slots:
     void tooltipsShowAfterAnAlertWasAnswered();
     void theMediaSheetsChoicesStandOut_data();
     void theMediaSheetsChoicesStandOut();
-
-private:
-    QString notesFolder() const;
-
-    QTemporaryDir m_files;
 };

@@ -10,16 +10,9 @@
 #include <algorithm>
 #include <utility>
 
-void MenuKeyJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(m_files.path()));
-}
-
 QString MenuKeyJourneys::note(const QByteArray &text) const
 {
-    const QString path = m_files.filePath(QStringLiteral("note.md"));
+    const QString path = filePath(QStringLiteral("note.md"));
     writeFile(path, text);
     return path;
 }
@@ -76,7 +69,7 @@ void MenuKeyJourneys::everyEditorKeyOfTheMenusRunsItsCommand()
     const QString path = note("# Keys\n\nRun\n");
     AppSession app;
     if (openedLater) {
-        const QString other = m_files.filePath(QStringLiteral("other.md"));
+        const QString other = filePath(QStringLiteral("other.md"));
         writeFile(other, "# Other\n\nFirst.\n");
         QVERIFY2(app.launch({other}) && app.waitForEditorText(QStringLiteral("First.")), qPrintable(app.lastState()));
         QCOMPARE(app.launchAgain({path}), 0);

@@ -41,15 +41,6 @@ QString shownCounts(const QJsonObject &state)
 
 } // namespace
 
-void NoteLooksJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString NoteLooksJourneys::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
-
 void NoteLooksJourneys::aBlockWrittenAtTheBottomStaysInSight_data()
 {
     // The Insert menu's shortcut for the block.
@@ -192,7 +183,7 @@ void NoteLooksJourneys::aFoundMatchIsShownInTheMiddle()
 void NoteLooksJourneys::aLongNoteStaysWhereItShowsWhileTheRestComesIn()
 {
     // Ten megabytes: the rest comes in for seconds after the first screen shows.
-    const QString path = m_files.filePath(QStringLiteral("long.md"));
+    const QString path = filePath(QStringLiteral("long.md"));
     writeFile(path, longNote(10 << 20));
     AppSession app;
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");

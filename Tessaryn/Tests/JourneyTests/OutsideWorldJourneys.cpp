@@ -45,15 +45,6 @@ bool versionHolds(AppSession &app, const QByteArray &text)
 
 } // namespace
 
-void OutsideWorldJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString OutsideWorldJourneys::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
-
 void OutsideWorldJourneys::anotherProgramRewritesACleanOpenFile()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Answering with the mouse needs xdotool and an X display.");
@@ -326,7 +317,7 @@ void OutsideWorldJourneys::fileOutsideTheFoldersRenamedThenDeleted()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
     // A note given on the command line, in a folder that is not in the workspace.
-    const QString loose = m_files.filePath(QStringLiteral("Loose"));
+    const QString loose = filePath(QStringLiteral("Loose"));
     const QString doc = loose + QStringLiteral("/doc.md");
     const QString renamed = loose + QStringLiteral("/renamed.md");
     writeFile(doc, "# Doc\n\nLoose note.\n");

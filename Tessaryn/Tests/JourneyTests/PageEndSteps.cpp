@@ -19,8 +19,7 @@ constexpr int largeNoteWithinMs = 300000;
 
 const QString mayBeMissing = QStringLiteral("Text typed just before may be missing.");
 const QString stoppedNotice = QStringLiteral("The editor stopped restarting");
-const QString stoppedWithTextMissing =
-    QStringLiteral("It ended each time it showed this note. The file keeps the text last saved; text typed since is not in it.");
+const QString stoppedWithEverythingSaved = QStringLiteral("It ended each time it showed this note. The file keeps everything typed.");
 
 // Whether `middle` is a start of `typed` followed by an end of it, in order, nothing twice:
 // what reached the text before its last record, and what was typed once the page was
@@ -170,7 +169,8 @@ void endBehindAnEditorCommand(PageEndJourney &j)
 }
 
 // Every page process ends as it appears, the one showing the note first: the note stops
-// being started again, and the file keeps what was saved.
+// being started again, and the file keeps what was saved. (What is typed at an editor that
+// stopped waits for it: ReplacementJourneys.)
 void endOnEveryLoad(PageEndJourney &j)
 {
     AppSession &app = j.app;
@@ -178,28 +178,25 @@ void endOnEveryLoad(PageEndJourney &j)
     const QByteArray saved = alphaText.chopped(1) + " one\n";
     QVERIFY2(fileBecomes(j.alpha, saved), qPrintable(QString::fromUtf8(readFile(j.alpha))));
     PageProcessHold ended(SIGKILL);
-    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" two"))));
     const bool toldWhy = waitUntil([&] { return shownNotice(app).first == stoppedNotice; }, 120000);
     app.screenshot(QStringLiteral("transition-page-ended-on-every-load"));
     QVERIFY2(toldWhy, qPrintable(shownNotice(app).first + QLatin1Char('\n') + app.lastState()));
-    QCOMPARE(shownNotice(app).second, stoppedWithTextMissing);
+    QCOMPARE(shownNotice(app).second, stoppedWithEverythingSaved);
     QVERIFY2(!app.locate(QStringLiteral("button"), QStringLiteral("Try Again")).isEmpty(), qPrintable(app.lastState()));
     // Started again three times before it was left alone.
     QVERIFY2(ended.held() >= 4, qPrintable(QString::number(ended.held())));
     QCOMPARE(readFile(j.alpha), saved);
-    // Keys typed at a page that stopped go nowhere.
-    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" three"))));
     j.written[QStringLiteral("alpha.md")] = saved;
 }
 
-// Pages no longer end: Try Again brings the note back, saying that text may be missing, and
+// Pages no longer end: Try Again brings the note back, saying that the editor restarted, and
 // it takes keys again.
 void tryAgain(PageEndJourney &j)
 {
     AppSession &app = j.app;
     QVERIFY(clickButton(app, QStringLiteral("Try Again")));
     QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. one")), qPrintable(app.lastState()));
-    QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, mayBeMissing), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, QString()), 60000);
     QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" four"))));
     const QByteArray typed = alphaText.chopped(1) + " one four\n";
     QVERIFY2(fileBecomes(j.alpha, typed), qPrintable(QString::fromUtf8(readFile(j.alpha))));

@@ -42,40 +42,58 @@ QList<QJsonObject> fileChangedQuestions(AppSession &app)
     return shown;
 }
 
-// The first File Changed on Disk question, once it is on the screen; empty when none came.
+// The File Changed on Disk question in front, once it is on the screen; empty when none came.
 QJsonObject waitForFileChangedQuestion(AppSession &app)
 {
     QJsonObject question;
     waitUntil([&] {
-        const QList<QJsonObject> shown = fileChangedQuestions(app);
-        if (!shown.isEmpty() && shown.first().value(QStringLiteral("exposed")).toBool())
-            question = shown.first();
+        for (const QJsonObject &shown : fileChangedQuestions(app))
+            if (shown.value(QStringLiteral("exposed")).toBool() && shown.value(QStringLiteral("inFront")).toBool())
+                question = shown;
         return !question.isEmpty();
     }, 60000);
     return question;
 }
 
-// The user reads the question before answering it: longer than the desktop's double-click
-// interval, after which a key is pressed at it on purpose.
-void readTheQuestion()
+// Answers the File Changed on Disk questions that come, the one in front each time, until
+// none is left: "q" typed at the first and "r" at the second (not theirs to take), then,
+// read, the key `answer` gives for its note pressed at it. Answers the notes asked about.
+QStringList answerEachQuestion(AppSession &app, const QString &shot, const std::function<QString(const QString &note)> &answer)
 {
-    QTest::qWait(1500);
+    QStringList asked;
+    for (const QString &letter : {QStringLiteral("q"), QStringLiteral("r")}) {
+        const QJsonObject question = waitForFileChangedQuestion(app);
+        if (question.isEmpty())
+            break;
+        const QString note = question.value(QStringLiteral("title")).toString();
+        asked << note;
+        app.screenshot(shot + letter);
+        if (!app.pressKeysAtOnce({letter}))
+            break;
+        readTheQuestion();
+        if (!app.pressKeys({answer(note)}) || !waitUntil([&] { return !fileChangedQuestions(app).contains(question); }, 60000)) {
+            QTest::qFail(qPrintable(QStringLiteral("the question about %1 ignored its key: %2")
+                                         .arg(note, QString::fromUtf8(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact)))),
+                         __FILE__, __LINE__);
+            return asked;
+        }
+    }
+    if (!noDialogShown(app))
+        QTest::qFail(qPrintable(QString::fromUtf8(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact))), __FILE__, __LINE__);
+    return asked;
+}
+
+// Saves alpha, in front, with Ctrl+S and quits: alpha holds `typed`, beta `beta`, and no
+// other file appeared.
+void saveAlphaAndQuit(AppSession &app, const QString &folder, const QByteArray &typed, const QByteArray &beta)
+{
+    const QString alpha = folder + QStringLiteral("/alpha.md");
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
+    QVERIFY2(fileBecomes(alpha, typed), qPrintable(QString::fromUtf8(readFile(alpha))));
+    quitAndCompareTheFolder(app, folder, {{QStringLiteral("alpha.md"), typed}, {QStringLiteral("beta.md"), beta}});
 }
 
 } // namespace
-
-QString QuestionJourneys::notesFolder() const
-{
-    return m_files.path() + QStringLiteral("/notes");
-}
-
-void QuestionJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(notesFolder()));
-    writeNotes(notesFolder());
-}
 
 void QuestionJourneys::keysTypedAtTheMediaSheetGoOnToTheNote_data()
 {
@@ -145,26 +163,71 @@ void QuestionJourneys::twoQuestionsAtOnceAreEachAnsweredByTheirKeys()
     const QByteArray theirsBeta = "# Beta\n\nTheirs too.\n";
     rewrite(alpha, theirsAlpha);
     rewrite(beta, theirsBeta);
-    for (int answered = 0; answered < 2; ++answered) {
-        const QJsonObject question = waitForFileChangedQuestion(app);
-        QVERIFY2(!question.isEmpty(), qPrintable(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact)));
-        app.screenshot(QStringLiteral("question-two-at-once-") + QString::number(answered + 1));
-        // Letters typed at it are not its to take; Escape pressed at it keeps the note's text.
-        QVERIFY(app.pressKeysAtOnce(keysOf(answered == 0 ? QStringLiteral("q") : QStringLiteral("r"))));
-        readTheQuestion();
-        QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
-        QVERIFY2(waitUntil([&] {
-            const QList<QJsonObject> shown = fileChangedQuestions(app);
-            return shown.size() == 1 - answered || (!shown.isEmpty() && shown.first() != question);
-        }, 60000), qPrintable(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact)));
-    }
-    QVERIFY2(noDialogShown(app), qPrintable(QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact)));
+    // Escape pressed at each keeps the note's text.
+    answerEachQuestion(app, QStringLiteral("question-two-at-once-"), [](const QString &) { return QStringLiteral("Escape"); });
+    if (QTest::currentTestFailed())
+        return;
     // The letters went on to alpha, which kept the user's text, in the order typed.
     QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. mineqr")), qPrintable(app.editorText()));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
-    const QByteArray kept = alphaText.chopped(1) + " mineqr\n";
-    QVERIFY2(fileBecomes(alpha, kept), qPrintable(QString::fromUtf8(readFile(alpha))));
-    quitAndCompareTheFolder(app, notesFolder(), {{QStringLiteral("alpha.md"), kept}, {QStringLiteral("beta.md"), theirsBeta}});
+    saveAlphaAndQuit(app, notesFolder(), alphaText.chopped(1) + " mineqr\n", theirsBeta);
+}
+
+// alpha open in both panes, a background tab in the first, beside beta; another program
+// rewrites both notes at once. One question per note, however many tabs show it, and each
+// answers the keys pressed at it on purpose: Return reloads alpha in both its tabs, Escape
+// keeps beta's text; the letters typed at them reach the note in front, in order.
+void QuestionJourneys::oneChangeOfANoteInTwoPanesAsksOnce()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    AppSession app;
+    app.setUserDefault(QStringLiteral("autoSaveEnabled"), false);
+    openAlphaInTheNotes(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    // alpha in a pane of its own too, then beta in a new tab before alpha's in the first.
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForState(panes(2)), qPrintable(app.lastState()));
+    openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph"));
+    QVERIFY(app.click(app.locate(QStringLiteral("pane"), {}, 0).center()));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("file.newTab")), qPrintable(app.lastState()));
+    openFromTree(app, QStringLiteral("beta.md"), beta, QStringLiteral("link"));
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return paneFiles(s, 0) == QStringList{alpha, beta} && paneFiles(s, 1) == QStringList{alpha};
+    }), qPrintable(app.lastState()));
+    // Typing at the end of alpha in the second pane.
+    QVERIFY(app.click(app.locate(QStringLiteral("pane"), {}, 1).center()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" mine"))));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. mine")), qPrintable(app.lastState()));
+
+    const QByteArray theirsAlpha = "# Alpha\n\nTheirs.\n";
+    const QByteArray theirsBeta = "# Beta\n\nTheirs too.\n";
+    rewrite(alpha, theirsAlpha);
+    rewrite(beta, theirsBeta);
+    QStringList asked = answerEachQuestion(app, QStringLiteral("question-one-change-two-panes-"), [](const QString &note) {
+        return note == QLatin1String("alpha") ? QStringLiteral("Return") : QStringLiteral("Escape");
+    });
+    if (QTest::currentTestFailed())
+        return;
+    asked.sort();
+    QCOMPARE(asked, (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
+
+    // alpha reloaded in front, with the letters at its end; the typing it replaced is a version.
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Theirs.qr")), qPrintable(app.editorText()));
+    QVERIFY(storedVersions(app).contains(alphaText.chopped(1) + " mine\n"));
+    // beta kept its text, and alpha's background tab took the answer too.
+    QVERIFY(app.click(app.locate(QStringLiteral("pane"), {}, 0).center()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("link.")), qPrintable(app.editorText()));
+    QVERIFY(!app.editorText().contains(QStringLiteral("Theirs too.")));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.previousTab")), qPrintable(app.lastState()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Theirs.")), qPrintable(app.editorText()));
+    QVERIFY(!app.editorText().contains(QStringLiteral("qr")));
+    QVERIFY(app.click(app.locate(QStringLiteral("pane"), {}, 1).center()));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("Theirs.qr")), qPrintable(app.editorText()));
+    saveAlphaAndQuit(app, notesFolder(), theirsAlpha.chopped(1) + "qr\n", theirsBeta);
 }
 
 // Letters typed at File Changed on Disk before it is answered with Reload are not the

@@ -10,12 +10,6 @@
 
 #include <csignal>
 
-void QuitSaveJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QVERIFY(QDir().mkpath(notesFolder()));
-}
-
 // The longest one-line note that opens: its last words deleted and others typed in their
 // place, punctuation among them, are saved; Ctrl+Q says it is saving the note while it
 // waits, Wait lets the save finish, the application ends with status 0 once the keys are
@@ -37,7 +31,7 @@ void QuitSaveJourneys::editAndQuitInTheLongestOneLineNote()
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
     // The page takes a second or more over each key in a line this long (as a plain text
     // field does): the quit waits for the note's text, and says which note it is saving.
-    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Saving “line”"));
+    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Saving “line”"), savedWithinMs);
     QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("long-block-longest-line-quit-waits"));
     QVERIFY2(pressButton(app, question, QStringLiteral("Wait")), qPrintable(app.lastState()));

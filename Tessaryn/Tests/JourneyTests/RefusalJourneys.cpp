@@ -20,13 +20,6 @@
 
 using TestSupport::Immutable;
 
-void RefusalJourneys::init()
-{
-    writeNotes(notesFolder());
-}
-
-QString RefusalJourneys::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
-
 void RefusalJourneys::databaseMadeUnwritableWhileTypingKeepsTheAppAndTheText()
 {
     AppSession app;

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QObject>
-#include <QTemporaryDir>
+#include "JourneySuite.h"
 
 // Journeys where the system says no to the application: its database made unwritable
 // under it or held by the instance of another login, a desktop that opens nothing, a
 // runtime folder that cannot be used, a session that allows few open files, a folder
 // that refuses every change asked of the tree. Each leaves a screenshot of its last step under
 // the build folder's journeys/, where there is a window to show.
-class RefusalJourneys : public QObject {
+class RefusalJourneys : public JourneySuite {
     Q_OBJECT
 private slots:
-    void init();
     void databaseMadeUnwritableWhileTypingKeepsTheAppAndTheText();
     void databaseHeldByAnotherLoginIsToldAtOnce();
     void whatTheDesktopCannotOpenIsNamed();
@@ -22,9 +20,4 @@ private slots:
     void programsTheAppStartsGetNothingOfIt();
     void treeOperationsTheSystemRefusesAreTold();
     void openFileLimitTooLowToRaiseIsToldAtStart();
-
-private:
-    QString notesFolder() const;
-
-    QTemporaryDir m_files;
 };

@@ -46,15 +46,6 @@ int storedDraftTabs(AppSession &app)
 
 } // namespace
 
-void RelaunchJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString RelaunchJourneys::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
-
 void RelaunchJourneys::manyNotesBuildOnlyTheTabInFront_data()
 {
     QTest::addColumn<bool>("handedOver");

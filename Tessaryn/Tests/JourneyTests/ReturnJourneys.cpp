@@ -141,18 +141,6 @@ void activateTheFirstWindow(Journey &j)
 
 } // namespace
 
-void ReturnJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString ReturnJourneys::notesFolder() const
-{
-    return m_files.filePath(QStringLiteral("Notes"));
-}
-
 void ReturnJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks_data()
 {
     QTest::addColumn<Transition>("transition");

@@ -12,15 +12,6 @@
 
 #include <tuple>
 
-void SidebarJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString SidebarJourneys::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
-
 void SidebarJourneys::renameInTheTreeKeepsUnsavedEdits()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
@@ -99,7 +90,7 @@ void SidebarJourneys::deletingAWorkspaceAsksAboutItsOpenNoteAndKeepsTheWindow()
         return;
 
     // A second workspace from the switcher's "+", on a folder of its own, and a note of it opened.
-    const QString other = m_files.filePath(QStringLiteral("Other"));
+    const QString other = filePath(QStringLiteral("Other"));
     const QString gamma = other + QStringLiteral("/gamma.md");
     const QByteArray gammaText = "# Gamma\n\nGamma text.\n";
     writeFile(gamma, gammaText);

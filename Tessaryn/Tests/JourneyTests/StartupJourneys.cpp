@@ -70,15 +70,6 @@ int storedPanes(AppSession &app) { return storedCount(app, QStringLiteral("zorve
 
 } // namespace
 
-void StartupJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString StartupJourneys::notesFolder() const { return m_files.filePath(QStringLiteral("Notes")); }
-
 void StartupJourneys::quitAndRelaunchBringsTheWindowBack()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");

@@ -182,18 +182,6 @@ void dropThePictureAtAlphasEnd(Journey &j)
 
 } // namespace
 
-void TransitionJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    writeNotes(notesFolder());
-}
-
-QString TransitionJourneys::notesFolder() const
-{
-    return m_files.filePath(QStringLiteral("Notes"));
-}
-
 void TransitionJourneys::keysTypedRightAfterATransitionLandWhereTheUserLooks_data()
 {
     QTest::addColumn<Transition>("transition");

@@ -10,13 +10,6 @@
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(),                                                          \
                          "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.")
 
-void WritingBackJourneys::init()
-{
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(m_files.path()));
-}
-
 void WritingBackJourneys::theFileReadsBackAsTheScreenShowedIt_data()
 {
     // Steps as playEditingSteps plays them.
@@ -74,7 +67,7 @@ void WritingBackJourneys::theFileReadsBackAsTheScreenShowedIt()
     QFETCH(QStringList, steps);
     QFETCH(QByteArray, after);
     SKIP_WITHOUT_REAL_INPUT();
-    const QString path = m_files.filePath(QStringLiteral("note.md"));
+    const QString path = filePath(QStringLiteral("note.md"));
     writeFile(path, before);
     AppSession app;
     // The window opens the note with the keyboard in the paragraph the first step clicks.

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QObject>
-#include <QTemporaryDir>
+#include "JourneySuite.h"
 
 // Journeys that edit a note around Markdown the screen does not show as written (link
 // definitions, references, character references, a task's box) with the real keyboard and
@@ -9,13 +8,12 @@
 // back as what was shown, and what the user did not change keeps its spelling, whatever
 // its block became. Each leaves a screenshot of its last step under the build
 // folder's journeys/.
-class WritingBackJourneys : public QObject {
+class WritingBackJourneys : public JourneySuite {
     Q_OBJECT
+public:
+    WritingBackJourneys() : JourneySuite(Start::EmptyFolder) {}
+
 private slots:
-    void init();
     void theFileReadsBackAsTheScreenShowedIt_data();
     void theFileReadsBackAsTheScreenShowedIt();
-
-private:
-    QTemporaryDir m_files;
 };

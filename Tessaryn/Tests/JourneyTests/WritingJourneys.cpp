@@ -18,16 +18,23 @@
 
 #include <csignal>
 
-void WritingJourneys::init()
+namespace {
+
+// Launches the application on a long note and waits until the window shows its first screen
+// (the rest of it still to come while the page is slowed or held).
+void launchOnALongNote(AppSession &app, const QString &path)
 {
-    QVERIFY(m_files.isValid());
-    QDir(m_files.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(m_files.path()));
+    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }),
+             qPrintable(app.lastState()));
+    QVERIFY2(!findPageElement(app, QStringLiteral("h2"), QStringLiteral("Section 0")).isEmpty(), qPrintable(app.lastState()));
 }
+
+} // namespace
 
 QString WritingJourneys::note(const QByteArray &text) const
 {
-    const QString path = m_files.filePath(QStringLiteral("note.md"));
+    const QString path = filePath(QStringLiteral("note.md"));
     writeFile(path, text);
     return path;
 }
@@ -78,11 +85,10 @@ void WritingJourneys::keysTypedWhileALongNoteLoadsReachItInOrder()
     // coming in when they are typed, however long the journey takes to type them.
     PageProcessThrottle busy;
     AppSession app;
-    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     // The user types as soon as the window shows the note, without a click into it.
-    QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }),
-             qPrintable(app.lastState()));
-    QVERIFY2(!findPageElement(app, QStringLiteral("h2"), QStringLiteral("Section 0")).isEmpty(), qPrintable(app.lastState()));
+    launchOnALongNote(app, path);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(noteStillLoading(app), "the whole note was in before the keys were typed: the journey shows nothing");
     busy.letGo();
     {
@@ -96,6 +102,64 @@ void WritingJourneys::keysTypedWhileALongNoteLoadsReachItInOrder()
     const bool saved = fileBecomes(path, expected);
     app.screenshot(QStringLiteral("writing-0-long-note"));
     QVERIFY2(saved, readFile(path).left(200).constData());
+}
+
+void WritingJourneys::commandsOverTheWholeNoteWaitForAllOfIt_data()
+{
+    QTest::addColumn<QString>("command"); // keys in xdotool's names, or "menu:" and a command's id
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("replacedBy"); // the note once the typing replaced it; empty: it goes at the end
+    QTest::newRow("Ctrl+End") << QStringLiteral("ctrl+End") << QStringLiteral(" Typed at the end.") << QByteArray();
+    // From the caret at the start of the first heading's text: the heading takes the words.
+    // The blank line that ended the note stays.
+    QTest::newRow("Shift+Ctrl+End") << QStringLiteral("ctrl+shift+End") << QStringLiteral("All new.") << QByteArray("## All new.\n\n");
+    QTest::newRow("Ctrl+A") << QStringLiteral("ctrl+a") << QStringLiteral("All new.") << QByteArray("All new.\n\n");
+    QTest::newRow("Edit, Select All") << QStringLiteral("menu:edit.selectAll") << QStringLiteral("All new.") << QByteArray("All new.\n\n");
+}
+
+// A command over the whole note, typed or chosen while the rest of a long note is still
+// arriving, means the whole note: it waits until all of the note is in, and the words typed
+// after it wait behind it, in order. Ctrl+End puts them at the note's very end; a selection
+// of it all (from the caret at its start) has them replace it all. The file, byte for byte,
+// after Quit.
+void WritingJourneys::commandsOverTheWholeNoteWaitForAllOfIt()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, replacedBy);
+    SKIP_WITHOUT_REAL_INPUT();
+    // Four megabytes: the rest comes in for seconds after the first screen shows.
+    const QByteArray text = longNote(4 << 20);
+    const QString path = note(text);
+    // The page runs a tenth of the time until the command is given, as on a machine busy
+    // with other work, and is held still while the command and the words are given: the rest
+    // of the note is still coming in then, however long the journey takes to give them.
+    PageProcessThrottle busy;
+    AppSession app;
+    launchOnALongNote(app, path);
+    if (QTest::currentTestFailed())
+        return;
+    // The menu's command goes to the note that has the keyboard.
+    QVERIFY2(waitUntil([&] { return editorHasKeyboard(app); }, 120000), qPrintable(app.lastState()));
+    QVERIFY2(noteStillLoading(app), "the whole note was in before the command: the journey shows nothing");
+    busy.letGo();
+    {
+        QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+        const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+        if (command.startsWith(QLatin1String("menu:")))
+            QVERIFY2(chooseMenuCommand(app, command.mid(5)), qPrintable(app.lastState()));
+        else
+            QVERIFY(app.pressKeys({command}));
+        QVERIFY(app.typeText(typed));
+    }
+    // The note ends in a list item and a blank line.
+    const QByteArray expected = replacedBy.isEmpty() ? text.chopped(2) + typed.toUtf8() + "\n\n" : replacedBy;
+    const bool saved = waitUntil([&] { return readFile(path) == expected; }, withinTheRowsLimitMs());
+    app.screenshot(QStringLiteral("writing-0-whole-note-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    const QByteArray written = readFile(path);
+    QVERIFY2(saved, (QByteArray::number(written.size()) + " bytes: " + (written.left(80) + " … " + written.right(80)).toPercentEncoding(" *`,.#-")).constData());
+    quit(app);
+    QVERIFY(readFile(path) == expected);
 }
 
 void WritingJourneys::typedEmojiReachesTheFileWhole()

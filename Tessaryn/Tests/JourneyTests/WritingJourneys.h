@@ -1,20 +1,23 @@
 #pragma once
 
-#include <QObject>
-#include <QTemporaryDir>
+#include "JourneySuite.h"
 
 // Journeys that write a note with the real keyboard in the real application and check
 // the file on disk byte for byte: keys typed as the window shows and while a long note
-// loads, characters beyond the basic plane, task and nested lists, formulas and prices,
-// code, the line after the last block. Each leaves a screenshot of its last step under the
-// build folder's journeys/.
-class WritingJourneys : public QObject {
+// loads, commands over the whole of a note still arriving, characters beyond the basic
+// plane, task and nested lists, formulas and prices, code, the line after the last block.
+// Each leaves a screenshot of its last step under the build folder's journeys/.
+class WritingJourneys : public JourneySuite {
     Q_OBJECT
+public:
+    WritingJourneys() : JourneySuite(Start::EmptyFolder) {}
+
 private slots:
-    void init();
     void keysTypedAsTheWindowShowsReachTheNote_data();
     void keysTypedAsTheWindowShowsReachTheNote();
     void keysTypedWhileALongNoteLoadsReachItInOrder();
+    void commandsOverTheWholeNoteWaitForAllOfIt_data();
+    void commandsOverTheWholeNoteWaitForAllOfIt();
     void typedEmojiReachesTheFileWhole();
     void newTaskAfterATickedOneStartsOpen();
     void tabAndShiftTabKeepTheListTightAndItsBullet();
@@ -27,6 +30,4 @@ private slots:
 
 private:
     QString note(const QByteArray &text) const;
-
-    QTemporaryDir m_files;
 };

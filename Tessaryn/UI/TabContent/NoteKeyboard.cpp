@@ -47,11 +47,15 @@ NoteKeyboard::NoteKeyboard(QWidget *pane, Markloom::WebViewContext *context, std
             m_pageHasADocument = true;
             recheck();
         });
+        // The note's content is being replaced: what is typed from now on waits for it.
+        connect(page.get(), &DocumentPlugin::placeOnItsWay, this, &NoteKeyboard::recheck);
     }
     if (m_document) {
         connect(m_document.get(), &DocumentManager::hasDocumentChanged, this, &NoteKeyboard::recheck);
         connect(m_document.get(), &DocumentManager::documentURLChanged, this, &NoteKeyboard::recheck);
         connect(m_document.get(), &DocumentManager::loadFailureChanged, this, &NoteKeyboard::recheck);
+        // The note followed its file to a new name: what waits for it is still its own.
+        connect(m_document.get(), &DocumentManager::fileMoved, this, &NoteKeyboard::followMove);
     }
     recheck();
 }
@@ -110,6 +114,9 @@ void NoteKeyboard::focusNowhereWithoutAnInput()
 
 void NoteKeyboard::followPageLife(Markloom::PageLife::State state)
 {
+    // Quit is not kept behind keys waiting for a page that stopped restarting: it asks about
+    // them (they count as unsaved).
+    m_keys->letQuitThrough(mayNeverTakeTheKeys());
     if (state == Markloom::PageLife::State::ready || state == Markloom::PageLife::State::listening)
         return;
     m_pageHasADocument = false;
@@ -125,7 +132,7 @@ void NoteKeyboard::followAnswering(bool answering)
 {
     // Quit is not kept behind the keys kept for a page that does not answer: it asks about
     // them (they count as unsaved).
-    m_keys->letQuitThrough(!answering);
+    m_keys->letQuitThrough(mayNeverTakeTheKeys());
     recheck();
     // The keys its view kept behind an editor call wait here too, ahead of what is typed
     // next: handed over once the note waits for the page, which lets go of what it held.
@@ -135,11 +142,26 @@ void NoteKeyboard::followAnswering(bool answering)
     }
 }
 
+void NoteKeyboard::followMove(const QString &from, const QString &to)
+{
+    const QUrl moved = QUrl::fromLocalFile(from);
+    if (auto *waiting = std::get_if<Waiting>(&m_state); waiting && waiting->keysFor == moved)
+        waiting->keysFor = QUrl::fromLocalFile(to);
+    else if (auto *asking = std::get_if<Asking>(&m_state); asking && asking->keysFor == moved)
+        asking->keysFor = QUrl::fromLocalFile(to);
+}
+
+bool NoteKeyboard::mayNeverTakeTheKeys() const
+{
+    return !pageAnswers() || pageHasStopped();
+}
+
 void NoteKeyboard::tellWhatWaits()
 {
-    // Only a page that does not answer makes the tab tell: any other wait ends by itself.
+    // Only a page that may never take them (it does not answer, or it stopped restarting)
+    // makes the tab tell: any other wait ends by itself.
     if (m_document)
-        m_document->keysWaitingForTheEditor(pageAnswers() ? QString() : m_keys->text());
+        m_document->keysWaitingForTheEditor(mayNeverTakeTheKeys() ? m_keys->text() : QString());
 }
 
 bool NoteKeyboard::pageAnswers() const
@@ -265,14 +287,6 @@ void NoteKeyboard::waitForThePage()
     }
     if (m_document && !m_document->hasDocument() && m_document->loadFailure()) {
         // The tab tells why it shows no text: nothing typed there is for a note.
-        m_keys->drop();
-        tellWhatWaits();
-        return;
-    }
-    if (pageHasStopped()) {
-        // The tab tells that its editor stopped: what was kept for the note is not in it.
-        if (!m_keys->isEmpty() && m_document)
-            m_document->keysLostWithTheEditor();
         m_keys->drop();
         tellWhatWaits();
         return;

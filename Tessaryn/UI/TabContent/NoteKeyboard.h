@@ -40,11 +40,13 @@ class DocumentManager;
 // only: a note that cannot be shown, or that the tab leaves before it shows, lets them go, and
 // so does a key the page hands back unhandled (to its view's parent) while the note waits, as
 // it was typed there before. The keyboard follows the page's life (PageLife) through the
-// bridge: keys are held in every state but ready, and a page that stopped being restarted takes
-// none: what was kept for it is let go, and the note is told. A page that does not answer
-// (PageLife) takes none either: what is kept for it stays kept, in order, those its view kept
-// behind an editor call ahead of them, and the tab tells what, until the page answers and
-// takes it, each key once (or the tab leaves the note).
+// bridge: keys are held in every state but ready, and while the note's content is replaced (a
+// reload, a version restored, its file moved; DocumentPlugin), and they go to the caret the
+// page carried through the change. A page that may never take them, one that does not answer
+// or that stopped being restarted (PageLife), keeps them all the same: what is kept for it
+// stays kept, in order, those its view kept behind an editor call ahead of them, and the tab
+// tells what, until the page answers or is tried again and takes it, each key once (or the
+// tab leaves the note).
 class NoteKeyboard : public QObject {
     Q_OBJECT
 public:
@@ -83,6 +85,9 @@ private:
     bool pageShowsTheNote() const;
     void followPageLife(Markloom::PageLife::State state);
     void followAnswering(bool answering);
+    void followMove(const QString &from, const QString &to);
+    // The page does not answer, or stopped restarting: what is kept for it may never reach it.
+    bool mayNeverTakeTheKeys() const;
     // Tells the note what waits here for a page that does not answer (nothing otherwise).
     void tellWhatWaits();
     bool pageHasStopped() const;

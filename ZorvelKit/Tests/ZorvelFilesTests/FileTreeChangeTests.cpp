@@ -1,46 +1,72 @@
 #include "FileTreeTestSupport.h"
 #include "FileTreeTests.h"
 
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QTest>
-#include <QThread>
+#include <QWaitCondition>
 
 using namespace Zorvel;
 using namespace FileTreeTestSupport;
 
 namespace {
 
-// A scanner over the real disk that records every listing and can be slowed
-// down per folder name.
+// A scanner over the real disk that records every listing, and holds the listings of
+// folders of the names given until the test lets them go (every one at its end).
 struct RecordingScanner {
     struct Call {
         QString directory;
         bool deep;
         friend bool operator==(const Call &, const Call &) = default;
     };
+    struct Shared {
+        QMutex mutex;
+        QWaitCondition letGo;
+        QList<Call> calls;
+        QSet<QString> held;
+        int finished = 0;
+    };
     FileScanner scanner;
-    std::shared_ptr<QList<Call>> calls = std::make_shared<QList<Call>>();
-    std::shared_ptr<QMutex> mutex = std::make_shared<QMutex>();
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
 
-    explicit RecordingScanner(QHash<QString, int> delaysByName = {})
+    explicit RecordingScanner(const QSet<QString> &heldByName = {})
     {
+        shared->held = heldByName;
         const FileScanner::ScanFunction listing = FileScanner::defaultScanFunction();
-        scanner.setScanFunction([calls = calls, mutex = mutex, delaysByName, listing](
-                                    const QString &directory, const QSet<QString> &known, bool deep,
-                                    const FileScanner::Filter &filter) {
+        scanner.setScanFunction([shared = shared, listing](const QString &directory, const QSet<QString> &known, bool deep,
+                                                           const FileScanner::Filter &filter) {
             {
-                QMutexLocker lock(mutex.get());
-                calls->append({directory, deep});
+                QMutexLocker lock(&shared->mutex);
+                shared->calls.append({directory, deep});
+                while (shared->held.contains(directory.section(u'/', -1)))
+                    shared->letGo.wait(&shared->mutex);
             }
-            QThread::msleep(delaysByName.value(directory.section(u'/', -1), 0));
-            return listing(directory, known, deep, filter);
+            auto listed = listing(directory, known, deep, filter);
+            QMutexLocker lock(&shared->mutex);
+            ++shared->finished;
+            return listed;
         });
+    }
+    ~RecordingScanner() { letGo(); }
+    // Lets the listings held go on (all of them when no name is given).
+    void letGo(const QString &name = {})
+    {
+        QMutexLocker lock(&shared->mutex);
+        if (name.isEmpty())
+            shared->held.clear();
+        else
+            shared->held.remove(name);
+        shared->letGo.wakeAll();
     }
     QList<Call> recorded() const
     {
-        QMutexLocker lock(mutex.get());
-        return *calls;
+        QMutexLocker lock(&shared->mutex);
+        return shared->calls;
+    }
+    // How many listings have ended.
+    int finished() const
+    {
+        QMutexLocker lock(&shared->mutex);
+        return shared->finished;
     }
 };
 
@@ -153,28 +179,32 @@ void FileTreeChangeTests::listingOutsideEveryRootStillEmits()
 
 void FileTreeChangeTests::reloadWaitIsBounded()
 {
-    RecordingScanner recording({{"soon", 25}, {"slow", 400}});
+    RecordingScanner recording({"soon", "slow"});
     LoadedTree fixture({"quick/", "soon/", "slow/"}, {""}, &recording.scanner);
     auto &[top, scanner, tree, emissions] = fixture;
 
-    // Listings arriving while the reload waits join its snapshot.
+    // Listings arriving while the reload waits join its snapshot: "soon" is let go once
+    // "quick" is in, and the wait is longer than any test runs.
+    tree.setReloadWait(std::chrono::hours(1), std::chrono::milliseconds(5));
     top.make({"quick/q.md", "soon/s.md"});
     tree.applyFSChange(dirsChange({top.path("quick"), top.path("soon")}));
-    QTRY_COMPARE(emissions.count(), 1);
-    QTest::qWait(40);
-    QCOMPARE(emissions.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(recording.finished(), 1, 600000);
+    recording.letGo(QStringLiteral("soon"));
+    QTRY_COMPARE_WITH_TIMEOUT(emissions.count(), 1, 600000);
+    QCOMPARE(names(*tree.children(top.path("quick"))), QStringList{"q.md"});
     QCOMPARE(names(*tree.children(top.path("soon"))), QStringList{"s.md"});
 
-    // A scan that outlasts the wait does not hold the snapshot back.
+    // A listing that outlasts the wait does not hold the snapshot back: "slow" is held
+    // until the snapshot without it is out, and comes in one of its own.
     emissions.clear();
+    tree.setReloadWait(std::chrono::milliseconds(50), std::chrono::milliseconds(5));
     top.make({"quick/q2.md", "slow/w.md"});
-    QElapsedTimer clock;
-    clock.start();
     tree.applyFSChange(dirsChange({top.path("quick"), top.path("slow")}));
-    QTRY_COMPARE(emissions.count(), 1);
-    QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(emissions.count(), 1, 600000);
+    QCOMPARE(names(*tree.children(top.path("quick"))), (QStringList{"q.md", "q2.md"}));
     QVERIFY(tree.children(top.path("slow"))->isEmpty());
-    QTRY_COMPARE(emissions.count(), 2);
+    recording.letGo(QStringLiteral("slow"));
+    QTRY_COMPARE_WITH_TIMEOUT(emissions.count(), 2, 600000);
     QCOMPARE(names(*tree.children(top.path("slow"))), QStringList{"w.md"});
 }
 
@@ -182,7 +212,7 @@ void FileTreeChangeTests::releasedTreeDropsItsListings()
 {
     Folder top;
     top.make({"d/"});
-    RecordingScanner recording({{"d", 30}});
+    RecordingScanner recording({"d"});
     Emissions emissions;
     {
         FileTree tree({top.url()}, nullptr, &recording.scanner);
@@ -190,8 +220,11 @@ void FileTreeChangeTests::releasedTreeDropsItsListings()
         emissions.attach(tree);
         emissions.clear();
         tree.applyFSChange(dirsChange({top.path("d")}));
+        QTRY_COMPARE_WITH_TIMEOUT(recording.recorded().size(), 1, 600000);
     }
-    QTRY_COMPARE(recording.recorded().size(), 1);
+    // The listing ends after the tree is gone, and its result comes to nobody.
+    recording.letGo();
+    QTRY_COMPARE_WITH_TIMEOUT(recording.finished(), 1, 600000);
     QTest::qWait(100);
     QCOMPARE(emissions.count(), 0);
 }

@@ -3,7 +3,7 @@
 // Ctrl-clicked ("openUrl", "openWikiLink"; a plain click in a read-only
 // page), runs the completion of links being typed, and carries out the link
 // calls of native code.
-import { NodeSelection } from '@milkdown/kit/prose/state';
+import { NodeSelection, TextSelection } from '@milkdown/kit/prose/state';
 import { linkAt, linkAtSelection, rectOf } from './link-model.js';
 import { LinkAutocomplete, completions } from './autocomplete.js';
 import * as edits from './link-edits.js';
@@ -240,7 +240,10 @@ export class LinkSession {
   }
 
   // Ctrl-click (or any click in a read-only page) follows a link; the page
-  // itself never navigates.
+  // itself never navigates. The click that follows it selects nothing: the
+  // engine's Ctrl-click selects the link (or its paragraph), and what is typed
+  // next, as the linked note opens or after a link that cannot be opened, would
+  // replace it. The caret goes just after the link.
   onClick(event) {
     const el = event.target?.closest?.('[data-type="wiki_link"], [data-type="wiki_embed"], [data-type="image"], a[href]');
     if (!el || !this.view.dom.contains(el)) return;
@@ -249,6 +252,10 @@ export class LinkSession {
     const link = this.linkOfElement(el);
     if (!link) return;
     event.preventDefault();
+    if (!this.readOnly()) {
+      const { state } = this.view;
+      this.view.dispatch(state.tr.setSelection(TextSelection.create(state.doc, link.to)));
+    }
     if (link.kind === 'wiki' || link.kind === 'wikiEmbed') {
       const payload = { target: link.node.attrs.target };
       if (link.node.attrs.alias) payload.alias = link.node.attrs.alias;

@@ -199,14 +199,7 @@ void DocumentManager::editorPageStopped(bool stopped)
         return;
     d->m_editorStopped = stopped;
     showRestartNotice();
-}
-
-void DocumentManager::keysLostWithTheEditor()
-{
-    if (!d->m_restartNotice || d->m_typedTextMayBeMissing)
-        return;
-    d->m_typedTextMayBeMissing = true;
-    showRestartNotice();
+    showUnansweredNotice();
 }
 
 const std::optional<DocumentManager::Notice> &DocumentManager::unansweredNotice() const
@@ -235,6 +228,8 @@ void DocumentManager::keysWaitingForTheEditor(const QString &text)
     if (text == d->m_keysWaiting)
         return;
     d->m_keysWaiting = text;
+    if (d->m_restartNotice)
+        showRestartNotice();
     showUnansweredNotice();
 }
 
@@ -248,7 +243,8 @@ void DocumentManager::showUnansweredNotice()
     QStringList told;
     if (!d->m_keysNotTaken.isEmpty())
         told << tr("Typed and not taken: “%1”.").arg(d->m_keysNotTaken);
-    if (!d->m_keysWaiting.isEmpty())
+    // What waits for an editor that stopped restarting is told with that.
+    if (!d->m_keysWaiting.isEmpty() && !d->m_editorStopped)
         told << tr("Typed and waiting for it: “%1”.").arg(d->m_keysWaiting);
     std::optional<Notice> notice;
     if (!d->m_editorAnswering)
@@ -269,10 +265,12 @@ void DocumentManager::showRestartNotice()
                                 d->m_typedTextMayBeMissing ? tr("Text typed just before may be missing.") : QString()});
         return;
     }
-    setRestartNotice(Notice{tr("The editor stopped restarting"),
-                            d->m_typedTextMayBeMissing
-                                ? tr("It ended each time it showed this note. The file keeps the text last saved; text typed since is not in it.")
-                                : tr("It ended each time it showed this note. The file keeps everything typed.")});
+    QString detail = d->m_typedTextMayBeMissing
+        ? tr("It ended each time it showed this note. The file keeps the text last saved; text typed since is not in it.")
+        : tr("It ended each time it showed this note. The file keeps everything typed.");
+    if (!d->m_keysWaiting.isEmpty())
+        detail += QLatin1Char(' ') + tr("Typed since and waiting for it: “%1”; Try Again types it in.").arg(d->m_keysWaiting);
+    setRestartNotice(Notice{tr("The editor stopped restarting"), detail});
 }
 
 void DocumentManager::setShowExternalChangeAlert(bool show)

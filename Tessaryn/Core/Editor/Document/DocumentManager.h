@@ -106,6 +106,10 @@ public:
     // Whether the page took keys since its text was last read: edits it may not have
     // reported yet (a page busy with a long block reports them late).
     std::function<bool()> pageTookKeysSinceRead;
+    // The note's content is about to be replaced: what the user types from now on waits at
+    // the note, and its caret where it is, until the hold is let go or the replacement sent
+    // meanwhile (`contentToReplace`) has reached the page.
+    std::function<std::shared_ptr<void>()> holdTheNote;
 
     // Its window is gone: what it still asks goes to the application's prompter.
     void leaveWindow();
@@ -198,6 +202,8 @@ public:
     void saveOrShowPanel();
     void saveAs();
     void showSavePanel();
+    // Brings the version back: the file's text and the note's are kept as versions (unless one
+    // holds them), and the version replaces both, as a reload does.
     void restoreVersion(const Platform::FileVersion &version, std::function<void()> done = {});
 
     // --- The editor page ------------------------------------------------------------
@@ -209,18 +215,19 @@ public:
     // The page ended too often in a row to be started again (until the user tries again):
     // the tab says so, and whether the file misses text typed.
     void editorPageStopped(bool stopped);
-    // Keys typed for the note while its page was gone were let go with it.
-    void keysLostWithTheEditor();
     // The page answers what it is asked again, or has left it unanswered too long: then
     // what waits for its text to ask a question keeps the window's keyboard no longer, and
     // the keys typed for that question are not taken (the tab says so).
     void editorAnswering(bool answering);
-    // What the keys kept at the note for a page that does not answer type (empty once
-    // none wait): the tab says so, and closing or quitting asks before it goes on without them.
+    // What the keys kept at the note for a page that may never take them (it does not
+    // answer, or it stopped restarting) type (empty once none wait): the tab says so, and
+    // closing or quitting asks before it goes on without them.
     void keysWaitingForTheEditor(const QString &text);
 
     // --- Watching ----------------------------------------------------------------
     void stopWatchingFile();
+    // The file's text replaces the note's, which is kept as a version first (see
+    // replaceShownText).
     void reloadFromDisk(const QString &path);
     void reloadExternalChange(bool remember);
     // Applies the user's answer to the external-change question and clears it.
@@ -253,7 +260,8 @@ signals:
 
     // What the editor page is to do; the document plugin carries it to the page.
     void markdownToShow(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor);
-    void contentToReplace(const QString &markdown, const QString &filePath);
+    // `markdown`: none for the same text, its file moved to `filePath`.
+    void contentToReplace(const std::optional<QString> &markdown, const QString &filePath);
     void headingToScrollTo(const QString &anchor);
     void readOnlyToApply(bool readOnly);
 
@@ -335,9 +343,25 @@ private:
     bool holdForUnseenChange(const QString &path);
     // The user keeps their text over the file's: the file's text counts as seen.
     void acknowledgeFileText(const QString &path);
-    // The file's text replaces the page's; unsaved changes are kept as a version first,
-    // and when they cannot be, the user is asked unless `lossConfirmed`.
-    void discardLocalChangesAndReload(const QString &path, bool lossConfirmed);
+    // The one way the note's text gives way to another (the file's after another program
+    // changed it, a version restored): keys typed from now on wait at the note (holdTheNote),
+    // the text the note shows is read and kept as a version unless a stored version holds it,
+    // then `replace` runs, told how that went, and sends the new text to the page, which
+    // carries the caret through the change. Nothing runs when the document moves on meanwhile.
+    // `fileTextToo`: the file's text is kept first as well (it is to be written over).
+    struct ShownText {
+        // It is in the version history (stored now or before; with the history off, taken as so).
+        bool kept = false;
+        // It holds what the file did not when the note last read or wrote it.
+        bool unsaved = false;
+    };
+    void replaceShownText(std::function<void(ShownText shown)> replace, bool fileTextToo = false);
+    // The file's text replaces the note's as above; text shown that the file lacks and that
+    // could not be kept is replaced only when the user confirmed it (`lossConfirmed`), else
+    // the user is asked.
+    void replaceWithTheFile(const QString &path, bool lossConfirmed);
+    // The file's text becomes the document's and goes to the page in place of the one shown.
+    void showFileText(const QString &path);
 
     friend class DocumentManagerPrivate;
     std::unique_ptr<DocumentManagerPrivate> d;

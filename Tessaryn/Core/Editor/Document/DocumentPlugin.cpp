@@ -36,10 +36,15 @@ struct PlaceRestored {
     }
 };
 
-// The page has read the whole note given (its last part is in).
+// The page has read the whole of the `given`-th note it was given since it loaded (its last
+// part is in).
 struct NoteRead {
     static constexpr char type[] = "noteRead";
-    static NoteRead decode(const Markloom::Decoder &) { return {}; }
+    qint64 given = 0;
+    static NoteRead decode(const Markloom::Decoder &decoder)
+    {
+        return {decoder.container().decode<qint64>(QStringLiteral("given"))};
+    }
 };
 
 struct ScrollReport {
@@ -113,6 +118,7 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)
         }
         self->getMarkdown(std::move(completion));
     };
+    manager.holdTheNote = [self] { return self ? self->holdTheNote() : nullptr; };
     // Only a page that is there to be read has keys to read: a read of one gone answers at once,
     // with nothing.
     manager.pageTookKeysSinceRead = [self] {
@@ -168,18 +174,46 @@ void DocumentPlugin::leave(const QString &filePath)
     });
 }
 
-void DocumentPlugin::replaceContent(const QString &markdown, const QString &filePath)
+std::shared_ptr<void> DocumentPlugin::holdTheNote()
+{
+    // A page that does not hold the note takes no keys until it is given it anyway.
+    if (!m_isReady || !m_holdsTheDocument)
+        return nullptr;
+    const quint64 number = m_places.awaited();
+    emit placeOnItsWay();
+    // Let go with no replacement sent since, the note is where it was.
+    const QPointer<DocumentPlugin> self(this);
+    return std::shared_ptr<void>(nullptr, [self, number](void *) {
+        if (self)
+            self->placeReached(number);
+    });
+}
+
+void DocumentPlugin::replaceContent(const std::optional<QString> &markdown, const QString &filePath)
 {
     // The caret's place goes over to the text that replaces the one shown, also for a page
     // not ready yet, which is given that text with the place once it is.
-    m_places.replaced(markdown);
-    if (!m_isReady)
+    if (markdown)
+        m_places.replaced(*markdown);
+    Markloom::WebViewBridge *bridge = this->bridge();
+    if (!m_isReady || !m_holdsTheDocument || !bridge)
         return;
-    m_currentFilePath = filePath;
-    if (Markloom::WebViewBridge *bridge = this->bridge()) {
-        bridge->call(QStringLiteral("replaceContent"), {markdown, filePath});
-        emit textReplacementSent();
-    }
+    // Edits the page made before it has the new path are reported with the old one.
+    if (filePath != m_currentFilePath)
+        m_movedFrom = std::exchange(m_currentFilePath, filePath);
+    const quint64 number = m_places.awaited();
+    emit placeOnItsWay();
+    // The page answers where it carried the caret, once it has the text: the keys that waited
+    // go there.
+    const QPointer<DocumentPlugin> self(this);
+    const QVariant text = markdown ? QVariant(*markdown) : QVariant::fromValue(nullptr);
+    bridge->callAsync(QStringLiteral("replaceContent"), {text, filePath}, [self, number, markdown](const QVariant &answer) {
+        if (!self || !self->m_places.reached(number))
+            return;
+        if (const std::optional<NotePlace> place = NotePlace::fromPage(answer); markdown && place)
+            self->m_places.known(*markdown, *place);
+        self->showsTheNoteAtItsPlaceNow();
+    });
 }
 
 void DocumentPlugin::scrollToHeading(const QString &anchor)
@@ -213,10 +247,13 @@ void DocumentPlugin::registerJSEventSubscriptions()
         if (restored.id && *restored.id > 0)
             placeReached(quint64(*restored.id));
     });
-    // Once the page has read the note whole, the ends of its process from then on count
-    // anew: one that ends each time it reads the note stops being restarted.
-    onJSEvent<NoteRead>([this](const NoteRead &) {
+    // Once the page has read the note given last whole, what waits for all of it goes on. And
+    // the ends of its process from then on count anew: one that ends each time it reads the
+    // note stops being restarted.
+    onJSEvent<NoteRead>([this](const NoteRead &read) {
         Markloom::WebViewBridge *bridge = this->bridge();
+        if (bridge && read.given > 0)
+            bridge->noteArrival().read(quint64(read.given));
         if (m_holdsTheDocument && bridge && bridge->pageLife())
             bridge->pageLife()->contentHeld();
     });
@@ -283,6 +320,8 @@ void DocumentPlugin::sendMarkdown(const QString &markdown, const QString &filePa
     if (!bridge)
         return;
     Platform::LaunchTrace::mark("document.sending");
+    m_movedFrom.clear();
+    bridge->noteArrival().given();
     const QVariant at = anchor ? QVariant(*anchor) : QVariant::fromValue(nullptr);
     if (markdown.size() <= startLength || mayDefine(markdown)) {
         bridge->call(QStringLiteral("setMarkdown"), {markdown, filePath, at});
@@ -321,7 +360,13 @@ void DocumentPlugin::setMarkdown(const QString &markdown, const QString &filePat
 
 void DocumentPlugin::placeReached(quint64 placeGiven)
 {
-    if (m_places.reached(placeGiven) && m_isReady && m_holdsTheDocument)
+    if (m_places.reached(placeGiven))
+        showsTheNoteAtItsPlaceNow();
+}
+
+void DocumentPlugin::showsTheNoteAtItsPlaceNow()
+{
+    if (m_isReady && m_holdsTheDocument)
         emit documentSent();
 }
 
@@ -395,9 +440,14 @@ void DocumentPlugin::handleReady()
     documentGiven();
 }
 
+bool DocumentPlugin::isTheNotesFile(const QString &filePath) const
+{
+    return filePath == m_currentFilePath || (!m_movedFrom.isEmpty() && filePath == m_movedFrom);
+}
+
 void DocumentPlugin::handleDocChanged(const DocChanged &change)
 {
-    if (change.filePath == m_currentFilePath && !change.fromHost.value_or(false)) {
+    if (isTheNotesFile(change.filePath) && !change.fromHost.value_or(false)) {
         m_places.edited();
         m_documentManager->markModified();
     }
@@ -426,7 +476,7 @@ void DocumentPlugin::followPageLife(Markloom::PageLife::State state)
 
 void DocumentPlugin::handleBlockTooLong(const BlockTooLong &refusal)
 {
-    if (refusal.filePath == m_currentFilePath)
+    if (isTheNotesFile(refusal.filePath))
         m_documentManager->reportBlockTooLong(refusal.limitLines ? DocumentText::linesLimitText(*refusal.limitLines)
                                                                  : DocumentText::bytesLimitText(refusal.limitBytes));
 }

@@ -51,6 +51,13 @@ struct BlockTooLong {
 // gets the text last known whole with the caret and view where they stood in it. A note
 // given with no place to scroll to (a step back or forward through the tab's history) comes
 // back where the tab left it.
+//
+// Every replacement of the note's content goes to the page one way: from the moment it
+// begins (the document holds the note, `holdTheNote`) until the page has the new text (or
+// the same text under the file's new path) with the caret carried through the change, the
+// page does not show the note at its place, so what the user types meanwhile waits at the
+// note (NoteKeyboard) and reaches that caret in order. A page that starts again is given the
+// text last known with its place the same way.
 class DocumentPlugin : public Markloom::BasePlugin, public Markloom::JSConfigProvider {
     Q_OBJECT
 public:
@@ -76,8 +83,9 @@ signals:
     // was built, and the page is ready now) or a new text from the manager, and again once
     // the page put the caret at the place given with it.
     void documentSent();
-    // The document's text was replaced in the page by another (a reload).
-    void textReplacementSent();
+    // The note's content is being replaced: the page shows it at its place no more until
+    // `documentSent`.
+    void placeOnItsWay();
 
 protected:
     void onInstall(Markloom::WebViewBridge *bridge) override;
@@ -102,7 +110,11 @@ private:
     void showMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor);
     // The page lets the note of this file go: where its caret stood is kept for it.
     void leave(const QString &filePath);
-    void replaceContent(const QString &markdown, const QString &filePath);
+    // Holds the note for a replacement of its content (DocumentManager::holdTheNote): until
+    // the hold is let go, or the replacement sent meanwhile has reached the page.
+    std::shared_ptr<void> holdTheNote();
+    // `markdown`: none for the same text, its file moved to `filePath`.
+    void replaceContent(const std::optional<QString> &markdown, const QString &filePath);
     void scrollToHeading(const QString &anchor);
     void applyReadOnly(bool readOnly);
 
@@ -114,8 +126,12 @@ private:
     // The page has the document: it is told so, and focused when its view has the keyboard.
     void documentGiven();
     void placeReached(quint64 placeGiven);
+    // The page stands at the place given last: keys go there from now on.
+    void showsTheNoteAtItsPlaceNow();
     void handleListening();
     void handleReady();
+    // Whether the page speaks of the note shown: its file, or the file it moved from.
+    bool isTheNotesFile(const QString &filePath) const;
     void handleDocChanged(const DocChanged &change);
     void handleBlockTooLong(const BlockTooLong &refusal);
     void followPageLife(Markloom::PageLife::State state);
@@ -127,6 +143,8 @@ private:
     // The page holds the document given last (it has been ready with it since).
     bool m_holdsTheDocument = false;
     QString m_currentFilePath;
+    // The file the note shown moved from, until the page is given another note.
+    QString m_movedFrom;
     NotePlaces m_places;
     // The keys the view had handed to the page, and the edits sent to it as calls, when the
     // text known last was given or asked for.

@@ -40,8 +40,9 @@ public:
     // The note's editor stopped restarting, its unsaved changes gone with it: whether to go
     // on without them (Don't Save) rather than stay (Cancel).
     virtual bool askToGoOnWithoutLostChanges(const QString &) { return false; }
-    // Keys typed at the note while its editor did not respond never reached it (`typed`
-    // says what): whether to go on (close it, quit) without them rather than stay.
+    // Keys typed at the note that its editor did not take (it did not respond, or it stopped
+    // restarting) never reached it (`typed` says what): whether to go on (close it, quit)
+    // without them rather than stay.
     virtual bool askToGoOnWithoutKeysNotTaken(const QString &, const QString &) { return false; }
     // The save panel: the chosen file path, or none when cancelled.
     virtual std::optional<QString> chooseSaveLocation(const QString &proposedName, const QString &folder) = 0;

@@ -1,5 +1,5 @@
 // The save side of DocumentManager: autosave, pulling the page's text and writing
-// it, the save question, Save / Save As, the write broadcast and version restore.
+// it, the save question, Save / Save As and the write broadcast.
 #include "Core/Editor/Document/DocumentManager_p.h"
 
 #include "Core/Editor/Document/DocumentServices.h"
@@ -184,8 +184,9 @@ std::optional<QString> DocumentManager::textToWrite(const QString &path, const Q
     }
     if (*merged != pageText) {
         // The page shows the merged text before it is written. Edits it reported after
-        // this pull would be lost by that: the merge waits for the next save.
-        if (d->m_editCount != editsAtPull) {
+        // this pull, or keys it took since, would be lost by that: the merge waits for the
+        // next save.
+        if (d->m_editCount != editsAtPull || pageTookKeysSinceItsTextWasRead()) {
             if (!d->m_autoSaveTimer.isActive())
                 scheduleAutoSave();
             return std::nullopt;
@@ -277,7 +278,9 @@ void DocumentManager::handleWrite(const DocumentWrite &write)
         d->m_versions.snapshot(file->toLocalFile(), true);
         return;
     }
-    reloadFromDisk(file->toLocalFile());
+    // The note shows what the other document replaced by typing: no version of it is kept
+    // beyond what the other document's save keeps.
+    showFileText(file->toLocalFile());
 }
 
 void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
@@ -540,42 +543,6 @@ void DocumentManager::showSavePanel()
         return;
     if (const std::optional<DocumentError> error = saveDocument(QUrl::fromLocalFile(*chosen)))
         prompter().showSaveFailed(documentName(), *error);
-}
-
-void DocumentManager::restoreVersion(const Platform::FileVersion &version, std::function<void()> done)
-{
-    if (!done)
-        done = [] {};
-    if (!fileURL() || d->m_isReadOnly) {
-        done();
-        return;
-    }
-    const qint64 generation = d->m_documentGeneration;
-    QPointer<DocumentManager> self(this);
-    auto replace = [self, generation, version, done] {
-        if (!self || self->d->m_documentGeneration != generation || !self->fileURL()) {
-            done();
-            return;
-        }
-        if (self->d->m_isModified) {
-            // The page's text could not be written first; replacing the file now
-            // would lose it at the reload that follows.
-            self->showToast(tr("Couldn’t restore that version"));
-            done();
-            return;
-        }
-        const QString path = self->fileURL()->toLocalFile();
-        ++self->d->m_documentGeneration;
-        // The watch sees the replacement; the check knows the text as a stored
-        // version and reloads it without asking.
-        if (!self->d->m_versions.restore(path, version))
-            self->showToast(tr("Couldn’t restore that version"));
-        done();
-    };
-    if (d->m_isModified)
-        pullAndSave(replace);
-    else
-        replace();
 }
 
 } // namespace Tessaryn

@@ -1,5 +1,5 @@
 // The file side of DocumentManager: the watch on the open file, the check of a
-// change made by another program, reloads, and following a moved file.
+// change made by another program and the user's answer to it, and following a moved file.
 #include "Core/Editor/Document/DocumentManager_p.h"
 
 #include "Core/Editor/Document/DocumentServices.h"
@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <utility>
@@ -18,6 +19,26 @@
 #include <unistd.h>
 
 namespace Tessaryn {
+
+namespace {
+
+// The documents whose question about another program's change is due, and the files asked
+// about now: one change of a file shown in several tabs is asked about once, and the answer
+// is every one's.
+QList<QPointer<DocumentManager>> &questionsDue()
+{
+    static QList<QPointer<DocumentManager>> due;
+    return due;
+}
+
+QSet<QString> &filesAskedAbout()
+{
+    static QSet<QString> asked;
+    return asked;
+}
+
+} // namespace
+
 void DocumentManager::startWatchingFile(const QString &path)
 {
     stopWatchingFile();
@@ -191,7 +212,7 @@ bool DocumentManager::applyExternalChangePolicy(const QString &path)
     // page's text unasked.
     const QString policy = d->m_settings.value(AppSettings::keys().externalChangePolicy);
     if (policy == QLatin1String("reload")) {
-        discardLocalChangesAndReload(path, false);
+        replaceWithTheFile(path, false);
         return false;
     }
     if (policy == QLatin1String("keepLocal"))
@@ -204,6 +225,10 @@ void DocumentManager::askAboutExternalChange()
 {
     // Nothing is written while the question waits for its answer.
     d->m_autoSaveTimer.stop();
+    QList<QPointer<DocumentManager>> &due = questionsDue();
+    due.removeIf([](const QPointer<DocumentManager> &document) { return !document || !document->d->m_showExternalChangeAlert; });
+    if (!due.contains(this))
+        due << this;
     setShowExternalChangeAlert(true);
 }
 
@@ -227,49 +252,6 @@ void DocumentManager::acknowledgeFileText(const QString &path)
         d->m_knownStamp = stamp; // content that is not text: the user writes over it knowingly
 }
 
-void DocumentManager::discardLocalChangesAndReload(const QString &path, bool lossConfirmed)
-{
-    if (!d->m_isModified || !textProvider) {
-        reloadFromDisk(path);
-        return;
-    }
-    // The page's unsaved text is kept as a version before the file's text replaces it. What
-    // is typed meanwhile (at the question that led here, say) is for the text that replaces
-    // it: it waits until the reload has gone to the page.
-    const qint64 generation = d->m_documentGeneration;
-    QPointer<DocumentManager> self(this);
-    textProvider([self, generation, path, lossConfirmed, keysHeld = holdKeysForAQuestion()](std::optional<QString> text) {
-        if (!self || self->d->m_documentGeneration != generation)
-            return;
-        const bool unkept = text && text != self->d->m_lastSavedText && !self->d->m_versions.preserveText(path, *text);
-        if (unkept && !lossConfirmed) {
-            // Nothing replaces changes that could not be kept without the user's word.
-            self->d->m_reloadLosesChanges = true;
-            self->askAboutExternalChange();
-            return;
-        }
-        self->reloadFromDisk(path);
-    });
-}
-
-void DocumentManager::reloadFromDisk(const QString &path)
-{
-    if (!d->m_currentDocument)
-        return;
-    const std::optional<Platform::FileStamp> stamp = Platform::FileStamp::of(path);
-    const DocumentText::TextRead read = DocumentText::readTextFile(path);
-    if (read.error) {
-        // The page keeps its text. A file gone for the moment is for the missing-file
-        // rules; any other failure is told, or a Reload would seem to do nothing.
-        if (read.error->code != DocumentError::Code::fileReadNoSuchFile)
-            reportFailedRead(path, *read.error);
-        return;
-    }
-    adoptFileText(read.text, stamp);
-    setShowExternalChangeAlert(false);
-    emit contentToReplace(read.text, path);
-}
-
 void DocumentManager::reloadExternalChange(bool remember)
 {
     if (remember)
@@ -277,7 +259,7 @@ void DocumentManager::reloadExternalChange(bool remember)
     // Asked with the warning that the changes could not be kept, the user chose to lose them.
     const bool lossConfirmed = std::exchange(d->m_reloadLosesChanges, false);
     if (const std::optional<QUrl> file = fileURL())
-        discardLocalChangesAndReload(file->toLocalFile(), lossConfirmed);
+        replaceWithTheFile(file->toLocalFile(), lossConfirmed);
 }
 
 void DocumentManager::answerExternalChange(DocumentPrompter::ExternalChangeAnswer answer)
@@ -304,12 +286,37 @@ void DocumentManager::presentExternalChangeQuestion()
 {
     if (!d->m_showExternalChangeAlert)
         return;
-    answerExternalChange(prompter().askAboutExternalChange(documentName(), d->m_reloadLosesChanges));
+    const std::optional<QUrl> file = fileURL();
+    const QString path = file ? file->toLocalFile() : QString();
+    // Another tab showing the file asks now: its answer is this one's too.
+    if (filesAskedAbout().contains(path))
+        return;
+    filesAskedAbout().insert(path);
+    const bool changesUnkept = d->m_reloadLosesChanges;
+    const QPointer<DocumentManager> self(this);
+    const DocumentPrompter::ExternalChangeAnswer answer = prompter().askAboutExternalChange(documentName(), changesUnkept);
+    filesAskedAbout().remove(path);
+    if (self)
+        answerExternalChange(answer);
+    // Every other tab of the file takes the answer as its own: a reload keeps the text it
+    // replaces as a version, Keep Mine writes that tab's text back, merged with the others'.
+    // Text that cannot be kept is replaced only on a question that says so: such a tab asks.
+    const QList<QPointer<DocumentManager>> due = questionsDue();
+    for (const QPointer<DocumentManager> &document : due) {
+        if (!file || !document || document == self || !document->d->m_showExternalChangeAlert || document->fileURL() != file)
+            continue;
+        if (document->d->m_reloadLosesChanges && !changesUnkept)
+            QMetaObject::invokeMethod(document, &DocumentManager::presentExternalChangeQuestion, Qt::QueuedConnection);
+        else
+            document->answerExternalChange(answer);
+    }
 }
 
 void DocumentManager::handleFileRenamed(const QUrl &newURL)
 {
     const std::optional<QUrl> before = fileURL();
+    // What is typed while the note follows its file waits until the page has it there.
+    const std::shared_ptr<void> held = holdTheNote ? holdTheNote() : nullptr;
     stopWatchingFile();
     QUrl address = newURL;
     if (d->m_documentURL && d->m_documentURL->hasFragment())
@@ -322,8 +329,10 @@ void DocumentManager::handleFileRenamed(const QUrl &newURL)
     startWatchingFile(newURL.toLocalFile());
     if (hasUnsavedChanges())
         scheduleAutoSave();
-    if (before && before->toLocalFile() != newURL.toLocalFile())
+    if (before && before->toLocalFile() != newURL.toLocalFile()) {
+        emit contentToReplace(std::nullopt, newURL.toLocalFile());
         emit fileMoved(before->toLocalFile(), newURL.toLocalFile());
+    }
 }
 
 } // namespace Tessaryn

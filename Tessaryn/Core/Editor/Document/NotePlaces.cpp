@@ -48,7 +48,14 @@ std::optional<NotePlace> NotePlace::fromPage(const QVariant &value)
 quint64 NotePlaces::given(const QString &text, const std::optional<NotePlace> &place)
 {
     known(text, place.value_or(NotePlace{}));
+    const quint64 number = awaited();
     m_onItsWay = place.has_value();
+    return number;
+}
+
+quint64 NotePlaces::awaited()
+{
+    m_onItsWay = true;
     return ++m_placesGiven;
 }
 

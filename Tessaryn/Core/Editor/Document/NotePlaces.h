@@ -38,6 +38,11 @@ public:
     // (none: the start, where a page given a text stands at once). Answers the number the
     // page names the place by once it stands there.
     quint64 given(const QString &text, const std::optional<NotePlace> &place);
+    // Another text is on its way to replace the one the page shows (or the same text, its file
+    // moved), the caret to be carried through the change: until the page stands at the place
+    // it carried it to, no place it reports is the user's. Answers the number the place is
+    // named by, as `given` does.
+    quint64 awaited();
     // The page stands at the place given with this number: answers whether that is the
     // place given last, which it had not reached yet.
     bool reached(quint64 number);

@@ -64,8 +64,10 @@ void VersionStore::waitForBackgroundWork()
 
 std::optional<VersionStore::CapturedState> VersionStore::capturedState(const QString &path)
 {
+    // Only a file holds text to keep: a pipe or a device in its place has none, and the
+    // history has nothing to tell of it.
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISDIR(info.st_mode))
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     CapturedState state;
     state.device = quint64(info.st_dev);
@@ -171,6 +173,20 @@ bool VersionStore::isAlreadyHeld(const QString &path, const QDateTime &modified)
     return false;
 }
 
+bool VersionStore::holdsBytes(const QString &path, const QByteArray &bytes) const
+{
+    // The newest first: a text replaced is most often the one kept last. Only a version of
+    // the same size (or of a size its record lost) is read.
+    for (const Platform::FileVersion &version : versions(path)) {
+        if (version.size != 0 && version.size != bytes.size())
+            continue;
+        QFile stored(version.storedPath);
+        if (stored.open(QIODevice::ReadOnly) && stored.readAll() == bytes)
+            return true;
+    }
+    return false;
+}
+
 bool VersionStore::snapshot(const QString &path, bool bypassingThrottle)
 {
     if (!m_settings.value(AppSettings::keys().keepVersionHistory))
@@ -255,6 +271,8 @@ bool VersionStore::preserveText(const QString &path, const QString &text)
         reportStoreFailure(path, tr("The text can’t be stored as UTF-8."));
         return false;
     }
+    if (holdsBytes(path, *bytes))
+        return true;
     const QDateTime now = m_clock.now();
     QString error;
     if (!m_files.addVersion(path, *bytes, now, &error)) {

@@ -79,9 +79,10 @@ public:
     static bool isExpired(const Platform::FileVersion &version, const QDateTime &cutoff);
     static std::optional<QDateTime> capturedDate(const Platform::FileVersion &version);
     void deleteHistory(const QString &path);
-    // Keeps text that never reached the file (unsaved changes about to be replaced
-    // by the file's content) as a version of the file. False when it could not be
-    // stored: the text is then not to be replaced without the user's word.
+    // Keeps text about to be taken off the screen (the note's, saved or not, replaced by
+    // the file's content or a version) as a version of the file, unless a stored version
+    // holds exactly this text already. False when it could not be stored: the text is then
+    // not to be replaced without the user's word.
     bool preserveText(const QString &path, const QString &text);
     // Writes the version over the file and gives it the version's date.
     bool replaceItem(const QString &path, const Platform::FileVersion &version, QString *error = nullptr) const;
@@ -113,6 +114,8 @@ private:
     void reportStoreFailure(const QString &path, const QString &reason);
     void noteStored();
     bool isAlreadyHeld(const QString &path, const QDateTime &modified) const;
+    // Whether a stored version of the file holds exactly these bytes.
+    bool holdsBytes(const QString &path, const QByteArray &bytes) const;
     static QList<Platform::FileVersion> sortedNewestFirst(QList<Platform::FileVersion> versions);
     static QList<Platform::FileVersion> removeStale(const Platform::FileVersionStore &files,
                                                     const QList<Platform::FileVersion> &versions, const QDateTime &cutoff);

@@ -32,12 +32,20 @@ void ExportPlugin::getExportHTML(const QString &stylesheet, const QString &title
         done(std::nullopt);
         return;
     }
-    // What was typed just before exporting is exported too.
-    bridge->callAsyncAfterInput(QStringLiteral("getExportHTML"), {stylesheet, title, mathAsSource}, [done](const QVariant &reply) {
-        if (reply.metaType().id() == QMetaType::QString)
-            done(reply.toString());
-        else
+    // The whole note, once all of it is in the page; what was typed just before exporting is
+    // exported too.
+    const QPointer<Markloom::WebViewBridge> page(bridge);
+    bridge->noteArrival().whenWhole([page, stylesheet, title, mathAsSource, done](Markloom::NoteArrival::Outcome outcome) {
+        if (!page || outcome != Markloom::NoteArrival::Outcome::arrived) {
             done(std::nullopt);
+            return;
+        }
+        page->callAsyncAfterInput(QStringLiteral("getExportHTML"), {stylesheet, title, mathAsSource}, [done](const QVariant &reply) {
+            if (reply.metaType().id() == QMetaType::QString)
+                done(reply.toString());
+            else
+                done(std::nullopt);
+        });
     });
 }
 

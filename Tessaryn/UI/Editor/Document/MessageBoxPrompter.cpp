@@ -87,7 +87,7 @@ bool MessageBoxPrompter::askToGoOnWithoutLostChanges(const QString &documentName
 bool MessageBoxPrompter::askToGoOnWithoutKeysNotTaken(const QString &documentName, const QString &typed)
 {
     QMessageBox box(QMessageBox::Warning, tr("Typing did not reach “%1”").arg(documentName),
-                    tr("Do you want to close “%1” without what was typed while its editor did not respond?").arg(documentName),
+                    tr("Do you want to close “%1” without what was typed that its editor did not take?").arg(documentName),
                     QMessageBox::NoButton, over());
     box.setWindowModality(Qt::ApplicationModal);
     box.setInformativeText(tr("“%1” is not in the note.").arg(typed));
@@ -103,6 +103,9 @@ std::optional<QString> MessageBoxPrompter::chooseSaveLocation(const QString &pro
 {
     QFileDialog dialog(over());
     dialog.setWindowModality(Qt::ApplicationModal);
+    // Qt's own panel, as Open's: a desktop's panel shows in another process, where the
+    // guard every question of the application has never sees it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setMimeTypeFilters({QStringLiteral("text/markdown")});
     dialog.setDefaultSuffix(QStringLiteral("md"));

@@ -30,7 +30,10 @@ ExportActions::Panels ExportActions::Panels::standard()
     Panels panels;
     panels.chooseFile = [](ExportFiles::Kind kind, QWidget *parent, const QString &folder) -> std::optional<QString> {
         const QString path = QFileDialog::getSaveFileName(parent, title(kind), QDir(folder).filePath(ExportFiles::proposedName(kind)),
-                                                          ExportFiles::fileFilter(kind));
+                                                          ExportFiles::fileFilter(kind), nullptr,
+                                                          // Qt's own panel, which the application's guard of
+                                                          // its questions sees.
+                                                          QFileDialog::DontUseNativeDialog);
         if (path.isEmpty())
             return std::nullopt;
         return path;

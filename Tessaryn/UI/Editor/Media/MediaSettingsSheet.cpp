@@ -76,6 +76,8 @@ std::optional<QUrl> chooseWithDialog(QWidget *parent, const QUrl &start, const Q
 {
     QFileDialog dialog(parent, message, start.toLocalFile());
     dialog.setFileMode(QFileDialog::Directory);
+    // Qt's own panel, which the application's guard of its questions sees.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, QCoreApplication::translate("MediaSettingsView", "Choose"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
