@@ -270,7 +270,7 @@ class Rewrite {
   // stands at `at` in the block outside every span. A rewrite whose result
   // does not read back so is tried again without (see BlockRewriter.rewrite).
   writeFragment(fragment, context, at, block, inTable) {
-    const spelled = at !== null && this.spelled && this.respelling?.spelledIn(fragment, at, { oneLine: inTable || block.type.name === 'heading', inTable });
+    const spelled = at !== null && this.spelled && this.respelling?.spelledIn(fragment, at, { oneLine: inTable || block.type.name === 'heading' });
     if (!spelled) return this.writer.writeInline(fragment, context);
     this.usedSpelling = true;
     return this.writer.writeInline(spelled.fragment, { ...context, texts: spelled.texts });

@@ -12,10 +12,11 @@
 // attributes changed on a stretch cut it out. Marks put on or taken off a
 // stretch leave its pieces `marked`: they hold the record's text with other
 // marks, which tells where the text comes from, not how it is spelled now
-// (Ctrl+A then Bold leaves every block the loaded one it was). Content put back exactly as a
-// step took it away (Undo, Redo) gets its pieces back, and content pasted
-// exactly as it was copied gets the pieces of what was copied, as copies:
-// those tell how to spell it, not where the block stood in the file.
+// (Ctrl+A then Bold leaves every block the loaded one it was). Content put
+// back exactly as a step took it away (Undo, Redo) gets its pieces back, and
+// content pasted exactly as it was copied, or blocks put back that are the
+// very nodes taken away, get the pieces of what was copied, as copies: those
+// tell how to spell it, not where the block stood in the file.
 //
 // Only the blocks a transaction changes are looked at, each once, and a
 // block's pieces are kept with the block's node (nodes never change), so the
@@ -40,18 +41,24 @@ function changedInPlace(step) {
   return undefined;
 }
 
-// Pieces of `pieces` (relative to `base`, in order) within [from, to), with
-// absolute positions. (The first one that ends after `from` is found by
-// halving: a block made of thousands of others has thousands of pieces.)
-function clip(pieces, base, from, to, into) {
+// The index of the first of `pieces` (in order, each starting at
+// `start(piece)`) that ends after `pos`. (Found by halving: a block made of
+// thousands of others has thousands of pieces.)
+export function firstEndingAfter(pieces, pos, start) {
   let lo = 0;
   let hi = pieces.length;
   while (lo < hi) {
     const mid = (lo + hi) >> 1;
-    if (base + pieces[mid].at + pieces[mid].to - pieces[mid].from <= from) lo = mid + 1;
+    if (start(pieces[mid]) + pieces[mid].to - pieces[mid].from <= pos) lo = mid + 1;
     else hi = mid;
   }
-  for (let k = lo; k < pieces.length && base + pieces[k].at < to; k++) {
+  return lo;
+}
+
+// Pieces of `pieces` (relative to `base`, in order) within [from, to), with
+// absolute positions.
+function clip(pieces, base, from, to, into) {
+  for (let k = firstEndingAfter(pieces, from - base, (piece) => piece.at); k < pieces.length && base + pieces[k].at < to; k++) {
     const piece = pieces[k];
     const start = Math.max(base + piece.at, from);
     const end = Math.min(base + piece.at + piece.to - piece.from, to);
@@ -78,15 +85,8 @@ function relative(pieces, base) {
 // its content, moved so that `from` stands at document position `at`. Put
 // back by Undo or Redo, a stretch is where it was; pasted, a copy.
 function placed(pieces, from, to, at, history) {
-  let lo = 0;
-  let hi = pieces.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >> 1;
-    if (pieces[mid].pos + pieces[mid].to - pieces[mid].from <= from) lo = mid + 1;
-    else hi = mid;
-  }
   const out = [];
-  for (let k = lo; k < pieces.length && pieces[k].pos < to; k++) {
+  for (let k = firstEndingAfter(pieces, from, (piece) => piece.pos); k < pieces.length && pieces[k].pos < to; k++) {
     const piece = pieces[k];
     const start = Math.max(piece.pos, from);
     const end = Math.min(piece.pos + piece.to - piece.from, to);
@@ -206,7 +206,7 @@ export class Provenance {
       const place = this.places.get(node);
       const end = pos + node.nodeSize;
       if (!place || place.kept.gone || (pos < gapAt && end > gapAt)) return !node.isTextblock;
-      pieces.push(...placed(place.kept.pieces, place.pos, place.pos + node.nodeSize, start + pos + (pos >= gapAt ? gap : 0), history));
+      for (const piece of placed(place.kept.pieces, place.pos, place.pos + node.nodeSize, start + pos + (pos >= gapAt ? gap : 0), history)) pieces.push(piece);
       return false;
     });
     return pieces;

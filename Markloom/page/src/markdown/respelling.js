@@ -11,6 +11,7 @@
 import { Fragment } from '@milkdown/kit/prose/model';
 import { spelledText } from './writer.js';
 import { stretchesOf, asOneLine } from './assembly.js';
+import { firstEndingAfter } from './provenance.js';
 
 // The loaded textblock at position `pos` of a loaded block (positions count
 // from before the block's opening token), with its position; null when
@@ -178,18 +179,9 @@ export class Respelling {
     return { fragment: Fragment.fromArray(nodes), texts };
   }
 
-  // The index of the first piece that ends after `pos` (found by halving: a
-  // block made of thousands of others has thousands of pieces).
+  // The index of the first piece that ends after `pos`.
   firstPieceEndingAfter(pos) {
-    const { pieces } = this;
-    let lo = 0;
-    let hi = pieces.length;
-    while (lo < hi) {
-      const mid = (lo + hi) >> 1;
-      if (pieces[mid].at + pieces[mid].to - pieces[mid].from <= pos) lo = mid + 1;
-      else hi = mid;
-    }
-    return lo;
+    return firstEndingAfter(this.pieces, pos, (piece) => piece.at);
   }
 
   // The first untouched stretch of [from, to) of the block: its record, and
