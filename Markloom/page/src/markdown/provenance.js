@@ -170,13 +170,22 @@ export class Provenance {
 
   remember(slice, pieces, start) {
     if (!pieces.length) return;
-    const kept = { slice, pieces: pieces.map((p) => ({ ...p, pos: p.pos - start })), gone: false };
+    const kept = { slice, pieces: pieces.map((p) => ({ ...p, pos: p.pos - start })), gone: false, indexed: false };
     this.slices.push(kept);
     if (this.slices.length > KEPT_SLICES) this.slices.shift().gone = true;
-    slice.content.descendants((node, pos) => {
-      this.places.set(node, { kept, pos });
-      return !node.isTextblock;
-    });
+  }
+
+  // Puts the blocks of the remembered slices not yet in `places` there (when
+  // first asked for: a deletion of a whole long note remembers every block).
+  indexSlices() {
+    for (const kept of this.slices) {
+      if (kept.indexed) continue;
+      kept.indexed = true;
+      kept.slice.content.descendants((node, pos) => {
+        this.places.set(node, { kept, pos });
+        return !node.isTextblock;
+      });
+    }
   }
 
   // The pieces of a slice a step put in (absolute positions in the document
@@ -202,6 +211,7 @@ export class Provenance {
     const gapAt = around ? slice.openStart + step.insert : Infinity;
     const gap = around ? step.gapTo - step.gapFrom : 0;
     const pieces = [];
+    this.indexSlices();
     slice.content.descendants((node, pos) => {
       const place = this.places.get(node);
       const end = pos + node.nodeSize;
