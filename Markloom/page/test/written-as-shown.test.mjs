@@ -44,6 +44,9 @@ function editor() {
     dragTo: (target) => run.dragTo(target),
     // Text pasted from another program at the selection (and HTML with it, when given).
     paste: (text, html = null) => run.pasteFromOutside(html ? { 'text/plain': text, 'text/html': html } : { 'text/plain': text }),
+    // The selection cut to the clipboard, and what the clipboard holds pasted at the selection.
+    cut: () => run.clipboardEvent('cut'),
+    pasteCut: () => run.clipboardEvent('paste'),
     // The top-level block `index` deleted whole.
     deleteBlock: (index) => {
       const { doc } = run.view.state;
@@ -138,7 +141,7 @@ const rows = [
     '- a\n\n<!-- -->\n\n- b\n\nSee [//] and [#] here.\n'],
   ['a line break in a table\'s cell',
     '| a |\n|---|\n| x |\n\nOne\ntwo\n', (e) => { e.select(e.at('One'), e.at('two', 3)); e.dragTo(e.at('x', 1)); },
-    '| a            |\n| ------------ |\n| xOne&#10;two |\n'],
+    '| a |\n|---|\n| xOne&#10;two |\n'],
   ['front matter dragged out of its place',
     '---\ntitle: x\n---\n\nText.\n\nMore.\n', (e) => { e.select(e.at('x'), e.at('Text', 2)); e.dragTo(e.at('More.', 5)); },
     '---\ntitle: xt.\n---\n\nMore.\n\n```\nx\n```\n\nTe\n'],
@@ -214,6 +217,24 @@ const rows = [
   ['spaces typed at the end of a line of code (written as character references, which in code are text)',
     'Text.\n\n```md\n| a |\n| - |\n```\n', (e) => { e.caret('| a |', 5); e.type('  '); },
     'Text.\n\n```md\n| a |  \n| - |\n```\n'],
+  ['a quote cut and pasted on a new line after another block (the paste, fitted to the empty line, was no longer taken for what was cut, so the quote was written anew: its reference link spelled out, its character reference decoded, an address escaped)',
+    'Intro.\n\n> TL [a][x] &amp; source-map@0.6 ok.\n\nEnd.\n\n[x]: u\n', (e) => { e.select(e.at('TL'), e.at('End.')); e.cut(); e.caret('End.', 4); e.press('Enter'); e.pasteCut(); },
+    'Intro.\n\nEnd.\n\n[x]: u\n\n> TL [a][x] &amp; source-map@0.6 ok.\n'],
+  ['a paragraph dragged into the text of a list item (the text dropped in was written anew: its reference link spelled out, its character reference decoded)',
+    '- one\n- two\n\nSee [a][x] &amp; b.\n\n[x]: u\n', (e) => { e.select(e.at('See'), e.at('b.', 2)); e.dragTo(e.at('one', 2)); },
+    '- onSee [a][x] &amp; b.e\n- two\n\n[x]: u\n'],
+  ['Ctrl+A, then Bold (a mark put on all of a block\'s text left nothing of it taken for the loaded block: written anew, its reference link spelled out, and its definition moved to the top of the note)',
+    'Title\n\nA [s][t] b.\n\n[t]: u\n\nMore.\n', (e) => { e.press('a', { ctrlKey: true }); e.call('applyFormat', 'bold'); },
+    '**Title**\n\n**A [s][t] b.**\n\n[t]: u\n\n**More.**\n'],
+  ['a paragraph that starts with a line break put in a quote (its text, kept as it was written, started with the line ending, which read back as nothing, so the quote was written anew, its reference links spelled out)',
+    'See [a][x]\nlast [c][z]\n\n[x]: u\n[z]: w\n', (e) => { e.caret('a', 1); e.press('Enter'); e.caret('last'); e.call('toggleBlockquote'); },
+    'See [a][x]\n\n> &#10;last [c][z]\n\n[x]: u\n[z]: w\n'],
+  ['a paragraph of several lines, code over one of its line endings, joined onto a heading (the part written anew kept its line ending, which ended the heading, and the code\'s line break read back without the code it never is written with, so the heading was written anew, its reference link spelled out)',
+    '# T\n\nab\ncd [e][u]\n\n[u]: f\n', (e) => { e.select(e.at('b'), e.at('c', 1)); e.call('applyFormat', 'code'); e.caret('a'); e.press('Backspace'); },
+    '# Ta`b`&#10;`c`d [e][u]\n\n[u]: f\n'],
+  ['blocks dragged from inside a code block into a list item\'s text (the drop, fitted into the item, no longer held the content dragged as it was, so the blocks were written anew, their reference links spelled out and character references decoded)',
+    '- item text\n\nA.\n\n```\nx\ny\n```\n\n## Use\n\nSee [a][x] &amp; b.\n\nEnd here.\n\n[x]: u\n', (e) => { e.select(e.at('y'), e.at('here')); e.dragTo(e.at('item', 2)); },
+    '- ity\n  ## Use\n  See [a][x] &amp; b.\n\n  End em text\n\nA.\n\n```\nx\nhere.\n```\n\n[x]: u\n'],
 ];
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {

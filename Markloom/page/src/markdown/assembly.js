@@ -18,17 +18,18 @@ function contentPieces(node, pieces) {
     const len = p.to - p.from;
     const skip = Math.max(0, 1 - p.at, 1 - p.from);
     const keep = Math.min(len, node.content.size + 1 - p.at, p.record.node.content.size + 1 - p.from);
-    if (skip < keep) out.push({ record: p.record, from: p.from - 1 + skip, to: p.from - 1 + keep, at: p.at - 1 + skip });
+    if (skip < keep) out.push({ record: p.record, from: p.from - 1 + skip, to: p.from - 1 + keep, at: p.at - 1 + skip, marked: p.marked });
   }
   return out;
 }
 
-// Stretches ({ o, n, len }) of the pieces from `record`, in order of both.
+// Stretches ({ o, n, len }) of the pieces from `record` that are untouched
+// copies (not marked), in order of both.
 export function stretchesOf(pieces, record) {
   const out = [];
   let last = -1;
   for (const p of pieces) {
-    if (p.record !== record || p.from < last) continue;
+    if (p.record !== record || p.marked || p.from < last) continue;
     out.push({ o: p.from, n: p.at, len: p.to - p.from });
     last = p.to;
   }
@@ -61,10 +62,16 @@ export function baseFor(node, pieces, blocks) {
 }
 
 // A part's source as it is written in `node`: in a heading, which is one
-// line, each line ending as its character reference. (A hard break cannot
-// stand in a heading: such a part is written anew.)
+// line, each line ending as its character reference (see asOneLine).
 function oneLine(node, source) {
-  if (node.type.name !== 'heading' || !/[\r\n]/.test(source)) return source;
+  return node.type.name === 'heading' ? asOneLine(source) : source;
+}
+
+// A source of text as one line (a heading's, a table cell's): each line
+// ending as its character reference. (A hard break cannot stand in one:
+// null.)
+export function asOneLine(source) {
+  if (!/[\r\n]/.test(source)) return source;
   if (/(?:\\| {2,}|\t)(?:\r\n|\n|\r)/.test(source)) return null;
   return source.replace(/(?:\r\n|\n|\r)[ \t]*/g, '&#10;');
 }
@@ -75,8 +82,9 @@ const sameKind = (a, b) => a.type === b.type && (a.type.name !== 'heading' || a.
 // holds only them (null when none can be cut out).
 function assemble(node, pieces, blocks) {
   const parts = [];
-  // (Only the text of paragraphs and headings can be cut out: the rest is written as an edit.)
-  const cut = pieces.filter((p) => cuttable(p.record.node) && p.record.group.size === 1);
+  // (Only the text of paragraphs and headings can be cut out, and only as it was written, its marks
+  // unchanged: the rest is written as an edit.)
+  const cut = pieces.filter((p) => cuttable(p.record.node) && p.record.group.size === 1 && !p.marked);
   for (const p of cut) {
     const { record } = p;
     if (parts.length && p.at < parts[parts.length - 1].at + parts[parts.length - 1].b - parts[parts.length - 1].a) continue;

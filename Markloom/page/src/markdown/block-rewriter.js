@@ -16,7 +16,7 @@ import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLi
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 import { writtenTyping } from '../links/wiki-command.js';
 import { cannotInterrupt } from './block-sources.js';
-import { withBreakNodes, spaceReferences } from './writer.js';
+import { withBreakNodes, spaceReferences, spanning } from './writer.js';
 
 // Attributes the editor derives and never writes (an item's kind is its list's).
 const DERIVED = new Set(['label', 'id', 'listType']);
@@ -79,11 +79,13 @@ function writtenKids(node) {
 // The inline children of a textblock with brackets still being typed as
 // what they write (see wiki-command.js), joined to the text beside them, as
 // they read back (the line endings of text are soft line breaks then, see
-// withBreakNodes).
+// withBreakNodes, and a soft line break is written without its code mark:
+// code ends at a line ending).
 function typedAsWritten(node) {
   const out = [];
   node.forEach((child) => {
-    const written = writtenTyping(child);
+    const soft = child.type.name === 'hardbreak' && child.attrs.isInline;
+    const written = soft ? child.mark(child.marks.filter(spanning)) : writtenTyping(child);
     const last = out[out.length - 1];
     if (written.isText && last?.isText && Mark.sameSet(last.marks, written.marks)) out[out.length - 1] = last.withText(last.text + written.text);
     else out.push(written);
@@ -146,9 +148,12 @@ class Rewrite {
   // of the text in it that comes from loaded blocks (see respelling.js).
   // With `widened`, each change takes in the character on either side of it
   // (see widened).
-  constructor({ source, origins, writer, eol, inline, strict, widened = false, definitionsIn, stretches, respelling = null }) {
-    Object.assign(this, { source, origins, writer, eol, inline, strict, widened, definitionsIn, stretches, respelling });
+  // With `spelled`, text written anew keeps the spelling of what in it
+  // comes from loaded textblocks (see writeFragment).
+  constructor({ source, origins, writer, eol, inline, strict, widened = false, definitionsIn, stretches, respelling = null, spelled = false }) {
+    Object.assign(this, { source, origins, writer, eol, inline, strict, widened, definitionsIn, stretches, respelling, spelled });
     this.splices = [];
+    this.usedSpelling = false;
   }
 
   // Where the new block's position `pos` came from in the old block, for
@@ -251,12 +256,24 @@ class Rewrite {
   // `m`) into one of `n`'s content; false when that cannot be done in place.
   textblock(o, n, m, oPos, nPos) {
     const writeInline = (node) => this.writer.write(this.writer.schema.nodes.paragraph.create(null, node.mark([])));
-    const writeFragment = (fragment, context) => this.writer.writeInline(fragment, context);
+    const writeFragment = (fragment, context, from) => this.writeFragment(fragment, context, from === null ? null : nPos + 1 + from, n, m.type === 'tableCell');
     const changes = this.changes(o, n, oPos, nPos);
     const splices = spliceTextblock(o, n, m, this.source, { eol: this.eol, strict: this.strict, inTable: m.type === 'tableCell', writeInline, writeFragment, changes });
     if (!splices) return false;
     this.splices.push(...splices);
     return true;
+  }
+
+  // A stretch of a textblock's content written anew (see
+  // MarkdownWriter.writeInline), with the text in it that comes from loaded
+  // textblocks as it was written there (see Respelling.spelledIn) when it
+  // stands at `at` in the block outside every span. A rewrite whose result
+  // does not read back so is tried again without (see BlockRewriter.rewrite).
+  writeFragment(fragment, context, at, block, inTable) {
+    const spelled = at !== null && this.spelled && this.respelling?.spelledIn(fragment, at, { oneLine: inTable || block.type.name === 'heading' });
+    if (!spelled) return this.writer.writeInline(fragment, context);
+    this.usedSpelling = true;
+    return this.writer.writeInline(spelled.fragment, { ...context, texts: spelled.texts });
   }
 
   taskBox(o, n, m) {
@@ -570,9 +587,12 @@ export class BlockRewriter {
     if (!origins) return null;
     const tried = new Set();
     const tries = [{ inline: true, respelling }, { inline: true, strict: true, respelling }, { inline: true, strict: true, widened: true, respelling }, { inline: false }];
-    for (const options of tries) {
-      const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, ...options });
+    for (let k = 0; k < tries.length; k++) {
+      const options = tries[k];
+      const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, spelled: true, ...options });
       let text = rewrite.node(oldNode, newNode, null, 0, 0) ? rewrite.result() : null;
+      // (Text kept as it was written can fail to read back beside what is written anew: tried again without.)
+      if (rewrite.usedSpelling) tries.splice(k + 1, 0, { ...options, spelled: false });
       if (text !== null && newNode.isTextblock && !newNode.type.spec.code) text = textEdges(text);
       if (text === null || tried.has(text)) continue;
       tried.add(text);
@@ -605,7 +625,8 @@ export class BlockRewriter {
   // oPos in `oldNode`, read from `source`; `stretches` and the rest as for
   // rewrite): `o`'s content as written, with only what changed written anew
   // and its later lines without the markers of the blocks `o` stood in
-  // (the block written around it gives them theirs); null when it cannot be.
+  // (the block written around it gives them theirs), its edges written as
+  // a block's are (see textEdges); null when it cannot be.
   inlineSource(oldNode, source, stretches, context, loaded, o, oPos, n, nPos, strict) {
     if (o.type.spec.code || n.type.spec.code) return null;
     const origins = this.originsOf(oldNode, source, context, loaded);
@@ -619,7 +640,22 @@ export class BlockRewriter {
     const text = rewrite.result();
     if (text === null) return null;
     const inline = text.slice(first.offset, last.offset + text.length - source.length);
-    return withoutPrefix(inline, continuationPrefix(source, m.position.start.offset));
+    return textEdges(withoutPrefix(inline, continuationPrefix(source, m.position.start.offset)));
+  }
+
+  // The Markdown of textblock `o`'s content [from, to) (`o` in `oldNode`,
+  // read from `source`), narrowed to where its source can be cut (see
+  // blockCut): { from, to, text }, its later lines without the markers of
+  // the blocks `o` stood in; null when nothing of it can be cut out.
+  partSource(oldNode, source, context, loaded, o, from, to) {
+    if (o.type.spec.code) return null;
+    const m = this.originsOf(oldNode, source, context, loaded)?.get(o);
+    if (!rangeOf(m)) return null;
+    const left = blockCut(o, m, source, from, 1);
+    const right = blockCut(o, m, source, to, -1);
+    if (!left || !right || left.pos < from || right.pos > to || left.pos >= right.pos) return null;
+    const text = withoutPrefix(source.slice(left.offset, right.offset), continuationPrefix(source, m.position.start.offset));
+    return { from: left.pos, to: right.pos, text };
   }
 
   // Whether a list rewritten in place reads back as `newNode` from the

@@ -274,7 +274,7 @@ function holdsContent(piece) {
 function wholeRecord(node, pieces) {
   if (pieces.length !== 1) return null;
   const [p] = pieces;
-  return p.from === 0 && p.at === 0 && p.to === p.record.node.nodeSize && node.nodeSize === p.to ? p.record : null;
+  return !p.marked && p.from === 0 && p.at === 0 && p.to === p.record.node.nodeSize && node.nodeSize === p.to ? p.record : null;
 }
 
 const layouts = new WeakMap();

@@ -316,8 +316,9 @@ export function changedRanges(oldNode, newNode, within = null) {
 // written anew in the span it lies in (see spliceWritten). Null when a change
 // cannot be placed. `changes` are those of changedRanges, found by the caller;
 // `writeInline(node)` writes one inline node on its own (without its marks),
-// `writeFragment(fragment, context)` a stretch of inline content (see
-// MarkdownWriter.writeInline).
+// `writeFragment(fragment, context, at)` a stretch of inline content (see
+// MarkdownWriter.writeInline) that starts at `at` of newNode's content (null
+// inside a span).
 export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict = false, inTable = false, writeInline = null, writeFragment = null, changes = changedRanges(oldNode, newNode) }) {
   if (!changes.length) return [];
   const splices = [];
@@ -604,7 +605,9 @@ function spliceWritten(oldNode, newNode, mdast, source, place, { eol, inTable, w
   const atLineStart = LINE_MARKERS.test(source.slice(lineStart, from));
   // (Written for the new block, of whatever kind it now is.)
   const constructs = [inTable ? 'tableCell' : newNode.type.name === 'heading' ? 'headingAtx' : 'paragraph', 'phrasing', ...place.path.flatMap((span) => CONSTRUCTS[span.type] ?? [])];
-  let text = stripped.size ? writeFragment(stripped, { constructs, before: atLineStart ? '\n' : source[from - 1], after: source[to] ?? '\n', references }) : '';
+  // (Where it is, when it stands in no span: the text in it that comes from elsewhere can be written as it was there.)
+  const at = place.path.length ? null : place.newFrom;
+  let text = stripped.size ? writeFragment(stripped, { constructs, before: atLineStart ? '\n' : source[from - 1], after: source[to] ?? '\n', references }, at) : '';
   if (text === null || (inTable && /[\r\n]/.test(text))) return null;
   if (place.oldFrom === 0 && !place.path.length) text = text.replace(/^[ \t]+/, (space) => space.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;'));
   text = text.replace(/\n/g, eol + continuationPrefix(source, blockStart));

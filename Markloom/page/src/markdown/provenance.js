@@ -3,21 +3,25 @@
 //
 // A top-level block read from the file is a record (see block-sources.js).
 // Every block on screen has pieces: the stretches of it that are an untouched
-// copy of a stretch of a loaded block, each { record, from, to, at, copy }:
-// the block's positions [at, at + to - from) hold what the record's node held
-// at [from, to) (positions count from before a block's opening token). A
-// loaded block is one piece of itself. Each transaction maps the pieces of
-// the blocks it changes through its steps: a split leaves a piece in each
-// part, a join puts both in one block, a deletion leaves none, and marks or
-// attributes changed on a stretch cut it out. Content put back exactly as a
-// step took it away (Undo, Redo) gets its pieces back, and content pasted
-// exactly as it was copied gets the pieces of what was copied, as copies:
-// those tell how to spell it, not where the block stood in the file.
+// copy of a stretch of a loaded block, each { record, from, to, at, copy,
+// marked }: the block's positions [at, at + to - from) hold what the record's
+// node held at [from, to) (positions count from before a block's opening
+// token). A loaded block is one piece of itself. Each transaction maps the
+// pieces of the blocks it changes through its steps: a split leaves a piece
+// in each part, a join puts both in one block, a deletion leaves none, and
+// attributes changed on a stretch cut it out. Marks put on or taken off a
+// stretch leave its pieces `marked`: they hold the record's text with other
+// marks, which tells where the text comes from, not how it is spelled now
+// (Ctrl+A then Bold leaves every block the loaded one it was). Content put
+// back exactly as a step took it away (Undo, Redo) gets its pieces back, and
+// content pasted exactly as it was copied, or blocks put back that are the
+// very nodes taken away, get the pieces of what was copied, as copies: those
+// tell how to spell it, not where the block stood in the file.
 //
 // Only the blocks a transaction changes are looked at, each once, and a
 // block's pieces are kept with the block's node (nodes never change), so the
 // cost follows the size of the change, not of the document.
-import { ReplaceStep, AddMarkStep, RemoveMarkStep, AddNodeMarkStep, RemoveNodeMarkStep, AttrStep, DocAttrStep } from '@milkdown/kit/prose/transform';
+import { ReplaceStep, ReplaceAroundStep, AddMarkStep, RemoveMarkStep, AddNodeMarkStep, RemoveNodeMarkStep, AttrStep, DocAttrStep } from '@milkdown/kit/prose/transform';
 import { isHistoryTransaction } from '@milkdown/kit/prose/history';
 import { StepChanges } from './step-changes.js';
 
@@ -26,47 +30,71 @@ const KEPT_SLICES = 100;
 
 const NONE = Object.freeze([]);
 
+const isMarkStep = (step) => step instanceof AddMarkStep || step instanceof RemoveMarkStep;
+
 // The range a step changed without moving anything (marks, attributes) in
 // the document after it; null for none, undefined for a step not known here.
 function changedInPlace(step) {
-  if (step instanceof AddMarkStep || step instanceof RemoveMarkStep) return [step.from, step.to];
+  if (isMarkStep(step)) return [step.from, step.to];
   if (step instanceof AttrStep || step instanceof AddNodeMarkStep || step instanceof RemoveNodeMarkStep) return [step.pos, step.pos + 1];
   if (step instanceof DocAttrStep) return null;
   return undefined;
 }
 
-// Pieces of `pieces` (relative to `base`, in order) within [from, to), with
-// absolute positions. (The first one that ends after `from` is found by
-// halving: a block made of thousands of others has thousands of pieces.)
-function clip(pieces, base, from, to, into) {
+// The index of the first of `pieces` (in order, each starting at
+// `start(piece)`) that ends after `pos`. (Found by halving: a block made of
+// thousands of others has thousands of pieces.)
+export function firstEndingAfter(pieces, pos, start) {
   let lo = 0;
   let hi = pieces.length;
   while (lo < hi) {
     const mid = (lo + hi) >> 1;
-    if (base + pieces[mid].at + pieces[mid].to - pieces[mid].from <= from) lo = mid + 1;
+    if (start(pieces[mid]) + pieces[mid].to - pieces[mid].from <= pos) lo = mid + 1;
     else hi = mid;
   }
-  for (let k = lo; k < pieces.length && base + pieces[k].at < to; k++) {
+  return lo;
+}
+
+// Pieces of `pieces` (relative to `base`, in order) within [from, to), with
+// absolute positions.
+function clip(pieces, base, from, to, into) {
+  for (let k = firstEndingAfter(pieces, from - base, (piece) => piece.at); k < pieces.length && base + pieces[k].at < to; k++) {
     const piece = pieces[k];
     const start = Math.max(base + piece.at, from);
     const end = Math.min(base + piece.at + piece.to - piece.from, to);
     if (start >= end) continue;
     const skip = start - base - piece.at;
-    into.push({ record: piece.record, from: piece.from + skip, to: piece.from + skip + end - start, pos: start, copy: piece.copy });
+    into.push({ record: piece.record, from: piece.from + skip, to: piece.from + skip + end - start, pos: start, copy: piece.copy, marked: piece.marked });
   }
   return into;
 }
 
 // Absolute pieces made relative to `base`, in order, neighbours joined.
 function relative(pieces, base) {
-  const sorted = pieces.map((p) => ({ record: p.record, from: p.from, to: p.to, at: p.pos - base, copy: p.copy })).sort((a, b) => a.at - b.at);
+  const sorted = pieces.map((p) => ({ record: p.record, from: p.from, to: p.to, at: p.pos - base, copy: p.copy, marked: p.marked })).sort((a, b) => a.at - b.at);
   const out = [];
   for (const piece of sorted) {
     const last = out[out.length - 1];
-    if (last && last.record === piece.record && last.copy === piece.copy && last.to === piece.from && last.at + last.to - last.from === piece.at) last.to = piece.to;
+    if (last && last.record === piece.record && last.copy === piece.copy && last.marked === piece.marked && last.to === piece.from && last.at + last.to - last.from === piece.at) last.to = piece.to;
     else out.push(piece);
   }
   return out.length ? out : NONE;
+}
+
+// The pieces of a remembered slice (`pieces`, in order) within [from, to) of
+// its content, moved so that `from` stands at document position `at`. Put
+// back by Undo or Redo, a stretch is where it was; pasted, a copy.
+function placed(pieces, from, to, at, history) {
+  const out = [];
+  for (let k = firstEndingAfter(pieces, from, (piece) => piece.pos); k < pieces.length && pieces[k].pos < to; k++) {
+    const piece = pieces[k];
+    const start = Math.max(piece.pos, from);
+    const end = Math.min(piece.pos + piece.to - piece.from, to);
+    if (start >= end) continue;
+    const skip = start - piece.pos;
+    out.push({ record: piece.record, from: piece.from + skip, to: piece.from + skip + end - start, pos: at + start - from, copy: history ? piece.copy : true, marked: piece.marked });
+  }
+  return out;
 }
 
 // The top-level child of `doc` holding `lo - 1`, as { index, offset },
@@ -97,6 +125,8 @@ export class Provenance {
     this.loaded = new Map();
     this.derived = new WeakMap();
     this.slices = [];
+    // The blocks of the remembered slices, each with its slice and place in it.
+    this.places = new WeakMap();
     this.add(records);
   }
 
@@ -108,7 +138,7 @@ export class Provenance {
   // The pieces of a top-level block (see above), [] for new content.
   piecesOf(node) {
     const record = this.loaded.get(node);
-    if (record) return [{ record, from: 0, to: node.nodeSize, at: 0, copy: false }];
+    if (record) return [{ record, from: 0, to: node.nodeSize, at: 0, copy: false, marked: false }];
     return this.derived.get(node) ?? NONE;
   }
 
@@ -140,31 +170,56 @@ export class Provenance {
 
   remember(slice, pieces, start) {
     if (!pieces.length) return;
-    this.slices.push({ slice, pieces: pieces.map((p) => ({ ...p, pos: p.pos - start })) });
-    if (this.slices.length > KEPT_SLICES) this.slices.shift();
+    const kept = { slice, pieces: pieces.map((p) => ({ ...p, pos: p.pos - start })), gone: false, indexed: false };
+    this.slices.push(kept);
+    if (this.slices.length > KEPT_SLICES) this.slices.shift().gone = true;
   }
 
-  // The pieces of a slice a step put in at `from` when it is one remembered
-  // (absolute positions in the document after the step).
+  // Puts the blocks of the remembered slices not yet in `places` there (when
+  // first asked for: a deletion of a whole long note remembers every block).
+  indexSlices() {
+    for (const kept of this.slices) {
+      if (kept.indexed) continue;
+      kept.indexed = true;
+      kept.slice.content.descendants((node, pos) => {
+        this.places.set(node, { kept, pos });
+        return !node.isTextblock;
+      });
+    }
+  }
+
+  // The pieces of a slice a step put in (absolute positions in the document
+  // after the step). When the slice holds the content of one remembered,
+  // they are placed by that content, whose positions both share (a paste
+  // fitted to where it goes can close nodes the copy left open: a quote cut
+  // from inside its text and pasted on an empty line comes whole). Else each
+  // block of a remembered slice that the step put back, the very node (a
+  // drop fitted into a list item's text puts the blocks dropped into an item
+  // of their own), gets that block's pieces where it went.
   putBack(step, history) {
     const { slice } = step;
-    for (let k = this.slices.length - 1; k >= 0; k--) {
-      const kept = this.slices[k];
-      if (kept.slice.size !== slice.size || kept.slice.content.childCount !== slice.content.childCount || !kept.slice.content.eq(slice.content)) continue;
-      const start = step.from - slice.openStart;
-      const end = step.from + slice.size;
-      const pieces = [];
-      for (const piece of kept.pieces) {
-        const from = Math.max(start + piece.pos, step.from);
-        const to = Math.min(start + piece.pos + piece.to - piece.from, end);
-        if (from >= to) continue;
-        const skip = from - start - piece.pos;
-        // Put back by Undo or Redo, a stretch is where it was; pasted, a copy.
-        pieces.push({ record: piece.record, from: piece.from + skip, to: piece.from + skip + to - from, pos: from, copy: history ? piece.copy : true });
+    const start = step.from - slice.openStart;
+    if (step instanceof ReplaceStep) {
+      for (let k = this.slices.length - 1; k >= 0; k--) {
+        const kept = this.slices[k];
+        if (kept.slice.content.size !== slice.content.size || kept.slice.content.childCount !== slice.content.childCount || !kept.slice.content.eq(slice.content)) continue;
+        return placed(kept.pieces, slice.openStart, slice.openStart + slice.size, step.from, history);
       }
-      return pieces;
     }
-    return [];
+    // (A step that wraps a gap of the document puts the gap at `insert` of its slice.)
+    const around = step instanceof ReplaceAroundStep;
+    const gapAt = around ? slice.openStart + step.insert : Infinity;
+    const gap = around ? step.gapTo - step.gapFrom : 0;
+    const pieces = [];
+    this.indexSlices();
+    slice.content.descendants((node, pos) => {
+      const place = this.places.get(node);
+      const end = pos + node.nodeSize;
+      if (!place || place.kept.gone || (pos < gapAt && end > gapAt)) return !node.isTextblock;
+      for (const piece of placed(place.kept.pieces, place.pos, place.pos + node.nodeSize, start + pos + (pos >= gapAt ? gap : 0), history)) pieces.push(piece);
+      return false;
+    });
+    return pieces;
   }
 
   // Follows one applied transaction.
@@ -174,6 +229,8 @@ export class Provenance {
     const changes = new StepChanges(tr.before.content.size);
     // Where in tr.before the last stretch taken away was: the next is looked for from there.
     let near = null;
+    // And the last stretch whose marks changed.
+    const marking = { index: 0, offset: 0 };
     for (let i = 0; i < tr.steps.length; i++) {
       const step = tr.steps[i];
       const map = tr.mapping.maps[i];
@@ -181,7 +238,7 @@ export class Provenance {
         const range = changedInPlace(step);
         // (A step of a kind not known here: the whole change is taken as one.)
         if (range === undefined) return this.followAsOne(tr);
-        if (range) changes.replace(range[0], range[1], range[1] - range[0]);
+        if (range) changes.replace(range[0], range[1], range[1] - range[0], isMarkStep(step) ? this.marked(tr.before, changes, range[0], range[1], marking) : NONE);
         continue;
       }
       if (step instanceof ReplaceStep && step.from < step.to && !changes.overlaps(step.from, step.to)) {
@@ -190,14 +247,31 @@ export class Provenance {
         near = childAround(tr.before, start, near);
         this.remember(slice, this.piecesIn(tr.before, start, start + step.to - step.from, [], { ...near }), start - slice.openStart);
       }
-      const grafts = step instanceof ReplaceStep && step.slice.size ? this.putBack(step, history) : NONE;
-      // (The ranges of a step's map, the last first: each leaves the positions before it as they were.)
+      const grafts = (step instanceof ReplaceStep || step instanceof ReplaceAroundStep) && step.slice.size ? this.putBack(step, history) : NONE;
+      // (The ranges of a step's map, the last first: each leaves the positions before it as they were.
+      // Each takes the grafts that lie in what it put in.)
       const ranges = [];
-      map.forEach((oldStart, oldEnd, newStart, newEnd) => ranges.push([oldStart, oldEnd, newEnd - newStart]));
-      for (let k = ranges.length - 1; k >= 0; k--) changes.replace(ranges[k][0], ranges[k][1], ranges[k][2], k === 0 ? grafts : NONE);
+      map.forEach((oldStart, oldEnd, newStart, newEnd) => ranges.push([oldStart, oldEnd, newStart, newEnd]));
+      for (let k = ranges.length - 1; k >= 0; k--) {
+        const [oldStart, oldEnd, newStart, newEnd] = ranges[k];
+        const own = grafts.length ? grafts.filter((graft) => graft.pos >= newStart && graft.pos < newEnd) : NONE;
+        changes.replace(oldStart, oldEnd, newEnd - newStart, own);
+      }
     }
     const { ranges, grafts } = changes.finish();
     this.assign(tr, ranges, grafts, (pos) => changes.back(pos));
+  }
+
+  // The pieces of [from, to) of the document a transaction's steps have made
+  // so far (`changes`), marked (absolute positions). `at` is a child of
+  // `before` looked at last (see piecesIn).
+  marked(before, changes, from, to, at) {
+    const out = [];
+    for (const stretch of changes.stretches(from, to)) {
+      if (stretch.grafts) clip(stretch.grafts.map((graft) => ({ ...graft, at: graft.pos })), 0, stretch.from, stretch.to, out);
+      else this.stretch(before, stretch.from, stretch.to, () => stretch.old, out, at);
+    }
+    return out.map((piece) => ({ ...piece, marked: true }));
   }
 
   // Follows a transaction as one change from its first difference to its last.

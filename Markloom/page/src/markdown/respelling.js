@@ -10,7 +10,8 @@
 // stay as they were.
 import { Fragment } from '@milkdown/kit/prose/model';
 import { spelledText } from './writer.js';
-import { stretchesOf } from './assembly.js';
+import { stretchesOf, asOneLine } from './assembly.js';
+import { firstEndingAfter } from './provenance.js';
 
 // The loaded textblock at position `pos` of a loaded block (positions count
 // from before the block's opening token), with its position; null when
@@ -20,6 +21,18 @@ function textblockAt(block, pos) {
   if (pos < 1 || pos > block.content.size + 1) return null;
   const $pos = block.resolve(pos - 1);
   return $pos.depth > 0 && $pos.parent.isTextblock ? { node: $pos.parent, pos: $pos.before() + 1 } : null;
+}
+
+// The marks `shown` has on all of it besides those of `old`, when it is
+// `old` with those put on (null when it is not, or when they would make
+// code of Markdown).
+function addedMarks(old, shown) {
+  if (old.size !== shown.size || !old.childCount) return null;
+  const added = shown.firstChild.marks.filter((mark) => !mark.isInSet(old.firstChild.marks));
+  if (added.some((mark) => mark.type.spec.code)) return null;
+  const marked = [];
+  old.forEach((child) => marked.push(child.mark(added.reduce((set, mark) => mark.addToSet(set), child.marks))));
+  return Fragment.fromArray(marked).eq(shown) ? added : null;
 }
 
 // The writer's option that sets the marker of each kind of list.
@@ -126,18 +139,55 @@ export class Respelling {
     return changed ? node.copy(Fragment.fromArray(children)) : node;
   }
 
+  // `fragment`, a stretch of a textblock's content at `at` in the block,
+  // with a stand-in (see spelledText) for each part of it that comes from a
+  // loaded textblock, whose Markdown is put in `texts`: the part's text as it
+  // was written there, cut where that can be cut, with the marks put on all
+  // of it since written around it. With `oneLine` (a heading, a table's
+  // cell) its line endings are written as character references. Null when
+  // no part comes from one.
+  spelledIn(fragment, at, { oneLine = false } = {}) {
+    const end = at + fragment.size;
+    const parts = [];
+    for (let k = this.firstPieceEndingAfter(at); k < this.pieces.length && this.pieces[k].at < end; k++) {
+      const piece = this.pieces[k];
+      const from = Math.max(at, piece.at, parts[parts.length - 1]?.end ?? at);
+      const to = Math.min(end, piece.at + piece.to - piece.from);
+      const old = from < to && piece.record.group.size === 1 ? textblockAt(piece.record.node, piece.from + from - piece.at) : null;
+      if (!old) continue;
+      // (Content offsets in the loaded textblock.)
+      const start = piece.from + from - piece.at - old.pos - 1;
+      const { group } = piece.record;
+      const cut = this.rewriter.partSource(piece.record.node, group.text, this.context, group.origins, old.node, start, Math.min(start + to - from, old.node.content.size));
+      const text = cut && (oneLine ? asOneLine(cut.text) : cut.text);
+      if (!text) continue;
+      const offset = from - at + cut.from - start;
+      const marks = addedMarks(old.node.content.cut(cut.from, cut.to), fragment.cut(offset, offset + cut.to - cut.from));
+      if (marks) parts.push({ from: offset, to: offset + cut.to - cut.from, end: at + offset + cut.to - cut.from, text, marks });
+    }
+    if (!parts.length) return null;
+    const nodes = [];
+    const texts = [];
+    let pos = 0;
+    for (const part of parts) {
+      fragment.cut(pos, part.from).forEach((child) => nodes.push(child));
+      nodes.push(spelledText(this.writer.schema, texts.length, part.marks));
+      texts.push(part.text);
+      pos = part.to;
+    }
+    fragment.cut(pos).forEach((child) => nodes.push(child));
+    return { fragment: Fragment.fromArray(nodes), texts };
+  }
+
+  // The index of the first piece that ends after `pos`.
+  firstPieceEndingAfter(pos) {
+    return firstEndingAfter(this.pieces, pos, (piece) => piece.at);
+  }
+
   // The first untouched stretch of [from, to) of the block: its record, and
   // where `from` (or the stretch's start) was in the record's block.
   loadedIn(from, to) {
-    const { pieces } = this;
-    let lo = 0;
-    let hi = pieces.length;
-    while (lo < hi) {
-      const mid = (lo + hi) >> 1;
-      if (pieces[mid].at + pieces[mid].to - pieces[mid].from <= from) lo = mid + 1;
-      else hi = mid;
-    }
-    const piece = pieces[lo];
+    const piece = this.pieces[this.firstPieceEndingAfter(from)];
     if (!piece || piece.at >= to || piece.record.group.size !== 1) return null;
     return { record: piece.record, pos: piece.from + Math.max(from, piece.at) - piece.at };
   }

@@ -101,10 +101,38 @@ export class StepChanges {
     this.before.push(change);
   }
 
+  // The stretches of [from, to) of the document as it stands, in order:
+  // { from, to, old } where it holds what the document before the
+  // transaction held from `old` on, { from, to, grafts } where a change lies
+  // (the grafts in it there, at absolute positions).
+  stretches(from, to) {
+    this.moveTo(from);
+    const out = [];
+    let at = from;
+    let last = this.before[this.before.length - 1];
+    const changed = (change) => {
+      const start = Math.max(at, change.from);
+      const end = Math.min(to, change.to);
+      if (change.from > at) out.push({ from: at, to: Math.min(to, change.from), old: this.oldAfter(last, at) });
+      if (start < end) out.push({ from: start, to: end, grafts: change.grafts.map((graft) => ({ ...graft, pos: graft.pos + change.from })) });
+      at = Math.max(at, change.to);
+      last = change;
+    };
+    if (last && last.to > from) changed(last);
+    for (let k = this.after.length - 1; k >= 0 && at < to && this.size - this.after[k].fromEnd < to; k--) changed(this.atPositions(this.after[k]));
+    if (at < to) out.push({ from: at, to, old: this.oldAfter(last, at) });
+    return out;
+  }
+
+  // Where `pos`, after `change` (or before every change, for none) and in
+  // no change, was before the transaction.
+  oldAfter(change, pos) {
+    return change ? pos - change.to + change.oldTo : pos;
+  }
+
   // A position before the place, where no change lies, as it was before the transaction.
   oldOf(pos) {
-    const last = this.before[this.before.length - 1];
-    return last ? pos - last.to + last.oldTo : pos;
+    return this.oldAfter(this.before[this.before.length - 1], pos);
   }
 
   // The changes in order, at their positions, and the grafts in them at theirs.

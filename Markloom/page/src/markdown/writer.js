@@ -16,7 +16,7 @@ export function unescapeWikiLinks(markdown) {
 }
 
 // Marks that span text (links, emphasis), unlike code, which writes its text itself.
-const spanning = (mark) => !mark.type.spec.code && mark.type.name !== 'inlineCode';
+export const spanning = (mark) => !mark.type.spec.code && mark.type.name !== 'inlineCode';
 export const spaceReferences = (space) => space.replace(/ /g, '&#x20;').replace(/\t/g, '&#x9;');
 const isSoftBreak = (node) => node?.type.name === 'hardbreak' && node.attrs.isInline;
 const isBreak = (node) => node?.type.name === 'hardbreak';
@@ -252,12 +252,13 @@ function asReferences(node, references) {
   return node;
 }
 
-// What stands in a textblock for text given as Markdown (see writeSpelled):
-// raw HTML the writer writes as it is, named by the text's index.
+// What stands in a textblock for text given as Markdown (see writeSpelled
+// and writeInline): raw HTML the writer writes as it is, named by the
+// text's index, with the marks written around that text.
 const SPELLED = /^\uE000(\d+)\uE000$/;
 
-export function spelledText(schema, index) {
-  return schema.nodes.html.create({ value: `\uE000${index}\uE000` });
+export function spelledText(schema, index, marks = null) {
+  return schema.nodes.html.create({ value: `\uE000${index}\uE000` }, null, marks);
 }
 
 function withSpelledTexts(node, texts) {
@@ -376,6 +377,7 @@ export class MarkdownWriter {
       emphasis: attention('emphasis', 'emphasis', 1),
       strong: attention('strong', 'strong', 2),
       markloomReferences: writeReferences,
+      markloomSpelled: (spelled) => spelled.value,
     };
     this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph, quoteAfterTightListInQuote];
     this.extensions = remark.data('toMarkdownExtensions') ?? [];
@@ -387,12 +389,16 @@ export class MarkdownWriter {
   // Markdown of a stretch of inline content written where `constructs`
   // (mdast-util-to-markdown's names, outermost first) are open, between the
   // characters `before` and `after`, so it escapes what must be escaped
-  // there; null when it does not write as a stretch of text.
-  writeInline(fragment, { constructs = ['paragraph', 'phrasing'], before = '\n', after = '\n', references = null } = {}) {
+  // there; null when it does not write as a stretch of text. Stand-ins for
+  // text given as Markdown (see spelledText) are written with `texts`.
+  writeInline(fragment, { constructs = ['paragraph', 'phrasing'], before = '\n', after = '\n', references = null, texts = null } = {}) {
     const state = new SerializerState(this.schema);
     const paragraph = this.schema.nodes.paragraph.create(null, fragment);
-    state.run(this.schema.topNodeType.create(null, prepareForWriting(paragraph, this.schema, true)));
+    // (A heading and a table's cell are one line: their line breaks are written as character references.)
+    const oneLine = constructs[0] === 'headingAtx' || constructs[0] === 'tableCell';
+    state.run(this.schema.topNodeType.create(null, prepareForWriting(paragraph, this.schema, true, oneLine)));
     const root = asReferences(writable(state.build()), references);
+    if (texts) withSpelledTexts(root, texts);
     const written = root.children ?? [];
     if (written.length !== 1 || written[0].type !== 'paragraph') return null;
     let text = null;
@@ -456,8 +462,7 @@ export class MarkdownWriter {
   writeSpelled(node, texts, overrides = {}) {
     const tree = this.mdastOf(node);
     withSpelledTexts(tree, texts);
-    const handlers = { ...this.settings.handlers, markloomSpelled: (spelled) => spelled.value };
-    return this.finished(node, toMarkdown(tree, { ...this.settings, ...withRule(overrides), handlers, extensions: this.extensions }), false);
+    return this.finished(node, toMarkdown(tree, { ...this.settings, ...withRule(overrides), extensions: this.extensions }), false);
   }
 
   mdastOf(node) {
