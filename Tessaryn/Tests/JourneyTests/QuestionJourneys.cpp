@@ -231,7 +231,8 @@ void QuestionJourneys::oneChangeOfANoteInTwoPanesAsksOnce()
 }
 
 // Letters typed at File Changed on Disk before it is answered with Reload are not the
-// question's: they reach the note's new text, at its caret, once the reload is in.
+// question's: they reach the note's new text, at its caret carried through the change, once
+// the reload is in.
 void QuestionJourneys::lettersTypedAtAQuestionReachTheNoteItReloads()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
@@ -251,8 +252,10 @@ void QuestionJourneys::lettersTypedAtAQuestionReachTheNoteItReloads()
     QVERIFY2(pressButton(app, question, QStringLiteral("Reload")), qPrintable(buttonTexts(question).join(QLatin1Char(','))));
     QVERIFY2(app.waitForEditorText(QStringLiteral("Theirs.")), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
-    // The caret was at the note's end, and is at the end of its new text.
-    const QByteArray typed = theirs.chopped(1) + "abc\n";
+    // The caret was at the end of the last paragraph, and is carried through the reload to
+    // where that paragraph's words end in the new text: the letters land there, not after
+    // the paragraph the other program appended.
+    const QByteArray typed = alphaText.chopped(1) + "abc\n\nTheirs.\n";
     const bool there = fileBecomes(alpha, typed);
     app.screenshot(QStringLiteral("question-reload-then-letters"));
     QVERIFY2(there, qPrintable(QString::fromUtf8(readFile(alpha)) + QLatin1Char('\n') + app.editorText()));
