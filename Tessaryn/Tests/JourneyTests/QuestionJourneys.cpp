@@ -93,6 +93,21 @@ void saveAlphaAndQuit(AppSession &app, const QString &folder, const QByteArray &
     quitAndCompareTheFolder(app, folder, {{QStringLiteral("alpha.md"), typed}, {QStringLiteral("beta.md"), beta}});
 }
 
+const QByteArray theirsAlpha = "# Alpha\n\nTheirs.\n";
+const QByteArray theirsBeta = "# Beta\n\nTheirs too.\n";
+
+// The user types " mine" at the end of alpha's text in the pane in front, then another
+// program rewrites alpha and beta (theirsAlpha, theirsBeta) one right after the other.
+void typeAtAlphasEndAsBothAreRewritten(AppSession &app, const QString &alpha, const QString &beta)
+{
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" mine"))));
+    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. mine")), qPrintable(app.lastState()));
+    rewrite(alpha, theirsAlpha);
+    rewrite(beta, theirsBeta);
+}
+
 } // namespace
 
 void QuestionJourneys::keysTypedAtTheMediaSheetGoOnToTheNote_data()
@@ -154,15 +169,9 @@ void QuestionJourneys::twoQuestionsAtOnceAreEachAnsweredByTheirKeys()
     QVERIFY2(chooseMenuCommand(app, QStringLiteral("window.splitRight")), qPrintable(app.lastState()));
     QVERIFY2(app.waitForState(panes(2)), qPrintable(app.lastState()));
     openFromTree(app, QStringLiteral("alpha.md"), alpha, QStringLiteral("Second paragraph"));
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
-    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" mine"))));
-    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. mine")), qPrintable(app.lastState()));
-
-    const QByteArray theirsAlpha = "# Alpha\n\nTheirs.\n";
-    const QByteArray theirsBeta = "# Beta\n\nTheirs too.\n";
-    rewrite(alpha, theirsAlpha);
-    rewrite(beta, theirsBeta);
+    typeAtAlphasEndAsBothAreRewritten(app, alpha, beta);
+    if (QTest::currentTestFailed())
+        return;
     // Escape pressed at each keeps the note's text.
     answerEachQuestion(app, QStringLiteral("question-two-at-once-"), [](const QString &) { return QStringLiteral("Escape"); });
     if (QTest::currentTestFailed())
@@ -198,15 +207,9 @@ void QuestionJourneys::oneChangeOfANoteInTwoPanesAsksOnce()
     }), qPrintable(app.lastState()));
     // Typing at the end of alpha in the second pane.
     QVERIFY(app.click(app.locate(QStringLiteral("pane"), {}, 1).center()));
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha.")), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeys({QStringLiteral("ctrl+End")}));
-    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" mine"))));
-    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. mine")), qPrintable(app.lastState()));
-
-    const QByteArray theirsAlpha = "# Alpha\n\nTheirs.\n";
-    const QByteArray theirsBeta = "# Beta\n\nTheirs too.\n";
-    rewrite(alpha, theirsAlpha);
-    rewrite(beta, theirsBeta);
+    typeAtAlphasEndAsBothAreRewritten(app, alpha, beta);
+    if (QTest::currentTestFailed())
+        return;
     QStringList asked = answerEachQuestion(app, QStringLiteral("question-one-change-two-panes-"), [](const QString &note) {
         return note == QLatin1String("alpha") ? QStringLiteral("Return") : QStringLiteral("Escape");
     });
