@@ -215,29 +215,37 @@ void VersionStoreTests::restoreWritesNothingOverTextItCannotKeep()
 
 void VersionStoreTests::textTakenOffTheScreenIsKeptUnlessAVersionHoldsIt_data()
 {
+    QTest::addColumn<QString>("newest");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("history");
     QTest::addColumn<bool>("stored");
     // a.md holds "saved" (written within 300 s of its snapshot, so in no version); its
-    // versions hold "first" (older) and "second" (newest).
-    QTest::newRow("saved, in no version") << QStringLiteral("saved") << true << true;
-    QTest::newRow("never saved") << QStringLiteral("typed") << true << true;
-    QTest::newRow("the newest version") << QStringLiteral("second") << true << false;
-    QTest::newRow("an older version") << QStringLiteral("first") << true << false;
-    QTest::newRow("history off") << QStringLiteral("typed") << false << false;
+    // versions hold "first" (older) and the newest.
+    const QString second = QStringLiteral("second");
+    QTest::newRow("saved, in no version") << second << QStringLiteral("saved") << true << true;
+    QTest::newRow("never saved") << second << QStringLiteral("typed") << true << true;
+    QTest::newRow("the newest version") << second << second << true << false;
+    QTest::newRow("an older version") << second << QStringLiteral("first") << true << false;
+    QTest::newRow("a version's size, other bytes") << second << QStringLiteral("secone") << true << true;
+    QTest::newRow("history off") << second << QStringLiteral("typed") << false << false;
+    // Texts of many blocks of reading, the same to their last byte or not.
+    const QString longText = QString(200'000, QLatin1Char('x'));
+    QTest::newRow("a long version") << longText << longText << true << false;
+    QTest::newRow("a long version, its last byte other") << longText << longText.chopped(1) + QLatin1Char('y') << true << true;
 }
 
 // The text the note showed is kept as a version before another replaces it, unless a stored
 // version holds exactly that text: every replaced text is in the history, and none twice.
 void VersionStoreTests::textTakenOffTheScreenIsKeptUnlessAVersionHoldsIt()
 {
+    QFETCH(QString, newest);
     QFETCH(QString, shown);
     QFETCH(bool, history);
     QFETCH(bool, stored);
     DocumentFixture fixture;
     const QString a = fixture.write(QStringLiteral("a.md"), "first");
     QVERIFY(fixture.versions.snapshot(a, true));
-    fixture.write(QStringLiteral("a.md"), "second");
+    fixture.write(QStringLiteral("a.md"), newest.toUtf8());
     fixture.advanceClock(301'000);
     QVERIFY(fixture.versions.snapshot(a, true));
     fixture.write(QStringLiteral("a.md"), "saved");

@@ -176,12 +176,24 @@ bool VersionStore::isAlreadyHeld(const QString &path, const QDateTime &modified)
 bool VersionStore::holdsBytes(const QString &path, const QByteArray &bytes) const
 {
     // The newest first: a text replaced is most often the one kept last. Only a version of
-    // the same size (or of a size its record lost) is read.
+    // the same size (or of a size its record lost) is read, and only as far as it agrees:
+    // a long note's versions differ from the text well before their end, mostly.
+    constexpr qint64 chunk = 64 * 1024;
     for (const Platform::FileVersion &version : versions(path)) {
         if (version.size != 0 && version.size != bytes.size())
             continue;
         QFile stored(version.storedPath);
-        if (stored.open(QIODevice::ReadOnly) && stored.readAll() == bytes)
+        if (!stored.open(QIODevice::ReadOnly) || stored.size() != bytes.size())
+            continue;
+        qint64 at = 0;
+        while (at < bytes.size()) {
+            const QByteArray read = stored.read(chunk);
+            if (read.isEmpty() || read.size() > bytes.size() - at
+                || QByteArrayView(read) != QByteArrayView(bytes).sliced(at, read.size()))
+                break;
+            at += read.size();
+        }
+        if (at == bytes.size())
             return true;
     }
     return false;
