@@ -393,7 +393,7 @@ test('a block read with only the definitions it uses reads as with all of the no
 // A command over the whole of a note whose paragraphs each hold a reference link of
 // their own reads each block with the definitions that block uses only: read with
 // every definition of the note, each block cost as much as reading them all.
-test('a command over a whole note of reference links reads it about once, not once for each definition', async () => {
+test('a command over a whole note of reference links reads it about once, not once for each definition, and its Undo not at all', async () => {
   const count = 300;
   const paragraphs = [];
   const definitions = [];
@@ -419,6 +419,10 @@ test('a command over a whole note of reference links reads it about once, not on
     for (const paragraph of [paragraphs[0], paragraphs[count - 1]]) assert.ok(text.includes(written(paragraph)), `${command}: ${text.slice(0, 200)}`);
     assert.ok(text.endsWith(`${definitions.join('\n')}\n`), command);
     assert.ok(read < 4 * note.length, `${command}: ${read} characters read for a note of ${note.length}`);
+    // Undo shows each block as it was loaded: its text as it was, read again nowhere.
+    page.call('undo');
+    assert.equal(charactersRead(() => (text = page.call('getMarkdown'))), 0, `${command}, undone`);
+    assert.equal(text, note, `${command}, undone`);
   }
 });
 

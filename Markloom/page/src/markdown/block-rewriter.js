@@ -594,6 +594,9 @@ export class BlockRewriter {
   rewrite(oldNode, newNode, source, stretches, context, loaded = null, respelling = null) {
     const origins = this.originsOf(oldNode, source, context, loaded);
     if (!origins) return null;
+    // (A block that shows what its loaded one showed, as after Undo, is that one's source, which
+    // reads as it, the origins tell: nothing of it needs writing or reading again.)
+    if (sameContent(oldNode, newNode)) return source;
     const tried = new Set();
     const tries = [{ inline: true, respelling }, { inline: true, strict: true, respelling }, { inline: true, strict: true, widened: true, respelling }, { inline: false }];
     for (let k = 0; k < tries.length; k++) {
