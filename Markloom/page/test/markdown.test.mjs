@@ -253,6 +253,39 @@ test('a paragraph with thousands of spans reads with work that grows with its le
   assert.ok(long <= 8 * Math.max(short, 64 * 1024), `${short} elements moved, then ${long}`);
 });
 
+test('a text of thousands of references and definitions reads with work that grows with its length, not with their product', () => {
+  const doc = docOf();
+  const note = (count) => {
+    const items = [];
+    const definitions = [];
+    for (let i = 0; i < count; i++) {
+      items.push(`- Item ${i} with [a link][r${i}].`);
+      definitions.push(`[r${i}]: https://example.com/${i}`);
+    }
+    return `${items.join('\n')}\n\n${definitions.join('\n')}\n`;
+  };
+  // The cost counted is the elements searched for a value while the text is read.
+  const searched = (text) => {
+    const { prototype } = page.win.Array;
+    const includes = prototype.includes;
+    let count = 0;
+    prototype.includes = function (...args) {
+      count += this.length;
+      return includes.apply(this, args);
+    };
+    try {
+      doc.parse(text);
+    } finally {
+      prototype.includes = includes;
+    }
+    return count;
+  };
+  const short = searched(note(400));
+  const long = searched(note(1600));
+  // Four times the references, about four times the work (each reference searched every definition: sixteen).
+  assert.ok(long <= 8 * Math.max(short, 400), `${short} elements searched, then ${long}`);
+});
+
 // Counts the characters the editor's Markdown reader reads while `action` runs.
 function charactersRead(action) {
   const { remark } = docOf();
