@@ -41,10 +41,14 @@ void EditCallHold::setContext(WebViewContext *context)
     if (m_context) {
         disconnect(m_context, nullptr, this, nullptr);
         disconnect(m_context->bridge(), nullptr, this, nullptr);
+        m_context->setEditQueue({});
     }
     m_context = context;
     if (!context)
         return;
+    context->setEditQueue([self = QPointer<EditCallHold>(this)](std::function<void()> &edit) {
+        return self && self->keepBehindTheKeys(edit);
+    });
     connect(context, &WebViewContext::editSent, this, &EditCallHold::holdUntilThePageRanIt);
     connect(context, &WebViewContext::wholeNoteAwaited, this, &EditCallHold::holdUntilTheNoteIsWhole);
     // A page loaded anew answers nothing asked of the one before. One that ended takes no
@@ -89,6 +93,43 @@ void EditCallHold::holdUntilThePageRanIt()
             return;
         self->m_callAwaited = false;
         self->releaseWhenDone();
+    });
+}
+
+bool EditCallHold::keepBehindTheKeys(std::function<void()> &edit)
+{
+    if (!m_keys || !m_keys->isHolding() || m_keys->isEmpty())
+        return false;
+    m_keys->keepCall([self = QPointer<EditCallHold>(this), edit = std::move(edit)](std::function<void()> goOn) {
+        if (self)
+            self->runInItsTurn(edit, std::move(goOn));
+    });
+    return true;
+}
+
+void EditCallHold::runInItsTurn(const std::function<void()> &edit, std::function<void()> goOn)
+{
+    if (!m_context)
+        return;
+    // Nothing that ends meanwhile lets the keys after it overtake it.
+    m_callAwaited = true;
+    const QPointer<EditCallHold> self(this);
+    m_context->bridge()->afterInputTaken([self, edit, goOn = std::move(goOn)](bool taken) {
+        // A page that ended took neither: what waits stays kept for the note's keeper.
+        if (!self || !self->m_context || !taken)
+            return;
+        edit();
+        // The edit's calls are sent (its own wait, if it made one, is asked first).
+        const quint64 command = self->m_command;
+        self->m_context->bridge()->afterCallsRun([self, command, goOn](bool ran) {
+            if (!self || !ran)
+                return;
+            if (command == self->m_command)
+                self->m_callAwaited = false;
+            goOn();
+            if (self)
+                self->releaseWhenDone();
+        });
     });
 }
 

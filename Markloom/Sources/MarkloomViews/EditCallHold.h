@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QKeyEvent;
 class QWebEngineView;
 class QWidget;
@@ -26,6 +28,9 @@ class WebViewContext;
 // the page is given another in place of were for a note left: they go, as the keys kept for
 // a note the tab leaves go (a command among them still runs). A command typed as its key
 // needs no wait of its own: the page runs it from the key, in its turn among the others.
+// Keys and edits keep the order the user gave them: an edit asked (a menu command) while
+// keys typed before it wait here waits behind them, in the same queue, and goes once the
+// page has taken them; the keys after it wait for it as for any edit.
 class EditCallHold : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +49,11 @@ private:
     HeldKeys *keeperAt(QWidget *input);
     HeldKeys *keeperAtTheInput();
     void holdUntilThePageRanIt();
+    // Keeps the edit behind the keys waiting now; false when none wait.
+    bool keepBehindTheKeys(std::function<void()> &edit);
+    // The edit's turn came: it goes once the page has taken the keys before it, and the
+    // keeper's keys after it go on once the page has made it.
+    void runInItsTurn(const std::function<void()> &edit, std::function<void()> goOn);
     void holdUntilTheNoteIsWhole();
     void awaitTheWholeNote();
     // Whether the key typed (or handed back) must wait for the rest of the note.

@@ -26,9 +26,43 @@
 
 #include <X11/Xlib.h>
 
+namespace {
+
+// The limit of a row when the runner sets none: the test library's own default for a test function.
+constexpr int defaultRowLimitMs = 300000;
+// What the row keeps of its time to fail with its own message and end the applications it started.
+constexpr int rowEndReserveMs = 60000;
+
+QDeadlineTimer &rowDeadline()
+{
+    static QDeadlineTimer deadline(QDeadlineTimer::Forever);
+    return deadline;
+}
+
+} // namespace
+
+void startTheRowsClock()
+{
+    const int limitMs = qEnvironmentVariableIsSet("JOURNEY_ROW_LIMIT_MS") ? qEnvironmentVariableIntValue("JOURNEY_ROW_LIMIT_MS")
+                                                                           : defaultRowLimitMs;
+    rowDeadline() = QDeadlineTimer(std::max(rowEndReserveMs, limitMs - rowEndReserveMs));
+}
+
+int rowTimeLeftMs()
+{
+    if (rowDeadline().isForever())
+        startTheRowsClock();
+    return int(std::max<qint64>(0, rowDeadline().remainingTime()));
+}
+
+int withinTheRow(int timeoutMs)
+{
+    return std::min(timeoutMs, rowTimeLeftMs());
+}
+
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(withinTheRow(timeoutMs));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
@@ -460,7 +494,7 @@ bool AppSession::xdotool(const QStringList &arguments)
     QProcess tool;
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     tool.start(QStringLiteral("xdotool"), arguments);
-    return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return tool.waitForFinished(withinTheRow(60000)) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
 QStringList AppSession::pointerMovedTo(const QPoint &to)

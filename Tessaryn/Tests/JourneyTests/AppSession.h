@@ -192,5 +192,16 @@ private:
     QProcess m_process;
 };
 
-// Waits for a condition by spinning the event loop; never a fixed sleep.
+// Each row of a journey suite has a limit of its own, a share of the suite's (the runner's
+// JOURNEY_ROW_LIMIT_MS), so that a row a fault holds up fails alone and the rows after it
+// still run: from the row's start (startTheRowsClock, before each row) every wait ends by
+// the row's limit, less a minute for the row to fail with its own message and end its runs.
+void startTheRowsClock();
+// How long a wait of the row may still last; none once the row's time is up.
+int rowTimeLeftMs();
+// At most `timeoutMs`, and never past the row's limit.
+int withinTheRow(int timeoutMs);
+
+// Waits for a condition by spinning the event loop; never a fixed sleep. The wait ends at
+// `timeoutMs` or at the row's limit, whichever comes first.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs);

@@ -134,6 +134,28 @@ void FocusJourneys::droppedPictureLeavesTheKeyboardInTheNote()
     QVERIFY2(typed, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(alpha))));
 }
 
+// A note's row dragged from the sidebar and dropped on the note shown opens it in the pane,
+// and the keys typed right after the drop reach the note opened, not the tree's type-ahead.
+void FocusJourneys::droppedNoteRowTakesTheKeyboard()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    AppSession app;
+    openAlphaAtItsEnd(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    const QRect row = app.locate(QStringLiteral("treeRow"), QStringLiteral("beta.md"));
+    const QRect editor = app.locate(QStringLiteral("editor"));
+    QVERIFY2(!row.isEmpty() && !editor.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.dragAndPressKeysAtOnce(row.center(), editor.center(), keysOf(QStringLiteral("QPX "))));
+    const bool typed = fileBecomes(beta, betaTyped);
+    app.screenshot(QStringLiteral("focus-3-after-a-row-dropped"));
+    QVERIFY2(typed, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(beta))));
+    quit(app);
+    QCOMPARE(readFile(beta), betaTyped);
+    QCOMPARE(readFile(notesFolder() + QStringLiteral("/alpha.md")), alphaText);
+}
+
 // A click on a file's row shows the file and gives its text the keyboard, also when the
 // file is shown already; the arrow keys walk the tree and keep the keyboard there.
 void FocusJourneys::clickOnAFilesRowGivesItsTextTheKeyboard()

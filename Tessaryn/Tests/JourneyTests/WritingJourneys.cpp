@@ -162,6 +162,59 @@ void WritingJourneys::commandsOverTheWholeNoteWaitForAllOfIt()
     QVERIFY(readFile(path) == expected);
 }
 
+// A menu command chosen right after Ctrl+A while a long note is still arriving comes after
+// the Ctrl+A, as the user gave them: Ctrl+A waits for all of the note, the command waits
+// behind it, and Bullet List makes every paragraph of the note a list item. The file after
+// Quit.
+void WritingJourneys::aMenuCommandAfterCtrlAComesAfterIt()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    // 2,500 paragraphs, four megabytes: the rest comes in for seconds after the first screen.
+    QList<QByteArray> paragraphs;
+    QByteArray text;
+    for (int i = 0; i < 2500; ++i) {
+        QByteArray paragraph = "Paragraph " + QByteArray::number(i) + " of a long note";
+        while (paragraph.size() < 1600)
+            paragraph += ", with words enough to wrap as prose does";
+        paragraphs << paragraph + ".";
+        text += paragraphs.last() + "\n\n";
+    }
+    const QString path = note(text);
+    PageProcessThrottle busy;
+    AppSession app;
+    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
+    QVERIFY2(!findPageElement(app, QStringLiteral("p"), QStringLiteral("Paragraph 0 of")).isEmpty(), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Paragraph 0 of")), qPrintable(app.lastState()));
+    QVERIFY2(noteStillLoading(app), "the whole note was in before the command: the journey shows nothing");
+    busy.letGo();
+    {
+        // Held still while the keys and the command are given: the rest of the note is still
+        // coming in then, however long the journey takes to give them.
+        QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+        const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+a")}));
+        QVERIFY2(chooseMenuCommand(app, QStringLiteral("format.bulletList")), qPrintable(app.lastState()));
+    }
+    // Every paragraph an item of a list, in order, whether the list is written tight or loose.
+    const auto listed = [&] {
+        const QList<QByteArray> lines = readFile(path).split('\n');
+        QList<QByteArray> items;
+        for (const QByteArray &line : lines) {
+            if (line.isEmpty())
+                continue;
+            if (!line.startsWith("- ") && !line.startsWith("* "))
+                return false;
+            items << line.mid(2);
+        }
+        return items == paragraphs;
+    };
+    const bool saved = waitUntil(listed, withinTheRowsLimitMs());
+    app.screenshot(QStringLiteral("writing-0-menu-command-after-ctrl-a"));
+    QVERIFY2(saved, readFile(path).left(400).constData());
+    quit(app);
+    QVERIFY(listed());
+}
+
 void WritingJourneys::typedEmojiReachesTheFileWhole()
 {
     SKIP_WITHOUT_REAL_INPUT();

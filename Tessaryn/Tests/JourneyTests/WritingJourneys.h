@@ -18,6 +18,7 @@ private slots:
     void keysTypedWhileALongNoteLoadsReachItInOrder();
     void commandsOverTheWholeNoteWaitForAllOfIt_data();
     void commandsOverTheWholeNoteWaitForAllOfIt();
+    void aMenuCommandAfterCtrlAComesAfterIt();
     void typedEmojiReachesTheFileWhole();
     void newTaskAfterATickedOneStartsOpen();
     void tabAndShiftTabKeepTheListTightAndItsBullet();
