@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWebEngineView>
 
 namespace Markloom {
@@ -28,9 +29,13 @@ EditCallHold::EditCallHold(QWebEngineView *view)
 {
     // The input widget takes keys only while it has the keyboard: its keeper is made (or put
     // first again) as it gets it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (m_view && now && now == m_view->focusProxy() && now->parentWidget() == m_view)
             keeperAt(now);
+        else if (m_clickAwaited && m_keys && old == m_keys->parent())
+            // The click took the keyboard elsewhere (the note a link leads to): what was typed
+            // after it goes there, once the move has been carried out.
+            QMetaObject::invokeMethod(this, &EditCallHold::followTheClick, Qt::QueuedConnection);
     });
 }
 
@@ -65,12 +70,59 @@ HeldKeys *EditCallHold::keeperAt(QWidget *input)
         release();
         delete m_keys.data();
         m_keys = new HeldKeys(input);
+        connect(m_keys, &HeldKeys::kept, this, &EditCallHold::waitingChanged);
         m_keys->holdAt([self = QPointer<EditCallHold>(this)](const QKeyEvent &press) { return self && self->waitsForTheNote(press); });
     }
     // Installed last, its watch comes first: the view counts no key it keeps as handed to
     // the page, and the engine is not offered one.
     input->installEventFilter(m_keys);
+    input->installEventFilter(this);
     return m_keys;
+}
+
+bool EditCallHold::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_keys || watched != m_keys->parent())
+        return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        // A Ctrl+click may follow a link: what is typed from now on waits until the page has
+        // taken the click, and goes where it took the keyboard.
+        const auto *press = static_cast<const QMouseEvent *>(event);
+        if (press->button() == Qt::LeftButton && (press->modifiers() & Qt::ControlModifier)) {
+            m_keys->hold();
+            m_clickAwaited = true;
+            ++m_clicks;
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease && m_clickAwaited) {
+        // Asked once the release has been handed to the page, behind it.
+        QMetaObject::invokeMethod(this, &EditCallHold::awaitTheClick, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void EditCallHold::awaitTheClick()
+{
+    if (!m_clickAwaited || !m_context)
+        return;
+    const quint64 click = m_clicks;
+    const QPointer<EditCallHold> self(this);
+    m_context->bridge()->afterInputTaken([self, click](bool) {
+        if (self && click == self->m_clicks)
+            self->followTheClick();
+    });
+}
+
+void EditCallHold::followTheClick()
+{
+    if (!m_clickAwaited)
+        return;
+    m_clickAwaited = false;
+    if (m_callAwaited || m_noteAwaited || !m_keys || !m_keys->isHolding())
+        return;
+    // Where the keyboard is now: the view's input when the click followed nothing.
+    auto *input = qobject_cast<QWidget *>(m_keys->parent());
+    QWidget *focus = input ? input->window()->focusWidget() : nullptr;
+    m_keys->handTo(focus ? focus : input);
 }
 
 HeldKeys *EditCallHold::keeperAtTheInput()
@@ -155,6 +207,7 @@ void EditCallHold::awaitTheWholeNote()
     if (m_noteAwaited)
         return;
     m_noteAwaited = true;
+    emit waitingChanged();
     const quint64 wait = ++m_noteWait;
     const QPointer<EditCallHold> self(this);
     m_context->bridge()->noteArrival().whenWhole([self, wait](NoteArrival::Outcome outcome) {
@@ -175,6 +228,9 @@ void EditCallHold::awaitTheWholeNote()
             // Kept for the keeper of the note's keys, or handed on as the page loads anew.
             break;
         }
+        // The keys no longer wait for the rest of the note, wherever they went.
+        if (self)
+            emit self->waitingChanged();
     });
 }
 
@@ -183,11 +239,13 @@ void EditCallHold::handWaitingKeysTo(HeldKeys &keeper)
     forgetWhatIsAwaited();
     if (m_keys && m_keys->isHolding())
         m_keys->handTo(keeper);
+    emit waitingChanged();
 }
 
 void EditCallHold::releaseWhenDone()
 {
-    if (!m_callAwaited && !m_noteAwaited)
+    // A click awaited decides itself where the keys go.
+    if (!m_callAwaited && !m_noteAwaited && !m_clickAwaited)
         release();
 }
 
@@ -196,13 +254,22 @@ void EditCallHold::release()
     forgetWhatIsAwaited();
     if (!m_keys || !m_keys->isHolding())
         return;
+    const QPointer<EditCallHold> self(this);
     m_keys->handTo(qobject_cast<QWidget *>(m_keys->parent()));
+    if (self)
+        emit waitingChanged();
+}
+
+QString EditCallHold::keysWaitingForTheNote() const
+{
+    return m_noteAwaited && m_keys ? m_keys->text() : QString();
 }
 
 void EditCallHold::forgetWhatIsAwaited()
 {
     m_callAwaited = false;
     m_noteAwaited = false;
+    m_clickAwaited = false;
 }
 
 } // namespace Markloom

@@ -28,6 +28,8 @@ class WebViewContext;
 // the page is given another in place of were for a note left: they go, as the keys kept for
 // a note the tab leaves go (a command among them still runs). A command typed as its key
 // needs no wait of its own: the page runs it from the key, in its turn among the others.
+// Keys typed right after a Ctrl+click at the view wait until the page has taken the click,
+// and go where the keyboard is then: to the note a followed link opened, or to the page.
 // Keys and edits keep the order the user gave them: an edit asked (a menu command) while
 // keys typed before it wait here waits behind them, in the same queue, and goes once the
 // page has taken them; the keys after it wait for it as for any edit.
@@ -42,8 +44,21 @@ public:
     // Gives the keys waiting now to another keeper, ahead of what it keeps (the keeper of
     // the note's keys while the page is gone).
     void handWaitingKeysTo(HeldKeys &keeper);
+    // What the keys waiting for the rest of a note still arriving type; empty when none do.
+    QString keysWaitingForTheNote() const;
+
+signals:
+    // Keys began or stopped waiting here, or more were kept.
+    void waitingChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A Ctrl+click at the view was handed to the page: the keys typed after it wait until
+    // the page has taken it, then go where the keyboard is (the note a followed link opened).
+    void awaitTheClick();
+    void followTheClick();
     // The keeper of what is typed at the view's input widget, made for the widget given, as
     // the one to see its keys before every other watcher of the widget.
     HeldKeys *keeperAt(QWidget *input);
@@ -72,6 +87,9 @@ private:
     // Counts the waits for the whole note: only the latest one's end counts.
     quint64 m_noteWait = 0;
     bool m_noteAwaited = false;
+    // Counts the Ctrl+clicks at the view: only the latest one's answer counts.
+    quint64 m_clicks = 0;
+    bool m_clickAwaited = false;
 };
 
 } // namespace Markloom

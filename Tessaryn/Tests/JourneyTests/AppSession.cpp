@@ -713,15 +713,19 @@ bool AppSession::giveKeyboardAndPressKeysWhileHeldStill(const QStringList &combo
     return sent;
 }
 
-bool AppSession::clickAndPressKeysAtOnce(const QPoint &point, const QStringList &combos)
+bool AppSession::clickAndPressKeysAtOnce(const QPoint &point, const QStringList &combos, const QStringList &heldKeys)
 {
     const QPoint at = onScreen(point);
     const qint64 pid = m_process.processId();
     if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
         return false;
-    const bool sent = xdotool(pointerMovedTo(at)
-                              + QStringList{QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")}
-                              + combos);
+    QStringList arguments = pointerMovedTo(at);
+    for (const QString &key : heldKeys)
+        arguments << QStringLiteral("keydown") << key;
+    arguments << QStringLiteral("click") << QStringLiteral("1");
+    for (const QString &key : heldKeys)
+        arguments << QStringLiteral("keyup") << key;
+    const bool sent = xdotool(arguments + QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + combos);
     ::kill(pid_t(pid), SIGCONT);
     return sent;
 }

@@ -107,7 +107,8 @@ public:
     // A click and keys pressed right after it, sent while the application is held still
     // (as a busy machine holds it): it reads them all together, the keys before anything
     // the click made it ask of the window system.
-    bool clickAndPressKeysAtOnce(const QPoint &at, const QStringList &combos);
+    // `heldKeys` (xdotool names such as "ctrl") are held down during the click.
+    bool clickAndPressKeysAtOnce(const QPoint &at, const QStringList &combos, const QStringList &heldKeys = {});
     // Presses at one point, moves in steps (past the drag threshold) and releases at another;
     // `whileHeld`, when given, runs over the target before the button is let go.
     bool drag(const QPoint &from, const QPoint &to, const std::function<void()> &whileHeld = {});

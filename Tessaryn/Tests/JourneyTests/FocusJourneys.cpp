@@ -156,6 +156,35 @@ void FocusJourneys::droppedNoteRowTakesTheKeyboard()
     QCOMPARE(readFile(notesFolder() + QStringLiteral("/alpha.md")), alphaText);
 }
 
+// Ctrl+click on a wiki link and keys typed at once, read by the application together with the
+// click (as a busy machine reads them): the page has the click before the application hears
+// where it leads, and the keys reach the note the link opens, not the note left.
+void FocusJourneys::keysAfterAFollowedLinkReachTheNoteItOpens()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    openFromTree(app, QStringLiteral("beta.md"), beta, QStringLiteral("link."));
+    if (QTest::currentTestFailed())
+        return;
+    const QRect link = pageElement(app, QStringLiteral("[data-type=\"wiki_link\"]"), QStringLiteral("alpha"));
+    QVERIFY2(!link.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.clickAndPressKeysAtOnce(link.center(), keysOf(QStringLiteral("QPX ")), {QStringLiteral("ctrl")}));
+    QByteArray expected = alphaText;
+    expected.replace("# Alpha", "# QPX Alpha");
+    const bool typed = fileBecomes(alpha, expected);
+    app.screenshot(QStringLiteral("focus-3-after-a-followed-link"));
+    QVERIFY2(typed, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(alpha))));
+    quit(app);
+    QCOMPARE(readFile(alpha), expected);
+    QCOMPARE(readFile(beta), betaText);
+}
+
 // A click on a file's row shows the file and gives its text the keyboard, also when the
 // file is shown already; the arrow keys walk the tree and keep the keyboard there.
 void FocusJourneys::clickOnAFilesRowGivesItsTextTheKeyboard()

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QTest>
@@ -28,6 +29,16 @@ void launchOnALongNote(AppSession &app, const QString &path)
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }),
              qPrintable(app.lastState()));
     QVERIFY2(!findPageElement(app, QStringLiteral("h2"), QStringLiteral("Section 0")).isEmpty(), qPrintable(app.lastState()));
+}
+
+// The strip above the note that tells what waits for the rest of it, as "title: detail";
+// ": " when none shows.
+QString arrivingNotice(AppSession &app)
+{
+    const QJsonArray panes = app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
+    const QJsonObject content = panes.at(0).toObject().value(QStringLiteral("content")).toObject();
+    return content.value(QStringLiteral("arrivingNotice")).toString() + QStringLiteral(": ")
+        + content.value(QStringLiteral("arrivingNoticeDetail")).toString();
 }
 
 } // namespace
@@ -102,6 +113,40 @@ void WritingJourneys::keysTypedWhileALongNoteLoadsReachItInOrder()
     const bool saved = fileBecomes(path, expected);
     app.screenshot(QStringLiteral("writing-0-long-note"));
     QVERIFY2(saved, readFile(path).left(200).constData());
+}
+
+// Keys typed while the rest of a long note is still arriving, however long that takes (its
+// page held still meanwhile): the tab says what they type and that they wait for the note,
+// and once it is in they reach it, and the tab no longer says so.
+void WritingJourneys::keysWaitingForTheRestOfALongNoteAreTold()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QByteArray text = longNote(10 << 20);
+    const QString path = note(text);
+    PageProcessThrottle busy;
+    AppSession app;
+    launchOnALongNote(app, path);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(noteStillLoading(app), "the whole note was in before the keys were typed: the journey shows nothing");
+    busy.letGo();
+    const QString typed = QStringLiteral("Typed at once, ");
+    {
+        QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+        const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+Home")}));
+        QVERIFY(app.typeText(typed));
+        const QString waiting = QStringLiteral("The rest of the note is still arriving: Typed and waiting for it: “%1”.").arg(typed);
+        const bool told = waitUntil([&] { return arrivingNotice(app) == waiting; }, 60000);
+        app.screenshot(QStringLiteral("writing-0-keys-told-waiting"));
+        QVERIFY2(told, qPrintable(arrivingNotice(app)));
+    }
+    QByteArray expected = text;
+    expected.insert(int(qstrlen("## ")), typed.toUtf8());
+    QVERIFY2(fileBecomes(path, expected), readFile(path).left(200).constData());
+    QVERIFY2(waitUntil([&] { return arrivingNotice(app) == QStringLiteral(": "); }, withinTheRowsLimitMs()), qPrintable(arrivingNotice(app)));
+    quit(app);
+    QVERIFY(readFile(path) == expected);
 }
 
 void WritingJourneys::commandsOverTheWholeNoteWaitForAllOfIt_data()

@@ -16,6 +16,7 @@ private slots:
     void keysTypedAsTheWindowShowsReachTheNote_data();
     void keysTypedAsTheWindowShowsReachTheNote();
     void keysTypedWhileALongNoteLoadsReachItInOrder();
+    void keysWaitingForTheRestOfALongNoteAreTold();
     void commandsOverTheWholeNoteWaitForAllOfIt_data();
     void commandsOverTheWholeNoteWaitForAllOfIt();
     void aMenuCommandAfterCtrlAComesAfterIt();
