@@ -328,6 +328,11 @@ void WebViewBridge::afterInputTaken(std::function<void(bool taken)> done)
     send(std::move(outgoing));
 }
 
+bool WebViewBridge::tookAllInput() const
+{
+    return !d->host || d->inputTaken >= d->host->inputHanded();
+}
+
 void WebViewBridge::callFollowedBy(const QString &method, const QVariantList &args, const QString &continuation,
                                    const QString &following)
 {

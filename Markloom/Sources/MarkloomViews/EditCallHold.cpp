@@ -2,6 +2,7 @@
 
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/HeldKeys.h"
+#include "MarkloomViews/WaitingKeyCheck.h"
 
 #include "Markloom/WebViewBridge.h"
 
@@ -117,7 +118,7 @@ void EditCallHold::followTheClick()
     if (!m_clickAwaited)
         return;
     m_clickAwaited = false;
-    if (m_callAwaited || m_noteAwaited || !m_keys || !m_keys->isHolding())
+    if (m_callAwaited || m_noteAwaited || m_inputAwaited || !m_keys || !m_keys->isHolding())
         return;
     // Where the keyboard is now: the view's input when the click followed nothing.
     auto *input = qobject_cast<QWidget *>(m_keys->parent());
@@ -187,11 +188,36 @@ void EditCallHold::runInItsTurn(const std::function<void()> &edit, std::function
 
 bool EditCallHold::waitsForTheNote(const QKeyEvent &press)
 {
-    if (!m_context || !isWholeNoteKey(press) || m_context->bridge()->noteArrival().isWhole())
+    if (!m_context || m_context->bridge()->noteArrival().isWhole())
         return false;
     // The keeper that asked keeps it.
-    awaitTheWholeNote();
+    if (isWholeNoteKey(press)) {
+        awaitTheWholeNote();
+        return true;
+    }
+    // The page may be busy reading the rest of the note for long: the text's keys go to it
+    // only once it has taken those before them, and meanwhile wait here, told in the tab.
+    if (!WaitingKeyCheck::isEditorKey(press) || m_context->bridge()->tookAllInput())
+        return false;
+    awaitTheInput();
     return true;
+}
+
+void EditCallHold::awaitTheInput()
+{
+    if (m_inputAwaited)
+        return;
+    m_inputAwaited = true;
+    emit waitingChanged();
+    const QPointer<EditCallHold> self(this);
+    m_context->bridge()->afterInputTaken([self](bool) {
+        if (!self || !self->m_inputAwaited)
+            return;
+        self->m_inputAwaited = false;
+        self->releaseWhenDone();
+        if (self)
+            emit self->waitingChanged();
+    });
 }
 
 void EditCallHold::holdUntilTheNoteIsWhole()
@@ -245,7 +271,7 @@ void EditCallHold::handWaitingKeysTo(HeldKeys &keeper)
 void EditCallHold::releaseWhenDone()
 {
     // A click awaited decides itself where the keys go.
-    if (!m_callAwaited && !m_noteAwaited && !m_clickAwaited)
+    if (!m_callAwaited && !m_noteAwaited && !m_clickAwaited && !m_inputAwaited)
         release();
 }
 
@@ -262,7 +288,7 @@ void EditCallHold::release()
 
 QString EditCallHold::keysWaitingForTheNote() const
 {
-    return m_noteAwaited && m_keys ? m_keys->text() : QString();
+    return (m_noteAwaited || m_inputAwaited) && m_keys ? m_keys->text() : QString();
 }
 
 void EditCallHold::forgetWhatIsAwaited()
@@ -270,6 +296,7 @@ void EditCallHold::forgetWhatIsAwaited()
     m_callAwaited = false;
     m_noteAwaited = false;
     m_clickAwaited = false;
+    m_inputAwaited = false;
 }
 
 } // namespace Markloom

@@ -28,7 +28,9 @@ class WebViewContext;
 // the page is given another in place of were for a note left: they go, as the keys kept for
 // a note the tab leaves go (a command among them still runs). A command typed as its key
 // needs no wait of its own: the page runs it from the key, in its turn among the others.
-// Keys typed right after a Ctrl+click at the view wait until the page has taken the click,
+// While the rest of a note is arriving the page may be busy reading it for long: a key of
+// the text goes to it only once it has taken the input before it, and waits here meanwhile,
+// where the tab can say what waits. Keys typed right after a Ctrl+click at the view wait until the page has taken the click,
 // and go where the keyboard is then: to the note a followed link opened, or to the page.
 // Keys and edits keep the order the user gave them: an edit asked (a menu command) while
 // keys typed before it wait here waits behind them, in the same queue, and goes once the
@@ -71,6 +73,8 @@ private:
     void runInItsTurn(const std::function<void()> &edit, std::function<void()> goOn);
     void holdUntilTheNoteIsWhole();
     void awaitTheWholeNote();
+    // The page, still reading the rest of the note, has not taken the input before the key.
+    void awaitTheInput();
     // Whether the key typed (or handed back) must wait for the rest of the note.
     bool waitsForTheNote(const QKeyEvent &press);
     // The keys go on once nothing they wait for is still to come.
@@ -90,6 +94,7 @@ private:
     // Counts the Ctrl+clicks at the view: only the latest one's answer counts.
     quint64 m_clicks = 0;
     bool m_clickAwaited = false;
+    bool m_inputAwaited = false;
 };
 
 } // namespace Markloom

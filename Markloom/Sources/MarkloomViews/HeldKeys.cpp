@@ -19,11 +19,11 @@ namespace {
 class KeptCall : public QEvent {
 public:
     explicit KeptCall(HeldKeys::Call run)
-        : QEvent(type())
+        : QEvent(registeredType())
         , m_run(std::move(run))
     {
     }
-    static QEvent::Type type()
+    static QEvent::Type registeredType()
     {
         static const auto registered = QEvent::Type(QEvent::registerEventType());
         return registered;
@@ -77,7 +77,7 @@ void HeldKeys::handTo(QWidget *target)
             m_handing = false;
             return;
         }
-        if ((*key)->type() == KeptCall::type() && self) {
+        if ((*key)->type() == KeptCall::registeredType() && self) {
             // An edit in its turn: what came after it waits until the page has made it, and
             // goes on where the keys before it went.
             const std::unique_ptr<QEvent> call = std::move(*key);
@@ -139,7 +139,7 @@ bool HeldKeys::keepsTyping() const
 {
     // The modifier pressed for a command is no typing of its own; an edit kept is.
     return std::any_of(m_held.cbegin(), m_held.cend(), [](const std::unique_ptr<QEvent> &event) {
-        if (event->type() == QEvent::InputMethod || event->type() == KeptCall::type())
+        if (event->type() == QEvent::InputMethod || event->type() == KeptCall::registeredType())
             return true;
         if (event->type() != QEvent::KeyPress)
             return false;
