@@ -30,13 +30,22 @@ namespace {
 
 // The limit of a row when the runner sets none: the test library's own default for a test function.
 constexpr int defaultRowLimitMs = 300000;
-// What the row keeps of its time to fail with its own message and end the applications it started.
+// What the row keeps of its time to fail with its own message (its last state, a screenshot)
+// and to end the applications it started; the last seconds of it are for ending them.
 constexpr int rowEndReserveMs = 60000;
+constexpr int rowLastStepsMs = 5000;
 
-QDeadlineTimer &rowDeadline()
+QDeadlineTimer &rowEnd()
 {
-    static QDeadlineTimer deadline(QDeadlineTimer::Forever);
-    return deadline;
+    static QDeadlineTimer end(QDeadlineTimer::Forever);
+    return end;
+}
+
+qint64 leftBefore(qint64 reserveMs)
+{
+    if (rowEnd().isForever())
+        startTheRowsClock();
+    return std::max<qint64>(0, rowEnd().remainingTime() - reserveMs);
 }
 
 } // namespace
@@ -45,19 +54,17 @@ void startTheRowsClock()
 {
     const int limitMs = qEnvironmentVariableIsSet("JOURNEY_ROW_LIMIT_MS") ? qEnvironmentVariableIntValue("JOURNEY_ROW_LIMIT_MS")
                                                                            : defaultRowLimitMs;
-    rowDeadline() = QDeadlineTimer(std::max(rowEndReserveMs, limitMs - rowEndReserveMs));
+    rowEnd() = QDeadlineTimer(std::max(2 * rowEndReserveMs, limitMs));
 }
 
 int rowTimeLeftMs()
 {
-    if (rowDeadline().isForever())
-        startTheRowsClock();
-    return int(std::max<qint64>(0, rowDeadline().remainingTime()));
+    return int(leftBefore(rowEndReserveMs));
 }
 
 int withinTheRow(int timeoutMs)
 {
-    return std::min(timeoutMs, rowTimeLeftMs());
+    return int(std::min<qint64>(timeoutMs, leftBefore(rowLastStepsMs)));
 }
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)

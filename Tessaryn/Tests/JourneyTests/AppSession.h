@@ -195,12 +195,13 @@ private:
 
 // Each row of a journey suite has a limit of its own, a share of the suite's (the runner's
 // JOURNEY_ROW_LIMIT_MS), so that a row a fault holds up fails alone and the rows after it
-// still run: from the row's start (startTheRowsClock, before each row) every wait ends by
-// the row's limit, less a minute for the row to fail with its own message and end its runs.
+// still run: from the row's start (startTheRowsClock, before each row) every wait ends
+// before the row's limit, in time to end the applications the row started.
 void startTheRowsClock();
-// How long a wait of the row may still last; none once the row's time is up.
+// How long the row may still wait for what the application must do: until its limit, less
+// a minute for the row to fail with its own message and end its runs; none once that is up.
 int rowTimeLeftMs();
-// At most `timeoutMs`, and never past the row's limit.
+// At most `timeoutMs`, and never past the last seconds of the row, kept for ending its runs.
 int withinTheRow(int timeoutMs);
 
 // Waits for a condition by spinning the event loop; never a fixed sleep. The wait ends at
