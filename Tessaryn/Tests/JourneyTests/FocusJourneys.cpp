@@ -222,8 +222,18 @@ void FocusJourneys::clickOnAFilesRowGivesItsTextTheKeyboard()
 // Quick Open typed at once while the window's note is still opening (its page held up, as
 // on a busy machine): the query is the palette's, the note chosen opens in the tab, and
 // what is typed after the choice waits for that note, however long its page takes.
+void FocusJourneys::quickOpenTakesTheKeysWhileANoteIsStillOpening_data()
+{
+    QTest::addColumn<bool>("keyboardComesWithTheKeys");
+    QTest::newRow("at the window that has the keyboard") << false;
+    // The window system gives the window the keyboard as the keys come, read together (the
+    // user comes back to the window and types at once while the application is busy).
+    QTest::newRow("as the window gets the keyboard") << true;
+}
+
 void FocusJourneys::quickOpenTakesTheKeysWhileANoteIsStillOpening()
 {
+    QFETCH(bool, keyboardComesWithTheKeys);
     SKIP_WITHOUT_REAL_INPUT();
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     const QString beta = notesFolder() + QStringLiteral("/beta.md");
@@ -238,10 +248,17 @@ void FocusJourneys::quickOpenTakesTheKeysWhileANoteIsStillOpening()
 
     PageProcessHold pages;
     QVERIFY2(app.launch({alpha}), "the application did not open its automation socket");
-    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool() && shows(alpha)(s); }),
-             qPrintable(app.lastState()));
+    // The user types once the window has the keyboard: keys typed before go to whatever had it.
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("revealed")).toBool() && s.value(QStringLiteral("active")).toBool() && shows(alpha)(s);
+    }), qPrintable(app.lastState()));
     QVERIFY2(waitUntil([&] { return pages.held() > 0; }, 60000), "the editor's page never started");
-    QVERIFY(app.pressKeysAtOnce(quickOpen(QStringLiteral("bet"))));
+    if (keyboardComesWithTheKeys) {
+        QVERIFY2(app.takeKeyboardAway(), qPrintable(app.lastState()));
+        QVERIFY(app.giveKeyboardAndPressKeysWhileHeldStill(quickOpen(QStringLiteral("bet"))));
+    } else {
+        QVERIFY(app.pressKeysAtOnce(quickOpen(QStringLiteral("bet"))));
+    }
     QVERIFY(app.typeText(QStringLiteral("QPX ")));
     // However long a loaded machine takes to list the folder and show beta's tab.
     const bool chosen = app.waitForState([&](const QJsonObject &s) {

@@ -17,6 +17,7 @@ private slots:
     void droppedNoteRowTakesTheKeyboard();
     void keysAfterAFollowedLinkReachTheNoteItOpens();
     void clickOnAFilesRowGivesItsTextTheKeyboard();
+    void quickOpenTakesTheKeysWhileANoteIsStillOpening_data();
     void quickOpenTakesTheKeysWhileANoteIsStillOpening();
     void inputMethodTextKeepsItsPlaceAmongTheKeysWhileANoteOpens_data();
     void inputMethodTextKeepsItsPlaceAmongTheKeysWhileANoteOpens();
