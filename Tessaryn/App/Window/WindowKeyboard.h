@@ -43,12 +43,16 @@ class QuestionKeys;
 // |                                    | take yet (loading, its content being     | replaced it) at its caret, or once it       | order, once each; nothing when the  |
 // |                                    | replaced, starting again, not answering  | answers again; the tab leaves the note      | note is left                        |
 // |                                    | or stopped: then the tab tells what      |                                             |                                     |
-// |                                    | waits, and closing or quitting asks)     |                                             |                                     |
+// |                                    | waits, and closing or quitting asks; the |                                             |                                     |
+// |                                    | rest of it still arriving: the tab tells)|                                             |                                     |
 // | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit, and has   | the page; the pane's HeldKeys when  |
-// |                                    | the page as a call (a menu command, a    | read the whole note; it is loaded anew; it  | it ended or does not answer;        |
-// |                                    | dropped picture), and from a command     | ended or does not answer; it is given       | nothing when it was given another   |
-// |                                    | over the whole note on, typed or chosen  | another note                                | note (commands among them run)      |
-// |                                    | while the note is still arriving         |                                             |                                     |
+// |                                    | the page as a call (a menu command, a    | read the whole note (the tab tells what     | it ended or does not answer;        |
+// |                                    | dropped picture), and from a command     | waits for it); it has taken the Ctrl+click; | where the keyboard went after a     |
+// |                                    | over the whole note on, typed or chosen  | it is loaded anew; it ended or does not     | Ctrl+click (the note a link led     |
+// |                                    | while the note is still arriving, and    | answer; it is given another note            | to); nothing when it was given      |
+// |                                    | from a Ctrl+click at the view on; an     |                                             | another note (commands among them   |
+// |                                    | edit asked meanwhile waits among them    |                                             | run); an edit among them once the   |
+// |                                    |                                          |                                             | page took the keys before it        |
 //
 // A key meets the keepers in the table's order, the order of its way below: the first that
 // applies keeps it, and none after it sees the key until that one lets it go. A keeper
