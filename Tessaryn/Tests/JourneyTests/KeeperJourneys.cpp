@@ -407,3 +407,31 @@ void KeeperJourneys::wordsTypedAfterWaitAtTheQuitQuestionWithTwoPanesAreSaved()
     expected[QStringLiteral("beta.md")] = betaText.chopped(1) + " bee\n";
     QCOMPARE(filesIn(notesFolder()), expected);
 }
+
+// The note's page is held up (its process stopped) and Ctrl+W waits for its text, keeping the
+// keys typed after it for the question that may follow. The page leaves that unanswered for
+// the bound: the close's wait ends, and those keys are kept at the note as what is typed there
+// is, the tab saying what waits. Once the page goes on they reach the note, in order, and the
+// file holds them after Quit.
+void KeeperJourneys::keysHeldBehindACloseAtTheBoundReachTheNote()
+{
+    REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    std::map<QString, QByteArray> expected = filesIn(notesFolder());
+    AppSession app;
+    shortenTheSilence(app);
+    const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+    closeBehindAPageHeldUp(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    const bool told = waitUntil([&] {
+        return unansweredNotice(app).startsWith(notResponding) && unansweredNotice(app).contains(QStringLiteral("“three”"));
+    }, 120000);
+    app.screenshot(QStringLiteral("keeper-keys-behind-a-close-at-the-bound"));
+    QVERIFY2(told, qPrintable(unansweredNotice(app) + QLatin1Char('\n') + app.lastState()));
+    QVERIFY(signalPageProcesses(SIGCONT) > 0);
+    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. one twothree")), qPrintable(app.editorText() + QLatin1Char('\n') + unansweredNotice(app)));
+    expected[QStringLiteral("alpha.md")] = alphaText.chopped(1) + " one twothree\n";
+    QVERIFY2(fileBecomes(alpha, expected[QStringLiteral("alpha.md")]), qPrintable(QString::fromUtf8(readFile(alpha))));
+    quitAndCompareTheFolder(app, notesFolder(), expected);
+}
