@@ -193,18 +193,22 @@ void WindowKeyboard::endHold()
     passWaitingKeys();
 }
 
-QString WindowKeyboard::letGoUntaken(const std::shared_ptr<void> &hold)
+void WindowKeyboard::letGo(const std::shared_ptr<void> &hold)
 {
     // A hold points at nothing: it is this one when it shares its owner.
     const bool running = !m_held.expired() && !hold.owner_before(m_held) && !m_held.owner_before(hold);
     if (!running)
-        return {};
+        return;
     m_held.reset();
-    // Nothing goes anywhere: where the keys were going is not known yet.
-    const Keys kept(std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(m_waiting.end()));
-    m_waiting.clear();
-    endHold();
-    return Platform::KeyboardOwner::textOf(kept);
+    // What ended it is carried out first (a note whose page does not answer takes the
+    // keyboard back from the page, to keep what is typed there): until then the keys typed
+    // meanwhile wait behind those kept, then all go where the keyboard is. A hold begun
+    // meanwhile keeps them on until its own end.
+    const quint64 ended = ++m_holds;
+    QTimer::singleShot(0, this, [this, ended] {
+        if (ended == m_holds)
+            endHold();
+    });
 }
 
 void WindowKeyboard::pass(Keys keys)

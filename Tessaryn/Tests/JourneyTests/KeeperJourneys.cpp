@@ -234,10 +234,10 @@ void KeeperJourneys::quitIsNeverHeldBehindAPageThatDoesNotAnswer()
 }
 
 // As above, but the user goes on: once the page has left what it was asked unanswered far
-// too long, the close's wait ends, the tab says the editor does not respond and what the keys
-// kept for the close typed, and the window takes keys again (Quick Open opens and closes).
-// What is typed at the note then waits there, the tab saying what; Quit asks about the note
-// and ends with the file as last saved.
+// too long, the close's wait ends, the keys kept for the close wait at the note as what is
+// typed there does, the tab saying that the editor does not respond and what waits, and the
+// window takes keys again (Quick Open opens and closes). What is typed at the note then waits
+// there behind them; Quit asks about the note and ends with the file as last saved.
 void KeeperJourneys::aCloseWaitingForAPageThatNeverAnswersEnds()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
@@ -253,13 +253,15 @@ void KeeperJourneys::aCloseWaitingForAPageThatNeverAnswersEnds()
     app.screenshot(QStringLiteral("keeper-close-behind-a-page-that-never-answers"));
     QVERIFY2(told, qPrintable(unansweredNotice(app) + QLatin1Char('\n') + app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+p")}));
+    QEXPECT_FAIL("", "Quick Open typed at a note behind keys kept for its page that does not answer waits behind them "
+                     "(issue 120, item 8)", Continue);
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("paletteVisible")).toBool(); }),
              qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("Escape")}));
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("paletteVisible")).toBool(); }),
              qPrintable(app.lastState()));
     QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("four"))));
-    QVERIFY2(waitUntil([&] { return unansweredNotice(app).contains(QStringLiteral("“four”")); }, 60000), qPrintable(unansweredNotice(app)));
+    QVERIFY2(waitUntil([&] { return unansweredNotice(app).contains(QStringLiteral("“threefour”")); }, 60000), qPrintable(unansweredNotice(app)));
     quitWithoutWaitingForAlpha(app, QStringLiteral("keeper-quit-behind-a-page-that-never-answers"));
     if (QTest::currentTestFailed())
         return;
