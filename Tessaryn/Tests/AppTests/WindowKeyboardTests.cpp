@@ -2,6 +2,7 @@
 
 #include "App/Window/WindowKeyboard.h"
 
+#include "Platform/KeyClock.h"
 #include "Platform/Shortcuts.h"
 
 #include <QAction>
@@ -228,6 +229,10 @@ void WindowKeyboardTests::spacePressesAButtonOnlyOnceTheUserWentAmongThem()
     const QPointer<QMessageBox> question = askFileChanged(&at.window);
     QVERIFY(QTest::qWaitForWindowExposed(question));
     QTRY_COMPARE(QApplication::activeModalWidget(), question.data());
+    // When a key was pressed is known to the millisecond, from the window system's stamp: a
+    // key stamped in the very millisecond the question came may count as typed before it.
+    const qint64 shown = Platform::KeyClock::instance().now();
+    QTRY_VERIFY(Platform::KeyClock::instance().now() > shown + 1);
     QString answer;
     connect(question, &QMessageBox::buttonClicked, this, [&](QAbstractButton *button) { answer = button->text(); });
     for (const QString &step : before.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
