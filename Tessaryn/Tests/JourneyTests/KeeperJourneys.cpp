@@ -412,9 +412,9 @@ void KeeperJourneys::wordsTypedAfterWaitAtTheQuitQuestionWithTwoPanesAreSaved()
 
 // The note's page is held up (its process stopped) and Ctrl+W waits for its text, keeping the
 // keys typed after it for the question that may follow. The page leaves that unanswered for
-// the bound: the close's wait ends, and those keys are kept at the note as what is typed there
-// is, the tab saying what waits. Once the page goes on they reach the note, in order, and the
-// file holds them after Quit.
+// the bound: the window takes its keys again, and those keys are kept at the note as what is
+// typed there is, the tab saying what waits. Once the page goes on they reach the note, in
+// order, and its file holds them, whether the close went on then or not; after Quit too.
 void KeeperJourneys::keysHeldBehindACloseAtTheBoundReachTheNote()
 {
     REQUIRE_PREREQUISITE(AppSession::realInputAvailable(), "Typing needs xdotool and an X display: the page's editor takes keys only from the window system.");
@@ -432,8 +432,10 @@ void KeeperJourneys::keysHeldBehindACloseAtTheBoundReachTheNote()
     app.screenshot(QStringLiteral("keeper-keys-behind-a-close-at-the-bound"));
     QVERIFY2(told, qPrintable(unansweredNotice(app) + QLatin1Char('\n') + app.lastState()));
     QVERIFY(signalPageProcesses(SIGCONT) > 0);
-    QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. one twothree")), qPrintable(app.editorText() + QLatin1Char('\n') + unansweredNotice(app)));
     expected[QStringLiteral("alpha.md")] = alphaText.chopped(1) + " one twothree\n";
-    QVERIFY2(fileBecomes(alpha, expected[QStringLiteral("alpha.md")]), qPrintable(QString::fromUtf8(readFile(alpha))));
+    const bool saved = fileBecomes(alpha, expected[QStringLiteral("alpha.md")]);
+    QVERIFY2(saved, qPrintable(QString::fromUtf8(readFile(alpha)) + QLatin1Char('\n') + app.editorText() + QLatin1Char('\n')
+                               + unansweredNotice(app) + QLatin1Char('\n') + QJsonDocument(dialogs(app)).toJson(QJsonDocument::Compact)
+                               + QLatin1Char('\n') + QJsonDocument(app.state()).toJson(QJsonDocument::Compact)));
     quitAndCompareTheFolder(app, notesFolder(), expected);
 }
