@@ -90,6 +90,12 @@ bool copyUserAttributes(const QByteArray &from, int toFd)
     return true;
 }
 
+std::function<void(const QString &)> &beforeReplacing()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
 constexpr char temporaryMark[] = ".tessaryn-";
 constexpr int temporarySuffixLength = 6; // the XXXXXX mkostemp fills in
 
@@ -242,6 +248,8 @@ AtomicFileWriter::Result AtomicFileWriter::write(const QString &path, const QByt
             ::close(lockHolder);
         return Result::failure(error, QStringLiteral("close"));
     }
+    if (beforeReplacing())
+        beforeReplacing()(QFile::decodeName(target));
     const int renamed = ::rename(temp.constData(), target.constData());
     const int renameError = errno;
     if (renamed != 0)
@@ -272,6 +280,11 @@ int AtomicFileWriter::removeStaleTemporaries(const QString &path)
             ++removed;
     }
     return removed;
+}
+
+void AtomicFileWriter::setBeforeReplacing(std::function<void(const QString &path)> hook)
+{
+    beforeReplacing() = std::move(hook);
 }
 
 bool AtomicFileWriter::setModificationTime(const QString &path, const QDateTime &time)

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace Platform {
 
 // Replaces a file's whole content so that a reader, a crash or a full disk never
@@ -48,6 +50,10 @@ public:
 
     // Sets a file's content modification time (millisecond precision, as QFileInfo reads it).
     static bool setModificationTime(const QString &path, const QDateTime &time);
+
+    // Test builds only: called with the file's path right before a write takes the file's
+    // place, so that a test can make another program's write land in between for certain.
+    static void setBeforeReplacing(std::function<void(const QString &path)> hook);
 };
 
 } // namespace Platform

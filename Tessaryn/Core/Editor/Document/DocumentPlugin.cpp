@@ -189,6 +189,32 @@ std::shared_ptr<void> DocumentPlugin::holdTheNote()
     });
 }
 
+namespace {
+
+DocumentPlugin::TestPark &replacementPark()
+{
+    static DocumentPlugin::TestPark park;
+    return park;
+}
+
+DocumentPlugin::TestPark &editReportPark()
+{
+    static DocumentPlugin::TestPark park;
+    return park;
+}
+
+} // namespace
+
+void DocumentPlugin::setReplacementPark(TestPark park)
+{
+    replacementPark() = std::move(park);
+}
+
+void DocumentPlugin::setEditReportPark(TestPark park)
+{
+    editReportPark() = std::move(park);
+}
+
 void DocumentPlugin::replaceContent(const std::optional<QString> &markdown, const QString &filePath)
 {
     // The caret's place goes over to the text that replaces the one shown, also for a page
@@ -203,6 +229,22 @@ void DocumentPlugin::replaceContent(const std::optional<QString> &markdown, cons
         m_movedFrom = std::exchange(m_currentFilePath, filePath);
     const quint64 number = m_places.awaited();
     emit placeOnItsWay();
+    const QPointer<DocumentPlugin> self(this);
+    const auto send = [self, number, markdown, filePath] {
+        if (self)
+            self->sendReplacement(number, markdown, filePath);
+    };
+    if (replacementPark())
+        replacementPark()(send);
+    else
+        send();
+}
+
+void DocumentPlugin::sendReplacement(quint64 number, const std::optional<QString> &markdown, const QString &filePath)
+{
+    Markloom::WebViewBridge *bridge = this->bridge();
+    if (!bridge)
+        return;
     // The page answers where it carried the caret, once it has the text: the keys that waited
     // go there.
     const QPointer<DocumentPlugin> self(this);
@@ -447,10 +489,19 @@ bool DocumentPlugin::isTheNotesFile(const QString &filePath) const
 
 void DocumentPlugin::handleDocChanged(const DocChanged &change)
 {
-    if (isTheNotesFile(change.filePath) && !change.fromHost.value_or(false)) {
-        m_places.edited();
-        m_documentManager->markModified();
-    }
+    if (!isTheNotesFile(change.filePath) || change.fromHost.value_or(false))
+        return;
+    const QPointer<DocumentPlugin> self(this);
+    const auto take = [self] {
+        if (!self)
+            return;
+        self->m_places.edited();
+        self->m_documentManager->markModified();
+    };
+    if (editReportPark())
+        editReportPark()(take);
+    else
+        take();
 }
 
 void DocumentPlugin::followPageLife(Markloom::PageLife::State state)
