@@ -118,7 +118,7 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)
         }
         self->getMarkdown(std::move(completion));
     };
-    manager.holdTheNote = [self] { return self ? self->holdTheNote() : nullptr; };
+    manager.holdTheNote = [self] { return self ? self->holdTheNote() : NoteHold(); };
     // Only a page that is there to be read has keys to read: a read of one gone answers at once,
     // with nothing.
     manager.pageTookKeysSinceRead = [self] {
@@ -174,16 +174,16 @@ void DocumentPlugin::leave(const QString &filePath)
     });
 }
 
-std::shared_ptr<void> DocumentPlugin::holdTheNote()
+NoteHold DocumentPlugin::holdTheNote()
 {
     // A page that does not hold the note takes no keys until it is given it anyway.
     if (!m_isReady || !m_holdsTheDocument)
-        return nullptr;
+        return {};
     const quint64 number = m_places.awaited();
     emit placeOnItsWay();
     // Let go with no replacement sent since, the note is where it was.
     const QPointer<DocumentPlugin> self(this);
-    return std::shared_ptr<void>(nullptr, [self, number](void *) {
+    return NoteHold([self, number] {
         if (self)
             self->placeReached(number);
     });

@@ -3,6 +3,7 @@
 #include "Markloom/BasePlugin.h"
 #include "Markloom/BridgeMessage.h"
 #include "Markloom/WebViewProviders.h"
+#include "Core/Editor/Document/NoteHold.h"
 #include "Core/Editor/Document/NotePlaces.h"
 
 #include <QString>
@@ -121,7 +122,7 @@ private:
     void leave(const QString &filePath);
     // Holds the note for a replacement of its content (DocumentManager::holdTheNote): until
     // the hold is let go, or the replacement sent meanwhile has reached the page.
-    std::shared_ptr<void> holdTheNote();
+    NoteHold holdTheNote();
     // `markdown`: none for the same text, its file moved to `filePath`.
     void replaceContent(const std::optional<QString> &markdown, const QString &filePath);
     void sendReplacement(quint64 placeAwaited, const std::optional<QString> &markdown, const QString &filePath);
