@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <cstdio>
@@ -41,6 +42,26 @@ QByteArray noteText(const QByteArray &last)
     return text + end + '\n';
 }
 
+// The note opened, its text shown; the test fixture's own wait is too short for a note this
+// long on a busy machine.
+bool openNote(DocumentManager &document, const QString &path)
+{
+    bool finished = false;
+    bool failed = false;
+    QSignalSpy shown(&document, &DocumentManager::markdownToShow);
+    document.openDocument(QUrl::fromLocalFile(path), [&](std::optional<DocumentError> error) {
+        finished = true;
+        failed = error.has_value();
+    });
+    return Bench::waitFor([&] { return finished && (failed || !shown.isEmpty()); }, timeoutMs) && !failed;
+}
+
+bool autosave(DocumentManager &document)
+{
+    bool done = false;
+    return document.autoSaveIfNeeded([&done] { done = true; }) && Bench::waitFor([&done] { return done; }, timeoutMs);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -57,13 +78,13 @@ int main(int argc, char **argv)
         fixture.versions.files().addVersion(path, noteText("Version " + QByteArray::number(version) + " ends so."), fixture.now);
     }
     fixture.advanceClock(600'000);
-    if (!fixture.open(*document, path)) {
+    if (!openNote(*document, path)) {
         std::fprintf(stderr, "reload: the note did not open\n");
         return 1;
     }
     // The note shows text that is in no version yet, as after a save within the throttle.
     page.type(*document, QString::fromUtf8(noteText("The last line as the note shows it, edited.")));
-    if (!DocumentFixture::autosave(*document)) {
+    if (!autosave(*document)) {
         std::fprintf(stderr, "reload: the note was not saved\n");
         return 1;
     }
@@ -81,11 +102,13 @@ int main(int argc, char **argv)
 
     const QByteArray theirs = noteText("Written by another program.");
     const QString expected = QString::fromUtf8(theirs);
+    // The other program's text is written beside the note first: only its taking the note's
+    // place is timed, not this process writing 100 MB.
+    const QString written = fixture.write(QStringLiteral(".theirs"), theirs);
     QElapsedTimer clock;
     sinceTick.start();
     heartbeat.start();
     clock.start();
-    const QString written = fixture.write(QStringLiteral(".theirs"), theirs);
     // Takes the note's place in one step, as an editor or a sync tool saves (QFile::rename
     // never replaces a file).
     if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
@@ -120,6 +143,7 @@ int main(int argc, char **argv)
         },
         1);
     Bench::printValue("reload.cmp_with_every_version", cmpSeconds * 1000, "ms");
+    std::printf("reload.to_new_text_to_cmp_ratio: %.2f\n", reloadMs / 1000 / cmpSeconds);
     std::printf("reload.longest_stall_to_cmp_ratio: %.4f\n", double(longestGapNs) / 1e9 / cmpSeconds);
     return 0;
 }
