@@ -7,7 +7,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openPage } from './support/page.mjs';
 import { EditingUser } from './support/editing.mjs';
-import { readBackFault } from './support/read-back.mjs';
+import { readBackFault, readWhole } from './support/read-back.mjs';
 
 let page;
 let run;
@@ -243,7 +243,7 @@ test('what an edit leaves is written so that it reads back as shown', async (t) 
       page.call('setMarkdown', markdown, '/tmp/written-as-shown.md', null);
       edit(editor());
       const text = page.call('getMarkdown');
-      assert.equal(readBackFault(run.view.state.doc, run.doc.parse(text).doc, text), null);
+      assert.equal(readBackFault(run.view.state.doc, run.doc.parse(text).doc, text, readWhole(run.doc, text)), null);
       assert.equal(text, written);
     });
   }
