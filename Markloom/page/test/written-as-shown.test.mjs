@@ -106,9 +106,9 @@ const rows = [
   ['a task emptied right after a paragraph (its box lets it end the paragraph: it stays on its line)',
     'Related\n* [ ] one\n', (e) => { e.selectText('one'); e.press('Backspace'); },
     'Related\n* [ ] &#x20;\n'],
-  ['an item emptied right after a paragraph in a list item',
+  ['an item emptied right after a paragraph in a list item (an empty item cannot end a paragraph: set apart by a blank line, it loosened the list; its text is a space written as a character reference)',
     '* Related\n  * one\n* After\n', (e) => { e.selectText('one'); e.press('Backspace'); },
-    '* Related\n\n  *\n* After\n'],
+    '* Related\n  * &#x20;\n* After\n'],
   ['a wiki link at the start of a link\'s text',
     'See [Fonts](https://e.com).\n', (e) => { e.caret('Fonts', 2); e.type('[[Note]]'); e.select(e.at('Fo'), e.at('Fo', 2)); e.press('Backspace'); },
     'See [[Note]][nts](https://e.com).\n'],
@@ -145,7 +145,7 @@ const rows = [
   ['front matter dragged out of its place',
     '---\ntitle: x\n---\n\nText.\n\nMore.\n', (e) => { e.select(e.at('x'), e.at('Text', 2)); e.dragTo(e.at('More.', 5)); },
     '---\ntitle: xt.\n---\n\nMore.\n\n```\nx\n```\n\nTe\n'],
-  ['paragraphs pasted into an item of a tight list (they read as one paragraph unless set apart)',
+  ['paragraphs pasted into an item of a tight list (they read as one paragraph unless set apart, which makes the list loose)',
     '*   one\n*   two\n*   three\n*   four\n*   five\n', (e) => { e.caret('three'); e.paste('P1\n\nP2\n\nP3-'); },
     '*   one\n*   two\n*   P1\n\n    P2\n\n    P3-three\n*   four\n*   five\n'],
   ['a heading made of a paragraph of "#" and a space (the "#" would close it)',
@@ -196,9 +196,33 @@ const rows = [
   ['a loose list whose only blank line a deletion took away (it read back tight, so it was written anew, its untouched items respelled)',
     '* a one\nlazy\n* b two\n\n  para\n\n* c three\nmore\n', (e) => { e.select(e.at('two'), e.at('three')); e.press('Backspace'); },
     '* a one\nlazy\n\n* b three\n  more\n'],
-  ['a new empty item indented under another (it cannot follow that item\'s text on the next line, so the list was written anew, its untouched items respelled)',
+  ['a new empty item indented under another (it cannot follow that item\'s text on the next line: set apart by a blank line, it loosened the list)',
     '*   a\n*   b\n*   c\n', (e) => { e.caret('b', 1); e.press('Enter'); e.press('Tab'); },
-    '*   a\n*   b\n\n    *\n*   c\n'],
+    '*   a\n*   b\n    * &#x20;\n*   c\n'],
+  ['a new item indented under another, a word typed in it and taken back (the empty item left was set apart by a blank line, which loosened the list)',
+    '- a one\n- b two\n- c three\n', (e) => { e.caret('two', 3); e.press('Enter'); e.press('Tab'); e.type('sub'); e.call('undo'); },
+    '- a one\n- b two\n  - &#x20;\n- c three\n'],
+  ['a paragraph between two lists in a quote deleted with the end of the first list\'s text (the lists, written with the same marker, ran together: the first was given another, its untouched item respelled, and read back loose)',
+    '> - a\n>\n> Middle.\n>\n> - b\n', (e) => { e.select(e.at('a', 1), e.at('Middle.', 7)); e.press('Backspace'); },
+    '> - a\n>\n> <!-- -->\n>\n> - b\n'],
+  ['the same in a list item (set apart by blank lines there, the lists would make the item\'s list loose)',
+    '- x\n  - a\n\n  Middle.\n\n  - b\n', (e) => { e.select(e.at('a', 1), e.at('Middle.', 7)); e.press('Backspace'); },
+    '- x\n  - a\n  <!-- -->\n  - b\n'],
+  ['a list loose only between the blocks of one item, untouched (it was read tight, as the editor keeps one looseness for a list)',
+    '- a\n\n  para\n- b\n\nEnd.\n', (e) => { e.caret('End.', 4); e.type('x'); },
+    '- a\n\n  para\n- b\n\nEnd.x\n'],
+  ['a list in a quote followed by a list with another marker, untouched (the blank line between them was read as one in the first list, which made it loose)',
+    '> * a\n>\n> - b\n\nEnd.\n', (e) => { e.caret('End.', 4); e.type('x'); },
+    '> * a\n>\n> - b\n\nEnd.x\n'],
+  ['a paragraph between two lists deleted, then a quote and a list pasted into the first (what kept the lists apart was dropped and they read back as one loose list)',
+    '* a one\n\nMid.\n\n* b two\n', (e) => { e.selectText('Mid.'); e.press('Backspace'); e.caret('one', 1); e.paste('> quoted\n\n1. first'); },
+    '* a oquoted\n  1. firstne\n\n<!-- -->\n\n* b two\n'],
+  ['an item emptied and taken out with Backspace (it left an empty paragraph in the item before it, which the note did not hold, and text typed there made the list loose)',
+    '- a\n- b\n- c\n\nEnd.\n', (e) => { e.selectText('b'); e.press('Delete'); e.press('Backspace'); e.type('Z'); },
+    '- aZ\n- c\n\nEnd.\n'],
+  ['a comment the user wrote between two blocks, then Ctrl+A, Delete (it was hidden, so nothing on the screen could take it away)',
+    'Intro.\n\n<!-- -->\n\nText.\n', (e) => { e.press('a', { ctrlKey: true }); e.press('Delete'); },
+    ''],
   ['Format > Code over a picture, a formula and a wiki link (code holds only text: they were written as nothing, and lost)',
     'A ![p](pic.png) $x$ [[N]] b\n', (e) => { e.select(e.at('A'), e.at(' b', 2)); e.call('applyFormat', 'code'); },
     '`A `![p](pic.png)` `$x$` `[[N]]` b`\n'],
@@ -236,6 +260,53 @@ const rows = [
     '- item text\n\nA.\n\n```\nx\ny\n```\n\n## Use\n\nSee [a][x] &amp; b.\n\nEnd here.\n\n[x]: u\n', (e) => { e.select(e.at('y'), e.at('here')); e.dragTo(e.at('item', 2)); },
     '- ity\n  ## Use\n  See [a][x] &amp; b.\n\n  End em text\n\nA.\n\n```\nx\nhere.\n```\n\n[x]: u\n'],
 ];
+
+// Edits that wrote something they did not change in another spelling: each
+// row's note written after its edit, which reads back as shown too.
+const untouched = [
+  ['Bold on part of a reference link\'s code (both reference links in the paragraph were spelled out)',
+    'See [`security.md`][s] in [`m/.github`][h] for.\n\n[s]: https://s.com\n[h]: https://h.com\n', (e) => { e.selectText('rity'); e.call('applyFormat', 'bold'); },
+    'See [`secu`**`rity`**`.md`][s] in [`m/.github`][h] for.\n\n[s]: https://s.com\n[h]: https://h.com\n'],
+  ['a table put in a quote with Ctrl+A, Blockquote (its reference link spelled out, every row padded anew)',
+    'Intro.\n\n| t [a][x] | u |\n| --- | --- |\n| 1 | 2 |\n\n[x]: https://x.com\n', (e) => { e.press('a', { ctrlKey: true }); e.call('toggleBlockquote'); },
+    '> Intro.\n>\n> | t [a][x] | u |\n> | --- | --- |\n> | 1 | 2 |\n\n[x]: https://x.com\n'],
+  ['Tab in a table\'s last cell, which adds a row (every row was padded anew)',
+    '| t [a][x] | u |\n| --- | --- |\n| 1 | 2 |\n\n[x]: https://x.com\n', (e) => { e.caret('2', 1); e.press('Tab'); },
+    '| t [a][x] | u |\n| --- | --- |\n| 1 | 2 |\n|   |   |\n\n[x]: https://x.com\n'],
+  ['code written indented and fenced with tildes in a quote, quoted again (both were fenced with backticks)',
+    '> Intro.\n>\n>     indented code\n>\n> ~~~js\n> x\n> ~~~\n', (e) => { e.press('a', { ctrlKey: true }); e.call('toggleBlockquote'); },
+    '> > Intro.\n> >\n> >     indented code\n> >\n> > ~~~js\n> > x\n> > ~~~\n'],
+  ['a fence with a space before its language, quoted (written without it)',
+    'Text.\n\n``` js\nx\n```\n', (e) => { e.press('a', { ctrlKey: true }); e.call('toggleBlockquote'); },
+    '> Text.\n>\n> ``` js\n> x\n> ```\n'],
+  ['a heading underlined, quoted (written with a "#")',
+    'Title\n=====\n\nText.\n', (e) => { e.caret('Title'); e.call('toggleBlockquote'); },
+    '> Title\n> =====\n\nText.\n'],
+  ['a rule of dashes, quoted (written with asterisks)',
+    'Text.\n\n---\n\nMore.\n', (e) => { e.press('a', { ctrlKey: true }); e.call('toggleBlockquote'); },
+    '> Text.\n>\n> ---\n>\n> More.\n'],
+  ['an item holding code written indented, its list made ordered (the code was fenced)',
+    '- a\n\n      code\n', (e) => { e.caret('a'); e.call('toggleList', 'ordered_list'); },
+    '1. a\n\n       code\n'],
+  ['two ordered lists side by side, untouched (a blank line was put between them at every edit)',
+    '1. e\n2) f\n\nPara.\n', (e) => { e.caret('Para', 2); e.type('x'); },
+    '1. e\n2) f\n\nPaxra.\n'],
+  ['Shift+Tab on an item followed by others in its list (they go into it, and were respelled)',
+    '*   a\n*   b\n    *   c\n    *   d\n    *   e\n', (e) => { e.caret('c'); e.press('Tab', { shiftKey: true }); },
+    '*   a\n*   b\n*   c\n    *   d\n    *   e\n'],
+];
+
+test('what an edit did not change is written as it was', async (t) => {
+  for (const [fault, markdown, edit, written] of untouched) {
+    await t.test(fault, () => {
+      page.call('setMarkdown', markdown, '/tmp/written-as-shown.md', null);
+      edit(editor());
+      const text = page.call('getMarkdown');
+      assert.equal(readBackFault(run.view.state.doc, run.doc.parse(text).doc, text, readWhole(run.doc, text)), null);
+      assert.equal(text, written);
+    });
+  }
+});
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {
   for (const [fault, markdown, edit, written] of rows) {
