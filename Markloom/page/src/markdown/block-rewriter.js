@@ -24,6 +24,9 @@ const DERIVED = new Set(['label', 'id', 'listType']);
 // the task box).
 const ITEM_SOURCE = new Set(['spread', 'checked']);
 const ITEM_SPREAD = new Set(['spread']);
+// A list's looseness is the blank lines between its items and their blocks:
+// what is written in place is read back to tell it.
+const LIST_SOURCE = ITEM_SPREAD;
 
 function sameAttrs(a, b, ignored) {
   for (const key of Object.keys(a.attrs)) {
@@ -247,7 +250,7 @@ class Rewrite {
     const m = this.originOf(o, parentMdast);
     if (!rangeOf(m) || o.type !== n.type) return false;
     if (n.isTextblock) return sameAttrs(o, n) && this.inline && this.textblock(o, n, m, oPos, nPos);
-    if (n.isLeaf || !sameAttrs(o, n, n.type.name === 'list_item' ? ITEM_SOURCE : null)) return false;
+    if (n.isLeaf || !sameAttrs(o, n, n.type.name === 'list_item' ? ITEM_SOURCE : isList(n) ? LIST_SOURCE : null)) return false;
     if (n.type.name === 'list_item' && o.attrs.checked !== n.attrs.checked && !this.taskBox(o, n, m)) return false;
     return this.children(o, n, m, oPos, nPos);
   }

@@ -2,6 +2,7 @@
 // the source.
 import { $remark } from '@milkdown/kit/utils';
 import { gfmAutolinkLiteralFromMarkdown } from 'mdast-util-gfm-autolink-literal';
+import { isBlankLineIn } from './source-text.js';
 
 function eachParent(node, fn) {
   if (!node.children) return;
@@ -98,6 +99,46 @@ export function dropBlockBreaks(tree) {
 }
 
 export const remarkBlockBreaks = $remark('remarkBlockBreaks', () => () => dropBlockBreaks);
+
+// A list is loose, as CommonMark reads it, when a blank line stands between
+// two of its items or between two blocks of one item (a blank line inside
+// a block, or inside a list or quote in an item, does not count). The
+// editor keeps one looseness for the list. The parser's own marks miss the
+// second (it marks only the item) and take a blank line that ends a list in
+// a quote for one in it; both are read from the source here: read tight, a
+// list whose item held a blank line was written back tight, and a list in a
+// quote followed by another read loose.
+export function listLooseness(tree, file) {
+  const source = String(file.value);
+  const range = (node) => (node.position?.start?.offset !== undefined && node.position?.end?.offset !== undefined ? node.position : null);
+  const blankIn = (from, to) => from < to && isBlankLineIn(source.slice(from, to));
+  // (Blank lines in what stands between the blocks of an item: a definition, read out of the tree, is such a block.)
+  const looseItem = (item) => {
+    const own = range(item);
+    if (!own) return Boolean(item.spread);
+    let at = null;
+    for (const child of item.children) {
+      const span = range(child);
+      if (!span) continue;
+      if (at !== null && blankIn(at, span.start.offset)) return true;
+      at = span.end.offset;
+    }
+    return at !== null && blankIn(at, own.end.offset);
+  };
+  eachParent(tree, (parent) => {
+    if (parent.type !== 'list') return;
+    const items = parent.children;
+    let loose = false;
+    for (let i = 0; i < items.length && !loose; i++) {
+      const next = i + 1 < items.length ? range(items[i + 1]) : null;
+      const own = range(items[i]);
+      loose = looseItem(items[i]) || Boolean(own && next && blankIn(own.end.offset, next.start.offset));
+    }
+    parent.spread = loose;
+  });
+}
+
+export const remarkListLooseness = $remark('remarkListLooseness', () => () => listLooseness);
 
 // A table row with more cells than the header row shows only as many (the
 // rest of the row is not part of the table); the editor's table would
