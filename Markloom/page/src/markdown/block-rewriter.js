@@ -16,7 +16,7 @@ import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLi
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 import { writtenTyping } from '../links/wiki-command.js';
 import { cannotInterrupt } from './block-sources.js';
-import { withBreakNodes, spaceReferences, spanning } from './writer.js';
+import { withBreakNodes, spaceReferences, spanning, isEmptyItem } from './writer.js';
 
 // Attributes the editor derives and never writes (an item's kind is its list's).
 const DERIVED = new Set(['label', 'id', 'listType']);
@@ -344,18 +344,29 @@ class Rewrite {
       const after = newAfter[i];
       const anchor = before >= 0 ? ranges[before] : after >= 0 ? ranges[after] : null;
       if (!anchor) return false;
-      const text = this.write(n, newKids[i], newAt[i], before >= 0 ? ranges[before] : null, after >= 0 && before < 0, false, rangeOf(m));
+      let text = this.write(n, newKids[i], newAt[i], before >= 0 ? ranges[before] : null, after >= 0 && before < 0, false, rangeOf(m));
       if (text === null) return false;
       const prefix = continuationPrefix(this.source, anchor.start);
       // (Two paragraphs without a blank line between them read as one, in a tight item too, and
-      // a list that cannot interrupt a paragraph, one starting with an empty item, is more of its text.)
+      // a list that cannot interrupt a paragraph, one starting with an empty item, is more of its text:
+      // where no blank line may stand, that item holds a space, see spaceEmptyItems.)
       const neighbour = before >= 0 ? newKids[i - 1] : newKids[i + 1];
       const [upper, lower] = before >= 0 ? [neighbour, newKids[i]] : [newKids[i], neighbour];
-      const apart = blank || (upper?.type.name === 'paragraph' && (lower?.type.name === 'paragraph' || (lower && cannotInterrupt(lower))));
+      const spaced = !blank && upper?.type.name === 'paragraph' && lower === newKids[i] && isList(lower) && isEmptyItem(lower.firstChild);
+      if (spaced) text = text.replace(/^([ \t]*(?:[-*+]|\d{1,9}[.)]))[ \t]*(?=\n|$)/, '$1 &#x20;');
+      const apart = blank || (upper?.type.name === 'paragraph' && (lower?.type.name === 'paragraph' || (lower && !spaced && cannotInterrupt(lower))));
       const gap = this.eol + (apart ? blankPrefix(prefix) + this.eol : '');
       const body = withLineEnding(indentLines(text, prefix, '\n'), this.eol);
       if (before >= 0) this.splices.push({ from: anchor.end, to: anchor.end, text: gap + prefix + body });
       else this.splices.push({ from: anchor.start, to: anchor.start, text: body + gap + prefix });
+    }
+    // (A list kept in place whose first item an edit emptied, after a paragraph where no blank line may stand.)
+    for (let i = 1; i < newKids.length && !blank; i++) {
+      const list = newKids[i];
+      if (keptOld(i) < 0 || !isList(list) || newKids[i - 1].type.name !== 'paragraph' || !isEmptyItem(list.firstChild)) continue;
+      const text = oldKids[pair[i]].firstChild?.firstChild;
+      const range = text?.isTextblock && text.content.size ? rangeOf(this.originOf(text, null)) : null;
+      if (range) this.splices.push({ from: range.end, to: range.end, text: '&#x20;' });
     }
     return true;
   }

@@ -184,16 +184,36 @@ export function prepareForWriting(node, schema, inline = false, inCell = false) 
       changed = true;
       return;
     }
-    let prepared = prepareForWriting(child, schema, false, Boolean(node.type.spec.tableRole));
     // Items made in the editor are loose by default; in a tight list that
     // would write blank lines between an item's blocks and loosen the list.
-    if (isTightList(node) && prepared.type.name === 'list_item' && prepared.attrs.spread) {
-      prepared = prepared.type.create({ ...prepared.attrs, spread: false }, prepared.content, prepared.marks);
-    }
+    const tight = isTightList(node) && child.type.name === 'list_item' && child.attrs.spread;
+    const prepared = prepareForWriting(tight ? child.type.create({ ...child.attrs, spread: false }, child.content, child.marks) : child, schema, false, Boolean(node.type.spec.tableRole));
     if (prepared !== child) changed = true;
     children.push(prepared);
   });
+  if (node.type.name === 'list_item' && !node.attrs.spread && spaceEmptyItems(children, schema)) changed = true;
   return changed ? node.type.create(node.attrs, Fragment.fromArray(children), node.marks) : node;
+}
+
+// A list that starts with an empty item cannot end a paragraph: on the line
+// after it, it is read as more of the paragraph's text. In an item whose
+// blocks stand without blank lines between them (a blank line would make
+// its list loose), such an item is written holding a space, as a character
+// reference, which reads back as an item with nothing to show. An empty
+// task is no empty item: its box stands on its line.
+export const isEmptyItem = (item) => item?.attrs.checked == null && (item.childCount === 0 || (item.childCount === 1 && item.firstChild.isTextblock && item.firstChild.content.size === 0));
+
+function spaceEmptyItems(children, schema) {
+  let changed = false;
+  children.forEach((child, i) => {
+    const list = child.type.name === 'bullet_list' || child.type.name === 'ordered_list';
+    if (!list || children[i - 1]?.type.name !== 'paragraph' || !isEmptyItem(child.firstChild) || !schema.nodes.html) return;
+    const item = child.firstChild;
+    const space = schema.nodes.paragraph.create(null, schema.nodes.html.create({ value: '&#x20;' }));
+    children[i] = child.copy(child.content.replaceChild(0, item.copy(Fragment.from(space))));
+    changed = true;
+  });
+  return changed;
 }
 
 // The serializer opens marks in a fixed order, so a link with only part of
