@@ -19,6 +19,7 @@ import { codeTypingPlugin } from './code-typing.js';
 import { taskItemKeys } from './task-items.js';
 import { writablePlugin } from './writable.js';
 import { tabKeys } from './tab-key.js';
+import { emptyItemKeys } from './empty-item-key.js';
 import { downFromLastBlock, clickBelowLastBlock } from './note-end.js';
 import { clickAroundText } from './nearest-place.js';
 import { tabInLastCell, inTable } from './commands.js';
@@ -783,6 +784,7 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
     .use(blockLimitPlugin(counter, (limit) => onBlockTooLong?.(limit)))
     .use(codeTypingPlugin)
     .use(taskItemKeys)
+    .use(emptyItemKeys)
     .use(tabKeys)
     .use([mathInlineInputRule, mathEditingPlugin])
     .use(viewportPlugin)
