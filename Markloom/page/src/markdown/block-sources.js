@@ -350,7 +350,7 @@ function separatorAfter(entry, next, sources, eol) {
   if (!next) return entry.wasLast && entry.sep !== null ? sep : lastTail(sep, sources);
   const adjacent = entry.sep !== null && entry.next !== null && entry.next === next.id;
   if (entry.block && next.block && (sameListMarker(entry, next) || ((!adjacent || !entry.sameKind) && indentedCodeAfter(entry, next)))) return separatedTail(sep, eol) + BLOCK_BREAK + eol + eol;
-  if (entry.block && next.block && cannotInterrupt(next.node) && endsInParagraph(entry.node)) return separatedTail(sep, eol);
+  if (entry.block && next.block && cannotInterrupt(next.node) && entry.node.type.name === 'paragraph') return separatedTail(sep, eol);
   if (adjacent && (isBlankLineIn(sep) || ((!entry.block || entry.sameKind) && (!next.block || next.startsSame)))) return sep;
   if (entry.sep !== null && entry.endsItself && !entry.wasLast) return sep;
   return separatedTail(sep, eol);
@@ -369,22 +369,15 @@ function indentedCodeAfter(entry, next) {
 // A list that starts with an empty item, or with another number than 1,
 // cannot interrupt a paragraph: on the line after one it is read as more of
 // its text, so it is set apart by a blank line (an item emptied by an edit
-// was a list on that line before). An empty task is no empty item: its box
-// stands on its line.
+// was a list on that line before). After a list or a quote it starts a list
+// of its own: only a paragraph's own lines run on. An empty task is no empty
+// item: its box stands on its line.
 export function cannotInterrupt(list) {
   if (!LIST_MARKERS[list.type.name]) return false;
   if (list.type.name === 'ordered_list' && (list.attrs.order ?? 1) !== 1) return true;
   const item = list.firstChild;
   if (item?.attrs.checked != null) return false;
   return !item || item.childCount === 0 || (item.childCount === 1 && item.firstChild.isTextblock && item.firstChild.content.size === 0);
-}
-
-// Whether the last line of `node` is a paragraph's, which a line after it
-// can continue (lazily, out of a quote or a list).
-function endsInParagraph(node) {
-  let last = node;
-  while (last && !last.isTextblock && (LIST_MARKERS[last.type.name] || last.type.name === 'list_item' || last.type.name === 'blockquote')) last = last.lastChild;
-  return last?.type.name === 'paragraph';
 }
 
 function sameListMarker(a, b) {
