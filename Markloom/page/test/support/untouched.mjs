@@ -69,9 +69,7 @@ const isBlank = (line) => /^[ \t>]*\r?$/.test(line);
 // starts each later line (indentation, quote markers), which belong to the
 // blocks around it.
 function textSource(text, mdast) {
-  const child = mdast.children?.[0];
-  const content = child?.position?.start?.offset ?? (child?.data?.cutAt === 0 ? child.data.cutFrom?.position?.start?.offset : undefined);
-  const start = mdast.type === 'paragraph' && content !== undefined ? content : mdast.position.start.offset;
+  const start = mdast.type === 'paragraph' ? contentStart(mdast) : mdast.position.start.offset;
   const lines = text.slice(start, mdast.position.end.offset).split(/\r?\n/);
   const rest = lines.slice(1).map((line) => line.replace(/^[ \t>]*/, ''));
   let first = lines[0];
@@ -82,13 +80,23 @@ function textSource(text, mdast) {
   return [first, ...rest].join('\n').replace(/[ \t]+$/, '');
 }
 
+// Where the text of a paragraph starts: after a task's box, which is read as
+// the start of the paragraph.
+function contentStart(mdast) {
+  const child = mdast.children?.[0];
+  const content = child?.position?.start?.offset ?? (child?.data?.cutAt === 0 ? child.data.cutFrom?.position?.start?.offset : undefined);
+  return content ?? mdast.position.start.offset;
+}
+
 // The lines of a block as written, but for what starts them and belongs to
 // the blocks around it: the first from where the block starts, the later
 // ones without indentation and quote markers; an item's first without its
 // marker, which is its list's (the spacing after it is the item's). With
 // `delimiters` (see delimitersOf), without the delimiters of spans.
 function blockLines(text, mdast, item, delimiters = null) {
-  const { start: { offset: start }, end: { offset: end } } = mdast.position;
+  const end = mdast.position.end.offset;
+  // (A task's box is read as the start of its paragraph: the paragraph starts at its text.)
+  const start = mdast.type === 'paragraph' ? contentStart(mdast) : mdast.position.start.offset;
   const lines = (delimiters ? skeleton(text, delimiters, start, end) : text.slice(start, end)).split(/\r?\n/);
   const first = item ? lines[0].replace(/^(?:[-*+]|\d{1,9}[.)])/, '') : lines[0];
   const out = [first, ...lines.slice(1).map((line) => line.replace(/^[ \t>]*/, ''))].map((line) => line.replace(/[ \t]+$/, ''));
