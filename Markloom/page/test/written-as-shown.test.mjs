@@ -234,7 +234,7 @@ const rows = [
     '> Intro.\n>\n> * a\n> > Quoted.\n'],
   ['Insert > Horizontal Rule in a new item of a "*" list ("* ***" is a rule itself: the writer took another bullet, so the list was written anew, its untouched items respelled)',
     '*   a\n*   b\n', (e) => { e.caret('a', 1); e.press('Enter'); e.call('insertHorizontalRule'); },
-    '*   a\n* ___\n*   b\n'],
+    '*   a\n*   ___\n*   b\n'],
   ['a list pasted into a paragraph followed by code written indented (the code, after the list the paragraph\'s end is now in, read as more of its last item)',
     'Para one two.\n\n    code\n', (e) => { e.caret('one', 1); e.paste('- a\n- b'); },
     'Para oa\n\n* bne two.\n\n<!-- -->\n\n    code\n'],

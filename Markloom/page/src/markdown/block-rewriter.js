@@ -12,7 +12,7 @@ import { Mark } from '@milkdown/kit/prose/model';
 import { spliceTextblock, changedRanges, blockCut } from './inline-source.js';
 import { readMarkdown, definitionsText, definitionsIn, shiftOffsets } from './reader.js';
 import { BLOCK_BREAK } from './remark-source.js';
-import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
+import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart, itemMarker } from './source-text.js';
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 import { writtenTyping } from '../links/wiki-command.js';
 import { cannotInterrupt } from './block-sources.js';
@@ -415,7 +415,7 @@ class Rewrite {
       let number = parent.attrs.order;
       if (m && !goesFirst) number = Number(m[1]) + (same ? 0 : 1);
       const list = parent.type.create({ ...parent.attrs, order: number }, child);
-      return this.writeAnew(list, at - 1, m ? { bulletOrdered: m[2] } : {});
+      return this.writeAnew(list, at - 1, m ? this.markerOptions(parent, nearRange) : {});
     }
     return this.writeAnew(parent.type.create(parent.attrs, child), at - 1, nearRange ? this.markerOptions(parent, nearRange) : {});
   }
@@ -425,15 +425,14 @@ class Rewrite {
     return this.respelling?.write(node, at, overrides, this.strict) ?? this.writer.write(node, overrides);
   }
 
-  // The writer's options that give `list` the marker the source at `range` starts with.
+  // The writer's options that give `list` the marker the source at `range`
+  // starts with, and the spacing after it.
   markerOptions(list, range) {
-    const marker = this.source.slice(range.start, range.start + 12);
-    if (list.type.name === 'bullet_list') {
-      const bullet = /^[-*+]/.exec(marker)?.[0];
-      return bullet ? { bullet } : {};
-    }
-    const delimiter = list.type.name === 'ordered_list' ? ORDERED_MARKER.exec(marker)?.[2] : undefined;
-    return delimiter ? { bulletOrdered: delimiter } : {};
+    const marker = itemMarker(this.source.slice(range.start, range.start + 16));
+    const ordered = list.type.name === 'ordered_list';
+    if (!marker || (list.type.name !== 'bullet_list' && !ordered) || ordered !== /[.)]/.test(marker.char)) return {};
+    const options = ordered ? { bulletOrdered: marker.char } : { bullet: marker.char };
+    return marker.indent ? { ...options, listItemIndent: marker.indent } : options;
   }
 
   result() {
@@ -655,6 +654,19 @@ export class BlockRewriter {
     if (text === null) return null;
     const inline = text.slice(first.offset, last.offset + text.length - source.length);
     return textEdges(withoutPrefix(inline, continuationPrefix(source, m.position.start.offset)));
+  }
+
+  // The Markdown of block `o` in `oldNode` (read from `source`), its later
+  // lines without the markers of the blocks `o` stood in (the block written
+  // around it gives them theirs), lines joined with "\n"; null when unknown.
+  blockSource(oldNode, source, context, loaded, o) {
+    const m = this.originsOf(oldNode, source, context, loaded)?.get(o);
+    const range = rangeOf(m);
+    if (!range || (o.isTextblock && !o.type.spec.code && m.type !== 'paragraph' && m.type !== 'heading')) return null;
+    // (The paragraph of a task can be read as starting at its box: it is the item's.)
+    const box = m.type === 'paragraph' ? /^\[[ xX]\][ \t]+/.exec(source.slice(range.start, range.end)) : null;
+    const start = box && (m.children?.[0]?.position?.start?.offset ?? -1) >= range.start + box[0].length ? range.start + box[0].length : range.start;
+    return withoutPrefix(source.slice(start, range.end), continuationPrefix(source, start));
   }
 
   // The Markdown of textblock `o`'s content [from, to) (`o` in `oldNode`,

@@ -1,17 +1,29 @@
-// A block written anew keeps the spelling of the text in it that the user
-// did not change. A block is written anew when it cannot be written as an
-// edit of the source of the loaded block it comes from: its kind changed (a
+// A block written anew keeps the spelling of what in it the user did not
+// change. A block is written anew when it cannot be written as an edit of
+// the source of the loaded block it comes from: its kind changed (a
 // paragraph wrapped in a quote or a list, an item or a quote's text lifted
 // out, a list made another kind), or it was put into one written anew. Each
-// paragraph and heading in it that comes from a loaded one (see
-// provenance.js) is written from that one's source, with only what changed
-// written anew (see BlockRewriter.inlineSource), and the writer writes the
-// block around those texts: references, escapes and character references
-// stay as they were.
+// block in it that is an untouched copy of a loaded one (see provenance.js)
+// is written as that one's source, its lines but for what started them
+// there (a code block keeps its fence or indentation, a table its padding,
+// a list its markers, a heading its underline); each paragraph and heading
+// in it that comes from a loaded one otherwise is written from that one's
+// source, with only what changed written anew (see
+// BlockRewriter.inlineSource). The writer writes the block around those:
+// references, escapes and character references stay as they were.
 import { Fragment } from '@milkdown/kit/prose/model';
-import { spelledText } from './writer.js';
+import { spelledText, keptBlock } from './writer.js';
 import { stretchesOf, asOneLine } from './assembly.js';
 import { firstEndingAfter } from './provenance.js';
+import { itemMarker } from './source-text.js';
+
+// The loaded block that starts at position `pos` of a loaded block
+// (positions count from before the block's opening token), or null.
+function blockAt(block, pos) {
+  if (pos === 0) return block;
+  const node = pos > 0 && pos <= block.content.size ? block.nodeAt(pos - 1) : null;
+  return node && !node.isInline ? node : null;
+}
 
 // The loaded textblock at position `pos` of a loaded block (positions count
 // from before the block's opening token), with its position; null when
@@ -55,7 +67,8 @@ export class Respelling {
     const texts = new Map();
     const markers = {};
     const loaded = [];
-    this.collect(node, at, loaded, markers);
+    const kept = new Map();
+    this.collect(node, at, loaded, markers, kept);
     const asWritten = loaded.map((text) => this.asWritten(text));
     // (The sources of the loaded blocks that must be read again are read in one go.)
     const unread = loaded.filter((_text, k) => asWritten[k] === null);
@@ -65,22 +78,32 @@ export class Respelling {
       const written = asWritten[k] ?? this.edited(text, strict);
       if (written) texts.set(text.pos, written);
     });
-    if (!texts.size) return null;
+    if (!texts.size && !kept.size) return null;
     const list = [];
-    const spelled = this.withStandIns(node, at, texts, list);
-    return this.writer.writeSpelled(spelled, list, { ...markers, ...overrides });
+    const blocks = [];
+    const spelled = this.withStandIns(node, at, texts, list, kept, blocks);
+    return this.writer.writeSpelled(spelled, list, { ...markers, ...overrides }, blocks);
   }
 
-  // The textblocks in `node` (at `pos`) that come from loaded ones, each
-  // { node, pos, record, old, oldPos }, into `loaded`; the markers the first
-  // loaded list of each kind among them was written with, into `markers`
-  // (the writer's options). A table's cells are left out: text is escaped
-  // otherwise there.
-  collect(node, pos, loaded, markers) {
+  // The blocks in `node` (at `pos`, which is not one itself) that are
+  // untouched copies of loaded ones, each with its source, by position,
+  // into `kept`; the textblocks in it that come from loaded ones otherwise,
+  // each { node, pos, record, old, oldPos }, into `loaded`; the markers the
+  // first loaded list of each kind among them was written with, into
+  // `markers` (the writer's options). A table's rows and cells are left
+  // out: the table is written around them, and text is escaped otherwise
+  // in a cell.
+  collect(node, pos, loaded, markers, kept, top = true) {
+    const source = top || (node.type.spec.tableRole && node.type.spec.tableRole !== 'table') ? null : this.keptSource(node, pos);
+    if (source !== null) {
+      kept.set(pos, source);
+      return;
+    }
     const option = LIST_OPTIONS[node.type.name];
     if (option && !(option in markers)) {
       const marker = this.markerOf(node, pos);
-      if (marker) markers[option] = marker;
+      if (marker) markers[option] = marker.char;
+      if (marker?.indent && !('listItemIndent' in markers)) markers.listItemIndent = marker.indent;
     }
     if (node.isTextblock) {
       if (node.type.spec.code) return;
@@ -91,7 +114,21 @@ export class Respelling {
       return;
     }
     if (node.isLeaf || node.type.spec.tableRole) return;
-    node.forEach((child, offset) => this.collect(child, pos + 1 + offset, loaded, markers));
+    node.forEach((child, offset) => this.collect(child, pos + 1 + offset, loaded, markers, kept, false));
+  }
+
+  // The source of the loaded block that `node` (at `pos`) is an untouched
+  // copy of, whole, without what started its lines where it stood (see
+  // BlockRewriter.blockSource); null when it is none.
+  keptSource(node, pos) {
+    const piece = this.pieces[this.firstPieceEndingAfter(pos)];
+    if (!piece || piece.marked || piece.at > pos || piece.at + piece.to - piece.from < pos + node.nodeSize) return null;
+    const { record } = piece;
+    const old = blockAt(record.node, piece.from + pos - piece.at);
+    if (!old || old.type !== node.type || old.nodeSize !== node.nodeSize || !old.eq(node)) return null;
+    const { group } = record;
+    if (old === record.node) return group.size === 1 ? group.text.split(/\r\n|\n|\r/).join('\n') : null;
+    return this.rewriter.blockSource(record.node, group.text, this.context, group.origins, old);
   }
 
   // A paragraph read on its own and shown as it was is its text as written:
@@ -121,8 +158,14 @@ export class Respelling {
   }
 
   // `node` (at `pos`) with a stand-in for the text of each textblock that
-  // `texts` holds Markdown for (by position), that Markdown put in `list`.
-  withStandIns(node, pos, texts, list) {
+  // `texts` holds Markdown for (by position), that Markdown put in `list`,
+  // and one for each block `kept` holds a source for, that block and its
+  // source put in `blocks` (see MarkdownWriter.writeSpelled).
+  withStandIns(node, pos, texts, list, kept, blocks) {
+    if (kept.has(pos)) {
+      blocks.push({ node, source: kept.get(pos) });
+      return keptBlock(this.writer.schema, blocks.length - 1);
+    }
     if (node.isTextblock) {
       if (!texts.has(pos)) return node;
       list.push(texts.get(pos));
@@ -132,7 +175,7 @@ export class Respelling {
     const children = [];
     let changed = false;
     node.forEach((child, offset) => {
-      const made = this.withStandIns(child, pos + 1 + offset, texts, list);
+      const made = this.withStandIns(child, pos + 1 + offset, texts, list, kept, blocks);
       changed ||= made !== child;
       children.push(made);
     });
@@ -193,7 +236,7 @@ export class Respelling {
   }
 
   // The marker of the loaded list `list` (at `pos`) comes from, when its
-  // opening is untouched.
+  // opening is untouched (see itemMarker).
   markerOf(list, pos) {
     const loaded = this.loadedIn(pos, pos + 1);
     if (!loaded) return null;
@@ -205,7 +248,7 @@ export class Respelling {
     const start = old === record.node ? group.text.search(/\S/)
       : this.rewriter.originsOf(record.node, group.text, this.context, group.origins)?.get(old)?.position?.start?.offset;
     if (start === undefined || start < 0) return null;
-    const marker = list.type.name === 'bullet_list' ? /^[-*+]/.exec(group.text.slice(start)) : /^\d{1,9}([.)])/.exec(group.text.slice(start));
-    return marker?.[1] ?? marker?.[0] ?? null;
+    const marker = itemMarker(group.text.slice(start, start + 16));
+    return marker && /[.)]/.test(marker.char) === (list.type.name === 'ordered_list') ? marker : null;
   }
 }

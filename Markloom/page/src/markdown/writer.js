@@ -4,7 +4,7 @@
 // forms it writes faithfully.
 import { SerializerState } from '@milkdown/kit/transformer';
 import { Fragment } from '@milkdown/kit/prose/model';
-import { toMarkdown } from 'mdast-util-to-markdown';
+import { toMarkdown, defaultHandlers } from 'mdast-util-to-markdown';
 import { readsAsHtmlBlock } from './html-blocks.js';
 
 // The serializer escapes brackets in text. Text that would read as a wiki
@@ -290,6 +290,75 @@ function withSpelledTexts(node, texts) {
   for (const child of node.children ?? []) withSpelledTexts(child, texts);
 }
 
+// What stands in a document for a block given as Markdown (see writeSpelled):
+// a paragraph holding raw HTML named by the block's index.
+const KEPT = /^\uE001(\d+)\uE001$/;
+
+export function keptBlock(schema, index) {
+  return schema.nodes.paragraph.create(null, schema.nodes.html.create({ value: `\uE001${index}\uE001` }));
+}
+
+// Puts for each stand-in of a kept block in `tree` that block's own mdast,
+// carrying its Markdown (`kept`, by index: { mdast, source }).
+function withKeptBlocks(tree, kept) {
+  if (!tree.children) return;
+  tree.children = tree.children.map((child) => {
+    const only = child.type === 'paragraph' && child.children?.length === 1 ? child.children[0] : null;
+    const index = only?.type === 'html' ? KEPT.exec(only.value ?? '')?.[1] : undefined;
+    if (index === undefined) {
+      withKeptBlocks(child, kept);
+      return child;
+    }
+    const { mdast, source } = kept[Number(index)];
+    return { ...(mdast ?? { type: 'html', value: source }), data: { ...mdast?.data, markloomSource: source } };
+  });
+}
+
+// The root's handler for a tree with kept blocks: each is written as its
+// Markdown (the blocks around it indent and mark its lines), but for an
+// item's marker, which is the list's: the marker that item would be written
+// with takes the place of its own (later lines moved by as much as the
+// marker grew or shrank). A list kept whole tells the writer its bullet,
+// so that a list after it is told apart.
+function keepingRoot(tree, parent, state, info) {
+  const handle = state.handle;
+  state.handle = function keeping(node, above, ...rest) {
+    const source = node?.data?.markloomSource;
+    if (source === undefined) return handle.call(this, node, above, ...rest);
+    if (node.type === 'list' && !node.ordered) state.bulletLastUsed = /^[ \t]*([-*+])/.exec(source)?.[1];
+    // (A task's box is written with its paragraph.)
+    if (node.type === 'paragraph' && typeof above?.checked === 'boolean' && above.children.find((child) => child.type !== 'definition') === node) {
+      return `[${above.checked ? 'x' : ' '}] ${source}`;
+    }
+    if (node.type !== 'listItem' || above?.type !== 'list') return source;
+    let marker = state.bulletCurrent ?? (above.ordered ? '.' : '*');
+    if (above.ordered) {
+      const start = typeof above.start === 'number' && above.start > -1 ? above.start : 1;
+      marker = `${start + (state.options.incrementListMarker === false ? 0 : above.children.indexOf(node))}${marker}`;
+    }
+    return withMarker(source, marker);
+  };
+  // (What writes phrasing looks a handler up in the table the dispatcher carries.)
+  Object.assign(state.handle, { handlers: handle.handlers, invalid: handle.invalid, unknown: handle.unknown });
+  try {
+    return defaultHandlers.root(tree, parent, state, info);
+  } finally {
+    state.handle = handle;
+  }
+}
+
+// An item's Markdown with `marker` in place of its own.
+function withMarker(source, marker) {
+  const own = /^(?:[-*+]|\d{1,9}[.)])/.exec(source)?.[0];
+  if (own === undefined || own === marker) return source;
+  const shift = marker.length - own.length;
+  const lines = source.split('\n');
+  return [marker + lines[0].slice(own.length), ...lines.slice(1).map((line) => {
+    if (!line || shift === 0) return line;
+    return shift > 0 ? ' '.repeat(shift) + line : line.replace(new RegExp(`^ {0,${-shift}}`), '');
+  })].join('\n');
+}
+
 // The library builds an empty paragraph or heading without children, which
 // the writer of task list items reads as a list of them (an empty task,
 // "- [ ]", ended every save with an error). They get an empty list.
@@ -477,12 +546,19 @@ export class MarkdownWriter {
   }
 
   // Markdown of `node` written anew but for the paragraphs and headings in it
-  // that hold a stand-in for their text (see spelledText): each of those is
-  // written with the Markdown `texts` holds for it, as it is.
-  writeSpelled(node, texts, overrides = {}) {
+  // that hold a stand-in for their text (see spelledText), each written with
+  // the Markdown `texts` holds for it, as it is, and the stand-ins for blocks
+  // (see keptBlock), each written as the Markdown `blocks` holds for it
+  // ({ node, source }), as it is but for what starts its lines there.
+  writeSpelled(node, texts, overrides = {}, blocks = []) {
     const tree = this.mdastOf(node);
     withSpelledTexts(tree, texts);
-    return this.finished(node, toMarkdown(tree, { ...this.settings, ...withRule(overrides), extensions: this.extensions }), false);
+    let handlers = this.settings.handlers;
+    if (blocks.length) {
+      withKeptBlocks(tree, blocks.map(({ node: block, source }) => ({ mdast: this.mdastOf(block).children?.[0], source })));
+      handlers = { ...handlers, root: keepingRoot };
+    }
+    return this.finished(node, toMarkdown(tree, { ...this.settings, handlers, ...withRule(overrides), extensions: this.extensions }), false);
   }
 
   mdastOf(node) {
