@@ -377,6 +377,8 @@ export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict =
 }
 
 const SPANS = ['emphasis', 'strong', 'delete', 'link'];
+// The editor's mark each span is read as.
+const SPAN_MARKS = { emphasis: 'emphasis', strong: 'strong', delete: 'strike_through', link: 'link' };
 
 // The inline content of a textblock as read from `mdast`: one item per text,
 // code, atom and span (emphasis, strong text, struck text, link), each with
@@ -469,11 +471,12 @@ function placeOf(tree, change, newNode, oldNode) {
     if (!span || span.bare) break;
     // Emptied whole, a span goes with its delimiters.
     if (change.oldFrom === span.cFrom && change.oldTo === span.cTo && change.newFrom === change.newTo) break;
-    const inner = commonMarks(oldNode, span.cFrom, span.cTo);
-    if (!everyHas(newNode, change.newFrom, change.newTo, inner)) break;
+    // (Only the span's own mark is written by its delimiters: a mark all its text has besides, code say, is written inside.)
+    const own = commonMarks(oldNode, span.cFrom, span.cTo).filter((mark) => mark.type.name === SPAN_MARKS[span.type]);
+    if (!own.length || !everyHas(newNode, change.newFrom, change.newTo, own)) break;
     path.push(span);
     items = span.items;
-    marks = inner;
+    marks = [...marks, ...own];
   }
   const left = cutAmong(items, change.oldFrom, -1);
   let right = cutAmong(items, change.oldTo, 1);
