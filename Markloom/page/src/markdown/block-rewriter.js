@@ -491,6 +491,15 @@ function originsFrom(oldNode, fresh, origins) {
   return out;
 }
 
+// The ways an edited block is written in place, tried in this order until
+// one reads back as the block: changes spliced into the runs of text they
+// lie in; the same escaping all that could read otherwise; the same with
+// each change taking in the character on either side; and changed blocks
+// written whole. Each of the first three is tried with the text in what is
+// written anew that comes from loaded textblocks kept as it was written
+// there, and then, when that was done, without.
+const REWRITES = [{ inline: true }, { inline: true, strict: true }, { inline: true, strict: true, widened: true }, { inline: false }];
+
 // Writes an edited top-level block from the source of its old version.
 export class BlockRewriter {
   constructor({ schema, remark, writer }) {
@@ -599,19 +608,20 @@ export class BlockRewriter {
     const origins = this.originsOf(oldNode, source, context, loaded);
     if (!origins) return null;
     const tried = new Set();
-    const tries = [{ inline: true, respelling }, { inline: true, strict: true, respelling }, { inline: true, strict: true, widened: true, respelling }, { inline: false }];
-    for (let k = 0; k < tries.length; k++) {
-      const options = tries[k];
-      const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, spelled: true, ...options });
-      let text = rewrite.node(oldNode, newNode, null, 0, 0) ? rewrite.result() : null;
+    for (const options of REWRITES) {
       // (Text kept as it was written can fail to read back beside what is written anew: tried again without.)
-      if (rewrite.usedSpelling) tries.splice(k + 1, 0, { ...options, spelled: false });
-      if (text !== null && newNode.isTextblock && !newNode.type.spec.code) text = textEdges(text);
-      if (text === null || tried.has(text)) continue;
-      tried.add(text);
-      if (this.readsBackQuietly(source, rewrite.splices, text) || this.listReadsBack(oldNode, newNode, origins, rewrite.splices, source, text, context) || this.readsAs(text, newNode, context)) return text;
-      const loose = isList(newNode) && newNode.attrs.spread ? this.loosened(text, oldNode, newNode, context.eol) : null;
-      if (loose !== null && this.readsAs(loose, newNode, context)) return loose;
+      for (const spelled of [true, false]) {
+        const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, respelling: options.inline ? respelling : null, spelled, ...options });
+        let text = rewrite.node(oldNode, newNode, null, 0, 0) ? rewrite.result() : null;
+        if (text !== null && newNode.isTextblock && !newNode.type.spec.code) text = textEdges(text);
+        if (text !== null && !tried.has(text)) {
+          tried.add(text);
+          if (this.readsBackQuietly(source, rewrite.splices, text) || this.listReadsBack(oldNode, newNode, origins, rewrite.splices, source, text, context) || this.readsAs(text, newNode, context)) return text;
+          const loose = isList(newNode) && newNode.attrs.spread ? this.loosened(text, oldNode, newNode, context.eol) : null;
+          if (loose !== null && this.readsAs(loose, newNode, context)) return loose;
+        }
+        if (!rewrite.usedSpelling) break;
+      }
     }
     return null;
   }
