@@ -403,6 +403,7 @@ class Rewrite {
   // indented item) takes the item's own marker, so the list keeps one bullet
   // (or delimiter) throughout.
   write(parent, child, at, nearRange, goesFirst, same = false, parentRange = null) {
+    if (parent.type.spec.tableRole === 'table' && child.type.spec.tableRole === 'row' && parent.firstChild !== child) return this.writeRow(parent, child);
     if (child.type.name !== 'list_item') {
       const group = child.type.spec.group ?? '';
       if (!group.split(' ').includes('block')) return null;
@@ -418,6 +419,17 @@ class Rewrite {
       return this.writeAnew(list, at - 1, m ? this.markerOptions(parent, nearRange) : {});
     }
     return this.writeAnew(parent.type.create(parent.attrs, child), at - 1, nearRange ? this.markerOptions(parent, nearRange) : {});
+  }
+
+  // A table's row (not its header) written on its own, as the last line of
+  // a table of it under a header of empty cells: its cells padded to its
+  // own text, the rows around it as they were.
+  writeRow(table, row) {
+    const header = table.firstChild;
+    const cells = [];
+    header.forEach((cell) => cells.push(cell.type.createAndFill(cell.attrs)));
+    const text = this.writer.write(table.type.create(table.attrs, [header.type.create(header.attrs, cells), row]));
+    return /[^\n]*$/.exec(text)[0];
   }
 
   // A block written anew, keeping the spelling of its text where it can.
