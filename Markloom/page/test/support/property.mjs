@@ -56,8 +56,10 @@ const INSERTS = [
   ['insertCodeBlock'], ['insertHorizontalRule'], ['insertTable'], ['insertLink'], ['insertWikiLink'], ['insertMathBlock'],
   ['insertImageAtCursor', 'pic.png', 'pic'],
 ];
-// The Insert commands that put a block after the top-level block the caret is in.
+// The Insert commands that put a block after the top-level block the caret is in,
+// and the one that puts a rule at the caret (after the textblock when it is at its end).
 const AFTER_BLOCK = new Set(['insertCodeBlock', 'insertTable', 'insertMathBlock']);
+const AT_CARET = new Set(['insertHorizontalRule']);
 // Commands that change a block's kind and keep its text.
 const KINDS = [
   ['toggleBlockquote'], ['toggleList', 'bullet_list'], ['toggleList', 'ordered_list'], ['toggleList', 'task_list'],
@@ -192,6 +194,7 @@ export class PropertyRun extends EditingUser {
   inserting(method, pos) {
     this.touch(pos);
     if (AFTER_BLOCK.has(method)) this.parts.insertAfter(this.state.doc, pos);
+    if (AT_CARET.has(method)) this.parts.insertAfter(this.state.doc, pos, true);
   }
 
   // The steps: each a name, its arguments chosen from `random`, and what it

@@ -212,8 +212,9 @@ export class UntouchedParts {
     this.byContent = new Map();
     // Parts a step gave another place among their siblings.
     this.reshaped = new Set();
-    // Top-level parts a step put a block after.
+    // Top-level parts a step put a block after, and textblocks it put one before.
     this.insertedAfter = new Set();
+    this.insertedBefore = new Set();
     // The textblocks and table rows whose marks alone a step changed, where
     // they are now ({ part, from, to }), while no other change reached them.
     this.marked = [];
@@ -243,6 +244,8 @@ export class UntouchedParts {
         if (mdast?.position?.start?.offset !== undefined) {
           part.first = lineOf(mdast.position.start.offset);
           part.last = lineOf(Math.max(mdast.position.start.offset, mdast.position.end.offset - 1));
+          // (A table's delimiter row is its header row's: it goes with it.)
+          if (child.type.name === 'table_header_row') part.last++;
         }
         this.parts.push(part);
         this.partOf.set(child, part);
@@ -297,13 +300,17 @@ export class UntouchedParts {
   // the textblocks and table rows it reaches, and the spans it reaches or
   // ends beside (whose edge letters the writer may spell otherwise so that
   // a delimiter opens or closes), change only by the mark's delimiters.
+  // A link written as its bare address cannot hold a mark: one a mark
+  // reaches is written with its address apart, which changes its text.
   marking(doc, from, to) {
+    const bare = this.spans.filter((span) => span.bare && span.from < to && span.to > from);
     this.across(doc, from, to, (part, _whole, start, end) => {
+      if (bare.some((span) => span.from >= start && span.to <= end)) return;
       if (part.node.isTextblock || part.node.type.name === 'table_row' || part.node.type.name === 'table_header_row') {
         this.marked.push({ part, from: start, to: end });
       }
     });
-    this.spans = this.spans.map((span) => (reaches(span, from, to) ? { ...span, marked: true } : span));
+    this.spans = this.spans.filter((span) => !bare.includes(span)).map((span) => (reaches(span, from, to) ? { ...span, marked: true } : span));
   }
 
   // Follows the spans and marked blocks through the steps of transactions
@@ -333,11 +340,18 @@ export class UntouchedParts {
   }
 
   // A step puts a block after the top-level block of `doc` that holds
-  // `pos` (and after what follows that block in the file, its definitions).
-  insertAfter(doc, pos) {
+  // `pos` (and after what follows that block in the file, its definitions),
+  // or with `innermost`, after the textblock that holds it.
+  insertAfter(doc, pos, innermost = false) {
     // (A block an edit changed is a node the note as loaded did not have: its part is found from one inside it that is.)
-    const top = doc.resolve(pos).node(1);
+    const $pos = doc.resolve(pos);
+    const top = innermost ? $pos.parent : $pos.node(1);
     let part = this.partOf.get(top);
+    if (innermost) {
+      // (At the start of the textblock the block goes before it.)
+      if (part) (pos === $pos.start() && $pos.parent.content.size ? this.insertedBefore : this.insertedAfter).add(part);
+      return;
+    }
     if (!part) {
       top.descendants((node) => {
         part ??= this.partOf.get(node);
@@ -471,6 +485,7 @@ export class UntouchedParts {
     let run = null;
     let afterTouched = false;
     const insertedAfter = new Set([...this.insertedAfter].map((part) => part.last));
+    const insertedBefore = new Set([...this.insertedBefore].map((part) => part.first));
     for (let k = 0; k < old.length; k++) {
       if (labels[k] === 'touched') {
         run = null;
@@ -478,7 +493,7 @@ export class UntouchedParts {
         continue;
       }
       const kept = labels[k] === 'kept' || labels[k] === 'marked';
-      if (!run || (kept && afterTouched && labels[k - 1] === 'between')) {
+      if (!run || (kept && (afterTouched || insertedBefore.has(k)) && labels[k - 1] === 'between')) {
         run = { from: k, to: k, cut: k > 0 };
         runs.push(run);
       }
@@ -666,7 +681,8 @@ function spansOf(node, mdast, text, base) {
     if (position?.start?.offset !== undefined && length > 0) {
       const { offset: start } = position.start;
       const { offset: end } = position.end;
-      spans.push({ from: base + at, to: base + at + length, source: text.slice(start, end), start, end, content });
+      const source = text.slice(start, end);
+      spans.push({ from: base + at, to: base + at + length, source, start, end, content, bare: child.type === 'link' && !source.startsWith('[') });
     }
     at += length;
   }
