@@ -12,7 +12,7 @@ import { Mark } from '@milkdown/kit/prose/model';
 import { spliceTextblock, changedRanges, blockCut } from './inline-source.js';
 import { readMarkdown, definitionsText, definitionsIn, shiftOffsets } from './reader.js';
 import { BLOCK_BREAK } from './remark-source.js';
-import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart, itemMarker } from './source-text.js';
+import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart, lineStart, itemMarker } from './source-text.js';
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 import { writtenTyping } from '../links/wiki-command.js';
 import { cannotInterrupt } from './block-sources.js';
@@ -27,6 +27,8 @@ const ITEM_SPREAD = new Set(['spread']);
 // A list's looseness is the blank lines between its items and their blocks:
 // what is written in place is read back to tell it.
 const LIST_SOURCE = ITEM_SPREAD;
+// A table cell's alignment is its column's, which the delimiter row writes.
+const CELL_SOURCE = new Set(['alignment']);
 
 function sameAttrs(a, b, ignored) {
   for (const key of Object.keys(a.attrs)) {
@@ -250,7 +252,8 @@ class Rewrite {
     const m = this.originOf(o, parentMdast);
     if (!rangeOf(m) || o.type !== n.type) return false;
     if (n.isTextblock) return sameAttrs(o, n) && this.inline && this.textblock(o, n, m, oPos, nPos);
-    if (n.isLeaf || !sameAttrs(o, n, n.type.name === 'list_item' ? ITEM_SOURCE : isList(n) ? LIST_SOURCE : null)) return false;
+    const derived = n.type.name === 'list_item' ? ITEM_SOURCE : isList(n) ? LIST_SOURCE : n.type.spec.tableRole?.includes('cell') ? CELL_SOURCE : null;
+    if (n.isLeaf || !sameAttrs(o, n, derived)) return false;
     if (n.type.name === 'list_item' && o.attrs.checked !== n.attrs.checked && !this.taskBox(o, n, m)) return false;
     return this.children(o, n, m, oPos, nPos);
   }
@@ -299,6 +302,8 @@ class Rewrite {
     const newAt = [];
     n.forEach((_child, offset) => newAt.push(nPos + 1 + offset));
     const ranges = oldKids.map((child) => rangeOf(this.originOf(child, m)));
+    // (A table's header row is written over the old one's line: the delimiter row after it stays.)
+    if (o.type.spec.tableRole === 'table' && pair[0] < 0 && ranges[0] && !pair.includes(0)) pair[0] = 0;
     const kept = new Set(pair.filter((j) => j >= 0 && ranges[j]));
 
     // Separator between siblings, as the existing ones are written.
@@ -320,7 +325,9 @@ class Rewrite {
       for (let k = j + 1; k < oldKids.length && !kept.has(k); k++) if (ranges[k]) last = k;
       const prev = keptBefore[j];
       const next = keptAfter[last];
-      if (prev >= 0) this.remove(ranges[prev].end, ranges[last].end, ranges[prev].start, false);
+      // (Rows taken from right after a table's header go from the end of its delimiter row on.)
+      if (prev === 0 && o.type.spec.tableRole === 'table') this.remove(lineBreakBefore(this.source, ranges[j].start), ranges[last].end, ranges[prev].start, false);
+      else if (prev >= 0) this.remove(ranges[prev].end, ranges[last].end, ranges[prev].start, false);
       else if (next >= 0) this.remove(ranges[j].start, ranges[next].start, ranges[next].start, true);
       else return false;
       j = last;
@@ -335,7 +342,12 @@ class Rewrite {
     for (let i = 0; i < newKids.length; i++) {
       const j = pair[i];
       if (j >= 0 && ranges[j]) {
-        if (!this.node(oldKids[j], newKids[i], m, oldAt[j], newAt[i]) && !this.replace(n, newKids[i], newAt[i], oldKids[j], ranges[j])) return false;
+        // (What a child that cannot be rewritten in place spliced in goes before it is written over whole.)
+        const made = this.splices.length;
+        if (!this.node(oldKids[j], newKids[i], m, oldAt[j], newAt[i])) {
+          this.splices.length = made;
+          if (!this.replace(n, newKids[i], newAt[i], oldKids[j], ranges[j])) return false;
+        }
         before = j;
         continue;
       }
@@ -360,6 +372,7 @@ class Rewrite {
       if (before >= 0) this.splices.push({ from: anchor.end, to: anchor.end, text: gap + prefix + body });
       else this.splices.push({ from: anchor.start, to: anchor.start, text: body + gap + prefix });
     }
+    if (o.type.spec.tableRole === 'table' && !this.delimiterRow(o, n, ranges[0])) return false;
     // (A list kept in place whose first item an edit emptied, after a paragraph where no blank line may stand.)
     for (let i = 1; i < newKids.length && !blank; i++) {
       const list = newKids[i];
@@ -368,6 +381,22 @@ class Rewrite {
       const range = text?.isTextblock && text.content.size ? rangeOf(this.originOf(text, null)) : null;
       if (range) this.splices.push({ from: range.end, to: range.end, text: '&#x20;' });
     }
+    return true;
+  }
+
+  // A table's delimiter row (the line after its header row, at `header`
+  // in the source), written anew when the alignment of its columns changed;
+  // false when it is not found.
+  delimiterRow(o, n, header) {
+    const alignments = (table) => JSON.stringify(kids(table.firstChild).map((cell) => cell.attrs.alignment ?? null));
+    if (alignments(o) === alignments(n)) return true;
+    const line = header && /^(?:\r\n|\n|\r)[ \t>]*/.exec(this.source.slice(header.end));
+    if (!line) return false;
+    const from = header.end + line[0].length;
+    const to = from + /^[^\r\n]*/.exec(this.source.slice(from))[0].length;
+    const written = this.writer.write(n.type.create(n.attrs, [n.firstChild])).split('\n')[1];
+    if (written === undefined) return false;
+    this.splices.push({ from, to, text: written });
     return true;
   }
 
@@ -403,7 +432,7 @@ class Rewrite {
   // indented item) takes the item's own marker, so the list keeps one bullet
   // (or delimiter) throughout.
   write(parent, child, at, nearRange, goesFirst, same = false, parentRange = null) {
-    if (parent.type.spec.tableRole === 'table' && child.type.spec.tableRole === 'row' && parent.firstChild !== child) return this.writeRow(parent, child);
+    if (parent.type.spec.tableRole === 'table' && child.type.spec.tableRole === 'row') return this.writeRow(parent, child);
     if (child.type.name !== 'list_item') {
       const group = child.type.spec.group ?? '';
       if (!group.split(' ').includes('block')) return null;
@@ -421,11 +450,13 @@ class Rewrite {
     return this.writeAnew(parent.type.create(parent.attrs, child), at - 1, nearRange ? this.markerOptions(parent, nearRange) : {});
   }
 
-  // A table's row (not its header) written on its own, as the last line of
-  // a table of it under a header of empty cells: its cells padded to its
-  // own text, the rows around it as they were.
+  // A table's row written on its own line, its cells padded to its own
+  // text: the rows around it, and the delimiter row, as they were. (A body
+  // row as the last line of a table of it under a header of empty cells,
+  // the header as the first line of a table of it alone.)
   writeRow(table, row) {
     const header = table.firstChild;
+    if (row === header) return /^[^\n]*/.exec(this.writer.write(table.type.create(table.attrs, [row])))[0];
     const cells = [];
     header.forEach((cell) => cells.push(cell.type.createAndFill(cell.attrs)));
     const text = this.writer.write(table.type.create(table.attrs, [header.type.create(header.attrs, cells), row]));
@@ -463,6 +494,12 @@ class Rewrite {
     }
     return out + this.source.slice(at);
   }
+}
+
+// Where the line ending before the line holding `offset` starts.
+function lineBreakBefore(source, offset) {
+  const start = lineStart(source, offset);
+  return start - (source.slice(start - 2, start) === '\r\n' ? 2 : start > 0 ? 1 : 0);
 }
 
 // A paragraph or heading split right before or after a line break starts
