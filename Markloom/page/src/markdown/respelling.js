@@ -206,6 +206,8 @@ export class Respelling {
       if (!text) continue;
       const offset = from - at + cut.from - start;
       const marks = addedMarks(old.node.content.cut(cut.from, cut.to), fragment.cut(offset, offset + cut.to - cut.from));
+      // (A mark's delimiter beside a line ending could neither open nor close: such a part is written anew.)
+      if (marks?.length && /^[\r\n]|[\r\n]$/.test(text)) continue;
       if (marks) parts.push({ from: offset, to: offset + cut.to - cut.from, end: at + offset + cut.to - cut.from, text, marks });
     }
     if (!parts.length) return null;

@@ -43,8 +43,11 @@ function keepLineBreakCharacters(node, schema, inCell) {
       return;
     }
     const lone = isSoftBreak(child) && (oneLine || i === 0 || i === block.childCount - 1 || isBreak(block.maybeChild(i - 1)) || isBreak(block.maybeChild(i + 1)));
-    // (Code ends at a line ending: code that runs on after it is a code span of its own.)
-    const marks = isSoftBreak(child) ? child.marks.filter(spanning) : child.marks;
+    // (Code ends at a line ending: code that runs on after it is a code span of its own. A span
+    // that starts or ends at a line ending starts after it or ends before it: a delimiter beside
+    // a line ending can neither open nor close, and the line ending would be written as a reference.)
+    const around = (mark) => mark.isInSet(block.maybeChild(i - 1)?.marks ?? []) && mark.isInSet(block.maybeChild(i + 1)?.marks ?? []);
+    const marks = isSoftBreak(child) ? child.marks.filter((mark) => spanning(mark) && around(mark)) : child.marks;
     if (lone && html) {
       children.push(html.create({ value: '&#10;' }, null, marks));
       changed = true;
