@@ -387,10 +387,12 @@ function sameListMarker(a, b) {
   return marker !== undefined && marker === listMarker(type, b.text);
 }
 
-// The last line of `text` that starts an item of the list it ends.
+// The last line of `text` that starts an item of the list it ends (not of a
+// list in one of its items, whose lines stand further in).
 function lastLine(text) {
   const lines = text.split(/\r\n|\n|\r/).filter((line) => /^\s{0,3}(?:[-*+]|\d{1,9}[.)])(?:\s|$)/.test(line));
-  return lines[lines.length - 1] ?? text;
+  const outer = Math.min(...lines.map((line) => /^\s*/.exec(line)[0].length));
+  return lines.filter((line) => /^\s*/.exec(line)[0].length === outer).pop() ?? text;
 }
 
 // Writes block i anew. A list keeps the marker its old version was
