@@ -319,15 +319,19 @@ class Rewrite {
     // (The kept ones around each are found in one pass each way: a list may have thousands of children.)
     const keptBefore = nearest(oldKids.length, (k) => kept.has(k), -1);
     const keptAfter = nearest(oldKids.length, (k) => kept.has(k), 1);
+    const newIndex = new Map();
+    pair.forEach((j, i) => newIndex.set(j, i));
     for (let j = 0; j < oldKids.length; j++) {
       if (kept.has(j) || !ranges[j]) continue;
       let last = j;
       for (let k = j + 1; k < oldKids.length && !kept.has(k); k++) if (ranges[k]) last = k;
       const prev = keptBefore[j];
       const next = keptAfter[last];
+      // (Two kept blocks that come to stand side by side and would run together are kept apart, see BLOCK_BREAK.)
+      const together = prev >= 0 && next >= 0 && newIndex.get(prev) + 1 === newIndex.get(next) && this.runTogether(oldKids[prev], ranges[prev], oldKids[next], ranges[next]);
       // (Rows taken from right after a table's header go from the end of its delimiter row on.)
       if (prev === 0 && o.type.spec.tableRole === 'table') this.remove(lineBreakBefore(this.source, ranges[j].start), ranges[last].end, ranges[prev].start, false);
-      else if (prev >= 0) this.remove(ranges[prev].end, ranges[last].end, ranges[prev].start, false);
+      else if (prev >= 0) this.remove(ranges[prev].end, ranges[last].end, ranges[prev].start, false, together ? this.breakAfter(ranges[prev], blank) : '');
       else if (next >= 0) this.remove(ranges[j].start, ranges[next].start, ranges[next].start, true);
       else return false;
       j = last;
@@ -400,11 +404,29 @@ class Rewrite {
     return true;
   }
 
+  // Whether blocks `upper` and `lower` (old children, at `a` and `b` in the
+  // source), side by side, would run together: two lists written with the
+  // same marker, or code written indented after a list or such code.
+  runTogether(upper, a, lower, b) {
+    const indented = (node, range) => node.type.spec.code && /^(?: {4}|\t)/.test(this.source.slice(range.start, range.start + 4));
+    if (isList(upper) && isList(lower)) return upper.type === lower.type && itemMarker(this.source.slice(a.start, a.start + 16))?.char === itemMarker(this.source.slice(b.start, b.start + 16))?.char;
+    return indented(lower, b) && (isList(upper) || indented(upper, a));
+  }
+
+  // What keeps a block at `range` apart from one after it that it would run
+  // into: the separator on a line of its own (set apart by blank lines where
+  // the blocks around are, see `blank`).
+  breakAfter(range, blank) {
+    const prefix = continuationPrefix(this.source, range.start);
+    const gap = this.eol + (blank ? blankPrefix(prefix) + this.eol : '');
+    return gap + prefix + BLOCK_BREAK;
+  }
+
   // Removes source[from, to) but keeps any definitions in it (they apply to
-  // the whole document).
-  remove(from, to, anchorStart, beforeNext) {
+  // the whole document); `between`, when given, goes where it was.
+  remove(from, to, anchorStart, beforeNext, between = '') {
     const removed = this.source.slice(from, to);
-    let text = '';
+    let text = between;
     if (/\]:/.test(removed)) {
       const definitions = this.definitionsIn(removed);
       if (definitions) {
@@ -622,10 +644,15 @@ export class BlockRewriter {
       text += `${record.group.text}\n\n${BLOCK_BREAK}\n\n`;
     }
     const origins = new Map();
-    const { doc } = this.read(text + suffix, origins);
+    const { doc, groups } = this.read(text + suffix, origins);
     const seen = new Set();
+    // (Each text's block is the first that starts in it: a comment between two that need none is a block too.)
+    let g = 0;
     wanted.forEach((record, i) => {
-      const out = originsFrom(record.node, doc.maybeChild(i), origins);
+      while (g < groups.length && groups[g].start < starts[i]) g++;
+      const group = groups[g];
+      if (!group || group.start >= starts[i] + record.group.text.length) return;
+      const out = originsFrom(record.node, doc.maybeChild(group.first), origins);
       if (!out) return;
       for (const mdast of new Set(out.values())) shiftOffsets(mdast, -starts[i], seen);
       this.origins.set(record.node, { source: record.group.text, suffix, origins: out });

@@ -20,7 +20,7 @@
 import { Node } from '@milkdown/kit/prose/model';
 import { readMarkdown, definitionsText, shiftOffsets } from './reader.js';
 import { lineEndingOf, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
-import { BLOCK_BREAK } from './remark-source.js';
+import { BLOCK_BREAK, isBlockBreak } from './remark-source.js';
 
 // Parses `markdown` into a ProseMirror doc plus the source record of each group
 // of top-level children.
@@ -222,7 +222,7 @@ export function serializeWithSources(doc, sources, provenance, blocks) {
     }
     const own = info[i].from.find((group) => first.get(group) === i) ?? null;
     const latest = ends[ends.length - 1] ?? null;
-    const { lead, body, trail } = latest ? tailParts(latest.tail) : { lead: null, body: '', trail: null };
+    const { lead, body, broken } = latest ? tailParts(latest.tail) : { lead: null, body: '', broken: null };
     if (!(text === '' && node.isTextblock && node.content.size === 0 && size === 1)) {
       entries.push({
         text,
@@ -230,6 +230,7 @@ export function serializeWithSources(doc, sources, provenance, blocks) {
         kept,
         block: true,
         sep: lead,
+        breakTail: broken ?? null,
         next: latest ? (body ? bodyId(latest) : nextOf(groups, groupIndex, latest)) : null,
         id: own,
         wasLast: Boolean(latest?.last && !body),
@@ -325,17 +326,22 @@ function nextOf(groups, groupIndex, group) {
 }
 
 // A tail as the white space before what it holds, what it holds (definitions),
-// and the white space after.
+// and the white space after. A tail that holds only what keeps two blocks
+// apart (see BLOCK_BREAK) holds nothing: the separator is put wherever it
+// is needed (that tail, whole, as `broken`, where it still is).
 function tailParts(tail) {
-  if (!/\S/.test(tail)) return { lead: tail, body: '', trail: null };
+  if (!/\S/.test(tail)) return { lead: tail, body: '', trail: null, broken: null };
   const body = tail.trim();
-  if (!body) return { lead: tail, body: '', trail: null };
   const start = tail.indexOf(body);
-  return { lead: tail.slice(0, start), body, trail: tail.slice(start + body.length) };
+  if (body.split(/\r\n|\n|\r/).every((line) => !line.trim() || isBlockBreak({ type: 'html', value: line.trim() }))) {
+    return { lead: tail.slice(0, start), body: '', trail: null, broken: tail };
+  }
+  return { lead: tail.slice(0, start), body, trail: tail.slice(start + body.length), broken: null };
 }
 
 function trailOf(tail) {
-  return tailParts(tail).trail ?? tail;
+  const parts = tailParts(tail);
+  return parts.trail ?? (parts.broken ? parts.lead : tail);
 }
 
 // Two lists of the same kind written with the same marker with nothing but
@@ -349,7 +355,9 @@ function separatorAfter(entry, next, sources, eol) {
   const sep = entry.sep ?? '';
   if (!next) return entry.wasLast && entry.sep !== null ? sep : lastTail(sep, sources);
   const adjacent = entry.sep !== null && entry.next !== null && entry.next === next.id;
-  if (entry.block && next.block && (sameListMarker(entry, next) || ((!adjacent || !entry.sameKind) && indentedCodeAfter(entry, next)))) return separatedTail(sep, eol) + BLOCK_BREAK + eol + eol;
+  if (entry.block && next.block && (sameListMarker(entry, next) || ((!adjacent || !entry.sameKind || entry.breakTail) && indentedCodeAfter(entry, next)))) {
+    return adjacent && entry.breakTail ? entry.breakTail : separatedTail(sep, eol) + BLOCK_BREAK + eol + eol;
+  }
   if (entry.block && next.block && cannotInterrupt(next.node) && entry.node.type.name === 'paragraph') return separatedTail(sep, eol);
   if (adjacent && (isBlankLineIn(sep) || ((!entry.block || entry.sameKind) && (!next.block || next.startsSame)))) return sep;
   if (entry.sep !== null && entry.endsItself && !entry.wasLast) return sep;
@@ -445,8 +453,8 @@ function keptDefinitions(group, blocks) {
     const inside = blocks.definitionsIn(group.text);
     if (inside) lines.push(inside);
   }
-  const tail = group.tail.trim();
-  if (tail) lines.push(tail);
+  const { body } = tailParts(group.tail);
+  if (body) lines.push(body);
   return lines.join('\n');
 }
 

@@ -84,18 +84,46 @@ export const remarkSourceLinks = $remark('remarkSourceLinks', () => () => resolv
 
 // What the writer puts between two blocks that would otherwise run together
 // (two lists written with the same marker, code written indented after a
-// list): an empty HTML comment, which ends the block before it in every
-// context, defines nothing and shows nothing where the note is read. The
-// editor does not show it either: read as a block of the note, it stays
-// in the text after the block before it, as a link definition does.
+// list or other such code): an empty HTML comment, which ends the block
+// before it in every context, defines nothing and shows nothing where the
+// note is read. The editor does not show it either where it does that: read
+// between two such blocks, in the note or in a quote or list item, it stays
+// in the text around them, as a link definition does; the writer puts one
+// wherever two such blocks come to stand side by side, and leaves it out
+// once they no longer do. Anywhere else it is a block of HTML the user
+// wrote, shown as such. (The serializer's own such comment, with no space
+// in it, is one too.)
 export const BLOCK_BREAK = '<!-- -->';
+const BLOCK_BREAKS = new Set([BLOCK_BREAK, '<!---->']);
 
 // (The library's own transform has made a block of HTML a paragraph holding it by then.)
-const isBlockBreak = (node) => (node.type === 'html' && node.value === BLOCK_BREAK)
+export const isBlockBreak = (node) => (node.type === 'html' && BLOCK_BREAKS.has(node.value))
   || (node.type === 'paragraph' && node.children?.length === 1 && isBlockBreak(node.children[0]));
 
-export function dropBlockBreaks(tree) {
-  tree.children = tree.children.filter((child) => !isBlockBreak(child));
+// The character that tells a list written in `source` apart: its bullet, or
+// the delimiter after its number.
+function listMarkerIn(source, list) {
+  const start = list.children?.[0]?.position?.start?.offset ?? list.position?.start?.offset;
+  if (start === undefined) return undefined;
+  const m = /^[ \t]*(?:([-*+])|\d{1,9}([.)]))/.exec(source.slice(start, start + 12));
+  return m?.[1] ?? m?.[2];
+}
+
+const indentedCode = (source, node) => node?.type === 'code' && node.position?.start?.offset !== undefined && /^(?: {4}|\t)/.test(source.slice(node.position.start.offset, node.position.start.offset + 4));
+
+// Whether two blocks would run together with nothing but white space between them.
+export function runTogether(source, upper, lower) {
+  if (!upper || !lower) return false;
+  if (upper.type === 'list' && lower.type === 'list') return upper.ordered === lower.ordered && listMarkerIn(source, upper) === listMarkerIn(source, lower);
+  return indentedCode(source, lower) && (upper.type === 'list' || indentedCode(source, upper));
+}
+
+export function dropBlockBreaks(tree, file) {
+  const source = String(file.value);
+  eachParent(tree, (parent) => {
+    if (!parent.children.some(isBlockBreak)) return;
+    parent.children = parent.children.filter((child, i, all) => !isBlockBreak(child) || !runTogether(source, all[i - 1], all[i + 1]));
+  });
 }
 
 export const remarkBlockBreaks = $remark('remarkBlockBreaks', () => () => dropBlockBreaks);

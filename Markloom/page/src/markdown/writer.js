@@ -452,6 +452,23 @@ function quoteAfterTightListInQuote(left, right, parent) {
   return last?.type === 'paragraph' || last?.type === 'heading' ? 0 : undefined;
 }
 
+// Two blocks side by side that would run together, where one is kept as it
+// was written (see writeSpelled): two lists with the same marker, or code
+// written indented after a list or such code. The serializer puts a comment
+// between them, which reads as what keeps them apart (see BLOCK_BREAK).
+const keptMarker = (source) => /^[ \t]*(?:([-*+])|\d{1,9}([.)]))/.exec(source ?? '')?.slice(1).find(Boolean);
+const keptIndented = (node) => node.type === 'code' && /^(?: {4}|\t)/.test(node.data?.markloomSource ?? '');
+
+function keptApart(left, right, _parent, state) {
+  const source = right.data?.markloomSource;
+  if (source === undefined && left.data?.markloomSource === undefined) return undefined;
+  if (left.type === 'list' && right.type === 'list' && left.ordered === right.ordered) {
+    const written = (node) => keptMarker(node.data?.markloomSource) ?? (node.ordered ? state.options.bulletOrdered ?? '.' : state.bulletLastUsed);
+    return written(left) === written(right) ? false : undefined;
+  }
+  return keptIndented(right) && (left.type === 'list' || keptIndented(left)) ? false : undefined;
+}
+
 // A list kept with its "*" bullet writes a rule in it with "_": "* ***" is
 // itself a rule, so a rule spelled with "*" made the writer take another
 // bullet, and the list was written anew with it, its untouched items too.
@@ -471,7 +488,7 @@ export class MarkdownWriter {
       markloomReferences: writeReferences,
       markloomSpelled: (spelled) => spelled.value,
     };
-    this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph, quoteAfterTightListInQuote];
+    this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph, quoteAfterTightListInQuote, keptApart];
     this.extensions = remark.data('toMarkdownExtensions') ?? [];
     // The text of each block written without overrides: nodes never change,
     // and every save writes the blocks no loaded one comes from again.
