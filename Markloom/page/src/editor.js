@@ -628,6 +628,7 @@ export class MarkdownDocument {
     const cuts = {
       cut: (record, pos, side) => this.rewriter.cut(record.node, record.group.text, context, record.group.origins, pos, side),
       textStart: (record) => this.rewriter.textStart(record.node, record.group.text, context, record.group.origins),
+      partSource: (record, textblock, from, to) => this.rewriter.partSource(record.node, record.group.text, context, record.group.origins, textblock, from, to),
     };
     const respelling = (pieces) => new Respelling(pieces, { rewriter: this.rewriter, writer: this.writer, context });
     const blocks = {

@@ -78,22 +78,49 @@ export function asOneLine(source) {
 
 const sameKind = (a, b) => a.type === b.type && (a.type.name !== 'heading' || a.attrs.level === b.attrs.level);
 
+// A part of a textblock in a loaded list or quote (piece `p`, in content
+// positions of the record's node): its text as written there, cut where it
+// can be (see BlockRewriter.partSource), { node (the textblock), a, b (its
+// content offsets), text, at }; null when none of it can be cut out.
+function nestedPart(p, blocks, lineStart, last) {
+  const { node: block } = p.record;
+  if (p.from < 0 || p.to > block.content.size) return null;
+  const $from = block.resolve(p.from);
+  const textblock = $from.parent;
+  if (!cuttable(textblock) || $from.depth === 0) return null;
+  const start = $from.start();
+  const space = (pos) => /^[ \t]$/.test(textblock.textBetween(pos, pos + 1));
+  let from = p.from - start;
+  let to = Math.min(p.to, start + textblock.content.size) - start;
+  if (lineStart) while (from < to && space(from)) from++;
+  if (last) while (to > from && space(to - 1)) to--;
+  const source = from < to ? blocks.partSource?.(p.record, textblock, from, to) : null;
+  if (!source || !source.text) return null;
+  return { record: p.record, node: textblock, a: source.from, b: source.to, text: source.text, at: p.at + source.from - (p.from - start) };
+}
+
 // The source of `node`'s parts put together, as the record of a block that
 // holds only them (null when none can be cut out).
 function assemble(node, pieces, blocks) {
   const parts = [];
   // (Only the text of paragraphs and headings can be cut out, and only as it was written, its marks
-  // unchanged: the rest is written as an edit.)
-  const cut = pieces.filter((p) => cuttable(p.record.node) && p.record.group.size === 1 && !p.marked);
+  // unchanged: the rest is written as an edit. One in a list or a quote is cut out of its text there.)
+  const cut = pieces.filter((p) => p.record.group.size === 1 && !p.marked && (cuttable(p.record.node) || !p.record.node.isTextblock));
   for (const p of cut) {
     const { record } = p;
     if (parts.length && p.at < parts[parts.length - 1].at + parts[parts.length - 1].b - parts[parts.length - 1].a) continue;
-    // The text a block starts or ends with is no white space: read, a part
-    // cut there would lose it.
+    // The text a block or a line starts or ends with is no white space:
+    // read, a part cut there would lose it.
+    const lineStart = !parts.length || /[\r\n]$/.test(parts[parts.length - 1].text ?? parts[parts.length - 1].record.group.text.slice(0, parts[parts.length - 1].sb));
+    if (!cuttable(record.node)) {
+      const part = nestedPart(p, blocks, lineStart, p === cut[cut.length - 1]);
+      if (part) parts.push(part);
+      continue;
+    }
     const space = (pos) => /^[ \t]$/.test(record.node.textBetween(pos, pos + 1));
     let from = p.from;
     let to = p.to;
-    if (!parts.length) while (from < to && space(from)) from++;
+    if (lineStart) while (from < to && space(from)) from++;
     if (p === cut[cut.length - 1]) while (to > from && space(to - 1)) to--;
     const left = blocks.cut(record, from, 1);
     const right = blocks.cut(record, to, -1);
@@ -103,7 +130,7 @@ function assemble(node, pieces, blocks) {
   if (!parts.length) return null;
   const first = parts[0];
   let text;
-  if (sameKind(first.record.node, node)) {
+  if (!first.node && sameKind(first.record.node, node)) {
     const start = first.a === 0 ? 0 : blocks.textStart(first.record);
     if (start === null) return null;
     text = first.record.group.text.slice(0, start);
@@ -112,15 +139,15 @@ function assemble(node, pieces, blocks) {
   else if (node.type.name === 'heading') text = `${'#'.repeat(node.attrs.level)} `;
   else return null;
   const last = parts[parts.length - 1];
-  if (last.b === last.record.node.content.size && sameKind(last.record.node, node)) last.sb = last.record.group.text.length;
+  if (!last.node && last.b === last.record.node.content.size && sameKind(last.record.node, node)) last.sb = last.record.group.text.length;
   let content = Fragment.empty;
   const stretches = [];
   for (const part of parts) {
-    const source = oneLine(node, part.record.group.text.slice(part.sa, part.sb));
+    const source = oneLine(node, part.text ?? part.record.group.text.slice(part.sa, part.sb));
     if (source === null) return null;
     text += source;
     stretches.push({ o: 1 + content.size, n: 1 + part.at, len: part.b - part.a });
-    content = content.append(part.record.node.content.cut(part.a, part.b));
+    content = content.append((part.node ?? part.record.node).content.cut(part.a, part.b));
   }
   const record = { node: node.type.create(node.attrs, content), group: { text, tail: '', size: 1, last: false }, index: 0 };
   return { record, stretches };

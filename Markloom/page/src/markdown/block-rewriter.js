@@ -16,7 +16,7 @@ import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLi
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 import { writtenTyping } from '../links/wiki-command.js';
 import { cannotInterrupt } from './block-sources.js';
-import { withBreakNodes, spaceReferences, spanning, isEmptyItem } from './writer.js';
+import { withBreakNodes, spaceReferences, isEmptyItem } from './writer.js';
 
 // Attributes the editor derives and never writes (an item's kind is its list's).
 const DERIVED = new Set(['label', 'id', 'listType']);
@@ -84,13 +84,14 @@ function writtenKids(node) {
 // The inline children of a textblock with brackets still being typed as
 // what they write (see wiki-command.js), joined to the text beside them, as
 // they read back (the line endings of text are soft line breaks then, see
-// withBreakNodes, and a soft line break is written without its code mark:
-// code ends at a line ending).
+// withBreakNodes, and a soft line break is written without marks where a
+// span starts or ends at it, and without its code mark: the marks of a line
+// ending show nothing).
 function typedAsWritten(node) {
   const out = [];
   node.forEach((child) => {
     const soft = child.type.name === 'hardbreak' && child.attrs.isInline;
-    const written = soft ? child.mark(child.marks.filter(spanning)) : writtenTyping(child);
+    const written = soft ? child.mark([]) : writtenTyping(child);
     const last = out[out.length - 1];
     if (written.isText && last?.isText && Mark.sameSet(last.marks, written.marks)) out[out.length - 1] = last.withText(last.text + written.text);
     else out.push(written);

@@ -13,7 +13,7 @@
 // references, escapes and character references stay as they were.
 import { Fragment } from '@milkdown/kit/prose/model';
 import { spelledText, keptBlock } from './writer.js';
-import { stretchesOf, asOneLine } from './assembly.js';
+import { stretchesOf, asOneLine, baseFor } from './assembly.js';
 import { firstEndingAfter } from './provenance.js';
 import { itemMarker } from './source-text.js';
 
@@ -58,6 +58,12 @@ export class Respelling {
     this.pieces = [...pieces].sort((a, b) => a.at - b.at);
     Object.assign(this, { rewriter, writer, context });
     this.stretches = null;
+    // Where loaded textblocks can be cut, for putting one together from parts of several.
+    this.cuts = {
+      cut: (record, at, side) => rewriter.cut(record.node, record.group.text, context, record.group.origins, at, side),
+      textStart: (record) => rewriter.textStart(record.node, record.group.text, context, record.group.origins),
+      partSource: (record, textblock, from, to) => rewriter.partSource(record.node, record.group.text, context, record.group.origins, textblock, from, to),
+    };
   }
 
   // The Markdown of `node`, which stands at `at` in that block, written
@@ -75,7 +81,9 @@ export class Respelling {
     if (unread.length > 1) this.rewriter.readOriginsTogether([...new Set(unread.map((text) => text.record))], this.context);
     // (A text emptied has no spelling to keep: the writer writes what its block needs then.)
     loaded.forEach((text, k) => {
-      const written = asWritten[k] ?? this.edited(text, strict);
+      // (A heading is one line: the line endings of a paragraph's text in it are written as references.)
+      let written = asWritten[k] ?? this.edited(text, strict);
+      if (written && text.node.type.name === 'heading') written = asOneLine(written);
       if (written) texts.set(text.pos, written);
     });
     if (!texts.size && !kept.size) return null;
@@ -138,10 +146,31 @@ export class Respelling {
     return record.group.text.replace(/^[ \t]+/, '').split(/\r\n|\n|\r/).join('\n');
   }
 
-  // The Markdown of a textblock's text edited from the loaded one's source, or null.
+  // The Markdown of a textblock's text edited from the loaded one's source,
+  // or null. A paragraph made of parts of several loaded textblocks (text
+  // dragged or pasted into another's) is edited from their sources put
+  // together (see assembly.js).
   edited({ node, pos, record, old, oldPos }, strict) {
+    const own = node.type.name === 'paragraph' ? this.piecesWithin(pos, node.nodeSize) : [];
+    if (own.some((piece) => piece.record !== record)) {
+      const base = baseFor(node, own, this.cuts);
+      const text = base && this.rewriter.rewrite(base.record.node, node, base.record.group.text, base.stretches, this.context);
+      if (text) return text.replace(/^[ \t]+/, '').split(/\r\n|\n|\r/).join('\n');
+    }
     const { group } = record;
     return this.rewriter.inlineSource(record.node, group.text, this.stretchesOf(record), this.context, group.origins, old, oldPos, node, pos, strict);
+  }
+
+  // The pieces of [pos, pos + size) of the block, with positions from `pos`.
+  piecesWithin(pos, size) {
+    const out = [];
+    for (let k = this.firstPieceEndingAfter(pos); k < this.pieces.length && this.pieces[k].at < pos + size; k++) {
+      const piece = this.pieces[k];
+      const from = Math.max(pos, piece.at);
+      const to = Math.min(pos + size, piece.at + piece.to - piece.from);
+      if (from < to) out.push({ ...piece, from: piece.from + from - piece.at, to: piece.from + to - piece.at, at: from - pos });
+    }
+    return out;
   }
 
   // The stretches of the block from `record` (made for all records at once).
