@@ -142,8 +142,16 @@ const REFERENCE = /^&#(?:[xX]([0-9a-fA-F]+)|([0-9]+));/;
 // `text`[from, to) without the characters `mask` marks as delimiters, a
 // character reference right beside one read as its character (the writer
 // spells a character that would keep a delimiter from opening or closing
-// so, or white space at a span's edge).
+// so, or white space at a span's edge), and a reference link that takes its
+// label from its text written with the label (once a mark is put on part of
+// its text, its text is no longer its label: it names it).
 function skeleton(text, mask, from, to) {
+  return withLabels(bare(text, mask, from, to));
+}
+
+const withLabels = (text) => text.replace(/(?<!\])\[([^[\]\r\n]+)\](?:\[\])?(?![[(:])/g, '[$1][$1]');
+
+function bare(text, mask, from, to) {
   let out = '';
   for (let k = from; k < to; k++) {
     if (mask[k]) continue;
@@ -520,7 +528,7 @@ export class UntouchedParts {
       // definitions, and so do the blank lines that end the file.)
       let last = to - 1;
       while (last > from && isBlank(old[last])) last--;
-      const end = !cutAfter && (labels[last] === 'kept' || labels[last] === 'marked');
+      const end = !cutAfter && (labels[last] === 'kept' || labels[last] === 'marked') && !insertedAfter.has(last);
       if (!end) while (to > from && labels[to - 1] === 'between' && isBlank(old[to - 1])) to--;
       if (from === to) continue;
       const lines = old.slice(from, to).map((line, j) => ({
