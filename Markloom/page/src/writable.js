@@ -147,14 +147,16 @@ function holdsBlocksApart(item) {
 }
 
 // Whether an item holds two blocks in a row that a line ending alone would
-// run together: a paragraph and another (one paragraph), or a paragraph and
+// run together: a paragraph and another (one paragraph), a paragraph and
 // an ordered list that does not start at 1 (its first line more of the
-// paragraph's text).
+// paragraph's text), or a table and a paragraph (its first line another row).
 function needsBlankLine(item) {
   const blocks = writtenBlocks(item);
   return blocks.some((block, i) => {
     const next = blocks[i + 1];
-    if (!next || block.type.name !== 'paragraph') return false;
+    if (!next) return false;
+    if (block.type.name === 'table') return next.type.name === 'paragraph';
+    if (block.type.name !== 'paragraph') return false;
     return next.type.name === 'paragraph' || (next.type.name === 'ordered_list' && (next.attrs.order ?? 1) !== 1);
   });
 }

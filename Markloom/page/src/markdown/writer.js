@@ -234,10 +234,58 @@ function withoutLink(node) {
   return node.type === 'link' ? node.children : [{ ...node, children: withoutLink(node.children[0]) }];
 }
 
+// The link at the start (`last` false) or end of `node`, through the spans
+// it stands in there, if any.
+function edgeLink(node, last) {
+  if (node?.type === 'link') return node;
+  if (!WRAPPERS.has(node?.type) || !node.children?.length) return null;
+  return edgeLink(node.children[last ? node.children.length - 1 : 0], last);
+}
+
+// A span whose text starts (`last` false) or ends with a link, split in two
+// there: [the rest, the part around the link] in the order they stand (the
+// rest null when there is none).
+function splitAtLink(node, last) {
+  if (node.type === 'link') return [null, node];
+  const kids = node.children;
+  const edge = kids[last ? kids.length - 1 : 0];
+  const [rest, part] = splitAtLink(edge, last);
+  const others = last ? kids.slice(0, -1) : kids.slice(1);
+  const restKids = last ? [...others, ...(rest ? [rest] : [])] : [...(rest ? [rest] : []), ...others];
+  return [restKids.length ? { ...node, children: restKids } : null, { ...node, children: [part] }];
+}
+
+const sameTarget = (a, b) => Boolean(a && b) && a.url === b.url && a.title === b.title;
+
+// Where a span ends with a piece of a link that the next node continues (or
+// starts with one that the node before ends), the span is split so that
+// the link's pieces stand side by side: "~~a [b~~c](u)" written as it came,
+// "~~a ~~[~~b~~](u)[c](u)", becomes "~~a ~~[~~b~~c](u)" once they are joined.
+function splitSpansAtLinks(kids) {
+  const out = [...kids];
+  for (let i = 0; i + 1 < out.length; i++) {
+    if (!sameTarget(edgeLink(out[i], true), edgeLink(out[i + 1], false))) continue;
+    const parts = [];
+    if (WRAPPERS.has(out[i].type)) {
+      const [rest, part] = splitAtLink(out[i], true);
+      if (rest) parts.push(rest);
+      parts.push(part);
+    } else parts.push(out[i]);
+    if (WRAPPERS.has(out[i + 1].type)) {
+      const [rest, part] = splitAtLink(out[i + 1], false);
+      parts.push(part);
+      if (rest) parts.push(rest);
+    } else parts.push(out[i + 1]);
+    out.splice(i, 2, ...parts);
+    i += parts.length - 2;
+  }
+  return out;
+}
+
 export function joinSplitLinks(parent) {
   if (!parent.children) return parent;
   parent.children.forEach(joinSplitLinks);
-  const kids = parent.children;
+  const kids = splitSpansAtLinks(parent.children);
   const out = [];
   for (let i = 0; i < kids.length;) {
     const link = linkInside(kids[i]);
@@ -462,9 +510,10 @@ const keptIndented = (node) => node.type === 'code' && /^(?: {4}|\t)/.test(node.
 function keptApart(left, right, _parent, state) {
   const source = right.data?.markloomSource;
   if (source === undefined && left.data?.markloomSource === undefined) return undefined;
-  if (left.type === 'list' && right.type === 'list' && left.ordered === right.ordered) {
-    const written = (node) => keptMarker(node.data?.markloomSource) ?? (node.ordered ? state.options.bulletOrdered ?? '.' : state.bulletLastUsed);
-    return written(left) === written(right) ? false : undefined;
+  // (A list written anew takes another marker than the list before it; one kept has its own.)
+  if (left.type === 'list' && right.type === 'list' && left.ordered === right.ordered && source !== undefined) {
+    const before = keptMarker(left.data?.markloomSource) ?? state.bulletLastUsed;
+    return before === keptMarker(source) ? false : undefined;
   }
   return keptIndented(right) && (left.type === 'list' || keptIndented(left)) ? false : undefined;
 }
