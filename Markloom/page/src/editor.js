@@ -629,6 +629,7 @@ export class MarkdownDocument {
       cut: (record, pos, side) => this.rewriter.cut(record.node, record.group.text, context, record.group.origins, pos, side),
       textStart: (record) => this.rewriter.textStart(record.node, record.group.text, context, record.group.origins),
       partSource: (record, textblock, from, to) => this.rewriter.partSource(record.node, record.group.text, context, record.group.origins, textblock, from, to),
+      references: (record) => this.rewriter.referencesOf(record.node, record.group.text, context, record.group.origins),
     };
     const respelling = (pieces) => new Respelling(pieces, { rewriter: this.rewriter, writer: this.writer, context });
     const blocks = {
@@ -642,7 +643,7 @@ export class MarkdownDocument {
         const { record } = base;
         let text = null;
         try {
-          text = this.rewriter.rewrite(record.node, node, record.group.text, base.stretches, context, record.group.origins, respelling(pieces));
+          text = this.rewriter.rewrite(record.node, node, record.group.text, base.stretches, context, record.group.origins, respelling(pieces), record.references);
         } catch (error) {
           // Written anew instead: a block the rewriter cannot follow never keeps the note from being saved.
           console.error(error);

@@ -149,6 +149,9 @@ function assemble(node, pieces, blocks) {
     stretches.push({ o: 1 + content.size, n: 1 + part.at, len: part.b - part.a });
     content = content.append((part.node ?? part.record.node).content.cut(part.a, part.b));
   }
-  const record = { node: node.type.create(node.attrs, content), group: { text, tail: '', size: 1, last: false }, index: 0 };
+  // (A link written anew in it keeps the reference it was written with in any of the blocks it comes from.)
+  const references = new Map();
+  for (const loaded of new Set(pieces.map((p) => p.record))) blocks.references?.(loaded)?.forEach((reference, key) => references.set(key, reference));
+  const record = { node: node.type.create(node.attrs, content), group: { text, tail: '', size: 1, last: false }, index: 0, references };
   return { record, stretches };
 }

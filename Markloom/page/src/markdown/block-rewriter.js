@@ -16,7 +16,7 @@ import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLi
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 import { writtenTyping } from '../links/wiki-command.js';
 import { cannotInterrupt } from './block-sources.js';
-import { withBreakNodes, spaceReferences, isEmptyItem } from './writer.js';
+import { withBreakNodes, spaceReferences, isEmptyItem, referenceKey } from './writer.js';
 
 // Attributes the editor derives and never writes (an item's kind is its list's).
 const DERIVED = new Set(['label', 'id', 'listType']);
@@ -156,8 +156,8 @@ class Rewrite {
   // (see widened).
   // With `spelled`, text written anew keeps the spelling of what in it
   // comes from loaded textblocks (see writeFragment).
-  constructor({ source, origins, writer, eol, inline, strict, widened = false, definitionsIn, stretches, respelling = null, spelled = false }) {
-    Object.assign(this, { source, origins, writer, eol, inline, strict, widened, definitionsIn, stretches, respelling, spelled });
+  constructor({ source, origins, writer, eol, inline, strict, widened = false, definitionsIn, stretches, respelling = null, spelled = false, references = null }) {
+    Object.assign(this, { source, origins, writer, eol, inline, strict, widened, definitionsIn, stretches, respelling, spelled, references });
     this.splices = [];
     this.usedSpelling = false;
   }
@@ -265,7 +265,7 @@ class Rewrite {
     const writeInline = (node) => this.writer.write(this.writer.schema.nodes.paragraph.create(null, node.mark([])));
     const writeFragment = (fragment, context, from) => this.writeFragment(fragment, context, from === null ? null : nPos + 1 + from, n, m.type === 'tableCell');
     const changes = this.changes(o, n, oPos, nPos);
-    const splices = spliceTextblock(o, n, m, this.source, { eol: this.eol, strict: this.strict, inTable: m.type === 'tableCell', writeInline, writeFragment, changes });
+    const splices = spliceTextblock(o, n, m, this.source, { eol: this.eol, strict: this.strict, inTable: m.type === 'tableCell', writeInline, writeFragment, changes, references: this.references });
     if (!splices) return false;
     this.splices.push(...splices);
     return true;
@@ -681,14 +681,14 @@ export class BlockRewriter {
   // `stretches` tell which parts of `newNode` are untouched copies of which
   // parts of `oldNode` (see Rewrite); `context` holds the file's line ending
   // and definitions; `loaded` the origins the block kept from loading, if any.
-  rewrite(oldNode, newNode, source, stretches, context, loaded = null, respelling = null) {
+  rewrite(oldNode, newNode, source, stretches, context, loaded = null, respelling = null, references = null) {
     const origins = this.originsOf(oldNode, source, context, loaded);
     if (!origins) return null;
     const tried = new Set();
     for (const options of REWRITES) {
       // (Text kept as it was written can fail to read back beside what is written anew: tried again without.)
       for (const spelled of [true, false]) {
-        const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, respelling: options.inline ? respelling : null, spelled, ...options });
+        const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, respelling: options.inline ? respelling : null, spelled, references, ...options });
         let text = rewrite.node(oldNode, newNode, null, 0, 0) ? rewrite.result() : null;
         if (text !== null && newNode.isTextblock && !newNode.type.spec.code) text = textEdges(text);
         if (text !== null && !tried.has(text)) {
@@ -741,6 +741,24 @@ export class BlockRewriter {
     if (text === null) return null;
     const inline = text.slice(first.offset, last.offset + text.length - source.length);
     return textEdges(withoutPrefix(inline, continuationPrefix(source, m.position.start.offset)));
+  }
+
+  // The reference links of loaded block `oldNode` (read from `source`), as
+  // the writer's `references` (see MarkdownWriter.writeInline).
+  referencesOf(oldNode, source, context, loaded) {
+    const out = new Map();
+    const seen = new Set();
+    const walk = (mdast) => {
+      if (!mdast || seen.has(mdast)) return;
+      seen.add(mdast);
+      if (mdast.type === 'link' && mdast.data?.referenceType && mdast.data.label != null) {
+        const key = referenceKey(mdast.url, mdast.title);
+        if (!out.has(key)) out.set(key, { label: mdast.data.label, referenceType: mdast.data.referenceType });
+      }
+      mdast.children?.forEach(walk);
+    };
+    this.originsOf(oldNode, source, context, loaded)?.forEach(walk);
+    return out;
   }
 
   // The Markdown of block `o` in `oldNode` (read from `source`), its later

@@ -319,7 +319,7 @@ export function changedRanges(oldNode, newNode, within = null) {
 // `writeFragment(fragment, context, at)` a stretch of inline content (see
 // MarkdownWriter.writeInline) that starts at `at` of newNode's content (null
 // inside a span).
-export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict = false, inTable = false, writeInline = null, writeFragment = null, changes = changedRanges(oldNode, newNode) }) {
+export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict = false, inTable = false, writeInline = null, writeFragment = null, changes = changedRanges(oldNode, newNode), references: known = null }) {
   if (!changes.length) return [];
   const splices = [];
   if (oldNode.type.spec.code) {
@@ -359,8 +359,10 @@ export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict =
     const tree = inlineTree(mdast, oldNode, source);
     const places = tree && placed(tree, written, oldNode, newNode);
     if (!places) return null;
-    // A link written anew keeps the reference a link to its address was written with in the block.
+    // A link written anew keeps the reference a link to its address was written with in the block
+    // (or in the blocks it was put together from, `references`).
     const linkReferences = referencesIn(tree);
+    known?.forEach((reference, key) => { if (!linkReferences.has(key)) linkReferences.set(key, reference); });
     for (const place of places) {
       const splice = spliceWritten(oldNode, newNode, mdast, source, place, { eol, inTable, writeFragment, references: linkReferences });
       if (!splice) return null;

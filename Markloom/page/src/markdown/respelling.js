@@ -63,6 +63,7 @@ export class Respelling {
       cut: (record, at, side) => rewriter.cut(record.node, record.group.text, context, record.group.origins, at, side),
       textStart: (record) => rewriter.textStart(record.node, record.group.text, context, record.group.origins),
       partSource: (record, textblock, from, to) => rewriter.partSource(record.node, record.group.text, context, record.group.origins, textblock, from, to),
+      references: (record) => rewriter.referencesOf(record.node, record.group.text, context, record.group.origins),
     };
   }
 
@@ -154,7 +155,7 @@ export class Respelling {
     const own = node.type.name === 'paragraph' ? this.piecesWithin(pos, node.nodeSize) : [];
     if (own.some((piece) => piece.record !== record)) {
       const base = baseFor(node, own, this.cuts);
-      const text = base && this.rewriter.rewrite(base.record.node, node, base.record.group.text, base.stretches, this.context);
+      const text = base && this.rewriter.rewrite(base.record.node, node, base.record.group.text, base.stretches, this.context, null, null, base.record.references);
       if (text) return text.replace(/^[ \t]+/, '').split(/\r\n|\n|\r/).join('\n');
     }
     const { group } = record;
