@@ -165,8 +165,8 @@ function bare(text, mask, from, to) {
 }
 
 // The document as its nodes stand now: each block node's { place } (its
-// signature after its ancestors') and { path } (its index among the written
-// children of each, see nodeAt), found by walking it once.
+// signature after its ancestors'), { path } (its index among the written
+// children of each, see nodeAt) and { parent }, found by walking it once.
 function standing(doc) {
   const nodes = new Map();
   const walk = (node, above, path) => {
@@ -175,7 +175,7 @@ function standing(doc) {
       if (child.isInline) return;
       const own = path.concat(isWritten(child) ? index++ : -1);
       const place = `${above}/${signature(child, node, i)}`;
-      nodes.set(child, { place, path: own });
+      nodes.set(child, { place, path: own, parent: node });
       if (!child.isTextblock) walk(child, place, own);
     });
   };
@@ -400,18 +400,22 @@ export class UntouchedParts {
       const node = from >= 0 && to <= doc.content.size ? doc.nodeAt(from) : null;
       if (node && to - from === node.nodeSize && node.type === part.node.type && node.textContent === part.node.textContent && now.has(node)) current.set(part, node);
     }
-    // (What a step moved, it moved with all it holds.)
-    const visit = (part, movedAbove) => {
+    // (What a step moved, it moved with all it holds. An item moved into a
+    // list of other looseness has the blank lines between its blocks that
+    // list's: its blocks are looked at one by one, `relisted`.)
+    const visit = (part, movedAbove, relisted) => {
       const node = now.has(part.node) ? part.node : current.get(part) ?? null;
       const place = node && now.get(node);
       const moved = movedAbove || this.reshaped.has(part) || (place && place.place !== part.place);
       let status;
       if (place) status = moved ? 'moved' : node === part.node ? 'kept' : 'marked';
       else status = CONTAINERS.has(part.node.type.name) ? 'opened' : 'touched';
-      out.set(part, { status, node, bare: node !== part.node });
-      if (status === 'opened') part.children.forEach((child) => visit(child, moved));
+      const looseness = status === 'moved' && isItem(part.node) && part.parent && place.parent.attrs.spread !== part.parent.node.attrs.spread;
+      if (looseness) status = 'opened';
+      out.set(part, { status, node, bare: node !== part.node, relisted });
+      if (status === 'opened') part.children.forEach((child) => visit(child, moved, looseness));
     };
-    for (const part of this.parts) if (!part.parent) visit(part, false);
+    for (const part of this.parts) if (!part.parent) visit(part, false, false);
     return out;
   }
 
@@ -425,6 +429,8 @@ export class UntouchedParts {
     const target = {
       text: written,
       lines: linesOf(written),
+      // The list the item holding block `node` of `doc` stands in.
+      listOf: (node) => now.get(now.get(node)?.parent)?.parent ?? null,
       // The mdast the written note reads the block `node` of `doc` from.
       mdastOf: (node) => {
         const path = now.get(node)?.path;
@@ -546,10 +552,13 @@ export class UntouchedParts {
   // list), or that a step moved among its siblings, is spelled as it was:
   // its lines but for what starts them.
   checkMoved(statuses, target) {
-    for (const [part, { status, node, bare }] of statuses) {
+    for (const [part, { status, node, bare, relisted }] of statuses) {
       if (status !== 'moved' || !part.mdast?.position) continue;
       const mdast = target.mdastOf(node);
       if (!mdast) return `a block that moved is not found in the note written (a ${part.node.type.name})\n${JSON.stringify(target.text)}`;
+      // (Code written indented needs a blank line before it: in an item of a tight list it is fenced.)
+      const list = relisted && target.listOf(node);
+      if (list && !list.attrs.spread && part.node.type.spec.code && /^(?: {4}|\t)/.test(this.text.slice(part.mdast.position.start.offset))) continue;
       const was = blockLines(this.text, part.mdast, isItem(part.node), bare ? this.delimiters : null);
       const is = blockLines(target.text, mdast, isItem(part.node), bare ? target.delimiters : null);
       const k = was.findIndex((line, i) => line !== is[i]);
