@@ -92,9 +92,13 @@ function nestedPart(p, blocks, lineStart, last) {
   const space = (pos) => /^[ \t]$/.test(textblock.textBetween(pos, pos + 1));
   let from = p.from - start;
   let to = Math.min(p.to, start + textblock.content.size) - start;
-  if (lineStart) while (from < to && space(from)) from++;
-  if (last) while (to > from && space(to - 1)) to--;
-  const source = from < to ? blocks.partSource?.(p.record, textblock, from, to) : null;
+  let source = from < to ? blocks.partSource?.(p.record, textblock, from, to) : null;
+  // (Where it can be cut can lie beyond white space: it is cut again past that.)
+  while (source && ((lineStart && space(source.from)) || (last && space(source.to - 1)))) {
+    if (lineStart && space(source.from)) from = source.from + 1;
+    if (last && space(source.to - 1)) to = source.to - 1;
+    source = from < to ? blocks.partSource?.(p.record, textblock, from, to) : null;
+  }
   if (!source || !source.text) return null;
   return { record: p.record, node: textblock, a: source.from, b: source.to, text: source.text, at: p.at + source.from - (p.from - start) };
 }
@@ -118,12 +122,12 @@ function assemble(node, pieces, blocks) {
       continue;
     }
     const space = (pos) => /^[ \t]$/.test(record.node.textBetween(pos, pos + 1));
-    let from = p.from;
-    let to = p.to;
-    if (lineStart) while (from < to && space(from)) from++;
-    if (p === cut[cut.length - 1]) while (to > from && space(to - 1)) to--;
-    const left = blocks.cut(record, from, 1);
-    const right = blocks.cut(record, to, -1);
+    const last = p === cut[cut.length - 1];
+    // (Where a part can be cut can lie beyond white space: it is cut again past that.)
+    let left = blocks.cut(record, p.from, 1);
+    while (lineStart && left && left.pos < p.to && space(left.pos)) left = blocks.cut(record, left.pos + 1, 1);
+    let right = blocks.cut(record, p.to, -1);
+    while (last && right && right.pos > p.from && space(right.pos - 1)) right = blocks.cut(record, right.pos - 1, -1);
     if (!left || !right || left.pos >= right.pos || left.pos < p.from || right.pos > p.to) continue;
     parts.push({ record, a: left.pos, b: right.pos, sa: left.offset, sb: right.offset, at: p.at + left.pos - p.from });
   }

@@ -16,7 +16,7 @@ import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLi
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 import { writtenTyping } from '../links/wiki-command.js';
 import { cannotInterrupt } from './block-sources.js';
-import { withBreakNodes, spaceReferences, isEmptyItem, referenceKey } from './writer.js';
+import { withBreakNodes, spaceReferences, isEmptyItem, referenceKey, pictureKey } from './writer.js';
 
 // Attributes the editor derives and never writes (an item's kind is its list's).
 const DERIVED = new Set(['label', 'id', 'listType']);
@@ -751,8 +751,8 @@ export class BlockRewriter {
     const walk = (mdast) => {
       if (!mdast || seen.has(mdast)) return;
       seen.add(mdast);
-      if (mdast.type === 'link' && mdast.data?.referenceType && mdast.data.label != null) {
-        const key = referenceKey(mdast.url, mdast.title);
+      if ((mdast.type === 'link' || mdast.type === 'image') && mdast.data?.referenceType && mdast.data.label != null) {
+        const key = (mdast.type === 'link' ? referenceKey : pictureKey)(mdast.url, mdast.title);
         if (!out.has(key)) out.set(key, { label: mdast.data.label, referenceType: mdast.data.referenceType });
       }
       mdast.children?.forEach(walk);

@@ -5,7 +5,7 @@
 import { decodeString } from 'micromark-util-decode-string';
 import { Mark, Fragment } from '@milkdown/kit/prose/model';
 import { continuationPrefix } from './source-text.js';
-import { unescapeWikiLinks, referenceKey } from './writer.js';
+import { unescapeWikiLinks, referenceKey, pictureKey } from './writer.js';
 import { diffSequences } from './diff.js';
 
 const ASCII_PUNCTUATION = /[!-/:-@[-`{-~]/;
@@ -420,7 +420,7 @@ function inlineTree(mdast, node, source) {
       } else if (child.children) {
         return null;
       } else {
-        items.push({ kind: 'atom', cFrom: pos, cTo: pos + 1, sFrom: start, sTo: end });
+        items.push({ kind: 'atom', cFrom: pos, cTo: pos + 1, sFrom: start, sTo: end, node: child });
         pos += 1;
         cursor = end;
       }
@@ -499,8 +499,12 @@ function placeOf(tree, change, newNode, oldNode) {
 // `references` (see MarkdownWriter.writeInline).
 function referencesIn(items, into = new Map()) {
   for (const item of items) {
-    if (item.kind !== 'span') continue;
     const { node } = item;
+    if (item.kind === 'atom' && node?.type === 'image' && node.data?.referenceType && node.data.label != null) {
+      const key = pictureKey(node.url, node.title);
+      if (!into.has(key)) into.set(key, { label: node.data.label, referenceType: node.data.referenceType });
+    }
+    if (item.kind !== 'span') continue;
     if (item.type === 'link' && node.data?.referenceType && node.data.label != null) {
       const key = referenceKey(node.url, node.title);
       if (!into.has(key)) into.set(key, { label: node.data.label, referenceType: node.data.referenceType });

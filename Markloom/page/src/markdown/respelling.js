@@ -68,9 +68,12 @@ export class Respelling {
   }
 
   // The Markdown of `node`, which stands at `at` in that block, written
-  // anew (with the writer's `overrides`) but for the text in it that comes
-  // from loaded blocks; null when none does.
+  // anew (with the writer's `overrides`) but for what in it comes from
+  // loaded blocks; null when nothing does.
   write(node, at, overrides = {}, strict = false) {
+    // (A block that is an untouched copy of a loaded one is that one's source.)
+    const whole = node.type.spec.tableRole && node.type.spec.tableRole !== 'table' ? null : this.keptSource(node, at);
+    if (whole !== null) return whole;
     const texts = new Map();
     const markers = {};
     const loaded = [];
@@ -152,11 +155,13 @@ export class Respelling {
   // dragged or pasted into another's) is edited from their sources put
   // together (see assembly.js).
   edited({ node, pos, record, old, oldPos }, strict) {
-    const own = node.type.name === 'paragraph' ? this.piecesWithin(pos, node.nodeSize) : [];
+    const own = this.piecesWithin(pos, node.nodeSize);
     if (own.some((piece) => piece.record !== record)) {
       const base = baseFor(node, own, this.cuts);
       const text = base && this.rewriter.rewrite(base.record.node, node, base.record.group.text, base.stretches, this.context, null, null, base.record.references);
-      if (text) return text.replace(/^[ \t]+/, '').split(/\r\n|\n|\r/).join('\n');
+      // (A heading's text is what follows its marker.)
+      const content = text && node.type.name === 'heading' ? /^[ \t]*#{1,6}(?:[ \t]+|$)([^\r\n]*)$/.exec(text)?.[1] : text;
+      if (content) return content.replace(/^[ \t]+/, '').split(/\r\n|\n|\r/).join('\n');
     }
     const { group } = record;
     return this.rewriter.inlineSource(record.node, group.text, this.stretchesOf(record), this.context, group.origins, old, oldPos, node, pos, strict);

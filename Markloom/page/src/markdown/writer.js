@@ -303,17 +303,20 @@ export function joinSplitLinks(parent) {
   return parent;
 }
 
-// A link written anew keeps the reference it was written with in the file:
-// `references` maps the address and title of a link (see referenceKey) to
-// the label and kind of the reference it was read from.
+// A link or picture written anew keeps the reference it was written with
+// in the file: `references` maps the address and title of a link (see
+// referenceKey) or a picture (see pictureKey) to the label and kind of the
+// reference it was read from.
 export const referenceKey = (url, title) => `${url}\u0000${title ?? ''}`;
+export const pictureKey = (url, title) => `!${referenceKey(url, title)}`;
 
 function asReferences(node, references) {
   if (!references?.size) return node;
   for (const child of node.children ?? []) asReferences(child, references);
-  const reference = node.type === 'link' ? references.get(referenceKey(node.url, node.title)) : undefined;
+  const key = node.type === 'link' ? referenceKey(node.url, node.title) : node.type === 'image' ? pictureKey(node.url, node.title) : null;
+  const reference = key === null ? undefined : references.get(key);
   if (reference) {
-    node.type = 'linkReference';
+    node.type = node.type === 'link' ? 'linkReference' : 'imageReference';
     node.label = reference.label;
     node.identifier = reference.label.toLowerCase();
     node.referenceType = reference.referenceType;
