@@ -13,10 +13,17 @@
 // looks like it. An untouched block keeps its text; an edited one is its old
 // text with only the edited stretches written anew (block-rewriter.js), or the
 // texts of the blocks it was joined from or split out of, cut and put together
-// (assembly.js); a block that comes from none is written anew. What followed a
+// (assembly.js). A block that cannot be written so (its kind changed, it was
+// put into a quote or a list, it comes from no loaded block) is written anew,
+// but for what in it comes from loaded blocks (respelling.js): a block in it
+// that is an untouched copy of one is that one's source, and the text of a
+// paragraph or heading that comes from one keeps its spelling. Every way is
+// read back, and kept only when it reads as the block shown. What followed a
 // block in the file follows the last block that comes from it, or, once
-// nothing does, the block that stood before it, with a blank line or a list
-// break wherever that is needed for it to keep meaning what it meant.
+// nothing does, the block that stood before it, with a blank line, or what
+// keeps two blocks apart (see BLOCK_BREAK), wherever that is needed for it to
+// keep meaning what it meant; such a separator goes with the blocks it kept
+// apart.
 import { Node } from '@milkdown/kit/prose/model';
 import { readMarkdown, definitionsText, shiftOffsets } from './reader.js';
 import { lineEndingOf, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
