@@ -149,7 +149,7 @@ function skeleton(text, mask, from, to) {
   return withLabels(bare(text, mask, from, to));
 }
 
-const withLabels = (text) => text.replace(/(?<!\])\[([^[\]\r\n]+)\](?:\[\])?(?![[(:])/g, '[$1][$1]');
+const withLabels = (text) => text.replace(/(?<!\])\[([^[\]\r\n]+)\]\[\]/g, '[$1][$1]').replace(/(?<!\])\[([^[\]\r\n]+)\](?![[(:])/g, '[$1][$1]');
 
 function bare(text, mask, from, to) {
   let out = '';
@@ -718,13 +718,14 @@ const oneLine = (source, heading) => (heading ? source.replace(/&#(?:10|x0*[aA])
 // at their start or end when asked. Blank lines may come or go before a
 // line of `run` marked `loose` (and such a line that is blank may go); a
 // line marked `marked` is the same when `marked(i, j)` says so; with
-// `unindented`, its first line may have lost its indentation, or have a
-// list marker in its place (a block that the edit left first in its list
-// item starts the item's line).
+// `unindented`, its first line may have lost its indentation, or have
+// list markers in its place (a block that the edit left first in its list
+// item starts the item's line, and an item left the first of items emptied
+// around it starts theirs).
 function findRun(lines, run, cursor, { start, end, unindented, marked }) {
-  const first = (line) => line.replace(/^[ \t]*(?:(?:[*+-]|\d{1,9}[.)])(?:[ \t]+\[[ xX]\])?[ \t]+)?/, '');
+  const first = (line) => line.replace(/^[ \t]*(?:(?:[*+-]|\d{1,9}[.)])(?:[ \t]+\[[ xX]\])?[ \t]+)*/, '');
   const same = (i, j) => lines[i] === run[j].line || (run[j].marked && marked(i, run[j].index))
-    || (j === 0 && unindented && first(lines[i]) === run[0].line.replace(/^[ \t]+/, ''));
+    || (j === 0 && unindented && first(lines[i]) === first(run[0].line));
   const endOf = (k) => {
     let i = k;
     for (let j = 0; j < run.length; j++) {
