@@ -667,8 +667,11 @@ export class MarkdownDocument {
     if (cached?.sources === this.sources && cached.key === key) return cached.text;
     let text = null;
     try {
-      for (const strict of [false, true]) {
-        const spelled = respelling.write(node, 0, options, strict);
+      // (Text kept as written beside what is written anew, then the same escaping all that could
+      // read otherwise, then only the blocks in it that are untouched copies kept: those are as
+      // they were, where text edited in place can read otherwise once it stands elsewhere.)
+      for (const [strict, texts] of [[false, true], [true, true], [true, false]]) {
+        const spelled = respelling.write(node, 0, options, strict, texts);
         if (spelled === null) break;
         if (spelled === this.writer.write(node, options) || this.rewriter.readsAs(spelled, node, context)) {
           text = spelled;

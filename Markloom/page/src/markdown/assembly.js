@@ -78,6 +78,13 @@ export function asOneLine(source) {
 
 const sameKind = (a, b) => a.type === b.type && (a.type.name !== 'heading' || a.attrs.level === b.attrs.level);
 
+// Whether textblock `node` holds white space or a line break at content
+// position `pos`: what no part of a line can start or end with.
+function blank(node, pos) {
+  const child = pos >= 0 && pos < node.content.size ? node.nodeAt(pos) : null;
+  return child?.type.name === 'hardbreak' || /^[ \t]$/.test(node.textBetween(pos, pos + 1));
+}
+
 // A part of a textblock in a loaded list or quote (piece `p`, in content
 // positions of the record's node): its text as written there, cut where it
 // can be (see BlockRewriter.partSource), { node (the textblock), a, b (its
@@ -89,7 +96,7 @@ function nestedPart(p, blocks, lineStart, last) {
   const textblock = $from.parent;
   if (!cuttable(textblock) || $from.depth === 0) return null;
   const start = $from.start();
-  const space = (pos) => /^[ \t]$/.test(textblock.textBetween(pos, pos + 1));
+  const space = (pos) => blank(textblock, pos);
   let from = p.from - start;
   let to = Math.min(p.to, start + textblock.content.size) - start;
   let source = from < to ? blocks.partSource?.(p.record, textblock, from, to) : null;
@@ -121,7 +128,7 @@ function assemble(node, pieces, blocks) {
       if (part) parts.push(part);
       continue;
     }
-    const space = (pos) => /^[ \t]$/.test(record.node.textBetween(pos, pos + 1));
+    const space = (pos) => blank(record.node, pos);
     const last = p === cut[cut.length - 1];
     // (Where a part can be cut can lie beyond white space: it is cut again past that.)
     let left = blocks.cut(record, p.from, 1);

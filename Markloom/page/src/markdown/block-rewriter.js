@@ -248,7 +248,7 @@ class Rewrite {
 
   // Records the splices that turn `o`'s source into one of `n`; false when
   // that cannot be done in place (the caller then writes `n` anew).
-  node(o, n, parentMdast, oPos, nPos) {
+  node(o, n, parentMdast, oPos, nPos, parent = null) {
     if (o === n || o.eq(n)) return true;
     const m = this.originOf(o, parentMdast);
     if (!rangeOf(m) || o.type !== n.type) return false;
@@ -256,7 +256,7 @@ class Rewrite {
     const derived = n.type.name === 'list_item' ? ITEM_SOURCE : isList(n) ? LIST_SOURCE : n.type.spec.tableRole?.includes('cell') ? CELL_SOURCE : null;
     if (n.isLeaf || !sameAttrs(o, n, derived)) return false;
     if (n.type.name === 'list_item' && o.attrs.checked !== n.attrs.checked && !this.taskBox(o, n, m)) return false;
-    return this.children(o, n, m, oPos, nPos);
+    return this.children(o, n, m, oPos, nPos, parent);
   }
 
   // Records the splices that turn the source of textblock `o` (read from
@@ -294,7 +294,7 @@ class Rewrite {
     return true;
   }
 
-  children(o, n, m, oPos, nPos) {
+  children(o, n, m, oPos, nPos, parent = null) {
     const oldKids = kids(o);
     const newKids = kids(n);
     const pair = this.pair(o, n, oPos, nPos);
@@ -314,6 +314,8 @@ class Rewrite {
     }
     // A list item holds its blocks apart by blank lines only when it is loose.
     if (blank === null) blank = isList(o) || o.type.name === 'list_item' ? o.attrs.spread : true;
+    // (An item of a tight list holds its blocks without them, whatever the list it came from did.)
+    if (n.type.name === 'list_item' && parent && isList(parent) && !parent.attrs.spread) blank = false;
 
     // Removed children, in runs between kept ones: from the end of the kept
     // one before, else up to the start of the kept one after.
@@ -349,7 +351,7 @@ class Rewrite {
       if (j >= 0 && ranges[j]) {
         // (What a child that cannot be rewritten in place spliced in goes before it is written over whole.)
         const made = this.splices.length;
-        if (!this.node(oldKids[j], newKids[i], m, oldAt[j], newAt[i])) {
+        if (!this.node(oldKids[j], newKids[i], m, oldAt[j], newAt[i], n)) {
           this.splices.length = made;
           if (!this.replace(n, newKids[i], newAt[i], oldKids[j], ranges[j])) return false;
         }

@@ -146,14 +146,15 @@ function inlineRuns(mdast, node, source) {
   const tree = inlineTree(mdast, node, source);
   if (!tree) return null;
   const runs = [];
-  const flatten = (items) => {
+  // (The text of a link written as its bare address is that address: nothing is spliced into it.)
+  const flatten = (items, bare) => {
     for (const item of items) {
-      if (item.kind === 'span') flatten(item.items);
+      if (item.kind === 'span') flatten(item.items, bare || item.bare);
       else if (item.kind === 'atom') runs.push({ from: item.cFrom, to: item.cTo, atom: true, start: item.sFrom, end: item.sTo });
-      else runs.push({ from: item.cFrom, to: item.cTo, offsets: item.offsets, code: item.kind === 'code', reference: item.reference });
+      else if (!bare) runs.push({ from: item.cFrom, to: item.cTo, offsets: item.offsets, code: item.kind === 'code', reference: item.reference });
     }
   };
-  flatten(tree);
+  flatten(tree, false);
   return runs;
 }
 

@@ -69,8 +69,9 @@ export class Respelling {
 
   // The Markdown of `node`, which stands at `at` in that block, written
   // anew (with the writer's `overrides`) but for what in it comes from
-  // loaded blocks; null when nothing does.
-  write(node, at, overrides = {}, strict = false) {
+  // loaded blocks (without `withTexts`, only the blocks in it that are
+  // untouched copies of loaded ones); null when nothing does.
+  write(node, at, overrides = {}, strict = false, withTexts = true) {
     // (A block that is an untouched copy of a loaded one is that one's source.)
     const whole = node.type.spec.tableRole && node.type.spec.tableRole !== 'table' ? null : this.keptSource(node, at);
     if (whole !== null) return whole;
@@ -78,7 +79,7 @@ export class Respelling {
     const markers = {};
     const loaded = [];
     const kept = new Map();
-    this.collect(node, at, loaded, markers, kept);
+    this.collect(node, at, withTexts ? loaded : [], markers, kept);
     const asWritten = loaded.map((text) => this.asWritten(text));
     // (The sources of the loaded blocks that must be read again are read in one go.)
     const unread = loaded.filter((_text, k) => asWritten[k] === null);
@@ -98,15 +99,15 @@ export class Respelling {
   }
 
   // The blocks in `node` (at `pos`, which is not one itself) that are
-  // untouched copies of loaded ones, each with its source, by position,
-  // into `kept`; the textblocks in it that come from loaded ones otherwise,
+  // untouched copies of loaded ones, or loaded blocks edited (see
+  // editedSource), each with its source, by position, into `kept`; the textblocks in it that come from loaded ones otherwise,
   // each { node, pos, record, old, oldPos }, into `loaded`; the markers the
   // first loaded list of each kind among them was written with, into
   // `markers` (the writer's options). A table's rows and cells are left
   // out: the table is written around them, and text is escaped otherwise
   // in a cell.
-  collect(node, pos, loaded, markers, kept, top = true) {
-    const source = top || (node.type.spec.tableRole && node.type.spec.tableRole !== 'table') ? null : this.keptSource(node, pos);
+  collect(node, pos, loaded, markers, kept, top = true, tight = false) {
+    const source = top || (node.type.spec.tableRole && node.type.spec.tableRole !== 'table') ? null : this.keptSource(node, pos, tight) ?? this.editedSource(node, pos);
     if (source !== null) {
       kept.set(pos, source);
       return;
@@ -126,21 +127,50 @@ export class Respelling {
       return;
     }
     if (node.isLeaf || node.type.spec.tableRole) return;
-    node.forEach((child, offset) => this.collect(child, pos + 1 + offset, loaded, markers, kept, false));
+    // (In an item of a tight list, or one whose blocks stand without blank lines, none may stand.)
+    const inTight = node.type.name === 'list_item' ? !node.attrs.spread || tight : LIST_OPTIONS[node.type.name] ? !node.attrs.spread : false;
+    node.forEach((child, offset) => this.collect(child, pos + 1 + offset, loaded, markers, kept, false, inTight));
   }
 
   // The source of the loaded block that `node` (at `pos`) is an untouched
   // copy of, whole, without what started its lines where it stood (see
   // BlockRewriter.blockSource); null when it is none.
-  keptSource(node, pos) {
+  // With `tight`, where no blank line may stand (see collect): an item whose
+  // blocks stood apart there, or code written indented, which needs one
+  // before it, is none.
+  keptSource(node, pos, tight = false) {
     const piece = this.pieces[this.firstPieceEndingAfter(pos)];
     if (!piece || piece.marked || piece.at > pos || piece.at + piece.to - piece.from < pos + node.nodeSize) return null;
     const { record } = piece;
     const old = blockAt(record.node, piece.from + pos - piece.at);
     if (!old || old.type !== node.type || old.nodeSize !== node.nodeSize || !old.eq(node)) return null;
+    if (tight && old.type.name === 'list_item' && old.attrs.spread) return null;
     const { group } = record;
-    if (old === record.node) return group.size === 1 ? group.text.split(/\r\n|\n|\r/).join('\n') : null;
-    return this.rewriter.blockSource(record.node, group.text, this.context, group.origins, old);
+    const source = old === record.node ? (group.size === 1 ? group.text.split(/\r\n|\n|\r/).join('\n') : null)
+      : this.rewriter.blockSource(record.node, group.text, this.context, group.origins, old);
+    return source !== null && tight && old.type.spec.code && /^(?: {4}|\t)/.test(source) ? null : source;
+  }
+
+  // The source of a loaded block that `node` (at `pos`, a list, a quote or a
+  // table) is that block edited: read on its own it was the whole of its
+  // group, and `node`'s start (or else its first untouched stretch) comes
+  // from it, as for a top-level block (see baseFor). Its source with only
+  // what changed written anew (see BlockRewriter.rewrite), lines joined with
+  // "\n", or null.
+  editedSource(node, pos) {
+    if (node.isTextblock) return null;
+    const own = this.piecesWithin(pos, node.nodeSize);
+    const record = (own.find((piece) => piece.at === 0) ?? own[0])?.record;
+    if (!record || record.node.type !== node.type || record.group.size !== 1) return null;
+    // (A block that only shares its opening with the loaded one, all its blocks new, is no edit of it.)
+    let kept = false;
+    node.forEach((child, offset) => {
+      kept ||= own.some((piece) => piece.record === record && !piece.marked && piece.at <= 1 + offset && piece.at + piece.to - piece.from >= 1 + offset + child.nodeSize);
+    });
+    if (!kept) return null;
+    const { group } = record;
+    const text = this.rewriter.rewrite(record.node, node, group.text, stretchesOf(own, record), this.context, group.origins);
+    return text === null ? null : text.replace(/^[ \t]+/, '').split(/\r\n|\n|\r/).join('\n');
   }
 
   // A paragraph read on its own and shown as it was is its text as written:

@@ -442,9 +442,38 @@ function writeReferences(node) {
 }
 writeReferences.peek = () => '&';
 
+// A line ending at the edge of a span (emphasis, strong or struck text) is
+// written outside it: a delimiter beside a line ending can neither open nor
+// close, and the writer would write the line ending as a character reference,
+// making two lines one. (The serializer can close a span right after a line
+// ending, where a link starts on the next line inside it.)
+function lineEndsOutOfSpans(parent) {
+  if (!parent.children) return parent;
+  const out = [];
+  for (const child of parent.children) {
+    lineEndsOutOfSpans(child);
+    if (!WRAPPERS.has(child.type) || !child.children?.length) {
+      out.push(child);
+      continue;
+    }
+    const kids = [...child.children];
+    const lead = kids[0].type === 'text' ? /^(?:\r\n|\n|\r)+/.exec(kids[0].value)?.[0] : undefined;
+    if (lead) kids[0] = { ...kids[0], value: kids[0].value.slice(lead.length) };
+    const last = kids[kids.length - 1];
+    const trail = last.type === 'text' ? /(?:\r\n|\n|\r)+$/.exec(last.value)?.[0] : undefined;
+    if (trail) kids[kids.length - 1] = { ...last, value: last.value.slice(0, last.value.length - trail.length) };
+    const inner = kids.filter((kid) => kid.type !== 'text' || kid.value);
+    if (lead) out.push({ type: 'text', value: lead });
+    if (inner.length) out.push({ ...child, children: inner });
+    if (trail) out.push({ type: 'text', value: trail });
+  }
+  parent.children = out;
+  return parent;
+}
+
 // The tree the serializer writes, made from the editor's.
 function writable(tree) {
-  return referencesAsText(withChildren(joinSplitLinks(tree)));
+  return referencesAsText(withChildren(lineEndsOutOfSpans(joinSplitLinks(tree))));
 }
 
 // The editor's text handler writes text that ends in white space as it is,
