@@ -507,7 +507,8 @@ export class UntouchedParts {
         continue;
       }
       const kept = labels[k] === 'kept' || labels[k] === 'marked';
-      if (!run || (kept && (afterTouched || insertedBefore.has(k)) && labels[k - 1] === 'between')) {
+      // (A block can be put right after a block the next one follows on the next line.)
+      if (!run || (kept && (afterTouched || insertedBefore.has(k)) && (labels[k - 1] === 'between' || insertedAfter.has(k - 1) || insertedBefore.has(k)))) {
         run = { from: k, to: k, cut: k > 0 };
         runs.push(run);
       }
