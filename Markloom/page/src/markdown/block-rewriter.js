@@ -729,7 +729,7 @@ export class BlockRewriter {
   // and its later lines without the markers of the blocks `o` stood in
   // (the block written around it gives them theirs), its edges written as
   // a block's are (see textEdges); null when it cannot be.
-  inlineSource(oldNode, source, stretches, context, loaded, o, oPos, n, nPos, strict) {
+  inlineSource(oldNode, source, stretches, context, loaded, o, oPos, n, nPos, strict, respelling = null) {
     if (o.type.spec.code || n.type.spec.code) return null;
     const origins = this.originsOf(oldNode, source, context, loaded);
     const m = origins?.get(o);
@@ -737,7 +737,8 @@ export class BlockRewriter {
     const first = blockCut(o, m, source, 0, 1);
     const last = blockCut(o, m, source, o.content.size, -1);
     if (!first || !last) return null;
-    const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, inline: true, strict });
+    // (With `respelling`, text written anew keeps the spelling of what in it comes from loaded textblocks, see writeFragment.)
+    const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, inline: true, strict, respelling, spelled: Boolean(respelling) });
     if (!rewrite.textblock(o, n, m, oPos, nPos) || rewrite.splices.some((s) => s.from < first.offset || s.to > last.offset)) return null;
     const text = rewrite.result();
     if (text === null) return null;

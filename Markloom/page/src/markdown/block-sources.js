@@ -261,7 +261,12 @@ export function serializeWithSources(doc, sources, provenance, blocks) {
   let separator = null;
   entries.forEach((entry, k) => {
     const previous = entries[k - 1];
-    const text = k > 0 && entry.kept ? unindented(entry.text, entry.node, previous, separator, blocks) : entry.text;
+    let text = entry.text;
+    if (k > 0 && entry.kept && joinsList(text, entry.node, previous, separator, blocks)) {
+      // (A list's lines keep their indentation: what keeps it apart goes before it.)
+      if (LIST_MARKERS[entry.node.type.name]) out = out.replace(/\s*$/, '') + eol + eol + BLOCK_BREAK + eol + eol;
+      else text = text.replace(/^[ \t]+/, '');
+    }
     separator = separatorAfter(entry, entries[k + 1], sources, eol);
     out += text + separator;
   });
@@ -338,8 +343,9 @@ function nextOf(groups, groupIndex, group) {
 // is needed (that tail, whole, as `broken`, where it still is).
 function tailParts(tail) {
   if (!/\S/.test(tail)) return { lead: tail, body: '', trail: null, broken: null };
-  const body = tail.trim();
-  const start = tail.indexOf(body);
+  // (What it holds starts at the start of its first line: a definition can be indented.)
+  const start = lineIndentStart(tail, tail.search(/\S/));
+  const body = tail.slice(start).trimEnd();
   if (body.split(/\r\n|\n|\r/).every((line) => !line.trim() || isBlockBreak({ type: 'html', value: line.trim() }))) {
     return { lead: tail.slice(0, start), body: '', trail: null, broken: tail };
   }
@@ -443,13 +449,14 @@ function writeAnew(blocks, info, i, entries, lastLists) {
 // An indented paragraph, heading or list after a list belongs to no list
 // item only because of how that list was written; after a list written
 // differently, or another list, the same indentation can make it part of the
-// last item. Its first line's indentation (which means nothing on its own)
-// is dropped then.
-function unindented(text, node, previous, separator, blocks) {
-  if (!previous?.block || !LIST_MARKERS[previous.node.type.name] || !/^[ \t]/.test(text)) return text;
-  if (node.type.name !== 'paragraph' && node.type.name !== 'heading' && !LIST_MARKERS[node.type.name]) return text;
-  if (blocks.readsAs(previous.text + separator + text, [previous.node, node])) return text;
-  return text.replace(/^[ \t]+/, '');
+// last item. A paragraph's or heading's first line's indentation (which
+// means nothing on its own) is dropped then; a list, whose later lines
+// stand where its first does, is kept apart from the list before it (see
+// BLOCK_BREAK).
+function joinsList(text, node, previous, separator, blocks) {
+  if (!previous?.block || !LIST_MARKERS[previous.node.type.name] || !/^[ \t]/.test(text)) return false;
+  if (node.type.name !== 'paragraph' && node.type.name !== 'heading' && !LIST_MARKERS[node.type.name]) return false;
+  return !blocks.readsAs(previous.text + separator + text, [previous.node, node]);
 }
 
 // What a group no block comes from any more leaves in the file: the link

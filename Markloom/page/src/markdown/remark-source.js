@@ -111,11 +111,22 @@ function listMarkerIn(source, list) {
 
 const indentedCode = (source, node) => node?.type === 'code' && node.position?.start?.offset !== undefined && /^(?: {4}|\t)/.test(source.slice(node.position.start.offset, node.position.start.offset + 4));
 
-// Whether two blocks would run together with nothing but white space between them.
+// Whether two blocks would run together with nothing but white space
+// between them (a block written indented after a list can be more of its
+// last item).
 export function runTogether(source, upper, lower) {
   if (!upper || !lower) return false;
-  if (upper.type === 'list' && lower.type === 'list') return upper.ordered === lower.ordered && listMarkerIn(source, upper) === listMarkerIn(source, lower);
+  if (upper.type === 'list' && lower.type === 'list' && upper.ordered === lower.ordered && listMarkerIn(source, upper) === listMarkerIn(source, lower)) return true;
+  if (upper.type === 'list' && indentedStart(source, lower)) return true;
   return indentedCode(source, lower) && (upper.type === 'list' || indentedCode(source, upper));
+}
+
+// Whether a block's first line starts with white space before it.
+function indentedStart(source, node) {
+  const start = node.position?.start?.offset;
+  if (start === undefined) return false;
+  const line = source.lastIndexOf('\n', start - 1) + 1;
+  return /^[ \t]+$/.test(source.slice(line, start));
 }
 
 export function dropBlockBreaks(tree, file) {

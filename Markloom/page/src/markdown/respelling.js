@@ -194,7 +194,7 @@ export class Respelling {
       if (content) return content.replace(/^[ \t]+/, '').split(/\r\n|\n|\r/).join('\n');
     }
     const { group } = record;
-    return this.rewriter.inlineSource(record.node, group.text, this.stretchesOf(record), this.context, group.origins, old, oldPos, node, pos, strict);
+    return this.rewriter.inlineSource(record.node, group.text, this.stretchesOf(record), this.context, group.origins, old, oldPos, node, pos, strict, this);
   }
 
   // The pieces of [pos, pos + size) of the block, with positions from `pos`.
