@@ -152,24 +152,35 @@ export class Respelling {
   }
 
   // The source of a loaded block that `node` (at `pos`, a list, a quote or a
-  // table) is that block edited: read on its own it was the whole of its
-  // group, and `node`'s start (or else its first untouched stretch) comes
-  // from it, as for a top-level block (see baseFor). Its source with only
-  // what changed written anew (see BlockRewriter.rewrite), lines joined with
+  // table) is that block edited: `node`'s start stands where that block's
+  // did (as far as its first untouched stretch tells), and some block in it
+  // is an untouched copy of one in that block. Its source with only what
+  // changed written anew (see BlockRewriter.rewrite), lines joined with
   // "\n", or null.
   editedSource(node, pos) {
     if (node.isTextblock) return null;
-    const own = this.piecesWithin(pos, node.nodeSize);
-    const record = (own.find((piece) => piece.at === 0) ?? own[0])?.record;
-    if (!record || record.node.type !== node.type || record.group.size !== 1) return null;
+    const own = this.piecesWithin(pos, node.nodeSize).filter((piece) => !piece.marked);
+    if (!own.length) return null;
+    // (The innermost loaded block of its kind that holds its first untouched stretch.)
+    const { record } = own[0];
+    const $first = record.node.resolve(Math.max(0, Math.min(own[0].from - 1, record.node.content.size)));
+    let depth = $first.depth;
+    while (depth > 0 && $first.node(depth).type !== node.type) depth--;
+    const old = $first.node(depth);
+    if (old.type !== node.type) return null;
+    const start = depth === 0 ? 0 : $first.before(depth) + 1;
+    const inside = own.filter((piece) => piece.record === record && piece.from >= start && piece.to <= start + old.nodeSize);
     // (A block that only shares its opening with the loaded one, all its blocks new, is no edit of it.)
     let kept = false;
     node.forEach((child, offset) => {
-      kept ||= own.some((piece) => piece.record === record && !piece.marked && piece.at <= 1 + offset && piece.at + piece.to - piece.from >= 1 + offset + child.nodeSize);
+      kept ||= inside.some((piece) => piece.at <= 1 + offset && piece.at + piece.to - piece.from >= 1 + offset + child.nodeSize);
     });
     if (!kept) return null;
     const { group } = record;
-    const text = this.rewriter.rewrite(record.node, node, group.text, stretchesOf(own, record), this.context, group.origins);
+    const source = old === record.node ? (group.size === 1 ? group.text : null) : this.rewriter.blockSource(record.node, group.text, this.context, group.origins, old);
+    if (source === null) return null;
+    const stretches = inside.map((piece) => ({ o: piece.from - start, n: piece.at, len: piece.to - piece.from }));
+    const text = this.rewriter.rewrite(old, node, source, stretches, this.context, old === record.node ? group.origins : null);
     return text === null ? null : text.replace(/^[ \t]+/, '').split(/\r\n|\n|\r/).join('\n');
   }
 
