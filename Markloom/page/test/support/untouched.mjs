@@ -542,7 +542,9 @@ export class UntouchedParts {
         line, index: from + j, loose: loose[from + j] && labels[from + j] !== 'touched', marked: labels[from + j] === 'marked',
       }));
       const unindented = run.cut && (labels[from] === 'kept' || labels[from] === 'marked');
-      const at = findRun(out, lines, cursor, { start: !run.cut, end, unindented, marked });
+      // (A block left first in its item starts the item's line: its later lines stand where the item's text does.)
+      const block = unindented ? this.parts.find((part) => part.first === from && part.last >= from) : null;
+      const at = findRun(out, lines, cursor, { start: !run.cut, end, unindented, marked, blockEnd: block ? block.last - from : 0 });
       if (at < 0) return `lines no step touched are not written as they were (lines ${from + 1}-${to} of the note): ${nearest(out, lines.map((l) => l.line), cursor)}\n${JSON.stringify(target.text)}`;
       cursor = at;
     }
@@ -722,13 +724,22 @@ const oneLine = (source, heading) => (heading ? source.replace(/&#(?:10|x0*[aA])
 // `unindented`, its first line may have lost its indentation, or have
 // list markers in its place (a block that the edit left first in its list
 // item starts the item's line, and an item left the first of items emptied
-// around it starts theirs).
-function findRun(lines, run, cursor, { start, end, unindented, marked }) {
+// around it starts theirs), and then the later lines of its block, up to
+// `blockEnd`, stand where the item's text does.
+function findRun(lines, run, cursor, { start, end, unindented, marked, blockEnd = 0 }) {
   const first = (line) => line.replace(/^[ \t]*(?:(?:[*+-]|\d{1,9}[.)])(?:[ \t]+\[[ xX]\])?[ \t]+)*/, '');
-  const same = (i, j) => lines[i] === run[j].line || (run[j].marked && marked(i, run[j].index))
-    || (j === 0 && unindented && first(lines[i]) === first(run[0].line));
+  let starts = false;
+  const same = (i, j) => {
+    if (lines[i] === run[j].line || (run[j].marked && marked(i, run[j].index))) return true;
+    if (j === 0 && unindented && first(lines[i]) === first(run[0].line)) {
+      starts = lines[i] !== first(lines[i]) && run[0].line.trimStart() === first(run[0].line);
+      return true;
+    }
+    return starts && j <= blockEnd && lines[i].trimStart() === run[j].line.trimStart();
+  };
   const endOf = (k) => {
     let i = k;
+    starts = false;
     for (let j = 0; j < run.length; j++) {
       if (run[j].loose) {
         while (i < lines.length && isBlank(lines[i])) i++;
