@@ -303,6 +303,14 @@ class Rewrite {
     const newAt = [];
     n.forEach((_child, offset) => newAt.push(nPos + 1 + offset));
     const ranges = oldKids.map((child) => rangeOf(this.originOf(child, m)));
+    // (Code written indented that comes to start an item starts one space after its marker, its
+    // lines indented from there: the item is written anew.)
+    if (n.type.name === 'list_item') {
+      const firstNew = newKids.findIndex(isWritten);
+      const firstOld = oldKids.findIndex(isWritten);
+      const j = firstNew >= 0 ? pair[firstNew] : -1;
+      if (j >= 0 && j !== firstOld && oldKids[j].type.spec.code && ranges[j] && /^(?: {4}|\t)/.test(this.source.slice(ranges[j].start, ranges[j].start + 4))) return false;
+    }
     // (A table's header row is written over the old one's line: the delimiter row after it stays.)
     if (o.type.spec.tableRole === 'table' && pair[0] < 0 && ranges[0] && !pair.includes(0)) pair[0] = 0;
     const kept = new Set(pair.filter((j) => j >= 0 && ranges[j]));

@@ -47,6 +47,8 @@ function addedMarks(old, shown) {
   return Fragment.fromArray(marked).eq(shown) ? added : null;
 }
 
+const isItemBlock = (node) => node.type.name === 'list_item';
+
 // The writer's option that sets the marker of each kind of list.
 const LIST_OPTIONS = { bullet_list: 'bullet', ordered_list: 'bulletOrdered' };
 
@@ -127,9 +129,14 @@ export class Respelling {
       return;
     }
     if (node.isLeaf || node.type.spec.tableRole) return;
-    // (In an item of a tight list, or one whose blocks stand without blank lines, none may stand.)
+    // (In an item of a tight list, or one whose blocks stand without blank lines, none may stand
+    // between its blocks: before each but the first written.)
     const inTight = node.type.name === 'list_item' ? !node.attrs.spread || tight : LIST_OPTIONS[node.type.name] ? !node.attrs.spread : false;
-    node.forEach((child, offset) => this.collect(child, pos + 1 + offset, loaded, markers, kept, false, inTight));
+    let written = false;
+    node.forEach((child, offset) => {
+      this.collect(child, pos + 1 + offset, loaded, markers, kept, false, inTight && (written || !isItemBlock(node)));
+      written ||= !(child.type.name === 'paragraph' && child.content.size === 0);
+    });
   }
 
   // The source of the loaded block that `node` (at `pos`) is an untouched

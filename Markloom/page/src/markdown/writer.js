@@ -378,6 +378,17 @@ function keepingRoot(tree, parent, state, info) {
   const handle = state.handle;
   state.handle = function keeping(node, above, ...rest) {
     const source = node?.data?.markloomSource;
+    // (An item that starts with code kept written indented has its text one space after its marker:
+    // the code's indentation counts from there.)
+    if (source === undefined && node?.type === 'listItem' && node.children?.[0] && keptIndented(node.children[0])) {
+      const indent = state.options.listItemIndent;
+      state.options.listItemIndent = 'one';
+      try {
+        return handle.call(this, node, above, ...rest);
+      } finally {
+        state.options.listItemIndent = indent;
+      }
+    }
     if (source === undefined) return handle.call(this, node, above, ...rest);
     if (node.type === 'list' && !node.ordered) state.bulletLastUsed = /^[ \t]*([-*+])/.exec(source)?.[1];
     // (A task's box is written with its paragraph.)
