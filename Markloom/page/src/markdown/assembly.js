@@ -6,6 +6,7 @@
 // the references, breaks and escapes in it keep their spelling. What lies
 // between the parts is then written as an edit of that source.
 import { Fragment } from '@milkdown/kit/prose/model';
+import { spaceReferences } from './writer.js';
 
 // Paragraphs and headings, whose text runs on from line to line.
 const cuttable = (node) => node.isTextblock && !node.type.spec.code;
@@ -154,8 +155,12 @@ function assemble(node, pieces, blocks) {
   let content = Fragment.empty;
   const stretches = [];
   for (const part of parts) {
-    const source = oneLine(node, part.text ?? part.record.group.text.slice(part.sa, part.sb));
+    let source = oneLine(node, part.text ?? part.record.group.text.slice(part.sa, part.sb));
     if (source === null) return null;
+    // (White space that comes to end or start a line where two parts meet is no part of it when read:
+    // it is written as character references.)
+    if (/^(?:\r\n|\n|\r)/.test(source)) text = text.replace(/[ \t]+$/, spaceReferences);
+    if (/(?:\r\n|\n|\r)$/.test(text)) source = source.replace(/^[ \t]+/, spaceReferences);
     text += source;
     stretches.push({ o: 1 + content.size, n: 1 + part.at, len: part.b - part.a });
     content = content.append((part.node ?? part.record.node).content.cut(part.a, part.b));

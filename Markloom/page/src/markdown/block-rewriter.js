@@ -522,7 +522,10 @@ class Rewrite {
       // (White space put in at the end of a line of text is no part of the line when read: it is written as
       // character references. In code it is kept as it is, where a reference would be text of the code.)
       const text = !s.code && /^(?:\r\n|\n|\r)/.test(this.source.slice(s.to, s.to + 2)) ? s.text.replace(/[ \t]+$/, spaceReferences) : s.text;
-      out += this.source.slice(at, s.from) + text;
+      out += this.source.slice(at, s.from);
+      // (And so is white space that a line ending put in comes to end a line after.)
+      if (!s.code && s.from > at && /^(?:\r\n|\n|\r)/.test(text)) out = out.replace(/[ \t]+$/, spaceReferences);
+      out += text;
       at = s.to;
     }
     return out + this.source.slice(at);

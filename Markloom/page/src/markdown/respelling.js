@@ -187,8 +187,11 @@ export class Respelling {
     const source = old === record.node ? (group.size === 1 ? group.text : null) : this.rewriter.blockSource(record.node, group.text, this.context, group.origins, old);
     if (source === null) return null;
     const stretches = inside.map((piece) => ({ o: piece.from - start, n: piece.at, len: piece.to - piece.from }));
-    const text = this.rewriter.rewrite(old, node, source, stretches, this.context, old === record.node ? group.origins : null);
-    return text === null ? null : text.replace(/^[ \t]+/, '').split(/\r\n|\n|\r/).join('\n');
+    // (What is written anew in it keeps the spelling of what comes from loaded blocks, as here.)
+    const within = new Respelling(this.piecesWithin(pos, node.nodeSize), { rewriter: this.rewriter, writer: this.writer, context: this.context });
+    const text = this.rewriter.rewrite(old, node, source, stretches, this.context, old === record.node ? group.origins : null, within);
+    // (Its lines keep their indentation, as a kept block's do: a list's later items stand where its first does.)
+    return text === null ? null : text.split(/\r\n|\n|\r/).join('\n');
   }
 
   // A paragraph read on its own and shown as it was is its text as written:
@@ -212,7 +215,10 @@ export class Respelling {
       if (content) return content.replace(/^[ \t]+/, '').split(/\r\n|\n|\r/).join('\n');
     }
     const { group } = record;
-    return this.rewriter.inlineSource(record.node, group.text, this.stretchesOf(record), this.context, group.origins, old, oldPos, node, pos, strict, this);
+    const text = this.rewriter.inlineSource(record.node, group.text, this.stretchesOf(record), this.context, group.origins, old, oldPos, node, pos, strict, this);
+    // (Read back as a paragraph's text of its own, it must be this one's.)
+    const paragraph = node.type.name === 'paragraph' ? node : this.writer.schema.nodes.paragraph.create(null, node.content);
+    return text !== null && this.rewriter.readsAs(text, paragraph, this.context) ? text : null;
   }
 
   // The pieces of [pos, pos + size) of the block, with positions from `pos`.
@@ -289,8 +295,12 @@ export class Respelling {
       if (!text) continue;
       const offset = from - at + cut.from - start;
       const marks = addedMarks(old.node.content.cut(cut.from, cut.to), fragment.cut(offset, offset + cut.to - cut.from));
-      // (A mark's delimiter beside a line ending could neither open nor close: such a part is written anew.)
+      // (A mark's delimiter beside a line ending could neither open nor close: such a part is written anew.
+      // White space at the end or start of a line is no part of it when read: written as it was, it is lost.)
       if (marks?.length && /^[\r\n]|[\r\n]$/.test(text)) continue;
+      const isBreak = (node) => node?.type.name === 'hardbreak';
+      const after = offset + cut.to - cut.from;
+      if ((/[ \t]$/.test(text) && isBreak(fragment.cut(after).firstChild)) || (/^[ \t]/.test(text) && isBreak(fragment.cut(0, offset).lastChild))) continue;
       if (marks) parts.push({ from: offset, to: offset + cut.to - cut.from, end: at + offset + cut.to - cut.from, text, marks });
     }
     if (!parts.length) return null;
