@@ -294,6 +294,9 @@ const untouched = [
   ['Shift+Tab on an item followed by others in its list (they go into it, and were respelled)',
     '*   a\n*   b\n    *   c\n    *   d\n    *   e\n', (e) => { e.caret('c'); e.press('Tab', { shiftKey: true }); },
     '*   a\n*   b\n*   c\n    *   d\n    *   e\n'],
+  ['a selection from inside code to inside a reference link\'s text on a line that a line ending follows, deleted (the space before the code, which the join seemed to leave at the line\'s end, was written as a character reference)',
+    'Working and `mdast-to` already.\n\nWith [`mdast-from`][x]\nto enable.\n\n[x]: u\n', (e) => { e.select(e.at('mdast-to', 4), e.at('mdast-from', 2)); e.press('Backspace'); },
+    'Working and `mdas`[`ast-from`][x]\nto enable.\n\n[x]: u\n'],
 ];
 
 test('what an edit did not change is written as it was', async (t) => {

@@ -77,6 +77,8 @@ export function asOneLine(source) {
   return source.replace(/(?:\r\n|\n|\r)[ \t]*/g, '&#10;');
 }
 
+const textOf = (part, from, to) => (part.node ?? part.record.node).textBetween(from, to);
+
 const sameKind = (a, b) => a.type === b.type && (a.type.name !== 'heading' || a.attrs.level === b.attrs.level);
 
 // Whether textblock `node` holds white space or a line break at content
@@ -152,11 +154,31 @@ function assemble(node, pieces, blocks) {
   else return null;
   const last = parts[parts.length - 1];
   if (!last.node && last.b === last.record.node.content.size && sameKind(last.record.node, node)) last.sb = last.record.group.text.length;
+  const sources = parts.map((part) => oneLine(node, part.text ?? part.record.group.text.slice(part.sa, part.sb)));
+  if (sources.includes(null)) return null;
+  // (Where text written anew comes between two parts, white space that ends one before a line ending
+  // that starts the next, or starts one after a line ending that ends the one before, ends or starts
+  // no line on screen: it is left out of the part, to be written with what comes between.)
+  for (let k = 1; k < parts.length; k++) {
+    const before = parts[k - 1];
+    const part = parts[k];
+    if (part.at === before.at + before.b - before.a) continue;
+    const trailing = /^(?:\r\n|\n|\r)/.test(sources[k]) ? /[ \t]+$/.exec(sources[k - 1])?.[0] : null;
+    if (trailing && trailing.length < before.b - before.a && textOf(before, before.b - trailing.length, before.b) === trailing) {
+      sources[k - 1] = sources[k - 1].slice(0, -trailing.length);
+      before.b -= trailing.length;
+    }
+    const leading = /(?:\r\n|\n|\r)$/.test(sources[k - 1]) ? /^[ \t]+/.exec(sources[k])?.[0] : null;
+    if (leading && leading.length < part.b - part.a && textOf(part, part.a, part.a + leading.length) === leading) {
+      sources[k] = sources[k].slice(leading.length);
+      part.a += leading.length;
+      part.at += leading.length;
+    }
+  }
   let content = Fragment.empty;
   const stretches = [];
-  for (const part of parts) {
-    let source = oneLine(node, part.text ?? part.record.group.text.slice(part.sa, part.sb));
-    if (source === null) return null;
+  for (const [k, part] of parts.entries()) {
+    let source = sources[k];
     // (White space that comes to end or start a line where two parts meet is no part of it when read:
     // it is written as character references.)
     if (/^(?:\r\n|\n|\r)/.test(source)) text = text.replace(/[ \t]+$/, spaceReferences);
