@@ -177,6 +177,14 @@ export class PropertyRun extends EditingUser {
     this.reshape(pos);
   }
 
+  // Return in a table's cell leaves the table: a paragraph is put right after it.
+  returning(pos) {
+    const $pos = this.state.doc.resolve(pos);
+    for (let d = $pos.depth; d > 0; d--) {
+      if ($pos.node(d).type.spec.tableRole === 'table') return this.parts.insertAfterNode($pos.node(d));
+    }
+  }
+
   // Shift+Tab at `pos` in a list item lifts it out of its list, and the
   // items after it in that list with it (they go into it, below its blocks).
   lifting(pos) {
@@ -280,7 +288,7 @@ export class PropertyRun extends EditingUser {
       case 'shiftEnter': {
         const pos = at(this.textPositions(block));
         const shift = kind === 'shiftEnter';
-        return { name: `${shift ? 'Shift+' : ''}Return at ${pos}`, run: () => pos !== null && (this.touch(pos), this.moving(pos, !shift), this.select(pos), this.press('Enter', { shiftKey: shift })) };
+        return { name: `${shift ? 'Shift+' : ''}Return at ${pos}`, run: () => pos !== null && (this.touch(pos), this.moving(pos, !shift), shift || this.returning(pos), this.select(pos), this.press('Enter', { shiftKey: shift })) };
       }
       case 'join': {
         const pos = this.textPositions(block)[0] ?? null;
@@ -448,7 +456,7 @@ export class PropertyRun extends EditingUser {
         const [method, ...args] = pick([...INSERTS.filter(([name]) => name !== 'insertLink'), ...KINDS]);
         return {
           name: `Return at ${pos}, ${method}(${args.join(', ')})`,
-          run: () => pos !== null && (this.inserting(method, pos), this.moving(pos, true), this.select(pos), this.press('Enter'), this.call(method, ...args)),
+          run: () => pos !== null && (this.inserting(method, pos), this.moving(pos, true), this.returning(pos), this.select(pos), this.press('Enter'), this.call(method, ...args)),
         };
       }
       case 'subItem': {

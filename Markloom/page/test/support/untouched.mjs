@@ -370,6 +370,20 @@ export class UntouchedParts {
     if (part) this.insertedAfter.add(part);
   }
 
+  // A block is put right after `node` of `doc`, a block as loaded or one
+  // inside it that is.
+  insertAfterNode(node) {
+    let part = this.partOf.get(node);
+    if (!part) {
+      node.descendants((child) => {
+        part ??= this.partOf.get(child);
+        return !part;
+      });
+      part = part?.parent;
+    }
+    if (part) this.insertedAfter.add(part);
+  }
+
   // A step gives the blocks across [from, to] of `doc` another place among
   // their siblings (or another kind), not their text.
   reshape(doc, from, to = from) {
