@@ -149,7 +149,8 @@ function skeleton(text, mask, from, to) {
   return withLabels(bare(text, mask, from, to));
 }
 
-const withLabels = (text) => text.replace(/(?<!\])\[([^[\]\r\n]+)\]\[\]/g, '[$1][$1]').replace(/(?<!\])\[([^[\]\r\n]+)\](?![[(:])/g, '[$1][$1]');
+// (A bracket escaped with a backslash opens no link.)
+const withLabels = (text) => text.replace(/(?<!\])(?<!(?<!\\)(?:\\\\)*\\)\[([^[\]\r\n]+)\]\[\]/g, '[$1][$1]').replace(/(?<!\])(?<!(?<!\\)(?:\\\\)*\\)\[([^[\]\r\n]+)\](?![[(:])/g, '[$1][$1]');
 
 function bare(text, mask, from, to) {
   let out = '';
