@@ -259,6 +259,9 @@ const rows = [
   ['blocks dragged from inside a code block into a list item\'s text (the drop, fitted into the item, no longer held the content dragged as it was, so the blocks were written anew, their reference links spelled out and character references decoded)',
     '- item text\n\nA.\n\n```\nx\ny\n```\n\n## Use\n\nSee [a][x] &amp; b.\n\nEnd here.\n\n[x]: u\n', (e) => { e.select(e.at('y'), e.at('here')); e.dragTo(e.at('item', 2)); },
     '- ity\n  ## Use\n  See [a][x] &amp; b.\n\n  End em text\n\nA.\n\n```\nx\nhere.\n```\n\n[x]: u\n'],
+  ['a loose list whose only blank line between items follows a fence that ends an item\'s list, quoted with Ctrl+A (in a quote the blank line was read as part of the item before it, the list read tight, so no way of writing it read back and the note was written anew, its reference link spelled out)',
+    'Intro [a][x].\n\n* Dropped.\n  * The render\n\n    ```js\n    x\n    ```\n\n* Faster.\n\n[x]: u\n', (e) => { e.press('a', { ctrlKey: true }); e.call('toggleBlockquote'); },
+    '> Intro [a][x].\n>\n> * Dropped.\n>   * The render\n>\n>     ```js\n>     x\n>     ```\n>\n> * Faster.\n\n[x]: u\n'],
 ];
 
 // Edits that wrote something they did not change in another spelling: each

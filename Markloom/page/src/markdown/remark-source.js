@@ -150,7 +150,12 @@ export const remarkBlockBreaks = $remark('remarkBlockBreaks', () => () => dropBl
 export function listLooseness(tree, file) {
   const source = String(file.value);
   const range = (node) => (node.position?.start?.offset !== undefined && node.position?.end?.offset !== undefined ? node.position : null);
-  const blankIn = (from, to) => from < to && isBlankLineIn(source.slice(from, to));
+  // (A block in a quote can end past the quote's marker on a blank line after it: that line is blank.)
+  const blankIn = (from, to) => {
+    const line = source.lastIndexOf('\n', from - 1) + 1;
+    const start = line > 0 && /^[ \t>]*$/.test(source.slice(line, from)) ? line - 1 : from;
+    return start < to && isBlankLineIn(source.slice(start, to));
+  };
   // (Blank lines in what stands between the blocks of an item: a definition, read out of the tree, is such a block.)
   const looseItem = (item) => {
     const own = range(item);
