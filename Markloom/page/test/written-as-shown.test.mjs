@@ -262,6 +262,12 @@ const rows = [
   ['a loose list whose only blank line between items follows a fence that ends an item\'s list, quoted with Ctrl+A (in a quote the blank line was read as part of the item before it, the list read tight, so no way of writing it read back and the note was written anew, its reference link spelled out)',
     'Intro [a][x].\n\n* Dropped.\n  * The render\n\n    ```js\n    x\n    ```\n\n* Faster.\n\n[x]: u\n', (e) => { e.press('a', { ctrlKey: true }); e.call('toggleBlockquote'); },
     '> Intro [a][x].\n>\n> * Dropped.\n>   * The render\n>\n>     ```js\n>     x\n>     ```\n>\n> * Faster.\n\n[x]: u\n'],
+  ['an item taken into the one before it with Backspace, which ends in a list of its own (its text, a paragraph after that list in a tight item, was set apart by a blank line, which made the list loose, so the list was written anew, the reference link of an untouched item spelled out)',
+    '* [Use](#use)\n* [API](#api)\n  * [`a`](#a)\n  * [`b`](#b)\n* [Types](#types)\n* [More][m]\n\n[m]: u\n', (e) => { e.caret('Types'); e.press('Backspace'); },
+    '* [Use](#use)\n* [API](#api)\n  * [`a`](#a)\n  * [`b`](#b)\n  <!-- -->\n  [Types](#types)\n* [More][m]\n\n[m]: u\n'],
+  ['the same where nothing follows the list (it read back loose)',
+    '- a\n  - b\n- c\n', (e) => { e.caret('c'); e.press('Backspace'); },
+    '- a\n  - b\n  <!-- -->\n  c\n'],
 ];
 
 // Edits that wrote something they did not change in another spelling: each

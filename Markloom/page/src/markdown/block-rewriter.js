@@ -382,7 +382,10 @@ class Rewrite {
       const spaced = !blank && upper?.type.name === 'paragraph' && lower === newKids[i] && isList(lower) && isEmptyItem(lower.firstChild);
       if (spaced) text = text.replace(/^([ \t]*(?:[-*+]|\d{1,9}[.)]))[ \t]*(?=\n|$)/, '$1 &#x20;');
       const apart = blank || (upper?.type.name === 'paragraph' && (lower?.type.name === 'paragraph' || (lower && !spaced && cannotInterrupt(lower))));
-      const gap = this.eol + (apart ? blankPrefix(prefix) + this.eol : '');
+      // (A paragraph right after a list where no blank line may stand would be more of the list's
+      // last paragraph: what keeps two blocks apart goes between them, see BLOCK_BREAK.)
+      const broken = !apart && isList(upper) && lower?.type.name === 'paragraph';
+      const gap = this.eol + (apart ? blankPrefix(prefix) + this.eol : broken ? prefix + BLOCK_BREAK + this.eol : '');
       const body = withLineEnding(indentLines(text, prefix, '\n'), this.eol);
       if (before >= 0) this.splices.push({ from: anchor.end, to: anchor.end, text: gap + prefix + body });
       else this.splices.push({ from: anchor.start, to: anchor.start, text: body + gap + prefix });

@@ -6,6 +6,7 @@ import { SerializerState } from '@milkdown/kit/transformer';
 import { Fragment } from '@milkdown/kit/prose/model';
 import { toMarkdown, defaultHandlers } from 'mdast-util-to-markdown';
 import { readsAsHtmlBlock } from './html-blocks.js';
+import { BLOCK_BREAK } from './remark-source.js';
 
 // The serializer escapes brackets in text. Text that would read as a wiki
 // link must stay escaped (wiki links are nodes of their own), but an empty
@@ -484,7 +485,23 @@ function lineEndsOutOfSpans(parent) {
 
 // The tree the serializer writes, made from the editor's.
 function writable(tree) {
-  return referencesAsText(withChildren(lineEndsOutOfSpans(joinSplitLinks(tree))));
+  return referencesAsText(withChildren(brokenAfterLists(lineEndsOutOfSpans(joinSplitLinks(tree)))));
+}
+
+// In an item whose blocks stand without blank lines, a paragraph right after
+// a list would be more of that list's last paragraph, and a blank line
+// between them would make the item's list loose: what keeps two blocks apart
+// (see BLOCK_BREAK) goes between them, on a line of its own.
+function brokenAfterLists(tree) {
+  for (const child of tree.children ?? []) brokenAfterLists(child);
+  if (tree.type !== 'listItem' || tree.spread || !tree.children?.length) return tree;
+  const out = [];
+  tree.children.forEach((child, i) => {
+    if (i > 0 && child.type === 'paragraph' && tree.children[i - 1].type === 'list') out.push({ type: 'html', value: BLOCK_BREAK });
+    out.push(child);
+  });
+  tree.children = out;
+  return tree;
 }
 
 // The editor's text handler writes text that ends in white space as it is,
