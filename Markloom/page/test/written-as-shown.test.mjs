@@ -268,6 +268,9 @@ const rows = [
   ['the same where nothing follows the list (it read back loose)',
     '- a\n  - b\n- c\n', (e) => { e.caret('c'); e.press('Backspace'); },
     '- a\n  - b\n  <!-- -->\n  c\n'],
+  ['a list pasted at the start of a block of HTML, which goes into its last item (set apart from the item\'s text by a blank line, it made the list loose)',
+    '<p align="center">\n  <img src="x">\n</p>\n\n# Q [a][x]\n\n[x]: u\n', (e) => { e.select(1, 1); e.paste('- one\n- two'); },
+    '* one\n* two\n  <p align="center">\n    <img src="x">\n  </p>\n\n# Q [a][x]\n\n[x]: u\n'],
 ];
 
 // Edits that wrote something they did not change in another spelling: each

@@ -5,7 +5,7 @@
 import { SerializerState } from '@milkdown/kit/transformer';
 import { Fragment } from '@milkdown/kit/prose/model';
 import { toMarkdown, defaultHandlers } from 'mdast-util-to-markdown';
-import { readsAsHtmlBlock } from './html-blocks.js';
+import { readsAsHtmlBlock, opensHtmlBlock } from './html-blocks.js';
 import { BLOCK_BREAK } from './remark-source.js';
 
 // The serializer escapes brackets in text. Text that would read as a wiki
@@ -548,6 +548,16 @@ function emptyItemAfterParagraph(left, right, parent) {
   return empty ? 1 : undefined;
 }
 
+// In an item whose blocks stand without blank lines, a block of HTML (which
+// the editor holds as a paragraph of raw HTML) after a paragraph is written
+// right after it where it can interrupt the paragraph: set apart by a blank
+// line, it made the list loose.
+function htmlAfterParagraph(left, right, parent) {
+  if (!('spread' in parent) || parent.spread || left.type !== 'paragraph') return undefined;
+  const html = right.type === 'paragraph' && right.children?.length === 1 && right.children[0].type === 'html' ? right.children[0].value : null;
+  return html !== null && opensHtmlBlock(html.split(/\r\n|\n|\r/, 1)[0]) ? 0 : undefined;
+}
+
 // A tight list in a quote followed by another quote there is written with
 // no blank line between the two: the quote's blank line before a quote in
 // it reads as a blank line in the list, which makes it loose. The quote's
@@ -597,7 +607,7 @@ export class MarkdownWriter {
       markloomReferences: writeReferences,
       markloomSpelled: (spelled) => spelled.value,
     };
-    this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph, quoteAfterTightListInQuote, keptApart];
+    this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph, quoteAfterTightListInQuote, keptApart, htmlAfterParagraph];
     this.extensions = remark.data('toMarkdownExtensions') ?? [];
     // The text of each block written without overrides: nodes never change,
     // and every save writes the blocks no loaded one comes from again.
