@@ -446,6 +446,11 @@ export class UntouchedParts {
       lines: linesOf(written),
       // The list the item holding block `node` of `doc` stands in.
       listOf: (node) => now.get(now.get(node)?.parent)?.parent ?? null,
+      // The table cell block `node` of `doc` stands in, if any.
+      cellOf: (node) => {
+        const parent = now.get(node)?.parent;
+        return parent?.type.spec.tableRole === 'cell' || parent?.type.spec.tableRole === 'header_cell' ? parent : null;
+      },
       // The mdast the written note reads the block `node` of `doc` from.
       mdastOf: (node) => {
         const path = now.get(node)?.path;
@@ -631,9 +636,11 @@ export class UntouchedParts {
       blocks.get(block).push(span);
     }
     for (const [block, spans] of blocks) {
-      const mdast = target.mdastOf(block);
+      // (Text that came to be in a table's cell is read from the cell, which is one line, as a heading is.)
+      const cell = target.cellOf(block);
+      const mdast = target.mdastOf(cell ?? block);
       if (!mdast) return `a ${block.type.name} with spans of text no step reached is not found in the note written\n${JSON.stringify(target.text)}`;
-      const heading = block.type.name === 'heading';
+      const heading = block.type.name === 'heading' || Boolean(cell);
       const { start, end } = { start: mdast.position.start.offset, end: mdast.position.end.offset };
       const source = oneLine(spelling(target.text.slice(start, end)), heading);
       const bare = oneLine(spelling(skeleton(target.text, target.delimiters, start, end)), heading);
