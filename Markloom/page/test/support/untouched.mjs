@@ -184,8 +184,10 @@ function standing(doc) {
   return nodes;
 }
 
-// Empty paragraphs write nothing (and are left out of what must read back).
-const isWritten = (node) => !(node.type.name === 'paragraph' && node.content.size === 0);
+// Empty paragraphs write nothing (and are left out of what must read back),
+// and so are those of white space alone (an empty item's, written as a
+// character reference, reads as a space: Markdown takes it for no text).
+const isWritten = (node) => !(node.type.name === 'paragraph' && !/[^ \t]/.test(node.textContent) && (!node.childCount || (node.childCount === 1 && node.firstChild.isText)));
 
 // The node at `path` (indices among written children) of `doc`.
 function nodeAt(doc, path) {
