@@ -118,7 +118,24 @@ export function runTogether(source, upper, lower) {
   if (!upper || !lower) return false;
   if (upper.type === 'list' && lower.type === 'list' && upper.ordered === lower.ordered && listMarkerIn(source, upper) === listMarkerIn(source, lower)) return true;
   if (upper.type === 'list' && indentedStart(source, lower)) return true;
+  // (A paragraph right after a list, with no blank line between them, is more of its last paragraph.)
+  if (upper.type === 'list' && lower.type === 'paragraph' && !blankBetween(source, upper, lower)) return true;
   return indentedCode(source, lower) && (upper.type === 'list' || indentedCode(source, upper));
+}
+
+// Whether a blank line stands between two blocks in `source`.
+function blankBetween(source, upper, lower) {
+  const from = upper.position?.end?.offset;
+  const to = lower.position?.start?.offset;
+  return from === undefined || to === undefined || blankLineBetween(source, from, to);
+}
+
+// Whether a blank line stands in source[from, to). (A block in a quote can
+// end past the quote's marker on a blank line after it: that line is blank.)
+function blankLineBetween(source, from, to) {
+  const line = source.lastIndexOf('\n', from - 1) + 1;
+  const start = line > 0 && /^[ \t>]*$/.test(source.slice(line, from)) ? line - 1 : from;
+  return start < to && isBlankLineIn(source.slice(start, to));
 }
 
 // Whether a block's first line starts with white space before it.
@@ -150,12 +167,7 @@ export const remarkBlockBreaks = $remark('remarkBlockBreaks', () => () => dropBl
 export function listLooseness(tree, file) {
   const source = String(file.value);
   const range = (node) => (node.position?.start?.offset !== undefined && node.position?.end?.offset !== undefined ? node.position : null);
-  // (A block in a quote can end past the quote's marker on a blank line after it: that line is blank.)
-  const blankIn = (from, to) => {
-    const line = source.lastIndexOf('\n', from - 1) + 1;
-    const start = line > 0 && /^[ \t>]*$/.test(source.slice(line, from)) ? line - 1 : from;
-    return start < to && isBlankLineIn(source.slice(start, to));
-  };
+  const blankIn = (from, to) => blankLineBetween(source, from, to);
   // (Blank lines in what stands between the blocks of an item: a definition, read out of the tree, is such a block.)
   const looseItem = (item) => {
     const own = range(item);
