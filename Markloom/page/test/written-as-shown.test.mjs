@@ -337,3 +337,19 @@ test('what an edit leaves is written so that it reads back as shown', async (t) 
     });
   }
 });
+
+// A block of HTML that only a blank line ends, followed by another block in
+// the item of a list shown tight: no Markdown holds both. Written on the next
+// line, the heading was more of the HTML; set apart by a blank line, it stays
+// a heading and the list reads loose, which is the fault that remains.
+test('a block of HTML that only a blank line ends, then a heading, in an item of a tight list', async (t) => {
+  page.call('setMarkdown', '<p align="center">\n  <img src="x">\n</p>\n\n# Q\n\nText.\n', '/tmp/written-as-shown.md', null);
+  const e = editor();
+  e.press('a', { ctrlKey: true });
+  e.call('toggleList', 'bullet_list');
+  const text = page.call('getMarkdown');
+  assert.equal(text, '* <p align="center">\n    <img src="x">\n  </p>\n\n  # Q\n* Text.\n');
+  await t.test('it reads back as the tight list shown', { todo: 'no Markdown ends such HTML but a blank line, which makes the list loose' }, () => {
+    assert.equal(readBackFault(run.view.state.doc, run.doc.parse(text).doc, text, readWhole(run.doc, text)), null);
+  });
+});

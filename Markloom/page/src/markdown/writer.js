@@ -558,6 +558,18 @@ function htmlAfterParagraph(left, right, parent) {
   return html !== null && opensHtmlBlock(html.split(/\r\n|\n|\r/, 1)[0]) ? 0 : undefined;
 }
 
+// A block of HTML that only a blank line ends (one that starts with a tag
+// of a block's name, or a lone tag) is set apart from the block after it by
+// a blank line in an item too: written on the next line, that block was
+// more of the HTML (a heading after it read as its text). The item's list
+// then reads loose, which no Markdown can help where it is shown tight.
+function blockAfterHtml(left, right, parent) {
+  if (!('spread' in parent) || parent.spread) return undefined;
+  const html = left.type === 'paragraph' && left.children?.length === 1 && left.children[0].type === 'html' ? left.children[0].value : null;
+  if (html === null || !readsAsHtmlBlock(html)) return undefined;
+  return /^ {0,3}<(?:!--|\?|![A-Za-z]|!\[CDATA\[|(?:script|pre|style|textarea)(?=[\s>]|$))/i.test(html) ? undefined : 1;
+}
+
 // A tight list in a quote followed by another quote there is written with
 // no blank line between the two: the quote's blank line before a quote in
 // it reads as a blank line in the list, which makes it loose. The quote's
@@ -607,7 +619,7 @@ export class MarkdownWriter {
       markloomReferences: writeReferences,
       markloomSpelled: (spelled) => spelled.value,
     };
-    this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph, quoteAfterTightListInQuote, keptApart, htmlAfterParagraph];
+    this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph, quoteAfterTightListInQuote, keptApart, htmlAfterParagraph, blockAfterHtml];
     this.extensions = remark.data('toMarkdownExtensions') ?? [];
     // The text of each block written without overrides: nodes never change,
     // and every save writes the blocks no loaded one comes from again.
