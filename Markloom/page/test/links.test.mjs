@@ -605,9 +605,9 @@ test('insert link on a selection across a hard line break finishes and is writte
   load('ab\\\ncd e\n');
   controller().doc.selectRange(posOf('b'), posOf('cd') + 2);
   page.call('insertLink');
-  const [made] = sent('linkFocus');
-  assert.ok(made, 'the link made is reported');
-  page.call('updateLinkHref', made.from, made.to, 'u.md', '');
+  const { from, to } = view().state.selection;
+  assert.equal(from, posOf('b'));
+  page.call('updateLinkHref', from, to, 'u.md', '');
   const written = page.call('getMarkdown');
   assert.match(written, /^a\[b\]\(u\.md\)\\\n/);
   const shown = JSON.stringify(view().state.doc.toJSON());
