@@ -127,7 +127,9 @@ ${(await exportedNames(args.path)).map((name) => `export const ${name} = missing
 // Each patched package is pinned to one version in package.json, and its
 // patch is named after it as patch-package names them
 // ("@scope+name+1.2.3.patch"): a package of another version, or a patch that
-// no longer fits, fails the build.
+// no longer fits, fails the build. So is a package that carries patched ones
+// (@milkdown/kit): one that asks for another version of one of them would
+// bring in a copy of its own, which nothing patches.
 const PATCHED = [
   { name: 'prosemirror-view', file: 'dist/index.js' },
   { name: 'mdast-util-from-markdown', file: 'lib/index.js' },
@@ -137,6 +139,20 @@ const PATCHED = [
   { name: '@milkdown/preset-commonmark', file: 'lib/index.js' },
   { name: '@milkdown/transformer', file: 'lib/index.js' },
 ];
+const CARRIERS = ['@milkdown/kit'];
+
+// Fails when a package that carries patched ones is not pinned, or asks for
+// another version of one than package.json pins.
+async function checkCarriers() {
+  const { dependencies } = JSON.parse(await readFile(path.join(here, 'package.json'), 'utf8'));
+  for (const name of CARRIERS) {
+    if (!/^\d+\.\d+\.\d+$/.test(dependencies[name] ?? '')) throw new Error(`${name} carries patched packages but is not pinned to one version in package.json`);
+    const carried = JSON.parse(await readFile(path.join(packageDir(name), 'package.json'), 'utf8')).dependencies ?? {};
+    for (const { name: patched } of PATCHED) {
+      if (carried[patched] !== undefined && carried[patched] !== dependencies[patched]) throw new Error(`${name} asks for ${patched} ${carried[patched]} where package.json pins ${dependencies[patched]}`);
+    }
+  }
+}
 
 // The patch of a package pinned in package.json: its file, and the version it is for.
 async function patchOf(name) {
@@ -152,6 +168,7 @@ function patchPackages() {
   return {
     name: 'patch-packages',
     async setup(build) {
+      await checkCarriers();
       for (const { name, file } of PATCHED) {
         const { version, patch } = await patchOf(name);
         const installed = JSON.parse(await readFile(path.join(packageDir(name), 'package.json'), 'utf8')).version;

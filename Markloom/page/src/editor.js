@@ -19,6 +19,7 @@ import { codeTypingPlugin } from './code-typing.js';
 import { taskItemKeys } from './task-items.js';
 import { writablePlugin } from './writable.js';
 import { tabKeys } from './tab-key.js';
+import { emptyItemKeys } from './empty-item-key.js';
 import { downFromLastBlock, clickBelowLastBlock } from './note-end.js';
 import { clickAroundText } from './nearest-place.js';
 import { tabInLastCell, inTable } from './commands.js';
@@ -627,6 +628,8 @@ export class MarkdownDocument {
     const cuts = {
       cut: (record, pos, side) => this.rewriter.cut(record.node, record.group.text, context, record.group.origins, pos, side),
       textStart: (record) => this.rewriter.textStart(record.node, record.group.text, context, record.group.origins),
+      partSource: (record, textblock, from, to) => this.rewriter.partSource(record.node, record.group.text, context, record.group.origins, textblock, from, to),
+      references: (record) => this.rewriter.referencesOf(record.node, record.group.text, context, record.group.origins),
     };
     const respelling = (pieces) => new Respelling(pieces, { rewriter: this.rewriter, writer: this.writer, context });
     const blocks = {
@@ -640,7 +643,7 @@ export class MarkdownDocument {
         const { record } = base;
         let text = null;
         try {
-          text = this.rewriter.rewrite(record.node, node, record.group.text, base.stretches, context, record.group.origins, respelling(pieces));
+          text = this.rewriter.rewrite(record.node, node, record.group.text, base.stretches, context, record.group.origins, respelling(pieces), record.references);
         } catch (error) {
           // Written anew instead: a block the rewriter cannot follow never keeps the note from being saved.
           console.error(error);
@@ -664,8 +667,11 @@ export class MarkdownDocument {
     if (cached?.sources === this.sources && cached.key === key) return cached.text;
     let text = null;
     try {
-      for (const strict of [false, true]) {
-        const spelled = respelling.write(node, 0, options, strict);
+      // (Text kept as written beside what is written anew, then the same escaping all that could
+      // read otherwise, then only the blocks in it that are untouched copies kept: those are as
+      // they were, where text edited in place can read otherwise once it stands elsewhere.)
+      for (const [strict, texts] of [[false, true], [true, true], [true, false]]) {
+        const spelled = respelling.write(node, 0, options, strict, texts);
         if (spelled === null) break;
         if (spelled === this.writer.write(node, options) || this.rewriter.readsAs(spelled, node, context)) {
           text = spelled;
@@ -783,6 +789,7 @@ export async function createEditor(root, { onTransaction, editable, onBlockTooLo
     .use(blockLimitPlugin(counter, (limit) => onBlockTooLong?.(limit)))
     .use(codeTypingPlugin)
     .use(taskItemKeys)
+    .use(emptyItemKeys)
     .use(tabKeys)
     .use([mathInlineInputRule, mathEditingPlugin])
     .use(viewportPlugin)

@@ -12,8 +12,11 @@
 //   of it) is the code it holds.
 // - A table's header row has a cell for each column (an edit that took all
 //   its cells left a table the writer could not write).
-// - A list of one item is tight: a list is loose where blank lines stand
-//   between its items, and one item has nothing to stand between.
+// - A list is loose where blank lines stand between its items or between
+//   the blocks of one item. A list of one item is tight unless that item
+//   holds its blocks apart, and an item holding two blocks that only a blank
+//   line keeps apart (two paragraphs, a paragraph and a list that cannot
+//   interrupt it) holds them apart, and its list is loose.
 // - A link's text does not start with a wiki link ("[[[Note]]](u)" reads as
 //   a wiki link and text): that wiki link leaves the link.
 // - A footnote reference whose definition is gone is the text it is written
@@ -124,11 +127,38 @@ function codeLeftOff(tr, node, pos) {
 function fixBlock(tr, node, pos) {
   const name = node.type.name;
   if (name === 'table' && node.firstChild?.childCount === 0) return fillHeaderRow(tr, node, pos);
-  if ((name === 'bullet_list' || name === 'ordered_list') && node.attrs.spread && node.childCount === 1) {
-    tr.setNodeMarkup(pos, null, { ...node.attrs, spread: false });
+  if (name === 'list_item' && !node.attrs.spread && needsBlankLine(node)) {
+    tr.setNodeMarkup(pos, null, { ...node.attrs, spread: true });
     return true;
   }
-  return false;
+  if (name !== 'bullet_list' && name !== 'ordered_list') return false;
+  const loose = node.childCount === 1 ? holdsBlocksApart(node.firstChild) : node.attrs.spread || someChild(node, needsBlankLine);
+  if (loose === node.attrs.spread) return false;
+  tr.setNodeMarkup(pos, null, { ...node.attrs, spread: loose });
+  return true;
+}
+
+const isEmptyParagraph = (node) => node.type.name === 'paragraph' && node.content.size === 0;
+const writtenBlocks = (node) => node.content.content.filter((child) => !isEmptyParagraph(child));
+const someChild = (node, test) => node.content.content.some(test);
+
+function holdsBlocksApart(item) {
+  return (item.attrs.spread && writtenBlocks(item).length > 1) || needsBlankLine(item);
+}
+
+// Whether an item holds two blocks in a row that a line ending alone would
+// run together: a paragraph and another (one paragraph), a paragraph and
+// an ordered list that does not start at 1 (its first line more of the
+// paragraph's text), or a table and a paragraph (its first line another row).
+function needsBlankLine(item) {
+  const blocks = writtenBlocks(item);
+  return blocks.some((block, i) => {
+    const next = blocks[i + 1];
+    if (!next) return false;
+    if (block.type.name === 'table') return next.type.name === 'paragraph';
+    if (block.type.name !== 'paragraph') return false;
+    return next.type.name === 'paragraph' || (next.type.name === 'ordered_list' && (next.attrs.order ?? 1) !== 1);
+  });
 }
 
 // Gives an empty header row a header cell for each column, aligned as the

@@ -597,3 +597,20 @@ test('text typed at either end of a link is plain text; text typed inside it sta
   type('!');
   assert.equal(page.call('getMarkdown'), 'see [home](https://e.org)! now\n', 'end after a caret move');
 });
+
+// The editor takes every mark off a hard line break, and text put in within
+// a link is made the link's again: a link made across a hard break marked
+// the break again each time, without end (the page hung on Insert > Link).
+test('insert link on a selection across a hard line break finishes and is written as shown', () => {
+  load('ab\\\ncd e\n');
+  controller().doc.selectRange(posOf('b'), posOf('cd') + 2);
+  page.call('insertLink');
+  const { from, to } = view().state.selection;
+  assert.equal(from, posOf('b'));
+  page.call('updateLinkHref', from, to, 'u.md', '');
+  const written = page.call('getMarkdown');
+  assert.match(written, /^a\[b\]\(u\.md\)\\\n/);
+  const shown = JSON.stringify(view().state.doc.toJSON());
+  load(written);
+  assert.equal(JSON.stringify(view().state.doc.toJSON()), shown);
+});

@@ -7,7 +7,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openPage } from './support/page.mjs';
 import { EditingUser } from './support/editing.mjs';
-import { readBackFault } from './support/read-back.mjs';
+import { readBackFault, readWhole } from './support/read-back.mjs';
 
 let page;
 let run;
@@ -94,9 +94,9 @@ const rows = [
   ['a block of HTML made bold',
     'Before.\n\n<details>\n<summary>Spoilers</summary>\n</details>\n\nAfter.\n', (e) => { e.select(e.at('Before.'), e.at('After.', 6)); e.call('applyFormat', 'bold'); },
     '**Before.**\n\n<details>\n<summary>Spoilers</summary>\n</details>\n\n**After.**\n'],
-  ['a table whose header row lost its cells',
+  ['a table whose header row lost its cells (it is written anew on its line, the rows below as they were)',
     'Before.\n\n| a | b |\n| :- | -: |\n| 1 | 2 |\n', (e) => { e.select(e.at('fore'), e.at('b', 1)); e.press('Backspace'); },
-    'Be\n\n|    |    |\n| :- | -: |\n| 1  |  2 |\n'],
+    'Be\n\n|    |    |\n| :- | -: |\n| 1 | 2 |\n'],
   ['a loose list left with one item',
     '* one\n\n* two\n\nAfter.\n', (e) => { e.select(e.at('one', 3), e.at('two', 3)); e.press('Backspace'); },
     '* one\n\nAfter.\n'],
@@ -106,9 +106,9 @@ const rows = [
   ['a task emptied right after a paragraph (its box lets it end the paragraph: it stays on its line)',
     'Related\n* [ ] one\n', (e) => { e.selectText('one'); e.press('Backspace'); },
     'Related\n* [ ] &#x20;\n'],
-  ['an item emptied right after a paragraph in a list item',
+  ['an item emptied right after a paragraph in a list item (an empty item cannot end a paragraph: set apart by a blank line, it loosened the list; its text is a space written as a character reference)',
     '* Related\n  * one\n* After\n', (e) => { e.selectText('one'); e.press('Backspace'); },
-    '* Related\n\n  *\n* After\n'],
+    '* Related\n  * &#x20;\n* After\n'],
   ['a wiki link at the start of a link\'s text',
     'See [Fonts](https://e.com).\n', (e) => { e.caret('Fonts', 2); e.type('[[Note]]'); e.select(e.at('Fo'), e.at('Fo', 2)); e.press('Backspace'); },
     'See [[Note]][nts](https://e.com).\n'],
@@ -145,7 +145,7 @@ const rows = [
   ['front matter dragged out of its place',
     '---\ntitle: x\n---\n\nText.\n\nMore.\n', (e) => { e.select(e.at('x'), e.at('Text', 2)); e.dragTo(e.at('More.', 5)); },
     '---\ntitle: xt.\n---\n\nMore.\n\n```\nx\n```\n\nTe\n'],
-  ['paragraphs pasted into an item of a tight list (they read as one paragraph unless set apart)',
+  ['paragraphs pasted into an item of a tight list (they read as one paragraph unless set apart, which makes the list loose)',
     '*   one\n*   two\n*   three\n*   four\n*   five\n', (e) => { e.caret('three'); e.paste('P1\n\nP2\n\nP3-'); },
     '*   one\n*   two\n*   P1\n\n    P2\n\n    P3-three\n*   four\n*   five\n'],
   ['a heading made of a paragraph of "#" and a space (the "#" would close it)',
@@ -196,9 +196,33 @@ const rows = [
   ['a loose list whose only blank line a deletion took away (it read back tight, so it was written anew, its untouched items respelled)',
     '* a one\nlazy\n* b two\n\n  para\n\n* c three\nmore\n', (e) => { e.select(e.at('two'), e.at('three')); e.press('Backspace'); },
     '* a one\nlazy\n\n* b three\n  more\n'],
-  ['a new empty item indented under another (it cannot follow that item\'s text on the next line, so the list was written anew, its untouched items respelled)',
+  ['a new empty item indented under another (it cannot follow that item\'s text on the next line: set apart by a blank line, it loosened the list)',
     '*   a\n*   b\n*   c\n', (e) => { e.caret('b', 1); e.press('Enter'); e.press('Tab'); },
-    '*   a\n*   b\n\n    *\n*   c\n'],
+    '*   a\n*   b\n    * &#x20;\n*   c\n'],
+  ['a new item indented under another, a word typed in it and taken back (the empty item left was set apart by a blank line, which loosened the list)',
+    '- a one\n- b two\n- c three\n', (e) => { e.caret('two', 3); e.press('Enter'); e.press('Tab'); e.type('sub'); e.call('undo'); },
+    '- a one\n- b two\n  - &#x20;\n- c three\n'],
+  ['a paragraph between two lists in a quote deleted with the end of the first list\'s text (the lists, written with the same marker, ran together: the first was given another, its untouched item respelled, and read back loose)',
+    '> - a\n>\n> Middle.\n>\n> - b\n', (e) => { e.select(e.at('a', 1), e.at('Middle.', 7)); e.press('Backspace'); },
+    '> - a\n>\n> <!-- -->\n>\n> - b\n'],
+  ['the same with a heading in a list item (set apart by blank lines there, the lists would make the item\'s list loose)',
+    '- x\n  - a\n  # Middle\n  - b\n', (e) => { e.select(e.at('a', 1), e.at('Middle', 6)); e.press('Backspace'); },
+    '- x\n  - a\n  <!-- -->\n  - b\n'],
+  ['a list loose only between the blocks of one item, untouched (it was read tight, as the editor keeps one looseness for a list)',
+    '- a\n\n  para\n- b\n\nEnd.\n', (e) => { e.caret('End.', 4); e.type('x'); },
+    '- a\n\n  para\n- b\n\nEnd.x\n'],
+  ['a list in a quote followed by a list with another marker, untouched (the blank line between them was read as one in the first list, which made it loose)',
+    '> * a\n>\n> - b\n\nEnd.\n', (e) => { e.caret('End.', 4); e.type('x'); },
+    '> * a\n>\n> - b\n\nEnd.x\n'],
+  ['a paragraph between two lists deleted, then a quote and a list pasted into the first (what kept the lists apart was dropped and they read back as one loose list)',
+    '* a one\n\nMid.\n\n* b two\n', (e) => { e.selectText('Mid.'); e.press('Backspace'); e.caret('one', 1); e.paste('> quoted\n\n1. first'); },
+    '* a oquoted\n  1. firstne\n\n<!-- -->\n\n* b two\n'],
+  ['an item emptied and taken out with Backspace (it left an empty paragraph in the item before it, which the note did not hold, and text typed there made the list loose)',
+    '- a\n- b\n- c\n\nEnd.\n', (e) => { e.selectText('b'); e.press('Delete'); e.press('Backspace'); e.type('Z'); },
+    '- aZ\n- c\n\nEnd.\n'],
+  ['a comment the user wrote between two blocks, then Ctrl+A, Delete (it was hidden, so nothing on the screen could take it away)',
+    'Intro.\n\n<!-- -->\n\nText.\n', (e) => { e.press('a', { ctrlKey: true }); e.press('Delete'); },
+    ''],
   ['Format > Code over a picture, a formula and a wiki link (code holds only text: they were written as nothing, and lost)',
     'A ![p](pic.png) $x$ [[N]] b\n', (e) => { e.select(e.at('A'), e.at(' b', 2)); e.call('applyFormat', 'code'); },
     '`A `![p](pic.png)` `$x$` `[[N]]` b`\n'],
@@ -210,7 +234,7 @@ const rows = [
     '> Intro.\n>\n> * a\n> > Quoted.\n'],
   ['Insert > Horizontal Rule in a new item of a "*" list ("* ***" is a rule itself: the writer took another bullet, so the list was written anew, its untouched items respelled)',
     '*   a\n*   b\n', (e) => { e.caret('a', 1); e.press('Enter'); e.call('insertHorizontalRule'); },
-    '*   a\n* ___\n*   b\n'],
+    '*   a\n*   ___\n*   b\n'],
   ['a list pasted into a paragraph followed by code written indented (the code, after the list the paragraph\'s end is now in, read as more of its last item)',
     'Para one two.\n\n    code\n', (e) => { e.caret('one', 1); e.paste('- a\n- b'); },
     'Para oa\n\n* bne two.\n\n<!-- -->\n\n    code\n'],
@@ -235,7 +259,72 @@ const rows = [
   ['blocks dragged from inside a code block into a list item\'s text (the drop, fitted into the item, no longer held the content dragged as it was, so the blocks were written anew, their reference links spelled out and character references decoded)',
     '- item text\n\nA.\n\n```\nx\ny\n```\n\n## Use\n\nSee [a][x] &amp; b.\n\nEnd here.\n\n[x]: u\n', (e) => { e.select(e.at('y'), e.at('here')); e.dragTo(e.at('item', 2)); },
     '- ity\n  ## Use\n  See [a][x] &amp; b.\n\n  End em text\n\nA.\n\n```\nx\nhere.\n```\n\n[x]: u\n'],
+  ['a loose list whose only blank line between items follows a fence that ends an item\'s list, quoted with Ctrl+A (in a quote the blank line was read as part of the item before it, the list read tight, so no way of writing it read back and the note was written anew, its reference link spelled out)',
+    'Intro [a][x].\n\n* Dropped.\n  * The render\n\n    ```js\n    x\n    ```\n\n* Faster.\n\n[x]: u\n', (e) => { e.press('a', { ctrlKey: true }); e.call('toggleBlockquote'); },
+    '> Intro [a][x].\n>\n> * Dropped.\n>   * The render\n>\n>     ```js\n>     x\n>     ```\n>\n> * Faster.\n\n[x]: u\n'],
+  ['an item taken into the one before it with Backspace, which ends in a list of its own (its text, a paragraph after that list in a tight item, was set apart by a blank line, which made the list loose, so the list was written anew, the reference link of an untouched item spelled out)',
+    '* [Use](#use)\n* [API](#api)\n  * [`a`](#a)\n  * [`b`](#b)\n* [Types](#types)\n* [More][m]\n\n[m]: u\n', (e) => { e.caret('Types'); e.press('Backspace'); },
+    '* [Use](#use)\n* [API](#api)\n  * [`a`](#a)\n  * [`b`](#b)\n  <!-- -->\n  [Types](#types)\n* [More][m]\n\n[m]: u\n'],
+  ['the same where nothing follows the list (it read back loose)',
+    '- a\n  - b\n- c\n', (e) => { e.caret('c'); e.press('Backspace'); },
+    '- a\n  - b\n  <!-- -->\n  c\n'],
+  ['the same in a quote (the separator, which the quote\'s marker stands before, was read as a block of HTML the user wrote, so the list was written anew, its reference link spelled out, and still read back with the block shown)',
+    '> - a [x][y]\n>   - b\n> - c\n\n[y]: u\n', (e) => { e.caret('c'); e.press('Backspace'); },
+    '> - a [x][y]\n>   - b\n>   <!-- -->\n>   c\n\n[y]: u\n'],
+  ['a list pasted at the start of a block of HTML, which goes into its last item (set apart from the item\'s text by a blank line, it made the list loose)',
+    '<p align="center">\n  <img src="x">\n</p>\n\n# Q [a][x]\n\n[x]: u\n', (e) => { e.select(1, 1); e.paste('- one\n- two'); },
+    '* one\n* two\n  <p align="center">\n    <img src="x">\n  </p>\n\n# Q [a][x]\n\n[x]: u\n'],
 ];
+
+// Edits that wrote something they did not change in another spelling: each
+// row's note written after its edit, which reads back as shown too.
+const untouched = [
+  ['Bold on part of a reference link\'s code (both reference links in the paragraph were spelled out)',
+    'See [`security.md`][s] in [`m/.github`][h] for.\n\n[s]: https://s.com\n[h]: https://h.com\n', (e) => { e.selectText('rity'); e.call('applyFormat', 'bold'); },
+    'See [`secu`**`rity`**`.md`][s] in [`m/.github`][h] for.\n\n[s]: https://s.com\n[h]: https://h.com\n'],
+  ['a table put in a quote with Ctrl+A, Blockquote (its reference link spelled out, every row padded anew)',
+    'Intro.\n\n| t [a][x] | u |\n| --- | --- |\n| 1 | 2 |\n\n[x]: https://x.com\n', (e) => { e.press('a', { ctrlKey: true }); e.call('toggleBlockquote'); },
+    '> Intro.\n>\n> | t [a][x] | u |\n> | --- | --- |\n> | 1 | 2 |\n\n[x]: https://x.com\n'],
+  ['Tab in a table\'s last cell, which adds a row (every row was padded anew)',
+    '| t [a][x] | u |\n| --- | --- |\n| 1 | 2 |\n\n[x]: https://x.com\n', (e) => { e.caret('2', 1); e.press('Tab'); },
+    '| t [a][x] | u |\n| --- | --- |\n| 1 | 2 |\n|   |   |\n\n[x]: https://x.com\n'],
+  ['code written indented and fenced with tildes in a quote, quoted again (both were fenced with backticks)',
+    '> Intro.\n>\n>     indented code\n>\n> ~~~js\n> x\n> ~~~\n', (e) => { e.press('a', { ctrlKey: true }); e.call('toggleBlockquote'); },
+    '> > Intro.\n> >\n> >     indented code\n> >\n> > ~~~js\n> > x\n> > ~~~\n'],
+  ['a fence with a space before its language, quoted (written without it)',
+    'Text.\n\n``` js\nx\n```\n', (e) => { e.press('a', { ctrlKey: true }); e.call('toggleBlockquote'); },
+    '> Text.\n>\n> ``` js\n> x\n> ```\n'],
+  ['a heading underlined, quoted (written with a "#")',
+    'Title\n=====\n\nText.\n', (e) => { e.caret('Title'); e.call('toggleBlockquote'); },
+    '> Title\n> =====\n\nText.\n'],
+  ['a rule of dashes, quoted (written with asterisks)',
+    'Text.\n\n---\n\nMore.\n', (e) => { e.press('a', { ctrlKey: true }); e.call('toggleBlockquote'); },
+    '> Text.\n>\n> ---\n>\n> More.\n'],
+  ['an item holding code written indented, its list made ordered (the code was fenced)',
+    '- a\n\n      code\n', (e) => { e.caret('a'); e.call('toggleList', 'ordered_list'); },
+    '1. a\n\n       code\n'],
+  ['two ordered lists side by side, untouched (a blank line was put between them at every edit)',
+    '1. e\n2) f\n\nPara.\n', (e) => { e.caret('Para', 2); e.type('x'); },
+    '1. e\n2) f\n\nPaxra.\n'],
+  ['Shift+Tab on an item followed by others in its list (they go into it, and were respelled)',
+    '*   a\n*   b\n    *   c\n    *   d\n    *   e\n', (e) => { e.caret('c'); e.press('Tab', { shiftKey: true }); },
+    '*   a\n*   b\n*   c\n    *   d\n    *   e\n'],
+  ['a selection from inside code to inside a reference link\'s text on a line that a line ending follows, deleted (the space before the code, which the join seemed to leave at the line\'s end, was written as a character reference)',
+    'Working and `mdast-to` already.\n\nWith [`mdast-from`][x]\nto enable.\n\n[x]: u\n', (e) => { e.select(e.at('mdast-to', 4), e.at('mdast-from', 2)); e.press('Backspace'); },
+    'Working and `mdas`[`ast-from`][x]\nto enable.\n\n[x]: u\n'],
+];
+
+test('what an edit did not change is written as it was', async (t) => {
+  for (const [fault, markdown, edit, written] of untouched) {
+    await t.test(fault, () => {
+      page.call('setMarkdown', markdown, '/tmp/written-as-shown.md', null);
+      edit(editor());
+      const text = page.call('getMarkdown');
+      assert.equal(readBackFault(run.view.state.doc, run.doc.parse(text).doc, text, readWhole(run.doc, text)), null);
+      assert.equal(text, written);
+    });
+  }
+});
 
 test('what an edit leaves is written so that it reads back as shown', async (t) => {
   for (const [fault, markdown, edit, written] of rows) {
@@ -243,8 +332,24 @@ test('what an edit leaves is written so that it reads back as shown', async (t) 
       page.call('setMarkdown', markdown, '/tmp/written-as-shown.md', null);
       edit(editor());
       const text = page.call('getMarkdown');
-      assert.equal(readBackFault(run.view.state.doc, run.doc.parse(text).doc, text), null);
+      assert.equal(readBackFault(run.view.state.doc, run.doc.parse(text).doc, text, readWhole(run.doc, text)), null);
       assert.equal(text, written);
     });
   }
+});
+
+// A block of HTML that only a blank line ends, followed by another block in
+// the item of a list shown tight: no Markdown holds both. Written on the next
+// line, the heading was more of the HTML; set apart by a blank line, it stays
+// a heading and the list reads loose, which is the fault that remains.
+test('a block of HTML that only a blank line ends, then a heading, in an item of a tight list', async (t) => {
+  page.call('setMarkdown', '<p align="center">\n  <img src="x">\n</p>\n\n# Q\n\nText.\n', '/tmp/written-as-shown.md', null);
+  const e = editor();
+  e.press('a', { ctrlKey: true });
+  e.call('toggleList', 'bullet_list');
+  const text = page.call('getMarkdown');
+  assert.equal(text, '* <p align="center">\n    <img src="x">\n  </p>\n\n  # Q\n* Text.\n');
+  await t.test('it reads back as the tight list shown', { todo: 'no Markdown ends such HTML but a blank line, which makes the list loose' }, () => {
+    assert.equal(readBackFault(run.view.state.doc, run.doc.parse(text).doc, text, readWhole(run.doc, text)), null);
+  });
 });

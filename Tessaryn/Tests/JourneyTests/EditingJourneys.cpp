@@ -271,3 +271,35 @@ void EditingJourneys::undoAndRedoWorkWhereverTheCaretIs()
         QVERIFY(chooseMenuCommand(app, redo));
     QVERIFY2(fileBecomes(path, after), readFile(path).constData());
 }
+
+void EditingJourneys::anItemTakenOutLeavesNoLineTheNoteDoesNotHold_data()
+{
+    // How the item's text is selected: a triple click in it, or keys from its end.
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QStringList>("select");
+    QTest::newRow("triple click") << 3 << QStringList();
+    QTest::newRow("keys") << 1 << QStringList{QStringLiteral("End"), QStringLiteral("shift+Home")};
+}
+
+// An item's text deleted and the empty item taken out with Backspace leaves the caret at
+// the end of the item before it: the engine's join left an empty line in that item that
+// the note did not hold, and what was typed there became a second paragraph of the item,
+// which made the whole list loose in the file.
+void EditingJourneys::anItemTakenOutLeavesNoLineTheNoteDoesNotHold()
+{
+    QFETCH(int, clicks);
+    QFETCH(QStringList, select);
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString path = note("- alpha\n- beta\n- gamma\n\nEnd.\n");
+    AppSession app;
+    QVERIFY2(openForTyping(app, path, QStringLiteral("End.")), qPrintable(app.lastState()));
+    const QRect item = pageElement(app, QStringLiteral("li p"), QStringLiteral("beta"));
+    QVERIFY2(!item.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.click(QPoint(item.left() + 4, item.center().y()), clicks));
+    QVERIFY(select.isEmpty() || app.pressKeys(select));
+    QVERIFY(app.pressKeys({QStringLiteral("Delete"), QStringLiteral("BackSpace")}));
+    QVERIFY(app.typeText(QStringLiteral("Z")));
+    const bool saved = fileBecomes(path, "- alphaZ\n- gamma\n\nEnd.\n");
+    app.screenshot(QStringLiteral("editing-item-taken-out-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY2(saved, readFile(path).constData());
+}

@@ -21,6 +21,8 @@ private slots:
     void anEditLeavesWhatWasNotTouchedAsWritten();
     void undoAndRedoWorkWhereverTheCaretIs_data();
     void undoAndRedoWorkWhereverTheCaretIs();
+    void anItemTakenOutLeavesNoLineTheNoteDoesNotHold_data();
+    void anItemTakenOutLeavesNoLineTheNoteDoesNotHold();
 
 private:
     QString note(const QByteArray &text) const;

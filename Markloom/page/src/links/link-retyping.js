@@ -55,6 +55,18 @@ function plainBeforeLink(transactions, state) {
   return state.tr.setStoredMarks([]);
 }
 
+// Puts `link` on the inline content from `from` to `to` but its hard line
+// breaks: the editor takes every mark off those (a hard break is no text of
+// a span), which is itself content put in within the link, so marking them
+// again went on without end.
+function markRetyped(tr, doc, from, to, link) {
+  doc.nodesBetween(from, to, (node, pos) => {
+    if (!node.isInline) return true;
+    if (node.type.name !== 'hardbreak' || node.attrs.isInline) tr.addMark(Math.max(from, pos), Math.min(to, pos + node.nodeSize), link);
+    return false;
+  });
+}
+
 export const linkRetypingPlugin = $prose(() => new Plugin({
   appendTransaction(transactions, oldState, state) {
     if (!transactions.some((tr) => tr.docChanged)) return plainBeforeLink(transactions, state);
@@ -66,7 +78,7 @@ export const linkRetypingPlugin = $prose(() => new Plugin({
       // Only text within one block, and not text that brought a link of its own.
       if (from >= to || !doc.resolve(from).sameParent(doc.resolve(to)) || doc.rangeHasMark(from, to, type)) continue;
       tr ??= state.tr;
-      tr.addMark(from, to, link);
+      markRetyped(tr, doc, from, to, link);
       caretAtRetyped ||= selection.empty && selection.head === to;
     }
     // Marks do not move positions: the caret and the text before it are where they were.

@@ -12,11 +12,11 @@ import { Mark } from '@milkdown/kit/prose/model';
 import { spliceTextblock, changedRanges, blockCut } from './inline-source.js';
 import { readMarkdown, definitionsText, definitionsIn, definitionsUsedIn, shiftOffsets } from './reader.js';
 import { BLOCK_BREAK } from './remark-source.js';
-import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
+import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart, lineStart, itemMarker } from './source-text.js';
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 import { writtenTyping } from '../links/wiki-command.js';
 import { cannotInterrupt } from './block-sources.js';
-import { withBreakNodes, spaceReferences, spanning } from './writer.js';
+import { withBreakNodes, spaceReferences, isEmptyItem, referenceKey, pictureKey } from './writer.js';
 
 // Attributes the editor derives and never writes (an item's kind is its list's).
 const DERIVED = new Set(['label', 'id', 'listType']);
@@ -24,6 +24,11 @@ const DERIVED = new Set(['label', 'id', 'listType']);
 // the task box).
 const ITEM_SOURCE = new Set(['spread', 'checked']);
 const ITEM_SPREAD = new Set(['spread']);
+// A list's looseness is the blank lines between its items and their blocks:
+// what is written in place is read back to tell it.
+const LIST_SOURCE = ITEM_SPREAD;
+// A table cell's alignment is its column's, which the delimiter row writes.
+const CELL_SOURCE = new Set(['alignment']);
 
 function sameAttrs(a, b, ignored) {
   for (const key of Object.keys(a.attrs)) {
@@ -79,13 +84,14 @@ function writtenKids(node) {
 // The inline children of a textblock with brackets still being typed as
 // what they write (see wiki-command.js), joined to the text beside them, as
 // they read back (the line endings of text are soft line breaks then, see
-// withBreakNodes, and a soft line break is written without its code mark:
-// code ends at a line ending).
+// withBreakNodes, and a soft line break is written without marks where a
+// span starts or ends at it, and without its code mark: the marks of a line
+// ending show nothing).
 function typedAsWritten(node) {
   const out = [];
   node.forEach((child) => {
     const soft = child.type.name === 'hardbreak' && child.attrs.isInline;
-    const written = soft ? child.mark(child.marks.filter(spanning)) : writtenTyping(child);
+    const written = soft ? child.mark([]) : writtenTyping(child);
     const last = out[out.length - 1];
     if (written.isText && last?.isText && Mark.sameSet(last.marks, written.marks)) out[out.length - 1] = last.withText(last.text + written.text);
     else out.push(written);
@@ -150,8 +156,8 @@ class Rewrite {
   // (see widened).
   // With `spelled`, text written anew keeps the spelling of what in it
   // comes from loaded textblocks (see writeFragment).
-  constructor({ source, origins, writer, eol, inline, strict, widened = false, definitionsIn, stretches, respelling = null, spelled = false }) {
-    Object.assign(this, { source, origins, writer, eol, inline, strict, widened, definitionsIn, stretches, respelling, spelled });
+  constructor({ source, origins, writer, eol, inline, strict, widened = false, definitionsIn, stretches, respelling = null, spelled = false, references = null }) {
+    Object.assign(this, { source, origins, writer, eol, inline, strict, widened, definitionsIn, stretches, respelling, spelled, references });
     this.splices = [];
     this.usedSpelling = false;
   }
@@ -242,14 +248,15 @@ class Rewrite {
 
   // Records the splices that turn `o`'s source into one of `n`; false when
   // that cannot be done in place (the caller then writes `n` anew).
-  node(o, n, parentMdast, oPos, nPos) {
+  node(o, n, parentMdast, oPos, nPos, parent = null) {
     if (o === n || o.eq(n)) return true;
     const m = this.originOf(o, parentMdast);
     if (!rangeOf(m) || o.type !== n.type) return false;
     if (n.isTextblock) return sameAttrs(o, n) && this.inline && this.textblock(o, n, m, oPos, nPos);
-    if (n.isLeaf || !sameAttrs(o, n, n.type.name === 'list_item' ? ITEM_SOURCE : null)) return false;
+    const derived = n.type.name === 'list_item' ? ITEM_SOURCE : isList(n) ? LIST_SOURCE : n.type.spec.tableRole?.includes('cell') ? CELL_SOURCE : null;
+    if (n.isLeaf || !sameAttrs(o, n, derived)) return false;
     if (n.type.name === 'list_item' && o.attrs.checked !== n.attrs.checked && !this.taskBox(o, n, m)) return false;
-    return this.children(o, n, m, oPos, nPos);
+    return this.children(o, n, m, oPos, nPos, parent);
   }
 
   // Records the splices that turn the source of textblock `o` (read from
@@ -258,7 +265,7 @@ class Rewrite {
     const writeInline = (node) => this.writer.write(this.writer.schema.nodes.paragraph.create(null, node.mark([])));
     const writeFragment = (fragment, context, from) => this.writeFragment(fragment, context, from === null ? null : nPos + 1 + from, n, m.type === 'tableCell');
     const changes = this.changes(o, n, oPos, nPos);
-    const splices = spliceTextblock(o, n, m, this.source, { eol: this.eol, strict: this.strict, inTable: m.type === 'tableCell', writeInline, writeFragment, changes });
+    const splices = spliceTextblock(o, n, m, this.source, { eol: this.eol, strict: this.strict, inTable: m.type === 'tableCell', writeInline, writeFragment, changes, references: this.references });
     if (!splices) return false;
     this.splices.push(...splices);
     return true;
@@ -287,7 +294,7 @@ class Rewrite {
     return true;
   }
 
-  children(o, n, m, oPos, nPos) {
+  children(o, n, m, oPos, nPos, parent = null) {
     const oldKids = kids(o);
     const newKids = kids(n);
     const pair = this.pair(o, n, oPos, nPos);
@@ -296,6 +303,16 @@ class Rewrite {
     const newAt = [];
     n.forEach((_child, offset) => newAt.push(nPos + 1 + offset));
     const ranges = oldKids.map((child) => rangeOf(this.originOf(child, m)));
+    // (Code written indented that comes to start an item starts one space after its marker, its
+    // lines indented from there: the item is written anew.)
+    if (n.type.name === 'list_item') {
+      const firstNew = newKids.findIndex(isWritten);
+      const firstOld = oldKids.findIndex(isWritten);
+      const j = firstNew >= 0 ? pair[firstNew] : -1;
+      if (j >= 0 && j !== firstOld && oldKids[j].type.spec.code && ranges[j] && /^(?: {4}|\t)/.test(this.source.slice(ranges[j].start, ranges[j].start + 4))) return false;
+    }
+    // (A table's header row is written over the old one's line: the delimiter row after it stays.)
+    if (o.type.spec.tableRole === 'table' && pair[0] < 0 && ranges[0] && !pair.includes(0)) pair[0] = 0;
     const kept = new Set(pair.filter((j) => j >= 0 && ranges[j]));
 
     // Separator between siblings, as the existing ones are written.
@@ -305,19 +322,27 @@ class Rewrite {
     }
     // A list item holds its blocks apart by blank lines only when it is loose.
     if (blank === null) blank = isList(o) || o.type.name === 'list_item' ? o.attrs.spread : true;
+    // (An item of a tight list holds its blocks without them, whatever the list it came from did.)
+    if (n.type.name === 'list_item' && parent && isList(parent) && !parent.attrs.spread) blank = false;
 
     // Removed children, in runs between kept ones: from the end of the kept
     // one before, else up to the start of the kept one after.
     // (The kept ones around each are found in one pass each way: a list may have thousands of children.)
     const keptBefore = nearest(oldKids.length, (k) => kept.has(k), -1);
     const keptAfter = nearest(oldKids.length, (k) => kept.has(k), 1);
+    const newIndex = new Map();
+    pair.forEach((j, i) => newIndex.set(j, i));
     for (let j = 0; j < oldKids.length; j++) {
       if (kept.has(j) || !ranges[j]) continue;
       let last = j;
       for (let k = j + 1; k < oldKids.length && !kept.has(k); k++) if (ranges[k]) last = k;
       const prev = keptBefore[j];
       const next = keptAfter[last];
-      if (prev >= 0) this.remove(ranges[prev].end, ranges[last].end, ranges[prev].start, false);
+      // (Two kept blocks that come to stand side by side and would run together are kept apart, see BLOCK_BREAK.)
+      const together = prev >= 0 && next >= 0 && newIndex.get(prev) + 1 === newIndex.get(next) && this.runTogether(oldKids[prev], ranges[prev], oldKids[next], ranges[next]);
+      // (Rows taken from right after a table's header go from the end of its delimiter row on.)
+      if (prev === 0 && o.type.spec.tableRole === 'table') this.remove(lineBreakBefore(this.source, ranges[j].start), ranges[last].end, ranges[prev].start, false);
+      else if (prev >= 0) this.remove(ranges[prev].end, ranges[last].end, ranges[prev].start, false, together ? this.breakAfter(ranges[prev], blank) : '');
       else if (next >= 0) this.remove(ranges[j].start, ranges[next].start, ranges[next].start, true);
       else return false;
       j = last;
@@ -332,7 +357,12 @@ class Rewrite {
     for (let i = 0; i < newKids.length; i++) {
       const j = pair[i];
       if (j >= 0 && ranges[j]) {
-        if (!this.node(oldKids[j], newKids[i], m, oldAt[j], newAt[i]) && !this.replace(n, newKids[i], newAt[i], oldKids[j], ranges[j])) return false;
+        // (What a child that cannot be rewritten in place spliced in goes before it is written over whole.)
+        const made = this.splices.length;
+        if (!this.node(oldKids[j], newKids[i], m, oldAt[j], newAt[i], n)) {
+          this.splices.length = made;
+          if (!this.replace(n, newKids[i], newAt[i], oldKids[j], ranges[j])) return false;
+        }
         before = j;
         continue;
       }
@@ -341,27 +371,76 @@ class Rewrite {
       const after = newAfter[i];
       const anchor = before >= 0 ? ranges[before] : after >= 0 ? ranges[after] : null;
       if (!anchor) return false;
-      const text = this.write(n, newKids[i], newAt[i], before >= 0 ? ranges[before] : null, after >= 0 && before < 0, false, rangeOf(m));
+      let text = this.write(n, newKids[i], newAt[i], before >= 0 ? ranges[before] : null, after >= 0 && before < 0, false, rangeOf(m));
       if (text === null) return false;
       const prefix = continuationPrefix(this.source, anchor.start);
       // (Two paragraphs without a blank line between them read as one, in a tight item too, and
-      // a list that cannot interrupt a paragraph, one starting with an empty item, is more of its text.)
+      // a list that cannot interrupt a paragraph, one starting with an empty item, is more of its text:
+      // where no blank line may stand, that item holds a space, see spaceEmptyItems.)
       const neighbour = before >= 0 ? newKids[i - 1] : newKids[i + 1];
       const [upper, lower] = before >= 0 ? [neighbour, newKids[i]] : [newKids[i], neighbour];
-      const apart = blank || (upper?.type.name === 'paragraph' && (lower?.type.name === 'paragraph' || (lower && cannotInterrupt(lower))));
-      const gap = this.eol + (apart ? blankPrefix(prefix) + this.eol : '');
+      const spaced = !blank && upper?.type.name === 'paragraph' && lower === newKids[i] && isList(lower) && isEmptyItem(lower.firstChild);
+      if (spaced) text = text.replace(/^([ \t]*(?:[-*+]|\d{1,9}[.)]))[ \t]*(?=\n|$)/, '$1 &#x20;');
+      const apart = blank || (upper?.type.name === 'paragraph' && (lower?.type.name === 'paragraph' || (lower && !spaced && cannotInterrupt(lower))));
+      // (A paragraph right after a list where no blank line may stand would be more of the list's
+      // last paragraph: what keeps two blocks apart goes between them, see BLOCK_BREAK.)
+      const broken = !apart && isList(upper) && lower?.type.name === 'paragraph';
+      const gap = this.eol + (apart ? blankPrefix(prefix) + this.eol : broken ? prefix + BLOCK_BREAK + this.eol : '');
       const body = withLineEnding(indentLines(text, prefix, '\n'), this.eol);
       if (before >= 0) this.splices.push({ from: anchor.end, to: anchor.end, text: gap + prefix + body });
       else this.splices.push({ from: anchor.start, to: anchor.start, text: body + gap + prefix });
     }
+    if (o.type.spec.tableRole === 'table' && !this.delimiterRow(o, n, ranges[0])) return false;
+    // (A list kept in place whose first item an edit emptied, after a paragraph where no blank line may stand.)
+    for (let i = 1; i < newKids.length && !blank; i++) {
+      const list = newKids[i];
+      if (keptOld(i) < 0 || !isList(list) || newKids[i - 1].type.name !== 'paragraph' || !isEmptyItem(list.firstChild)) continue;
+      const text = oldKids[pair[i]].firstChild?.firstChild;
+      const range = text?.isTextblock && text.content.size ? rangeOf(this.originOf(text, null)) : null;
+      if (range) this.splices.push({ from: range.end, to: range.end, text: '&#x20;' });
+    }
     return true;
   }
 
+  // A table's delimiter row (the line after its header row, at `header`
+  // in the source), written anew when the alignment of its columns changed;
+  // false when it is not found.
+  delimiterRow(o, n, header) {
+    const alignments = (table) => JSON.stringify(kids(table.firstChild).map((cell) => cell.attrs.alignment ?? null));
+    if (alignments(o) === alignments(n)) return true;
+    const line = header && /^(?:\r\n|\n|\r)[ \t>]*/.exec(this.source.slice(header.end));
+    if (!line) return false;
+    const from = header.end + line[0].length;
+    const to = from + /^[^\r\n]*/.exec(this.source.slice(from))[0].length;
+    const written = this.writer.write(n.type.create(n.attrs, [n.firstChild])).split('\n')[1];
+    if (written === undefined) return false;
+    this.splices.push({ from, to, text: written });
+    return true;
+  }
+
+  // Whether blocks `upper` and `lower` (old children, at `a` and `b` in the
+  // source), side by side, would run together: two lists written with the
+  // same marker, or code written indented after a list or such code.
+  runTogether(upper, a, lower, b) {
+    const indented = (node, range) => node.type.spec.code && /^(?: {4}|\t)/.test(this.source.slice(range.start, range.start + 4));
+    if (isList(upper) && isList(lower)) return upper.type === lower.type && itemMarker(this.source.slice(a.start, a.start + 16))?.char === itemMarker(this.source.slice(b.start, b.start + 16))?.char;
+    return indented(lower, b) && (isList(upper) || indented(upper, a));
+  }
+
+  // What keeps a block at `range` apart from one after it that it would run
+  // into: the separator on a line of its own (set apart by blank lines where
+  // the blocks around are, see `blank`).
+  breakAfter(range, blank) {
+    const prefix = continuationPrefix(this.source, range.start);
+    const gap = this.eol + (blank ? blankPrefix(prefix) + this.eol : '');
+    return gap + prefix + BLOCK_BREAK;
+  }
+
   // Removes source[from, to) but keeps any definitions in it (they apply to
-  // the whole document).
-  remove(from, to, anchorStart, beforeNext) {
+  // the whole document); `between`, when given, goes where it was.
+  remove(from, to, anchorStart, beforeNext, between = '') {
     const removed = this.source.slice(from, to);
-    let text = '';
+    let text = between;
     if (/\]:/.test(removed)) {
       const definitions = this.definitionsIn(removed);
       if (definitions) {
@@ -389,6 +468,7 @@ class Rewrite {
   // indented item) takes the item's own marker, so the list keeps one bullet
   // (or delimiter) throughout.
   write(parent, child, at, nearRange, goesFirst, same = false, parentRange = null) {
+    if (parent.type.spec.tableRole === 'table' && child.type.spec.tableRole === 'row') return this.writeRow(parent, child);
     if (child.type.name !== 'list_item') {
       const group = child.type.spec.group ?? '';
       if (!group.split(' ').includes('block')) return null;
@@ -401,9 +481,22 @@ class Rewrite {
       let number = parent.attrs.order;
       if (m && !goesFirst) number = Number(m[1]) + (same ? 0 : 1);
       const list = parent.type.create({ ...parent.attrs, order: number }, child);
-      return this.writeAnew(list, at - 1, m ? { bulletOrdered: m[2] } : {});
+      return this.writeAnew(list, at - 1, m ? this.markerOptions(parent, nearRange) : {});
     }
     return this.writeAnew(parent.type.create(parent.attrs, child), at - 1, nearRange ? this.markerOptions(parent, nearRange) : {});
+  }
+
+  // A table's row written on its own line, its cells padded to its own
+  // text: the rows around it, and the delimiter row, as they were. (A body
+  // row as the last line of a table of it under a header of empty cells,
+  // the header as the first line of a table of it alone.)
+  writeRow(table, row) {
+    const header = table.firstChild;
+    if (row === header) return /^[^\n]*/.exec(this.writer.write(table.type.create(table.attrs, [row])))[0];
+    const cells = [];
+    header.forEach((cell) => cells.push(cell.type.createAndFill(cell.attrs)));
+    const text = this.writer.write(table.type.create(table.attrs, [header.type.create(header.attrs, cells), row]));
+    return /[^\n]*$/.exec(text)[0];
   }
 
   // A block written anew, keeping the spelling of its text where it can.
@@ -411,15 +504,14 @@ class Rewrite {
     return this.respelling?.write(node, at, overrides, this.strict) ?? this.writer.write(node, overrides);
   }
 
-  // The writer's options that give `list` the marker the source at `range` starts with.
+  // The writer's options that give `list` the marker the source at `range`
+  // starts with, and the spacing after it.
   markerOptions(list, range) {
-    const marker = this.source.slice(range.start, range.start + 12);
-    if (list.type.name === 'bullet_list') {
-      const bullet = /^[-*+]/.exec(marker)?.[0];
-      return bullet ? { bullet } : {};
-    }
-    const delimiter = list.type.name === 'ordered_list' ? ORDERED_MARKER.exec(marker)?.[2] : undefined;
-    return delimiter ? { bulletOrdered: delimiter } : {};
+    const marker = itemMarker(this.source.slice(range.start, range.start + 16));
+    const ordered = list.type.name === 'ordered_list';
+    if (!marker || (list.type.name !== 'bullet_list' && !ordered) || ordered !== /[.)]/.test(marker.char)) return {};
+    const options = ordered ? { bulletOrdered: marker.char } : { bullet: marker.char };
+    return marker.indent ? { ...options, listItemIndent: marker.indent } : options;
   }
 
   result() {
@@ -433,11 +525,20 @@ class Rewrite {
       // (White space put in at the end of a line of text is no part of the line when read: it is written as
       // character references. In code it is kept as it is, where a reference would be text of the code.)
       const text = !s.code && /^(?:\r\n|\n|\r)/.test(this.source.slice(s.to, s.to + 2)) ? s.text.replace(/[ \t]+$/, spaceReferences) : s.text;
-      out += this.source.slice(at, s.from) + text;
+      out += this.source.slice(at, s.from);
+      // (And so is white space that a line ending put in comes to end a line after.)
+      if (!s.code && s.from > at && /^(?:\r\n|\n|\r)/.test(text)) out = out.replace(/[ \t]+$/, spaceReferences);
+      out += text;
       at = s.to;
     }
     return out + this.source.slice(at);
   }
+}
+
+// Where the line ending before the line holding `offset` starts.
+function lineBreakBefore(source, offset) {
+  const start = lineStart(source, offset);
+  return start - (source.slice(start - 2, start) === '\r\n' ? 2 : start > 0 ? 1 : 0);
 }
 
 // A paragraph or heading split right before or after a line break starts
@@ -477,6 +578,15 @@ function originsFrom(oldNode, fresh, origins) {
   walk(oldNode, fresh);
   return out;
 }
+
+// The ways an edited block is written in place, tried in this order until
+// one reads back as the block: changes spliced into the runs of text they
+// lie in; the same escaping all that could read otherwise; the same with
+// each change taking in the character on either side; and changed blocks
+// written whole. Each of the first three is tried with the text in what is
+// written anew that comes from loaded textblocks kept as it was written
+// there, and then, when that was done, without.
+const REWRITES = [{ inline: true }, { inline: true, strict: true }, { inline: true, strict: true, widened: true }, { inline: false }];
 
 // Writes an edited top-level block from the source of its old version.
 export class BlockRewriter {
@@ -559,10 +669,15 @@ export class BlockRewriter {
     }
     const origins = new Map();
     const suffix = this.suffixFor(text, context);
-    const { doc } = this.read(text + suffix, origins, suffix);
+    const { doc, groups } = this.read(text + suffix, origins, suffix);
     const seen = new Set();
+    // (Each text's block is the first that starts in it: a comment between two that need none is a block too.)
+    let g = 0;
     wanted.forEach((record, i) => {
-      const out = originsFrom(record.node, doc.maybeChild(i), origins);
+      while (g < groups.length && groups[g].start < starts[i]) g++;
+      const group = groups[g];
+      if (!group || group.start >= starts[i] + record.group.text.length) return;
+      const out = originsFrom(record.node, doc.maybeChild(group.first), origins);
       if (!out) return;
       for (const mdast of new Set(out.values())) shiftOffsets(mdast, -starts[i], seen);
       // (Each is kept under the definitions it uses itself, as originsOf looks it up.)
@@ -591,26 +706,27 @@ export class BlockRewriter {
   // `stretches` tell which parts of `newNode` are untouched copies of which
   // parts of `oldNode` (see Rewrite); `context` holds the file's line ending
   // and definitions; `loaded` the origins the block kept from loading, if any.
-  rewrite(oldNode, newNode, source, stretches, context, loaded = null, respelling = null) {
+  rewrite(oldNode, newNode, source, stretches, context, loaded = null, respelling = null, references = null) {
     const origins = this.originsOf(oldNode, source, context, loaded);
     if (!origins) return null;
     // (A block that shows what its loaded one showed, as after Undo, is that one's source, which
     // reads as it, the origins tell: nothing of it needs writing or reading again.)
     if (sameContent(oldNode, newNode)) return source;
     const tried = new Set();
-    const tries = [{ inline: true, respelling }, { inline: true, strict: true, respelling }, { inline: true, strict: true, widened: true, respelling }, { inline: false }];
-    for (let k = 0; k < tries.length; k++) {
-      const options = tries[k];
-      const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, spelled: true, ...options });
-      let text = rewrite.node(oldNode, newNode, null, 0, 0) ? rewrite.result() : null;
+    for (const options of REWRITES) {
       // (Text kept as it was written can fail to read back beside what is written anew: tried again without.)
-      if (rewrite.usedSpelling) tries.splice(k + 1, 0, { ...options, spelled: false });
-      if (text !== null && newNode.isTextblock && !newNode.type.spec.code) text = textEdges(text);
-      if (text === null || tried.has(text)) continue;
-      tried.add(text);
-      if (this.readsBackQuietly(source, rewrite.splices, text) || this.listReadsBack(oldNode, newNode, origins, rewrite.splices, source, text, context) || this.readsAs(text, newNode, context)) return text;
-      const loose = isList(newNode) && newNode.attrs.spread ? this.loosened(text, oldNode, newNode, context.eol) : null;
-      if (loose !== null && this.readsAs(loose, newNode, context)) return loose;
+      for (const spelled of [true, false]) {
+        const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, respelling: options.inline ? respelling : null, spelled, references, ...options });
+        let text = rewrite.node(oldNode, newNode, null, 0, 0) ? rewrite.result() : null;
+        if (text !== null && newNode.isTextblock && !newNode.type.spec.code) text = textEdges(text);
+        if (text !== null && !tried.has(text)) {
+          tried.add(text);
+          if (this.readsBackQuietly(source, rewrite.splices, text) || this.listReadsBack(oldNode, newNode, origins, rewrite.splices, source, text, context) || this.readsAs(text, newNode, context)) return text;
+          const loose = isList(newNode) && newNode.attrs.spread ? this.loosened(text, oldNode, newNode, context.eol) : null;
+          if (loose !== null && this.readsAs(loose, newNode, context)) return loose;
+        }
+        if (!rewrite.usedSpelling) break;
+      }
     }
     return null;
   }
@@ -639,7 +755,7 @@ export class BlockRewriter {
   // and its later lines without the markers of the blocks `o` stood in
   // (the block written around it gives them theirs), its edges written as
   // a block's are (see textEdges); null when it cannot be.
-  inlineSource(oldNode, source, stretches, context, loaded, o, oPos, n, nPos, strict) {
+  inlineSource(oldNode, source, stretches, context, loaded, o, oPos, n, nPos, strict, respelling = null) {
     if (o.type.spec.code || n.type.spec.code) return null;
     const origins = this.originsOf(oldNode, source, context, loaded);
     const m = origins?.get(o);
@@ -647,12 +763,44 @@ export class BlockRewriter {
     const first = blockCut(o, m, source, 0, 1);
     const last = blockCut(o, m, source, o.content.size, -1);
     if (!first || !last) return null;
-    const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, inline: true, strict });
+    // (With `respelling`, text written anew keeps the spelling of what in it comes from loaded textblocks, see writeFragment.)
+    const rewrite = new Rewrite({ source, origins, writer: this.writer, eol: context.eol, definitionsIn: (t) => this.definitionsIn(t), stretches, inline: true, strict, respelling, spelled: Boolean(respelling) });
     if (!rewrite.textblock(o, n, m, oPos, nPos) || rewrite.splices.some((s) => s.from < first.offset || s.to > last.offset)) return null;
     const text = rewrite.result();
     if (text === null) return null;
     const inline = text.slice(first.offset, last.offset + text.length - source.length);
     return textEdges(withoutPrefix(inline, continuationPrefix(source, m.position.start.offset)));
+  }
+
+  // The reference links of loaded block `oldNode` (read from `source`), as
+  // the writer's `references` (see MarkdownWriter.writeInline).
+  referencesOf(oldNode, source, context, loaded) {
+    const out = new Map();
+    const seen = new Set();
+    const walk = (mdast) => {
+      if (!mdast || seen.has(mdast)) return;
+      seen.add(mdast);
+      if ((mdast.type === 'link' || mdast.type === 'image') && mdast.data?.referenceType && mdast.data.label != null) {
+        const key = (mdast.type === 'link' ? referenceKey : pictureKey)(mdast.url, mdast.title);
+        if (!out.has(key)) out.set(key, { label: mdast.data.label, referenceType: mdast.data.referenceType });
+      }
+      mdast.children?.forEach(walk);
+    };
+    this.originsOf(oldNode, source, context, loaded)?.forEach(walk);
+    return out;
+  }
+
+  // The Markdown of block `o` in `oldNode` (read from `source`), its later
+  // lines without the markers of the blocks `o` stood in (the block written
+  // around it gives them theirs), lines joined with "\n"; null when unknown.
+  blockSource(oldNode, source, context, loaded, o) {
+    const m = this.originsOf(oldNode, source, context, loaded)?.get(o);
+    const range = rangeOf(m);
+    if (!range || (o.isTextblock && !o.type.spec.code && m.type !== 'paragraph' && m.type !== 'heading')) return null;
+    // (The paragraph of a task can be read as starting at its box: it is the item's.)
+    const box = m.type === 'paragraph' ? /^\[[ xX]\][ \t]+/.exec(source.slice(range.start, range.end)) : null;
+    const start = box && (m.children?.[0]?.position?.start?.offset ?? -1) >= range.start + box[0].length ? range.start + box[0].length : range.start;
+    return withoutPrefix(source.slice(start, range.end), continuationPrefix(source, start));
   }
 
   // The Markdown of textblock `o`'s content [from, to) (`o` in `oldNode`,

@@ -13,14 +13,21 @@
 // looks like it. An untouched block keeps its text; an edited one is its old
 // text with only the edited stretches written anew (block-rewriter.js), or the
 // texts of the blocks it was joined from or split out of, cut and put together
-// (assembly.js); a block that comes from none is written anew. What followed a
+// (assembly.js). A block that cannot be written so (its kind changed, it was
+// put into a quote or a list, it comes from no loaded block) is written anew,
+// but for what in it comes from loaded blocks (respelling.js): a block in it
+// that is an untouched copy of one is that one's source, and the text of a
+// paragraph or heading that comes from one keeps its spelling. Every way is
+// read back, and kept only when it reads as the block shown. What followed a
 // block in the file follows the last block that comes from it, or, once
-// nothing does, the block that stood before it, with a blank line or a list
-// break wherever that is needed for it to keep meaning what it meant.
+// nothing does, the block that stood before it, with a blank line, or what
+// keeps two blocks apart (see BLOCK_BREAK), wherever that is needed for it to
+// keep meaning what it meant; such a separator goes with the blocks it kept
+// apart.
 import { Node } from '@milkdown/kit/prose/model';
 import { readMarkdown, definitionsText, shiftOffsets } from './reader.js';
 import { lineEndingOf, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
-import { BLOCK_BREAK } from './remark-source.js';
+import { BLOCK_BREAK, isBlockBreak } from './remark-source.js';
 
 // Parses `markdown` into a ProseMirror doc plus the source record of each group
 // of top-level children.
@@ -222,7 +229,7 @@ export function serializeWithSources(doc, sources, provenance, blocks) {
     }
     const own = info[i].from.find((group) => first.get(group) === i) ?? null;
     const latest = ends[ends.length - 1] ?? null;
-    const { lead, body, trail } = latest ? tailParts(latest.tail) : { lead: null, body: '', trail: null };
+    const { lead, body, broken } = latest ? tailParts(latest.tail) : { lead: null, body: '', broken: null };
     if (!(text === '' && node.isTextblock && node.content.size === 0 && size === 1)) {
       entries.push({
         text,
@@ -230,6 +237,7 @@ export function serializeWithSources(doc, sources, provenance, blocks) {
         kept,
         block: true,
         sep: lead,
+        breakTail: broken ?? null,
         next: latest ? (body ? bodyId(latest) : nextOf(groups, groupIndex, latest)) : null,
         id: own,
         wasLast: Boolean(latest?.last && !body),
@@ -253,7 +261,12 @@ export function serializeWithSources(doc, sources, provenance, blocks) {
   let separator = null;
   entries.forEach((entry, k) => {
     const previous = entries[k - 1];
-    const text = k > 0 && entry.kept ? unindented(entry.text, entry.node, previous, separator, blocks) : entry.text;
+    let text = entry.text;
+    if (k > 0 && entry.kept && joinsList(text, entry.node, previous, separator, blocks)) {
+      // (A list's lines keep their indentation: what keeps it apart goes before it.)
+      if (LIST_MARKERS[entry.node.type.name]) out = out.replace(/\s*$/, '') + eol + eol + BLOCK_BREAK + eol + eol;
+      else text = text.replace(/^[ \t]+/, '');
+    }
     separator = separatorAfter(entry, entries[k + 1], sources, eol);
     out += text + separator;
   });
@@ -325,17 +338,23 @@ function nextOf(groups, groupIndex, group) {
 }
 
 // A tail as the white space before what it holds, what it holds (definitions),
-// and the white space after.
+// and the white space after. A tail that holds only what keeps two blocks
+// apart (see BLOCK_BREAK) holds nothing: the separator is put wherever it
+// is needed (that tail, whole, as `broken`, where it still is).
 function tailParts(tail) {
-  if (!/\S/.test(tail)) return { lead: tail, body: '', trail: null };
-  const body = tail.trim();
-  if (!body) return { lead: tail, body: '', trail: null };
-  const start = tail.indexOf(body);
-  return { lead: tail.slice(0, start), body, trail: tail.slice(start + body.length) };
+  if (!/\S/.test(tail)) return { lead: tail, body: '', trail: null, broken: null };
+  // (What it holds starts at the start of its first line: a definition can be indented.)
+  const start = lineIndentStart(tail, tail.search(/\S/));
+  const body = tail.slice(start).trimEnd();
+  if (body.split(/\r\n|\n|\r/).every((line) => !line.trim() || isBlockBreak({ type: 'html', value: line.trim() }))) {
+    return { lead: tail.slice(0, start), body: '', trail: null, broken: tail };
+  }
+  return { lead: tail.slice(0, start), body, trail: tail.slice(start + body.length), broken: null };
 }
 
 function trailOf(tail) {
-  return tailParts(tail).trail ?? tail;
+  const parts = tailParts(tail);
+  return parts.trail ?? (parts.broken ? parts.lead : tail);
 }
 
 // Two lists of the same kind written with the same marker with nothing but
@@ -349,8 +368,10 @@ function separatorAfter(entry, next, sources, eol) {
   const sep = entry.sep ?? '';
   if (!next) return entry.wasLast && entry.sep !== null ? sep : lastTail(sep, sources);
   const adjacent = entry.sep !== null && entry.next !== null && entry.next === next.id;
-  if (entry.block && next.block && (sameListMarker(entry, next) || ((!adjacent || !entry.sameKind) && indentedCodeAfter(entry, next)))) return separatedTail(sep, eol) + BLOCK_BREAK + eol + eol;
-  if (entry.block && next.block && cannotInterrupt(next.node) && endsInParagraph(entry.node)) return separatedTail(sep, eol);
+  if (entry.block && next.block && (sameListMarker(entry, next) || ((!adjacent || !entry.sameKind || entry.breakTail) && indentedCodeAfter(entry, next)))) {
+    return adjacent && entry.breakTail ? entry.breakTail : separatedTail(sep, eol) + BLOCK_BREAK + eol + eol;
+  }
+  if (entry.block && next.block && cannotInterrupt(next.node) && entry.node.type.name === 'paragraph') return separatedTail(sep, eol);
   if (adjacent && (isBlankLineIn(sep) || ((!entry.block || entry.sameKind) && (!next.block || next.startsSame)))) return sep;
   if (entry.sep !== null && entry.endsItself && !entry.wasLast) return sep;
   return separatedTail(sep, eol);
@@ -369,22 +390,15 @@ function indentedCodeAfter(entry, next) {
 // A list that starts with an empty item, or with another number than 1,
 // cannot interrupt a paragraph: on the line after one it is read as more of
 // its text, so it is set apart by a blank line (an item emptied by an edit
-// was a list on that line before). An empty task is no empty item: its box
-// stands on its line.
+// was a list on that line before). After a list or a quote it starts a list
+// of its own: only a paragraph's own lines run on. An empty task is no empty
+// item: its box stands on its line.
 export function cannotInterrupt(list) {
   if (!LIST_MARKERS[list.type.name]) return false;
   if (list.type.name === 'ordered_list' && (list.attrs.order ?? 1) !== 1) return true;
   const item = list.firstChild;
   if (item?.attrs.checked != null) return false;
   return !item || item.childCount === 0 || (item.childCount === 1 && item.firstChild.isTextblock && item.firstChild.content.size === 0);
-}
-
-// Whether the last line of `node` is a paragraph's, which a line after it
-// can continue (lazily, out of a quote or a list).
-function endsInParagraph(node) {
-  let last = node;
-  while (last && !last.isTextblock && (LIST_MARKERS[last.type.name] || last.type.name === 'list_item' || last.type.name === 'blockquote')) last = last.lastChild;
-  return last?.type.name === 'paragraph';
 }
 
 function sameListMarker(a, b) {
@@ -394,10 +408,12 @@ function sameListMarker(a, b) {
   return marker !== undefined && marker === listMarker(type, b.text);
 }
 
-// The last line of `text` that starts an item of the list it ends.
+// The last line of `text` that starts an item of the list it ends (not of a
+// list in one of its items, whose lines stand further in).
 function lastLine(text) {
   const lines = text.split(/\r\n|\n|\r/).filter((line) => /^\s{0,3}(?:[-*+]|\d{1,9}[.)])(?:\s|$)/.test(line));
-  return lines[lines.length - 1] ?? text;
+  const outer = Math.min(...lines.map((line) => /^\s*/.exec(line)[0].length));
+  return lines.filter((line) => /^\s*/.exec(line)[0].length === outer).pop() ?? text;
 }
 
 // Writes block i anew. A list keeps the marker its old version was
@@ -433,13 +449,14 @@ function writeAnew(blocks, info, i, entries, lastLists) {
 // An indented paragraph, heading or list after a list belongs to no list
 // item only because of how that list was written; after a list written
 // differently, or another list, the same indentation can make it part of the
-// last item. Its first line's indentation (which means nothing on its own)
-// is dropped then.
-function unindented(text, node, previous, separator, blocks) {
-  if (!previous?.block || !LIST_MARKERS[previous.node.type.name] || !/^[ \t]/.test(text)) return text;
-  if (node.type.name !== 'paragraph' && node.type.name !== 'heading' && !LIST_MARKERS[node.type.name]) return text;
-  if (blocks.readsAs(previous.text + separator + text, [previous.node, node])) return text;
-  return text.replace(/^[ \t]+/, '');
+// last item. A paragraph's or heading's first line's indentation (which
+// means nothing on its own) is dropped then; a list, whose later lines
+// stand where its first does, is kept apart from the list before it (see
+// BLOCK_BREAK).
+function joinsList(text, node, previous, separator, blocks) {
+  if (!previous?.block || !LIST_MARKERS[previous.node.type.name] || !/^[ \t]/.test(text)) return false;
+  if (node.type.name !== 'paragraph' && node.type.name !== 'heading' && !LIST_MARKERS[node.type.name]) return false;
+  return !blocks.readsAs(previous.text + separator + text, [previous.node, node]);
 }
 
 // What a group no block comes from any more leaves in the file: the link
@@ -450,8 +467,8 @@ function keptDefinitions(group, blocks) {
     const inside = blocks.definitionsIn(group.text);
     if (inside) lines.push(inside);
   }
-  const tail = group.tail.trim();
-  if (tail) lines.push(tail);
+  const { body } = tailParts(group.tail);
+  if (body) lines.push(body);
   return lines.join('\n');
 }
 

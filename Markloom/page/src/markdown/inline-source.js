@@ -5,7 +5,7 @@
 import { decodeString } from 'micromark-util-decode-string';
 import { Mark, Fragment } from '@milkdown/kit/prose/model';
 import { continuationPrefix } from './source-text.js';
-import { unescapeWikiLinks, referenceKey } from './writer.js';
+import { unescapeWikiLinks, referenceKey, pictureKey } from './writer.js';
 import { diffSequences } from './diff.js';
 
 const ASCII_PUNCTUATION = /[!-/:-@[-`{-~]/;
@@ -146,14 +146,15 @@ function inlineRuns(mdast, node, source) {
   const tree = inlineTree(mdast, node, source);
   if (!tree) return null;
   const runs = [];
-  const flatten = (items) => {
+  // (The text of a link written as its bare address is that address: nothing is spliced into it.)
+  const flatten = (items, bare) => {
     for (const item of items) {
-      if (item.kind === 'span') flatten(item.items);
+      if (item.kind === 'span') flatten(item.items, bare || item.bare);
       else if (item.kind === 'atom') runs.push({ from: item.cFrom, to: item.cTo, atom: true, start: item.sFrom, end: item.sTo });
-      else runs.push({ from: item.cFrom, to: item.cTo, offsets: item.offsets, code: item.kind === 'code', reference: item.reference });
+      else if (!bare) runs.push({ from: item.cFrom, to: item.cTo, offsets: item.offsets, code: item.kind === 'code', reference: item.reference });
     }
   };
-  flatten(tree);
+  flatten(tree, false);
   return runs;
 }
 
@@ -345,7 +346,7 @@ function sharesMarks(a, b) {
 // `writeFragment(fragment, context, at)` a stretch of inline content (see
 // MarkdownWriter.writeInline) that starts at `at` of newNode's content (null
 // inside a span).
-export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict = false, inTable = false, writeInline = null, writeFragment = null, changes = changedRanges(oldNode, newNode) }) {
+export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict = false, inTable = false, writeInline = null, writeFragment = null, changes = changedRanges(oldNode, newNode), references: known = null }) {
   if (!changes.length) return [];
   const splices = [];
   if (oldNode.type.spec.code) {
@@ -385,8 +386,10 @@ export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict =
     const tree = inlineTree(mdast, oldNode, source);
     const places = tree && placed(tree, written, oldNode, newNode);
     if (!places) return null;
-    // A link written anew keeps the reference a link to its address was written with in the block.
+    // A link written anew keeps the reference a link to its address was written with in the block
+    // (or in the blocks it was put together from, `references`).
     const linkReferences = referencesIn(tree);
+    known?.forEach((reference, key) => { if (!linkReferences.has(key)) linkReferences.set(key, reference); });
     for (const place of places) {
       const splice = spliceWritten(oldNode, newNode, mdast, source, place, { eol, inTable, writeFragment, references: linkReferences });
       if (!splice) return null;
@@ -403,6 +406,8 @@ export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict =
 }
 
 const SPANS = ['emphasis', 'strong', 'delete', 'link'];
+// The editor's mark each span is read as.
+const SPAN_MARKS = { emphasis: 'emphasis', strong: 'strong', delete: 'strike_through', link: 'link' };
 
 // The inline content of a textblock as read from `mdast`: one item per text,
 // code, atom and span (emphasis, strong text, struck text, link), each with
@@ -442,7 +447,7 @@ function inlineTree(mdast, node, source) {
       } else if (child.children) {
         return null;
       } else {
-        items.push({ kind: 'atom', cFrom: pos, cTo: pos + 1, sFrom: start, sTo: end });
+        items.push({ kind: 'atom', cFrom: pos, cTo: pos + 1, sFrom: start, sTo: end, node: child });
         pos += 1;
         cursor = end;
       }
@@ -495,11 +500,12 @@ function placeOf(tree, change, newNode, oldNode) {
     if (!span || span.bare) break;
     // Emptied whole, a span goes with its delimiters.
     if (change.oldFrom === span.cFrom && change.oldTo === span.cTo && change.newFrom === change.newTo) break;
-    const inner = commonMarks(oldNode, span.cFrom, span.cTo);
-    if (!everyHas(newNode, change.newFrom, change.newTo, inner)) break;
+    // (Only the span's own mark is written by its delimiters: a mark all its text has besides, code say, is written inside.)
+    const own = commonMarks(oldNode, span.cFrom, span.cTo).filter((mark) => mark.type.name === SPAN_MARKS[span.type]);
+    if (!own.length || !everyHas(newNode, change.newFrom, change.newTo, own)) break;
     path.push(span);
     items = span.items;
-    marks = inner;
+    marks = [...marks, ...own];
   }
   const left = cutAmong(items, change.oldFrom, -1);
   let right = cutAmong(items, change.oldTo, 1);
@@ -520,8 +526,12 @@ function placeOf(tree, change, newNode, oldNode) {
 // `references` (see MarkdownWriter.writeInline).
 function referencesIn(items, into = new Map()) {
   for (const item of items) {
-    if (item.kind !== 'span') continue;
     const { node } = item;
+    if (item.kind === 'atom' && node?.type === 'image' && node.data?.referenceType && node.data.label != null) {
+      const key = pictureKey(node.url, node.title);
+      if (!into.has(key)) into.set(key, { label: node.data.label, referenceType: node.data.referenceType });
+    }
+    if (item.kind !== 'span') continue;
     if (item.type === 'link' && node.data?.referenceType && node.data.label != null) {
       const key = referenceKey(node.url, node.title);
       if (!into.has(key)) into.set(key, { label: node.data.label, referenceType: node.data.referenceType });

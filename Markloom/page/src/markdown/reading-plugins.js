@@ -20,7 +20,7 @@ import { gfm } from '@milkdown/kit/preset/gfm';
 import { math } from '../math.js';
 import { frontMatter } from '../front-matter.js';
 import { wikiNodes } from '../links/wiki-nodes.js';
-import { remarkSourceLineBreaks, remarkSourceLinks, remarkTableRows, remarkQuickAutolinks, remarkBlockBreaks } from './remark-source.js';
+import { remarkSourceLineBreaks, remarkSourceLinks, remarkTableRows, remarkQuickAutolinks, remarkBlockBreaks, remarkListLooseness } from './remark-source.js';
 
 // Heading ids and list item labels are not part of the Markdown; re-deriving
 // them on every edit would mark untouched blocks as changed, and both walk
@@ -55,4 +55,4 @@ const commonmark = [
   adapted(commonmarkPlugins),
 ].flat();
 
-export const readingPlugins = [commonmark, gfm, remarkQuickAutolinks, remarkTableRows, remarkBlockBreaks, math, frontMatter, wikiNodes];
+export const readingPlugins = [commonmark, gfm, remarkQuickAutolinks, remarkTableRows, remarkBlockBreaks, remarkListLooseness, math, frontMatter, wikiNodes];

@@ -2,6 +2,7 @@
 // the source.
 import { $remark } from '@milkdown/kit/utils';
 import { gfmAutolinkLiteralFromMarkdown } from 'mdast-util-gfm-autolink-literal';
+import { isBlankLineIn } from './source-text.js';
 
 function eachParent(node, fn) {
   if (!node.children) return;
@@ -83,21 +84,117 @@ export const remarkSourceLinks = $remark('remarkSourceLinks', () => () => resolv
 
 // What the writer puts between two blocks that would otherwise run together
 // (two lists written with the same marker, code written indented after a
-// list): an empty HTML comment, which ends the block before it in every
-// context, defines nothing and shows nothing where the note is read. The
-// editor does not show it either: read as a block of the note, it stays
-// in the text after the block before it, as a link definition does.
+// list or other such code): an empty HTML comment, which ends the block
+// before it in every context, defines nothing and shows nothing where the
+// note is read. The editor does not show it either where it does that: read
+// between two such blocks, in the note or in a quote or list item, it stays
+// in the text around them, as a link definition does; the writer puts one
+// wherever two such blocks come to stand side by side, and leaves it out
+// once they no longer do. Anywhere else it is a block of HTML the user
+// wrote, shown as such. (The serializer's own such comment, with no space
+// in it, is one too.)
 export const BLOCK_BREAK = '<!-- -->';
+const BLOCK_BREAKS = new Set([BLOCK_BREAK, '<!---->']);
 
 // (The library's own transform has made a block of HTML a paragraph holding it by then.)
-const isBlockBreak = (node) => (node.type === 'html' && node.value === BLOCK_BREAK)
+export const isBlockBreak = (node) => (node.type === 'html' && BLOCK_BREAKS.has(node.value))
   || (node.type === 'paragraph' && node.children?.length === 1 && isBlockBreak(node.children[0]));
 
-export function dropBlockBreaks(tree) {
-  tree.children = tree.children.filter((child) => !isBlockBreak(child));
+// The character that tells a list written in `source` apart: its bullet, or
+// the delimiter after its number.
+function listMarkerIn(source, list) {
+  const start = list.children?.[0]?.position?.start?.offset ?? list.position?.start?.offset;
+  if (start === undefined) return undefined;
+  const m = /^[ \t]*(?:([-*+])|\d{1,9}([.)]))/.exec(source.slice(start, start + 12));
+  return m?.[1] ?? m?.[2];
+}
+
+const indentedCode = (source, node) => node?.type === 'code' && node.position?.start?.offset !== undefined && /^(?: {4}|\t)/.test(source.slice(node.position.start.offset, node.position.start.offset + 4));
+
+// Whether two blocks would run together with nothing but white space
+// between them (a block written indented after a list can be more of its
+// last item).
+export function runTogether(source, upper, lower) {
+  if (!upper || !lower) return false;
+  if (upper.type === 'list' && lower.type === 'list' && upper.ordered === lower.ordered && listMarkerIn(source, upper) === listMarkerIn(source, lower)) return true;
+  if (upper.type === 'list' && indentedStart(source, lower)) return true;
+  // (A paragraph right after a list, with no blank line between them, is more of its last paragraph.)
+  if (upper.type === 'list' && lower.type === 'paragraph' && !blankBetween(source, upper, lower)) return true;
+  return indentedCode(source, lower) && (upper.type === 'list' || indentedCode(source, upper));
+}
+
+// Whether a blank line stands between two blocks in `source`.
+function blankBetween(source, upper, lower) {
+  const from = upper.position?.end?.offset;
+  const to = lower.position?.start?.offset;
+  return from === undefined || to === undefined || blankLineBetween(source, from, to);
+}
+
+// Whether a blank line stands in source[from, to). (A block in a quote can
+// end past the quote's marker on a blank line after it: that line is blank.)
+function blankLineBetween(source, from, to) {
+  const line = source.lastIndexOf('\n', from - 1) + 1;
+  const start = line > 0 && /^[ \t>]*$/.test(source.slice(line, from)) ? line - 1 : from;
+  return start < to && isBlankLineIn(source.slice(start, to));
+}
+
+// Whether a block's first line starts with white space before it.
+function indentedStart(source, node) {
+  const start = node.position?.start?.offset;
+  if (start === undefined) return false;
+  const line = source.lastIndexOf('\n', start - 1) + 1;
+  return /^[ \t]+$/.test(source.slice(line, start));
+}
+
+export function dropBlockBreaks(tree, file) {
+  const source = String(file.value);
+  eachParent(tree, (parent) => {
+    if (!parent.children.some(isBlockBreak)) return;
+    parent.children = parent.children.filter((child, i, all) => !isBlockBreak(child) || !runTogether(source, all[i - 1], all[i + 1]));
+  });
 }
 
 export const remarkBlockBreaks = $remark('remarkBlockBreaks', () => () => dropBlockBreaks);
+
+// A list is loose, as CommonMark reads it, when a blank line stands between
+// two of its items or between two blocks of one item (a blank line inside
+// a block, or inside a list or quote in an item, does not count). The
+// editor keeps one looseness for the list. The parser's own marks miss the
+// second (it marks only the item) and take a blank line that ends a list in
+// a quote for one in it; both are read from the source here: read tight, a
+// list whose item held a blank line was written back tight, and a list in a
+// quote followed by another read loose.
+export function listLooseness(tree, file) {
+  const source = String(file.value);
+  const range = (node) => (node.position?.start?.offset !== undefined && node.position?.end?.offset !== undefined ? node.position : null);
+  const blankIn = (from, to) => blankLineBetween(source, from, to);
+  // (Blank lines in what stands between the blocks of an item: a definition, read out of the tree, is such a block.)
+  const looseItem = (item) => {
+    const own = range(item);
+    if (!own) return Boolean(item.spread);
+    let at = null;
+    for (const child of item.children) {
+      const span = range(child);
+      if (!span) continue;
+      if (at !== null && blankIn(at, span.start.offset)) return true;
+      at = span.end.offset;
+    }
+    return at !== null && blankIn(at, own.end.offset);
+  };
+  eachParent(tree, (parent) => {
+    if (parent.type !== 'list') return;
+    const items = parent.children;
+    let loose = false;
+    for (let i = 0; i < items.length && !loose; i++) {
+      const next = i + 1 < items.length ? range(items[i + 1]) : null;
+      const own = range(items[i]);
+      loose = looseItem(items[i]) || Boolean(own && next && blankIn(own.end.offset, next.start.offset));
+    }
+    parent.spread = loose;
+  });
+}
+
+export const remarkListLooseness = $remark('remarkListLooseness', () => () => listLooseness);
 
 // A table row with more cells than the header row shows only as many (the
 // rest of the row is not part of the table); the editor's table would

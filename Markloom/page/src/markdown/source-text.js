@@ -52,3 +52,16 @@ export function withLineEnding(text, eol) {
 export function isBlankLineIn(text) {
   return /(?:\r\n|\n|\r)[ \t>]*(?:\r\n|\n|\r)/.test(text);
 }
+
+// How the item that starts `text` spells its marker: the character that
+// tells its list apart ("-", "*" or "+"; "." or ")" after a number) and the
+// writer's `listItemIndent` its spacing follows, "one" (one space) or "tab"
+// (to the next tab stop), when it follows one.
+export function itemMarker(text) {
+  const m = /^[ \t]*(?:([-*+])|\d{1,9}([.)]))( +)(?=\S)/.exec(text) ?? /^[ \t]*(?:([-*+])|\d{1,9}([.)]))/.exec(text);
+  if (!m) return null;
+  const width = m[0].trimStart().length - (m[3]?.length ?? 0);
+  const spaces = m[3]?.length ?? 1;
+  const indent = spaces === 1 ? 'one' : width + spaces === Math.ceil((width + 1) / 4) * 4 ? 'tab' : undefined;
+  return { char: m[1] ?? m[2], indent };
+}

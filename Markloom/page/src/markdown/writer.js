@@ -4,8 +4,9 @@
 // forms it writes faithfully.
 import { SerializerState } from '@milkdown/kit/transformer';
 import { Fragment } from '@milkdown/kit/prose/model';
-import { toMarkdown } from 'mdast-util-to-markdown';
-import { readsAsHtmlBlock } from './html-blocks.js';
+import { toMarkdown, defaultHandlers } from 'mdast-util-to-markdown';
+import { readsAsHtmlBlock, opensHtmlBlock } from './html-blocks.js';
+import { BLOCK_BREAK } from './remark-source.js';
 
 // The serializer escapes brackets in text. Text that would read as a wiki
 // link must stay escaped (wiki links are nodes of their own), but an empty
@@ -43,8 +44,11 @@ function keepLineBreakCharacters(node, schema, inCell) {
       return;
     }
     const lone = isSoftBreak(child) && (oneLine || i === 0 || i === block.childCount - 1 || isBreak(block.maybeChild(i - 1)) || isBreak(block.maybeChild(i + 1)));
-    // (Code ends at a line ending: code that runs on after it is a code span of its own.)
-    const marks = isSoftBreak(child) ? child.marks.filter(spanning) : child.marks;
+    // (Code ends at a line ending: code that runs on after it is a code span of its own. A span
+    // that starts or ends at a line ending starts after it or ends before it: a delimiter beside
+    // a line ending can neither open nor close, and the line ending would be written as a reference.)
+    const around = (mark) => mark.isInSet(block.maybeChild(i - 1)?.marks ?? []) && mark.isInSet(block.maybeChild(i + 1)?.marks ?? []);
+    const marks = isSoftBreak(child) ? child.marks.filter((mark) => spanning(mark) && around(mark)) : child.marks;
     if (lone && html) {
       children.push(html.create({ value: '&#10;' }, null, marks));
       changed = true;
@@ -184,16 +188,36 @@ export function prepareForWriting(node, schema, inline = false, inCell = false) 
       changed = true;
       return;
     }
-    let prepared = prepareForWriting(child, schema, false, Boolean(node.type.spec.tableRole));
     // Items made in the editor are loose by default; in a tight list that
     // would write blank lines between an item's blocks and loosen the list.
-    if (isTightList(node) && prepared.type.name === 'list_item' && prepared.attrs.spread) {
-      prepared = prepared.type.create({ ...prepared.attrs, spread: false }, prepared.content, prepared.marks);
-    }
+    const tight = isTightList(node) && child.type.name === 'list_item' && child.attrs.spread;
+    const prepared = prepareForWriting(tight ? child.type.create({ ...child.attrs, spread: false }, child.content, child.marks) : child, schema, false, Boolean(node.type.spec.tableRole));
     if (prepared !== child) changed = true;
     children.push(prepared);
   });
+  if (node.type.name === 'list_item' && !node.attrs.spread && spaceEmptyItems(children, schema)) changed = true;
   return changed ? node.type.create(node.attrs, Fragment.fromArray(children), node.marks) : node;
+}
+
+// A list that starts with an empty item cannot end a paragraph: on the line
+// after it, it is read as more of the paragraph's text. In an item whose
+// blocks stand without blank lines between them (a blank line would make
+// its list loose), such an item is written holding a space, as a character
+// reference, which reads back as an item with nothing to show. An empty
+// task is no empty item: its box stands on its line.
+export const isEmptyItem = (item) => item?.attrs.checked == null && (item.childCount === 0 || (item.childCount === 1 && item.firstChild.isTextblock && item.firstChild.content.size === 0));
+
+function spaceEmptyItems(children, schema) {
+  let changed = false;
+  children.forEach((child, i) => {
+    const list = child.type.name === 'bullet_list' || child.type.name === 'ordered_list';
+    if (!list || children[i - 1]?.type.name !== 'paragraph' || !isEmptyItem(child.firstChild) || !schema.nodes.html) return;
+    const item = child.firstChild;
+    const space = schema.nodes.paragraph.create(null, schema.nodes.html.create({ value: '&#x20;' }));
+    children[i] = child.copy(child.content.replaceChild(0, item.copy(Fragment.from(space))));
+    changed = true;
+  });
+  return changed;
 }
 
 // The serializer opens marks in a fixed order, so a link with only part of
@@ -211,10 +235,58 @@ function withoutLink(node) {
   return node.type === 'link' ? node.children : [{ ...node, children: withoutLink(node.children[0]) }];
 }
 
+// The link at the start (`last` false) or end of `node`, through the spans
+// it stands in there, if any.
+function edgeLink(node, last) {
+  if (node?.type === 'link') return node;
+  if (!WRAPPERS.has(node?.type) || !node.children?.length) return null;
+  return edgeLink(node.children[last ? node.children.length - 1 : 0], last);
+}
+
+// A span whose text starts (`last` false) or ends with a link, split in two
+// there: [the rest, the part around the link] in the order they stand (the
+// rest null when there is none).
+function splitAtLink(node, last) {
+  if (node.type === 'link') return [null, node];
+  const kids = node.children;
+  const edge = kids[last ? kids.length - 1 : 0];
+  const [rest, part] = splitAtLink(edge, last);
+  const others = last ? kids.slice(0, -1) : kids.slice(1);
+  const restKids = last ? [...others, ...(rest ? [rest] : [])] : [...(rest ? [rest] : []), ...others];
+  return [restKids.length ? { ...node, children: restKids } : null, { ...node, children: [part] }];
+}
+
+const sameTarget = (a, b) => Boolean(a && b) && a.url === b.url && a.title === b.title;
+
+// Where a span ends with a piece of a link that the next node continues (or
+// starts with one that the node before ends), the span is split so that
+// the link's pieces stand side by side: "~~a [b~~c](u)" written as it came,
+// "~~a ~~[~~b~~](u)[c](u)", becomes "~~a ~~[~~b~~c](u)" once they are joined.
+function splitSpansAtLinks(kids) {
+  const out = [...kids];
+  for (let i = 0; i + 1 < out.length; i++) {
+    if (!sameTarget(edgeLink(out[i], true), edgeLink(out[i + 1], false))) continue;
+    const parts = [];
+    if (WRAPPERS.has(out[i].type)) {
+      const [rest, part] = splitAtLink(out[i], true);
+      if (rest) parts.push(rest);
+      parts.push(part);
+    } else parts.push(out[i]);
+    if (WRAPPERS.has(out[i + 1].type)) {
+      const [rest, part] = splitAtLink(out[i + 1], false);
+      parts.push(part);
+      if (rest) parts.push(rest);
+    } else parts.push(out[i + 1]);
+    out.splice(i, 2, ...parts);
+    i += parts.length - 2;
+  }
+  return out;
+}
+
 export function joinSplitLinks(parent) {
   if (!parent.children) return parent;
   parent.children.forEach(joinSplitLinks);
-  const kids = parent.children;
+  const kids = splitSpansAtLinks(parent.children);
   const out = [];
   for (let i = 0; i < kids.length;) {
     const link = linkInside(kids[i]);
@@ -232,17 +304,20 @@ export function joinSplitLinks(parent) {
   return parent;
 }
 
-// A link written anew keeps the reference it was written with in the file:
-// `references` maps the address and title of a link (see referenceKey) to
-// the label and kind of the reference it was read from.
+// A link or picture written anew keeps the reference it was written with
+// in the file: `references` maps the address and title of a link (see
+// referenceKey) or a picture (see pictureKey) to the label and kind of the
+// reference it was read from.
 export const referenceKey = (url, title) => `${url}\u0000${title ?? ''}`;
+export const pictureKey = (url, title) => `!${referenceKey(url, title)}`;
 
 function asReferences(node, references) {
   if (!references?.size) return node;
   for (const child of node.children ?? []) asReferences(child, references);
-  const reference = node.type === 'link' ? references.get(referenceKey(node.url, node.title)) : undefined;
+  const key = node.type === 'link' ? referenceKey(node.url, node.title) : node.type === 'image' ? pictureKey(node.url, node.title) : null;
+  const reference = key === null ? undefined : references.get(key);
   if (reference) {
-    node.type = 'linkReference';
+    node.type = node.type === 'link' ? 'linkReference' : 'imageReference';
     node.label = reference.label;
     node.identifier = reference.label.toLowerCase();
     node.referenceType = reference.referenceType;
@@ -268,6 +343,86 @@ function withSpelledTexts(node, texts) {
     node.value = texts[Number(index)];
   }
   for (const child of node.children ?? []) withSpelledTexts(child, texts);
+}
+
+// What stands in a document for a block given as Markdown (see writeSpelled):
+// a paragraph holding raw HTML named by the block's index.
+const KEPT = /^\uE001(\d+)\uE001$/;
+
+export function keptBlock(schema, index) {
+  return schema.nodes.paragraph.create(null, schema.nodes.html.create({ value: `\uE001${index}\uE001` }));
+}
+
+// Puts for each stand-in of a kept block in `tree` that block's own mdast,
+// carrying its Markdown (`kept`, by index: { mdast, source }).
+function withKeptBlocks(tree, kept) {
+  if (!tree.children) return;
+  tree.children = tree.children.map((child) => {
+    const only = child.type === 'paragraph' && child.children?.length === 1 ? child.children[0] : null;
+    const index = only?.type === 'html' ? KEPT.exec(only.value ?? '')?.[1] : undefined;
+    if (index === undefined) {
+      withKeptBlocks(child, kept);
+      return child;
+    }
+    const { mdast, source } = kept[Number(index)];
+    return { ...(mdast ?? { type: 'html', value: source }), data: { ...mdast?.data, markloomSource: source } };
+  });
+}
+
+// The root's handler for a tree with kept blocks: each is written as its
+// Markdown (the blocks around it indent and mark its lines), but for an
+// item's marker, which is the list's: the marker that item would be written
+// with takes the place of its own (later lines moved by as much as the
+// marker grew or shrank). A list kept whole tells the writer its bullet,
+// so that a list after it is told apart.
+function keepingRoot(tree, parent, state, info) {
+  const handle = state.handle;
+  state.handle = function keeping(node, above, ...rest) {
+    const source = node?.data?.markloomSource;
+    // (An item that starts with code kept written indented has its text one space after its marker:
+    // the code's indentation counts from there.)
+    if (source === undefined && node?.type === 'listItem' && node.children?.[0] && keptIndented(node.children[0])) {
+      const indent = state.options.listItemIndent;
+      state.options.listItemIndent = 'one';
+      try {
+        return handle.call(this, node, above, ...rest);
+      } finally {
+        state.options.listItemIndent = indent;
+      }
+    }
+    if (source === undefined) return handle.call(this, node, above, ...rest);
+    if (node.type === 'list' && !node.ordered) state.bulletLastUsed = /^[ \t]*([-*+])/.exec(source)?.[1];
+    // (A task's box is written with its paragraph.)
+    if (node.type === 'paragraph' && typeof above?.checked === 'boolean' && above.children.find((child) => child.type !== 'definition') === node) {
+      return `[${above.checked ? 'x' : ' '}] ${source}`;
+    }
+    if (node.type !== 'listItem' || above?.type !== 'list') return source;
+    let marker = state.bulletCurrent ?? (above.ordered ? '.' : '*');
+    if (above.ordered) {
+      const start = typeof above.start === 'number' && above.start > -1 ? above.start : 1;
+      marker = `${start + (state.options.incrementListMarker === false ? 0 : above.children.indexOf(node))}${marker}`;
+    }
+    return withMarker(source, marker);
+  };
+  // (What writes phrasing looks a handler up in the table the dispatcher carries.)
+  Object.assign(state.handle, { handlers: handle.handlers, invalid: handle.invalid, unknown: handle.unknown });
+  try {
+    return defaultHandlers.root(tree, parent, state, info);
+  } finally {
+    state.handle = handle;
+  }
+}
+
+// An item's Markdown with `marker` in place of its own.
+function withMarker(source, marker) {
+  const own = /^(?:[-*+]|\d{1,9}[.)])/.exec(source)?.[0];
+  if (own === undefined || own === marker) return source;
+  const shift = marker.length - own.length;
+  const lines = source.split('\n');
+  return [marker + lines[0].slice(own.length), ...lines.slice(1).map((line) => {
+    if (!line || shift === 0) return line;
+    return shift > 0 ? ' '.repeat(shift) + line : line.replace(new RegExp(`^ {0,${-shift}}`), '');
+  })].join('\n');
 }
 
 // The library builds an empty paragraph or heading without children, which
@@ -299,9 +454,54 @@ function writeReferences(node) {
 }
 writeReferences.peek = () => '&';
 
+// A line ending at the edge of a span (emphasis, strong or struck text) is
+// written outside it: a delimiter beside a line ending can neither open nor
+// close, and the writer would write the line ending as a character reference,
+// making two lines one. (The serializer can close a span right after a line
+// ending, where a link starts on the next line inside it.)
+function lineEndsOutOfSpans(parent) {
+  if (!parent.children) return parent;
+  const out = [];
+  for (const child of parent.children) {
+    lineEndsOutOfSpans(child);
+    if (!WRAPPERS.has(child.type) || !child.children?.length) {
+      out.push(child);
+      continue;
+    }
+    const kids = [...child.children];
+    const lead = kids[0].type === 'text' ? /^(?:\r\n|\n|\r)+/.exec(kids[0].value)?.[0] : undefined;
+    if (lead) kids[0] = { ...kids[0], value: kids[0].value.slice(lead.length) };
+    const last = kids[kids.length - 1];
+    const trail = last.type === 'text' ? /(?:\r\n|\n|\r)+$/.exec(last.value)?.[0] : undefined;
+    if (trail) kids[kids.length - 1] = { ...last, value: last.value.slice(0, last.value.length - trail.length) };
+    const inner = kids.filter((kid) => kid.type !== 'text' || kid.value);
+    if (lead) out.push({ type: 'text', value: lead });
+    if (inner.length) out.push({ ...child, children: inner });
+    if (trail) out.push({ type: 'text', value: trail });
+  }
+  parent.children = out;
+  return parent;
+}
+
 // The tree the serializer writes, made from the editor's.
 function writable(tree) {
-  return referencesAsText(withChildren(joinSplitLinks(tree)));
+  return referencesAsText(withChildren(brokenAfterLists(lineEndsOutOfSpans(joinSplitLinks(tree)))));
+}
+
+// In an item whose blocks stand without blank lines, a paragraph right after
+// a list would be more of that list's last paragraph, and a blank line
+// between them would make the item's list loose: what keeps two blocks apart
+// (see BLOCK_BREAK) goes between them, on a line of its own.
+function brokenAfterLists(tree) {
+  for (const child of tree.children ?? []) brokenAfterLists(child);
+  if (tree.type !== 'listItem' || tree.spread || !tree.children?.length) return tree;
+  const out = [];
+  tree.children.forEach((child, i) => {
+    if (i > 0 && child.type === 'paragraph' && tree.children[i - 1].type === 'list') out.push({ type: 'html', value: BLOCK_BREAK });
+    out.push(child);
+  });
+  tree.children = out;
+  return tree;
 }
 
 // The editor's text handler writes text that ends in white space as it is,
@@ -348,6 +548,28 @@ function emptyItemAfterParagraph(left, right, parent) {
   return empty ? 1 : undefined;
 }
 
+// In an item whose blocks stand without blank lines, a block of HTML (which
+// the editor holds as a paragraph of raw HTML) after a paragraph is written
+// right after it where it can interrupt the paragraph: set apart by a blank
+// line, it made the list loose.
+function htmlAfterParagraph(left, right, parent) {
+  if (!('spread' in parent) || parent.spread || left.type !== 'paragraph') return undefined;
+  const html = right.type === 'paragraph' && right.children?.length === 1 && right.children[0].type === 'html' ? right.children[0].value : null;
+  return html !== null && opensHtmlBlock(html.split(/\r\n|\n|\r/, 1)[0]) ? 0 : undefined;
+}
+
+// A block of HTML that only a blank line ends (one that starts with a tag
+// of a block's name, or a lone tag) is set apart from the block after it by
+// a blank line in an item too: written on the next line, that block was
+// more of the HTML (a heading after it read as its text). The item's list
+// then reads loose, which no Markdown can help where it is shown tight.
+function blockAfterHtml(left, right, parent) {
+  if (!('spread' in parent) || parent.spread) return undefined;
+  const html = left.type === 'paragraph' && left.children?.length === 1 && left.children[0].type === 'html' ? left.children[0].value : null;
+  if (html === null || !readsAsHtmlBlock(html)) return undefined;
+  return /^ {0,3}<(?:!--|\?|![A-Za-z]|!\[CDATA\[|(?:script|pre|style|textarea)(?=[\s>]|$))/i.test(html) ? undefined : 1;
+}
+
 // A tight list in a quote followed by another quote there is written with
 // no blank line between the two: the quote's blank line before a quote in
 // it reads as a blank line in the list, which makes it loose. The quote's
@@ -358,6 +580,24 @@ function quoteAfterTightListInQuote(left, right, parent) {
   let last = left;
   while (last && (last.type === 'list' || last.type === 'listItem')) last = last.children?.[last.children.length - 1];
   return last?.type === 'paragraph' || last?.type === 'heading' ? 0 : undefined;
+}
+
+// Two blocks side by side that would run together, where one is kept as it
+// was written (see writeSpelled): two lists with the same marker, or code
+// written indented after a list or such code. The serializer puts a comment
+// between them, which reads as what keeps them apart (see BLOCK_BREAK).
+const keptMarker = (source) => /^[ \t]*(?:([-*+])|\d{1,9}([.)]))/.exec(source ?? '')?.slice(1).find(Boolean);
+const keptIndented = (node) => node.type === 'code' && /^(?: {4}|\t)/.test(node.data?.markloomSource ?? '');
+
+function keptApart(left, right, _parent, state) {
+  const source = right.data?.markloomSource;
+  if (source === undefined && left.data?.markloomSource === undefined) return undefined;
+  // (A list written anew takes another marker than the list before it; one kept has its own.)
+  if (left.type === 'list' && right.type === 'list' && left.ordered === right.ordered && source !== undefined) {
+    const before = keptMarker(left.data?.markloomSource) ?? state.bulletLastUsed;
+    return before === keptMarker(source) ? false : undefined;
+  }
+  return keptIndented(right) && (left.type === 'list' || keptIndented(left)) ? false : undefined;
 }
 
 // A list kept with its "*" bullet writes a rule in it with "_": "* ***" is
@@ -379,7 +619,7 @@ export class MarkdownWriter {
       markloomReferences: writeReferences,
       markloomSpelled: (spelled) => spelled.value,
     };
-    this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph, quoteAfterTightListInQuote];
+    this.settings.join = [...(this.settings.join ?? []), emptyItemAfterParagraph, quoteAfterTightListInQuote, keptApart, htmlAfterParagraph, blockAfterHtml];
     this.extensions = remark.data('toMarkdownExtensions') ?? [];
     // The text of each block written without overrides: nodes never change,
     // and every save writes the blocks no loaded one comes from again.
@@ -457,12 +697,19 @@ export class MarkdownWriter {
   }
 
   // Markdown of `node` written anew but for the paragraphs and headings in it
-  // that hold a stand-in for their text (see spelledText): each of those is
-  // written with the Markdown `texts` holds for it, as it is.
-  writeSpelled(node, texts, overrides = {}) {
+  // that hold a stand-in for their text (see spelledText), each written with
+  // the Markdown `texts` holds for it, as it is, and the stand-ins for blocks
+  // (see keptBlock), each written as the Markdown `blocks` holds for it
+  // ({ node, source }), as it is but for what starts its lines there.
+  writeSpelled(node, texts, overrides = {}, blocks = []) {
     const tree = this.mdastOf(node);
     withSpelledTexts(tree, texts);
-    return this.finished(node, toMarkdown(tree, { ...this.settings, ...withRule(overrides), extensions: this.extensions }), false);
+    let handlers = this.settings.handlers;
+    if (blocks.length) {
+      withKeptBlocks(tree, blocks.map(({ node: block, source }) => ({ mdast: this.mdastOf(block).children?.[0], source })));
+      handlers = { ...handlers, root: keepingRoot };
+    }
+    return this.finished(node, toMarkdown(tree, { ...this.settings, handlers, ...withRule(overrides), extensions: this.extensions }), false);
   }
 
   mdastOf(node) {

@@ -12,7 +12,7 @@ import assert from 'node:assert/strict';
 import { packageDocuments } from './roundtrip.mjs';
 import { openPage, waitFor } from './page.mjs';
 import { EditingUser } from './editing.mjs';
-import { readBackFault } from './read-back.mjs';
+import { readBackFault, readWhole } from './read-back.mjs';
 import { UntouchedParts } from './untouched.mjs';
 
 // The documents of the page's tests: the fixtures and the READMEs and
@@ -56,8 +56,10 @@ const INSERTS = [
   ['insertCodeBlock'], ['insertHorizontalRule'], ['insertTable'], ['insertLink'], ['insertWikiLink'], ['insertMathBlock'],
   ['insertImageAtCursor', 'pic.png', 'pic'],
 ];
-// The Insert commands that put a block after the top-level block the caret is in.
+// The Insert commands that put a block after the top-level block the caret is in,
+// and the one that puts a rule at the caret (after the textblock when it is at its end).
 const AFTER_BLOCK = new Set(['insertCodeBlock', 'insertTable', 'insertMathBlock']);
+const AT_CARET = new Set(['insertHorizontalRule']);
 // Commands that change a block's kind and keep its text.
 const KINDS = [
   ['toggleBlockquote'], ['toggleList', 'bullet_list'], ['toggleList', 'ordered_list'], ['toggleList', 'task_list'],
@@ -154,6 +156,14 @@ export class PropertyRun extends EditingUser {
     this.parts.reshape(this.state.doc, from, to);
   }
 
+  // A Format command puts a mark on [from, to] or takes one off: code
+  // changes how the text is spelled (it holds its characters as they are),
+  // any other mark only the delimiters around it.
+  marking(mark, from, to) {
+    if (mark === 'code') this.touch(from, to);
+    else this.parts.marking(this.state.doc, from, to);
+  }
+
   // A key at `pos` that splits, joins, indents or lifts a list item moves
   // what the item holds (after `pos` when it `splits`) into another item:
   // its blocks keep their text but stand elsewhere.
@@ -167,11 +177,32 @@ export class PropertyRun extends EditingUser {
     this.reshape(pos);
   }
 
+  // Return in a table's cell leaves the table: a paragraph is put right after it.
+  returning(pos) {
+    const $pos = this.state.doc.resolve(pos);
+    for (let d = $pos.depth; d > 0; d--) {
+      if ($pos.node(d).type.spec.tableRole === 'table') return this.parts.insertAfterNode($pos.node(d));
+    }
+  }
+
+  // Shift+Tab at `pos` in a list item lifts it out of its list, and the
+  // items after it in that list with it (they go into it, below its blocks).
+  lifting(pos) {
+    const $pos = this.state.doc.resolve(pos);
+    for (let d = $pos.depth; d > 1; d--) {
+      if ($pos.node(d).type.name !== 'list_item') continue;
+      this.reshape($pos.before(d), $pos.end(d - 1));
+      return;
+    }
+    this.moving(pos);
+  }
+
   // A command run with the caret at `pos` changes the text there, and some
   // put a block after the top-level block the caret is in.
   inserting(method, pos) {
     this.touch(pos);
     if (AFTER_BLOCK.has(method)) this.parts.insertAfter(this.state.doc, pos);
+    if (AT_CARET.has(method)) this.parts.insertAfter(this.state.doc, pos, true);
   }
 
   // The steps: each a name, its arguments chosen from `random`, and what it
@@ -257,7 +288,7 @@ export class PropertyRun extends EditingUser {
       case 'shiftEnter': {
         const pos = at(this.textPositions(block));
         const shift = kind === 'shiftEnter';
-        return { name: `${shift ? 'Shift+' : ''}Return at ${pos}`, run: () => pos !== null && (this.touch(pos), this.moving(pos, !shift), this.select(pos), this.press('Enter', { shiftKey: shift })) };
+        return { name: `${shift ? 'Shift+' : ''}Return at ${pos}`, run: () => pos !== null && (this.touch(pos), this.moving(pos, !shift), shift || this.returning(pos), this.select(pos), this.press('Enter', { shiftKey: shift })) };
       }
       case 'join': {
         const pos = this.textPositions(block)[0] ?? null;
@@ -275,7 +306,7 @@ export class PropertyRun extends EditingUser {
       case 'mark': {
         const [a, b] = stretch(8);
         const mark = pick(MARKS);
-        return { name: `${mark} ${a}-${b}`, run: () => a !== null && (this.touch(a, b), this.select(a, b), this.call('applyFormat', mark)) };
+        return { name: `${mark} ${a}-${b}`, run: () => a !== null && (this.marking(mark, a, b), this.select(a, b), this.call('applyFormat', mark)) };
       }
       case 'unmark': {
         // Part of a stretch that has a mark (the whole of it, or a piece) loses it.
@@ -284,7 +315,7 @@ export class PropertyRun extends EditingUser {
         const a = marked ? marked.from + Math.floor(random() * (marked.to - marked.from)) : null;
         const b = marked ? (random() < 0.5 ? marked.to : a + 1 + Math.floor(random() * (marked.to - a))) : null;
         const mark = marked ? names[marked.mark.type.name] : null;
-        return { name: `${mark} off ${a}-${b}`, run: () => a !== null && (this.touch(a, b), this.select(a, b), this.call('applyFormat', mark)) };
+        return { name: `${mark} off ${a}-${b}`, run: () => a !== null && (this.marking(mark, a, b), this.select(a, b), this.call('applyFormat', mark)) };
       }
       case 'link': {
         // Insert > Link on a selection (or at a caret, its placeholder), then
@@ -307,7 +338,11 @@ export class PropertyRun extends EditingUser {
       case 'unlink': {
         const linked = pick(this.markedRuns((mark) => mark.type.name === 'link'));
         const pos = linked ? linked.from + Math.floor(random() * (linked.to - linked.from)) : null;
-        return { name: `remove the link at ${pos}`, run: () => pos !== null && (this.touch(linked.from, linked.to), this.call('removeLink', pos, pos)) };
+        // (It takes the link's syntax away: its text and what stands beside it are spelled as they were.)
+        return {
+          name: `remove the link at ${pos}`,
+          run: () => pos !== null && (this.parts.touch(this.state.doc, linked.from, linked.to, { beside: 'marked' }), this.call('removeLink', pos, pos)),
+        };
       }
       case 'paste': {
         const [a, b] = random() < 0.6 ? (() => { const p = at(this.textPositions(block)); return [p, p]; })() : range();
@@ -408,6 +443,7 @@ export class PropertyRun extends EditingUser {
             const $pos = this.state.doc.resolve(pos);
             const inTable = [...Array($pos.depth + 1).keys()].some((d) => $pos.node(d).type.spec.tableRole);
             if ($pos.parent.type.spec.code || inTable) this.touch(pos);
+            else if (shift) this.lifting(pos);
             else this.moving(pos);
             this.select(pos);
             this.press('Tab', { shiftKey: shift });
@@ -420,7 +456,7 @@ export class PropertyRun extends EditingUser {
         const [method, ...args] = pick([...INSERTS.filter(([name]) => name !== 'insertLink'), ...KINDS]);
         return {
           name: `Return at ${pos}, ${method}(${args.join(', ')})`,
-          run: () => pos !== null && (this.inserting(method, pos), this.moving(pos, true), this.select(pos), this.press('Enter'), this.call(method, ...args)),
+          run: () => pos !== null && (this.inserting(method, pos), this.moving(pos, true), this.returning(pos), this.select(pos), this.press('Enter'), this.call(method, ...args)),
         };
       }
       case 'subItem': {
@@ -445,7 +481,7 @@ export class PropertyRun extends EditingUser {
         // One command over the whole note: one transaction of as many steps as it has blocks.
         const [what, act] = pick([
           ['Delete', () => (this.touch(0, this.state.doc.content.size), this.press('Delete'))],
-          ['Bold', () => (this.touch(0, this.state.doc.content.size), this.call('applyFormat', 'bold'))],
+          ['Bold', () => (this.marking('bold', 0, this.state.doc.content.size), this.call('applyFormat', 'bold'))],
           ['Bullet List', () => (this.reshape(0, this.state.doc.content.size), this.call('toggleList', 'bullet_list'))],
           ['Blockquote', () => (this.reshape(0, this.state.doc.content.size), this.call('toggleBlockquote'))],
         ]);
@@ -470,8 +506,8 @@ export class PropertyRun extends EditingUser {
       return 'the page answered no text';
     }
     const shown = this.state.doc;
-    const read = this.doc.parse(text);
-    return readBackFault(shown, read.doc, text) ?? this.parts?.check(shown, text, read) ?? null;
+    const whole = readWhole(this.doc, text);
+    return readBackFault(shown, this.doc.parse(text).doc, text, whole) ?? this.parts?.check(shown, text, whole) ?? null;
   }
 
   // Loads `text` as the note, read whole.
@@ -502,7 +538,6 @@ export class PropertyRun extends EditingUser {
       try {
         step.run();
         this.settleTyping();
-        this.parts.followed(this.state.doc);
         fault = this.check();
       } catch (error) {
         fault = `the step threw: ${error.stack}`;

@@ -1,6 +1,8 @@
 // What a note written and read again must be: the document the screen
 // showed, less only what the screen derives from the rest or what Markdown
-// cannot hold.
+// cannot hold. Whether each list is loose is what CommonMark makes of the
+// text, as commonmark.js reads it: the page's reader must read it so too.
+import * as commonmark from 'commonmark';
 
 // The marker a span is spelled with ("*" or "_"): the writer takes the other
 // where one could not open or close, and the screen shows both alike.
@@ -79,13 +81,55 @@ export function shownAs(source, tightList = false) {
 const isHardBreak = (json) => json?.type === 'hardbreak' && !json.attrs?.isInline;
 const isWritten = (json) => !(json.type === 'paragraph' && !json.content?.length);
 
-// Null when `read` (the document `text` reads as) is the document `shown`,
-// else what differs, where, and the text.
-export function readBackFault(shown, read, text) {
-  const want = JSON.stringify(shownAs(shown.toJSON()));
-  const got = JSON.stringify(shownAs(read.toJSON()));
+// `text` read whole by the page's reader (`editor`, the page's editor), with
+// the mdast each block node was read from: { doc, origins }.
+export function readWhole(editor, text) {
+  const origins = new Map();
+  const { doc } = editor.rewriter.read(text, origins);
+  return { doc, origins };
+}
+
+const isList = (node) => node.type.name === 'bullet_list' || node.type.name === 'ordered_list';
+
+// What differs between two documents as JSON (`got` for `want`), or null.
+function difference(got, want, what) {
   if (want === got) return null;
   let d = 0;
   while (want[d] === got[d]) d++;
-  return `read again it is not what is shown: ${got.slice(Math.max(0, d - 80), d + 80)}\nfor ${want.slice(Math.max(0, d - 80), d + 80)}\n${JSON.stringify(text)}`;
+  return `${what}: ${got.slice(Math.max(0, d - 80), d + 80)}\nfor ${want.slice(Math.max(0, d - 80), d + 80)}`;
+}
+
+// Null when `read` (the document `text` reads as, in pieces as the page
+// reads a note) is the document `shown`, and `whole` (the same read whole,
+// see readWhole) is `read` with each list as loose as CommonMark reads it;
+// else what differs, where, and the text.
+export function readBackFault(shown, read, text, whole) {
+  const want = JSON.stringify(shownAs(shown.toJSON()));
+  const fault = difference(JSON.stringify(shownAs(read.toJSON())), want, 'read again it is not what is shown')
+    ?? difference(JSON.stringify(whole.doc.toJSON()), JSON.stringify(read.toJSON()), 'read whole it is not what it is read in pieces')
+    ?? loosenessFault(text, whole);
+  return fault && `${fault}\n${JSON.stringify(text)}`;
+}
+
+// Whether each list of `whole` is loose (its "spread") as CommonMark reads
+// `text`: a list is found there by the line and column it starts at. (A
+// list CommonMark has no such list for, in a footnote's definition, is what
+// the page's reader says.)
+function loosenessFault(text, whole) {
+  const loose = new Map();
+  const walker = new commonmark.Parser().parse(text).walker();
+  for (let event = walker.next(); event; event = walker.next()) {
+    if (event.entering && event.node.type === 'list') loose.set(event.node.sourcepos[0].join(':'), !event.node.listTight);
+  }
+  let fault = null;
+  whole.doc.descendants((node) => {
+    if (fault || !isList(node)) return !fault;
+    const start = whole.origins.get(node)?.position?.start;
+    const key = start && `${start.line}:${start.column}`;
+    if (loose.has(key) && loose.get(key) !== node.attrs.spread) {
+      fault = `the list at line ${start.line} reads ${node.attrs.spread ? 'loose' : 'tight'}, CommonMark reads it ${loose.get(key) ? 'loose' : 'tight'}`;
+    }
+    return true;
+  });
+  return fault;
 }
