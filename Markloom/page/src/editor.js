@@ -41,6 +41,7 @@ import { chunkStarts, splitAt } from './markdown/chunks.js';
 import { opensUnclosedFrontMatter } from './front-matter.js';
 import { readingPlugins } from './markdown/reading-plugins.js';
 import { MarkdownWriter } from './markdown/writer.js';
+import { rewriteTogether } from './markdown/rewrite-together.js';
 import { BlockRewriter } from './markdown/block-rewriter.js';
 import { Provenance } from './markdown/provenance.js';
 import { baseFor } from './markdown/assembly.js';
@@ -632,6 +633,14 @@ export class MarkdownDocument {
       references: (record) => this.rewriter.referencesOf(record.node, record.group.text, context, record.group.origins),
     };
     const respelling = (pieces) => new Respelling(pieces, { rewriter: this.rewriter, writer: this.writer, context });
+    // (Throws when the rewriter cannot follow the block.)
+    const rewrite = (rewriter, node, pieces) => {
+      const base = baseFor(node, pieces, cuts);
+      if (!base) return null;
+      const { record } = base;
+      return { record, text: rewriter.rewrite(record.node, node, record.group.text, base.stretches, context, record.group.origins, respelling(pieces), record.references) };
+    };
+    rewriteTogether(this.editedBlocks(doc), { rewriter: this.rewriter, context, rewrite, done: (node, result) => this.rewritten.set(node, result) });
     const blocks = {
       write: (node, options = {}, pieces = []) => (pieces.length ? this.respell(node, options, respelling(pieces), context) : null) ?? this.writer.write(node, options),
       writeAll: (nodes) => this.writer.writeAll(nodes),
@@ -643,7 +652,7 @@ export class MarkdownDocument {
         const { record } = base;
         let text = null;
         try {
-          text = this.rewriter.rewrite(record.node, node, record.group.text, base.stretches, context, record.group.origins, respelling(pieces), record.references);
+          text = rewrite(this.rewriter, node, pieces).text;
         } catch (error) {
           // Written anew instead: a block the rewriter cannot follow never keeps the note from being saved.
           console.error(error);
@@ -655,6 +664,19 @@ export class MarkdownDocument {
       definitionsIn: (text) => this.rewriter.definitionsIn(text),
     };
     return serializeWithSources(doc, sources, this.provenance, blocks) + this.pending;
+  }
+
+  // The top-level blocks of `doc` edited since it was read and not yet
+  // rewritten, with their pieces (see provenance.js).
+  editedBlocks(doc) {
+    const edited = [];
+    for (let i = 0; i < doc.childCount; i++) {
+      const node = doc.child(i);
+      if (this.provenance.loaded.get(node) || this.rewritten.has(node)) continue;
+      const pieces = this.provenance.piecesOf(node);
+      if (pieces.length) edited.push({ node, pieces });
+    }
+    return edited;
   }
 
   // A top-level block written anew with the spelling of its text kept (see

@@ -412,7 +412,10 @@ test('a block read with only the definitions it uses reads as with all of the no
     'Die [Straße][].', // a case fold that changes the length
     'None at all.',
   ];
-  for (const text of rows) {
+  // (Many definitions before them, which are taken apart a few hundred at a time.)
+  const many = `${Array.from({ length: 450 }, (_, i) => `[d${i}]: </d${i}>`).join('\n')}\n${all}`;
+  for (const [text, definitions] of rows.flatMap((row) => [[row, all], [row, many]])) {
+    const all = definitions;
     const { doc, groups } = rewriter.read(`${text}\n\n${all}`);
     const count = groups.filter((g) => g.start < text.length).reduce((sum, g) => sum + g.size, 0);
     const expected = [];
@@ -456,6 +459,67 @@ test('a command over a whole note of reference links reads it about once, not on
     page.call('undo');
     assert.equal(charactersRead(() => (text = page.call('getMarkdown'))), 0, `${command}, undone`);
     assert.equal(text, note, `${command}, undone`);
+  }
+});
+
+// Many blocks edited at once are written together (their sources read in one go, the texts
+// written for them read back in one go): each as it is written when edited alone, in a few
+// reads however many there are. (None holds one of the marks already: toggled over all, it
+// would be taken off.)
+test('a command over many blocks writes each as when it alone was edited, in a few reads', async () => {
+  const shapes = [
+    (i) => `Paragraph ${i} with [a link][r${i}] and some words.`,
+    (i) => `Line ${i} with [undefined][none] and\na soft break.`,
+    (i) => `# Heading ${i} with [r${i}][]`,
+    (i) => `> Quoted ${i} with <span>html</span> and [r${i}].`,
+    (i) => `- Item ${i} with \\* escaped and [a][r${i}]`,
+    (i) => `Plain ${i} and a link <https://example.com/${i}>.`,
+  ];
+  const blocks = [];
+  const definitions = [];
+  for (let i = 0; i < 300; i++) {
+    blocks.push(shapes[i % shapes.length](i));
+    definitions.push(`[r${i}]: https://example.com/${i}`);
+  }
+  const note = `${blocks.join('\n\n')}\n\n${definitions.join('\n')}\n`;
+  const textblocks = () => {
+    const found = [];
+    docOf().view.state.doc.descendants((node, pos) => {
+      if (node.isTextblock) found.push({ from: pos + 1, to: pos + 1 + node.content.size });
+      return !node.isTextblock;
+    });
+    return found;
+  };
+  for (const format of ['bold', 'italic', 'code']) {
+    page.call('setMarkdown', note, '/tmp/many.md', null);
+    await waitFor(() => !docOf().loading);
+    for (const { from, to } of textblocks()) {
+      docOf().selectRange(from, to);
+      page.call('applyFormat', format);
+      page.call('getMarkdown');
+    }
+    const alone = page.call('getMarkdown');
+    const shown = docOf().view.state.doc.toJSON();
+    page.call('setMarkdown', note, '/tmp/many.md', null);
+    await waitFor(() => !docOf().loading);
+    page.call('selectAll');
+    page.call('applyFormat', format);
+    assert.deepEqual(docOf().view.state.doc.toJSON(), shown, format);
+    const { remark } = docOf();
+    const parse = remark.parse;
+    let reads = 0;
+    remark.parse = function () {
+      reads++;
+      return parse.apply(this, arguments);
+    };
+    let together;
+    try {
+      together = page.call('getMarkdown');
+    } finally {
+      remark.parse = parse;
+    }
+    assert.equal(together, alone, format);
+    assert.ok(reads < 40, `${format}: ${reads} reads for ${blocks.length} blocks`);
   }
 });
 

@@ -285,18 +285,39 @@ let lastLabels = { definitions: null, labels: null };
 function definitionLabels(definitions, remark) {
   if (lastLabels.definitions === definitions) return lastLabels.labels;
   let labels = { index: new Map(), lines: [] };
-  for (const node of parseMarkdown(remark, definitions, '').children ?? []) {
-    const start = node.position?.start?.offset;
-    const end = node.position?.end?.offset;
-    if ((node.type !== 'definition' && node.type !== 'footnoteDefinition') || start === undefined || end === undefined) {
-      labels = null;
-      break;
+  // (Read a slice of lines at a time: the parser takes far longer over thousands of definitions in one.)
+  for (const slice of definitionSlices(definitions)) {
+    for (const node of parseMarkdown(remark, slice, '').children ?? []) {
+      const start = node.position?.start?.offset;
+      const end = node.position?.end?.offset;
+      if ((node.type !== 'definition' && node.type !== 'footnoteDefinition') || start === undefined || end === undefined) {
+        labels = null;
+        break;
+      }
+      const key = (node.type === 'footnoteDefinition' ? '^' : '') + node.identifier;
+      if (!labels.index.has(key)) labels.index.set(key, labels.lines.push(slice.slice(start, end)) - 1);
     }
-    const key = (node.type === 'footnoteDefinition' ? '^' : '') + node.identifier;
-    if (!labels.index.has(key)) labels.index.set(key, labels.lines.push(definitions.slice(start, end)) - 1);
+    if (!labels) break;
   }
   lastLabels = { definitions, labels };
   return labels;
+}
+
+// `definitions` in slices of about DEFINITION_SLICE lines, each cut before a
+// line that starts a definition. (A cut inside one, before a line of its
+// title, leaves a slice that is no list of definitions: then none is used.)
+const DEFINITION_SLICE = 200;
+function definitionSlices(definitions) {
+  const slices = [];
+  let from = 0;
+  while (from < definitions.length) {
+    let to = from;
+    for (let n = 0; n < DEFINITION_SLICE && to >= 0; n++) to = definitions.indexOf('\n[', to + 1);
+    if (to < 0) to = definitions.length;
+    slices.push(definitions.slice(from, to));
+    from = to + 1;
+  }
+  return slices;
 }
 
 // The link definitions in a stretch of Markdown.
