@@ -144,7 +144,9 @@ class QuestionKeys;
 // enough to go to the page in parts (its start, the rest after it) has the caret put there
 // once the part holding it is in. When the page's process ends, the key goes back to the
 // pane, with the keys kept behind an editor command; the page is loaded again and given the
-// note, whole or in parts, with its caret, and the keys kept go to that caret in order.
+// note, whole or in parts, from the text last read, with its caret; what the page that ended
+// had been handed since then is handed to it again, in order (InputReplay), and only then do
+// the keys kept go to the caret, in order.
 class WindowKeyboard : public Platform::KeyboardOwner {
     Q_OBJECT
 public:

@@ -178,18 +178,32 @@ const std::optional<DocumentManager::Notice> &DocumentManager::restartNotice() c
     return d->m_restartNotice;
 }
 
-void DocumentManager::editorPageEnded(bool typedSince)
+void DocumentManager::editorPageEnded(bool typedSince, bool typedToHandAgain)
 {
     // The note shown, or the one being opened: the page started again for it.
     const std::optional<QUrl> note = d->m_opening ? std::optional<QUrl>(d->m_opening->second) : d->m_documentURL;
     if (!note)
         return;
-    // Edits the page reported after the text last known was taken went with the page; a
-    // notice that said so already keeps saying it.
-    d->m_typedTextMayBeMissing = typedSince || (d->m_hasDocument && d->m_editCount != d->m_editsInCurrentDocument)
-        || (d->m_restartNotice && d->m_typedTextMayBeMissing);
+    // Edits the page made since the text last known that it is not handed again went with
+    // it (its plugin knows); a notice that said so already keeps saying it, and what could
+    // not be handed again before.
+    if (!d->m_restartNotice)
+        d->m_notHandedAgain.clear();
+    d->m_typedTextMayBeMissing = typedSince || (d->m_restartNotice && d->m_typedTextMayBeMissing);
+    d->m_typedToHandAgain = typedToHandAgain;
     d->m_editorStopped = false;
     d->m_restartNoticeFor = withoutFragment(*note);
+    showRestartNotice();
+}
+
+void DocumentManager::editorInputNotHandedAgain(const QString &what, const QString &typedAfter)
+{
+    if (!d->m_restartNotice || what.isEmpty())
+        return;
+    const QString told = typedAfter.isEmpty() ? tr("Not done again: %1.").arg(what)
+                                              : tr("Not done again: %1, and what followed it (typed: “%2”).").arg(what, typedAfter);
+    d->m_notHandedAgain = d->m_notHandedAgain.isEmpty() ? told : d->m_notHandedAgain + QLatin1Char(' ') + told;
+    d->m_typedToHandAgain = false;
     showRestartNotice();
 }
 
@@ -261,11 +275,15 @@ void DocumentManager::showUnansweredNotice()
 void DocumentManager::showRestartNotice()
 {
     if (!d->m_editorStopped) {
-        setRestartNotice(Notice{tr("The editor had to restart"),
-                                d->m_typedTextMayBeMissing ? tr("Text typed just before may be missing.") : QString()});
+        QStringList told;
+        if (d->m_typedTextMayBeMissing)
+            told << tr("Text typed just before may be missing.");
+        if (!d->m_notHandedAgain.isEmpty())
+            told << d->m_notHandedAgain;
+        setRestartNotice(Notice{tr("The editor had to restart"), told.join(QLatin1Char(' '))});
         return;
     }
-    QString detail = d->m_typedTextMayBeMissing
+    QString detail = d->m_typedTextMayBeMissing || d->m_typedToHandAgain
         ? tr("It ended each time it showed this note. The file keeps the text last saved; text typed since is not in it.")
         : tr("It ended each time it showed this note. The file keeps everything typed.");
     if (!d->m_keysWaiting.isEmpty())

@@ -208,10 +208,14 @@ public:
 
     // --- The editor page ------------------------------------------------------------
     // The editor page that held the live text ended (its process crashed or was killed):
-    // it starts again with the text last known (`currentDocument`), and edits it reported
-    // after that text was taken, or keys it took since (`typedSince`), are gone with it.
-    // The tab says so (`restartNotice`).
-    void editorPageEnded(bool typedSince);
+    // it starts again with the text last known, and what was handed to it since is handed
+    // to it again (`typedToHandAgain`: some of it typed), unless it could not be kept
+    // (`typedSince`: text typed just before may be missing). The tab says so
+    // (`restartNotice`).
+    void editorPageEnded(bool typedSince, bool typedToHandAgain = false);
+    // What was handed to the page before it ended could not all be handed to it again: from
+    // `what` on ("a drop"), what followed was not, which typed `typedAfter`. The tab says so.
+    void editorInputNotHandedAgain(const QString &what, const QString &typedAfter);
     // The page ended too often in a row to be started again (until the user tries again):
     // the tab says so, and whether the file misses text typed.
     void editorPageStopped(bool stopped);

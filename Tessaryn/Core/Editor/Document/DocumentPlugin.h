@@ -9,6 +9,12 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
+
+namespace Markloom {
+class InputJournal;
+class InputReplay;
+} // namespace Markloom
 
 namespace Tessaryn {
 
@@ -52,6 +58,12 @@ struct BlockTooLong {
 // given with no place to scroll to (a step back or forward through the tab's history) comes
 // back where the tab left it.
 //
+// What was handed to the page since its text was known (its input journal: keys, clicks,
+// edit calls) is handed to the page that starts again, from that text and caret, in order,
+// before anything typed meanwhile (InputReplay): until it is, the page does not show the note
+// at its place, and a read of its text waits for it. What cannot be done again stops it there,
+// and the tab says what was not done (DocumentManager::editorInputNotHandedAgain).
+//
 // Every replacement of the note's content goes to the page one way: from the moment it
 // begins (the document holds the note, `holdTheNote`) until the page has the new text (or
 // the same text under the file's new path) with the caret carried through the change, the
@@ -69,7 +81,10 @@ public:
     bool isReady() const { return m_isReady; }
     // The page has its caret and view where they were given with the note: keys typed from
     // now on go where the user left the caret (false until the page says so).
-    bool showsTheNoteAtItsPlace() const { return m_isReady && m_holdsTheDocument && !m_places.isOnItsWay(); }
+    bool showsTheNoteAtItsPlace() const
+    {
+        return m_isReady && m_holdsTheDocument && !m_places.isOnItsWay() && !waitsForReplay();
+    }
     const QString &currentFilePath() const { return m_currentFilePath; }
 
     // The page's current text; none when the page does not hold the whole note (it ended,
@@ -77,6 +92,8 @@ public:
     void getMarkdown(std::function<void(std::optional<QString>)> completion);
     // A change of the text went to the page as a call (an editor command chosen from a menu).
     void editCallSent();
+    // What the input waiting to be handed again to a page that ended types, as the user reads it.
+    QString textWaitingForThePage() const;
 
 signals:
     // The page has a whole document: sent on "ready" (or before it, while the page
@@ -138,6 +155,21 @@ private:
     // How many times the page ended: an answer counts in the life it was asked in only.
     quint64 pageEnds() const;
 
+    // The journal of what was handed to the page (none without a page).
+    Markloom::InputJournal *journal() const;
+    // Input handed to a page that ended waits to be handed to the one after it.
+    bool waitsForReplay() const;
+    // The page knows this text, with its caret at this place, at a known point of its input:
+    // what the journal keeps from then on is what it was handed since.
+    void knowsFromNowOn(const QString &text, const std::optional<NotePlace> &place);
+    // Starts handing the page what waits, once it shows the note at its place; answers whether
+    // something waits.
+    bool replayWhatWaits();
+    void replayed(const QString &stoppedAt, const QString &notTyped);
+    // Reads asked while input waited go now: to the page, or unanswered when it stopped.
+    void readWhatWaited();
+    bool pageHasStopped() const;
+
     std::shared_ptr<DocumentManager> m_documentManager;
     bool m_isReady = false;
     // The page holds the document given last (it has been ready with it since).
@@ -153,6 +185,17 @@ private:
     quint64 m_editCallsInTextLastKnown = 0;
     // What went to the page while it was being built, until it is ready.
     std::optional<Handoff> m_sentWhileListening;
+    // The text the journal starts from, and the place of the caret in it.
+    struct ReplayBase {
+        QString text;
+        std::optional<NotePlace> place;
+    };
+    std::optional<ReplayBase> m_replayBase;
+    // Edits the page reported since that text.
+    quint64 m_editsSinceBase = 0;
+    Markloom::InputReplay *m_replay = nullptr;
+    // Reads of the text asked while input waits to be handed again.
+    std::vector<std::function<void(std::optional<QString>)>> m_readsAfterReplay;
 };
 
 } // namespace Tessaryn
