@@ -187,7 +187,11 @@ void InputJournal::inputHanded(const QEvent &event)
     }
     entry.event = std::shared_ptr<const QEvent>(event.clone());
     entry.byInput = true;
+    // A click is told once its mark shows whether it is kept as the place it led to.
+    const bool notRepeatable = !entry.pointer && (!entry.cannot.isEmpty() || entry.clipboardAt);
     append(std::move(entry));
+    if (notRepeatable)
+        emit notRepeatableKept();
 }
 
 void InputJournal::callHanded(const QString &method, const QVariantList &args)
@@ -199,7 +203,10 @@ void InputJournal::callHanded(const QString &method, const QVariantList &args)
     entry.method = method;
     entry.args = args;
     entry.types = true;
+    const bool notRepeatable = !entry.cannot.isEmpty();
     append(std::move(entry));
+    if (notRepeatable)
+        emit notRepeatableKept();
 }
 
 void InputJournal::otherHanded(const QString &cannot)
@@ -208,12 +215,13 @@ void InputJournal::otherHanded(const QString &cannot)
     entry.cannot = cannot;
     entry.types = true;
     append(std::move(entry));
+    emit notRepeatableKept();
 }
 
 void InputJournal::markReached(quint64 markPosition, const std::optional<QVariantMap> &place)
 {
     const quint64 lastMark = std::exchange(m_lastMark, std::max(m_lastMark, markPosition));
-    if (!place || markPosition <= lastMark)
+    if (markPosition <= lastMark)
         return;
     // The run the mark closes, among what the running page took: entries are kept in the
     // order of their positions.
@@ -224,7 +232,9 @@ void InputJournal::markReached(quint64 markPosition, const std::optional<QVarian
     // call or a typed key in the run may have come before or after the click.
     const bool clicked = std::any_of(first, end, [](const Entry &e) { return e.pointer; });
     const bool onlyMoves = std::all_of(first, end, [](const Entry &e) { return e.event && !e.types; });
-    if (first == end || !clicked || !onlyMoves)
+    if (clicked && (!place || !onlyMoves))
+        emit notRepeatableKept();
+    if (first == end || !clicked || !onlyMoves || !place)
         return;
     Entry moved;
     moved.method = QStringLiteral("setPlace");

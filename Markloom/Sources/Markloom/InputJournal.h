@@ -123,6 +123,12 @@ public:
     // How often the clipboard (or the selection, for a middle button) has changed so far.
     static quint64 clipboardChanges();
 
+signals:
+    // Something the page took was kept that a page after it may not be able to take again
+    // the same way (an Undo, a paste, a drop, a click among typing): the page's text is best
+    // read once it has taken it.
+    void notRepeatableKept();
+
 private:
     void append(Entry entry);
 

@@ -147,8 +147,10 @@ void WebViewBridge::setScriptHost(ScriptHost *host)
 {
     if (d->host == host)
         return;
-    if (d->host)
+    if (d->host) {
         disconnect(&d->host->life(), nullptr, this, nullptr);
+        disconnect(&d->host->journal(), nullptr, this, nullptr);
+    }
     d->host = host;
     if (host) {
         connect(&host->life(), &PageLife::stateChanged, this, &WebViewBridge::followPageLife);
@@ -161,6 +163,7 @@ void WebViewBridge::setScriptHost(ScriptHost *host)
                 sendWaiting();
         });
         connect(host, &ScriptHost::inputGiven, this, &WebViewBridge::markInputLater);
+        connect(&host->journal(), &InputJournal::notRepeatableKept, this, &WebViewBridge::inputNotRepeatableKept);
         takeAllInput();
     }
 }

@@ -151,6 +151,9 @@ signals:
     void pageLifeChanged(Markloom::PageLife::State state);
     // The page answers what it is asked again, or has left it unanswered too long (see PageLife).
     void pageAnsweringChanged(bool answering);
+    // The page took something a page after it may not be able to take again the same way (see
+    // InputJournal::notRepeatableKept).
+    void inputNotRepeatableKept();
 
 private:
     friend class WebViewBridgePrivate;

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -194,6 +195,7 @@ private slots:
         QFETCH(QString, input);
         QFETCH(bool, marked);
         QFETCH(QStringList, kept);
+        QSignalSpy toldNotRepeatable(&m_host->journal(), &InputJournal::notRepeatableKept);
         for (const QString &step : input.split(QLatin1Char(' '))) {
             if (step == QLatin1String("click")) {
                 m_host->hand(mouse(QEvent::MouseButtonPress));
@@ -209,6 +211,8 @@ private slots:
         if (marked)
             reach(1, place);
         QCOMPARE(entriesOf(m_host->journal()), kept);
+        // A click its mark leaves as it was is told, for the page's text to be read.
+        QCOMPARE(!toldNotRepeatable.isEmpty(), marked && kept.contains(QStringLiteral("a click")));
         if (kept == QStringList{"setPlace"})
             QCOMPARE(m_host->journal().entries().front().args, (QVariantList{place, 0}));
     }

@@ -397,9 +397,10 @@ void DocumentPluginTests::aPageThatEndedIsHandedWhatItTookAgain()
         rig.page->takenAgain.clear();
         rig.page->marksHanded = 0;
         rig.endThePage();
+        const bool waits = rig.page->journal().hasWaiting();
         rig.post(QStringLiteral("listening"));
         rig.post(QStringLiteral("ready"));
-        QVERIFY(!rig.plugin->showsTheNoteAtItsPlace());
+        QCOMPARE(rig.plugin->showsTheNoteAtItsPlace(), !waits);
         QVERIFY(rig.page->takenAgain.isEmpty()); // a key over the whole note would act on a part
         rig.post(QStringLiteral("noteRead"), {{QStringLiteral("given"), 1}});
     };
@@ -434,6 +435,17 @@ void DocumentPluginTests::aPageThatEndedIsHandedWhatItTookAgain()
     QCOMPARE(rig.page->calls.mid(1, 1), QStringList{QStringLiteral("setMarkdown [\"# A\\n\\nText.xyz\\n\",%1,\"top\"]").arg(jsonText(path))});
     QCOMPARE(rig.page->takenAgain, QStringLiteral("w"));
     QCOMPARE(rig.manager->restartNotice()->detail, QStringLiteral("Not done again: a drop, and what followed it (typed: “v”)."));
+    QVERIFY(rig.plugin->showsTheNoteAtItsPlace());
+
+    // A drop the page took is read into its text as soon as it has taken it: a page that ends
+    // after that has nothing left that cannot be done again.
+    rig.page->journal().otherHanded(QStringLiteral("a drop"));
+    rig.page->held = QStringLiteral("# A\n\nText.xyzw dropped\n");
+    QTRY_COMPARE(rig.page->marksHanded, 1);
+    rig.post(QStringLiteral("inputMarkReached"), markOne);
+    QTRY_VERIFY(rig.page->journal().isEmpty());
+    restart();
+    QCOMPARE(rig.page->calls.mid(1, 1), QStringList{QStringLiteral("setMarkdown [\"# A\\n\\nText.xyzw dropped\\n\",%1,\"top\"]").arg(jsonText(path))});
     QVERIFY(rig.plugin->showsTheNoteAtItsPlace());
 }
 

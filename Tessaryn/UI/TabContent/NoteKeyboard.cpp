@@ -159,13 +159,9 @@ bool NoteKeyboard::mayNeverTakeTheKeys() const
 void NoteKeyboard::tellWhatWaits()
 {
     // Only a page that may never take them (it does not answer, or it stopped restarting)
-    // makes the tab tell: any other wait ends by itself. What its page took before it ended,
-    // to be handed to it again, was typed before them.
-    if (!m_document)
-        return;
-    const auto page = m_context ? m_context->plugin<DocumentPlugin>() : nullptr;
-    const QString handedAgain = page ? page->textWaitingForThePage() : QString();
-    m_document->keysWaitingForTheEditor(mayNeverTakeTheKeys() ? handedAgain + m_keys->text() : QString());
+    // makes the tab tell: any other wait ends by itself.
+    if (m_document)
+        m_document->keysWaitingForTheEditor(mayNeverTakeTheKeys() ? m_keys->text() : QString());
 }
 
 bool NoteKeyboard::pageAnswers() const

@@ -178,7 +178,7 @@ const std::optional<DocumentManager::Notice> &DocumentManager::restartNotice() c
     return d->m_restartNotice;
 }
 
-void DocumentManager::editorPageEnded(bool typedSince, bool typedToHandAgain)
+void DocumentManager::editorPageEnded(bool typedSince, const std::optional<QString> &toHandAgain)
 {
     // The note shown, or the one being opened: the page started again for it.
     const std::optional<QUrl> note = d->m_opening ? std::optional<QUrl>(d->m_opening->second) : d->m_documentURL;
@@ -190,7 +190,7 @@ void DocumentManager::editorPageEnded(bool typedSince, bool typedToHandAgain)
     if (!d->m_restartNotice)
         d->m_notHandedAgain.clear();
     d->m_typedTextMayBeMissing = typedSince || (d->m_restartNotice && d->m_typedTextMayBeMissing);
-    d->m_typedToHandAgain = typedToHandAgain;
+    d->m_toHandAgain = toHandAgain;
     d->m_editorStopped = false;
     d->m_restartNoticeFor = withoutFragment(*note);
     showRestartNotice();
@@ -203,7 +203,7 @@ void DocumentManager::editorInputNotHandedAgain(const QString &what, const QStri
     const QString told = typedAfter.isEmpty() ? tr("Not done again: %1.").arg(what)
                                               : tr("Not done again: %1, and what followed it (typed: “%2”).").arg(what, typedAfter);
     d->m_notHandedAgain = d->m_notHandedAgain.isEmpty() ? told : d->m_notHandedAgain + QLatin1Char(' ') + told;
-    d->m_typedToHandAgain = false;
+    d->m_toHandAgain.reset();
     showRestartNotice();
 }
 
@@ -283,11 +283,14 @@ void DocumentManager::showRestartNotice()
         setRestartNotice(Notice{tr("The editor had to restart"), told.join(QLatin1Char(' '))});
         return;
     }
-    QString detail = d->m_typedTextMayBeMissing || d->m_typedToHandAgain
+    QString detail = d->m_typedTextMayBeMissing || d->m_toHandAgain
         ? tr("It ended each time it showed this note. The file keeps the text last saved; text typed since is not in it.")
         : tr("It ended each time it showed this note. The file keeps everything typed.");
-    if (!d->m_keysWaiting.isEmpty())
-        detail += QLatin1Char(' ') + tr("Typed since and waiting for it: “%1”; Try Again types it in.").arg(d->m_keysWaiting);
+    // What the page took before it ended, to be handed to it again, was typed before what
+    // waits at the note.
+    const QString waiting = d->m_toHandAgain.value_or(QString()) + d->m_keysWaiting;
+    if (!waiting.isEmpty())
+        detail += QLatin1Char(' ') + tr("Typed since and waiting for it: “%1”; Try Again types it in.").arg(waiting);
     setRestartNotice(Notice{tr("The editor stopped restarting"), detail});
 }
 

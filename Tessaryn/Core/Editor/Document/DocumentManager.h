@@ -209,10 +209,10 @@ public:
     // --- The editor page ------------------------------------------------------------
     // The editor page that held the live text ended (its process crashed or was killed):
     // it starts again with the text last known, and what was handed to it since is handed
-    // to it again (`typedToHandAgain`: some of it typed), unless it could not be kept
-    // (`typedSince`: text typed just before may be missing). The tab says so
-    // (`restartNotice`).
-    void editorPageEnded(bool typedSince, bool typedToHandAgain = false);
+    // to it again (`toHandAgain`, when some of it changed the text: what it typed, as the
+    // user reads it), unless it could not be kept (`typedSince`: text typed just before may
+    // be missing). The tab says so (`restartNotice`).
+    void editorPageEnded(bool typedSince, const std::optional<QString> &toHandAgain = std::nullopt);
     // What was handed to the page before it ended could not all be handed to it again: from
     // `what` on ("a drop"), what followed was not, which typed `typedAfter`. The tab says so.
     void editorInputNotHandedAgain(const QString &what, const QString &typedAfter);

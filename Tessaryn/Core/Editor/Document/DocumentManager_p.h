@@ -35,7 +35,7 @@ public:
     bool m_editorStopped = false;
     // What was typed before the page ended waits to be handed to it again (it is in no file
     // yet), and what of it could not be: the tab says so until it leaves the note.
-    bool m_typedToHandAgain = false;
+    std::optional<QString> m_toHandAgain;
     QString m_notHandedAgain;
     // While the page does not answer or after it did not: what was typed for a question
     // that waited for it and went nowhere, and what waits for it at the note (the tab says

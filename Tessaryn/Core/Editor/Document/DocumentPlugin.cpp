@@ -139,6 +139,10 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)
                 Qt::UniqueConnection);
         if (!m_replay)
             m_replay = new Markloom::InputReplay(bridge, this);
+        // What a page that ends could not be handed again is read into its text as soon as it
+        // has taken it.
+        connect(bridge, &Markloom::WebViewBridge::inputNotRepeatableKept, this, &DocumentPlugin::settleWhatCannotBeDoneAgain,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     }
     // Unique: a plugin installed again still carries each request once.
     connect(&manager, &DocumentManager::markdownToShow, this, &DocumentPlugin::showMarkdown, Qt::UniqueConnection);
@@ -149,8 +153,12 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)
 
 void DocumentPlugin::showMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor)
 {
-    if (!m_isReady)
+    // A page not ready is given this note as it starts: nothing handed for the one before is
+    // for it.
+    if (!m_isReady) {
+        knowsFromNowOn(markdown, std::nullopt);
         return;
+    }
     if (m_holdsTheDocument)
         leave(m_currentFilePath);
     // No place to scroll to: the note comes back where the tab left it, or opens at its
@@ -354,17 +362,33 @@ bool DocumentPlugin::waitsForReplay() const
     return kept && kept->hasWaiting();
 }
 
+bool DocumentPlugin::replaysFromItsBase() const
+{
+    // Edits reported since the base with nothing in the journal that made them changed the
+    // page some other way.
+    const Markloom::InputJournal *kept = journal();
+    return m_replayBase && kept && (m_editsSinceBase == 0 || kept->typesAnything());
+}
+
+void DocumentPlugin::settleWhatCannotBeDoneAgain()
+{
+    // Read once the page has taken it: the text then holds it, and the journal lets go of it.
+    // One read at a time; one that found the page taking input on asks again at its next mark.
+    if (m_settling || !m_holdsTheDocument || waitsForReplay())
+        return;
+    m_settling = true;
+    const QPointer<DocumentPlugin> self(this);
+    getMarkdown([self](std::optional<QString>) {
+        if (self)
+            self->m_settling = false;
+    });
+}
+
 bool DocumentPlugin::pageHasStopped() const
 {
     const Markloom::WebViewBridge *bridge = this->bridge();
     const Markloom::PageLife *life = bridge ? bridge->pageLife() : nullptr;
     return life && life->hasStopped();
-}
-
-QString DocumentPlugin::textWaitingForThePage() const
-{
-    const Markloom::InputJournal *kept = journal();
-    return kept ? kept->waitingText() : QString();
 }
 
 void DocumentPlugin::knowsFromNowOn(const QString &text, const std::optional<NotePlace> &place)
@@ -492,11 +516,11 @@ std::optional<DocumentPlugin::Handoff> DocumentPlugin::handoff() const
     if (!manager.currentDocument())
         return std::nullopt;
     Handoff handoff;
-    // The current document is the text as last loaded, pulled for a save or
-    // reloaded, so a page that started again never gets older text than was saved; unless
-    // input handed to the page that ended waits to be handed again: it goes from the text
-    // it was handed after, and brings the page to everything it held.
-    handoff.text = waitsForReplay() && m_replayBase ? m_replayBase->text : manager.currentDocument()->text;
+    // The text the page's journal starts from: with what the journal hands it again, the page
+    // comes back to everything it held. Without one (or when the page reported edits its
+    // journal cannot account for), the current document: the text as last loaded, pulled for
+    // a save or reloaded, so a page that started again never gets older text than was saved.
+    handoff.text = replaysFromItsBase() ? m_replayBase->text : manager.currentDocument()->text;
     const std::optional<QUrl> file = manager.fileURL();
     handoff.filePath = file ? file->toLocalFile() : QString();
     handoff.anchor = QStringLiteral("top");
@@ -509,7 +533,9 @@ std::optional<DocumentPlugin::Handoff> DocumentPlugin::handoff() const
 std::optional<NotePlace> DocumentPlugin::placeFor(const Handoff &handoff) const
 {
     // The start is where a page given the text puts the caret anyway.
-    const std::optional<NotePlace> place = waitsForReplay() && m_replayBase && m_replayBase->place
+    // Where the caret stood in the base when what the journal hands again starts from there;
+    // else where the page last said it stands in the text.
+    const std::optional<NotePlace> place = waitsForReplay() && replaysFromItsBase() && m_replayBase->place
         ? m_replayBase->place
         : m_places.placeIn(handoff.text);
     return place != NotePlace{} ? place : std::nullopt;
@@ -517,9 +543,9 @@ std::optional<NotePlace> DocumentPlugin::placeFor(const Handoff &handoff) const
 
 void DocumentPlugin::give(const Handoff &handoff)
 {
-    // A page given the note anew holds what it is given; one given it after its page ended
-    // is handed what waits for it on that text.
-    if (!waitsForReplay())
+    // A page given the note anew holds what it is given; one given the journal's base after
+    // its page ended is handed what waits for it on that text.
+    if (!waitsForReplay() || !replaysFromItsBase())
         knowsFromNowOn(handoff.text, placeFor(handoff));
     m_currentFilePath = handoff.filePath;
     if (Markloom::WebViewBridge *bridge = this->bridge())
@@ -581,7 +607,7 @@ void DocumentPlugin::followPageLife(Markloom::PageLife::State state)
     const bool keptTyping = kept && kept->typesAnything();
     const bool typedSince = m_holdsTheDocument && bridge && !keptTyping
         && (bridge->keysTakenByThePage() != m_keysInTextLastKnown || m_editCallsSent != m_editCallsInTextLastKnown
-            || m_editsSinceBase > 0);
+            || !replaysFromItsBase());
     // Until the page says it listens again it takes nothing: what it is to show then is
     // handed over at its "listening" and "ready".
     m_isReady = false;
@@ -590,7 +616,7 @@ void DocumentPlugin::followPageLife(Markloom::PageLife::State state)
     // What waits is not in the file: closing or quitting reads it once it is handed again.
     if (keptTyping)
         m_documentManager->markModified();
-    m_documentManager->editorPageEnded(typedSince, keptTyping);
+    m_documentManager->editorPageEnded(typedSince, keptTyping ? std::optional<QString>(kept->waitingText()) : std::nullopt);
     m_documentManager->editorPageStopped(pageHasStopped());
     // A page that stopped restarting answers no read.
     readWhatWaited();

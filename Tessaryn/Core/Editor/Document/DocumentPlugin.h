@@ -92,8 +92,6 @@ public:
     void getMarkdown(std::function<void(std::optional<QString>)> completion);
     // A change of the text went to the page as a call (an editor command chosen from a menu).
     void editCallSent();
-    // What the input waiting to be handed again to a page that ended types, as the user reads it.
-    QString textWaitingForThePage() const;
 
 signals:
     // The page has a whole document: sent on "ready" (or before it, while the page
@@ -159,6 +157,12 @@ private:
     Markloom::InputJournal *journal() const;
     // Input handed to a page that ended waits to be handed to the one after it.
     bool waitsForReplay() const;
+    // The page's text is its journal's base with what the journal keeps since: a page that
+    // starts again is given that base.
+    bool replaysFromItsBase() const;
+    // Something the page took cannot be handed again the same way: its text is read once it
+    // has taken it.
+    void settleWhatCannotBeDoneAgain();
     // The page knows this text, with its caret at this place, at a known point of its input:
     // what the journal keeps from then on is what it was handed since.
     void knowsFromNowOn(const QString &text, const std::optional<NotePlace> &place);
@@ -194,6 +198,7 @@ private:
     // Edits the page reported since that text.
     quint64 m_editsSinceBase = 0;
     Markloom::InputReplay *m_replay = nullptr;
+    bool m_settling = false;
     // Reads of the text asked while input waits to be handed again.
     std::vector<std::function<void(std::optional<QString>)>> m_readsAfterReplay;
 };
