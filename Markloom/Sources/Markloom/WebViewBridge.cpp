@@ -419,8 +419,10 @@ void WebViewBridge::sendWaiting()
         if (afterInput && waitsForInput(*afterInput))
             return;
         Outgoing next = d->waiting.takeFirst();
-        // In the journal in the order the calls go, among the input handed meanwhile.
-        if (next.written && d->host)
+        // In the journal in the order the calls go, among the input handed meanwhile: those a
+        // page that listens takes (one still loading has no note to take them for).
+        const PageLife::State state = d->host ? d->host->life().state() : PageLife::State::ended;
+        if (next.written && (state == PageLife::State::listening || state == PageLife::State::ready))
             d->host->journal().callHanded(next.written->first, next.written->second);
         if (next.going)
             next.going(d->keysTaken);

@@ -269,9 +269,12 @@ bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
         ++m_keysTaken;
     // Everything the page takes as input is written down, in order, until its text is known:
     // a page that ends is handed it again. (A widget the view lays over the page, a table's
-    // palette, takes its own clicks.)
-    if (watched != this && watched == renderWidget())
-        WebEngineScriptHost::of(this)->journal().inputHanded(*event);
+    // palette, takes its own clicks; a page still loading has no note to take input for.)
+    if (watched != this && watched == renderWidget()) {
+        WebEngineScriptHost *host = WebEngineScriptHost::of(this);
+        if (host->life().state() == PageLife::State::listening || host->life().state() == PageLife::State::ready)
+            host->journal().inputHanded(*event);
+    }
     if (watched != this && isInput(*event)) {
         ++m_inputHanded;
         // A mark handed while an input method composes would end its composition: the
