@@ -333,6 +333,15 @@ QString InputJournal::waitingText() const
     return text;
 }
 
+void InputJournal::leaveOutNext()
+{
+    if (!hasWaiting())
+        return;
+    auto first = m_entries.begin() + qsizetype(m_handed);
+    auto end = std::find_if(first + 1, m_entries.end(), [](const Entry &e) { return e.cannot.isEmpty(); });
+    m_entries.erase(first, end);
+}
+
 void InputJournal::dropWaiting()
 {
     m_entries.erase(m_entries.begin() + qsizetype(m_handed), m_entries.end());

@@ -28,7 +28,7 @@ namespace Markloom {
 // clipboard has not changed since. Undo and Redo undo what the page grouped as one change,
 // which depends on the pauses between keys; a drop, a picture put in and the context menu's
 // commands act on what the page showed then. These stay here as what cannot be done again:
-// the replay stops there, and the tab says what was not done.
+// the replay leaves them out, hands what follows them, and the tab says what was not done.
 //
 // Every entry has a position among everything handed, counted from the journal's start: the
 // input mark handed behind input, and a read of the page's text, say how far they reach.
@@ -110,7 +110,10 @@ public:
     void handedAgain();
     // What the entries still waiting type, as the user reads it.
     QString waitingText() const;
-    // The entries still waiting are not handed again: the user is told of them instead.
+    // The next waiting entry is not handed again (the user is told of it instead), nor those
+    // right after it that cannot be either: its rest (a click's release, a drop's picture).
+    void leaveOutNext();
+    // No entry waiting is handed again.
     void dropWaiting();
     // Whether anything kept may have changed the note's text.
     bool typesAnything() const;

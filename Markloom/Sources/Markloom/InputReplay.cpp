@@ -23,6 +23,7 @@ void InputReplay::start(std::function<void(const Outcome &)> done)
     if (!m_bridge || !m_bridge->scriptHost())
         return;
     m_done = std::move(done);
+    m_outcome = {};
     m_running = true;
     const quint64 run = ++m_run;
     const QPointer<InputReplay> self(this);
@@ -52,20 +53,19 @@ void InputReplay::handWhatWaits()
     while (journal.hasWaiting()) {
         const QString cannot = journal.whyNotAgain();
         if (!cannot.isEmpty()) {
-            const Outcome stopped{cannot, journal.waitingText()};
-            journal.dropWaiting();
-            finish(stopped);
-            return;
+            if (m_outcome.notDone.isEmpty() || m_outcome.notDone.constLast() != cannot)
+                m_outcome.notDone << cannot;
+            journal.leaveOutNext();
+            continue;
         }
         const InputJournal::Entry &next = journal.nextWaiting();
         if (next.event) {
             const std::shared_ptr<const QEvent> event = next.event;
             if (!journal.handNextAgain([&] { return host->handInput(*event); })) {
                 // The view has no input to hand it to: what was typed is told instead.
-                const Outcome stopped{tr("what was typed"), journal.waitingText()};
+                m_outcome.notDone << tr("what was typed (“%1”)").arg(journal.waitingText());
                 journal.dropWaiting();
-                finish(stopped);
-                return;
+                break;
             }
             continue;
         }
@@ -85,14 +85,14 @@ void InputReplay::handWhatWaits()
                             });
         return;
     }
-    finish({});
+    finish();
 }
 
-void InputReplay::finish(const Outcome &outcome)
+void InputReplay::finish()
 {
     m_running = false;
     if (const std::function<void(const Outcome &)> done = std::exchange(m_done, nullptr))
-        done(outcome);
+        done(std::exchange(m_outcome, {}));
 }
 
 void InputReplay::abandon()

@@ -217,12 +217,12 @@ private slots:
             QCOMPARE(m_host->journal().entries().front().args, (QVariantList{place, 0}));
     }
 
-    void theReplayStopsAtWhatCannotBeDoneAgain_data()
+    void theReplayLeavesOutWhatCannotBeDoneAgain_data()
     {
         QTest::addColumn<QString>("between"); // what the page took between "a" and "bc"
-        QTest::addColumn<QString>("stoppedAt");
+        QTest::addColumn<QString>("leftOut");
         QTest::newRow("text dropped on the page") << QStringLiteral("drop") << QStringLiteral("a drop");
-        QTest::newRow("a picture put in") << QStringLiteral("picture") << QStringLiteral("a picture put in");
+        QTest::newRow("a picture dropped") << QStringLiteral("picture") << QStringLiteral("a drop");
         QTest::newRow("Undo") << QStringLiteral("undo") << QStringLiteral("Undo");
         QTest::newRow("a paste of what is no longer copied") << QStringLiteral("paste, copied anew")
                                                              << QStringLiteral("a paste (what was copied has changed since)");
@@ -230,26 +230,31 @@ private slots:
         QTest::newRow("a paste of what is still copied") << QStringLiteral("paste") << QString();
     }
 
-    // The replay goes up to what cannot be done again the same way, and stops there: the
-    // journal lets go of it and of what followed, and says what that typed.
-    void theReplayStopsAtWhatCannotBeDoneAgain()
+    // What cannot be done again the same way is left out of the replay, and said: what came
+    // before and after it is handed again all the same, and kept. A click's release and a
+    // drop's picture are part of what was left out, not said again.
+    void theReplayLeavesOutWhatCannotBeDoneAgain()
     {
         QFETCH(QString, between);
-        QFETCH(QString, stoppedAt);
+        QFETCH(QString, leftOut);
         InputJournal &journal = m_host->journal();
         QGuiApplication::clipboard()->setText(QStringLiteral("copied"));
         InputJournal::clipboardChanges();
         m_host->typeKeys(QStringLiteral("a"));
         if (between == QLatin1String("drop"))
             journal.otherHanded(QStringLiteral("a drop"));
-        else if (between == QLatin1String("picture"))
+        else if (between == QLatin1String("picture")) {
+            m_bridge->call(QStringLiteral("placeCaretAtPoint"), {40, 20});
             m_bridge->call(QStringLiteral("insertImageAtCursor"), {QStringLiteral("pic.png"), QStringLiteral("pic")});
+        }
         else if (between == QLatin1String("undo"))
             m_host->hand(press(Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a")));
         else if (between.startsWith(QLatin1String("paste")))
             m_host->hand(press(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16")));
-        else if (between == QLatin1String("click"))
+        else if (between == QLatin1String("click")) {
             m_host->hand(mouse(QEvent::MouseButtonPress));
+            m_host->hand(mouse(QEvent::MouseButtonRelease));
+        }
         m_host->typeKeys(QStringLiteral("bc"));
         if (between.endsWith(QLatin1String("copied anew")))
             QGuiApplication::clipboard()->setText(QStringLiteral("copied anew"));
@@ -260,12 +265,17 @@ private slots:
         std::optional<InputReplay::Outcome> outcome;
         replay.start([&](const InputReplay::Outcome &done) { outcome = done; });
         QTRY_VERIFY(outcome);
-        QCOMPARE(outcome->stoppedAt, stoppedAt);
-        QCOMPARE(outcome->notTyped, stoppedAt.isEmpty() ? QString() : QStringLiteral("bc"));
-        // What came before it is handed again, and kept; what cannot be and what followed is not.
-        const QString handedLast = static_cast<const QKeyEvent &>(*m_host->handedAgain.back()).text();
-        QCOMPARE(handedLast, stoppedAt.isEmpty() ? QStringLiteral("c") : QStringLiteral("a"));
-        QCOMPARE(entriesOf(journal).size(), stoppedAt.isEmpty() ? 7 : 2);
+        QCOMPARE(outcome->notDone, leftOut.isEmpty() ? QStringList() : QStringList{leftOut});
+        QString typedAgain;
+        for (const std::shared_ptr<QEvent> &event : m_host->handedAgain)
+            if (event->type() == QEvent::KeyPress)
+                typedAgain += static_cast<const QKeyEvent &>(*event).text();
+        QCOMPARE(typedAgain, leftOut.isEmpty() ? QStringLiteral("a\x16" "bc") : QStringLiteral("abc"));
+        const QStringList typed{"a↓", "a↑", "b↓", "b↑", "c↓", "c↑"};
+        QStringList kept = entriesOf(journal);
+        kept.removeAll(QString::number(Qt::Key_V) + QStringLiteral("↓"));
+        kept.removeAll(QString::number(Qt::Key_Z) + QStringLiteral("↓"));
+        QCOMPARE(kept, typed);
         QVERIFY(!journal.hasWaiting());
     }
 
@@ -281,8 +291,7 @@ private slots:
         std::optional<InputReplay::Outcome> outcome;
         replay.start([&](const InputReplay::Outcome &done) { outcome = done; });
         QTRY_VERIFY(outcome);
-        QCOMPARE(outcome->stoppedAt, QStringLiteral("what was typed"));
-        QCOMPARE(outcome->notTyped, QStringLiteral("ab"));
+        QCOMPARE(outcome->notDone, QStringList{QStringLiteral("what was typed (“ab”)")});
         QVERIFY(m_host->journal().isEmpty());
     }
 

@@ -369,7 +369,7 @@ void DocumentPluginTests::aPageThatEndedStartsAgainWithTheTextLastKnownAndItsPla
 // new page is given the text read then with its caret, shows the note at its place only once
 // the note is whole and everything was handed again (before the keys typed meanwhile), and a
 // read asked meanwhile waits for it. Nothing is said to be missing. What cannot be done again
-// stops the replay, and the note says what was not done and what it typed.
+// is left out, what followed it handed all the same, and the note says what was not done.
 void DocumentPluginTests::aPageThatEndedIsHandedWhatItTookAgain()
 {
     PluginRig rig;
@@ -433,8 +433,8 @@ void DocumentPluginTests::aPageThatEndedIsHandedWhatItTookAgain()
     rig.page->typeKeys(QStringLiteral("v"));
     restart();
     QCOMPARE(rig.page->calls.mid(1, 1), QStringList{QStringLiteral("setMarkdown [\"# A\\n\\nText.xyz\\n\",%1,\"top\"]").arg(jsonText(path))});
-    QCOMPARE(rig.page->takenAgain, QStringLiteral("w"));
-    QCOMPARE(rig.manager->restartNotice()->detail, QStringLiteral("Not done again: a drop, and what followed it (typed: “v”)."));
+    QCOMPARE(rig.page->takenAgain, QStringLiteral("wv"));
+    QCOMPARE(rig.manager->restartNotice()->detail, QStringLiteral("Not done again: a drop."));
     QVERIFY(rig.plugin->showsTheNoteAtItsPlace());
 
     // A drop the page took is read into its text as soon as it has taken it: a page that ends

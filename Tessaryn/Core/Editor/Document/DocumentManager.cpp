@@ -196,12 +196,11 @@ void DocumentManager::editorPageEnded(bool typedSince, const std::optional<QStri
     showRestartNotice();
 }
 
-void DocumentManager::editorInputNotHandedAgain(const QString &what, const QString &typedAfter)
+void DocumentManager::editorInputNotHandedAgain(const QStringList &what)
 {
     if (!d->m_restartNotice || what.isEmpty())
         return;
-    const QString told = typedAfter.isEmpty() ? tr("Not done again: %1.").arg(what)
-                                              : tr("Not done again: %1, and what followed it (typed: “%2”).").arg(what, typedAfter);
+    const QString told = tr("Not done again: %1.").arg(what.join(QStringLiteral(", ")));
     d->m_notHandedAgain = d->m_notHandedAgain.isEmpty() ? told : d->m_notHandedAgain + QLatin1Char(' ') + told;
     d->m_toHandAgain.reset();
     showRestartNotice();

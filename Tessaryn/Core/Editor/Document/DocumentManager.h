@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -213,9 +214,9 @@ public:
     // user reads it), unless it could not be kept (`typedSince`: text typed just before may
     // be missing). The tab says so (`restartNotice`).
     void editorPageEnded(bool typedSince, const std::optional<QString> &toHandAgain = std::nullopt);
-    // What was handed to the page before it ended could not all be handed to it again: from
-    // `what` on ("a drop"), what followed was not, which typed `typedAfter`. The tab says so.
-    void editorInputNotHandedAgain(const QString &what, const QString &typedAfter);
+    // What was handed to the page before it ended could not all be handed to it again: `what`
+    // ("a drop", "Undo") was left out, what followed it was handed. The tab says so.
+    void editorInputNotHandedAgain(const QStringList &what);
     // The page ended too often in a row to be started again (until the user tries again):
     // the tab says so, and whether the file misses text typed.
     void editorPageStopped(bool stopped);

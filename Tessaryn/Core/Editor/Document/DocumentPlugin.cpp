@@ -410,16 +410,16 @@ bool DocumentPlugin::replayWhatWaits()
         const QPointer<DocumentPlugin> self(this);
         m_replay->start([self](const Markloom::InputReplay::Outcome &outcome) {
             if (self)
-                self->replayed(outcome.stoppedAt, outcome.notTyped);
+                self->replayed(outcome.notDone);
         });
     }
     return true;
 }
 
-void DocumentPlugin::replayed(const QString &stoppedAt, const QString &notTyped)
+void DocumentPlugin::replayed(const QStringList &notDone)
 {
-    if (!stoppedAt.isEmpty())
-        m_documentManager->editorInputNotHandedAgain(stoppedAt, notTyped);
+    if (!notDone.isEmpty())
+        m_documentManager->editorInputNotHandedAgain(notDone);
     readWhatWaited();
     // The note is at its place with everything handed again: what was typed meanwhile goes on.
     showsTheNoteAtItsPlaceNow();

@@ -6,6 +6,7 @@
 #include "Core/Editor/Document/NotePlaces.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -61,7 +62,7 @@ struct BlockTooLong {
 // What was handed to the page since its text was known (its input journal: keys, clicks,
 // edit calls) is handed to the page that starts again, from that text and caret, in order,
 // before anything typed meanwhile (InputReplay): until it is, the page does not show the note
-// at its place, and a read of its text waits for it. What cannot be done again stops it there,
+// at its place, and a read of its text waits for it. What cannot be done again is left out,
 // and the tab says what was not done (DocumentManager::editorInputNotHandedAgain).
 //
 // Every replacement of the note's content goes to the page one way: from the moment it
@@ -169,7 +170,7 @@ private:
     // Starts handing the page what waits, once it shows the note at its place; answers whether
     // something waits.
     bool replayWhatWaits();
-    void replayed(const QString &stoppedAt, const QString &notTyped);
+    void replayed(const QStringList &notDone);
     // Reads asked while input waited go now: to the page, or unanswered when it stopped.
     void readWhatWaited();
     bool pageHasStopped() const;
