@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -45,6 +46,8 @@ QStringList entriesOf(const InputJournal &journal)
             words << (key.text().isEmpty() || !key.text().at(0).isPrint() ? QString::number(key.key()) : key.text()) + QStringLiteral("↓");
         } else if (entry.event && entry.event->type() == QEvent::KeyRelease)
             words << static_cast<const QKeyEvent &>(*entry.event).text() + QStringLiteral("↑");
+        else if (entry.event && entry.event->type() == QEvent::InputMethod)
+            words << QStringLiteral("composed ") + static_cast<const QInputMethodEvent &>(*entry.event).commitString();
         else if (!entry.method.isEmpty())
             words << entry.method;
         else
@@ -87,10 +90,11 @@ private slots:
         m_host = nullptr;
     }
 
-    // Keys and edit calls are kept in the order they went to the page, reads and settings are
-    // not. A page that started again is handed the keys as typed, a call once the page has
-    // taken the keys before it (its mark), the keys after it once it ran. A page that ends
-    // during that leaves everything waiting again, in the same order, for the next one.
+    // Keys, the text an input method composed and edit calls are kept in the order they went
+    // to the page, reads and settings are not. A page that started again is handed the keys
+    // as typed, a call once the page has taken the keys before it (its mark), the keys after it
+    // once it ran. A page that ends during that leaves everything waiting again, in the same
+    // order, for the next one.
     void whatThePageTookIsHandedAgainInOrder()
     {
         InputJournal &journal = m_host->journal();
@@ -98,7 +102,10 @@ private slots:
         m_bridge->call(QStringLiteral("applyFormat"), {QStringLiteral("bold")});
         m_bridge->call(QStringLiteral("setReadOnly"), {false});
         m_host->typeKeys(QStringLiteral("c"));
-        const QStringList handed{"a↓", "a↑", "b↓", "b↑", "applyFormat", "c↓", "c↑"};
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("é"));
+        m_host->hand(composed);
+        const QStringList handed{"a↓", "a↑", "b↓", "b↑", "applyFormat", "c↓", "c↑", "composed é"};
         QCOMPARE(entriesOf(journal), handed);
         QVERIFY(!journal.hasWaiting());
 
@@ -106,7 +113,7 @@ private slots:
             m_host->life().pageEnded();
             pageStarts();
             QVERIFY(journal.hasWaiting());
-            QCOMPARE(journal.waitingText(), QStringLiteral("abc"));
+            QCOMPARE(journal.waitingText(), QStringLiteral("abcé"));
             m_host->handedAgain.clear();
             m_host->scripts.clear();
             InputReplay replay(m_bridge.get());
@@ -119,14 +126,15 @@ private slots:
                 m_host->life().pageEnded();
                 QVERIFY(!replay.isRunning());
                 QCOMPARE(entriesOf(journal), handed);
-                QCOMPARE(journal.waitingText(), QStringLiteral("abc"));
+                QCOMPARE(journal.waitingText(), QStringLiteral("abcé"));
                 continue;
             }
             reach(m_host->marksHanded);
             QTRY_VERIFY(outcome);
             QVERIFY(outcome->complete());
             QCOMPARE(methodsIn(m_host->scripts), (QStringList{QStringLiteral("focusEditor"), QStringLiteral("applyFormat")}));
-            QCOMPARE(m_host->handedAgain.size(), size_t(6));
+            QCOMPARE(m_host->handedAgain.size(), size_t(7));
+            QCOMPARE(static_cast<const QInputMethodEvent &>(*m_host->handedAgain.back()).commitString(), QStringLiteral("é"));
             // Handed to this page now, in the same order, and kept until its text is read.
             QCOMPARE(entriesOf(journal), handed);
             QVERIFY(!journal.hasWaiting());
