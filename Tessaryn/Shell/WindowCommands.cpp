@@ -53,11 +53,18 @@ bool runInNote(QWebEngineView *view, QWebEnginePage::WebAction webAction)
     if (!formatting)
         return false;
     switch (webAction) {
+    // In their turn behind the keys typed before them that still wait for the page.
     case QWebEnginePage::Undo:
-        formatting->undo();
+        context->editInTurn([weak = std::weak_ptr<Markloom::FormattingPlugin>(formatting)] {
+            if (const auto step = weak.lock())
+                step->undo();
+        });
         return true;
     case QWebEnginePage::Redo:
-        formatting->redo();
+        context->editInTurn([weak = std::weak_ptr<Markloom::FormattingPlugin>(formatting)] {
+            if (const auto step = weak.lock())
+                step->redo();
+        });
         return true;
     case QWebEnginePage::SelectAll:
         context->selectAll();

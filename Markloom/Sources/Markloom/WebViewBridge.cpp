@@ -396,6 +396,22 @@ void WebViewBridge::afterCallsRun(std::function<void(bool ran)> done)
     send({QStringLiteral("true"), [done = std::move(done)](const QVariant &value) { done(value.isValid()); }, {}, {}});
 }
 
+void WebViewBridge::afterInputTaken(std::function<void(bool taken)> done)
+{
+    if (pageIsGone()) {
+        done(false);
+        return;
+    }
+    Outgoing outgoing{QStringLiteral("true"), [done = std::move(done)](const QVariant &value) { done(value.isValid()); }, {}, {}};
+    outgoing.afterInput = d->host ? std::optional<quint64>(d->host->inputHanded()) : std::nullopt;
+    send(std::move(outgoing));
+}
+
+bool WebViewBridge::tookAllInput() const
+{
+    return !d->host || d->inputTaken >= d->host->inputHanded();
+}
+
 void WebViewBridge::callFollowedBy(const QString &method, const QVariantList &args, const QString &continuation,
                                    const QString &following)
 {

@@ -130,6 +130,11 @@ public:
     // Calls `done` with true once the page has run every call made before this one, or with
     // false when it ended first.
     void afterCallsRun(std::function<void(bool ran)> done);
+    // The same, once the page has also taken every key and click handed to it before this
+    // (as callAsyncAfterInput waits for them): an edit made then comes after them.
+    void afterInputTaken(std::function<void(bool taken)> done);
+    // Whether the page is known to have taken every key and click handed to it so far.
+    bool tookAllInput() const;
 
     // The most characters of a text that one part of `callFollowedBy` carries.
     static constexpr qsizetype partLength = 1 << 20;

@@ -118,30 +118,41 @@ void WebViewContext::dispatchContextMenu(QMenu *menu)
         provider->extendContextMenu(menu);
 }
 
+void WebViewContext::editInTurn(std::function<void()> edit)
+{
+    if (!m_editQueue || !m_editQueue(edit))
+        edit();
+}
+
 void WebViewContext::performEditorAction(const EditorAction &action)
 {
-    for (const auto &provider : QList(m_editorCommandsProviders))
-        provider->performEditorAction(action);
-    emit editSent();
+    editInTurn([self = QPointer<WebViewContext>(this), action] {
+        if (!self)
+            return;
+        for (const auto &provider : QList(self->m_editorCommandsProviders))
+            provider->performEditorAction(action);
+        emit self->editSent();
+    });
 }
 
 void WebViewContext::selectAll()
 {
-    const auto formatting = plugin<FormattingPlugin>();
-    if (!formatting)
-        return;
-    // Sent ahead of the keys typed meanwhile, which wait for it from now on.
-    const QPointer<WebViewContext> self(this);
-    NoteArrival &arrival = m_bridge->noteArrival();
-    arrival.whenWhole([self, weak = std::weak_ptr<FormattingPlugin>(formatting)](NoteArrival::Outcome outcome) {
-        const auto formatting = weak.lock();
-        if (!self || !formatting || outcome != NoteArrival::Outcome::arrived)
+    editInTurn([self = QPointer<WebViewContext>(this)] {
+        const auto formatting = self ? self->plugin<FormattingPlugin>() : nullptr;
+        if (!formatting)
             return;
-        formatting->selectAll();
-        emit self->editSent();
+        // Sent ahead of the keys typed meanwhile, which wait for it from now on.
+        NoteArrival &arrival = self->m_bridge->noteArrival();
+        arrival.whenWhole([self, weak = std::weak_ptr<FormattingPlugin>(formatting)](NoteArrival::Outcome outcome) {
+            const auto formatting = weak.lock();
+            if (!self || !formatting || outcome != NoteArrival::Outcome::arrived)
+                return;
+            formatting->selectAll();
+            emit self->editSent();
+        });
+        if (!arrival.isWhole())
+            emit self->wholeNoteAwaited();
     });
-    if (!arrival.isWhole())
-        emit wholeNoteAwaited();
 }
 
 void WebViewContext::makeWebViewFirstResponder()

@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QObject>
+
+#include <functional>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -53,6 +55,13 @@ public:
     // Selects the whole note in its page (the Edit menu's Select All), once all of it is in
     // the page: keys typed next wait for the selection, as they wait for an editor command.
     void selectAll();
+    // An edit the user asked of the page (a menu command) runs in its turn: behind the keys
+    // typed before it that the view still keeps (the edit queue's), at once otherwise.
+    void editInTurn(std::function<void()> edit);
+    // Whoever keeps the keys typed at the view: takes the edit to run in its turn behind
+    // them and answers true, or answers false when it keeps none.
+    using EditQueue = std::function<bool(std::function<void()> &edit)>;
+    void setEditQueue(EditQueue queue) { m_editQueue = std::move(queue); }
     void makeWebViewFirstResponder();
     void dismissOverlays();
 
@@ -84,6 +93,7 @@ private:
     QList<std::shared_ptr<WebViewLifecycleProvider>> m_webViewLifecycleProviders;
     QList<std::shared_ptr<WebViewAccessoryProvider>> m_accessoryProviders;
     std::weak_ptr<WebViewProvider> m_webViewProvider;
+    EditQueue m_editQueue;
 };
 
 } // namespace Markloom

@@ -12,6 +12,31 @@
 
 namespace Markloom {
 
+namespace {
+
+// An edit kept among the keys, in its turn. Handed to a widget as a key would be, it does
+// nothing: an edit for a note left goes with the note.
+class KeptCall : public QEvent {
+public:
+    explicit KeptCall(HeldKeys::Call run)
+        : QEvent(registeredType())
+        , m_run(std::move(run))
+    {
+    }
+    static QEvent::Type registeredType()
+    {
+        static const auto registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+    QEvent *clone() const override { return new KeptCall(*this); }
+    void run(std::function<void()> goOn) const { m_run(std::move(goOn)); }
+
+private:
+    HeldKeys::Call m_run;
+};
+
+} // namespace
+
 HeldKeys::HeldKeys(QWidget *at)
     : QObject(at)
     , m_at(at)
@@ -52,6 +77,19 @@ void HeldKeys::handTo(QWidget *target)
             m_handing = false;
             return;
         }
+        if ((*key)->type() == KeptCall::registeredType() && self) {
+            // An edit in its turn: what came after it waits until the page has made it, and
+            // goes on where the keys before it went.
+            const std::unique_ptr<QEvent> call = std::move(*key);
+            m_held.insert(m_held.begin(), std::make_move_iterator(key + 1), std::make_move_iterator(held.end()));
+            m_holding = true;
+            m_handing = false;
+            static_cast<const KeptCall &>(*call).run([self, guard] {
+                if (self)
+                    self->handTo(guard);
+            });
+            return;
+        }
         Platform::KeyboardOwner::type(guard, **key);
         const bool moved = window && (window->focusWidget() != focusBefore || (ownerGuard && ownerGuard->moves() != movesBefore));
         if ((*key)->type() == QEvent::KeyPress && moved) {
@@ -74,6 +112,12 @@ void HeldKeys::handTo(HeldKeys &keeper)
     keeper.m_held.insert(keeper.m_held.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
 }
 
+void HeldKeys::keepCall(Call run)
+{
+    m_holding = true;
+    m_held.push_back(std::make_unique<KeptCall>(std::move(run)));
+}
+
 void HeldKeys::drop()
 {
     m_holding = false;
@@ -93,9 +137,9 @@ QString HeldKeys::text() const
 
 bool HeldKeys::keepsTyping() const
 {
-    // The modifier pressed for a command is no typing of its own.
+    // The modifier pressed for a command is no typing of its own; an edit kept is.
     return std::any_of(m_held.cbegin(), m_held.cend(), [](const std::unique_ptr<QEvent> &event) {
-        if (event->type() == QEvent::InputMethod)
+        if (event->type() == QEvent::InputMethod || event->type() == KeptCall::registeredType())
             return true;
         if (event->type() != QEvent::KeyPress)
             return false;

@@ -22,7 +22,8 @@ namespace Markloom {
 // the typing, its shortcut check answered here so that no web engine is offered it early.
 // A key that the window runs as its own command (Ctrl+W, Ctrl+P) runs at once while
 // nothing is kept; typed behind kept keys it is kept too, and runs in its turn after them.
-// Only what is typed at the widget given, while it has its window's keyboard, is kept:
+// Edits asked of the page meanwhile (a menu command) can be kept among the keys, in their
+// turn. Only what is typed at the widget given, while it has its window's keyboard, is kept:
 // what is typed anywhere else goes on as always. A key its owner says must wait begins the
 // keeping itself, as it is typed or as it is handed back to the widget.
 class HeldKeys : public QObject {
@@ -53,6 +54,12 @@ public:
     // Stops keeping, and gives everything kept to another keeper, ahead of what that one
     // keeps: typed before it, it goes on before it.
     void handTo(HeldKeys &keeper);
+    // Keeps an edit asked of the page (a menu command) behind the keys kept now: the user
+    // gave it after them. When its turn comes, what was kept after it stays kept, and the
+    // edit runs once the page has taken the keys before it: `run` is given the way to hand
+    // the rest on where the keys before it went, to be called once the page has made it.
+    using Call = std::function<void(std::function<void()> goOn)>;
+    void keepCall(Call run);
     // Stops keeping, and forgets the typing kept; a command kept among it still runs, and
     // what was typed after the command goes where the keyboard is then.
     void drop();

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace Markloom;
 
 namespace {
@@ -113,6 +115,41 @@ private slots:
         QCOMPARE(plainRan.count(), 1);
         QCOMPARE(editorRan.count(), 1);
         QCOMPARE(windowRan.count(), 2);
+    }
+
+    // An edit kept behind keys runs in its turn: the keys before it go on first, those after
+    // it stay kept until the edit says it was made, and then go on to the same place; a
+    // command of the window typed behind the edit waits its turn too.
+    void anEditKeptAmongKeysRunsInItsTurn()
+    {
+        KeepingWindow w;
+        QShortcut window(QKeySequence(Qt::CTRL | Qt::Key_P), &w.window);
+        QSignalSpy windowRan(&window, &QShortcut::activated);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.keeper->setFocus();
+        w.keys.hold();
+        QTest::keyClicks(w.keeper, QStringLiteral("ab"));
+        QString fieldAtTheEdit;
+        std::function<void()> made;
+        w.keys.keepCall([&](std::function<void()> goOn) {
+            fieldAtTheEdit = w.field->text();
+            made = std::move(goOn);
+        });
+        QTest::keyClick(w.keeper, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClicks(w.keeper, QStringLiteral("cd"));
+        QCOMPARE(windowRan.count(), 0);
+
+        w.field->setFocus();
+        w.keys.handTo(w.field);
+        QCOMPARE(fieldAtTheEdit, QStringLiteral("ab"));
+        QCOMPARE(w.field->text(), QStringLiteral("ab"));
+        QVERIFY(w.keys.isHolding());
+        QCOMPARE(windowRan.count(), 0);
+        QVERIFY(made);
+        made();
+        QCOMPARE(windowRan.count(), 1);
+        QCOMPARE(w.field->text(), QStringLiteral("abcd"));
+        QVERIFY(!w.keys.isHolding());
     }
 
     // A command among the kept keys that takes the keyboard elsewhere (Ctrl+W onto the tab

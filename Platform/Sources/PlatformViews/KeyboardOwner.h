@@ -31,13 +31,10 @@ public:
     // goes to that question when it shows, or where the keyboard is once the hold returned
     // is let go. None where the window cannot hold keys. A hold is a move of the keyboard.
     virtual std::shared_ptr<void> holdKeys() { return nullptr; }
-    // Ends the hold now, whoever still holds it: what it kept goes nowhere, as what it waited
-    // for will not come in time (the user is told, with the text answered).
-    virtual QString letGoUntaken(const std::shared_ptr<void> &hold)
-    {
-        Q_UNUSED(hold);
-        return {};
-    }
+    // Ends the hold now, whoever still holds it, as what it waited for will not come in time:
+    // what it kept goes on where the keyboard is once what ended it has been carried out (a
+    // note whose page does not answer keeps it there, and tells what waits).
+    virtual void letGo(const std::shared_ptr<void> &hold) { Q_UNUSED(hold); }
     // Counts the owner's moves of the keyboard: a key after which it changed ran a command
     // that took the keyboard somewhere else (or on its way there).
     quint64 moves() const { return m_moves; }

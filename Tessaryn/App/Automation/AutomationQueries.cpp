@@ -141,14 +141,15 @@ QJsonObject panes(MainWindow *window)
     return ok({{QStringLiteral("panes"), list}});
 }
 
-// The buttons of a panel a user can press, with where they are.
+// The buttons of a panel a user can press, with where they are and which one has its focus.
 QJsonArray buttonsOf(const QWidget *panel)
 {
     QJsonArray buttons;
     for (const QPushButton *button : panel->findChildren<QPushButton *>())
         if (onScreen(button) && !button->text().isEmpty())
             buttons << QJsonObject{{QStringLiteral("text"), shownText(button->text())},
-                                   {QStringLiteral("rect"), screenRect(button, button->rect())}};
+                                   {QStringLiteral("rect"), screenRect(button, button->rect())},
+                                   {QStringLiteral("focused"), button->window()->focusWidget() == button}};
     return buttons;
 }
 

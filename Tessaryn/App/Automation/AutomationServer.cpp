@@ -593,6 +593,9 @@ bool AutomationServer::runLater(const QJsonObject &request, const std::function<
         return true;
     }
     const QString text = command == QLatin1String("editorText") ? QStringLiteral("e?e.innerText:null") : QStringLiteral("null");
+    // The page asked answers with nothing as it goes (a tab closed), from inside the view's
+    // destruction: its address is read now, never then.
+    const QString url = view->url().toString();
     // With it, whether the page has the keyboard focus in its editable text (keys typed
     // through the window system reach the text only then), and whether it is still
     // reading the rest of a long note.
@@ -600,13 +603,13 @@ bool AutomationServer::runLater(const QJsonObject &request, const std::function<
                                                "return {text:%1,focused:!!e&&document.hasFocus()"
                                                "&&e.contains(document.activeElement),"
                                                "loading:!!window.Markloom?.controller?.doc?.loading};})()").arg(text),
-                                [reply, view = QPointer<QWebEngineView>(view)](const QVariant &result) {
+                                [reply, url](const QVariant &result) {
                                     const QVariantMap page = result.toMap();
                                     reply({{QStringLiteral("ok"), true},
                                            {QStringLiteral("text"), QJsonValue::fromVariant(page.value(QStringLiteral("text")))},
                                            {QStringLiteral("focused"), page.value(QStringLiteral("focused")).toBool()},
                                            {QStringLiteral("loading"), page.value(QStringLiteral("loading")).toBool()},
-                                           {QStringLiteral("url"), view ? view->url().toString() : QString()}});
+                                           {QStringLiteral("url"), url}});
                                 });
     return true;
 }

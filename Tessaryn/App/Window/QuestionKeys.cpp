@@ -17,15 +17,21 @@ namespace Tessaryn {
 
 namespace {
 
-bool pressesAButton(int key, bool onAButton)
+bool pressesAButton(int key)
 {
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || (key == Qt::Key_Space && onAButton);
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
 }
 
 bool movesBetweenButtons(int key)
 {
     return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up
         || key == Qt::Key_Down;
+}
+
+bool isAModifier(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr
+        || key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_Hyper_L || key == Qt::Key_Hyper_R;
 }
 
 } // namespace
@@ -35,7 +41,7 @@ QuestionKeys::Verdict QuestionKeys::verdict(const Press &press, const At &at, co
     // What was typed before the dialog showed was for the text.
     if (!moment.shownAt || press.time < *moment.shownAt)
         return Verdict::keptForTheWindow;
-    const bool answers = pressesAButton(press.key, at.onAButton) || movesBetweenButtons(press.key);
+    const bool answers = pressesAButton(press.key) || movesBetweenButtons(press.key);
     const bool seen = press.time >= *moment.shownAt + moment.interval;
     if (at.focusTakesText) {
         // A field takes what is typed into it and a key held down there; its Return only
@@ -47,7 +53,13 @@ QuestionKeys::Verdict QuestionKeys::verdict(const Press &press, const At &at, co
         const bool accepts = press.key == Qt::Key_Return || press.key == Qt::Key_Enter;
         return !accepts || seen ? Verdict::reachesTheDialog : Verdict::keptForTheWindow;
     }
-    if (!answers || press.repeat)
+    if (press.repeat)
+        return Verdict::keptForTheWindow;
+    // Space presses the focused button only where the user went among the buttons: typed at
+    // a question that came up by itself, whatever the pause before it, it is for the text.
+    if (press.key == Qt::Key_Space && at.onAButton)
+        return at.amongItsButtons ? Verdict::reachesTheDialog : Verdict::keptForTheWindow;
+    if (!answers)
         return Verdict::keptForTheWindow;
     // Pressed on purpose: once the dialog has been on the screen for the interval, and not
     // within the interval of the key before it (the user still typing on).
@@ -123,10 +135,17 @@ bool QuestionKeys::judge(QKeyEvent &key)
         return true;
     }
     QWidget *focus = m_dialog->focusWidget();
-    const At at{focus && focus->testAttribute(Qt::WA_InputMethodEnabled), qobject_cast<QAbstractButton *>(focus) != nullptr};
+    const At at{focus && focus->testAttribute(Qt::WA_InputMethodEnabled), qobject_cast<QAbstractButton *>(focus) != nullptr,
+                m_amongItsButtons};
     const Verdict verdict = QuestionKeys::verdict({key.key(), key.modifiers(), pressedAt, repeat}, at, moment);
-    if (verdict == Verdict::reachesTheDialog)
+    if (verdict == Verdict::reachesTheDialog) {
+        if (movesBetweenButtons(key.key()))
+            m_amongItsButtons = true;
         return false;
+    }
+    // Typed on at it: the next Space is for the text too, until the user goes among its buttons again.
+    if (!isAModifier(key.key()))
+        m_amongItsButtons = false;
     m_kept.push_back(std::unique_ptr<QEvent>(key.clone()));
     if (!m_keptDown.contains(key.key()))
         m_keptDown << key.key();
@@ -158,6 +177,11 @@ bool QuestionKeys::eventFilter(QObject *watched, QEvent *event)
         m_exposedAt.reset();
         if (!m_blocked && m_window->isExposed())
             m_exposedAt = Platform::KeyClock::instance().now();
+        return false;
+    case QEvent::MouseButtonPress:
+        // A click in it: the user is at its buttons.
+        if (m_keptGoOn && !m_blocked)
+            m_amongItsButtons = true;
         return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

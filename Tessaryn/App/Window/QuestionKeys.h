@@ -15,12 +15,14 @@ class QWindow;
 namespace Tessaryn {
 
 // The keys typed at one modal dialog (a question, an alert, a sheet, a panel), as web
-// browsers guard their prompts: a key that would press one of its buttons or move between
-// them (Return, Enter, Escape, Space on a button, Tab, the arrows) does so only when pressed
-// at it on purpose, the double-click interval after it came on the screen and after the key
-// before it; a key held down (the window system repeating it) never does; letters reach it
-// only where its focus takes text (a name typed into a panel's field, ending with a Return
-// pressed the interval after the dialog came on the screen).
+// browsers guard their prompts: Return, Enter, Escape and a move between its buttons (Tab,
+// the arrows) reach it only when pressed at it on purpose, the double-click interval after
+// it came on the screen and after the key before it; Space presses its focused button only
+// once the user has gone there (a move between its buttons, or a click in it, with no key
+// it did not take since), as typing a Space at a question that came up by itself is for
+// the text; a key held down (the window system repeating it) never answers it; letters
+// reach it only where its focus takes text (a name typed into a panel's field, ending with
+// a Return pressed the interval after the dialog came on the screen).
 // What it does not take is kept, in order, for the window's keyboard once it closes. The
 // moment it came on the screen is Qt's expose of its window, or the moment a question asked
 // over it closed (a question behind another is not in the user's sight), compared with when
@@ -47,6 +49,9 @@ public:
         bool focusTakesText = false;
         // Space would press the focused button.
         bool onAButton = false;
+        // The user went among its buttons (a move between them that it took, or a click in
+        // it), and typed nothing it did not take since.
+        bool amongItsButtons = false;
     };
     struct Moment {
         // When the dialog came on the screen; none until that is known.
@@ -83,6 +88,8 @@ private:
     std::optional<qint64> m_exposedAt;
     bool m_blocked = false;
     qint64 m_previousPress = 0;
+    // The user went among its buttons (Tab, an arrow, a click) since the last key it did not take.
+    bool m_amongItsButtons = false;
     // Keys whose press was kept: their repeats and releases are kept too.
     QList<int> m_keptDown;
     // The last key let go, and when (the window system's stamp).

@@ -41,7 +41,9 @@ bool keepsKeysFrom(const QWidget &modal, const QWidget &window)
 
 // Every modal dialog of the application as it shows, whoever made it and whatever its parent
 // (a window, a widget deep inside it, none): handed to the keyboard owner of the window it
-// is asked over, the one it names or else the one active as it shows.
+// is asked over, the one it names or else the one active as it shows. A window of its own
+// without one (the settings, a version window) is given one then, so that the dialogs of
+// every window meet the same guard.
 class ModalDialogs : public QObject {
 public:
     static void watch()
@@ -57,13 +59,7 @@ protected:
         if (event->type() != QEvent::Show || !isQuestion(watched))
             return false;
         auto *dialog = static_cast<QWidget *>(watched);
-        for (QWidget *over = dialog->parentWidget(); over; over = over->window()->parentWidget()) {
-            if (WindowKeyboard *owner = WindowKeyboard::of(over->window())) {
-                owner->watchQuestion(dialog);
-                return false;
-            }
-        }
-        if (WindowKeyboard *owner = WindowKeyboard::of(QApplication::activeWindow()))
+        if (WindowKeyboard *owner = ownerOver(*dialog))
             owner->watchQuestion(dialog);
         return false;
     }
@@ -73,6 +69,22 @@ private:
         : QObject(QCoreApplication::instance())
     {
         QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    static WindowKeyboard *ownerOver(const QWidget &dialog)
+    {
+        for (QWidget *over = dialog.parentWidget(); over; over = over->window()->parentWidget())
+            if (WindowKeyboard *owner = WindowKeyboard::of(over->window()))
+                return owner;
+        // The first window it is asked over that is no dialog itself.
+        QWidget *over = dialog.parentWidget() ? dialog.parentWidget()->window() : QApplication::activeWindow();
+        while (over && isQuestion(over))
+            over = over->parentWidget() ? over->parentWidget()->window() : nullptr;
+        if (!over || over == &dialog)
+            return nullptr;
+        if (WindowKeyboard *owner = WindowKeyboard::of(over))
+            return owner;
+        return new WindowKeyboard(over, {});
     }
 };
 
@@ -181,18 +193,22 @@ void WindowKeyboard::endHold()
     passWaitingKeys();
 }
 
-QString WindowKeyboard::letGoUntaken(const std::shared_ptr<void> &hold)
+void WindowKeyboard::letGo(const std::shared_ptr<void> &hold)
 {
     // A hold points at nothing: it is this one when it shares its owner.
     const bool running = !m_held.expired() && !hold.owner_before(m_held) && !m_held.owner_before(hold);
     if (!running)
-        return {};
+        return;
     m_held.reset();
-    // Nothing goes anywhere: where the keys were going is not known yet.
-    const Keys kept(std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(m_waiting.end()));
-    m_waiting.clear();
-    endHold();
-    return Platform::KeyboardOwner::textOf(kept);
+    // What ended it is carried out first (a note whose page does not answer takes the
+    // keyboard back from the page, to keep what is typed there): until then the keys typed
+    // meanwhile wait behind those kept, then all go where the keyboard is. A hold begun
+    // meanwhile keeps them on until its own end.
+    const quint64 ended = ++m_holds;
+    QTimer::singleShot(0, this, [this, ended] {
+        if (ended == m_holds)
+            endHold();
+    });
 }
 
 void WindowKeyboard::pass(Keys keys)

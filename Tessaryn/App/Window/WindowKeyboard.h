@@ -33,22 +33,27 @@ class QuestionKeys;
 // |                                    | the window system just gave it)          |                                             |                                     |
 // | WindowKeyboard's hold (here)       | keys typed at the window while a command | the command lets go (the tab has gone, the  | a dialog shown meanwhile (to its    |
 // |                                    | is carried out whose result may ask      | sheet is up); a dialog shows; Quit is       | QuestionKeys), else where the       |
-// |                                    | (Ctrl+W settling a note, a drop's sheet) | typed; the page it waits for does not       | keyboard is, each in its turn;      |
-// |                                    |                                          | answer (PageLife)                           | nowhere at that last end: the tab   |
-// |                                    |                                          |                                             | tells what was not taken            |
-// | QuestionKeys (one per dialog)      | keys typed at a modal dialog that it     | the dialog closes                           | the window, after the answer is     |
-// |                                    | does not take (letters, a key held down, |                                             | carried out (the note it leads to)  |
-// |                                    | a key not pressed on purpose)            |                                             |                                     |
+// |                                    | (Ctrl+W settling a note, a drop's sheet) | typed; the page it waits for does not       | keyboard is, each in its turn (at   |
+// |                                    |                                          | answer (PageLife)                           | that last end once the note whose   |
+// |                                    |                                          |                                             | page does not answer keeps them)    |
+// | QuestionKeys (one per dialog, over | keys typed at a modal dialog that it     | the dialog closes                           | the window, after the answer is     |
+// | any window)                        | does not take (letters, a key held down, |                                             | carried out (the note it leads to)  |
+// |                                    | a key not pressed on purpose, Space      |                                             |                                     |
+// |                                    | before the user went among its buttons)  |                                             |                                     |
 // | HeldKeys of the pane (NoteKeyboard)| keys typed at a note its page cannot     | the page shows the note (the text that      | the note's text at that caret, in   |
 // |                                    | take yet (loading, its content being     | replaced it) at its caret, or once it       | order, once each; nothing when the  |
 // |                                    | replaced, starting again, not answering  | answers again; the tab leaves the note      | note is left                        |
 // |                                    | or stopped: then the tab tells what      |                                             |                                     |
-// |                                    | waits, and closing or quitting asks)     |                                             |                                     |
+// |                                    | waits, and closing or quitting asks; the |                                             |                                     |
+// |                                    | rest of it still arriving: the tab tells)|                                             |                                     |
 // | EditCallHold (the view's)          | keys typed right after an edit sent to   | the page answers behind the edit, and has   | the page; the pane's HeldKeys when  |
-// |                                    | the page as a call (a menu command, a    | read the whole note; it is loaded anew; it  | it ended or does not answer;        |
-// |                                    | dropped picture), and from a command     | ended or does not answer; it is given       | nothing when it was given another   |
-// |                                    | over the whole note on, typed or chosen  | another note                                | note (commands among them run)      |
-// |                                    | while the note is still arriving         |                                             |                                     |
+// |                                    | the page as a call (a menu command, a    | read the whole note (the tab tells what     | it ended or does not answer;        |
+// |                                    | dropped picture), and from a command     | waits for it); it has taken the Ctrl+click; | where the keyboard went after a     |
+// |                                    | over the whole note on, typed or chosen  | it is loaded anew; it ended or does not     | Ctrl+click (the note a link led     |
+// |                                    | while the note is still arriving, and    | answer; it is given another note            | to); nothing when it was given      |
+// |                                    | from a Ctrl+click at the view on; an     |                                             | another note (commands among them   |
+// |                                    | edit asked meanwhile waits among them    |                                             | run); an edit among them once the   |
+// |                                    |                                          |                                             | page took the keys before it        |
 //
 // A key meets the keepers in the table's order, the order of its way below: the first that
 // applies keeps it, and none after it sees the key until that one lets it go. A keeper
@@ -67,7 +72,8 @@ class QuestionKeys;
 // events, the keeper's own) and its Qt filters (a click on any window ends its wait; the
 // text an input method composed while keys of the same turn wait); KeyClock (the moment
 // each key was pressed, for the questions' guard); ModalDialogs (a modal dialog shown over
-// a main window is handed to its WindowKeyboard); WindowKeyboard's hold (the keeper);
+// any window is handed to its WindowKeyboard, which a window without one is given then);
+// WindowKeyboard's hold (the keeper);
 // TabItemView (Escape or leaving the window ends a tab's drag);
 // TabControlShortcutKeyMonitor (Ctrl held shows the tabs' shortcut hints); PaneFocusMonitor
 // (a click or drop makes its pane the active one); KeyboardFocusMark (the focus ring
@@ -93,12 +99,12 @@ class QuestionKeys;
 // click, answered by the input mark handed behind it) has gone unanswered for far longer than
 // any of its tasks takes; it answers again at its next answer, which confirms everything
 // handed before it the same way. That bound sends no key to another place. It ends only the
-// window's hold, whose keys were for a question that has not come (they go nowhere, and the
-// tab says what they typed); the keys kept at the note stay kept, in order, those its view
-// kept behind an editor command ahead of them, and the tab says what waits, as for an editor
-// that stopped restarting until Try Again. Either counts as unsaved: closing the note or
-// quitting asks first, also when the page stopped answering while the note was being
-// settled. A read of the note's text (a save, Find, Export) waits for the input handed before
+// window's hold, whose keys were for a question that has not come: they go on where the
+// keyboard is, kept by the note whose page does not answer as what is typed there is; the
+// keys kept at the note stay kept, in order, those its view kept behind an editor command
+// ahead of them, and the tab says what waits, as for an editor that stopped restarting until
+// Try Again. They count as unsaved: closing the note or quitting asks first, also when the
+// page stopped answering while the note was being settled. A read of the note's text (a save, Find, Export) waits for the input handed before
 // it only (the input mark), and counts as read only the keys the page is known to have taken
 // as it went.
 //
@@ -109,9 +115,12 @@ class QuestionKeys;
 // Keys typed after a command go where that command takes the user (the note in front after
 // Ctrl+W, the question or the note a closed note's question leads to), in the
 // order typed and only after the keys typed before the command have reached theirs; a
-// command typed behind keys that wait runs after them. A question is answered only by a key
-// pressed at it on purpose, after a pause as long as the desktop's double-click interval,
-// and what is typed at it and not taken goes on, in order, to what is in front once it closes.
+// command typed behind keys that wait runs after them. A question is answered only on
+// purpose: by a click, by Return, Escape or a move between its buttons pressed at it after a
+// pause as long as the desktop's double-click interval, and by Space only once the user went
+// among its buttons (a question that comes up by itself takes a Space typed on, however long
+// after it came, for the text); what is typed at it and not taken goes on, in order, to what
+// is in front once it closes. The questions over every window are guarded alike.
 // Of questions asked over questions only the one Qt has in front takes keys, and one behind
 // comes on the screen for the user when it is in front again. One change of a file asks
 // once, whatever number of tabs show it.
@@ -150,7 +159,8 @@ class QuestionKeys;
 class WindowKeyboard : public Platform::KeyboardOwner {
     Q_OBJECT
 public:
-    // `activeTabContent`: the content of the window's active tab now (none without one).
+    // `activeTabContent`: the content of the window's active tab now (none without one; none
+    // at all for a window without tabs, whose owner guards the dialogs asked over it).
     WindowKeyboard(QWidget *window, std::function<QWidget *()> activeTabContent);
     ~WindowKeyboard() override;
 
@@ -163,7 +173,7 @@ public:
     void moveTo(QWidget *target, Qt::FocusReason reason) override;
     void pass(Keys keys) override;
     std::shared_ptr<void> holdKeys() override;
-    QString letGoUntaken(const std::shared_ptr<void> &hold) override;
+    void letGo(const std::shared_ptr<void> &hold) override;
     // The active tab's content: a note's text at its caret, a viewer, the start page's search.
     void moveToActiveTab(Qt::FocusReason reason = Qt::OtherFocusReason);
 

@@ -151,6 +151,7 @@ private:
     void openNewTab(Panorel::PanorelController &controller, const Panorel::PaneID &pane);
     void openDroppedFiles(Panorel::PanorelController &controller, const QList<QUrl> &urls, const Panorel::PaneID &pane,
                           Panorel::DropZone zone, qint64 atIndex);
+    void keyboardFollowsTheDrop(Panorel::PanorelController &controller);
     bool isActive(const Panorel::PanorelController *controller) const;
     void syncSidebarSelection();
     Markloom::WebViewContext *dropProvider(const Panorel::PaneID &pane) const;

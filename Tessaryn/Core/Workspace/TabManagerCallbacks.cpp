@@ -208,6 +208,7 @@ void TabManager::openDroppedFiles(PanorelController &engine, const QList<QUrl> &
                 atIndex == noDropIndex ? std::nullopt : std::optional<qsizetype>(atIndex + i);
             createFileTab(*controller, urls.at(i), pane, index);
         }
+        keyboardFollowsTheDrop(*controller);
         return;
     }
     const auto orientation = (zone == DropZone::Left || zone == DropZone::Right) ? Panorel::SplitOrientation::Horizontal
@@ -224,6 +225,15 @@ void TabManager::openDroppedFiles(PanorelController &engine, const QList<QUrl> &
     recordOpen(first, *controller);
     for (qsizetype i = 1; i < urls.size(); ++i)
         createFileTab(*controller, urls.at(i), *newPane);
+    keyboardFollowsTheDrop(*controller);
+}
+
+void TabManager::keyboardFollowsTheDrop(PanorelController &engine)
+{
+    // The drop took the user to the file it opened: what is typed next is for it, not for
+    // the tree or the strip the drag started from.
+    if (isActive(&engine))
+        focusActiveTab();
 }
 
 } // namespace Tessaryn

@@ -94,4 +94,7 @@ private slots:
     void ofQuestionsAskedOverQuestionsTheOneInFrontGetsTheKeyboard_data();
     void ofQuestionsAskedOverQuestionsTheOneInFrontGetsTheKeyboard();
     void aQuestionBehindAnotherIsAnsweredOnlyOnceInFront();
+    void spacePressesAButtonOnlyOnceTheUserWentAmongThem_data();
+    void spacePressesAButtonOnlyOnceTheUserWentAmongThem();
+    void aWindowWithoutTabsGuardsItsDialogsToo();
 };

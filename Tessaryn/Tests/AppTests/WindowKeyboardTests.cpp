@@ -2,6 +2,7 @@
 
 #include "App/Window/WindowKeyboard.h"
 
+#include "Platform/KeyClock.h"
 #include "Platform/Shortcuts.h"
 
 #include <QAction>
@@ -49,6 +50,39 @@ struct KeyboardWindow {
     QWidget *inside = nullptr;
     WindowKeyboard keyboard{&window, [this] { return text; }};
 };
+
+// The desktop's double-click interval, set for as long as this lives: how long a question
+// must have been on the screen, and the key before must lie back, for a key pressed at it on
+// purpose.
+class DoubleClickInterval {
+public:
+    explicit DoubleClickInterval(int ms)
+        : m_was(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+    {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms);
+    }
+    ~DoubleClickInterval() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(m_was); }
+    DoubleClickInterval(const DoubleClickInterval &) = delete;
+    DoubleClickInterval &operator=(const DoubleClickInterval &) = delete;
+
+private:
+    int m_was;
+};
+
+// "File Changed on Disk" over the window, as it comes up by itself: Reload (its default),
+// Always Reload, Keep Mine.
+QMessageBox *askFileChanged(QWidget *over)
+{
+    auto *question = new QMessageBox(QMessageBox::Question, QStringLiteral("alpha"), QStringLiteral("File Changed on Disk"),
+                                     QMessageBox::NoButton, over);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setWindowModality(Qt::ApplicationModal);
+    question->addButton(QStringLiteral("Reload"), QMessageBox::AcceptRole);
+    question->addButton(QStringLiteral("Always Reload"), QMessageBox::AcceptRole);
+    question->setEscapeButton(question->addButton(QStringLiteral("Keep Mine"), QMessageBox::RejectRole));
+    question->show();
+    return question;
+}
 
 } // namespace
 
@@ -165,4 +199,99 @@ void WindowKeyboardTests::aQuestionBehindAnotherIsAnsweredOnlyOnceInFront()
     QTest::keyClick(behind->windowHandle(), Qt::Key_Return);
     QVERIFY(behind && behind->isVisible());
     behind->button(QMessageBox::Ok)->click();
+}
+
+void WindowKeyboardTests::spacePressesAButtonOnlyOnceTheUserWentAmongThem_data()
+{
+    QTest::addColumn<QString>("before"); // what the user does at the question before Space
+    QTest::addColumn<QString>("pressed"); // the button Space presses; none: it is for the text
+    QTest::addColumn<QString>("typed");   // what reaches the text once the question is answered
+    QTest::newRow("Space alone") << QString() << QString() << QStringLiteral(" ");
+    QTest::newRow("Tab, then Space") << QStringLiteral("tab") << QStringLiteral("Always Reload") << QString();
+    QTest::newRow("an arrow, then Space") << QStringLiteral("right") << QStringLiteral("Always Reload") << QString();
+    QTest::newRow("a click in it, then Space") << QStringLiteral("click") << QStringLiteral("Reload") << QString();
+    QTest::newRow("Tab, a letter, then Space") << QStringLiteral("tab x") << QString() << QStringLiteral("x ");
+}
+
+// A question that came up by itself while the user types: Space, pressed however long after
+// it came, presses its focused button only once the user went among its buttons (Tab, an
+// arrow, a click in it) with nothing typed at it since; otherwise it is for the text, where it
+// goes once the question is answered.
+void WindowKeyboardTests::spacePressesAButtonOnlyOnceTheUserWentAmongThem()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, pressed);
+    QFETCH(QString, typed);
+    // Every key here is pressed on purpose as far as pauses go: none is needed.
+    const DoubleClickInterval none(0);
+    KeyboardWindow at;
+    QVERIFY(QTest::qWaitForWindowActive(&at.window));
+    const QPointer<QMessageBox> question = askFileChanged(&at.window);
+    QVERIFY(QTest::qWaitForWindowExposed(question));
+    QTRY_COMPARE(QApplication::activeModalWidget(), question.data());
+    // When a key was pressed is known to the millisecond, from the window system's stamp: a
+    // key stamped in the very millisecond the question came may count as typed before it.
+    const qint64 shown = Platform::KeyClock::instance().now();
+    QTRY_VERIFY(Platform::KeyClock::instance().now() > shown + 1);
+    QString answer;
+    connect(question, &QMessageBox::buttonClicked, this, [&](QAbstractButton *button) { answer = button->text(); });
+    for (const QString &step : before.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("tab"))
+            QTest::keyClick(question->windowHandle(), Qt::Key_Tab);
+        else if (step == QLatin1String("right"))
+            QTest::keyClick(question->windowHandle(), Qt::Key_Right);
+        else if (step == QLatin1String("click"))
+            QTest::mouseClick(question->windowHandle(), Qt::LeftButton, {}, QPoint(4, 4));
+        else
+            KeyboardWindow::typeAt(question->windowHandle(), step);
+    }
+    QTest::keyClick(question->windowHandle(), Qt::Key_Space);
+    if (pressed.isEmpty()) {
+        QVERIFY(question && question->isVisible());
+        for (QAbstractButton *button : question->buttons())
+            if (button->text() == QLatin1String("Keep Mine"))
+                button->click();
+    }
+    QTRY_VERIFY(!question);
+    QCOMPARE(answer, pressed.isEmpty() ? QStringLiteral("Keep Mine") : pressed);
+    QTRY_COMPARE(at.text->text(), typed);
+}
+
+// A window of its own without tabs or a keyboard owner (the settings, a version window) guards
+// the questions asked over it as the main window does: "Restart Required", its default
+// Restart Now, takes no letter and no Return typed on right behind it; those go on to the
+// window's focus once it is answered on purpose.
+void WindowKeyboardTests::aWindowWithoutTabsGuardsItsDialogsToo()
+{
+    // A key typed at the question any sooner than a minute after it came is typed on.
+    const DoubleClickInterval minute(60000);
+    KeyboardWindow main;
+    QVERIFY(QTest::qWaitForWindowActive(&main.window));
+    QWidget settings;
+    settings.resize(400, 300);
+    auto *field = new QLineEdit(&settings);
+    settings.show();
+    settings.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&settings));
+    field->setFocus();
+    auto *alert = new QMessageBox(QMessageBox::Information, QStringLiteral("Restart Required"), QStringLiteral("Restart Required"),
+                                  QMessageBox::NoButton, &settings);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    QPushButton *restart = alert->addButton(QStringLiteral("Restart Now"), QMessageBox::AcceptRole);
+    QPushButton *later = alert->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+    alert->setDefaultButton(restart);
+    alert->setEscapeButton(later);
+    bool restarted = false;
+    connect(restart, &QPushButton::clicked, this, [&] { restarted = true; });
+    const QPointer<QMessageBox> shown(alert);
+    alert->open();
+    QVERIFY(QTest::qWaitForWindowExposed(alert));
+    KeyboardWindow::typeAt(alert->windowHandle(), QStringLiteral("x"));
+    QTest::keyClick(alert->windowHandle(), Qt::Key_Return);
+    QVERIFY(shown && shown->isVisible());
+    QVERIFY(!restarted);
+    later->click();
+    QTRY_COMPARE(field->text(), QStringLiteral("x"));
+    QVERIFY(!restarted);
 }

@@ -175,9 +175,9 @@ void DocumentSavingTests::keysTypedWhileLeavingAreSavedWithoutAQuestion()
 }
 
 // The editor stops answering while a close waits for its text: the keys held for the
-// question that may follow are not taken. The text comes after all and is saved, and the
-// close asks before it goes on without those keys.
-void DocumentSavingTests::keysLeftUntakenWhileClosingAreAskedAbout()
+// question that may follow are let go on where the keyboard is (the note keeps them, as its
+// own), not counted as lost. The text comes after all and is saved, and nothing is asked.
+void DocumentSavingTests::keysHeldWhileClosingGoOnWhenTheEditorStopsAnswering()
 {
     DocumentFixture fixture;
     FakePage page;
@@ -185,17 +185,17 @@ void DocumentSavingTests::keysLeftUntakenWhileClosingAreAskedAbout()
     const QString path = fixture.write(QStringLiteral("a.md"), "one");
     QVERIFY(fixture.open(*manager, path));
     page.deferPulls = true;
-    fixture.prompter.keysTypedWhileHeld = QStringLiteral("three");
 
     page.type(*manager, QStringLiteral("two"));
     std::optional<bool> settled;
     manager->saveOrPrompt([&](bool proceed) { settled = proceed; });
     manager->editorAnswering(false);
+    QCOMPARE(fixture.prompter.holdsLetGoOn, 1);
     manager->editorAnswering(true);
     page.answerPendingPulls();
     QCOMPARE(DocumentFixture::read(path), QByteArray("two"));
-    QCOMPARE(settled, std::optional<bool>(false));
-    QCOMPARE(fixture.prompter.asked, QStringList{QStringLiteral("keys not taken: a: three")});
+    QCOMPARE(settled, std::optional<bool>(true));
+    QCOMPARE(fixture.prompter.asked, QStringList());
 }
 
 void DocumentSavingTests::failedWriteIsShownAndKeepsTheDocumentModified()

@@ -72,13 +72,13 @@ public:
     ExternalChangeAnswer externalAnswer = ExternalChangeAnswer::keepMine;
     std::function<void()> whilePanelIsOpen; // e.g. the page reports edits meanwhile
     bool goOnWithoutLostChanges = false;
-    // What the keys held for a question typed, when they are let go untaken.
-    QString keysTypedWhileHeld;
+    // How many holds of keys for a question were let go on before the question came.
+    int holdsLetGoOn = 0;
     bool goOnWithoutKeysNotTaken = false;
     QStringList asked;
 
     std::shared_ptr<void> holdKeysForAQuestion() override { return std::make_shared<int>(0); }
-    QString letKeysGoUntaken(const std::shared_ptr<void> &) override { return keysTypedWhileHeld; }
+    void letKeysGoOn(const std::shared_ptr<void> &) override { ++holdsLetGoOn; }
     bool askToGoOnWithoutKeysNotTaken(const QString &documentName, const QString &keys) override;
 
     SaveAnswer askToSaveChanges(const QString &documentName) override;

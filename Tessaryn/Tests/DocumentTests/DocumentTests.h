@@ -62,7 +62,7 @@ private slots:
     void autosaveWritesOnceAfterTypingStops();
     void saveWhileTypingKeepsNewerTextUnsaved();
     void keysTypedWhileLeavingAreSavedWithoutAQuestion();
-    void keysLeftUntakenWhileClosingAreAskedAbout();
+    void keysHeldWhileClosingGoOnWhenTheEditorStopsAnswering();
     void failedWriteIsShownAndKeepsTheDocumentModified();
     void steadyTypingIsSavedWithinTheLongestWait();
     void failedSaveIsRetriedUntilItSucceeds_data();

@@ -26,9 +26,50 @@
 
 #include <X11/Xlib.h>
 
+namespace {
+
+// The limit of a row when the runner sets none: the test library's own default for a test function.
+constexpr int defaultRowLimitMs = 300000;
+// What the row keeps of its time to fail with its own message (its last state, a screenshot)
+// and to end the applications it started; the last seconds of it are for ending them.
+constexpr int rowEndReserveMs = 60000;
+constexpr int rowLastStepsMs = 5000;
+
+QDeadlineTimer &rowEnd()
+{
+    static QDeadlineTimer end(QDeadlineTimer::Forever);
+    return end;
+}
+
+qint64 leftBefore(qint64 reserveMs)
+{
+    if (rowEnd().isForever())
+        startTheRowsClock();
+    return std::max<qint64>(0, rowEnd().remainingTime() - reserveMs);
+}
+
+} // namespace
+
+void startTheRowsClock()
+{
+    const int limitMs = qEnvironmentVariableIsSet("JOURNEY_ROW_LIMIT_MS") ? qEnvironmentVariableIntValue("JOURNEY_ROW_LIMIT_MS")
+                                                                           : defaultRowLimitMs;
+    rowEnd() = QDeadlineTimer(std::max(2 * rowEndReserveMs, limitMs));
+}
+
+int rowTimeLeftMs()
+{
+    return int(leftBefore(rowEndReserveMs));
+}
+
+int withinTheRow(int timeoutMs)
+{
+    return int(std::min<qint64>(timeoutMs, leftBefore(rowLastStepsMs)));
+}
+
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(withinTheRow(timeoutMs));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
@@ -460,7 +501,7 @@ bool AppSession::xdotool(const QStringList &arguments)
     QProcess tool;
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     tool.start(QStringLiteral("xdotool"), arguments);
-    return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return tool.waitForFinished(withinTheRow(60000)) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
 QStringList AppSession::pointerMovedTo(const QPoint &to)
@@ -679,15 +720,19 @@ bool AppSession::giveKeyboardAndPressKeysWhileHeldStill(const QStringList &combo
     return sent;
 }
 
-bool AppSession::clickAndPressKeysAtOnce(const QPoint &point, const QStringList &combos)
+bool AppSession::clickAndPressKeysAtOnce(const QPoint &point, const QStringList &combos, const QStringList &heldKeys)
 {
     const QPoint at = onScreen(point);
     const qint64 pid = m_process.processId();
     if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
         return false;
-    const bool sent = xdotool(pointerMovedTo(at)
-                              + QStringList{QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")}
-                              + combos);
+    QStringList arguments = pointerMovedTo(at);
+    for (const QString &key : heldKeys)
+        arguments << QStringLiteral("keydown") << key;
+    arguments << QStringLiteral("click") << QStringLiteral("1");
+    for (const QString &key : heldKeys)
+        arguments << QStringLiteral("keyup") << key;
+    const bool sent = xdotool(arguments + QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + combos);
     ::kill(pid_t(pid), SIGCONT);
     return sent;
 }

@@ -107,7 +107,8 @@ public:
     // A click and keys pressed right after it, sent while the application is held still
     // (as a busy machine holds it): it reads them all together, the keys before anything
     // the click made it ask of the window system.
-    bool clickAndPressKeysAtOnce(const QPoint &at, const QStringList &combos);
+    // `heldKeys` (xdotool names such as "ctrl") are held down during the click.
+    bool clickAndPressKeysAtOnce(const QPoint &at, const QStringList &combos, const QStringList &heldKeys = {});
     // Presses at one point, moves in steps (past the drag threshold) and releases at another;
     // `whileHeld`, when given, runs over the target before the button is let go.
     bool drag(const QPoint &from, const QPoint &to, const std::function<void()> &whileHeld = {});
@@ -192,5 +193,17 @@ private:
     QProcess m_process;
 };
 
-// Waits for a condition by spinning the event loop; never a fixed sleep.
+// Each row of a journey suite has a limit of its own, a share of the suite's (the runner's
+// JOURNEY_ROW_LIMIT_MS), so that a row a fault holds up fails alone and the rows after it
+// still run: from the row's start (startTheRowsClock, before each row) every wait ends
+// before the row's limit, in time to end the applications the row started.
+void startTheRowsClock();
+// How long the row may still wait for what the application must do: until its limit, less
+// a minute for the row to fail with its own message and end its runs; none once that is up.
+int rowTimeLeftMs();
+// At most `timeoutMs`, and never past the last seconds of the row, kept for ending its runs.
+int withinTheRow(int timeoutMs);
+
+// Waits for a condition by spinning the event loop; never a fixed sleep. The wait ends at
+// `timeoutMs` or at the row's limit, whichever comes first.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs);

@@ -95,14 +95,14 @@ void AskedWhileTypingJourneys::keysTypedAtAQuestionNeverAnswerIt()
     QVERIFY(app.pressKeysAtOnce(keysOf(typed)));
     QVERIFY2(app.waitForEditorText(QStringLiteral("alpha.") + typed), qPrintable(app.lastState()));
     // Another program rewrites the note; the user types on until the question shows, and
-    // types a few letters at it before reading it. Each burst of keys starts with a letter:
-    // the journey's look at the dialogs between bursts is a pause no typist makes, and a
-    // Space after it would be pressed at the question on purpose.
+    // types a few letters at it before reading it. Each burst of keys starts with a Space,
+    // which the journey's look at the dialogs between bursts follows after a pause: typed
+    // at a question that came up by itself, it is for the text all the same.
     QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '# Alpha\\n\\nRewritten.\\n' > \"$1\""),
                                              QStringLiteral("sh"), alpha});
     QJsonObject asked;
     for (int word = 1; word < 200 && asked.isEmpty(); ++word) {
-        const QString more = QStringLiteral("t%1 ").arg(word, 2, 10, QLatin1Char('0'));
+        const QString more = QStringLiteral(" t%1").arg(word, 2, 10, QLatin1Char('0'));
         QVERIFY(app.pressKeysAtOnce(keysOf(more)));
         typed += more;
         for (const QJsonValue &value : dialogs(app))
@@ -110,8 +110,8 @@ void AskedWhileTypingJourneys::keysTypedAtAQuestionNeverAnswerIt()
                 asked = value.toObject();
     }
     QVERIFY2(!asked.isEmpty(), qPrintable(app.lastState()));
-    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("abc"))));
-    typed += QStringLiteral("abc");
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" abc"))));
+    typed += QStringLiteral(" abc");
     app.screenshot(QStringLiteral("transition-file-changed-question"));
     QVERIFY2(!waitForDialog(app, QStringLiteral("alert"), QStringLiteral("File Changed on Disk")).isEmpty(), qPrintable(app.lastState()));
     // The user reads the question, then presses Escape: Keep Mine.

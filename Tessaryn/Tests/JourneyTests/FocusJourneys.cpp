@@ -134,6 +134,57 @@ void FocusJourneys::droppedPictureLeavesTheKeyboardInTheNote()
     QVERIFY2(typed, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(alpha))));
 }
 
+// A note's row dragged from the sidebar and dropped on the note shown opens it in the pane,
+// and the keys typed right after the drop reach the note opened, not the tree's type-ahead.
+void FocusJourneys::droppedNoteRowTakesTheKeyboard()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    AppSession app;
+    openAlphaAtItsEnd(app, notesFolder());
+    if (QTest::currentTestFailed())
+        return;
+    const QRect row = app.locate(QStringLiteral("treeRow"), QStringLiteral("beta.md"));
+    const QRect editor = app.locate(QStringLiteral("editor"));
+    QVERIFY2(!row.isEmpty() && !editor.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.dragAndPressKeysAtOnce(row.center(), editor.center(), keysOf(QStringLiteral("QPX "))));
+    const bool typed = fileBecomes(beta, betaTyped);
+    app.screenshot(QStringLiteral("focus-3-after-a-row-dropped"));
+    QVERIFY2(typed, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(beta))));
+    quit(app);
+    QCOMPARE(readFile(beta), betaTyped);
+    QCOMPARE(readFile(notesFolder() + QStringLiteral("/alpha.md")), alphaText);
+}
+
+// Ctrl+click on a wiki link and keys typed at once, read by the application together with the
+// click (as a busy machine reads them): the page has the click before the application hears
+// where it leads, and the keys reach the note the link opens, not the note left.
+void FocusJourneys::keysAfterAFollowedLinkReachTheNoteItOpens()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
+    const QString beta = notesFolder() + QStringLiteral("/beta.md");
+    AppSession app;
+    QVERIFY2(app.launch(), "the application did not open its automation socket");
+    addFolderThroughOpenPanel(app, notesFolder(), {QStringLiteral("alpha.md"), QStringLiteral("beta.md")});
+    if (QTest::currentTestFailed())
+        return;
+    openFromTree(app, QStringLiteral("beta.md"), beta, QStringLiteral("link."));
+    if (QTest::currentTestFailed())
+        return;
+    const QRect link = pageElement(app, QStringLiteral("[data-type=\"wiki_link\"]"), QStringLiteral("alpha"));
+    QVERIFY2(!link.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(app.clickAndPressKeysAtOnce(link.center(), keysOf(QStringLiteral("QPX ")), {QStringLiteral("ctrl")}));
+    QByteArray expected = alphaText;
+    expected.replace("# Alpha", "# QPX Alpha");
+    const bool typed = fileBecomes(alpha, expected);
+    app.screenshot(QStringLiteral("focus-3-after-a-followed-link"));
+    QVERIFY2(typed, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(alpha))));
+    quit(app);
+    QCOMPARE(readFile(alpha), expected);
+    QCOMPARE(readFile(beta), betaText);
+}
+
 // A click on a file's row shows the file and gives its text the keyboard, also when the
 // file is shown already; the arrow keys walk the tree and keep the keyboard there.
 void FocusJourneys::clickOnAFilesRowGivesItsTextTheKeyboard()
@@ -171,8 +222,18 @@ void FocusJourneys::clickOnAFilesRowGivesItsTextTheKeyboard()
 // Quick Open typed at once while the window's note is still opening (its page held up, as
 // on a busy machine): the query is the palette's, the note chosen opens in the tab, and
 // what is typed after the choice waits for that note, however long its page takes.
+void FocusJourneys::quickOpenTakesTheKeysWhileANoteIsStillOpening_data()
+{
+    QTest::addColumn<bool>("keyboardComesWithTheKeys");
+    QTest::newRow("at the window that has the keyboard") << false;
+    // The window system gives the window the keyboard as the keys come, read together (the
+    // user comes back to the window and types at once while the application is busy).
+    QTest::newRow("as the window gets the keyboard") << true;
+}
+
 void FocusJourneys::quickOpenTakesTheKeysWhileANoteIsStillOpening()
 {
+    QFETCH(bool, keyboardComesWithTheKeys);
     SKIP_WITHOUT_REAL_INPUT();
     const QString alpha = notesFolder() + QStringLiteral("/alpha.md");
     const QString beta = notesFolder() + QStringLiteral("/beta.md");
@@ -187,10 +248,17 @@ void FocusJourneys::quickOpenTakesTheKeysWhileANoteIsStillOpening()
 
     PageProcessHold pages;
     QVERIFY2(app.launch({alpha}), "the application did not open its automation socket");
-    QVERIFY2(app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool() && shows(alpha)(s); }),
-             qPrintable(app.lastState()));
+    // The user types once the window has the keyboard: keys typed before go to whatever had it.
+    QVERIFY2(app.waitForState([&](const QJsonObject &s) {
+        return s.value(QStringLiteral("revealed")).toBool() && s.value(QStringLiteral("active")).toBool() && shows(alpha)(s);
+    }), qPrintable(app.lastState()));
     QVERIFY2(waitUntil([&] { return pages.held() > 0; }, 60000), "the editor's page never started");
-    QVERIFY(app.pressKeysAtOnce(quickOpen(QStringLiteral("bet"))));
+    if (keyboardComesWithTheKeys) {
+        QVERIFY2(app.takeKeyboardAway(), qPrintable(app.lastState()));
+        QVERIFY(app.giveKeyboardAndPressKeysWhileHeldStill(quickOpen(QStringLiteral("bet"))));
+    } else {
+        QVERIFY(app.pressKeysAtOnce(quickOpen(QStringLiteral("bet"))));
+    }
     QVERIFY(app.typeText(QStringLiteral("QPX ")));
     // However long a loaded machine takes to list the folder and show beta's tab.
     const bool chosen = app.waitForState([&](const QJsonObject &s) {

@@ -21,9 +21,7 @@ const QByteArray betaText = "# Beta\n\nA [[alpha]] link.\n";
 
 int withinTheRowsLimitMs()
 {
-    // The test library's own default when the runner sets none.
-    const int rowLimitMs = qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT") ? qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT") : 300000;
-    return std::max(60000, rowLimitMs - 60000);
+    return rowTimeLeftMs();
 }
 
 void writeNotes(const QString &folder)

@@ -41,10 +41,10 @@ QByteArray longNote(qsizetype bytes);
 // its toast say.
 inline constexpr char longParagraphReason[] = "This file is too large to edit: it holds a paragraph or code block of more than 8 MB.";
 
-// How long a row may wait for what the application must do, however long a loaded machine
-// makes it take (a page holding megabytes answering a click): the time the suite gives a
-// row (QTEST_FUNCTION_TIMEOUT, as the suite's runner sets it), less a minute for the row to
-// fail with its own message before the runner stops it. No shorter bound decides a row.
+// How long a row may still wait for what the application must do, however long a loaded
+// machine makes it take (a page holding megabytes answering a click): until the row's limit
+// (see startTheRowsClock), less a minute for the row to fail with its own message before the
+// runner stops it. No shorter bound decides a row.
 int withinTheRowsLimitMs();
 
 // Steps every journey takes the same way.

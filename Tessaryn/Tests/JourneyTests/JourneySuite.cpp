@@ -1,5 +1,6 @@
 #include "JourneySuite.h"
 
+#include "AppSession.h"
 #include "JourneySteps.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@ QString JourneySuite::notesFolder() const { return m_files.filePath(QStringLiter
 
 void JourneySuite::init()
 {
+    startTheRowsClock();
     QVERIFY(m_files.isValid());
     QVERIFY(QDir(filesFolder()).removeRecursively());
     QVERIFY(QDir().mkpath(filesFolder()));

@@ -19,4 +19,5 @@ private slots:
     void aPageHeldUpWhileKeysAloneAreTypedIsToldAndTakesThemOnce();
     void keysBehindACommandWhenThePageStopsAnsweringReachTheNoteOnce();
     void wordsTypedAfterWaitAtTheQuitQuestionWithTwoPanesAreSaved();
+    void keysHeldBehindACloseAtTheBoundReachTheNote();
 };

@@ -18,7 +18,7 @@ void pasteAtTheEndOf(AppSession &app, std::optional<Paste> &clipboard, const QSt
     clipboard.reset();
     clipboard.emplace(folder, text);
     QVERIFY2(clipboard->offered(), "the clipboard does not offer the text");
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), marker, savedWithinMs), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), marker, withinTheRowsLimitMs()), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("End"), QStringLiteral("ctrl+v")}));
 }
 
@@ -53,14 +53,14 @@ void LongBlockJourneys::largePastesJoinedOpenAgain()
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     QVERIFY2(app.waitForEditorText(QStringLiteral("C.")), qPrintable(app.lastState()));
     pasteAtTheEndOf(app, clipboard, filesFolder(), QStringLiteral("C."), third);
-    QVERIFY2(waitUntil([&] { return readFile(path) == "A.\n\nB.\n\nC." + third + "\n"; }, savedWithinMs), described(path).constData());
+    QVERIFY2(waitUntil([&] { return readFile(path) == "A.\n\nB.\n\nC." + third + "\n"; }, withinTheRowsLimitMs()), described(path).constData());
     pasteAtTheEndOf(app, clipboard, filesFolder(), QStringLiteral("B."), second);
-    QVERIFY2(waitUntil([&] { return readFile(path).startsWith("A.\n\nB." + second + "\n\n"); }, savedWithinMs), described(path).constData());
+    QVERIFY2(waitUntil([&] { return readFile(path).startsWith("A.\n\nB." + second + "\n\n"); }, withinTheRowsLimitMs()), described(path).constData());
     joinWithTheNextParagraph(app);
     QVERIFY2(waitForToast(app, refusalTitle), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+Home")}));
     pasteAtTheEndOf(app, clipboard, filesFolder(), QStringLiteral("A."), first);
-    QVERIFY2(waitUntil([&] { return readFile(path) == pasted; }, savedWithinMs), described(path).constData());
+    QVERIFY2(waitUntil([&] { return readFile(path) == pasted; }, withinTheRowsLimitMs()), described(path).constData());
     joinWithTheNextParagraph(app);
     QVERIFY2(waitForToast(app, refusalTitle), qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("long-block-joins-left-out"));

@@ -24,7 +24,7 @@ QByteArray described(const QString &path)
 
 bool showsTheNote(AppSession &app, const QString &path)
 {
-    if (!app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == path; }, savedWithinMs))
+    if (!app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("focusedFile")).toString() == path; }, withinTheRowsLimitMs()))
         return false;
     if (findPageElement(app, QStringLiteral(".markloom-editor")).isEmpty())
         return false;
@@ -37,7 +37,7 @@ void openAgain(AppSession &app, const QString &path, const QByteArray &expected,
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     QVERIFY2(showsTheNote(app, path), qPrintable(app.lastState()));
     // A long note comes in pieces: its last block may come a while after the first.
-    QVERIFY2(waitUntil([&] { return findPageElement(app, QStringLiteral("p, pre"), shown).value(QStringLiteral("ok")).toBool(); }, savedWithinMs),
+    QVERIFY2(waitUntil([&] { return findPageElement(app, QStringLiteral("p, pre"), shown).value(QStringLiteral("ok")).toBool(); }, withinTheRowsLimitMs()),
              qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("long-block-") + QString::fromLatin1(QTest::currentTestFunction()) + QStringLiteral("-reopened"));
     quit(app);
@@ -66,5 +66,5 @@ bool clickIntoTheFirstLine(AppSession &app, const QString &selector, const QStri
         return waitUntil([&] {
             return editorHasKeyboard(app) && findPageElement(app, selector, text).value(QStringLiteral("holdsCaret")).toBool();
         }, 20000);
-    }, savedWithinMs);
+    }, withinTheRowsLimitMs());
 }

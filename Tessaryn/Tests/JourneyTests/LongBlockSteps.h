@@ -16,10 +16,6 @@
 inline constexpr qsizetype longestBlock = Tessaryn::TextBlocks::longestBytes;
 inline constexpr qsizetype longestLines = Tessaryn::TextBlocks::longestLines;
 
-// Saving and opening notes of megabytes takes seconds, minutes on a loaded machine: as long
-// as the row may take.
-inline const int savedWithinMs = withinTheRowsLimitMs();
-
 // A line of `bytes` bytes of prose: `lead`, then sentences with punctuation, no line break,
 // no white space at its end.
 QByteArray proseLine(const QByteArray &lead, qsizetype bytes);

@@ -51,18 +51,18 @@ void LongCodeJourneys::pasteIntoCodeIsCountedAsWritten()
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     Paste paste(filesFolder(), pasted);
     QVERIFY2(paste.offered(), "the clipboard does not offer the text");
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("pre"), QStringLiteral("code"), savedWithinMs), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("pre"), QStringLiteral("code"), withinTheRowsLimitMs()), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("End"), QStringLiteral("Return"), QStringLiteral("ctrl+v")}));
     if (!refusedOver.isEmpty()) {
         QVERIFY2(waitForToast(app, QStringLiteral("Can’t make a block of “pasted” longer"),
                               QStringLiteral("As written, it would hold more than %1, and the note could not be opened again.").arg(refusedOver),
-                              savedWithinMs),
+                              withinTheRowsLimitMs()),
                  qPrintable(app.lastState()));
         // The Return typed before the paste is the one change.
-        QVERIFY2(waitUntil([&] { return readFile(path) == quotes + "```\n" + quotes + "code\n" + quotes + "\n" + quotes + "```\n"; }, savedWithinMs),
+        QVERIFY2(waitUntil([&] { return readFile(path) == quotes + "```\n" + quotes + "code\n" + quotes + "\n" + quotes + "```\n"; }, withinTheRowsLimitMs()),
                  described(path).constData());
     } else {
-        QVERIFY2(waitUntil([&] { return readFile(path) == written; }, savedWithinMs), described(path).constData());
+        QVERIFY2(waitUntil([&] { return readFile(path) == written; }, withinTheRowsLimitMs()), described(path).constData());
     }
     app.screenshot(QStringLiteral("long-block-pasted-code-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
     quitAndOpenAgain(app, path, readFile(path), QStringLiteral("code"));

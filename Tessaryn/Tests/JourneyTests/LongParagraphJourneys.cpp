@@ -22,11 +22,11 @@ void LongParagraphJourneys::undoBringsBackALongParagraphDeleted()
     AppSession app;
     QVERIFY2(app.launch({path}), "the application did not open its automation socket");
     QVERIFY2(showsTheNote(app, path), qPrintable(app.lastState()));
-    QVERIFY2(clickIntoEditor(app, QStringLiteral("h1"), QStringLiteral("Undo"), savedWithinMs), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("h1"), QStringLiteral("Undo"), withinTheRowsLimitMs()), qPrintable(app.lastState()));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+a"), QStringLiteral("Delete")}));
-    QVERIFY2(waitUntil([&] { return readFile(path).size() < 64; }, savedWithinMs), described(path).constData());
+    QVERIFY2(waitUntil([&] { return readFile(path).size() < 64; }, withinTheRowsLimitMs()), described(path).constData());
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+z")}));
-    QVERIFY2(waitUntil([&] { return readFile(path) == note; }, savedWithinMs), described(path).constData());
+    QVERIFY2(waitUntil([&] { return readFile(path) == note; }, withinTheRowsLimitMs()), described(path).constData());
     app.screenshot(QStringLiteral("long-block-undone"));
     quitAndOpenAgain(app, path, note, QStringLiteral("Long word 0 of"));
 }
@@ -58,11 +58,11 @@ void LongParagraphJourneys::typingPastTheLongestBlockKeepsWhatFits()
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+v")}));
     QVERIFY(app.typeText(QString::fromLatin1(fits)));
     // Only the paste goes past the longest block so far.
-    QVERIFY2(waitForToast(app, QStringLiteral("Can’t make a block of “nearly” longer"), {}, savedWithinMs), described(path).constData());
+    QVERIFY2(waitForToast(app, QStringLiteral("Can’t make a block of “nearly” longer"), {}, withinTheRowsLimitMs()), described(path).constData());
     QVERIFY(app.typeText(QStringLiteral("EF")));
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+s")}));
     const QByteArray saved = line + typed + fits + "\n";
-    QVERIFY2(waitUntil([&] { return readFile(path) == saved; }, savedWithinMs), described(path).constData());
+    QVERIFY2(waitUntil([&] { return readFile(path) == saved; }, withinTheRowsLimitMs()), described(path).constData());
     app.screenshot(QStringLiteral("long-block-typed-past-the-longest"));
     quitAndOpenAgain(app, path, saved, QStringLiteral("TyABCD"));
 }

@@ -31,11 +31,11 @@ void QuitSaveJourneys::editAndQuitInTheLongestOneLineNote()
     QVERIFY(app.pressKeys({QStringLiteral("ctrl+q")}));
     // The page takes a second or more over each key in a line this long (as a plain text
     // field does): the quit waits for the note's text, and says which note it is saving.
-    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Saving “line”"), savedWithinMs);
+    const QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Saving “line”"), withinTheRowsLimitMs());
     QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
     app.screenshot(QStringLiteral("long-block-longest-line-quit-waits"));
     QVERIFY2(pressButton(app, question, QStringLiteral("Wait")), qPrintable(app.lastState()));
-    const bool saved = waitUntil([&] { return app.processId() == 0; }, savedWithinMs);
+    const bool saved = waitUntil([&] { return app.processId() == 0; }, withinTheRowsLimitMs());
     if (!saved) {
         // The user who gives up waiting quits without the edits when the question comes
         // back: the application ends at once, the file as it was.

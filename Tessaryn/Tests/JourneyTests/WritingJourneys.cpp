@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QTest>
@@ -28,6 +29,16 @@ void launchOnALongNote(AppSession &app, const QString &path)
     QVERIFY2(app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("revealed")).toBool(); }),
              qPrintable(app.lastState()));
     QVERIFY2(!findPageElement(app, QStringLiteral("h2"), QStringLiteral("Section 0")).isEmpty(), qPrintable(app.lastState()));
+}
+
+// The strip above the note that tells what waits for the rest of it, as "title: detail";
+// ": " when none shows.
+QString arrivingNotice(AppSession &app)
+{
+    const QJsonArray panes = app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
+    const QJsonObject content = panes.at(0).toObject().value(QStringLiteral("content")).toObject();
+    return content.value(QStringLiteral("arrivingNotice")).toString() + QStringLiteral(": ")
+        + content.value(QStringLiteral("arrivingNoticeDetail")).toString();
 }
 
 } // namespace
@@ -104,6 +115,40 @@ void WritingJourneys::keysTypedWhileALongNoteLoadsReachItInOrder()
     QVERIFY2(saved, readFile(path).left(200).constData());
 }
 
+// Keys typed while the rest of a long note is still arriving, however long that takes (its
+// page held still meanwhile): the tab says what they type and that they wait for the note,
+// and once it is in they reach it, and the tab no longer says so.
+void WritingJourneys::keysWaitingForTheRestOfALongNoteAreTold()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    const QByteArray text = longNote(10 << 20);
+    const QString path = note(text);
+    PageProcessThrottle busy;
+    AppSession app;
+    launchOnALongNote(app, path);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(noteStillLoading(app), "the whole note was in before the keys were typed: the journey shows nothing");
+    busy.letGo();
+    const QString typed = QStringLiteral("Typed at once, ");
+    {
+        QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+        const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+Home")}));
+        QVERIFY(app.typeText(typed));
+        const QString waiting = QStringLiteral("The rest of the note is still arriving: Typed and waiting for it: “%1”.").arg(typed);
+        const bool told = waitUntil([&] { return arrivingNotice(app) == waiting; }, 60000);
+        app.screenshot(QStringLiteral("writing-0-keys-told-waiting"));
+        QVERIFY2(told, qPrintable(arrivingNotice(app)));
+    }
+    QByteArray expected = text;
+    expected.insert(int(qstrlen("## ")), typed.toUtf8());
+    QVERIFY2(fileBecomes(path, expected), readFile(path).left(200).constData());
+    QVERIFY2(waitUntil([&] { return arrivingNotice(app) == QStringLiteral(": "); }, withinTheRowsLimitMs()), qPrintable(arrivingNotice(app)));
+    quit(app);
+    QVERIFY(readFile(path) == expected);
+}
+
 void WritingJourneys::commandsOverTheWholeNoteWaitForAllOfIt_data()
 {
     QTest::addColumn<QString>("command"); // keys in xdotool's names, or "menu:" and a command's id
@@ -160,6 +205,59 @@ void WritingJourneys::commandsOverTheWholeNoteWaitForAllOfIt()
     QVERIFY2(saved, (QByteArray::number(written.size()) + " bytes: " + (written.left(80) + " … " + written.right(80)).toPercentEncoding(" *`,.#-")).constData());
     quit(app);
     QVERIFY(readFile(path) == expected);
+}
+
+// A menu command chosen right after Ctrl+A while a long note is still arriving comes after
+// the Ctrl+A, as the user gave them: Ctrl+A waits for all of the note, the command waits
+// behind it, and Bullet List makes every paragraph of the note a list item. The file after
+// Quit.
+void WritingJourneys::aMenuCommandAfterCtrlAComesAfterIt()
+{
+    SKIP_WITHOUT_REAL_INPUT();
+    // 2,500 paragraphs, four megabytes: the rest comes in for seconds after the first screen.
+    QList<QByteArray> paragraphs;
+    QByteArray text;
+    for (int i = 0; i < 2500; ++i) {
+        QByteArray paragraph = "Paragraph " + QByteArray::number(i) + " of a long note";
+        while (paragraph.size() < 1600)
+            paragraph += ", with words enough to wrap as prose does";
+        paragraphs << paragraph + ".";
+        text += paragraphs.last() + "\n\n";
+    }
+    const QString path = note(text);
+    PageProcessThrottle busy;
+    AppSession app;
+    QVERIFY2(app.launch({path}), "the application did not open its automation socket");
+    QVERIFY2(!findPageElement(app, QStringLiteral("p"), QStringLiteral("Paragraph 0 of")).isEmpty(), qPrintable(app.lastState()));
+    QVERIFY2(clickIntoEditor(app, QStringLiteral("p"), QStringLiteral("Paragraph 0 of")), qPrintable(app.lastState()));
+    QVERIFY2(noteStillLoading(app), "the whole note was in before the command: the journey shows nothing");
+    busy.letGo();
+    {
+        // Held still while the keys and the command are given: the rest of the note is still
+        // coming in then, however long the journey takes to give them.
+        QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+        const auto goOn = qScopeGuard([] { signalPageProcesses(SIGCONT); });
+        QVERIFY(app.pressKeys({QStringLiteral("ctrl+a")}));
+        QVERIFY2(chooseMenuCommand(app, QStringLiteral("format.bulletList")), qPrintable(app.lastState()));
+    }
+    // Every paragraph an item of a list, in order, whether the list is written tight or loose.
+    const auto listed = [&] {
+        const QList<QByteArray> lines = readFile(path).split('\n');
+        QList<QByteArray> items;
+        for (const QByteArray &line : lines) {
+            if (line.isEmpty())
+                continue;
+            if (!line.startsWith("- ") && !line.startsWith("* "))
+                return false;
+            items << line.mid(2);
+        }
+        return items == paragraphs;
+    };
+    const bool saved = waitUntil(listed, withinTheRowsLimitMs());
+    app.screenshot(QStringLiteral("writing-0-menu-command-after-ctrl-a"));
+    QVERIFY2(saved, readFile(path).left(400).constData());
+    quit(app);
+    QVERIFY(listed());
 }
 
 void WritingJourneys::typedEmojiReachesTheFileWhole()

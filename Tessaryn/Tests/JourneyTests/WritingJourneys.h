@@ -16,8 +16,10 @@ private slots:
     void keysTypedAsTheWindowShowsReachTheNote_data();
     void keysTypedAsTheWindowShowsReachTheNote();
     void keysTypedWhileALongNoteLoadsReachItInOrder();
+    void keysWaitingForTheRestOfALongNoteAreTold();
     void commandsOverTheWholeNoteWaitForAllOfIt_data();
     void commandsOverTheWholeNoteWaitForAllOfIt();
+    void aMenuCommandAfterCtrlAComesAfterIt();
     void typedEmojiReachesTheFileWhole();
     void newTaskAfterATickedOneStartsOpen();
     void tabAndShiftTabKeepTheListTightAndItsBullet();

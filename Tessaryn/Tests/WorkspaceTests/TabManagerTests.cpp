@@ -95,7 +95,10 @@ void TabManagerTests::fileDropsPerZone()
     f.addTab(fileURL("/w/two.md"));
     const auto pane = *f.active().focusedPaneId();
     const QList<QUrl> dropped{fileURL("/w/x.md"), fileURL("/w/y.md"), fileURL("/w/z.md")};
+    QSignalSpy keyboardSent(f.manager.get(), &TabManager::activeTabFocusRequested);
     Q_EMIT f.active().fileURLsDropped(dropped, pane, DropZone(zone), index);
+    // The drop took the user to what it opened: the keyboard goes there.
+    QCOMPARE(keyboardSent.count(), 1);
 
     const auto paneIds = f.active().allPaneIds();
     QCOMPARE(paneIds.size(), panes);

@@ -72,6 +72,10 @@ EditorPaneView::EditorPaneView(const QString &tabKey, WorkspaceState *workspaceS
         };
     }
     m_keyboard = new NoteKeyboard(this, context, m_documentManager, std::move(tabAddress));
+    connect(m_keyboard, &NoteKeyboard::keysWaitForTheRestOfTheNote, this, [this](const QString &typed) {
+        m_keysWaitingForTheRest = typed;
+        noticesChanged();
+    });
     connect(m_activity, &ContentActivityWatcher::activated, this, [this] {
         Platform::KeyboardOwner::request(this, Qt::OtherFocusReason);
     });
@@ -160,6 +164,12 @@ void EditorPaneView::noticesChanged()
                shown ? m_documentManager->restartNotice() : std::nullopt);
     showNotice(*this, m_unansweredNotice, "unansweredNotice", (m_unsavedNotice ? 1 : 0) + (m_restartNotice ? 1 : 0),
                shown ? m_documentManager->unansweredNotice() : std::nullopt);
+    std::optional<DocumentManager::Notice> arriving;
+    if (shown && !m_keysWaitingForTheRest.isEmpty())
+        arriving = DocumentManager::Notice{tr("The rest of the note is still arriving"),
+                                           tr("Typed and waiting for it: “%1”.").arg(m_keysWaitingForTheRest)};
+    showNotice(*this, m_arrivingNotice, "arrivingNotice",
+               (m_unsavedNotice ? 1 : 0) + (m_restartNotice ? 1 : 0) + (m_unansweredNotice ? 1 : 0), arriving);
     // An editor that stopped being restarted is started again when the user asks.
     if (m_restartNotice) {
         const Markloom::PageLife *life = m_context ? m_context->bridge()->pageLife() : nullptr;

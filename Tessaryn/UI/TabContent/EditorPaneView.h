@@ -31,7 +31,8 @@ class WorkspaceState;
 // document is loaded, the tab's editor web view above its status bar, with a strip above
 // them while the text does not reach its file and another once the editor had to restart
 // (until the tab leaves the note), with Try Again when it stopped restarting, and one while
-// the editor does not respond, saying what was typed that never reached the note; a document that could not be opened
+// the editor does not respond, saying what was typed that never reached the note, and one
+// while what is typed waits for the rest of a long note still arriving; a document that could not be opened
 // leaves the reason in its place. Selecting the tab in its pane gives it the keyboard
 // (which its text takes, as the pane's focus proxy, once the page shows the document;
 // NoteKeyboard), deselecting it
@@ -85,6 +86,9 @@ private:
     NoticeBar *m_unsavedNotice = nullptr;
     NoticeBar *m_restartNotice = nullptr;
     NoticeBar *m_unansweredNotice = nullptr;
+    // What is typed and waits for the rest of a note still arriving, and its strip.
+    QString m_keysWaitingForTheRest;
+    NoticeBar *m_arrivingNotice = nullptr;
     bool m_showsDocument = false;
 };
 

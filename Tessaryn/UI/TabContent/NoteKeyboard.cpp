@@ -75,7 +75,11 @@ void NoteKeyboard::setWebView(Markloom::MarkloomWebView *view)
         for (QWidget *input : m_view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             input->removeEventFilter(this);
     }
+    if (m_view)
+        disconnect(m_view->editCalls(), nullptr, this, nullptr);
     m_view = view;
+    if (view)
+        connect(view->editCalls(), &Markloom::EditCallHold::waitingChanged, this, &NoteKeyboard::tellWhatWaitsForTheRest);
     m_handedBackTo = view ? view->parentWidget() : nullptr;
     if (m_handedBackTo)
         m_handedBackTo->installEventFilter(this);
@@ -158,10 +162,37 @@ bool NoteKeyboard::mayNeverTakeTheKeys() const
 
 void NoteKeyboard::tellWhatWaits()
 {
-    // Only a page that may never take them (it does not answer, or it stopped restarting)
-    // makes the tab tell: any other wait ends by itself.
+    // A page that may never take them (it does not answer, or it stopped restarting) makes
+    // the tab tell, and so does a note still arriving, which may take long: any other wait
+    // ends at once.
     if (m_document)
         m_document->keysWaitingForTheEditor(mayNeverTakeTheKeys() ? m_keys->text() : QString());
+    tellWhatWaitsForTheRest();
+}
+
+void NoteKeyboard::tellWhatWaitsForTheRest()
+{
+    Markloom::NoteArrival *arrival = m_context ? &m_context->bridge()->noteArrival() : nullptr;
+    QString typed;
+    if (arrival && !arrival->isWhole() && !mayNeverTakeTheKeys()) {
+        typed = m_keys->text();
+        if (m_view)
+            typed += m_view->editCalls()->keysWaitingForTheNote();
+    }
+    if (!typed.isEmpty() && !m_arrivalWatched) {
+        m_arrivalWatched = true;
+        const QPointer<NoteKeyboard> self(this);
+        arrival->whenWhole([self](Markloom::NoteArrival::Outcome) {
+            if (!self)
+                return;
+            self->m_arrivalWatched = false;
+            self->tellWhatWaitsForTheRest();
+        });
+    }
+    if (typed == m_toldWaitingForTheRest)
+        return;
+    m_toldWaitingForTheRest = typed;
+    emit keysWaitForTheRestOfTheNote(typed);
 }
 
 bool NoteKeyboard::pageAnswers() const

@@ -61,6 +61,12 @@ public:
     // again once the change has been carried out.
     void recheck();
 
+signals:
+    // What is typed at the note and waits for the rest of it, still arriving, types now
+    // (empty once nothing does): the tab says so, as it says what waits for a page that
+    // does not answer.
+    void keysWaitForTheRestOfTheNote(const QString &typed);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -90,6 +96,8 @@ private:
     bool mayNeverTakeTheKeys() const;
     // Tells the note what waits here for a page that does not answer (nothing otherwise).
     void tellWhatWaits();
+    // Tells what waits here or at the view for the rest of a note still arriving.
+    void tellWhatWaitsForTheRest();
     bool pageHasStopped() const;
     bool pageAnswers() const;
     bool isReady() const { return std::holds_alternative<Ready>(m_state); }
@@ -115,6 +123,10 @@ private:
     // The page has taken a document since it last started.
     bool m_pageHasADocument = false;
     bool m_checkScheduled = false;
+    // What was told of the keys waiting for the rest of the note, and whether its arrival is
+    // watched to tell again.
+    QString m_toldWaitingForTheRest;
+    bool m_arrivalWatched = false;
     // The view's focus proxy while it has no input widget: in no window, never shown.
     std::unique_ptr<QWidget> m_nowhere;
 };

@@ -53,7 +53,11 @@ bool NoFolderPlaceholder::drop(WorkspaceStore &store, WorkspaceTree &tree, const
 
 void NoFolderPlaceholder::openFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this);
+    // Qt's own panel, as every panel of the application: a desktop's panel is no widget of
+    // the application (another process, or a toolkit's window), which the guard every
+    // question of the application has never sees.
+    const QString folder = QFileDialog::getExistingDirectory(this, QString(), QString(),
+                                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (!folder.isEmpty())
         m_store.addRootToSpace(QUrl::fromLocalFile(folder), m_tree.id());
 }

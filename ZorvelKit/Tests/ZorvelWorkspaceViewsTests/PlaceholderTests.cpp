@@ -1,4 +1,5 @@
 #include "WorkspaceTreeTests.h"
+#include "FolderPanel.h"
 #include "WorkspaceFixture.h"
 
 #include "ZorvelWorkspaceViews/NoFolderPlaceholder.h"
@@ -50,4 +51,18 @@ void PlaceholderTests::folderDrop()
     QTEST(roots, "roots");
     QTEST(opened, "opened");
     QTRY_COMPARE(tree.fileTree().roots().size(), roots.size());   // the tree follows the store
+}
+
+// "Open Folder…" asks in Qt's own panel, never the desktop's (another process, or a toolkit's
+// own window the application's guard of its dialogs does not see); cancelled, it adds nothing.
+void PlaceholderTests::openFolderAsksInQtsOwnPanel()
+{
+    WorkspaceFixture fixture({"one/"});
+    const QUuid id = QUuid::createUuid();
+    fixture.store->addSpace(id, "Empty", Space::defaultIcon(), {});
+    WorkspaceList list(*fixture.store, id, {}, fixture.services());
+    NoFolderPlaceholder placeholder(*fixture.store, *list.tree(id));
+    placeholder.show();
+    QCOMPARE(cancelTheFolderPanel([&] { placeholder.openFolder(); }), std::optional<bool>(true));
+    QVERIFY(fixture.store->space(id)->roots.empty());
 }

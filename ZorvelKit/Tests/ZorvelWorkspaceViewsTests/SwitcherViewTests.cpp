@@ -1,4 +1,5 @@
 #include "WorkspaceViewTests.h"
+#include "FolderPanel.h"
 
 #include "WorkspaceFixture.h"
 
@@ -283,6 +284,18 @@ void WorkspaceSwitcherTests::newWorkspaceIsNamedAfterItsFolder()
     QCOMPARE(made.roots.front().url.toLocalFile(), workspaces.fixture.path("two") + "/");
     QCOMPARE(workspaces.list->activeID(), made.id);
     QVERIFY(switcher.chip(made.id)->isActive());
+}
+
+// "New Workspace…" asks for its folder in Qt's own panel, as every panel of the application
+// does; cancelled, it adds no workspace.
+void WorkspaceSwitcherTests::newWorkspaceAsksInQtsOwnPanel()
+{
+    Workspaces workspaces({"A"});
+    WorkspaceSwitcher switcher(workspaces.store(), *workspaces.list, true);
+    switcher.resize(widthFor(4), WorkspaceSwitcher::rowHeight);
+    switcher.show();
+    QCOMPARE(cancelTheFolderPanel([&] { switcher.addWorkspace(); }), std::optional<bool>(true));
+    QCOMPARE(workspaces.order(), QStringList{"A"});
 }
 
 void WorkspaceSwitcherTests::dragsReorderThroughTheStore_data()

@@ -34,4 +34,5 @@ class PlaceholderTests : public QObject {
 private slots:
     void folderDrop_data();
     void folderDrop();
+    void openFolderAsksInQtsOwnPanel();
 };

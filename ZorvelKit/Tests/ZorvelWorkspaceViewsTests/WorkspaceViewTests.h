@@ -30,6 +30,7 @@ private slots:
     void renameCommitsTrimmedNames();
     void iconPickerSetsAndRemoves();
     void newWorkspaceIsNamedAfterItsFolder();
+    void newWorkspaceAsksInQtsOwnPanel();
     void dragsReorderThroughTheStore_data();
     void dragsReorderThroughTheStore();
     void noBalloonsWhileAPopoverIsOpen();

@@ -115,7 +115,6 @@ void DocumentManager::setDocumentURL(std::optional<QUrl> url)
         setRestartNotice(std::nullopt);
     // Keys that never reached the note left are that note's: no other note counts them.
     if (changed && !keysNotInTheNote().isEmpty()) {
-        d->m_keysNotTaken.clear();
         d->m_keysWaiting.clear();
         showUnansweredNotice();
     }
@@ -226,11 +225,12 @@ void DocumentManager::editorAnswering(bool answering)
         return;
     d->m_editorAnswering = answering;
     if (!answering) {
-        // The question that waits for the page's text may never come: the keys typed for it
-        // are not taken, and the window takes its keys again.
+        // The question that waits for the page's text may never come: the window takes its
+        // keys again, and those typed for the question go on where the keyboard is (this
+        // note keeps them while its page does not answer, as it keeps its own).
         // A hold points at nothing: only whether it still runs counts.
         if (!d->m_keysHeldForThePage.expired())
-            d->m_keysNotTaken += prompter().letKeysGoUntaken(d->m_keysHeldForThePage.lock());
+            prompter().letKeysGoOn(d->m_keysHeldForThePage.lock());
         d->m_keysHeldForThePage.reset();
     }
     showUnansweredNotice();
@@ -248,14 +248,12 @@ void DocumentManager::keysWaitingForTheEditor(const QString &text)
 
 QString DocumentManager::keysNotInTheNote() const
 {
-    return d->m_keysNotTaken + d->m_keysWaiting;
+    return d->m_keysWaiting;
 }
 
 void DocumentManager::showUnansweredNotice()
 {
     QStringList told;
-    if (!d->m_keysNotTaken.isEmpty())
-        told << tr("Typed and not taken: “%1”.").arg(d->m_keysNotTaken);
     // What waits for an editor that stopped restarting is told with that.
     if (!d->m_keysWaiting.isEmpty() && !d->m_editorStopped)
         told << tr("Typed and waiting for it: “%1”.").arg(d->m_keysWaiting);

@@ -278,8 +278,7 @@ private:
     void setModified(bool modified);
     void setDraftTitle(std::optional<QString> title);
     void showUnansweredNotice();
-    // What was typed for the note and is not in it: gone for a question that never came,
-    // then still waiting for a page that does not answer.
+    // What was typed for the note and is not in it: waiting for a page that does not answer.
     QString keysNotInTheNote() const;
     // Asks, once the rest of the note is settled, before a close or a quit goes on without
     // keys typed at it that never reached it.

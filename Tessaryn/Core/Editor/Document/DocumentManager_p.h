@@ -37,12 +37,10 @@ public:
     // yet), and what of it could not be: the tab says so until it leaves the note.
     std::optional<QString> m_toHandAgain;
     QString m_notHandedAgain;
-    // While the page does not answer or after it did not: what was typed for a question
-    // that waited for it and went nowhere, and what waits for it at the note (the tab says
-    // both until it leaves the note, and closing or quitting asks), whether the page answers
-    // now, and the keys held for a question that waits for the page's text.
+    // While the page does not answer or after it did not: what waits for it at the note
+    // (the tab says it until it leaves the note, and closing or quitting asks), whether the
+    // page answers now, and the keys held for a question that waits for the page's text.
     std::optional<DocumentManager::Notice> m_unansweredNotice;
-    QString m_keysNotTaken;
     QString m_keysWaiting;
     bool m_editorAnswering = true;
     std::weak_ptr<void> m_keysHeldForThePage;

@@ -31,8 +31,9 @@ public:
     // is let go; when no question was asked by then, the keys go on where the keyboard is.
     virtual std::shared_ptr<void> holdKeysForAQuestion() { return nullptr; }
     // The question will not come in time (the page does not answer): the hold ends now,
-    // whoever holds it, and what it kept goes nowhere. Answers what that typed.
-    virtual QString letKeysGoUntaken(const std::shared_ptr<void> &) { return {}; }
+    // whoever holds it, and what it kept goes on where the keyboard is (the note whose page
+    // does not answer keeps it, as it keeps what is typed at it).
+    virtual void letKeysGoOn(const std::shared_ptr<void> &) {}
     // "Do you want to save the changes made to “name”?" with Save / Don't Save / Cancel.
     virtual SaveAnswer askToSaveChanges(const QString &documentName) = 0;
     // "Unable to save “name”": the page did not hand over its text.

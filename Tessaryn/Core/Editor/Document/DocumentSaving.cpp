@@ -375,7 +375,6 @@ void DocumentManager::settleKeysNotTaken(bool settled, const std::function<void(
         return;
     }
     // The user goes on without them: asked once, whichever waits ends first.
-    d->m_keysNotTaken.clear();
     d->m_keysWaiting.clear();
     showUnansweredNotice();
     done(true);

@@ -35,10 +35,10 @@ std::shared_ptr<void> MessageBoxPrompter::holdKeysForAQuestion()
     return owner ? owner->holdKeys() : nullptr;
 }
 
-QString MessageBoxPrompter::letKeysGoUntaken(const std::shared_ptr<void> &hold)
+void MessageBoxPrompter::letKeysGoOn(const std::shared_ptr<void> &hold)
 {
-    Platform::KeyboardOwner *owner = keyboardOwner();
-    return owner ? owner->letGoUntaken(hold) : QString();
+    if (Platform::KeyboardOwner *owner = keyboardOwner())
+        owner->letGo(hold);
 }
 
 DocumentPrompter::SaveAnswer MessageBoxPrompter::askToSaveChanges(const QString &documentName)

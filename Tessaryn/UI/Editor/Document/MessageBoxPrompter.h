@@ -29,7 +29,7 @@ public:
     explicit MessageBoxPrompter(QWidget *parent = nullptr, DraftFolder draftFolder = {});
 
     std::shared_ptr<void> holdKeysForAQuestion() override;
-    QString letKeysGoUntaken(const std::shared_ptr<void> &hold) override;
+    void letKeysGoOn(const std::shared_ptr<void> &hold) override;
     SaveAnswer askToSaveChanges(const QString &documentName) override;
     void showPullFailed(const QString &documentName) override;
     bool askToGoOnWithoutLostChanges(const QString &documentName) override;

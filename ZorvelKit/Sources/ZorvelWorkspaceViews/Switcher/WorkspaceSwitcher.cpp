@@ -269,6 +269,10 @@ void WorkspaceSwitcher::addWorkspace()
     QFileDialog panel(this);
     panel.setFileMode(QFileDialog::Directory);
     panel.setOption(QFileDialog::ShowDirsOnly);
+    // Qt's own panel, as every panel of the application: a desktop's panel is no widget of
+    // the application (another process, or a toolkit's window), which the guard every
+    // question of the application has never sees.
+    panel.setOption(QFileDialog::DontUseNativeDialog);
     // The panel's prompt, not a looked-up text.
     panel.setLabelText(QFileDialog::Accept, QStringLiteral("New Workspace"));
     if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
