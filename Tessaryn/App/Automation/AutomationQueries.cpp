@@ -9,6 +9,7 @@
 #include "UI/TabContent/ViewerPane.h"
 
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/EditCallHold.h"
 #include "MarkloomViews/MarkloomWebView.h"
 #include "PanorelViews/Internal/Views/PaneHost.h"
 #include "PanorelViews/Internal/Views/TabBarView.h"
@@ -87,8 +88,10 @@ QJsonObject paneContent(const QWidget *pane)
         if (!onScreen(view))
             continue;
         content.insert(QStringLiteral("pageProcess"), view->page()->renderProcessPid());
-        if (const auto *editor = qobject_cast<const Markloom::MarkloomWebView *>(view))
+        if (const auto *editor = qobject_cast<const Markloom::MarkloomWebView *>(view)) {
             content.insert(QStringLiteral("inputHanded"), qint64(editor->inputHanded()));
+            content.insert(QStringLiteral("keysWaitingAtTheView"), editor->editCalls()->keysWaiting());
+        }
     }
     for (const DocumentFailureNotice *notice : pane->findChildren<DocumentFailureNotice *>()) {
         if (!onScreen(notice))

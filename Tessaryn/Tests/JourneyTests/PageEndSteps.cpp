@@ -171,6 +171,46 @@ void endBehindAnEditorCommand(PageEndJourney &j)
     j.written[QStringLiteral("alpha.md")] = bold;
 }
 
+// What the view keeps of the keys typed at the note, waiting for the page to take an edit
+// before them.
+QString keysWaitingAtTheView(AppSession &app)
+{
+    const QJsonArray panes = app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
+    return panes.at(0).toObject().value(QStringLiteral("content")).toObject().value(QStringLiteral("keysWaitingAtTheView")).toString();
+}
+
+// Held up, the page has not run Bold chosen from the menu: the keys typed after it wait at the
+// view, Bold chosen again waits behind them in its turn, and the key after it behind that. The
+// page ends as they still wait, or once it went on and was handed them all in that order (its
+// text not read since): either way the new page makes the note as the user gave them.
+void endWithACommandBehindWaitingKeys(PageEndJourney &j, bool handedBeforeTheEnd)
+{
+    AppSession &app = j.app;
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    const qint64 before = inputHandedToThePage(app);
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("format.bold")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("Z q"))));
+    QVERIFY2(waitUntil([&] { return keysWaitingAtTheView(app) == QStringLiteral("Z q"); }, 60000),
+             qPrintable(keysWaitingAtTheView(app) + QLatin1Char('\n') + app.lastState()));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("format.bold")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("w"))));
+    QVERIFY2(waitUntil([&] { return keysWaitingAtTheView(app) == QStringLiteral("Z qw"); }, 60000),
+             qPrintable(keysWaitingAtTheView(app) + QLatin1Char('\n') + app.lastState()));
+    if (handedBeforeTheEnd) {
+        // Shift, Z, space, q, w.
+        QVERIFY(signalPageProcesses(SIGCONT) > 0);
+        QVERIFY2(waitUntil([&] { return inputHandedToThePage(app) >= before + 5; }, 60000),
+                 qPrintable(QString::number(inputHandedToThePage(app) - before) + QLatin1Char('\n') + app.lastState()));
+    }
+    QVERIFY(signalPageProcesses(SIGKILL) > 0);
+    const QByteArray expected = alphaText.chopped(1) + "**Z q**w\n";
+    const bool typedThere = waitUntil([&] { return readFile(j.alpha) == expected; }, 120000);
+    app.screenshot(QStringLiteral("transition-page-ended-with-a-command-behind-keys"));
+    QVERIFY2(typedThere, qPrintable(QString::fromUtf8(readFile(j.alpha)) + QLatin1Char('\n') + app.lastState()));
+    QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, QString()), 60000);
+    j.written[QStringLiteral("alpha.md")] = expected;
+}
+
 // The page ends right after Ctrl+A and Delete in the long note and the keys typed at once, all
 // handed to it before it ended and none read: the new page deletes the note again and types
 // the keys, before those typed while it started.
@@ -196,8 +236,8 @@ void endRightAfterDeletingAllOfTheLongNote(PageEndJourney &j)
 }
 
 // Typed steadily (saved now and then as it goes), the page held still at the end of a burst
-// and ended with the burst's keys handed to it and never read: every key reaches the file
-// once, in order, with those typed after the end.
+// and ended with the burst's keys handed to it and never read, the typing going on at once:
+// every key reaches the file once, in order, with those typed after the end.
 void endWhileTypingSteadily(PageEndJourney &j)
 {
     AppSession &app = j.app;
@@ -208,8 +248,9 @@ void endWhileTypingSteadily(PageEndJourney &j)
     endOnceTheKeysAreHanded(app, keysOf(burst), burst.size());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(waitUntil([&] { return shownNotice(app).first == restartNotice; }, 60000), qPrintable(app.lastState()));
+    // Typing on at once, whether the app knows yet that the page ended or not.
     QVERIFY(app.typeText(after));
+    QVERIFY2(waitUntil([&] { return shownNotice(app).first == restartNotice; }, 60000), qPrintable(app.lastState()));
     const QByteArray expected = alphaText.chopped(1) + (first + burst + after).toUtf8() + '\n';
     const bool typedThere = waitUntil([&] { return readFile(j.alpha) == expected; }, 120000);
     app.screenshot(QStringLiteral("transition-page-ended-while-typing-steadily"));
@@ -389,6 +430,11 @@ void addPageEndRows(bool atALongNote)
     add("while a large note shows its first part",
         PageEnd{.arrange = writeALargeNote,
                 .act = {[](PageEndJourney &j) { openTheLargeNoteAsItsPageEnds(j, endOnceTheLargeNoteShowsItsFirstPart); }}});
+    add("with an editor command waiting behind keys",
+        PageEnd{.act = {[](PageEndJourney &j) { endWithACommandBehindWaitingKeys(j, false); }}});
+    add("right after an editor command behind keys went", PageEnd{.act = {[](PageEndJourney &j) {
+            endWithACommandBehindWaitingKeys(j, true);
+        }}});
     add("right after Ctrl+A and Delete in a long note",
         PageEnd{.arrange = writeALongNote, .act = {endRightAfterDeletingAllOfTheLongNote}});
     add("while typing steadily", PageEnd{.act = {endWhileTypingSteadily}});
