@@ -4,7 +4,7 @@
 // of the page's parser workers) and the KaTeX woff2 fonts, copied flat and
 // referenced as url(./NAME.woff2).
 import { build as esbuild } from 'esbuild';
-import { applyPatch } from 'diff';
+import { applyPatch, parsePatch } from 'diff';
 import { mkdir, readFile, writeFile, readdir, copyFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -123,7 +123,7 @@ ${(await exportedNames(args.path)).map((name) => `export const ${name} = missing
 }
 
 // Changes to packages' code, as unified diffs in patches/ (why each exists:
-// README.md), applied to the named file of the package when it is bundled.
+// README.md), applied to the named files of the package when it is bundled.
 // Each patched package is pinned to one version in package.json, and its
 // patch is named after it as patch-package names them
 // ("@scope+name+1.2.3.patch"): a package of another version, or a patch that
@@ -133,6 +133,7 @@ const PATCHED = [
   { name: 'mdast-util-from-markdown', file: 'lib/index.js' },
   { name: 'micromark-core-commonmark', file: 'lib/attention.js' },
   { name: 'micromark', file: 'lib/initialize/text.js' },
+  { name: 'micromark', file: 'lib/parse.js' },
   { name: '@milkdown/preset-commonmark', file: 'lib/index.js' },
   { name: '@milkdown/transformer', file: 'lib/index.js' },
 ];
@@ -157,7 +158,9 @@ function patchPackages() {
         if (installed !== version) throw new Error(`${name} ${installed} is installed where package.json pins ${version}: run npm ci`);
         const filter = new RegExp(`${escapeRegExp(path.join('node_modules', name, file))}$`);
         build.onLoad({ filter }, async (args) => {
-          const patched = applyPatch(await readFile(args.path, 'utf8'), await readFile(patch, 'utf8'));
+          // (A patch of several files holds a diff for each.)
+          const diff = parsePatch(await readFile(patch, 'utf8')).find((each) => each.oldFileName === `a/${file}`);
+          const patched = diff ? applyPatch(await readFile(args.path, 'utf8'), diff) : false;
           if (patched === false) throw new Error(`${path.basename(patch)} does not fit ${name}/${file}`);
           return { contents: patched, loader: 'js' };
         });

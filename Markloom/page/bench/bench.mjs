@@ -33,7 +33,10 @@ if (process.argv.includes('writing')) {
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const blocks = process.argv.includes('blocks');
-// `npm run bench -- tracking`: what following the editor's steps costs each transaction in a 2 MB note of 25,000 paragraphs.
+// `npm run bench -- tracking`: what following the editor's steps costs each transaction in a 2 MB note of 25,000 paragraphs,
+// and each command over a whole note (Ctrl+A, then the command, and its Undo, each with the save after it) in notes of
+// 300, 1,000 and 2,500 paragraphs, each holding a reference link or none; `tracking keys` the first only, `tracking whole`
+// the second only, `tracking bold 2500` that command and that count only.
 const tracking = process.argv.includes('tracking');
 const edits = process.argv.includes('edits');
 const markdown = makeDocument();
@@ -70,6 +73,16 @@ if (edits) {
   }
 }
 const pasted = edits ? makePastedText(MB) : '';
+const WHOLE_COMMANDS = ['bold', 'italic', 'code', 'bullet', 'ordered', 'task', 'quote', 'heading', 'delete'];
+const WHOLE_COUNTS = ['300', '1000', '2500'];
+const wholeNamed = named([...WHOLE_COMMANDS, ...WHOLE_COUNTS, 'whole']);
+const trackingKeys = tracking && (process.argv.includes('keys') || !wholeNamed);
+const wholeShapes = tracking && (wholeNamed || !process.argv.includes('keys'))
+  ? chosen(WHOLE_COMMANDS).flatMap((command) => chosen(WHOLE_COUNTS).flatMap((count) => ['reference', 'plain']
+    .map((kind) => ({ command, count: Number(count), kind }))))
+  : [];
+// A page that has not finished a command over a whole note in this many seconds is given up (MARKLOOM_BENCH_WHOLE_S).
+const WHOLE_SECONDS = Number(process.env.MARKLOOM_BENCH_WHOLE_S) || 300;
 const results = new Map();
 const report = (name, value, unit) => {
   results.set(name, Number(value));
@@ -90,8 +103,8 @@ function pageRunnerPath() {
 }
 
 // What the page benchmarks: the document, or the notes of one long block.
-function writeBenchDocuments(dir, benchNotes) {
-  writeFileSync(path.join(dir, 'bench-doc.js'), `window.__benchDoc = ${JSON.stringify(markdown)}; window.__benchNotes = ${JSON.stringify(benchNotes)}; window.__benchTracking = ${tracking}; window.__benchPasted = ${JSON.stringify(pasted)};`);
+function writeBenchDocuments(dir, benchNotes, whole = null) {
+  writeFileSync(path.join(dir, 'bench-doc.js'), `window.__benchDoc = ${JSON.stringify(markdown)}; window.__benchNotes = ${JSON.stringify(benchNotes)}; window.__benchTracking = ${tracking}; window.__benchPasted = ${JSON.stringify(pasted)}; window.__benchWhole = ${JSON.stringify(whole)};`);
 }
 
 // The page with the benchmark document and script, in a fresh folder.
@@ -104,7 +117,8 @@ async function benchPage() {
     if (!window.Markloom || !window.Markloom.controller) return setTimeout(wait, 10);
     var report = function (n, v, u) { console.log('BENCH ' + n + ': ' + v + ' ' + u); };
     var done = function () { console.log('BENCH done'); };
-    if (window.__benchTracking) window.__runTrackingBench(report, done);
+    if (window.__benchWhole) window.__runWholeNoteBench(window.__benchWhole, report, done);
+    else if (window.__benchTracking) window.__runTrackingBench(report, done);
     else if (window.__benchPasted) window.__runLargeEditBench(window.__benchNotes, window.__benchPasted, report, done);
     else if (window.__benchNotes.length) window.__runLongBlockBench(window.__benchNotes, ${BLOCK_KEYS}, report, done);
     else window.__runMarkloomBench(window.__benchDoc, report, done);
@@ -135,12 +149,20 @@ function reportLines(lines, unfinished = null) {
 async function inPageRunner(runner) {
   const dir = await benchPage();
   console.log('engine: Qt WebEngine (the app\'s, offscreen)');
+  const run = (seconds, unfinished) => {
+    const out = spawnSync(runner, [path.join(dir, 'bench.html')], { encoding: 'utf8', timeout: seconds * 1000, maxBuffer: 64 * 1024 * 1024 });
+    if (process.env.MARKLOOM_BENCH_DEBUG) console.log(out.stderr);
+    reportLines((out.stdout ?? '').split('\n').map((l) => l.match(/^BENCH (.+)$/)?.[1]).filter(Boolean), unfinished);
+  };
   try {
-    for (const benchNotes of blocks || edits ? notes.map((note) => [note]) : [[]]) {
+    for (const benchNotes of blocks || edits ? notes.map((note) => [note]) : tracking && !trackingKeys ? [] : [[]]) {
       writeBenchDocuments(dir, benchNotes);
-      const out = spawnSync(runner, [path.join(dir, 'bench.html')], { encoding: 'utf8', timeout: 600000, maxBuffer: 64 * 1024 * 1024 });
-      if (process.env.MARKLOOM_BENCH_DEBUG) console.log(out.stderr);
-      reportLines((out.stdout ?? '').split('\n').map((l) => l.match(/^BENCH (.+)$/)?.[1]).filter(Boolean), benchNotes[0]?.name);
+      run(600, benchNotes[0]?.name);
+    }
+    // Each command over a whole note in a page of its own, given up after WHOLE_SECONDS.
+    for (const shape of wholeShapes) {
+      writeBenchDocuments(dir, [], shape);
+      run(WHOLE_SECONDS, `whole_${wholeName(shape)}`);
     }
   } finally {
     rmSync(dir, { recursive: true, force: true });
@@ -169,11 +191,32 @@ async function inJsdom() {
   page.win.eval(readFileSync(path.join(here, 'page-bench.js'), 'utf8'));
   page.win.eval(readFileSync(path.join(here, 'large-edits.js'), 'utf8'));
   console.log('engine: jsdom (no layout; Chromium not installed)');
-  const run = tracking ? (resolve) => page.win.__runTrackingBench(report, resolve)
+  const wholeNotes = async () => {
+    for (const shape of wholeShapes) await new Promise((resolve) => page.win.__runWholeNoteBench(shape, report, resolve));
+  };
+  const run = tracking ? (resolve) => (trackingKeys ? page.win.__runTrackingBench(report, resolve) : resolve())
     : edits ? (resolve) => page.win.__runLargeEditBench(notes, pasted, report, resolve)
     : blocks ? (resolve) => page.win.__runLongBlockBench(notes, BLOCK_KEYS, report, resolve) : (resolve) => page.win.__runMarkloomBench(markdown, report, resolve);
   await new Promise(run);
+  if (tracking) await wholeNotes();
   page.close();
+}
+
+function wholeName(shape) {
+  return `${shape.command}_${shape.kind}_${shape.count}`;
+}
+
+// A command over a whole note of reference links against the same over plain paragraphs: the command and the save after it.
+function reportWholeRatios() {
+  for (const shape of wholeShapes.filter((s) => s.kind === 'reference')) {
+    const plain = wholeName({ ...shape, kind: 'plain' });
+    const reference = wholeName(shape);
+    for (const [label, prefix] of [['', ''], ['undo_of_', 'undo_of_']]) {
+      const cost = (name) => results.get(`whole_${prefix}${name}`) + results.get(`save_after_${prefix}${name}`);
+      if (Number.isNaN(cost(reference)) || Number.isNaN(cost(plain))) continue;
+      report(`whole_${label}${shape.command}_${shape.count}_vs_plain_ratio`, (cost(reference) / Math.max(cost(plain), 0.1)).toFixed(2), 'x');
+    }
+  }
 }
 
 console.log(`document: ${markdown.length} bytes`);
@@ -184,6 +227,7 @@ if (runner) await inPageRunner(runner);
 else if (browser) await inChromium(browser);
 else await inJsdom();
 
+if (tracking) reportWholeRatios();
 if (blocks || tracking || edits) process.exit(0);
 
 // Reference: the same text parsed and rendered by commonmark.js in node.

@@ -108,7 +108,9 @@
       report('tracking_per_key_p95', percentile(keys, 0.95).toFixed(3), 'ms');
       report('key_whole_median', percentile(wholes, 0.5).toFixed(2), 'ms');
       report('tracking_share_of_key', (100 * percentile(keys, 0.5) / percentile(wholes, 0.5)).toFixed(1), '%');
-      var r = measure(function () { key('Enter'); });
+      var r = measure(function () { view.dispatch(view.state.tr.insertText('y')); });
+      report('save_after_key', r[2].toFixed(1), 'ms');
+      r = measure(function () { key('Enter'); });
       report('tracking_return', r[0].toFixed(3), 'ms');
       report('save_after_return', r[2].toFixed(1), 'ms');
       r = measure(function () { key('Backspace'); });
@@ -156,6 +158,51 @@
       if (done) done();
     });
   }
+
+  // A command over the whole note (Ctrl+A, then the command as the Format
+  // menu sends it) in a note of `shape.count` paragraphs, each holding a
+  // reference link of its own, defined at the note's end (`shape.kind`
+  // "reference"), or none ("plain"), and Undo of it: each laid out, and the
+  // save after each.
+  var WHOLE_NOTE_COMMANDS = {
+    bold: { method: 'applyFormat', args: ['bold'] },
+    italic: { method: 'applyFormat', args: ['italic'] },
+    code: { method: 'applyFormat', args: ['code'] },
+    bullet: { method: 'toggleList', args: ['bullet_list'] },
+    ordered: { method: 'toggleList', args: ['ordered_list'] },
+    task: { method: 'toggleList', args: ['task_list'] },
+    quote: { method: 'toggleBlockquote', args: [] },
+    heading: { method: 'insertHeading', args: [1] },
+    delete: { key: 'Delete' },
+  };
+
+  window.__runWholeNoteBench = function (shape, report, done) {
+    var bridge = window.Markloom._bridge;
+    var paragraphs = [];
+    var definitions = [];
+    for (var i = 0; i < shape.count; i++) {
+      paragraphs.push('Paragraph number ' + i + ' of the note, with ' + (shape.kind === 'reference' ? '[a link][r' + i + ']' : 'a link') + ' and *some* words.');
+      definitions.push('[r' + i + ']: https://example.com/' + i);
+    }
+    var note = paragraphs.join('\n\n') + '\n' + (shape.kind === 'reference' ? '\n' + definitions.join('\n') + '\n' : '');
+    var name = shape.command + '_' + shape.kind + '_' + shape.count;
+    var command = WHOLE_NOTE_COMMANDS[shape.command];
+    tracked(note, '/bench/' + name + '.md', function (doc, tracker) {
+      var view = doc.view;
+      var r = tracker.measure(function () {
+        selectAll(view);
+        if (command.key) view.someProp('handleKeyDown', function (f) { return f(view, new KeyboardEvent('keydown', { key: command.key, bubbles: true })); });
+        else bridge.dispatch({ method: command.method, args: command.args });
+      });
+      report('whole_' + name, r[1].toFixed(1), 'ms');
+      report('save_after_' + name, r[2].toFixed(1), 'ms');
+      r = tracker.measure(function () { bridge.dispatch({ method: 'undo', args: [] }); });
+      report('whole_undo_of_' + name, r[1].toFixed(1), 'ms');
+      report('save_after_undo_of_' + name, r[2].toFixed(1), 'ms');
+      tracker.stop();
+      done();
+    });
+  };
 
   // Ctrl+A, as the editor takes it.
   function selectAll(view) {

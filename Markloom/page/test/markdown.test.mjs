@@ -253,6 +253,39 @@ test('a paragraph with thousands of spans reads with work that grows with its le
   assert.ok(long <= 8 * Math.max(short, 64 * 1024), `${short} elements moved, then ${long}`);
 });
 
+test('a text of thousands of references and definitions reads with work that grows with its length, not with their product', () => {
+  const doc = docOf();
+  const note = (count) => {
+    const items = [];
+    const definitions = [];
+    for (let i = 0; i < count; i++) {
+      items.push(`- Item ${i} with [a link][r${i}].`);
+      definitions.push(`[r${i}]: https://example.com/${i}`);
+    }
+    return `${items.join('\n')}\n\n${definitions.join('\n')}\n`;
+  };
+  // The cost counted is the elements searched for a value while the text is read.
+  const searched = (text) => {
+    const { prototype } = page.win.Array;
+    const includes = prototype.includes;
+    let count = 0;
+    prototype.includes = function (...args) {
+      count += this.length;
+      return includes.apply(this, args);
+    };
+    try {
+      doc.parse(text);
+    } finally {
+      prototype.includes = includes;
+    }
+    return count;
+  };
+  const short = searched(note(400));
+  const long = searched(note(1600));
+  // Four times the references, about four times the work (each reference searched every definition: sixteen).
+  assert.ok(long <= 8 * Math.max(short, 400), `${short} elements searched, then ${long}`);
+});
+
 // Counts the characters the editor's Markdown reader reads while `action` runs.
 function charactersRead(action) {
   const { remark } = docOf();
@@ -362,6 +395,67 @@ test('a long block of any shape is written back by reading only what was typed, 
     const read = charactersRead(() => (written = page.call('getMarkdown')));
     assert.equal(written, text.replace(at, before ? source + at : at + source), shape);
     assert.ok(read < 1000, `${shape}: ${read} characters read`);
+  }
+});
+
+test('a block read with only the definitions it uses reads as with all of the note\'s', () => {
+  page.call('setMarkdown', 'x\n', '/tmp/x.md', null);
+  const { rewriter } = docOf();
+  // (As the note's definitions are written for reading a block: its links', then its footnotes'.)
+  const all = ['[a link]: </u> "T"', '[img]: </p.png>', '[a\\]b]: </e>', '[strasse]: </s>', '[ref]: </r>', '[unused]: </n>', '[^note]: -', '[^other]: -'].join('\n');
+  const rows = [
+    'See [A   Link] here.', // case and white space
+    '> See [a\n> link][] now.', // a label across a quote's lines
+    'Text[^note] and ![pic][img].', // a footnote, a picture
+    'An [e][a\\]b] and [x].', // an escaped bracket
+    '- item [ref]\n\n  [REF] again', // in a list item
+    'Die [Straße][].', // a case fold that changes the length
+    'None at all.',
+  ];
+  for (const text of rows) {
+    const { doc, groups } = rewriter.read(`${text}\n\n${all}`);
+    const count = groups.filter((g) => g.start < text.length).reduce((sum, g) => sum + g.size, 0);
+    const expected = [];
+    for (let i = 0; i < count; i++) expected.push(doc.child(i).toJSON());
+    const blocks = rewriter.blocksOf(text, { eol: '\n', definitions: all });
+    assert.equal(JSON.stringify(blocks.map((block) => block.toJSON())), JSON.stringify(expected), text);
+    assert.ok(!rewriter.suffixFor(text, { eol: '\n', definitions: all }).includes('unused'), text);
+  }
+});
+
+// A command over the whole of a note whose paragraphs each hold a reference link of
+// their own reads each block with the definitions that block uses only: read with
+// every definition of the note, each block cost as much as reading them all.
+test('a command over a whole note of reference links reads it about once, not once for each definition, and its Undo not at all', async () => {
+  const count = 300;
+  const paragraphs = [];
+  const definitions = [];
+  for (let i = 0; i < count; i++) {
+    paragraphs.push(`Paragraph ${i} with [a link][r${i}] and *some* words.`);
+    definitions.push(`[r${i}]: https://example.com/${i}`);
+  }
+  const note = `${paragraphs.join('\n\n')}\n\n${definitions.join('\n')}\n`;
+  const rows = [
+    // [command, its call, each paragraph as written]
+    ['Bold', ['applyFormat', 'bold'], (p) => `**${p}**`],
+    ['Bullet List', ['toggleList', 'bullet_list'], (p) => `* ${p}`],
+    ['Quote', ['toggleBlockquote'], (p) => `> ${p}`],
+    ['Heading', ['insertHeading', 1], (p) => `# ${p}`],
+  ];
+  for (const [command, call, written] of rows) {
+    page.call('setMarkdown', note, '/tmp/references.md', null);
+    await waitFor(() => !docOf().loading);
+    page.call('selectAll');
+    page.call(...call);
+    let text;
+    const read = charactersRead(() => (text = page.call('getMarkdown')));
+    for (const paragraph of [paragraphs[0], paragraphs[count - 1]]) assert.ok(text.includes(written(paragraph)), `${command}: ${text.slice(0, 200)}`);
+    assert.ok(text.endsWith(`${definitions.join('\n')}\n`), command);
+    assert.ok(read < 4 * note.length, `${command}: ${read} characters read for a note of ${note.length}`);
+    // Undo shows each block as it was loaded: its text as it was, read again nowhere.
+    page.call('undo');
+    assert.equal(charactersRead(() => (text = page.call('getMarkdown'))), 0, `${command}, undone`);
+    assert.equal(text, note, `${command}, undone`);
   }
 });
 

@@ -10,7 +10,7 @@
 // writes the block anew.
 import { Mark } from '@milkdown/kit/prose/model';
 import { spliceTextblock, changedRanges, blockCut } from './inline-source.js';
-import { readMarkdown, definitionsText, definitionsIn, shiftOffsets } from './reader.js';
+import { readMarkdown, definitionsText, definitionsIn, definitionsUsedIn, shiftOffsets } from './reader.js';
 import { BLOCK_BREAK } from './remark-source.js';
 import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart } from './source-text.js';
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
@@ -489,9 +489,10 @@ export class BlockRewriter {
     this.origins = new WeakMap();
   }
 
-  // Reads Markdown as the editor does, in one piece.
-  read(text, origins = null) {
-    return readMarkdown(text, { schema: this.schema, remark: this.remark, minChunk: Infinity, origins });
+  // Reads Markdown as the editor does, in one piece; its last `suffix`
+  // characters are the document's definitions it uses (see suffixFor).
+  read(text, origins = null, suffix = '') {
+    return readMarkdown(text, { schema: this.schema, remark: this.remark, minChunk: Infinity, origins, definedAfter: suffix.length });
   }
 
   // The definitions of a stretch of source, as Markdown lines ('' for none).
@@ -499,10 +500,17 @@ export class BlockRewriter {
     return definitionsText(definitionsIn(text, this.remark));
   }
 
+  // What `text` is read with so that the document's definitions it uses
+  // are in effect: those, a blank line after it.
+  suffixFor(text, context) {
+    const used = definitionsUsedIn(text, context.definitions, this.remark);
+    return used ? context.eol + context.eol + used : '';
+  }
+
   // The blocks `text` reads as (the document's definitions in effect).
   blocksOf(text, context) {
-    const suffix = context.definitions ? context.eol + context.eol + context.definitions : '';
-    const { doc, groups } = this.read(text + suffix);
+    const suffix = this.suffixFor(text, context);
+    const { doc, groups } = this.read(text + suffix, null, suffix);
     const count = groups.filter((g) => g.start < text.length).reduce((sum, g) => sum + g.size, 0);
     const out = [];
     for (let i = 0; i < count; i++) out.push(doc.child(i));
@@ -521,7 +529,7 @@ export class BlockRewriter {
   // block-sources.js), else its source read again the first time it is
   // asked for.
   originsOf(oldNode, source, context, loaded = null) {
-    const suffix = context.definitions ? context.eol + context.eol + context.definitions : '';
+    const suffix = this.suffixFor(source, context);
     const kept = this.origins.get(oldNode);
     if (kept?.source === source && kept.suffix === suffix) return kept.origins;
     const origins = loaded?.has(oldNode) ? loaded : this.readOrigins(oldNode, source, suffix);
@@ -531,7 +539,7 @@ export class BlockRewriter {
 
   readOrigins(oldNode, source, suffix) {
     const origins = new Map();
-    const { doc } = this.read(source + suffix, origins);
+    const { doc } = this.read(source + suffix, origins, suffix);
     return originsFrom(oldNode, doc.firstChild, origins);
   }
 
@@ -541,7 +549,6 @@ export class BlockRewriter {
   // otherwise be read once for each. A block that does not read there as it
   // did is left to be read on its own.
   readOriginsTogether(records, context) {
-    const suffix = context.definitions ? context.eol + context.eol + context.definitions : '';
     const wanted = records.filter((record) => record.group.size === 1 && !record.group.origins && this.origins.get(record.node)?.source !== record.group.text);
     if (wanted.length < 2) return;
     const starts = [];
@@ -551,13 +558,15 @@ export class BlockRewriter {
       text += `${record.group.text}\n\n${BLOCK_BREAK}\n\n`;
     }
     const origins = new Map();
-    const { doc } = this.read(text + suffix, origins);
+    const suffix = this.suffixFor(text, context);
+    const { doc } = this.read(text + suffix, origins, suffix);
     const seen = new Set();
     wanted.forEach((record, i) => {
       const out = originsFrom(record.node, doc.maybeChild(i), origins);
       if (!out) return;
       for (const mdast of new Set(out.values())) shiftOffsets(mdast, -starts[i], seen);
-      this.origins.set(record.node, { source: record.group.text, suffix, origins: out });
+      // (Each is kept under the definitions it uses itself, as originsOf looks it up.)
+      this.origins.set(record.node, { source: record.group.text, suffix: this.suffixFor(record.group.text, context), origins: out });
     });
   }
 
@@ -585,6 +594,9 @@ export class BlockRewriter {
   rewrite(oldNode, newNode, source, stretches, context, loaded = null, respelling = null) {
     const origins = this.originsOf(oldNode, source, context, loaded);
     if (!origins) return null;
+    // (A block that shows what its loaded one showed, as after Undo, is that one's source, which
+    // reads as it, the origins tell: nothing of it needs writing or reading again.)
+    if (sameContent(oldNode, newNode)) return source;
     const tried = new Set();
     const tries = [{ inline: true, respelling }, { inline: true, strict: true, respelling }, { inline: true, strict: true, widened: true, respelling }, { inline: false }];
     for (let k = 0; k < tries.length; k++) {

@@ -304,10 +304,36 @@ export function changedRanges(oldNode, newNode, within = null) {
   const range = changedRange(oldContent, newContent);
   if (!range) return [];
   const { start, endOld, endNew } = range;
-  const hunks = diffSequences(tokens(oldContent.cut(start, endOld)), tokens(newContent.cut(start, endNew)), sameToken);
+  const oldCut = oldContent.cut(start, endOld);
+  const newCut = newContent.cut(start, endNew);
   const at = (h) => ({ oldFrom: w.oldFrom + start + h.aStart, oldTo: w.oldFrom + start + h.aEnd, newFrom: w.newFrom + start + h.bStart, newTo: w.newFrom + start + h.bEnd });
-  if (!hunks) return [at({ aStart: 0, aEnd: endOld - start, bStart: 0, bEnd: endNew - start })];
-  return hunks.map(at);
+  const whole = [at({ aStart: 0, aEnd: endOld - start, bStart: 0, bEnd: endNew - start })];
+  // (Text whose marks all changed, as Bold over all of it changes them, shares no
+  // element with what it was: it is one change, found without comparing every
+  // element with every other.)
+  if (!sharesMarks(oldCut, newCut)) return whole;
+  const hunks = diffSequences(tokens(oldCut), tokens(newCut), sameToken);
+  return hunks ? hunks.map(at) : whole;
+}
+
+// Whether an element of `a` could be one of `b`: unless both are text only,
+// and no text of one has the marks of a text of the other.
+function sharesMarks(a, b) {
+  const marks = [];
+  let text = true;
+  a.forEach((node) => {
+    text &&= node.isText;
+    if (!marks.some((set) => sameMarks(set, node.marks))) marks.push(node.marks);
+  });
+  b.forEach((node) => {
+    text &&= node.isText;
+  });
+  if (!text) return true;
+  let shared = false;
+  b.forEach((node) => {
+    shared ||= marks.some((set) => sameMarks(set, node.marks));
+  });
+  return shared;
 }
 
 // The splices ({ from, to, text } on `source`) that turn the source of

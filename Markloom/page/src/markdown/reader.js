@@ -7,6 +7,7 @@
 // and on request the reader records the mdast node each block node was made
 // from, which is what lets an edited block be written back into its source.
 import { ParserState } from '@milkdown/kit/transformer';
+import { normalizeIdentifier } from 'micromark-util-normalize-identifier';
 import { chunkStarts, splitAt, mayDefine, endsOpen } from './chunks.js';
 import { collectDefinitions } from './definitions.js';
 import { FRONT_MATTER_CONSTRUCT, opensUnclosedFrontMatter, frontMatterEnd } from '../front-matter.js';
@@ -117,9 +118,12 @@ function leanCopy(extension, skipped) {
   return copy;
 }
 
-// The mdast of `text`, read without the constructs it cannot hold (see above).
-export function parseMarkdown(remark, text) {
-  const skipped = constructsNeeded(text);
+// The mdast of `text`, read without the constructs it cannot hold (see
+// above). Link definitions written by definitionsText that `text` holds
+// besides `shown` (the rest of it) need none of them: a definition is read
+// as a block, where none of them can start.
+export function parseMarkdown(remark, text, shown = text) {
+  const skipped = constructsNeeded(shown);
   // The plugins add their extensions when the processor is first frozen.
   const extensions = remark.freeze().data('micromarkExtensions');
   if (!skipped.length || !Array.isArray(extensions)) return remark.parse(text);
@@ -139,8 +143,9 @@ export function parseMarkdown(remark, text) {
 // `minChunk: Infinity` to get offsets into `markdown`). `definitions` are
 // those of the whole document `markdown` is a piece of, as Markdown lines
 // (see documentDefinitions); without them, the text's own apply. The
-// definitions returned are the text's own.
-export function readMarkdown(markdown, { schema, remark, minChunk, origins = null, definitions: around }) {
+// definitions returned are the text's own. `definedAfter` is the length of
+// the end of `markdown` that is such definitions (see parseMarkdown).
+export function readMarkdown(markdown, { schema, remark, minChunk, origins = null, definitions: around, definedAfter = 0 }) {
   const state = createState(schema, origins);
   state.openNode(schema.topNodeType);
   const top = state.top();
@@ -161,7 +166,8 @@ export function readMarkdown(markdown, { schema, remark, minChunk, origins = nul
       const offset = node.position?.start?.offset;
       return offset === undefined || (offset >= shift && offset < shift + piece.length);
     };
-    const tree = parseMarkdown(remark, text);
+    const shown = c === pieces.length - 1 && definedAfter ? piece.slice(0, Math.max(0, piece.length - definedAfter)) : piece;
+    const tree = parseMarkdown(remark, text, shown);
     collectDefinitions(tree, definitions, own);
     remark.runSync(tree, text);
     for (const child of tree.children ?? []) if (own(child)) addChild(state, top, groups, child, starts[c] + mark - shift);
@@ -235,6 +241,62 @@ export function shiftOffsets(mdast, delta, seen) {
     for (const child of node.children ?? []) visit(child);
   };
   visit(mdast);
+}
+
+// Of `definitions` (Markdown lines, see definitionsText), those `text` can
+// use, as Markdown lines ('' for none): a reference and a footnote name the
+// label of their definition in brackets, so a definition whose label stands
+// in brackets nowhere in the text does not change how it reads. A block read
+// on its own with every definition of a note of thousands would cost as much
+// as reading them all, for each block.
+export function definitionsUsedIn(text, definitions, remark) {
+  if (!definitions) return '';
+  const labels = definitionLabels(definitions, remark);
+  if (!labels) return definitions;
+  const used = new Set();
+  BRACKETED.lastIndex = 0;
+  for (let m = BRACKETED.exec(text); m; m = BRACKETED.exec(text)) {
+    for (const key of labelKeys(m[1])) {
+      const index = labels.index.get(key);
+      if (index !== undefined) used.add(index);
+    }
+  }
+  // (In the order they stand in.)
+  return [...used].sort((a, b) => a - b).map((index) => labels.lines[index]).join('\n');
+}
+
+// Text in brackets, none inside (a label holds none unescaped).
+const BRACKETED = /\[((?:[^[\]\\]|\\[\s\S])*)\]/g;
+
+// The keys a label in brackets in a block's text can match: as written,
+// and with the markers of the blocks around (quotes, indentation) taken
+// from the start of its later lines.
+function labelKeys(raw) {
+  const key = (label) => normalizeIdentifier(label).toLowerCase();
+  if (!/[\r\n]/.test(raw)) return [key(raw)];
+  return [key(raw), key(raw.replace(/(?:\r\n|\n|\r)[ \t>]*/g, ' '))];
+}
+
+// The Markdown of each definition in `definitions` (`lines`) and the index
+// of each under its key (`index`; a footnote's with "^" before it), the
+// first of each label (the one that counts); null when the text cannot be
+// taken apart so.
+let lastLabels = { definitions: null, labels: null };
+function definitionLabels(definitions, remark) {
+  if (lastLabels.definitions === definitions) return lastLabels.labels;
+  let labels = { index: new Map(), lines: [] };
+  for (const node of parseMarkdown(remark, definitions, '').children ?? []) {
+    const start = node.position?.start?.offset;
+    const end = node.position?.end?.offset;
+    if ((node.type !== 'definition' && node.type !== 'footnoteDefinition') || start === undefined || end === undefined) {
+      labels = null;
+      break;
+    }
+    const key = (node.type === 'footnoteDefinition' ? '^' : '') + node.identifier;
+    if (!labels.index.has(key)) labels.index.set(key, labels.lines.push(definitions.slice(start, end)) - 1);
+  }
+  lastLabels = { definitions, labels };
+  return labels;
 }
 
 // The link definitions in a stretch of Markdown.
