@@ -207,7 +207,8 @@ bool FileVersionStore::removeOtherVersions(const QString &filePath) const
     return folder.removeRecursively();
 }
 
-bool FileVersionStore::replaceItem(const QString &filePath, const FileVersion &version, QString *error) const
+bool FileVersionStore::replaceItem(const QString &filePath, const FileVersion &version, QString *error,
+                                   const AtomicFileWriter::Expected *expected, QByteArray *writtenBytes) const
 {
     // Only the file's own history is written over it: a version kept for another
     // file would replace this one's text with that file's.
@@ -231,7 +232,8 @@ bool FileVersionStore::replaceItem(const QString &filePath, const FileVersion &v
             *error = QStringLiteral("The stored copy of the version is damaged");
         return false;
     }
-    const AtomicFileWriter::Result written = AtomicFileWriter::write(filePath, contents);
+    const AtomicFileWriter::Result written =
+        expected ? AtomicFileWriter::write(filePath, contents, *expected) : AtomicFileWriter::write(filePath, contents);
     if (!written) {
         if (error)
             *error = written.errorString;
@@ -239,6 +241,8 @@ bool FileVersionStore::replaceItem(const QString &filePath, const FileVersion &v
     }
     if (version.modificationDate.isValid())
         AtomicFileWriter::setModificationTime(filePath, version.modificationDate);
+    if (writtenBytes)
+        *writtenBytes = contents;
     return true;
 }
 

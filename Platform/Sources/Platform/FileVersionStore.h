@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "Platform/AtomicFileWriter.h"
+
 #include <functional>
 #include <optional>
 
@@ -54,8 +56,11 @@ public:
     bool remove(const FileVersion &version) const;
     bool removeOtherVersions(const QString &filePath) const;
     // Writes the version's bytes over the file (atomically) and gives the file the
-    // version's modification date. A version of another file is refused.
-    bool replaceItem(const QString &filePath, const FileVersion &version, QString *error = nullptr) const;
+    // version's modification date. A version of another file is refused. With `expected`,
+    // only over what a note's save expects there (AtomicFileWriter); `written` receives the
+    // bytes written.
+    bool replaceItem(const QString &filePath, const FileVersion &version, QString *error = nullptr,
+                     const AtomicFileWriter::Expected *expected = nullptr, QByteArray *written = nullptr) const;
 
     // The identity under which the file's versions are kept (exposed for tests).
     static QString identity(const QString &filePath);

@@ -36,25 +36,33 @@ QString notRegularReason(unsigned kind)
         return QCoreApplication::translate("Platform::RegularFile", "This is a device, not a regular file.");
     case S_IFSOCK:
         return QCoreApplication::translate("Platform::RegularFile", "This is a socket, not a regular file.");
+    case S_IFLNK:
+        return QCoreApplication::translate("Platform::RegularFile", "This is a link to another file, not a regular file.");
     default:
         return QCoreApplication::translate("Platform::RegularFile", "This isn’t a regular file.");
     }
 }
 
-Opened open(const QString &path)
+Opened open(const QString &path, bool followLinks)
 {
     const QByteArray encoded = QFile::encodeName(path);
     Opened opened;
     // What the name shows is not opened at all when it is something else than a file:
     // opening a device can do things of its own.
     struct stat info {};
-    if (::stat(encoded.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    const int found = followLinks ? ::stat(encoded.constData(), &info) : ::lstat(encoded.constData(), &info);
+    if (found == 0 && !S_ISREG(info.st_mode)) {
         opened.state = State::notRegular;
         opened.kind = info.st_mode & S_IFMT;
         return opened;
     }
     // Non-blocking, so that a pipe put in the file's place meanwhile does not wait for a writer.
-    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0 && errno == ELOOP && !followLinks) {
+        opened.state = State::notRegular; // a link put there after the look above
+        opened.kind = S_IFLNK;
+        return opened;
+    }
     if (fd < 0) {
         opened.errorNumber = errno;
         opened.state = opened.errorNumber == ENOENT || opened.errorNumber == ENOTDIR ? State::missing : State::unreadable;
@@ -80,9 +88,9 @@ Opened open(const QString &path)
     return opened;
 }
 
-std::optional<QByteArray> read(const QString &path)
+std::optional<QByteArray> read(const QString &path, bool followLinks)
 {
-    const Opened opened = open(path);
+    const Opened opened = open(path, followLinks);
     if (!opened.file)
         return std::nullopt;
     QByteArray bytes = opened.file->readAll();

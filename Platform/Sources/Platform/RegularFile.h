@@ -30,14 +30,17 @@ struct Opened {
     QString errorString() const;
 };
 
-Opened open(const QString &path);
+// `followLinks` false: a symbolic link at the path is not followed but told as what it is
+// (not a regular file), as another program may have put it in a file's place.
+Opened open(const QString &path, bool followLinks = true);
 
 // Why something other than a regular file (`kind`: st_mode & S_IFMT) is neither read nor
-// written as a note, for the user: what it is, a folder, a named pipe, a device or a socket.
+// written as a note, for the user: what it is, a folder, a named pipe, a device, a socket or
+// a symbolic link (when one is not followed).
 QString notRegularReason(unsigned kind);
 
 // The whole file; none unless it is a regular file that could be read.
-std::optional<QByteArray> read(const QString &path);
+std::optional<QByteArray> read(const QString &path, bool followLinks = true);
 
 // Copies an opened regular file into a new file at `to`, where nothing may exist yet,
 // with the same permissions. Empty when done; otherwise why it failed, for the user,

@@ -1,6 +1,7 @@
 #include "AtomicFileWriterTests.h"
 
 #include "Platform/AtomicFileWriter.h"
+#include "Platform/FileStamp.h"
 #include "TestSupport/FullDisk.h"
 #include "TestSupport/Pipe.h"
 #include "TestSupport/TestFiles.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +18,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/file.h>
@@ -75,6 +78,93 @@ void AtomicFileWriterTests::writesThroughASymbolicLink()
 
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readFile(target), QByteArray("after"));
+}
+
+void AtomicFileWriterTests::aNoteSaveWritesOnlyOverWhatItExpects_data()
+{
+    // What stands in the note's place as it was seen, what another program does to it after
+    // that (before the save takes its place), and what the save expects there.
+    QTest::addColumn<QString>("standing");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("expects");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("the file as seen") << "file" << "" << "file" << true;
+    QTest::newRow("the file written in place meanwhile") << "file" << "write" << "file" << false;
+    QTest::newRow("the file replaced meanwhile") << "file" << "replace" << "file" << false;
+    QTest::newRow("a link put in its place meanwhile") << "file" << "link" << "file" << false;
+    QTest::newRow("a link where a file was seen") << "link" << "" << "file" << false;
+    QTest::newRow("through the link it expects") << "link" << "" << "throughLink" << true;
+    QTest::newRow("the link it expects, turned meanwhile") << "link" << "turn" << "throughLink" << false;
+    QTest::newRow("the link itself") << "link" << "" << "link" << true;
+    QTest::newRow("nothing, and nothing there") << "nothing" << "" << "nothing" << true;
+    QTest::newRow("nothing, and a file made meanwhile") << "nothing" << "write" << "nothing" << false;
+}
+
+void AtomicFileWriterTests::aNoteSaveWritesOnlyOverWhatItExpects()
+{
+    QFETCH(QString, standing);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, expects);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("note.md"));
+    const QString target = dir.filePath(QStringLiteral("target.md"));
+    const QString other = dir.filePath(QStringLiteral("other.md"));
+    writeFile(target, "target");
+    writeFile(other, "other");
+    if (standing == QLatin1String("file"))
+        writeFile(path, "seen");
+    else if (standing == QLatin1String("link"))
+        QVERIFY(QFile::link(target, path));
+
+    using Expected = AtomicFileWriter::Expected;
+    Expected expected;
+    expected.kind = expects == QLatin1String("file")          ? Expected::Kind::file
+                    : expects == QLatin1String("throughLink") ? Expected::Kind::throughLink
+                    : expects == QLatin1String("link")        ? Expected::Kind::link
+                                                              : Expected::Kind::nothing;
+    // The file as the note saw it; a link where it saw a file was not seen at all.
+    if (const std::optional<Platform::FileStamp> stamp = Platform::FileStamp::of(standing == QLatin1String("link") ? target : path))
+        expected.stamp = *stamp;
+    expected.link = QFile::encodeName(target);
+
+    const auto noHook = qScopeGuard([] { AtomicFileWriter::setBeforeReplacing({}); });
+    bool done = false;
+    AtomicFileWriter::setBeforeReplacing([&](const QString &) {
+        if (std::exchange(done, true))
+            return;
+        const QString at = standing == QLatin1String("link") && meanwhile != QLatin1String("turn") ? target : path;
+        if (meanwhile == QLatin1String("write")) {
+            writeFile(at, "theirs");
+        } else if (meanwhile == QLatin1String("replace")) {
+            writeFile(dir.filePath(QStringLiteral("theirs.tmp")), "theirs");
+            QVERIFY(QFile::rename(dir.filePath(QStringLiteral("theirs.tmp")), at) || (QFile::remove(at) && QFile::rename(dir.filePath(QStringLiteral("theirs.tmp")), at)));
+        } else if (meanwhile == QLatin1String("link") || meanwhile == QLatin1String("turn")) {
+            QVERIFY(QFile::link(other, dir.filePath(QStringLiteral("made.link"))));
+            QVERIFY(std::rename(QFile::encodeName(dir.filePath(QStringLiteral("made.link"))).constData(), QFile::encodeName(path).constData()) == 0);
+        }
+    });
+    const QByteArray before = readFile(path);
+    const AtomicFileWriter::Result result = AtomicFileWriter::write(path, "mine", expected);
+    QCOMPARE(result.ok, written);
+    QCOMPARE(result.changedUnderneath, !written);
+    if (written) {
+        QCOMPARE(readFile(path), QByteArray("mine"));
+        QCOMPARE(QFileInfo(path).isSymLink(), expects == QLatin1String("throughLink"));
+        QCOMPARE(readFile(target), expects == QLatin1String("throughLink") ? QByteArray("mine") : QByteArray("target"));
+    } else {
+        // Whatever stood there after the look is there still, and nothing was written through a link.
+        QVERIFY(readFile(path) != "mine");
+        QCOMPARE(readFile(target), meanwhile == QLatin1String("write") && standing == QLatin1String("link") ? QByteArray("theirs")
+                                   : meanwhile == QLatin1String("replace") && standing == QLatin1String("link") ? QByteArray("theirs")
+                                                                                                                 : QByteArray("target"));
+        if (meanwhile == QLatin1String("write") || meanwhile == QLatin1String("replace"))
+            QCOMPARE(readFile(path), QByteArray("theirs"));
+        else if (meanwhile.isEmpty())
+            QCOMPARE(readFile(path), before);
+    }
+    QCOMPARE(readFile(other), QByteArray("other"));
+    QVERIFY(leftovers(dir.path()).isEmpty());
 }
 
 void AtomicFileWriterTests::createsANewFileWithTheUsualMode()

@@ -7,6 +7,8 @@ class AtomicFileWriterTests : public QObject {
 private slots:
     void replacesContentKeepingModeAndUserAttributes();
     void writesThroughASymbolicLink();
+    void aNoteSaveWritesOnlyOverWhatItExpects_data();
+    void aNoteSaveWritesOnlyOverWhatItExpects();
     void createsANewFileWithTheUsualMode();
     void failedWriteLeavesTheOriginalUntouched_data();
     void failedWriteLeavesTheOriginalUntouched();

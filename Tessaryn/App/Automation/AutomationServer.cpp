@@ -1,6 +1,7 @@
 #include "App/Automation/AutomationServer.h"
 
 #include "App/Automation/AutomationQueries.h"
+#include "App/Automation/TestSwitches.h"
 #include "App/Automation/ToastLog.h"
 #include "App/Window/FocusChain.h"
 #include "App/Window/MainWindow.h"
@@ -29,8 +30,10 @@
 #include "Markloom/PageLife.h"
 #include "Markloom/Outline/OutlinePlugin.h"
 #include "Markloom/Selection/SelectionPlugin.h"
+#include "Markloom/WebViewBridge.h"
 #include "Markloom/WebViewContext.h"
 #include "MarkloomViews/Find/FindBarView.h"
+#include "MarkloomViews/MarkloomWebView.h"
 #include "MarkloomViews/Outline/OutlineView.h"
 #include "MarkloomViews/UI/AutoFocusTextField.h"
 #include "Panorel/Public/PanorelController.h"
@@ -515,6 +518,7 @@ void AutomationServer::startIfRequested(QObject *parent)
     // before the note says it does not respond, instead of waiting minutes for it.
     if (const int silenceMs = qEnvironmentVariableIntValue("TESSARYN_PAGE_SILENCE_MS"); silenceMs > 0)
         Markloom::PageLife::setSilenceBound(silenceMs);
+    TestSwitches::installFromEnvironment();
     auto *server = new AutomationServer(parent);
     if (!server->listen(path))
         delete server;
@@ -582,6 +586,20 @@ void AutomationServer::readLines(QLocalSocket *socket)
 bool AutomationServer::runLater(const QJsonObject &request, const std::function<void(const QJsonObject &)> &reply)
 {
     const QString command = request.value(QStringLiteral("cmd")).toString();
+    if (command == QLatin1String("afterInput")) {
+        // Answers once the shown editor's page has taken every key and click its view handed
+        // it (keys kept back for the note are not handed yet).
+        auto *view = qobject_cast<Markloom::MarkloomWebView *>(AutomationQueries::shownEditor(frontWindow()));
+        Markloom::WebViewBridge *bridge = view && view->webViewContext() ? view->webViewContext()->bridge() : nullptr;
+        if (!bridge) {
+            reply(failure(QStringLiteral("no editor")));
+            return true;
+        }
+        bridge->callAsyncAfterInput(QStringLiteral("getPlace"), {}, [reply](const QVariant &) {
+            reply({{QStringLiteral("ok"), true}});
+        });
+        return true;
+    }
     if (command != QLatin1String("editorText") && command != QLatin1String("editorFocus"))
         return false;
     // The focused editor's visible text, read from its page: null until the page is ready.
@@ -629,10 +647,13 @@ QJsonObject AutomationServer::run(const QJsonObject &request)
         QJsonObject state = windowState(window);
         if (window)
             state[QStringLiteral("toastsShown")] = m_toastLog->shownIn(window);
+        TestSwitches::describe(state);
         return state;
     }
     if (command == QLatin1String("locate"))
         return locate(window, request);
+    if (const QJsonObject answer = TestSwitches::run(request); !answer.isEmpty())
+        return answer;
     if (command == QLatin1String("screenshot")) {
         // The whole screen, so web views and dialogs are seen as the user sees them.
         QScreen *screen = QGuiApplication::primaryScreen();

@@ -2,6 +2,7 @@
 
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Editor/Document/DocumentText.h"
+#include "Core/Editor/Document/NoteDoor.h"
 #include "Core/Editor/Document/VersionStore.h"
 #include "Core/Models/HexColor.h"
 #include "Core/Theme/ActiveTheme.h"
@@ -286,10 +287,10 @@ void VersionBrowserWindow::restoreSelected()
         close();
         return;
     }
-    // The tab has moved on to another file: the browsed file is restored on its own,
-    // and a tab that shows it sees the change on disk. A file that is no longer there
+    // The tab has moved on to another file: the browsed file is restored on its own, and
+    // every tab that shows it follows it as a save made here. A file that is no longer there
     // is not made again.
-    if (!m_store.restore(m_filePath, m_versions.at(row))) {
+    if (!NoteDoor::restoreWithoutANote(m_store, m_filePath, m_versions.at(row))) {
         QMessageBox::warning(this, windowTitle(), tr("Couldn’t restore that version"));
         m_restore->setEnabled(true);
         return;

@@ -608,6 +608,7 @@ void DocumentPluginTests::aNoteReloadedWhileItsPageStartsKeepsItsPlace()
     const QByteArray reloaded = "# A\n\nText.\n\nMore.\n";
     rig.fixture.write(QStringLiteral("a.md"), reloaded);
     rig.manager->reloadFromDisk(path);
+    QTRY_COMPARE(rig.manager->currentDocument()->text, QString::fromUtf8(reloaded));
     rig.page->calls.clear();
     rig.post(QStringLiteral("ready"));
     QVERIFY2(rig.page->calls.contains(QStringLiteral("setMarkdown [%1,%2,\"top\"]").arg(jsonText(QString::fromUtf8(reloaded)), jsonText(path))),
@@ -691,9 +692,10 @@ void DocumentPluginTests::aReplacementHoldsTheNoteUntilThePageCarriedTheCaret()
     int sent = 0;
     connect(rig.plugin.get(), &DocumentPlugin::documentSent, [&] { ++sent; });
 
-    std::shared_ptr<void> held = rig.manager->holdTheNote();
+    NoteHold held = rig.manager->holdTheNote();
+    QVERIFY(held.holds());
     QVERIFY(!rig.plugin->showsTheNoteAtItsPlace());
-    held.reset();
+    held.letGo();
     QVERIFY(rig.plugin->showsTheNoteAtItsPlace());
     QCOMPARE(sent, 1);
 

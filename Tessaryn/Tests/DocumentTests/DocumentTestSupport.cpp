@@ -30,12 +30,12 @@ void FakePage::attach(DocumentManager &manager)
                          calls << QStringLiteral("replaceContent|%1").arg(path);
                          replacedWhileHeld << (holdsLive > 0);
                      });
-    manager.holdTheNote = [this, page = QPointer<QObject>(&m_receiver)]() -> std::shared_ptr<void> {
+    manager.holdTheNote = [this, page = QPointer<QObject>(&m_receiver)]() -> NoteHold {
         if (!page)
-            return nullptr;
+            return {};
         ++holdsTaken;
         ++holdsLive;
-        return std::shared_ptr<void>(nullptr, [this, page](void *) {
+        return NoteHold([this, page] {
             if (page)
                 --holdsLive;
         });
@@ -91,6 +91,12 @@ void FakeScheduler::advance(int ms)
         action();
     }
     m_now = until;
+}
+
+DocumentPrompter::LinkAnswer FakePrompter::askAboutLinkInPlace(const QString &documentName, const QString &pointsTo, bool linkTurned)
+{
+    asked << QStringLiteral("link?|%1|%2%3").arg(documentName, pointsTo, linkTurned ? QStringLiteral("|turned") : QString());
+    return linkAnswer;
 }
 
 DocumentPrompter::SaveAnswer FakePrompter::askToSaveChanges(const QString &documentName)
@@ -175,6 +181,7 @@ std::unique_ptr<DocumentManager> DocumentFixture::makeManager(FakePage &page)
     dependencies.versions = &versions;
     dependencies.prompter = &prompter;
     dependencies.services = services;
+    dependencies.outside = &outside;
     dependencies.timings = timings;
     dependencies.scheduler = scheduler;
     auto manager = std::make_unique<DocumentManager>(dependencies);

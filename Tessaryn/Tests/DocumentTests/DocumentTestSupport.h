@@ -3,6 +3,7 @@
 #include "Core/Editor/Document/DocumentManager.h"
 #include "Core/Editor/Document/DocumentPrompter.h"
 #include "Core/Editor/Document/DocumentServices.h"
+#include "Core/Editor/Document/OutsideChanges.h"
 #include "Core/Editor/Document/VersionStore.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/UserDefaults.h"
@@ -70,6 +71,7 @@ public:
     QList<SaveAnswer> saveAnswers;
     std::optional<QString> saveLocation;
     ExternalChangeAnswer externalAnswer = ExternalChangeAnswer::keepMine;
+    LinkAnswer linkAnswer = LinkAnswer::keepMine;
     std::function<void()> whilePanelIsOpen; // e.g. the page reports edits meanwhile
     bool goOnWithoutLostChanges = false;
     // How many holds of keys for a question were let go on before the question came.
@@ -87,6 +89,7 @@ public:
     std::optional<QString> chooseSaveLocation(const QString &proposedName, const QString &folder) override;
     void showSaveFailed(const QString &documentName, const DocumentError &error) override;
     ExternalChangeAnswer askAboutExternalChange(const QString &documentName, bool changesUnkept) override;
+    LinkAnswer askAboutLinkInPlace(const QString &documentName, const QString &pointsTo, bool linkTurned) override;
 };
 
 // Records what the document reports to the file index.
@@ -123,6 +126,8 @@ public:
     qint64 monotonicMs = 1'000'000;
     QDateTime now = QDateTime::currentDateTimeUtc();
     VersionStore versions;
+    // The owner of outside changes of this fixture's documents alone.
+    OutsideChanges outside;
     FakePrompter prompter;
     QStringList toasts;
     DocumentManager::Timings timings;

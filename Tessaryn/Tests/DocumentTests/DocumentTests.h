@@ -156,3 +156,15 @@ private slots:
     void onlyTheLatestRunIsDelivered();
     void aGoneReceiverIsNeverCalled();
 };
+
+class NotesPlaceTests : public QObject {
+    Q_OBJECT
+private slots:
+    void aLinkInTheNotesPlaceIsAskedAbout_data();
+    void aLinkInTheNotesPlaceIsAskedAbout();
+    void followingTheLinkShowsItsFileAndSavesThroughIt();
+    void aChangeBetweenTheCheckAndTheSaveIsNeverWrittenOver_data();
+    void aChangeBetweenTheCheckAndTheSaveIsNeverWrittenOver();
+    void anotherTabsSaveNeverWipesKeysNotYetReported();
+    void aStoredVersionsTextFromAnotherProgramIsAskedAbout();
+};

@@ -2,6 +2,8 @@
 
 #include "DocumentTestSupport.h"
 
+#include "Core/Editor/Document/NoteDoor.h"
+
 #include "Platform/UserNotices.h"
 #include "TestSupport/FullDisk.h"
 #include "TestSupport/Pipe.h"
@@ -180,7 +182,7 @@ void DocumentWatchingTests::outsideRewriteOfADirtyDocumentFollowsThePolicy()
         QCOMPARE(DocumentFixture::read(path), QByteArray("theirs"));
         fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::alwaysReload;
         manager->presentExternalChangeQuestion();
-        QCOMPARE(page.text, QStringLiteral("theirs"));
+        QTRY_COMPARE(page.text, QStringLiteral("theirs"));
         QVERIFY(!manager->showExternalChangeAlert());
         QCOMPARE(fixture.defaults.string(QStringLiteral("externalChangePolicy")), QStringLiteral("reload"));
     }
@@ -269,7 +271,8 @@ void DocumentWatchingTests::renameByAnotherProgram_data()
     QTest::addColumn<bool>("missing");
     QTest::newRow("renamed in its folder") << "rename" << "b.md" << false;
     QTest::newRow("set aside for a new file in its place") << "aside" << "a.md" << false;
-    QTest::newRow("moved where no watch sees it") << "away" << "a.md" << true;
+    // Followed by the file's identity, into a folder no watch looks at too.
+    QTest::newRow("moved where no watch sees it") << "away" << "elsewhere/a.md" << false;
 }
 
 void DocumentWatchingTests::renameByAnotherProgram()
@@ -295,19 +298,17 @@ void DocumentWatchingTests::renameByAnotherProgram()
         QVERIFY(QFile::rename(path, fixture.path(QStringLiteral("elsewhere/a.md"))));
     }
 
-    // The document follows the rename, asks about the new file in its place, or finds its file gone.
+    // The document follows the file, or asks about the new file in its place.
     const QString expected = fixture.path(shown);
-    if (how == QLatin1String("rename"))
-        QTRY_COMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(expected)));
-    else if (how == QLatin1String("aside"))
+    if (how == QLatin1String("aside"))
         QTRY_VERIFY(manager->showExternalChangeAlert());
     else
-        QTRY_VERIFY(manager->isFileMissing());
+        QTRY_COMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(expected)));
     QCOMPARE(manager->fileURL(), std::optional<QUrl>(QUrl::fromLocalFile(expected)));
     QCOMPARE(manager->isFileMissing(), missing);
     QCOMPARE(page.text, QStringLiteral("text, edited"));
     QCOMPARE(fixture.toasts.size(), missing ? 1 : 0);
-    if (how == QLatin1String("rename")) {
+    if (how != QLatin1String("aside")) {
         // The file index hears of it, and the edits are saved into the renamed file.
         QCOMPARE(fileIndex.moves, QStringList{path + QStringLiteral(" -> ") + expected});
         QTRY_COMPARE(DocumentFixture::read(expected), QByteArray("text, edited"));
@@ -412,9 +413,10 @@ void DocumentWatchingTests::deleteWhileDirtyKeepsTheTextUntilTheUserSaves()
     QVERIFY(!manager->unsavedNotice());
 }
 
-// A checkout of another branch deletes a file and writes a new one at its path; the
-// file system often gives the new file the freed inode number. The watch must not take
-// it for the file it watched, whose watch the kernel has ended.
+// A checkout of another branch deletes a file and writes a new one at its path; the file
+// system often hands a freed inode number out again at once. The note holds its file while it
+// shows it, so the new file never takes the number of the one it shows, and the watch never
+// takes it for the file it watched, whose watch the kernel has ended.
 void DocumentWatchingTests::newFileWithTheOldInodeNumberIsStillWatched()
 {
     DocumentFixture fixture;
@@ -423,20 +425,17 @@ void DocumentWatchingTests::newFileWithTheOldInodeNumberIsStillWatched()
     const QString path = fixture.write(QStringLiteral("a.md"), "mine");
     QVERIFY(fixture.open(*manager, path));
     const quint64 before = DocumentFixture::inode(path);
-    bool reused = false;
-    for (int attempt = 0; attempt < 50 && !reused; ++attempt) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
         QVERIFY(QFile::remove(path));
         fixture.write(QStringLiteral("a.md"), "theirs");
-        reused = DocumentFixture::inode(path) == before;
+        QVERIFY(DocumentFixture::inode(path) != before);
     }
-    if (!reused)
-        QSKIP("This file system gave the new file another inode number.");
 
     QTRY_VERIFY(manager->showExternalChangeAlert());
     QCOMPARE(page.text, QStringLiteral("mine"));
     fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::reload;
     manager->presentExternalChangeQuestion();
-    QCOMPARE(page.text, QStringLiteral("theirs"));
+    QTRY_COMPARE(page.text, QStringLiteral("theirs"));
     // Later changes are still seen.
     QTRY_VERIFY(manager->isWatching());
     outsideWrite(fixture, QStringLiteral("a.md"), "theirs again", false);
@@ -562,7 +561,7 @@ void DocumentWatchingTests::reloadOfAFileThatCannotBeReadSaysWhy()
     QTRY_VERIFY(manager->showExternalChangeAlert());
     fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::reload;
     manager->presentExternalChangeQuestion();
-    QCOMPARE(fixture.toasts, QStringList{toast});
+    QTRY_COMPARE(fixture.toasts, QStringList{toast});
     QCOMPARE(page.text, QStringLiteral("mine, edited"));
     QVERIFY(manager->isModified());
     QVERIFY(holdsUnreadable(path, tooLarge));
@@ -577,23 +576,35 @@ void DocumentWatchingTests::reloadOfAFileThatCannotBeReadSaysWhy()
 void DocumentWatchingTests::changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed_data()
 {
     QTest::addColumn<QString>("policy");
-    QTest::newRow("asked, Reload") << QStringLiteral("ask");
-    QTest::newRow("reload policy") << QStringLiteral("reload");
+    // The edits were saved a moment before the other program's change: the text the screen
+    // shows is then in neither the file nor the history, and counts as unsaved all the same.
+    QTest::addColumn<bool>("savedFirst");
+    QTest::newRow("asked, Reload") << QStringLiteral("ask") << false;
+    QTest::newRow("reload policy") << QStringLiteral("reload") << false;
+    QTest::newRow("asked, Reload, after a save") << QStringLiteral("ask") << true;
+    QTest::newRow("reload policy, after a save") << QStringLiteral("reload") << true;
 }
 
 void DocumentWatchingTests::changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed()
 {
     QFETCH(QString, policy);
+    QFETCH(bool, savedFirst);
     DocumentFixture fixture;
     // The version history on a full disk of its own.
     TestSupport::FullDisk disk(256 * 1024, fixture.path(QStringLiteral("Versions")));
     REQUIRE_PREREQUISITE(disk.isMounted(), "Mounting a small file system needs the right to mount.");
     fixture.defaults.set(QStringLiteral("externalChangePolicy"), policy);
-    fixture.defaults.set(QStringLiteral("autoSaveEnabled"), false);
+    fixture.defaults.set(QStringLiteral("autoSaveEnabled"), savedFirst);
     FakePage page;
     auto manager = fixture.makeManager(page);
     const QString path = fixture.write(QStringLiteral("a.md"), "mine");
     QVERIFY(fixture.open(*manager, path));
+    if (savedFirst) {
+        // "mine" is kept as a version as the edits are saved over it.
+        page.type(*manager, QStringLiteral("mine, edited"));
+        QVERIFY(DocumentFixture::autosave(*manager));
+        QCOMPARE(DocumentFixture::read(path), QByteArray("mine, edited"));
+    }
     Platform::UserNotices::takePending();
     QVERIFY(disk.fill());
 
@@ -612,14 +623,17 @@ void DocumentWatchingTests::changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed(
         QVERIFY(manager->isModified());
     };
 
-    page.type(*manager, QStringLiteral("mine, edited"));
+    if (!savedFirst)
+        page.type(*manager, QStringLiteral("mine, edited"));
     anotherProgramWrites("theirs");
-    // Keep Mine: the edits stay.
+    // Keep Mine: the edits stay, and are written back once saving is on.
     fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::keepMine;
     manager->presentExternalChangeQuestion();
     QCOMPARE(fixture.prompter.asked.last(), unkept);
     QCOMPARE(page.text, QStringLiteral("mine, edited"));
     QVERIFY(!manager->showExternalChangeAlert());
+    if (savedFirst)
+        QTRY_COMPARE(DocumentFixture::read(path), QByteArray("mine, edited"));
     // Told once that versions cannot be stored.
     const QList<Platform::UserNotices::Notice> notices = Platform::UserNotices::takePending();
     QCOMPARE(notices.size(), 1);
@@ -631,7 +645,7 @@ void DocumentWatchingTests::changesThatCannotBeKeptAreReplacedOnlyWhenConfirmed(
     fixture.prompter.externalAnswer = DocumentPrompter::ExternalChangeAnswer::reload;
     manager->presentExternalChangeQuestion();
     QCOMPARE(fixture.prompter.asked.last(), unkept);
-    QCOMPARE(page.text, QStringLiteral("theirs again"));
+    QTRY_COMPARE(page.text, QStringLiteral("theirs again"));
     QVERIFY(!manager->isModified());
     QVERIFY(!manager->showExternalChangeAlert());
     QVERIFY(Platform::UserNotices::takePending().isEmpty());
@@ -702,7 +716,7 @@ void DocumentWatchingTests::everyReplacementHoldsTheNoteAndKeepsTheTextShown()
         manager->restoreVersion(opened);
         break;
     case Replacing::versionRestoredElsewhere:
-        QVERIFY(fixture.versions.restore(path, opened));
+        QVERIFY(NoteDoor::restoreWithoutANote(fixture.versions, path, opened));
         break;
     case Replacing::followedToANewName:
         shownPath = fixture.path(QStringLiteral("b.md"));

@@ -12,6 +12,7 @@ int main(int argc, char **argv)
         DocumentLoadingTests,
         DocumentSavingTests,
         DocumentWatchingTests,
+        NotesPlaceTests,
         DocumentPluginTests,
         DocumentServicesTests,
         TitleBindingTests,

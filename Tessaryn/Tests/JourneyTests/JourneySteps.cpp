@@ -533,3 +533,23 @@ void quitAndCompareTheFolder(AppSession &app, const QString &folder, const std::
     }
     QCOMPARE(after.size(), expectedFiles.size());
 }
+
+bool parkReplacements(AppSession &app)
+{
+    return app.request({{QStringLiteral("cmd"), QStringLiteral("parkReplacements")}}).value(QStringLiteral("ok")).toBool();
+}
+
+bool typeUntilTaken(AppSession &app, const std::function<bool()> &type, int presses)
+{
+    const int before = app.state().value(QStringLiteral("keyPressesRead")).toInt();
+    return type()
+        && app.waitForState([&](const QJsonObject &s) { return s.value(QStringLiteral("keyPressesRead")).toInt() >= before + presses; })
+        && app.request({{QStringLiteral("cmd"), QStringLiteral("afterInput")}}).value(QStringLiteral("ok")).toBool();
+}
+
+bool typeWhileAReplacementIsParked(AppSession &app, const std::function<bool()> &type, int presses)
+{
+    return app.waitForState([](const QJsonObject &s) { return s.value(QStringLiteral("parkedReplacements")).toInt() > 0; })
+        && typeUntilTaken(app, type, presses)
+        && app.request({{QStringLiteral("cmd"), QStringLiteral("releaseReplacements")}}).value(QStringLiteral("ok")).toBool();
+}

@@ -190,6 +190,18 @@ private:
     QRect m_window;
 };
 
+// The test build parks every replacement of a note's content on its way to the page, from
+// now until the parked ones are released.
+bool parkReplacements(AppSession &app);
+// Types (`type` presses `presses` keys) and waits until the application has read every key
+// pressed and the shown page has taken those it was handed (the keys a note keeps back are not).
+bool typeUntilTaken(AppSession &app, const std::function<bool()> &type, int presses);
+// Waits until a replacement waits in the park (the decision to replace is made), then types
+// (`type` presses `presses` keys), waits until the application has read every key pressed and
+// the shown page has taken those it was handed (the keys a note keeps back are not), and lets
+// the replacement go on to the page.
+bool typeWhileAReplacementIsParked(AppSession &app, const std::function<bool()> &type, int presses);
+
 // The keys that type the text, a space as "space".
 QStringList keysOf(const QString &text);
 

@@ -99,18 +99,19 @@ void changeReloadedUnasked(Journey &j)
 }
 
 // Alpha saved twice, then its version window's Restore (the version listed first: alpha as
-// it was opened) clicked while the page is held still.
+// it was opened) clicked; the words are typed while the restored text waits on its way to the
+// page (the test build parks it there), after the decision to replace.
 void restoreTheVersionOpened(Journey &j)
 {
     typeUntilSaved(j, QStringLiteral(" v1"), alphaWith(QStringLiteral(" v1")), {QStringLiteral("ctrl+s")});
     typeUntilSaved(j, QStringLiteral(" v2"), alphaWith(QStringLiteral(" v1 v2")), {QStringLiteral("ctrl+s")});
     QVERIFY2(openVersionWindow(j.app), qPrintable(j.app.lastState()));
-    j.pageHeld.emplace(SIGSTOP);
+    QVERIFY(parkReplacements(j.app));
     QVERIFY(clickButton(j.app, QStringLiteral("Restore")));
-    QVERIFY(j.app.pressKeysAtOnce(keysOf(typed)));
     // The note's window is in front again once the version window closed, as a window manager
     // makes it (without one nothing else does).
     QVERIFY(j.app.request({{QStringLiteral("cmd"), QStringLiteral("activate")}}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(typeWhileAReplacementIsParked(j.app, [&] { return j.app.pressKeysAtOnce(keysOf(typed)); }, int(keysOf(typed).size())));
 }
 
 // A folder beside alpha, for another program to move it into.
@@ -120,15 +121,17 @@ void makeAFolder(Journey &j)
 }
 
 // Another program renames or moves alpha to `to` (inside the folder) while the words are
-// typed: the first before it, the rest once the window shows the file at its new place.
+// typed: the first before it, the rest once the window shows the file at its new place,
+// while the note's new place waits on its way to the page (the test build parks it there).
 void movedByAnotherProgram(Journey &j, const QString &to)
 {
-    j.pageHeld.emplace(SIGSTOP);
+    QVERIFY(parkReplacements(j.app));
     QVERIFY(j.app.pressKeysAtOnce(keysOf(typed.left(2))));
     const QString path = j.folder + QLatin1Char('/') + to;
     shell(QStringLiteral("mv \"$1\" \"$2\""), {j.alpha, path});
     QVERIFY2(j.app.waitForState(shows(path)), qPrintable(j.app.lastState()));
-    QVERIFY(j.app.pressKeysAtOnce(keysOf(typed.mid(2))));
+    const QStringList rest = keysOf(typed.mid(2));
+    QVERIFY(typeWhileAReplacementIsParked(j.app, [&] { return j.app.pressKeysAtOnce(rest); }, int(rest.size())));
 }
 
 // Alpha's page ends once its words are saved; the one started in its place is held still.

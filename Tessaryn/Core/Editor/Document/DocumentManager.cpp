@@ -1,11 +1,13 @@
 #include "Core/Editor/Document/DocumentManager_p.h"
 
+#include "Core/Editor/Document/ChangeQuestions.h"
 #include "Core/Editor/Document/DocumentServices.h"
+#include "Core/Editor/Document/NoteDoor.h"
+#include "Core/Editor/Document/OutsideChanges.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Editor/Document/VersionStore.h"
 #include "Core/Models/TabAddress.h"
 #include "Platform/AtomicFileWriter.h"
-#include "Platform/FileSourceWatch.h"
 #include "Platform/LaunchTrace.h"
 #include "ZorvelFiles/PathUtils.h"
 
@@ -42,7 +44,7 @@ DocumentManager::DocumentManager(QObject *parent)
 DocumentManager::DocumentManager(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , fileURLForAddress(defaultFileURL)
-    , readFile(DocumentText::readFile)
+    , readFile([](const QString &path) { return DocumentText::readFile(path); })
     , d(std::make_unique<DocumentManagerPrivate>(this, dependencies))
 {
     QPointer<DocumentManager> self(this);
@@ -66,6 +68,7 @@ DocumentManagerPrivate::DocumentManagerPrivate(DocumentManager *manager, const D
     , m_versions(dependencies.versions ? *dependencies.versions : VersionStore::shared())
     , m_prompter(dependencies.prompter)
     , m_services(dependencies.services ? *dependencies.services : DocumentServices::none())
+    , m_outside(dependencies.outside ? *dependencies.outside : OutsideChanges::shared())
     , m_timings(dependencies.timings)
     , m_autoSaveTimer({m_timings.autoSaveMs, m_timings.autoSaveLongestWaitMs, m_timings.saveRetryFirstMs,
                        m_timings.saveRetryLongestMs},
@@ -78,6 +81,7 @@ DocumentManager::~DocumentManager()
 {
     if (d->m_unsubscribeWrite)
         d->m_unsubscribeWrite();
+    d->m_outside.forget(*this);
     stopAccess();
 }
 
@@ -179,6 +183,8 @@ const std::optional<DocumentManager::Notice> &DocumentManager::restartNotice() c
 
 void DocumentManager::editorPageEnded(bool typedSince, const std::optional<QString> &toHandAgain)
 {
+    // A page that starts again is one more replacement of the note's content.
+    d->m_outside.door().enter(*this, NoteDoor::Replacement::pageRestarted());
     // The note shown, or the one being opened: the page started again for it.
     const std::optional<QUrl> note = d->m_opening ? std::optional<QUrl>(d->m_opening->second) : d->m_documentURL;
     if (!note)
@@ -333,8 +339,8 @@ void DocumentManager::openDocument(const QUrl &url, ErrorCompletion done, Arriva
     if (d->m_hasDocument && mapped && current && *mapped == *current) {
         // Only the position within the same file changes.
         ++d->m_documentGeneration;
-        if (!d->m_watch)
-            startWatchingFile(mapped->toLocalFile());
+        if (!isWatching())
+            d->m_outside.followAt(*this, mapped->toLocalFile());
         setDocumentURL(url);
         setReadOnly(false);
         if (url.hasFragment())
@@ -372,6 +378,7 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done, Arriva
 
     auto read = readFile;
     struct StampedRead {
+        OutsideChanges::Opened opened;
         std::optional<Platform::FileStamp> stamp;
         std::optional<DocumentError> readError;
         DocumentText::TextRead text;
@@ -381,6 +388,9 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done, Arriva
         // A save killed mid-write may have left its hidden temporary file beside the document.
         Platform::AtomicFileWriter::removeStaleTemporaries(path);
         StampedRead stamped;
+        // What the path reaches as the note opens it (through a link too: on purpose), held by
+        // its identity, then its state and text.
+        stamped.opened = OutsideChanges::open(path);
         stamped.stamp = Platform::FileStamp::of(path);
         const DocumentText::ReadResult result = read(path);
         stamped.readError = result.error;
@@ -413,7 +423,7 @@ void DocumentManager::loadDocument(const QUrl &url, ErrorCompletion done, Arriva
             d->m_fileMissing = false;
             d->m_renamedBeyondReach = false;
             setReadOnly(false);
-            startWatchingFile(path);
+            d->m_outside.follow(*this, path, stamped.opened);
             const std::optional<QString> anchor =
                 arrival == Arrival::whereLeft ? std::nullopt : std::optional<QString>(fragment.value_or(QStringLiteral("top")));
             emit markdownToShow(text.text, path, anchor);
@@ -505,6 +515,7 @@ void DocumentManager::newDocument(const QUrl &url)
 {
     d->m_opening.reset();
     stopWatchingFile();
+    d->m_outside.forget(*this);
     stopAccess();
     const QString initial = d->m_settings.value(AppSettings::keys().prefillHeading) ? QStringLiteral("# \n") : QString();
     setCurrentDocument(MarkdownDocument{initial});
@@ -528,6 +539,7 @@ void DocumentManager::closeDocument()
         return; // unsaved changes are never dropped this way
     d->m_opening.reset();
     stopWatchingFile();
+    d->m_outside.forget(*this);
     stopAccess();
     ++d->m_documentGeneration;
     setCurrentDocument(std::nullopt);
@@ -635,7 +647,7 @@ qint64 DocumentManager::documentGeneration() const
 
 bool DocumentManager::isWatching() const
 {
-    return d->m_watch != nullptr;
+    return d->m_outside.isWatching(*this);
 }
 
 bool DocumentManager::isFileMissing() const
@@ -645,7 +657,7 @@ bool DocumentManager::isFileMissing() const
 
 bool DocumentManager::isAwaitingFile() const
 {
-    return d->m_awaitingFile;
+    return d->m_outside.isAwaitingFile(*this);
 }
 
 bool DocumentManager::isRenamedBeyondReach() const
@@ -677,6 +689,55 @@ bool DocumentManager::isDiscardedDraft() const
 bool DocumentManager::isAutoSavePending() const
 {
     return d->m_autoSaveTimer.isActive();
+}
+
+// --- What other programs do to the file: passed on to the owner ------------------------
+
+void DocumentManager::stopWatchingFile()
+{
+    d->m_autoSaveTimer.stop();
+    d->m_outside.stopWatching(*this);
+}
+
+void DocumentManager::reloadFromDisk(const QString &path)
+{
+    d->m_outside.door().enter(*this, NoteDoor::Replacement::fileText(path));
+}
+
+void DocumentManager::reloadExternalChange(bool remember)
+{
+    d->m_outside.questions().reload(*this, remember);
+}
+
+void DocumentManager::answerExternalChange(DocumentPrompter::ExternalChangeAnswer answer)
+{
+    d->m_outside.questions().answer(*this, answer);
+}
+
+void DocumentManager::presentExternalChangeQuestion()
+{
+    d->m_outside.questions().present(*this);
+}
+
+void DocumentManager::handleFileRenamed(const QUrl &newURL)
+{
+    d->m_outside.door().enter(*this, NoteDoor::Replacement::moved(newURL.toLocalFile()));
+}
+
+void DocumentManager::restoreVersion(const Platform::FileVersion &version, std::function<void()> done)
+{
+    const std::optional<QUrl> file = fileURL();
+    NoteDoor::Replacement restore = NoteDoor::Replacement::restore(file ? file->toLocalFile() : QString(), version);
+    // Told once the restore is over, whichever way it ended.
+    restore.done = [done = std::move(done)](bool) {
+        if (done)
+            done();
+    };
+    if (!file || d->m_isReadOnly) {
+        restore.done(false);
+        return;
+    }
+    d->m_outside.door().enter(*this, std::move(restore));
 }
 
 } // namespace Tessaryn

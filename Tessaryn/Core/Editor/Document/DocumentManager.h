@@ -4,6 +4,7 @@
 #include "Core/Editor/Document/DocumentError.h"
 #include "Core/Editor/Document/DocumentPrompter.h"
 #include "Core/Editor/Document/DocumentText.h"
+#include "Core/Editor/Document/NoteHold.h"
 #include "Core/Models/MarkdownDocument.h"
 #include "Platform/FileVersionStore.h"
 #include "ZorvelKitCore/Broadcast.h"
@@ -27,8 +28,11 @@ struct FileStamp;
 namespace Tessaryn {
 
 class AppSettings;
+class ChangeQuestions;
 class DocumentManagerPrivate;
 class DocumentServices;
+class NoteDoor;
+class OutsideChanges;
 class VersionStore;
 
 // One successful write of a document file by any document of the process.
@@ -37,17 +41,19 @@ struct DocumentWrite {
     QString text;
 };
 
-// The model of the one Markdown document shown in one editor tab: which file it
-// shows, its text as last read or written, the unsaved-changes and read-only
-// flags, loading off the GUI thread, saving and autosave, the watch on the file
-// and the reaction to changes other programs make to it.
+// The model of the one Markdown document shown in one editor tab (a note): which file it
+// shows, its text as last read or written, the unsaved-changes and read-only flags, loading
+// off the GUI thread, saving and autosave, and what the tab says about it (notices, the page's
+// life).
 //
 // The editor page holds the live text; the manager asks the page for it through
-// `textProvider` and tells it what to show through signals, which the document
-// plugin carries to the page. Questions go to a DocumentPrompter, toasts out as
-// `toastRequested`. Saves are atomic
-// (a new file renamed over the old one), and the watch recognises them as the
-// manager's own writes. GUI thread only.
+// `textProvider` and tells it what to show through signals, which the document plugin carries
+// to the page. Questions go to a DocumentPrompter, toasts out as `toastRequested`. Saves are
+// atomic (a new file takes the old one's place) and write only over what the note expects
+// there. What other programs do to the file (its watch, the questions about it) belongs to the
+// application's one owner of files changed outside (OutsideChanges), and every replacement of
+// the note's text goes through its one door (NoteDoor); the manager's methods for them pass
+// the note on. GUI thread only.
 class DocumentManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool hasDocument READ hasDocument NOTIFY hasDocumentChanged)
@@ -70,6 +76,7 @@ public:
         VersionStore *versions = nullptr;           // the shared store when absent
         DocumentPrompter *prompter = nullptr;       // the application's prompter when absent
         DocumentServices *services = nullptr;       // no bookmarks, no file index when absent
+        OutsideChanges *outside = nullptr;          // the application's owner of outside changes when absent
         Timings timings;
         AutoSaveTimer::Scheduler scheduler;         // the event loop's timers when absent
     };
@@ -110,7 +117,7 @@ public:
     // The note's content is about to be replaced: what the user types from now on waits at
     // the note, and its caret where it is, until the hold is let go or the replacement sent
     // meanwhile (`contentToReplace`) has reached the page.
-    std::function<std::shared_ptr<void>()> holdTheNote;
+    std::function<NoteHold()> holdTheNote;
 
     // Its window is gone: what it still asks goes to the application's prompter.
     void leaveWindow();
@@ -229,15 +236,16 @@ public:
     // closing or quitting asks before it goes on without them.
     void keysWaitingForTheEditor(const QString &text);
 
-    // --- Watching ----------------------------------------------------------------
+    // --- What other programs do to the file (OutsideChanges) ---------------------------
+    // Ends the watch on the file and the pending autosave.
     void stopWatchingFile();
-    // The file's text replaces the note's, which is kept as a version first (see
-    // replaceShownText).
+    // The file's text replaces the note's, which is kept as a version first (NoteDoor).
     void reloadFromDisk(const QString &path);
     void reloadExternalChange(bool remember);
     // Applies the user's answer to the external-change question and clears it.
     void answerExternalChange(DocumentPrompter::ExternalChangeAnswer answer);
-    // Asks the external-change question through the prompter and applies the answer.
+    // Asks the question due (a file changed on disk, a link in the file's place) through the
+    // prompter and applies the answer to every tab of the file.
     void presentExternalChangeQuestion();
     void handleFileRenamed(const QUrl &newURL);
 
@@ -304,7 +312,23 @@ private:
     void showToast(const QString &title, const std::optional<QString> &detail = std::nullopt);
     DocumentPrompter &prompter();
 
-    std::optional<DocumentError> writeStep(const QString &path, const QString &text, quint64 editsAtPull);
+    // How a write of the note's text over its file went.
+    struct Written {
+        bool done = false;
+        // Not written: the file changed unseen, or something else stands in its place; that is
+        // looked at (and asked about) as another program's change.
+        bool held = false;
+        std::optional<DocumentError> error;
+    };
+    Written writeStep(const QString &path, const QString &text, quint64 editsAtPull);
+    // Writes the text over the note's own file, over what the note expects there only; `held`:
+    // something else stood there, and is looked at as another program's change.
+    std::optional<DocumentError> writeOverItsFile(const QString &path, const QString &text, bool *held);
+    // Writes the page's text (pulled as `editsAtPull` edits) over the note's file, merged first
+    // with what another tab wrote meanwhile: the merged text reaches the page through the door
+    // before it is written. `waits`: nothing is written now (the merge waits for the next save).
+    void writeOver(const QString &path, const QString &pageText, quint64 editsAtPull,
+                   std::function<void(Written written, bool waits)> done);
     // Edits were reported while a save pulled the page's text, and no automatic save
     // follows: the page's text is asked for again and the note counts as saved when it is
     // what was written (the report of an edit may come after the text that holds it).
@@ -312,9 +336,6 @@ private:
     // Not modified, but the page took keys since its text was read: its text is read,
     // and a text that differs from the file's is saved or asked about as an edit is.
     void settleKeysNotYetReported(std::function<void(bool)> done);
-    // The text a save writes: the page's, merged with what another document wrote to
-    // the file meanwhile. None when nothing is written now.
-    std::optional<QString> textToWrite(const QString &path, const QString &pageText, quint64 editsAtPull);
     void reportWriteFailure(const DocumentError &error, SaveReason reason);
     // The autosave timer ran out: an autosave, or the retry of a failed save the user asked for.
     void saveWhenDue();
@@ -322,51 +343,9 @@ private:
     void noteWriteSucceeded();
     void handleWrite(const DocumentWrite &write);
 
-    void startWatchingFile(const QString &path);
-    void watchWithoutStoppingAutosave(const QString &path);
-    void followOwnReplacement(const QString &path);
-    void handleFileSystemEvent(int events, const std::optional<QByteArray> &movedTo);
-    // `movedTo`: where the file was seen going (as the file system names it), followed
-    // when nothing comes back in its place.
-    void handleAtomicReplace(const QString &path, int attempt, const std::optional<QByteArray> &movedTo);
-    void followMove(const QString &from, const QString &to);
-    // Applies the user's policy when the file no longer holds the text this document
-    // knows. False when the document's text must not be written over the file now.
-    bool checkForExternalChange(const QString &path);
-    // The same for a file whose content could not be read as text; `stamp`: the file's,
-    // taken before the read.
-    bool checkForUnreadableChange(const QString &path, const DocumentError &error,
-                                  const std::optional<Platform::FileStamp> &stamp);
-    // Applies the user's policy for a file changed under unsaved or shown text; true
-    // when the local text stays to be written.
-    bool applyExternalChangePolicy(const QString &path);
-    // Stops autosave and raises the external-change question.
-    void askAboutExternalChange();
-    // Before a save: true when the file changed in a way the watch has not reported
-    // yet; the change is then handled as the watch would have.
-    bool holdForUnseenChange(const QString &path);
-    // The user keeps their text over the file's: the file's text counts as seen.
-    void acknowledgeFileText(const QString &path);
-    // The one way the note's text gives way to another (the file's after another program
-    // changed it, a version restored): keys typed from now on wait at the note (holdTheNote),
-    // the text the note shows is read and kept as a version unless a stored version holds it,
-    // then `replace` runs, told how that went, and sends the new text to the page, which
-    // carries the caret through the change. Nothing runs when the document moves on meanwhile.
-    // `fileTextToo`: the file's text is kept first as well (it is to be written over).
-    struct ShownText {
-        // It is in the version history (stored now or before; with the history off, taken as so).
-        bool kept = false;
-        // It holds what the file did not when the note last read or wrote it.
-        bool unsaved = false;
-    };
-    void replaceShownText(std::function<void(ShownText shown)> replace, bool fileTextToo = false);
-    // The file's text replaces the note's as above; text shown that the file lacks and that
-    // could not be kept is replaced only when the user confirmed it (`lossConfirmed`), else
-    // the user is asked.
-    void replaceWithTheFile(const QString &path, bool lossConfirmed);
-    // The file's text becomes the document's and goes to the page in place of the one shown.
-    void showFileText(const QString &path);
-
+    friend class ChangeQuestions;
+    friend class NoteDoor;
+    friend class OutsideChanges;
     friend class DocumentManagerPrivate;
     std::unique_ptr<DocumentManagerPrivate> d;
 };

@@ -3,7 +3,6 @@
 // The document model's state. Private to the application core.
 
 #include "Core/Editor/Document/DocumentManager.h"
-#include "Platform/FileSourceWatch.h"
 #include "Platform/FileStamp.h"
 
 namespace Tessaryn {
@@ -16,6 +15,7 @@ public:
     VersionStore &m_versions;
     DocumentPrompter *m_prompter;
     DocumentServices &m_services;
+    OutsideChanges &m_outside;
     DocumentManager::Timings m_timings;
 
     std::optional<MarkdownDocument> m_currentDocument;
@@ -52,7 +52,6 @@ public:
     std::optional<QString> m_accessedPath;
     bool m_suppressReloadFromOwnSave = false;
     AutoSaveTimer m_autoSaveTimer;
-    std::unique_ptr<Platform::FileSourceWatch> m_watch;
     std::optional<QString> m_lastSavedText;
     // The file's stamp while it is known to hold m_lastSavedText, or content that is not
     // text which the user chose to write over; none when unknown.
@@ -65,9 +64,7 @@ public:
     quint64 m_editsInCurrentDocument = 0;
     // The document and edit the user answered Don't Save to; none until then.
     std::optional<std::pair<qint64, quint64>> m_discardedAt;
-    // The watch saw the file go and waits a moment for it to come back: autosave
-    // does not put it back meanwhile.
-    bool m_awaitingFile = false;
+    // The file went and did not come back: autosave leaves it gone until the user saves.
     bool m_fileMissing = false;
     bool m_renamedBeyondReach = false;
     bool m_writeFailureShown = false;

@@ -121,7 +121,7 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)
         }
         self->getMarkdown(std::move(completion));
     };
-    manager.holdTheNote = [self] { return self ? self->holdTheNote() : nullptr; };
+    manager.holdTheNote = [self] { return self ? self->holdTheNote() : NoteHold(); };
     // Only a page that is there to be read has keys to read: a read of one gone answers at once,
     // with nothing.
     manager.pageTookKeysSinceRead = [self] {
@@ -191,19 +191,45 @@ void DocumentPlugin::leave(const QString &filePath)
     });
 }
 
-std::shared_ptr<void> DocumentPlugin::holdTheNote()
+NoteHold DocumentPlugin::holdTheNote()
 {
     // A page that does not hold the note takes no keys until it is given it anyway.
     if (!m_isReady || !m_holdsTheDocument)
-        return nullptr;
+        return {};
     const quint64 number = m_places.awaited();
     emit placeOnItsWay();
     // Let go with no replacement sent since, the note is where it was.
     const QPointer<DocumentPlugin> self(this);
-    return std::shared_ptr<void>(nullptr, [self, number](void *) {
+    return NoteHold([self, number] {
         if (self)
             self->placeReached(number);
     });
+}
+
+namespace {
+
+DocumentPlugin::TestPark &replacementPark()
+{
+    static DocumentPlugin::TestPark park;
+    return park;
+}
+
+DocumentPlugin::TestPark &editReportPark()
+{
+    static DocumentPlugin::TestPark park;
+    return park;
+}
+
+} // namespace
+
+void DocumentPlugin::setReplacementPark(TestPark park)
+{
+    replacementPark() = std::move(park);
+}
+
+void DocumentPlugin::setEditReportPark(TestPark park)
+{
+    editReportPark() = std::move(park);
 }
 
 void DocumentPlugin::replaceContent(const std::optional<QString> &markdown, const QString &filePath)
@@ -223,6 +249,22 @@ void DocumentPlugin::replaceContent(const std::optional<QString> &markdown, cons
         m_movedFrom = std::exchange(m_currentFilePath, filePath);
     const quint64 number = m_places.awaited();
     emit placeOnItsWay();
+    const QPointer<DocumentPlugin> self(this);
+    const auto send = [self, number, markdown, filePath] {
+        if (self)
+            self->sendReplacement(number, markdown, filePath);
+    };
+    if (replacementPark())
+        replacementPark()(send);
+    else
+        send();
+}
+
+void DocumentPlugin::sendReplacement(quint64 number, const std::optional<QString> &markdown, const QString &filePath)
+{
+    Markloom::WebViewBridge *bridge = this->bridge();
+    if (!bridge)
+        return;
     // The page answers where it carried the caret, once it has the text: the keys that waited
     // go there.
     const QPointer<DocumentPlugin> self(this);
@@ -586,11 +628,21 @@ bool DocumentPlugin::isTheNotesFile(const QString &filePath) const
 
 void DocumentPlugin::handleDocChanged(const DocChanged &change)
 {
-    if (isTheNotesFile(change.filePath) && !change.fromHost.value_or(false)) {
-        ++m_editsSinceBase;
-        m_places.edited();
-        m_documentManager->markModified();
-    }
+    if (!isTheNotesFile(change.filePath) || change.fromHost.value_or(false))
+        return;
+    // Counted as the page reports it: the page made it, whenever the note takes it.
+    ++m_editsSinceBase;
+    const QPointer<DocumentPlugin> self(this);
+    const auto take = [self] {
+        if (!self)
+            return;
+        self->m_places.edited();
+        self->m_documentManager->markModified();
+    };
+    if (editReportPark())
+        editReportPark()(take);
+    else
+        take();
 }
 
 void DocumentPlugin::followPageLife(Markloom::PageLife::State state)

@@ -3,6 +3,7 @@
 #include "Markloom/BasePlugin.h"
 #include "Markloom/BridgeMessage.h"
 #include "Markloom/WebViewProviders.h"
+#include "Core/Editor/Document/NoteHold.h"
 #include "Core/Editor/Document/NotePlaces.h"
 
 #include <QString>
@@ -94,6 +95,15 @@ public:
     // A change of the text went to the page as a call (an editor command chosen from a menu).
     void editCallSent();
 
+    // Test builds only, so that a test can make a race certain: a park is handed each step it
+    // parks, and the step goes on when the park runs it. The replacement park takes every
+    // replacement of a note's content right before the page receives the new text (after the
+    // decision to replace); the edit report park takes every edit the page reports, before the
+    // document hears of it (as a page busy with a long block reports them late).
+    using TestPark = std::function<void(std::function<void()> step)>;
+    static void setReplacementPark(TestPark park);
+    static void setEditReportPark(TestPark park);
+
 signals:
     // The page has a whole document: sent on "ready" (or before it, while the page
     // was built, and the page is ready now) or a new text from the manager, and again once
@@ -128,9 +138,10 @@ private:
     void leave(const QString &filePath);
     // Holds the note for a replacement of its content (DocumentManager::holdTheNote): until
     // the hold is let go, or the replacement sent meanwhile has reached the page.
-    std::shared_ptr<void> holdTheNote();
+    NoteHold holdTheNote();
     // `markdown`: none for the same text, its file moved to `filePath`.
     void replaceContent(const std::optional<QString> &markdown, const QString &filePath);
+    void sendReplacement(quint64 placeAwaited, const std::optional<QString> &markdown, const QString &filePath);
     void scrollToHeading(const QString &anchor);
     void applyReadOnly(bool readOnly);
 

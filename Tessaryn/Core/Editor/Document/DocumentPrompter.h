@@ -15,6 +15,7 @@ class DocumentPrompter {
 public:
     enum class SaveAnswer { save, dontSave, cancel };
     enum class ExternalChangeAnswer { reload, alwaysReload, keepMine };
+    enum class LinkAnswer { followLink, keepMine };
 
     virtual ~DocumentPrompter() = default;
 
@@ -52,6 +53,18 @@ public:
     // "File Changed on Disk". `changesUnkept`: the unsaved changes a reload replaces
     // could not be stored as a version, and the question says so.
     virtual ExternalChangeAnswer askAboutExternalChange(const QString &documentName, bool changesUnkept) = 0;
+    // "File Replaced by a Link": another program put a link to `pointsTo` in the note's place
+    // (`linkTurned`: the link the note was opened through now points there). Follow the Link
+    // shows that file in the note and saves into it; Keep Mine (the default, and the answer
+    // without a window) saves the note's text in its own place, over the link, leaving the
+    // file it points to as it is.
+    virtual LinkAnswer askAboutLinkInPlace(const QString &documentName, const QString &pointsTo, bool linkTurned)
+    {
+        Q_UNUSED(documentName)
+        Q_UNUSED(pointsTo)
+        Q_UNUSED(linkTurned)
+        return LinkAnswer::keepMine;
+    }
 };
 
 } // namespace Tessaryn

@@ -4,9 +4,12 @@
 
 #include "Core/Editor/Document/DocumentServices.h"
 #include "Core/Editor/Document/LineMerge.h"
+#include "Core/Editor/Document/NoteDoor.h"
+#include "Core/Editor/Document/OutsideChanges.h"
 #include "Core/Editor/Document/VersionStore.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/AtomicFileWriter.h"
+#include "Platform/PathState.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,20 +20,38 @@
 namespace Tessaryn {
 namespace {
 
-// Encodes and writes a document text in one atomic replacement. The new file
-// has a new identity on disk: the file's bookmark takes it at once, so that the
-// bookmark still finds the file by it after a move.
-std::optional<DocumentError> writeText(const QString &path, const QString &text, DocumentServices &services)
+// Encodes and writes a document text in one atomic replacement, over what the note expects
+// in the file's place only. The new file has a new identity on disk: the file's bookmark takes
+// it at once, so that the bookmark still finds the file by it after a move.
+std::optional<DocumentError> writeText(const QString &path, const QString &text, DocumentServices &services,
+                                       const Platform::AtomicFileWriter::Expected &expected, bool *changedUnderneath)
 {
     const std::optional<QByteArray> bytes = DocumentText::encode(text);
     if (!bytes)
         return DocumentError::make(DocumentError::Code::fileWriteInapplicableStringEncoding,
                                    DocumentManager::tr("The text can’t be stored as UTF-8."));
-    const Platform::AtomicFileWriter::Result result = Platform::AtomicFileWriter::write(path, *bytes);
+    const Platform::AtomicFileWriter::Result result = Platform::AtomicFileWriter::write(path, *bytes, expected);
+    *changedUnderneath = result.changedUnderneath;
     if (!result)
         return DocumentError::fromWriteErrno(result.errorNumber, result.errorString);
     services.refreshBookmark(path);
     return std::nullopt;
+}
+
+// What a save to a place the user chose expects there: what stands there now (the user chose
+// to write over it), through a link standing there too.
+Platform::AtomicFileWriter::Expected standingAt(const QString &path)
+{
+    using Expected = Platform::AtomicFileWriter::Expected;
+    Expected expected;
+    const std::optional<Platform::FileStamp> stamp = Platform::FileStamp::of(path);
+    const Platform::PathState state = Platform::PathState::of(path);
+    if (state.kind == Platform::PathState::Kind::nothing || !stamp)
+        return expected;
+    expected.stamp = *stamp;
+    expected.kind = state.isLink() ? Expected::Kind::throughLink : Expected::Kind::file;
+    expected.link = state.link;
+    return expected;
 }
 
 } // namespace
@@ -101,31 +122,84 @@ void DocumentManager::pullAndSave(std::function<void()> done, SaveReason reason)
         // A file that vanished comes back only through a save the user asks for (also
         // while the watch still waits for it), and while the user is asked about another
         // program's change nothing decides for them.
-        const bool held = self->d->m_fileMissing || self->d->m_awaitingFile || self->d->m_showExternalChangeAlert;
+        const bool held = self->d->m_fileMissing || self->isAwaitingFile() || self->d->m_showExternalChangeAlert;
         if (!file || self->d->m_renamedBeyondReach || (reason != SaveReason::userSave && held)
-            || self->holdForUnseenChange(file->toLocalFile())) {
+            || !self->d->m_outside.mayWriteOver(*self, file->toLocalFile())) {
             done();
             return;
         }
         const QString path = file->toLocalFile();
-        const std::optional<QString> toWrite = self->textToWrite(path, *text, edits);
-        if (!toWrite) {
+        self->writeOver(path, *text, edits, [self, edits, reason, done](Written written, bool waits) {
+            if (!self) {
+                done();
+                return;
+            }
+            if (written.error)
+                self->reportWriteFailure(*written.error, reason);
             // A save the user asked for whose merge waits for edits made during the pull
             // takes the page's newer text at once: without automatic saving nothing else would.
-            const bool mergeWaits = self->d->m_mergeBase && self->d->m_editCount != edits && !self->d->m_showExternalChangeAlert;
-            if (reason == SaveReason::userSave && mergeWaits) {
+            if (waits && reason == SaveReason::userSave && self->d->m_mergeBase && self->d->m_editCount != edits
+                && !self->d->m_showExternalChangeAlert) {
                 self->pullAndSave(done, reason);
                 return;
             }
             done();
+        });
+    });
+}
+
+void DocumentManager::writeOver(const QString &path, const QString &pageText, quint64 editsAtPull,
+                                std::function<void(Written written, bool waits)> done)
+{
+    const QPointer<DocumentManager> self(this);
+    // What the page held at this pull is what a reloaded page gets back.
+    const auto write = [self, path, editsAtPull, done](const QString &text) {
+        if (!self) {
+            done(Written{}, false);
             return;
         }
-        // What the page held at this pull is what a reloaded page gets back.
-        self->setCurrentDocument(MarkdownDocument{*toWrite}, edits);
-        if (const std::optional<DocumentError> error = self->writeStep(path, *toWrite, edits))
-            self->reportWriteFailure(*error, reason);
-        done();
-    });
+        self->setCurrentDocument(MarkdownDocument{text}, editsAtPull);
+        done(self->writeStep(path, text, editsAtPull), false);
+    };
+    if (!d->m_mergeBase) {
+        write(pageText);
+        return;
+    }
+    const QString written = d->m_lastSavedText.value_or(QString());
+    const std::optional<QString> merged = LineMerge::merge(*d->m_mergeBase, pageText, written);
+    if (!merged) {
+        // Both changed the same lines: the user decides, as for another program's change.
+        if (!d->m_outside.applyPolicy(*this, path)) {
+            done(Written{.held = true, .error = {}}, false);
+            return;
+        }
+        d->m_mergeBase.reset();
+        write(pageText);
+        return;
+    }
+    if (*merged == pageText) {
+        write(pageText);
+        return;
+    }
+    // The page shows the merged text before it is written. Edits it reported after this pull,
+    // or keys it took since, would be lost by that: the merge waits for the next save.
+    const auto waitForTheNextSave = [self, done] {
+        if (self && !self->d->m_autoSaveTimer.isActive())
+            self->scheduleAutoSave();
+        done(Written{}, true);
+    };
+    if (d->m_editCount != editsAtPull || pageTookKeysSinceItsTextWasRead()) {
+        waitForTheNextSave();
+        return;
+    }
+    NoteDoor::Replacement replacement = NoteDoor::Replacement::merged(path, *merged, pageText);
+    replacement.done = [self, write, waitForTheNextSave, merged = *merged, editsAtPull](bool replaced) {
+        if (self && replaced && self->d->m_editCount == editsAtPull)
+            write(merged);
+        else
+            waitForTheNextSave();
+    };
+    d->m_outside.door().enter(*this, std::move(replacement));
 }
 
 void DocumentManager::settleModifiedAfterRacingEdits()
@@ -145,18 +219,44 @@ void DocumentManager::settleModifiedAfterRacingEdits()
     });
 }
 
-std::optional<DocumentError> DocumentManager::writeStep(const QString &path, const QString &text, quint64 editsAtPull)
+std::optional<DocumentError> DocumentManager::writeOverItsFile(const QString &path, const QString &text, bool *held)
 {
-    d->m_versions.snapshot(path, false);
-    d->m_suppressReloadFromOwnSave = true;
-    if (std::optional<DocumentError> error = writeText(path, text, d->m_services)) {
-        d->m_suppressReloadFromOwnSave = false;
-        return error;
+    *held = false;
+    for (int attempt = 0;; ++attempt) {
+        bool changedUnderneath = false;
+        std::optional<DocumentError> error =
+            writeText(path, text, d->m_services, d->m_outside.expectedAt(*this, path), &changedUnderneath);
+        if (!changedUnderneath)
+            return error;
+        // Something else than the file the note knows stood in its place as the save took it:
+        // nothing was written, and it is looked at as another program's change. When it was
+        // the file the note knows after all (its state moved on, not its text), once more.
+        if (attempt > 0 || !d->m_outside.ownWriteRefused(*this, path)) {
+            *held = true;
+            return error;
+        }
     }
+}
+
+DocumentManager::Written DocumentManager::writeStep(const QString &path, const QString &text, quint64 editsAtPull)
+{
+    // The file's previous content becomes a version, when it is the note's file: a link that
+    // another program put in its place leads to a file that is not, and is never copied.
+    if (d->m_outside.isTheNotesFile(*this, path))
+        d->m_versions.snapshot(path, false);
+    bool held = false;
+    d->m_suppressReloadFromOwnSave = true;
+    const std::optional<DocumentError> error = writeOverItsFile(path, text, &held);
+    d->m_suppressReloadFromOwnSave = false;
+    if (held)
+        return Written{.held = true, .error = {}};
+    if (error)
+        return Written{.error = error};
     setLastSavedText(text, Platform::FileStamp::of(path));
     d->m_mergeBase.reset();
-    followOwnReplacement(path);
+    d->m_outside.ownWriteDone(*this, path);
     noteWriteSucceeded();
+    d->m_suppressReloadFromOwnSave = true;
     writes().broadcast(DocumentWrite{QUrl::fromLocalFile(path), text});
     d->m_suppressReloadFromOwnSave = false;
     if (d->m_editCount == editsAtPull) {
@@ -166,34 +266,7 @@ std::optional<DocumentError> DocumentManager::writeStep(const QString &path, con
         if (!d->m_autoSaveTimer.isActive())
             settleModifiedAfterRacingEdits();
     }
-    return std::nullopt;
-}
-
-std::optional<QString> DocumentManager::textToWrite(const QString &path, const QString &pageText, quint64 editsAtPull)
-{
-    if (!d->m_mergeBase)
-        return pageText;
-    const QString written = d->m_lastSavedText.value_or(QString());
-    const std::optional<QString> merged = LineMerge::merge(*d->m_mergeBase, pageText, written);
-    if (!merged) {
-        // Both changed the same lines: the user decides, as for another program's change.
-        if (!applyExternalChangePolicy(path))
-            return std::nullopt;
-        d->m_mergeBase.reset();
-        return pageText;
-    }
-    if (*merged != pageText) {
-        // The page shows the merged text before it is written. Edits it reported after
-        // this pull, or keys it took since, would be lost by that: the merge waits for the
-        // next save.
-        if (d->m_editCount != editsAtPull || pageTookKeysSinceItsTextWasRead()) {
-            if (!d->m_autoSaveTimer.isActive())
-                scheduleAutoSave();
-            return std::nullopt;
-        }
-        emit contentToReplace(*merged, path);
-    }
-    return merged;
+    return Written{.done = true, .error = {}};
 }
 
 void DocumentManager::reportWriteFailure(const DocumentError &error, SaveReason reason)
@@ -229,8 +302,19 @@ std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
     const QString text = d->m_currentDocument->text;
     const QString path = url.toLocalFile();
     const std::optional<QUrl> before = fileURL();
-    d->m_versions.snapshot(path, !before || *before != url);
-    if (std::optional<DocumentError> error = writeText(path, text, d->m_services))
+    const bool toItsFile = before && *before == url;
+    // Onto its own file only over what the note knows there; onto a place the user chose, over
+    // what stands there now (kept as a version first).
+    if (toItsFile && !d->m_outside.mayWriteOver(*this, path))
+        return DocumentError::make(DocumentError::Code::fileWriteUnknown,
+                                   tr("Another program changed the file. Its text is kept in the version history."));
+    if (!toItsFile || d->m_outside.isTheNotesFile(*this, path))
+        d->m_versions.snapshot(path, !toItsFile);
+    bool held = false;
+    bool changedUnderneath = false;
+    const std::optional<DocumentError> error = toItsFile ? writeOverItsFile(path, text, &held)
+                                                         : writeText(path, text, d->m_services, standingAt(path), &changedUnderneath);
+    if (error)
         return error;
     setLastSavedText(text, Platform::FileStamp::of(path));
     noteWriteSucceeded();
@@ -246,13 +330,13 @@ std::optional<DocumentError> DocumentManager::saveDocument(const QUrl &url)
         setModified(false);
     if (!sameFile) {
         stopWatchingFile();
-        startWatchingFile(path);
+        d->m_outside.follow(*this, path, OutsideChanges::open(path));
         emit savedToNewURL(url);
         startAccess(path);
     } else if (wasBeyondReach) {
-        startWatchingFile(path); // the file under this name is a new one
+        d->m_outside.follow(*this, path, OutsideChanges::open(path)); // the file under this name is a new one
     } else {
-        followOwnReplacement(path);
+        d->m_outside.ownWriteDone(*this, path);
     }
     if (newerEdits)
         scheduleAutoSave();
@@ -266,9 +350,9 @@ void DocumentManager::handleWrite(const DocumentWrite &write)
         return;
     const std::optional<QString> common = d->m_lastSavedText;
     setLastSavedText(write.text, Platform::FileStamp::of(file->toLocalFile()));
-    followOwnReplacement(file->toLocalFile());
     if (d->m_suppressReloadFromOwnSave)
         return;
+    d->m_outside.ownWriteDone(*this, file->toLocalFile());
     if (hasUnsavedChanges()) {
         // Both documents changed the text: the next save here merges the two changes
         // from the last text they shared. The other document's text is kept as a
@@ -278,9 +362,9 @@ void DocumentManager::handleWrite(const DocumentWrite &write)
         d->m_versions.snapshot(file->toLocalFile(), true);
         return;
     }
-    // The note shows what the other document replaced by typing: no version of it is kept
-    // beyond what the other document's save keeps.
-    showFileText(file->toLocalFile());
+    // The other document's text replaces this one's through the door: keys this page took and
+    // has not reported yet keep this note's text, to be merged with the other's.
+    d->m_outside.door().enter(*this, NoteDoor::Replacement::writtenHere(file->toLocalFile(), write.text, common.value_or(QString())));
 }
 
 void DocumentManager::saveOrPrompt(std::function<void(bool)> done)
@@ -423,21 +507,15 @@ void DocumentManager::promptToSaveIfNeeded(std::function<void(bool)> done)
                 return;
             }
             // Asked about a change another program made: the close waits for that answer.
-            if (manager.holdForUnseenChange(file->toLocalFile())) {
+            if (!manager.d->m_outside.mayWriteOver(manager, file->toLocalFile())) {
                 done(false);
                 return;
             }
-            const std::optional<QString> toWrite = manager.textToWrite(file->toLocalFile(), text, edits);
-            if (!toWrite) {
-                done(false);
-                return;
-            }
-            if (const std::optional<DocumentError> error = manager.writeStep(file->toLocalFile(), *toWrite, edits)) {
-                manager.reportWriteFailure(*error, SaveReason::userSave);
-                done(false);
-                return;
-            }
-            done(true);
+            manager.writeOver(file->toLocalFile(), text, edits, [self, done](Written written, bool) {
+                if (self && written.error)
+                    self->reportWriteFailure(*written.error, SaveReason::userSave);
+                done(written.done);
+            });
             return;
         }
         case DocumentPrompter::SaveAnswer::dontSave:

@@ -52,10 +52,10 @@ std::optional<QByteArray> encode(const QString &text)
     return bytes;
 }
 
-ReadResult readFile(const QString &path)
+ReadResult readFile(const QString &path, bool followLinks)
 {
     ReadResult result;
-    const Platform::RegularFile::Opened opened = Platform::RegularFile::open(path);
+    const Platform::RegularFile::Opened opened = Platform::RegularFile::open(path, followLinks);
     switch (opened.state) {
     case Platform::RegularFile::State::regular:
         break;
@@ -141,9 +141,9 @@ TextRead decodeRead(const ReadResult &read)
     return text;
 }
 
-TextRead readTextFile(const QString &path)
+TextRead readTextFile(const QString &path, bool followLinks)
 {
-    return decodeRead(readFile(path));
+    return decodeRead(readFile(path, followLinks));
 }
 
 std::optional<QString> readText(const QString &path)

@@ -29,8 +29,9 @@ struct ReadResult {
     std::optional<DocumentError> error;
 };
 // Reads a whole file; safe on any thread. Anything but a regular file, and a file
-// too large to edit, is refused without being read.
-ReadResult readFile(const QString &path);
+// too large to edit, is refused without being read. `followLinks` false: a symbolic link at
+// the path is refused as not a regular file, unread.
+ReadResult readFile(const QString &path, bool followLinks = true);
 // A file's text, or why it cannot be edited as text.
 struct TextRead {
     QString text;
@@ -40,7 +41,7 @@ struct TextRead {
 // (`fileReadCorruptFile`), and a text with a block longer than a note may hold
 // (TextBlocks::longestBytes, TextBlocks::longestLines) as too large to edit (`fileReadTooLarge`).
 TextRead decodeRead(const ReadResult &read);
-TextRead readTextFile(const QString &path);
+TextRead readTextFile(const QString &path, bool followLinks = true);
 // The whole file as text, however long its blocks; none when it cannot be read or is
 // not UTF-8.
 std::optional<QString> readText(const QString &path);

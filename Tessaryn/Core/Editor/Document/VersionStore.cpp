@@ -151,9 +151,13 @@ std::optional<Platform::FileVersion> VersionStore::newestSurvivor(const QString 
 bool VersionStore::isAlreadyHeld(const QString &path, const QDateTime &modified) const
 {
     const std::optional<QString> text = DocumentText::readText(path);
-    if (!text)
-        return false;
-    const QList<Platform::FileVersion> all = versions(path);
+    return text && isHeldRecently(m_files, path, *text, modified, m_clock.now());
+}
+
+bool VersionStore::isHeldRecently(const Platform::FileVersionStore &files, const QString &path, const QString &text,
+                                  const QDateTime &modified, const QDateTime &now)
+{
+    const QList<Platform::FileVersion> all = sortedNewestFirst(files.otherVersions(path));
     QList<Platform::FileVersion> candidates;
     for (const Platform::FileVersion &version : all) {
         if (version.modificationDate == modified)
@@ -161,13 +165,13 @@ bool VersionStore::isAlreadyHeld(const QString &path, const QDateTime &modified)
     }
     if (!all.isEmpty())
         candidates.append(all.first());
-    const QDateTime recent = m_clock.now().addSecs(-throttleMs / 1000);
+    const QDateTime recent = now.addSecs(-throttleMs / 1000);
     for (const Platform::FileVersion &candidate : std::as_const(candidates)) {
         const std::optional<QDateTime> captured = capturedDate(candidate);
         if (!captured || *captured < recent)
             continue; // a missing capture date counts as the distant past
         const std::optional<QString> held = DocumentText::readText(candidate.storedPath);
-        if (held && DocumentText::canonicallyEqual(*held, *text))
+        if (held && DocumentText::canonicallyEqual(*held, text))
             return true;
     }
     return false;
@@ -175,11 +179,16 @@ bool VersionStore::isAlreadyHeld(const QString &path, const QDateTime &modified)
 
 bool VersionStore::holdsBytes(const QString &path, const QByteArray &bytes) const
 {
+    return holdsBytes(m_files, path, bytes);
+}
+
+bool VersionStore::holdsBytes(const Platform::FileVersionStore &files, const QString &path, const QByteArray &bytes)
+{
     // The newest first: a text replaced is most often the one kept last. Only a version of
     // the same size (or of a size its record lost) is read, and only as far as it agrees:
     // a long note's versions differ from the text well before their end, mostly.
     constexpr qint64 chunk = 64 * 1024;
-    for (const Platform::FileVersion &version : versions(path)) {
+    for (const Platform::FileVersion &version : sortedNewestFirst(files.otherVersions(path))) {
         if (version.size != 0 && version.size != bytes.size())
             continue;
         QFile stored(version.storedPath);
@@ -197,6 +206,69 @@ bool VersionStore::holdsBytes(const QString &path, const QByteArray &bytes) cons
             return true;
     }
     return false;
+}
+
+VersionStore::Keeper VersionStore::keeper() const
+{
+    Keeper keeper;
+    keeper.m_files = m_files;
+    keeper.m_keepsHistory = m_settings.value(AppSettings::keys().keepVersionHistory);
+    keeper.m_now = m_clock.now();
+    return keeper;
+}
+
+VersionStore::Keeping VersionStore::Keeper::keepFileContent(const QString &path, const QByteArray &bytes,
+                                                            const QDateTime &modified) const
+{
+    Keeping keeping;
+    // A file too large to edit is not copied, as snapshot() leaves it.
+    if (!m_keepsHistory || bytes.size() > DocumentText::largestEditableBytes)
+        return keeping;
+    if (const std::optional<QString> text = DocumentText::decode(bytes); text && isHeldRecently(m_files, path, *text, modified, m_now))
+        return keeping;
+    QString error;
+    keeping.stored = m_files.addVersion(path, bytes, modified, &error);
+    keeping.kept = keeping.stored.has_value();
+    keeping.failure = error;
+    return keeping;
+}
+
+VersionStore::Keeping VersionStore::Keeper::keepShownText(const QString &path, const QString &text) const
+{
+    Keeping keeping;
+    if (!m_keepsHistory)
+        return keeping;
+    const std::optional<QByteArray> bytes = DocumentText::encode(text);
+    if (!bytes) {
+        keeping.kept = false;
+        keeping.failure = VersionStore::tr("The text can’t be stored as UTF-8.");
+        return keeping;
+    }
+    if (holdsBytes(m_files, path, *bytes))
+        return keeping;
+    QString error;
+    keeping.stored = m_files.addVersion(path, *bytes, m_now, &error);
+    keeping.kept = keeping.stored.has_value();
+    keeping.failure = error;
+    return keeping;
+}
+
+void VersionStore::noteKept(const QString &path, const Keeping &keeping, bool fileContent)
+{
+    if (!keeping.kept) {
+        reportStoreFailure(path, keeping.failure);
+        return;
+    }
+    if (!keeping.stored)
+        return;
+    noteStored();
+    if (fileContent) {
+        m_lastSnapshot.insert(path, m_clock.monotonicMs());
+        if (const std::optional<CapturedState> after = capturedState(path))
+            m_capturedFrom.insert(path, *after);
+    }
+    m_newest->note(keeping.stored->modificationDate, path);
+    sweep(path);
 }
 
 bool VersionStore::snapshot(const QString &path, bool bypassingThrottle)

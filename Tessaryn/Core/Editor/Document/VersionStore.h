@@ -86,6 +86,39 @@ public:
     bool preserveText(const QString &path, const QString &text);
     // Writes the version over the file and gives it the version's date.
     bool replaceItem(const QString &path, const Platform::FileVersion &version, QString *error = nullptr) const;
+
+    // Keeping text in the history off the interface's thread: what a worker did with one text.
+    struct Keeping {
+        // It is in the history now (stored, held already, or the history is off).
+        bool kept = true;
+        // The version stored now, when one was.
+        std::optional<Platform::FileVersion> stored;
+        // Why it could not be kept.
+        QString failure;
+    };
+    // How a worker keeps text: a copy of the store's files and rules, touching none of its
+    // tables, so any thread may use it; what it did is handed back to noteKept() on the
+    // store's thread.
+    class Keeper {
+    public:
+        // The file's content as snapshot() keeps it with the throttle bypassed: stored unless
+        // a version captured within the throttle holds it (the newest, or one of its date).
+        Keeping keepFileContent(const QString &path, const QByteArray &bytes, const QDateTime &modified) const;
+        // Text taken off the screen as preserveText() keeps it: stored unless a stored version
+        // holds exactly it.
+        Keeping keepShownText(const QString &path, const QString &text) const;
+        const Platform::FileVersionStore &files() const { return m_files; }
+
+    private:
+        friend class VersionStore;
+        Platform::FileVersionStore m_files;
+        bool m_keepsHistory = true;
+        QDateTime m_now;
+    };
+    Keeper keeper() const;
+    // Takes in what a worker kept for the file: the store's bookkeeping, and the user told once
+    // when it could not be kept. `fileContent`: it was the file's content (a snapshot).
+    void noteKept(const QString &path, const Keeping &keeping, bool fileContent);
     // Brings a version of the file back: the file's current text is kept as a version
     // first, then the version is written over it. False when no file is at the path,
     // or when its current text could not be kept.
@@ -114,8 +147,11 @@ private:
     void reportStoreFailure(const QString &path, const QString &reason);
     void noteStored();
     bool isAlreadyHeld(const QString &path, const QDateTime &modified) const;
+    static bool isHeldRecently(const Platform::FileVersionStore &files, const QString &path, const QString &text,
+                               const QDateTime &modified, const QDateTime &now);
     // Whether a stored version of the file holds exactly these bytes.
     bool holdsBytes(const QString &path, const QByteArray &bytes) const;
+    static bool holdsBytes(const Platform::FileVersionStore &files, const QString &path, const QByteArray &bytes);
     static QList<Platform::FileVersion> sortedNewestFirst(QList<Platform::FileVersion> versions);
     static QList<Platform::FileVersion> removeStale(const Platform::FileVersionStore &files,
                                                     const QList<Platform::FileVersion> &versions, const QDateTime &cutoff);

@@ -151,4 +151,27 @@ DocumentPrompter::ExternalChangeAnswer MessageBoxPrompter::askAboutExternalChang
     return ExternalChangeAnswer::keepMine;
 }
 
+DocumentPrompter::LinkAnswer MessageBoxPrompter::askAboutLinkInPlace(const QString &documentName, const QString &pointsTo,
+                                                                    bool linkTurned)
+{
+    QMessageBox box(over());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowTitle(documentName);
+    box.setText(tr("File Replaced by a Link"));
+    QString message = linkTurned ? tr("The link this file was opened through was changed by another application. It now points to “%1”.")
+                                       .arg(pointsTo)
+                                 : tr("Another application put a link in this file’s place. It points to “%1”.").arg(pointsTo);
+    message += QStringLiteral("\n\n")
+        + tr("Follow the Link shows that file here and saves into it. Keep Mine saves your text in this file’s place "
+             "instead of the link, and leaves that file as it is.");
+    box.setInformativeText(message);
+    QPushButton *follow = box.addButton(tr("Follow the Link"), QMessageBox::AcceptRole);
+    QPushButton *keep = box.addButton(tr("Keep Mine"), QMessageBox::RejectRole);
+    // Following it takes a deliberate choice.
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == follow ? LinkAnswer::followLink : LinkAnswer::keepMine;
+}
+
 } // namespace Tessaryn

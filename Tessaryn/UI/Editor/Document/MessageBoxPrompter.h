@@ -37,6 +37,7 @@ public:
     std::optional<QString> chooseSaveLocation(const QString &proposedName, const QString &folder) override;
     void showSaveFailed(const QString &documentName, const DocumentError &error) override;
     ExternalChangeAnswer askAboutExternalChange(const QString &documentName, bool changesUnkept) override;
+    LinkAnswer askAboutLinkInPlace(const QString &documentName, const QString &pointsTo, bool linkTurned) override;
 
 private:
     // The window a question is asked over.
