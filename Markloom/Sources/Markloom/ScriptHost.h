@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Markloom/InputJournal.h"
 #include "Markloom/PageLife.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QEvent;
 class QWebEngineView;
 
 namespace Markloom {
@@ -16,7 +18,9 @@ namespace Markloom {
 // script in the page's main frame, and its keyboard focus. The web-engine view
 // provides one (WebEngineScriptHost); tests use a fake that records scripts.
 // The bridge holds it weakly (QPointer): when it is destroyed the page is gone. The host
-// keeps the account of its page's life (`life()`), which it and the bridge bring up to date.
+// keeps the account of its page's life (`life()`), which it and the bridge bring up to date,
+// and the journal of what was handed to the page since its text was known (`journal()`),
+// which its view and the bridge write.
 class ScriptHost : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +33,7 @@ public:
     explicit ScriptHost(QObject *parent = nullptr)
         : QObject(parent)
         , m_life(new PageLife(this))
+        , m_journal(new InputJournal(this))
     {
     }
 
@@ -49,9 +54,17 @@ public:
     // Hands the page a key of the application's own behind the input handed so far (see
     // WebViewBridge); false where the view has nothing to hand it to.
     virtual bool handInputMark() { return false; }
+    // Hands the page, again, input it was handed before (a key, an input method's text), as
+    // the view hands what is typed; false where the view has nothing to hand it to.
+    virtual bool handInput(const QEvent &event)
+    {
+        Q_UNUSED(event);
+        return false;
+    }
 
     // The life of the page the host shows.
     PageLife &life() const { return *m_life; }
+    InputJournal &journal() const { return *m_journal; }
 
 signals:
     // The view handed its page input (a key, an input method's text, a mouse button).
@@ -59,6 +72,7 @@ signals:
 
 private:
     PageLife *m_life;
+    InputJournal *m_journal;
 };
 
 } // namespace Markloom

@@ -45,6 +45,8 @@ struct WebViewBridge::Outgoing {
     std::optional<quint64> afterInput;
     // Told as the call goes how many of the keys handed to the page it is known to come after.
     std::function<void(quint64 keys)> going;
+    // The call as the journal writes it when it goes (a call handed again is not written anew).
+    std::optional<std::pair<QString, QVariantList>> written;
 };
 
 // The bridge's state: the view it drives, the subscribers of each message type and
@@ -67,18 +69,21 @@ public:
     // not known taken, in order.
     QList<WebViewBridge::Outgoing> waiting;
     // A mark handed behind the input: its number among the marks handed since the page
-    // loaded (it counts them from its start), its number in the page's life, and the input
-    // and the keys among it handed before it.
+    // loaded (it counts them from its start), its number in the page's life, the input and
+    // the keys among it handed before it, and the journal's position then.
     struct Mark {
         quint64 number = 0;
         quint64 handedAs = 0;
         quint64 input = 0;
         quint64 keys = 0;
+        quint64 journalAt = 0;
     };
     quint64 marksHanded = 0;
     // The one mark out (none while none is), and whether one is to be handed behind the
     // input being handed now.
     std::optional<Mark> markOut;
+    // The mark the page took last.
+    std::optional<Mark> lastReached;
     bool markDue = false;
     // The input, and the keys among it, that the page is known to have taken.
     quint64 inputTaken = 0;
@@ -142,8 +147,10 @@ void WebViewBridge::setScriptHost(ScriptHost *host)
 {
     if (d->host == host)
         return;
-    if (d->host)
+    if (d->host) {
         disconnect(&d->host->life(), nullptr, this, nullptr);
+        disconnect(&d->host->journal(), nullptr, this, nullptr);
+    }
     d->host = host;
     if (host) {
         connect(&host->life(), &PageLife::stateChanged, this, &WebViewBridge::followPageLife);
@@ -156,6 +163,7 @@ void WebViewBridge::setScriptHost(ScriptHost *host)
                 sendWaiting();
         });
         connect(host, &ScriptHost::inputGiven, this, &WebViewBridge::markInputLater);
+        connect(&host->journal(), &InputJournal::notRepeatableKept, this, &WebViewBridge::inputNotRepeatableKept);
         takeAllInput();
     }
 }
@@ -187,8 +195,12 @@ void WebViewBridge::followPageLife(PageLife::State state)
     if (state == PageLife::State::ended || state == PageLife::State::loading) {
         d->marksHanded = 0;
         d->markOut.reset();
+        d->lastReached.reset();
         takeAllInput();
         d->arrival.pageGone();
+        // What the page took went with it: it is handed again to the page that comes next.
+        if (d->host)
+            d->host->journal().pageEnded();
     }
     if (state != PageLife::State::ended) {
         emit pageLifeChanged(state);
@@ -267,8 +279,11 @@ void WebViewBridge::call(const QString &method, const QVariantList &args)
 {
     if (pageIsGone())
         return;
-    if (std::optional<QString> script = dispatchScript(method, args))
-        send({std::move(*script), {}, {}, {}});
+    if (std::optional<QString> script = dispatchScript(method, args)) {
+        Outgoing outgoing{std::move(*script), {}, {}, {}};
+        outgoing.written = std::pair(method, args);
+        send(std::move(outgoing));
+    }
 }
 
 void WebViewBridge::callAsync(const QString &method, const QVariantList &args,
@@ -280,21 +295,83 @@ void WebViewBridge::callAsync(const QString &method, const QVariantList &args,
 void WebViewBridge::callAsyncAfterInput(const QString &method, const QVariantList &args,
                                         std::function<void(const QVariant &)> completion)
 {
-    readAfterInput(method, args, [completion = std::move(completion)](const QVariant &value, quint64) { completion(value); });
+    readAfterInput(method, args, [completion = std::move(completion)](const QVariant &value, const InputRead &) { completion(value); });
 }
 
 void WebViewBridge::readAfterInput(const QString &method, const QVariantList &args,
-                                   std::function<void(const QVariant &, quint64 keysIn)> completion)
+                                   std::function<void(const QVariant &, const InputRead &read)> completion)
 {
-    auto keysIn = std::make_shared<quint64>(0);
-    sendAwaited(method, args, [completion = std::move(completion), keysIn](const QVariant &value) { completion(value, *keysIn); },
+    // What the page took when the read went: the keys known taken, and the journal's position
+    // (the calls before it ran before the read), in the life of the page asked.
+    struct Going {
+        quint64 keys = 0;
+        quint64 readAt = 0;
+        quint64 life = 0;
+    };
+    auto going = std::make_shared<Going>();
+    const QPointer<WebViewBridge> self(this);
+    sendAwaited(method, args,
+                [self, completion = std::move(completion), going](const QVariant &value) {
+                    InputRead read{going->keys, std::nullopt};
+                    if (self && self->pageEnds() == going->life)
+                        read.cut = self->cutOf(value, going->readAt);
+                    completion(value, read);
+                },
                 d->host ? std::optional<quint64>(d->host->inputHanded()) : std::nullopt,
-                [keysIn](quint64 keys) { *keysIn = keys; });
+                [self, going](quint64 keys) {
+                    going->keys = keys;
+                    if (self && self->d->host) {
+                        going->readAt = self->d->host->journal().position();
+                        going->life = self->pageEnds();
+                    }
+                });
+}
+
+void WebViewBridge::callAgain(const QString &method, const QVariantList &args,
+                              std::function<void(const QVariant &)> completion, std::function<void()> going)
+{
+    sendAwaited(method, args, std::move(completion), d->host ? std::optional<quint64>(d->host->inputHanded()) : std::nullopt,
+                [going = std::move(going)](quint64) {
+                    if (going)
+                        going();
+                },
+                false);
+}
+
+std::optional<quint64> WebViewBridge::journalAtMark(quint64 mark) const
+{
+    if (!d->host)
+        return std::nullopt;
+    if (mark == 0)
+        return d->host->journal().pageStart();
+    for (const std::optional<WebViewBridgePrivate::Mark> &known : {d->lastReached, d->markOut})
+        if (known && known->number == mark)
+            return known->journalAt;
+    return std::nullopt;
+}
+
+std::optional<InputJournal::Cut> WebViewBridge::cutOf(const QVariant &answer, quint64 readAt) const
+{
+    // The page answers how many marks it had taken as it read, and whether it took input
+    // after the last of them: without any since, its text holds exactly what was handed up
+    // to that mark.
+    const QVariant account = answer.toMap().value(QStringLiteral("input"));
+    if (variantKind(account) != VariantKind::Dictionary)
+        return std::nullopt;
+    const QVariantMap input = account.toMap();
+    const QVariant marks = input.value(QStringLiteral("marks"));
+    const QVariant since = input.value(QStringLiteral("inputSince"));
+    if (since.metaType().id() != QMetaType::Bool || since.toBool() || !marks.canConvert<quint64>())
+        return std::nullopt;
+    const std::optional<quint64> markAt = journalAtMark(marks.toULongLong());
+    if (!markAt)
+        return std::nullopt;
+    return InputJournal::Cut{*markAt, readAt};
 }
 
 void WebViewBridge::sendAwaited(const QString &method, const QVariantList &args,
                                 std::function<void(const QVariant &)> completion, std::optional<quint64> afterInput,
-                                std::function<void(quint64 keys)> going)
+                                std::function<void(quint64 keys)> going, bool written)
 {
     std::optional<QString> script = dispatchScript(method, args);
     if (!script || pageIsGone()) {
@@ -304,6 +381,8 @@ void WebViewBridge::sendAwaited(const QString &method, const QVariantList &args,
     Outgoing outgoing{std::move(*script), std::move(completion), {}, {}};
     outgoing.afterInput = afterInput;
     outgoing.going = std::move(going);
+    if (written)
+        outgoing.written = std::pair(method, args);
     send(std::move(outgoing));
 }
 
@@ -356,6 +435,11 @@ void WebViewBridge::sendWaiting()
         if (afterInput && waitsForInput(*afterInput))
             return;
         Outgoing next = d->waiting.takeFirst();
+        // In the journal in the order the calls go, among the input handed meanwhile: those a
+        // page that listens takes (one still loading has no note to take them for).
+        const PageLife::State state = d->host ? d->host->life().state() : PageLife::State::ended;
+        if (next.written && (state == PageLife::State::listening || state == PageLife::State::ready))
+            d->host->journal().callHanded(next.written->first, next.written->second);
         if (next.going)
             next.going(d->keysTaken);
         if (next.completion)
@@ -407,7 +491,8 @@ void WebViewBridge::markInput()
         takeAllInput();
         return;
     }
-    d->markOut = WebViewBridgePrivate::Mark{++d->marksHanded, life.handed(PageLife::Way::input), input, keys};
+    d->markOut = WebViewBridgePrivate::Mark{++d->marksHanded, life.handed(PageLife::Way::input), input, keys,
+                                            d->host->journal().position()};
 }
 
 void WebViewBridge::takeAllInput()
@@ -424,10 +509,17 @@ void WebViewBridge::inputMarkReached(const Payload &payload)
     if (!d->markOut || marks < d->markOut->number)
         return;
     const WebViewBridgePrivate::Mark reached = *std::exchange(d->markOut, std::nullopt);
+    d->lastReached = reached;
     d->inputTaken = std::max(d->inputTaken, reached.input);
     d->keysTaken = std::max(d->keysTaken, reached.keys);
-    if (d->host)
+    if (d->host) {
         d->host->life().answered(PageLife::Way::input, reached.handedAs);
+        // After a click, the page says where its caret went.
+        const QVariant place = payload.value(QStringLiteral("place"));
+        d->host->journal().markReached(reached.journalAt, variantKind(place) == VariantKind::Dictionary
+                                                              ? std::optional<QVariantMap>(place.toMap())
+                                                              : std::nullopt);
+    }
     // The input handed since goes behind a mark of its own.
     markInput();
     if (d->following.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "Markloom/BridgeMessage.h"
 #include "Markloom/EventBroadcaster.h"
+#include "Markloom/InputJournal.h"
 #include "Markloom/NoteArrival.h"
 #include "Markloom/PageLife.h"
 #include "Markloom/ScriptHost.h"
@@ -31,6 +32,10 @@ class WebViewBridgePrivate;
 // through `<global>._bridge.dispatch({method, args})`, fire-and-forget or awaited.
 // Script text is always built with a JSON serialiser, never by pasting values.
 //
+// What the page is handed (the calls that change the note, as they go) is written in the
+// journal of its script host (InputJournal), with how far the page has taken it: the input
+// mark it took, and how far a read of its text reaches.
+//
 // The bridge follows the life of the page it drives (PageLife): when the page ends, every
 // call that waits for it is failed, the parts of a text still to go are dropped, and nothing
 // more is sent until the view loads the page again; what a page says once it is known to
@@ -46,6 +51,14 @@ public:
     // QVariant for none (the reply then carries only the callback id).
     using Reply = std::function<void(const QVariant &result)>;
     using Payload = QVariantMap;
+    // What a read after the input holds of it: how many of the keys handed to the page (see
+    // keysTakenByThePage) are known to be in it, and, when the page answered with its account
+    // of its input ("input": the marks it took and whether it took any input since the last),
+    // exactly how far it reaches in the journal.
+    struct InputRead {
+        quint64 keys = 0;
+        std::optional<InputJournal::Cut> cut;
+    };
 
     WebViewBridge(const QString &messageHandlerName, const QString &jsGlobalName, QObject *parent = nullptr);
 
@@ -98,10 +111,15 @@ public:
     // then goes after the input known taken.
     void callAsyncAfterInput(const QString &method, const QVariantList &args,
                              std::function<void(const QVariant &)> completion);
-    // The same, telling the completion how many of the keys handed to the page (see
-    // keysTakenByThePage) are known to be in what it answered.
+    // The same, telling the completion what of the input it handed the page is in what it
+    // answered.
     void readAfterInput(const QString &method, const QVariantList &args,
-                        std::function<void(const QVariant &, quint64 keysIn)> completion);
+                        std::function<void(const QVariant &, const InputRead &read)> completion);
+    // Hands the page again a call it was handed before (a page that started again is handed
+    // what its journal keeps): like callAsyncAfterInput, written in the journal not anew but
+    // as the entry it repeats, by `going`, called as the call goes.
+    void callAgain(const QString &method, const QVariantList &args, std::function<void(const QVariant &)> completion,
+                   std::function<void()> going);
     // Asks the page to run `method` with `args`, then `continuation` with each part of
     // `following` in order, one part at a later turn of the event loop: a text too long
     // to go as one script (the page would read it far slower, and the application would
@@ -138,6 +156,9 @@ signals:
     void pageLifeChanged(Markloom::PageLife::State state);
     // The page answers what it is asked again, or has left it unanswered too long (see PageLife).
     void pageAnsweringChanged(bool answering);
+    // The page took something a page after it may not be able to take again the same way (see
+    // InputJournal::notRepeatableKept).
+    void inputNotRepeatableKept();
 
 private:
     friend class WebViewBridgePrivate;
@@ -145,7 +166,12 @@ private:
 
     std::optional<QString> dispatchScript(const QString &method, const QVariantList &args) const;
     void sendAwaited(const QString &method, const QVariantList &args, std::function<void(const QVariant &)> completion,
-                     std::optional<quint64> afterInput, std::function<void(quint64 keys)> going);
+                     std::optional<quint64> afterInput, std::function<void(quint64 keys)> going, bool written = true);
+    // Where in the journal the page's mark with this number (counted from its start) was
+    // handed, while it is the one out or the one reached last.
+    std::optional<quint64> journalAtMark(quint64 mark) const;
+    // How far a read that went at `readAt` reaches, from the page's account of its input.
+    std::optional<InputJournal::Cut> cutOf(const QVariant &answer, quint64 readAt) const;
     void sendReply(const QString &callbackId, const QVariant &result);
     void evaluateJavaScript(const QString &script);
     void evaluateJavaScriptAsync(const QString &script, std::function<void(const QVariant &)> completion);

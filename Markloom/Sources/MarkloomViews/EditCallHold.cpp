@@ -291,6 +291,11 @@ QString EditCallHold::keysWaitingForTheNote() const
     return (m_noteAwaited || m_inputAwaited) && m_keys ? m_keys->text() : QString();
 }
 
+QString EditCallHold::keysWaiting() const
+{
+    return m_keys && m_keys->isHolding() ? m_keys->text() : QString();
+}
+
 void EditCallHold::forgetWhatIsAwaited()
 {
     m_callAwaited = false;

@@ -48,6 +48,8 @@ public:
     void handWaitingKeysTo(HeldKeys &keeper);
     // What the keys waiting for the rest of a note still arriving type; empty when none do.
     QString keysWaitingForTheNote() const;
+    // What the keys waiting here now type, whatever they wait for; empty when none do.
+    QString keysWaiting() const;
 
 signals:
     // Keys began or stopped waiting here, or more were kept.

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
@@ -27,6 +28,9 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -263,6 +267,14 @@ bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
     // installed later, takes them before this one sees them.
     if (watched != this && typesText(*event))
         ++m_keysTaken;
+    // Everything the page takes as input is written down, in order, until its text is known:
+    // a page that ends is handed it again. (A widget the view lays over the page, a table's
+    // palette, takes its own clicks; a page still loading has no note to take input for.)
+    if (watched != this && watched == renderWidget()) {
+        WebEngineScriptHost *host = WebEngineScriptHost::of(this);
+        if (host->life().state() == PageLife::State::listening || host->life().state() == PageLife::State::ready)
+            host->journal().inputHanded(*event);
+    }
     if (watched != this && isInput(*event)) {
         ++m_inputHanded;
         // A mark handed while an input method composes would end its composition: the
@@ -274,6 +286,25 @@ bool MarkloomWebView::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Paint && !m_frameWaiters.isEmpty() && watched != this && watched->inherits("QQuickWidget"))
         framePainted();
     return QWebEngineView::eventFilter(watched, event);
+}
+
+QWidget *MarkloomWebView::renderWidget() const
+{
+    // The engine makes its render widget the view's focus proxy; a proxy of another parent
+    // is a stand-in while there is none.
+    QWidget *input = focusProxy();
+    return input && input->parentWidget() == this ? input : nullptr;
+}
+
+bool MarkloomWebView::handInputAgain(const QEvent &event)
+{
+    QWidget *input = renderWidget();
+    if (!input || !input->isEnabled())
+        return false;
+    // Sent as the application delivers what is typed, through the filters that count it.
+    const std::unique_ptr<QEvent> again(event.clone());
+    QCoreApplication::sendEvent(input, again.get());
+    return true;
 }
 
 bool MarkloomWebView::handInputMark()
@@ -354,9 +385,29 @@ void MarkloomWebView::contextMenuEvent(QContextMenuEvent *event)
     QMenu *menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     ContextMenuItems::identify(menu, m_page, lastContextMenuRequest());
+    connect(menu, &QMenu::triggered, this, &MarkloomWebView::contextMenuCommandChosen);
     if (m_context)
         m_context->dispatchContextMenu(menu);
     menu->popup(event->globalPos());
+}
+
+void MarkloomWebView::contextMenuCommandChosen(const QAction *action)
+{
+    // The engine's own editing commands, and a spelling suggestion taken, change the text
+    // where the menu was opened: a page that ends cannot be made to do them again.
+    static constexpr QWebEnginePage::WebAction editing[] = {
+        QWebEnginePage::Cut, QWebEnginePage::Paste, QWebEnginePage::PasteAndMatchStyle, QWebEnginePage::Undo,
+        QWebEnginePage::Redo, QWebEnginePage::SelectAll, QWebEnginePage::Unselect, QWebEnginePage::ToggleBold,
+        QWebEnginePage::ToggleItalic, QWebEnginePage::ToggleUnderline, QWebEnginePage::ToggleStrikethrough,
+        QWebEnginePage::AlignLeft, QWebEnginePage::AlignCenter, QWebEnginePage::AlignRight, QWebEnginePage::AlignJustified,
+        QWebEnginePage::Indent, QWebEnginePage::Outdent, QWebEnginePage::InsertOrderedList,
+        QWebEnginePage::InsertUnorderedList,
+    };
+    const bool edits = ContextMenuItems::identifierOf(action) == QLatin1String("WKMenuItemIdentifierSpellingMenu")
+        || std::any_of(std::begin(editing), std::end(editing),
+                       [&](QWebEnginePage::WebAction command) { return m_page->action(command) == action; });
+    if (edits)
+        WebEngineScriptHost::of(this)->journal().otherHanded(tr("a command from the context menu"));
 }
 
 bool MarkloomWebView::acceptsDrag(QDropEvent *event)
@@ -426,6 +477,10 @@ void MarkloomWebView::dropEvent(QDropEvent *event)
         return;
     }
     QWebEngineView::dropEvent(event);
+    // What the engine drops (text dragged in, or moved within the note) lands where the
+    // page laid out the text then.
+    if (event->isAccepted())
+        WebEngineScriptHost::of(this)->journal().otherHanded(tr("a drop"));
 }
 
 } // namespace Markloom

@@ -56,6 +56,10 @@ public:
     // keeper of keys (it is no key of the user's); the page swallows it and says it took it.
     // False while the view has no render widget to hand it to.
     bool handInputMark();
+    // Hands the page input it was handed before (a page that started again is handed what
+    // its journal keeps), as what is typed is handed: counted and marked as such. False while
+    // the view has no render widget to hand it to.
+    bool handInputAgain(const QEvent &event);
 
 signals:
     // The view handed its page input (see inputHanded).
@@ -93,6 +97,11 @@ private:
     void showDropMark(const QPointF &position);
     void hideDropMark();
     void framePainted();
+    // The engine's render widget, which takes the page's input; none while the page's process
+    // has not made one.
+    QWidget *renderWidget() const;
+    // A command of the context menu that acts on the page's text itself (not through a call).
+    void contextMenuCommandChosen(const QAction *action);
     // Whether the page runs the context's editor commands from their keys itself.
     bool pageRunsCommandKeys() const;
 

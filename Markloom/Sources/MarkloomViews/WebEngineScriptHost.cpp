@@ -111,6 +111,12 @@ bool WebEngineScriptHost::handInputMark()
     return editor && editor->handInputMark();
 }
 
+bool WebEngineScriptHost::handInput(const QEvent &event)
+{
+    auto *editor = qobject_cast<MarkloomWebView *>(m_view.data());
+    return editor && editor->handInputAgain(event);
+}
+
 bool WebEngineScriptHost::hasKeyboardFocus() const
 {
     if (!m_view)

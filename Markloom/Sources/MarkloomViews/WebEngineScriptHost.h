@@ -30,6 +30,7 @@ public:
     quint64 keysTaken() const override;
     quint64 inputHanded() const override;
     bool handInputMark() override;
+    bool handInput(const QEvent &event) override;
 
     // The wrapper: {ok: true, value} or {ok: false, error} from the page.
     static QString wrapped(const QString &expression);

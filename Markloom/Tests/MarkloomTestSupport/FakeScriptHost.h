@@ -2,11 +2,14 @@
 
 #include "Markloom/ScriptHost.h"
 
+#include <QKeyEvent>
 #include <QStringList>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 // A page stand-in: records every script and answers each one later (on the event
 // loop, like a real page) with the next prepared outcome, or with no value.
@@ -40,6 +43,35 @@ public:
         ++marksHanded;
         return true;
     }
+    bool handInput(const QEvent &event) override
+    {
+        if (!takesInputAgain)
+            return false;
+        handedAgain.push_back(std::shared_ptr<QEvent>(event.clone()));
+        hand(event);
+        return true;
+    }
+
+    // Input handed to the page as its view hands it: written in the journal, counted (a key
+    // that types as a key), and marked behind.
+    void hand(const QEvent &event)
+    {
+        journal().inputHanded(event);
+        if (event.type() == QEvent::KeyRelease)
+            return;
+        ++input;
+        if (event.type() == QEvent::KeyPress && !static_cast<const QKeyEvent &>(event).text().isEmpty())
+            ++keys;
+        emit inputGiven();
+    }
+    // The user types the text, each character a press and a release.
+    void typeKeys(const QString &text)
+    {
+        for (const QChar c : text) {
+            hand(QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c)));
+            hand(QKeyEvent(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c)));
+        }
+    }
 
     // The user types: keys that type, handed to the page as its view does.
     void type(quint64 count)
@@ -67,4 +99,7 @@ public:
     int marksHanded = 0;
     bool holdsAnswers = false;
     QList<std::function<void()>> held;
+    // Input handed to the page again, and whether the view has an input widget to hand it to.
+    std::vector<std::shared_ptr<QEvent>> handedAgain;
+    bool takesInputAgain = true;
 };

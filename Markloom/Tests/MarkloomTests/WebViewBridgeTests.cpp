@@ -407,7 +407,9 @@ private slots:
         PageLife::setSilenceBound(20);
         QList<quint64> keysIn;
         const auto read = [&] {
-            m_bridge->readAfterInput(QStringLiteral("getMarkdown"), {}, [&](const QVariant &, quint64 keys) { keysIn << keys; });
+            m_bridge->readAfterInput(QStringLiteral("getMarkdown"), {}, [&](const QVariant &, const WebViewBridge::InputRead &read) {
+                keysIn << read.keys;
+            });
         };
         const auto reach = [&](int marks) {
             m_bridge->receiveMessage(QStringLiteral("tessaryn"), message(QStringLiteral("inputMarkReached"), QVariantMap{{"marks", marks}}));

@@ -11,6 +11,7 @@ QObject *makeSettingsTests();
 QObject *makeWebViewContextTests();
 QObject *makeEditorActionTests();
 QObject *makeEditorPluginTests();
+QObject *makeInputJournalTests();
 
 int main(int argc, char **argv)
 {
@@ -18,7 +19,7 @@ int main(int argc, char **argv)
     int status = 0;
     for (auto make : {makeEventBroadcasterTests, makeDictionaryDecoderTests, makeBridgeMessageTests,
                       makeWebViewBridgeTests, makeBasePluginTests, makeSettingsTests, makeWebViewContextTests,
-                      makeEditorActionTests, makeEditorPluginTests}) {
+                      makeEditorActionTests, makeEditorPluginTests, makeInputJournalTests}) {
         std::unique_ptr<QObject> tests(make());
         status |= QTest::qExec(tests.get(), argc, argv);
     }

@@ -40,6 +40,8 @@ export class PageController {
     this.win = win;
     this.document = win.document;
     this.doc = null;
+    // The page's account of the input it took (see input-marks.js), given by its start.
+    this.inputMarks = null;
     this.filePath = '';
     this.readOnly = false;
     this.pendingMarkdown = null;
@@ -95,7 +97,7 @@ export class PageController {
       appendMarkdown: (text) => this.appendMarkdown(text),
       replaceContent: (markdown, filePath) => this.replaceContent(markdown, filePath),
       getMarkdown: () => this.getMarkdown(),
-      getMarkdownAndPlace: () => ({ markdown: this.getMarkdown(), place: this.placeNow() }),
+      getMarkdownAndPlace: () => ({ markdown: this.getMarkdown(), place: this.placeNow(), input: this.inputMarks?.account() ?? null }),
       getPlace: () => this.placeNow(),
       setPlace: (place, id) => this.setPlace(place, id),
       setReadOnly: (flag) => this.setReadOnly(flag),
@@ -380,6 +382,22 @@ export class PageController {
   placeNow() {
     if (!this.doc) return null;
     return this.laterPlace ? this.laterPlace.place : placeOf(this.doc.view, this.win);
+  }
+
+  // Where the caret and the view stand once the page has read every key and click it took:
+  // what was typed is put in, and a caret a click moved (read by the editor a moment
+  // later) is read now.
+  placeAfterInput() {
+    const view = this.doc?.view;
+    if (!view) return null;
+    flushTyping(view);
+    try {
+      view.domObserver?.forceFlush?.();
+      view.domObserver?.flush?.();
+    } catch {
+      // The place the editor holds is answered as it is.
+    }
+    return this.placeNow();
   }
 
   // Room kept above the note for a bar the window lays over the page's top (the find

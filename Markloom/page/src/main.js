@@ -13,12 +13,14 @@ async function start() {
   const Markloom = (window.Markloom = window.Markloom || {});
   Markloom._bridge = bridge.facade();
   // Before the page says it listens: the application hands marks from then on.
-  answerInputMarks(window, (type, payload) => bridge.post(type, payload));
+  const inputMarks = answerInputMarks(window, (type, payload) => bridge.post(type, payload),
+    () => Markloom.controller?.placeAfterInput() ?? null);
 
   window.addEventListener('error', (e) => bridge.reportError(e?.message || 'Script error'));
   window.addEventListener('unhandledrejection', (e) => bridge.reportError(String(e?.reason?.message ?? e?.reason ?? 'Unhandled rejection')));
 
   const controller = new PageController({ bridge, win: window, config: window.__MARKLOOM_CONFIG__ });
+  controller.inputMarks = inputMarks;
   // Calls that arrive while the editor is being built are answered from the
   // controller's pending state and applied once the editor exists.
   controller.registerMethods();

@@ -95,3 +95,52 @@ test('a text that starts with a byte order mark crosses in a form the native sid
   });
   assert.deepEqual(payload, { list: ['plain', '\uFEFFx'], nested: { text: '\uFEFFy' } });
 });
+
+// A window that runs the listeners registered for an event's type, capturing ones first.
+function eventWindow() {
+  const listeners = [];
+  return {
+    addEventListener: (type, fn, capture) => listeners.push({ type, fn, capture: Boolean(capture) }),
+    fire(type, fields = {}) {
+      const event = { type, defaultPrevented: false, stopped: false, ...fields };
+      event.preventDefault = () => { event.defaultPrevented = true; };
+      event.stopImmediatePropagation = () => { event.stopped = true; };
+      for (const { fn } of [...listeners.filter((l) => l.type === type && l.capture), ...listeners.filter((l) => l.type === type && !l.capture)]) {
+        if (event.stopped) break;
+        fn(event);
+      }
+      return event;
+    },
+  };
+}
+
+const MARK = { key: 'F24', ctrlKey: true, altKey: true, shiftKey: true, metaKey: true };
+
+test('an input mark is swallowed and counted; a read knows whether input came after the last one', async () => {
+  const { answerInputMarks } = await import('../src/input-marks.js');
+  const win = eventWindow();
+  const posted = [];
+  let place = { anchor: 4, head: 4, top: 0 };
+  const marks = answerInputMarks(win, (type, payload) => posted.push({ type, payload }), () => place);
+  assert.deepEqual(marks.account(), { marks: 0, inputSince: false });
+  win.fire('keydown', { key: 'a' });
+  assert.deepEqual(marks.account(), { marks: 0, inputSince: true });
+  const swallowed = win.fire('keydown', MARK);
+  assert.ok(swallowed.defaultPrevented && swallowed.stopped);
+  assert.deepEqual(marks.account(), { marks: 1, inputSince: false });
+  // Only after a click does the mark say where the caret went.
+  win.fire('mousedown');
+  win.fire('mouseup');
+  place = { anchor: 9, head: 12, top: 3 };
+  win.fire('keydown', MARK);
+  for (const type of ['compositionend', 'paste', 'drop']) {
+    win.fire('keydown', MARK);
+    win.fire(type);
+    assert.equal(marks.account().inputSince, true, type);
+  }
+  assert.deepEqual(posted.slice(0, 3), [
+    { type: 'inputMarkReached', payload: { marks: 1 } },
+    { type: 'inputMarkReached', payload: { marks: 2, place: { anchor: 9, head: 12, top: 3 } } },
+    { type: 'inputMarkReached', payload: { marks: 3 } },
+  ]);
+});

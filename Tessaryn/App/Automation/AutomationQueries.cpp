@@ -9,6 +9,8 @@
 #include "UI/TabContent/ViewerPane.h"
 
 #include "Markloom/WebViewContext.h"
+#include "MarkloomViews/EditCallHold.h"
+#include "MarkloomViews/MarkloomWebView.h"
 #include "PanorelViews/Internal/Views/PaneHost.h"
 #include "PanorelViews/Internal/Views/TabBarView.h"
 #include "PanorelViews/Internal/Views/TabItemView.h"
@@ -80,10 +82,17 @@ QJsonObject paneContent(const QWidget *pane)
     for (const EditorPaneView *editor : pane->findChildren<EditorPaneView *>())
         if (onScreen(editor))
             content.insert(QStringLiteral("kind"), QStringLiteral("editor"));
-    // The process of the shown note's page, as the web engine knows it (0 while none runs).
-    for (const QWebEngineView *view : pane->findChildren<QWebEngineView *>())
-        if (onScreen(view))
-            content.insert(QStringLiteral("pageProcess"), view->page()->renderProcessPid());
+    // The process of the shown note's page, as the web engine knows it (0 while none runs),
+    // and how much input (keys, clicks) its view has handed the page so far.
+    for (const QWebEngineView *view : pane->findChildren<QWebEngineView *>()) {
+        if (!onScreen(view))
+            continue;
+        content.insert(QStringLiteral("pageProcess"), view->page()->renderProcessPid());
+        if (const auto *editor = qobject_cast<const Markloom::MarkloomWebView *>(view)) {
+            content.insert(QStringLiteral("inputHanded"), qint64(editor->inputHanded()));
+            content.insert(QStringLiteral("keysWaitingAtTheView"), editor->editCalls()->keysWaiting());
+        }
+    }
     for (const DocumentFailureNotice *notice : pane->findChildren<DocumentFailureNotice *>()) {
         if (!onScreen(notice))
             continue;

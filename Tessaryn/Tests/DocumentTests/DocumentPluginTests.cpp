@@ -9,6 +9,7 @@
 #include "Markloom/WebViewContext.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,8 +45,37 @@ public:
     // Keys that type, handed to the page so far.
     quint64 keys = 0;
     quint64 keysTaken() const override { return keys; }
-    // Each key is input the page takes at once: no mark is handed behind it.
+    // Each key is input the page takes at once: no mark is handed behind it, unless it takes
+    // marks (the test then says when it reached each).
     quint64 inputHanded() const override { return keys; }
+    bool takesMarks = false;
+    int marksHanded = 0;
+    bool handInputMark() override
+    {
+        marksHanded += takesMarks;
+        return takesMarks;
+    }
+    // What the page says of its input as it answers a read (see getMarkdownAndPlace).
+    QVariant inputAccount;
+    // The user types: keys handed as the view hands them, written in the page's journal.
+    void typeKeys(const QString &text)
+    {
+        for (const QChar c : text) {
+            journal().inputHanded(QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c)));
+            ++keys;
+            emit inputGiven();
+        }
+    }
+    // What the page was handed again, typed.
+    QString takenAgain;
+    bool handInput(const QEvent &event) override
+    {
+        if (event.type() == QEvent::KeyPress)
+            takenAgain += static_cast<const QKeyEvent &>(event).text();
+        ++keys;
+        emit inputGiven();
+        return true;
+    }
 
     void evaluate(const QString &script, Completion completion) override
     {
@@ -67,7 +97,8 @@ public:
         QVariant answer;
         if (method == QLatin1String("getMarkdownAndPlace"))
             answer = QVariantMap{{QStringLiteral("markdown"), markdown.isValid() ? markdown : QVariant(held)},
-                                 {QStringLiteral("place"), place}};
+                                 {QStringLiteral("place"), place},
+                                 {QStringLiteral("input"), inputAccount}};
         else if (method == QLatin1String("getPlace"))
             answer = place;
         else if (method == QLatin1String("setPlace"))
@@ -331,6 +362,91 @@ void DocumentPluginTests::aPageThatEndedStartsAgainWithTheTextLastKnownAndItsPla
     rig.page->keys += 2;
     rig.endThePage();
     QCOMPARE(rig.manager->restartNotice()->detail, QStringLiteral("Text typed just before may be missing."));
+}
+
+// What the page was handed since its text was read at a known point of its input (the mark it
+// took last, nothing taken since) is handed again to the page that starts after it ended: the
+// new page is given the text read then with its caret, shows the note at its place only once
+// the note is whole and everything was handed again (before the keys typed meanwhile), and a
+// read asked meanwhile waits for it. Nothing is said to be missing. What cannot be done again
+// is left out, what followed it handed all the same, and the note says what was not done.
+void DocumentPluginTests::aPageThatEndedIsHandedWhatItTookAgain()
+{
+    PluginRig rig;
+    rig.page->takesMarks = true;
+    rig.page->markdown = QVariant(); // the page answers what it holds
+    rig.page->atPlace = true;
+    const QString path = rig.fixture.write(QStringLiteral("a.md"), "# A\n\nText.\n");
+    QVERIFY(rig.fixture.open(*rig.manager, path));
+    rig.post(QStringLiteral("ready"));
+    const QVariantMap markOne{{QStringLiteral("marks"), 1}};
+    rig.page->inputAccount = QVariantMap{{QStringLiteral("marks"), 1}, {QStringLiteral("inputSince"), false}};
+    const auto typeAndRead = [&](const QString &typed, const QString &text) {
+        rig.page->typeKeys(typed);
+        rig.post(QStringLiteral("docChanged"), {{QStringLiteral("filePath"), path}});
+        rig.page->held = text;
+        std::optional<QString> read;
+        rig.manager->textProvider([&](std::optional<QString> answer) { read = answer; });
+        QVERIFY(!read);
+        rig.post(QStringLiteral("inputMarkReached"), markOne);
+        QCOMPARE(read, std::optional<QString>(text));
+    };
+    // Restarts, and reads the whole note: what waited is handed again.
+    const auto restart = [&] {
+        rig.page->calls.clear();
+        rig.page->takenAgain.clear();
+        rig.page->marksHanded = 0;
+        rig.endThePage();
+        const bool waits = rig.page->journal().hasWaiting();
+        rig.post(QStringLiteral("listening"));
+        rig.post(QStringLiteral("ready"));
+        QCOMPARE(rig.plugin->showsTheNoteAtItsPlace(), !waits);
+        QVERIFY(rig.page->takenAgain.isEmpty()); // a key over the whole note would act on a part
+        rig.post(QStringLiteral("noteRead"), {{QStringLiteral("given"), 1}});
+    };
+    typeAndRead(QStringLiteral("xy"), QStringLiteral("# A\n\nText.xy\n"));
+    rig.page->typeKeys(QStringLiteral("z"));
+    rig.post(QStringLiteral("docChanged"), {{QStringLiteral("filePath"), path}});
+    int shown = 0;
+    connect(rig.plugin.get(), &DocumentPlugin::documentSent, [&] { shown += rig.plugin->showsTheNoteAtItsPlace(); });
+
+    restart();
+    QCOMPARE(rig.manager->restartNotice(), std::optional<DocumentManager::Notice>({QStringLiteral("The editor had to restart"), QString()}));
+    QVERIFY(rig.manager->isModified());
+    QCOMPARE(rig.page->calls.mid(1, 2), (QStringList{
+        QStringLiteral("setMarkdown [\"# A\\n\\nText.xy\\n\",%1,\"top\"]").arg(jsonText(path)),
+        QStringLiteral("setPlace [{\"anchor\":3,\"head\":5,\"top\":0},2]"),
+    }));
+    QCOMPARE(rig.page->takenAgain, QStringLiteral("z"));
+    QCOMPARE(shown, 1);
+    // A read asked now holds what was handed again: it waits for the page to take it.
+    rig.page->held = QStringLiteral("# A\n\nText.xyz\n");
+    std::optional<QString> read;
+    rig.manager->textProvider([&](std::optional<QString> answer) { read = answer; });
+    QVERIFY(!read);
+    rig.post(QStringLiteral("inputMarkReached"), markOne);
+    QCOMPARE(read, std::optional<QString>(QStringLiteral("# A\n\nText.xyz\n")));
+
+    // Typed, then text dropped on the page, then typed again: the drop cannot be done again.
+    rig.page->typeKeys(QStringLiteral("w"));
+    rig.page->journal().otherHanded(QStringLiteral("a drop"));
+    rig.page->typeKeys(QStringLiteral("v"));
+    restart();
+    QCOMPARE(rig.page->calls.mid(1, 1), QStringList{QStringLiteral("setMarkdown [\"# A\\n\\nText.xyz\\n\",%1,\"top\"]").arg(jsonText(path))});
+    QCOMPARE(rig.page->takenAgain, QStringLiteral("wv"));
+    QCOMPARE(rig.manager->restartNotice()->detail, QStringLiteral("Not done again: a drop."));
+    QVERIFY(rig.plugin->showsTheNoteAtItsPlace());
+
+    // A drop the page took is read into its text as soon as it has taken it: a page that ends
+    // after that has nothing left that cannot be done again.
+    rig.page->journal().otherHanded(QStringLiteral("a drop"));
+    rig.page->held = QStringLiteral("# A\n\nText.xyzw dropped\n");
+    QTRY_COMPARE(rig.page->marksHanded, 1);
+    rig.post(QStringLiteral("inputMarkReached"), markOne);
+    QTRY_VERIFY(rig.page->journal().isEmpty());
+    restart();
+    QCOMPARE(rig.page->calls.mid(1, 1), QStringList{QStringLiteral("setMarkdown [\"# A\\n\\nText.xyzw dropped\\n\",%1,\"top\"]").arg(jsonText(path))});
+    QVERIFY(rig.plugin->showsTheNoteAtItsPlace());
 }
 
 // Back and Forward give a note without a heading to scroll to: it comes back where the

@@ -118,6 +118,7 @@ private slots:
     void pullsThroughGetMarkdown();
     void reloadedPageGetsTheTextLastSaved();
     void aPageThatEndedStartsAgainWithTheTextLastKnownAndItsPlace();
+    void aPageThatEndedIsHandedWhatItTookAgain();
     void aSaveAskedOfAPageThatEndsWritesNothing();
     void theNoteTakesKeysOnceItsCaretIsAtItsPlace();
     void aCaretReportedBeforeItsPlaceIsPutBackIsNotTheUsers();

@@ -17,21 +17,27 @@ namespace {
 // busy machine (more than three at a load of 56).
 constexpr int largeNoteWithinMs = 300000;
 
-const QString mayBeMissing = QStringLiteral("Text typed just before may be missing.");
 const QString stoppedNotice = QStringLiteral("The editor stopped restarting");
 const QString stoppedWithEverythingSaved = QStringLiteral("It ended each time it showed this note. The file keeps everything typed.");
 
-// Whether `middle` is a start of `typed` followed by an end of it, in order, nothing twice:
-// what reached the text before its last record, and what was typed once the page was
-// known to be gone.
-bool isAStartAndAnEndOf(const QString &middle, const QString &typed)
+// How much input (key presses, clicks) the app has handed the page of the note the window in
+// front shows, as it counts it.
+qint64 inputHandedToThePage(AppSession &app)
 {
-    if (middle.size() > typed.size())
-        return false;
-    for (qsizetype start = 0; start <= middle.size(); ++start)
-        if (typed.startsWith(middle.left(start)) && typed.endsWith(middle.mid(start)))
-            return true;
-    return false;
+    const QJsonArray panes = app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
+    return panes.at(0).toObject().value(QStringLiteral("content")).toObject().value(QStringLiteral("inputHanded")).toInteger();
+}
+
+// The page held still, the keys pressed at once: they are handed to it (at least `presses` key
+// presses), and it ends before it took any of them, its text never read after them.
+void endOnceTheKeysAreHanded(AppSession &app, const QStringList &keys, qint64 presses)
+{
+    const qint64 before = inputHandedToThePage(app);
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    QVERIFY(app.pressKeysAtOnce(keys));
+    QVERIFY2(waitUntil([&] { return inputHandedToThePage(app) >= before + presses; }, 60000),
+             qPrintable(QString::number(inputHandedToThePage(app) - before) + QLatin1Char('\n') + app.lastState()));
+    QVERIFY(signalPageProcesses(SIGKILL) > 0);
 }
 
 // The process of the page of the note the window in front shows, as the app knows it
@@ -126,10 +132,10 @@ void typeAsThePageEnds(PageEndJourney &j, const QString &path, const QByteArray 
     app.screenshot(QStringLiteral("transition-page-ended-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(',')));
     QVERIFY2(notAsItWas.isNull(), qPrintable(QStringLiteral("the file no longer holds the note as it was: ") + notAsItWas));
     QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + text.right(200)));
-    const QString kept = text.mid(start.size()).chopped(after.size() + 1);
-    QVERIFY2(isAStartAndAnEndOf(kept, typedBeforeTheEnd + meanwhile), qPrintable(text.right(200)));
-    // Keys the page had taken since its text was read last are missing, and it says they may be.
-    QCOMPARE(shownNotice(app), std::make_pair(restartNotice, kept == typedBeforeTheEnd + meanwhile ? QString() : mayBeMissing));
+    // Keys the page had taken since its text was read last are handed to the new page again,
+    // ahead of those typed while it started: none is missing, and the note says none may be.
+    QCOMPARE(text.mid(start.size()), typedBeforeTheEnd + meanwhile + after + QLatin1Char('\n'));
+    QCOMPARE(shownNotice(app), std::make_pair(restartNotice, QString()));
     j.written[QFileInfo(path).fileName()] = text.toUtf8();
 }
 
@@ -149,8 +155,7 @@ void typeAtTheLongNoteAsThePageEnds(PageEndJourney &j, Ending ending)
 
 // Held up, the page cannot run the command chosen from the menu: the keys typed right after
 // it wait for it, and wait on when the page's process ends, for the note. The command went
-// with the page: it is carried out when the page comes back, or the note says that text may
-// be missing.
+// with the page: it is carried out when the page comes back, before the keys.
 void endBehindAnEditorCommand(PageEndJourney &j)
 {
     AppSession &app = j.app;
@@ -158,14 +163,165 @@ void endBehindAnEditorCommand(PageEndJourney &j)
     QVERIFY2(chooseMenuCommand(app, QStringLiteral("format.bold")), qPrintable(app.lastState()));
     QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("Z q"))));
     QVERIFY(signalPageProcesses(SIGKILL) > 0);
-    const QByteArray plain = alphaText.chopped(1) + "Z q\n";
     const QByteArray bold = alphaText.chopped(1) + "**Z q**\n";
-    const bool typedThere = waitUntil([&] { return readFile(j.alpha) == plain || readFile(j.alpha) == bold; }, 60000);
+    const bool typedThere = waitUntil([&] { return readFile(j.alpha) == bold; }, 60000);
     app.screenshot(QStringLiteral("transition-page-ended-behind-a-command"));
     QVERIFY2(typedThere, qPrintable(QString::fromUtf8(readFile(j.alpha)) + QLatin1Char('\n') + app.lastState()));
-    const QByteArray result = readFile(j.alpha);
-    QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, result == bold ? QString() : mayBeMissing), 60000);
-    j.written[QStringLiteral("alpha.md")] = result;
+    QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, QString()), 60000);
+    j.written[QStringLiteral("alpha.md")] = bold;
+}
+
+// What the view keeps of the keys typed at the note, waiting for the page to take an edit
+// before them.
+QString keysWaitingAtTheView(AppSession &app)
+{
+    const QJsonArray panes = app.request({{QStringLiteral("cmd"), QStringLiteral("panes")}}).value(QStringLiteral("panes")).toArray();
+    return panes.at(0).toObject().value(QStringLiteral("content")).toObject().value(QStringLiteral("keysWaitingAtTheView")).toString();
+}
+
+// Held up, the page has not run Bold chosen from the menu: the keys typed after it wait at the
+// view, Bold chosen again waits behind them in its turn, and the key after it behind that. The
+// page ends as they still wait, or once it went on and was handed them all in that order (its
+// text not read since): either way the new page makes the note as the user gave them.
+void endWithACommandBehindWaitingKeys(PageEndJourney &j, bool handedBeforeTheEnd)
+{
+    AppSession &app = j.app;
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    const qint64 before = inputHandedToThePage(app);
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("format.bold")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("Z q"))));
+    QVERIFY2(waitUntil([&] { return keysWaitingAtTheView(app) == QStringLiteral("Z q"); }, 60000),
+             qPrintable(keysWaitingAtTheView(app) + QLatin1Char('\n') + app.lastState()));
+    QVERIFY2(chooseMenuCommand(app, QStringLiteral("format.bold")), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("w"))));
+    QVERIFY2(waitUntil([&] { return keysWaitingAtTheView(app) == QStringLiteral("Z qw"); }, 60000),
+             qPrintable(keysWaitingAtTheView(app) + QLatin1Char('\n') + app.lastState()));
+    if (handedBeforeTheEnd) {
+        // Shift, Z, space, q, w.
+        QVERIFY(signalPageProcesses(SIGCONT) > 0);
+        QVERIFY2(waitUntil([&] { return inputHandedToThePage(app) >= before + 5; }, 60000),
+                 qPrintable(QString::number(inputHandedToThePage(app) - before) + QLatin1Char('\n') + app.lastState()));
+    }
+    QVERIFY(signalPageProcesses(SIGKILL) > 0);
+    const QByteArray expected = alphaText.chopped(1) + "**Z q**w\n";
+    const bool typedThere = waitUntil([&] { return readFile(j.alpha) == expected; }, 120000);
+    app.screenshot(QStringLiteral("transition-page-ended-with-a-command-behind-keys"));
+    QVERIFY2(typedThere, qPrintable(QString::fromUtf8(readFile(j.alpha)) + QLatin1Char('\n') + app.lastState()));
+    QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, QString()), 60000);
+    j.written[QStringLiteral("alpha.md")] = expected;
+}
+
+// The page ends right after Ctrl+A and Delete in the long note and the keys typed at once, all
+// handed to it before it ended and none read: the new page deletes the note again and types
+// the keys, before those typed while it started.
+void endRightAfterDeletingAllOfTheLongNote(PageEndJourney &j)
+{
+    AppSession &app = j.app;
+    const QString path = j.folder + QStringLiteral("/long.md");
+    openAtItsEnd(app, path, QStringLiteral("lon"), QStringLiteral("Section 0"));
+    if (QTest::currentTestFailed())
+        return;
+    // Control and a, Delete, and at least one press for each character.
+    endOnceTheKeysAreHanded(app, QStringList{QStringLiteral("ctrl+a"), QStringLiteral("Delete")} + keysOf(QStringLiteral("K1x ")), 7);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(waitUntil([&] { return shownNotice(app).first == restartNotice; }, 60000), qPrintable(app.lastState()));
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral("end"))));
+    const QByteArray expected = "K1x end\n";
+    const bool typedThere = waitUntil([&] { return readFile(path) == expected; }, 180000);
+    app.screenshot(QStringLiteral("transition-page-ended-after-deleting-all"));
+    QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(path).left(300))));
+    QCOMPARE(shownNotice(app), std::make_pair(restartNotice, QString()));
+    j.written[QStringLiteral("long.md")] = expected;
+}
+
+// Typed steadily (saved now and then as it goes), the page held still at the end of a burst
+// and ended with the burst's keys handed to it and never read, the typing going on at once:
+// every key reaches the file once, in order, with those typed after the end.
+void endWhileTypingSteadily(PageEndJourney &j)
+{
+    AppSession &app = j.app;
+    const QString first = QStringLiteral(" one two three four");
+    const QString burst = QStringLiteral(" five six seven");
+    const QString after = QStringLiteral(" eight nine");
+    QVERIFY(app.typeText(first));
+    endOnceTheKeysAreHanded(app, keysOf(burst), burst.size());
+    if (QTest::currentTestFailed())
+        return;
+    // Typing on at once, whether the app knows yet that the page ended or not.
+    QVERIFY(app.typeText(after));
+    QVERIFY2(waitUntil([&] { return shownNotice(app).first == restartNotice; }, 60000), qPrintable(app.lastState()));
+    const QByteArray expected = alphaText.chopped(1) + (first + burst + after).toUtf8() + '\n';
+    const bool typedThere = waitUntil([&] { return readFile(j.alpha) == expected; }, 120000);
+    app.screenshot(QStringLiteral("transition-page-ended-while-typing-steadily"));
+    QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(j.alpha))));
+    QCOMPARE(shownNotice(app), std::make_pair(restartNotice, QString()));
+    j.written[QStringLiteral("alpha.md")] = expected;
+}
+
+// A picture from the tree dropped at alpha's end while its page is held still, keys typed at
+// once after it, and the page ends before it put the picture in: the drop cannot be done
+// again by a new page (it lands where the pointer let go on the page laid out then), and the
+// note says so; the keys typed reach the note all the same.
+void endAfterAPictureWasDropped(PageEndJourney &j)
+{
+    AppSession &app = j.app;
+    const QString picture = j.folder + QStringLiteral("/pic.png");
+    writePicture(picture);
+    j.written[QStringLiteral("pic.png")] = readFile(picture);
+    QRect row;
+    QVERIFY2(waitUntil([&] { return !(row = app.locate(QStringLiteral("treeRow"), QStringLiteral("pic.png"))).isEmpty(); }, 60000),
+             qPrintable(app.lastState()));
+    const QRect second = pageElement(app, QStringLiteral("p"), QStringLiteral("Second paragraph of alpha."));
+    QVERIFY2(!second.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    const QString typed = QStringLiteral("AFTER PIC");
+    QVERIFY(app.dragAndPressKeysAtOnce(row.center(), QPoint(second.right() - 4, second.center().y()), keysOf(typed)));
+    // The first picture of the folder: the sheet asks where its media go.
+    const QJsonObject sheet = waitForDialog(app, QStringLiteral("sheet"), QString());
+    QVERIFY2(!sheet.isEmpty(), qPrintable(app.lastState()));
+    QVERIFY2(pressButton(app, sheet, QStringLiteral("Continue")), qPrintable(buttonTexts(sheet).join(QLatin1Char(','))));
+    QVERIFY2(waitUntil([&] { return dialogs(app).isEmpty(); }, 60000), qPrintable(app.lastState()));
+    QVERIFY(signalPageProcesses(SIGKILL) > 0);
+    const QByteArray expected = alphaText.chopped(1) + typed.toUtf8() + '\n';
+    const bool typedThere = waitUntil([&] { return readFile(j.alpha) == expected; }, 120000);
+    app.screenshot(QStringLiteral("transition-page-ended-after-a-drop"));
+    QVERIFY2(typedThere, qPrintable(app.lastState() + QLatin1Char('\n') + QString::fromUtf8(readFile(j.alpha))));
+    QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, QStringLiteral("Not done again: a drop.")), 60000);
+    j.written[QStringLiteral("alpha.md")] = expected;
+}
+
+// Typed, saved, then typed with the page held still, and every page process ends as it
+// appears: what the page was handed and never read waits for it, the note says what, and Try
+// Again types it in.
+void endOnEveryLoadAfterTyping(PageEndJourney &j)
+{
+    AppSession &app = j.app;
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" one"))));
+    const QByteArray saved = alphaText.chopped(1) + " one\n";
+    QVERIFY2(fileBecomes(j.alpha, saved), qPrintable(QString::fromUtf8(readFile(j.alpha))));
+    const qint64 before = inputHandedToThePage(app);
+    QVERIFY(signalPageProcesses(SIGSTOP) > 0);
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" two"))));
+    QVERIFY2(waitUntil([&] { return inputHandedToThePage(app) >= before + 4; }, 60000), qPrintable(app.lastState()));
+    {
+        PageProcessHold ended(SIGKILL);
+        const bool toldWhy = waitUntil([&] { return shownNotice(app).first == stoppedNotice; }, 120000);
+        app.screenshot(QStringLiteral("transition-page-ended-on-every-load-after-typing"));
+        QVERIFY2(toldWhy, qPrintable(shownNotice(app).first + QLatin1Char('\n') + app.lastState()));
+        QCOMPARE(shownNotice(app).second,
+                 QStringLiteral("It ended each time it showed this note. The file keeps the text last saved; text typed since is not "
+                                "in it. Typed since and waiting for it: “ two”; Try Again types it in."));
+        QCOMPARE(readFile(j.alpha), saved);
+    }
+    QVERIFY(clickButton(app, QStringLiteral("Try Again")));
+    const QByteArray typed = alphaText.chopped(1) + " one two\n";
+    QVERIFY2(fileBecomes(j.alpha, typed), qPrintable(QString::fromUtf8(readFile(j.alpha)) + QLatin1Char('\n') + app.lastState()));
+    QTRY_COMPARE_WITH_TIMEOUT(shownNotice(app), std::make_pair(restartNotice, QString()), 60000);
+    QVERIFY(app.pressKeysAtOnce(keysOf(QStringLiteral(" four"))));
+    const QByteArray more = alphaText.chopped(1) + " one two four\n";
+    QVERIFY2(fileBecomes(j.alpha, more), qPrintable(QString::fromUtf8(readFile(j.alpha))));
+    j.written[QStringLiteral("alpha.md")] = more;
 }
 
 // Every page process ends as it appears, the one showing the note first: the note stops
@@ -274,6 +430,16 @@ void addPageEndRows(bool atALongNote)
     add("while a large note shows its first part",
         PageEnd{.arrange = writeALargeNote,
                 .act = {[](PageEndJourney &j) { openTheLargeNoteAsItsPageEnds(j, endOnceTheLargeNoteShowsItsFirstPart); }}});
+    add("with an editor command waiting behind keys",
+        PageEnd{.act = {[](PageEndJourney &j) { endWithACommandBehindWaitingKeys(j, false); }}});
+    add("right after an editor command behind keys went", PageEnd{.act = {[](PageEndJourney &j) {
+            endWithACommandBehindWaitingKeys(j, true);
+        }}});
+    add("right after Ctrl+A and Delete in a long note",
+        PageEnd{.arrange = writeALongNote, .act = {endRightAfterDeletingAllOfTheLongNote}});
+    add("while typing steadily", PageEnd{.act = {endWhileTypingSteadily}});
+    add("after a picture was dropped", PageEnd{.act = {endAfterAPictureWasDropped}});
+    add("on every load after typing, then Try Again", PageEnd{.act = {endOnEveryLoadAfterTyping}});
     add("on every load, then Quit", PageEnd{.act = {endOnEveryLoad}});
     add("on every load, then Try Again", PageEnd{.act = {endOnEveryLoad, tryAgain}});
 }

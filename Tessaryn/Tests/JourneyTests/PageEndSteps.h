@@ -36,10 +36,12 @@ Q_DECLARE_METATYPE(PageEnd)
 void addPageEndRows(bool atALongNote);
 
 // The editor's page process ends (killed as memory runs out) while the user types, while a
-// save waits for the page, twice in a row, or while a large note opens, at a small note or
-// at one long enough to go to the page in parts: the note comes back with its text and its
-// caret, what was typed meanwhile reaches that caret in order, the note says once that the
-// editor had to restart, and no file ever holds less than the user had. A page that ends
-// each time it is loaded stops being started again: the tab says why and offers to try
-// again, and the file keeps what was saved.
+// save waits for the page, twice in a row, right after a command over the whole note, after
+// a drop, or while a large note opens, at a small note or at one long enough to go to the page
+// in parts: the note comes back with its text and its caret, what the page was handed since
+// its text was read is handed to the new page again, what was typed meanwhile reaches the
+// caret after it, in order, the note says once that the editor had to restart (and what could
+// not be done again), and no file ever holds less than the user had. A page that ends each time
+// it is loaded stops being started again: the tab says why, what waits for it, and offers to
+// try again, which types it in; the file keeps what was saved.
 void endThePage(const PageEnd &end, const QString &folder);

@@ -181,7 +181,7 @@ const std::optional<DocumentManager::Notice> &DocumentManager::restartNotice() c
     return d->m_restartNotice;
 }
 
-void DocumentManager::editorPageEnded(bool typedSince)
+void DocumentManager::editorPageEnded(bool typedSince, const std::optional<QString> &toHandAgain)
 {
     // A page that starts again is one more replacement of the note's content.
     d->m_outside.door().enter(*this, NoteDoor::Replacement::pageRestarted());
@@ -189,12 +189,25 @@ void DocumentManager::editorPageEnded(bool typedSince)
     const std::optional<QUrl> note = d->m_opening ? std::optional<QUrl>(d->m_opening->second) : d->m_documentURL;
     if (!note)
         return;
-    // Edits the page reported after the text last known was taken went with the page; a
-    // notice that said so already keeps saying it.
-    d->m_typedTextMayBeMissing = typedSince || (d->m_hasDocument && d->m_editCount != d->m_editsInCurrentDocument)
-        || (d->m_restartNotice && d->m_typedTextMayBeMissing);
+    // Edits the page made since the text last known that it is not handed again went with
+    // it (its plugin knows); a notice that said so already keeps saying it, and what could
+    // not be handed again before.
+    if (!d->m_restartNotice)
+        d->m_notHandedAgain.clear();
+    d->m_typedTextMayBeMissing = typedSince || (d->m_restartNotice && d->m_typedTextMayBeMissing);
+    d->m_toHandAgain = toHandAgain;
     d->m_editorStopped = false;
     d->m_restartNoticeFor = withoutFragment(*note);
+    showRestartNotice();
+}
+
+void DocumentManager::editorInputNotHandedAgain(const QStringList &what)
+{
+    if (!d->m_restartNotice || what.isEmpty())
+        return;
+    const QString told = tr("Not done again: %1.").arg(what.join(QStringLiteral(", ")));
+    d->m_notHandedAgain = d->m_notHandedAgain.isEmpty() ? told : d->m_notHandedAgain + QLatin1Char(' ') + told;
+    d->m_toHandAgain.reset();
     showRestartNotice();
 }
 
@@ -265,15 +278,22 @@ void DocumentManager::showUnansweredNotice()
 void DocumentManager::showRestartNotice()
 {
     if (!d->m_editorStopped) {
-        setRestartNotice(Notice{tr("The editor had to restart"),
-                                d->m_typedTextMayBeMissing ? tr("Text typed just before may be missing.") : QString()});
+        QStringList told;
+        if (d->m_typedTextMayBeMissing)
+            told << tr("Text typed just before may be missing.");
+        if (!d->m_notHandedAgain.isEmpty())
+            told << d->m_notHandedAgain;
+        setRestartNotice(Notice{tr("The editor had to restart"), told.join(QLatin1Char(' '))});
         return;
     }
-    QString detail = d->m_typedTextMayBeMissing
+    QString detail = d->m_typedTextMayBeMissing || d->m_toHandAgain
         ? tr("It ended each time it showed this note. The file keeps the text last saved; text typed since is not in it.")
         : tr("It ended each time it showed this note. The file keeps everything typed.");
-    if (!d->m_keysWaiting.isEmpty())
-        detail += QLatin1Char(' ') + tr("Typed since and waiting for it: “%1”; Try Again types it in.").arg(d->m_keysWaiting);
+    // What the page took before it ended, to be handed to it again, was typed before what
+    // waits at the note.
+    const QString waiting = d->m_toHandAgain.value_or(QString()) + d->m_keysWaiting;
+    if (!waiting.isEmpty())
+        detail += QLatin1Char(' ') + tr("Typed since and waiting for it: “%1”; Try Again types it in.").arg(waiting);
     setRestartNotice(Notice{tr("The editor stopped restarting"), detail});
 }
 

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -215,10 +216,14 @@ public:
 
     // --- The editor page ------------------------------------------------------------
     // The editor page that held the live text ended (its process crashed or was killed):
-    // it starts again with the text last known (`currentDocument`), and edits it reported
-    // after that text was taken, or keys it took since (`typedSince`), are gone with it.
-    // The tab says so (`restartNotice`).
-    void editorPageEnded(bool typedSince);
+    // it starts again with the text last known, and what was handed to it since is handed
+    // to it again (`toHandAgain`, when some of it changed the text: what it typed, as the
+    // user reads it), unless it could not be kept (`typedSince`: text typed just before may
+    // be missing). The tab says so (`restartNotice`).
+    void editorPageEnded(bool typedSince, const std::optional<QString> &toHandAgain = std::nullopt);
+    // What was handed to the page before it ended could not all be handed to it again: `what`
+    // ("a drop", "Undo") was left out, what followed it was handed. The tab says so.
+    void editorInputNotHandedAgain(const QStringList &what);
     // The page ended too often in a row to be started again (until the user tries again):
     // the tab says so, and whether the file misses text typed.
     void editorPageStopped(bool stopped);

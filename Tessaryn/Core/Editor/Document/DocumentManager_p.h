@@ -33,6 +33,10 @@ public:
     std::optional<QUrl> m_restartNoticeFor;
     bool m_typedTextMayBeMissing = false;
     bool m_editorStopped = false;
+    // What was typed before the page ended waits to be handed to it again (it is in no file
+    // yet), and what of it could not be: the tab says so until it leaves the note.
+    std::optional<QString> m_toHandAgain;
+    QString m_notHandedAgain;
     // While the page does not answer or after it did not: what waits for it at the note
     // (the tab says it until it leaves the note, and closing or quitting asks), whether the
     // page answers now, and the keys held for a question that waits for the page's text.

@@ -4,6 +4,9 @@
 #include "Core/Editor/Document/DocumentText.h"
 #include "Core/Editor/Document/TextBlocks.h"
 
+#include "Markloom/InputJournal.h"
+#include "Markloom/InputReplay.h"
+#include "Markloom/ScriptHost.h"
 #include "Platform/LaunchTrace.h"
 
 #include <QPointer>
@@ -130,6 +133,16 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)
         connect(bridge, &Markloom::WebViewBridge::pageLifeChanged, this, &DocumentPlugin::followPageLife, Qt::UniqueConnection);
         connect(bridge, &Markloom::WebViewBridge::pageAnsweringChanged, &manager, &DocumentManager::editorAnswering,
                 Qt::UniqueConnection);
+        // A read waiting for what a page that started again is to be handed waits no more once
+        // the page does not answer.
+        connect(bridge, &Markloom::WebViewBridge::pageAnsweringChanged, this, &DocumentPlugin::readWhatWaited,
+                Qt::UniqueConnection);
+        if (!m_replay)
+            m_replay = new Markloom::InputReplay(bridge, this);
+        // What a page that ends could not be handed again is read into its text as soon as it
+        // has taken it.
+        connect(bridge, &Markloom::WebViewBridge::inputNotRepeatableKept, this, &DocumentPlugin::settleWhatCannotBeDoneAgain,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     }
     // Unique: a plugin installed again still carries each request once.
     connect(&manager, &DocumentManager::markdownToShow, this, &DocumentPlugin::showMarkdown, Qt::UniqueConnection);
@@ -140,8 +153,12 @@ void DocumentPlugin::onInstall(Markloom::WebViewBridge *bridge)
 
 void DocumentPlugin::showMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor)
 {
-    if (!m_isReady)
+    // A page not ready is given this note as it starts: nothing handed for the one before is
+    // for it.
+    if (!m_isReady) {
+        knowsFromNowOn(markdown, std::nullopt);
         return;
+    }
     if (m_holdsTheDocument)
         leave(m_currentFilePath);
     // No place to scroll to: the note comes back where the tab left it, or opens at its
@@ -218,9 +235,12 @@ void DocumentPlugin::setEditReportPark(TestPark park)
 void DocumentPlugin::replaceContent(const std::optional<QString> &markdown, const QString &filePath)
 {
     // The caret's place goes over to the text that replaces the one shown, also for a page
-    // not ready yet, which is given that text with the place once it is.
-    if (markdown)
+    // not ready yet, which is given that text with the place once it is. What the page was
+    // handed was for the text replaced (kept as a version first).
+    if (markdown) {
         m_places.replaced(*markdown);
+        knowsFromNowOn(*markdown, std::nullopt);
+    }
     Markloom::WebViewBridge *bridge = this->bridge();
     if (!m_isReady || !m_holdsTheDocument || !bridge)
         return;
@@ -252,8 +272,11 @@ void DocumentPlugin::sendReplacement(quint64 number, const std::optional<QString
     bridge->callAsync(QStringLiteral("replaceContent"), {text, filePath}, [self, number, markdown](const QVariant &answer) {
         if (!self || !self->m_places.reached(number))
             return;
-        if (const std::optional<NotePlace> place = NotePlace::fromPage(answer); markdown && place)
+        if (const std::optional<NotePlace> place = NotePlace::fromPage(answer); markdown && place) {
             self->m_places.known(*markdown, *place);
+            if (self->m_replayBase && self->m_replayBase->text == *markdown)
+                self->m_replayBase->place = place;
+        }
         self->showsTheNoteAtItsPlaceNow();
     });
 }
@@ -308,6 +331,12 @@ void DocumentPlugin::registerJSEventSubscriptions()
 void DocumentPlugin::getMarkdown(std::function<void(std::optional<QString>)> completion)
 {
     Markloom::WebViewBridge *bridge = this->bridge();
+    // The text of a page that started again holds what the one before it was handed once it
+    // has been handed again.
+    if (waitsForReplay() && !pageHasStopped() && (!bridge || !bridge->pageLife() || bridge->pageLife()->isAnswering())) {
+        m_readsAfterReplay.push_back(std::move(completion));
+        return;
+    }
     // A page without the document (one that ended and starts again) has no text of it.
     if (!bridge || !m_holdsTheDocument) {
         completion(std::nullopt);
@@ -320,7 +349,7 @@ void DocumentPlugin::getMarkdown(std::function<void(std::optional<QString>)> com
     const QPointer<DocumentPlugin> self(this);
     const quint64 editCalls = m_editCallsSent;
     const quint64 life = pageEnds();
-    bridge->readAfterInput(QStringLiteral("getMarkdownAndPlace"), {}, [self, completion, editCalls, life](const QVariant &value, quint64 keys) {
+    bridge->readAfterInput(QStringLiteral("getMarkdownAndPlace"), {}, [self, completion, editCalls, life](const QVariant &value, const Markloom::WebViewBridge::InputRead &read) {
         // Only the page asked answers for the note, and only while it still holds the note
         // whole: the one that starts after it holds none of it, or a part.
         if (self && (!self->m_holdsTheDocument || self->pageEnds() != life)) {
@@ -336,8 +365,15 @@ void DocumentPlugin::getMarkdown(std::function<void(std::optional<QString>)> com
         const std::optional<NotePlace> place = NotePlace::fromPage(answer.value(QStringLiteral("place")));
         if (self && place) {
             self->m_places.known(markdown.toString(), *place);
-            self->m_keysInTextLastKnown = keys;
+            self->m_keysInTextLastKnown = read.keys;
             self->m_editCallsInTextLastKnown = editCalls;
+        }
+        // A text read at a known point of the page's input is where what it was handed since
+        // starts from: what came before it is in the text.
+        if (Markloom::InputJournal *journal = self ? self->journal() : nullptr; journal && read.cut && !self->waitsForReplay()) {
+            journal->textRead(*read.cut);
+            self->m_replayBase = ReplayBase{markdown.toString(), place};
+            self->m_editsSinceBase = 0;
         }
         completion(markdown.toString());
     });
@@ -353,6 +389,94 @@ quint64 DocumentPlugin::pageEnds() const
 void DocumentPlugin::editCallSent()
 {
     ++m_editCallsSent;
+}
+
+Markloom::InputJournal *DocumentPlugin::journal() const
+{
+    Markloom::WebViewBridge *bridge = this->bridge();
+    Markloom::ScriptHost *host = bridge ? bridge->scriptHost() : nullptr;
+    return host ? &host->journal() : nullptr;
+}
+
+bool DocumentPlugin::waitsForReplay() const
+{
+    const Markloom::InputJournal *kept = journal();
+    return kept && kept->hasWaiting();
+}
+
+bool DocumentPlugin::replaysFromItsBase() const
+{
+    // Edits reported since the base with nothing in the journal that made them changed the
+    // page some other way.
+    const Markloom::InputJournal *kept = journal();
+    return m_replayBase && kept && (m_editsSinceBase == 0 || kept->typesAnything());
+}
+
+void DocumentPlugin::settleWhatCannotBeDoneAgain()
+{
+    // Read once the page has taken it: the text then holds it, and the journal lets go of it.
+    // One read at a time; one that found the page taking input on asks again at its next mark.
+    if (m_settling || !m_holdsTheDocument || waitsForReplay())
+        return;
+    m_settling = true;
+    const QPointer<DocumentPlugin> self(this);
+    getMarkdown([self](std::optional<QString>) {
+        if (self)
+            self->m_settling = false;
+    });
+}
+
+bool DocumentPlugin::pageHasStopped() const
+{
+    const Markloom::WebViewBridge *bridge = this->bridge();
+    const Markloom::PageLife *life = bridge ? bridge->pageLife() : nullptr;
+    return life && life->hasStopped();
+}
+
+void DocumentPlugin::knowsFromNowOn(const QString &text, const std::optional<NotePlace> &place)
+{
+    if (Markloom::InputJournal *kept = journal())
+        kept->clear();
+    m_replayBase = ReplayBase{text, place};
+    m_editsSinceBase = 0;
+    // A read that waited was for the text the page held before: it holds another now.
+    for (auto &completion : std::exchange(m_readsAfterReplay, {}))
+        completion(std::nullopt);
+}
+
+bool DocumentPlugin::replayWhatWaits()
+{
+    if (!waitsForReplay())
+        return false;
+    if (m_isReady && m_holdsTheDocument && !m_places.isOnItsWay() && m_replay && !m_replay->isRunning()) {
+        const QPointer<DocumentPlugin> self(this);
+        m_replay->start([self](const Markloom::InputReplay::Outcome &outcome) {
+            if (self)
+                self->replayed(outcome.notDone);
+        });
+    }
+    return true;
+}
+
+void DocumentPlugin::replayed(const QStringList &notDone)
+{
+    if (!notDone.isEmpty())
+        m_documentManager->editorInputNotHandedAgain(notDone);
+    readWhatWaited();
+    // The note is at its place with everything handed again: what was typed meanwhile goes on.
+    showsTheNoteAtItsPlaceNow();
+}
+
+void DocumentPlugin::readWhatWaited()
+{
+    if (m_readsAfterReplay.empty())
+        return;
+    const Markloom::WebViewBridge *bridge = this->bridge();
+    const bool answering = !bridge || !bridge->pageLife() || bridge->pageLife()->isAnswering();
+    if (waitsForReplay() && !pageHasStopped() && answering)
+        return;
+    for (auto &completion : std::exchange(m_readsAfterReplay, {}))
+        getMarkdown(std::move(completion));
 }
 
 void DocumentPlugin::sendMarkdown(const QString &markdown, const QString &filePath, const std::optional<QString> &anchor,
@@ -396,6 +520,7 @@ void DocumentPlugin::setMarkdown(const QString &markdown, const QString &filePat
 {
     if (!bridge())
         return;
+    knowsFromNowOn(markdown, place);
     sendMarkdown(markdown, filePath, anchor, place);
     documentGiven();
 }
@@ -408,13 +533,17 @@ void DocumentPlugin::placeReached(quint64 placeGiven)
 
 void DocumentPlugin::showsTheNoteAtItsPlaceNow()
 {
-    if (m_isReady && m_holdsTheDocument)
-        emit documentSent();
+    if (!m_isReady || !m_holdsTheDocument)
+        return;
+    // What a page that ended was handed goes to this one first, at the place given.
+    replayWhatWaits();
+    emit documentSent();
 }
 
 void DocumentPlugin::documentGiven()
 {
     m_holdsTheDocument = true;
+    replayWhatWaits();
     emit documentSent();
     Markloom::WebViewBridge *bridge = this->bridge();
     if (!bridge)
@@ -429,9 +558,11 @@ std::optional<DocumentPlugin::Handoff> DocumentPlugin::handoff() const
     if (!manager.currentDocument())
         return std::nullopt;
     Handoff handoff;
-    // The current document is the text as last loaded, pulled for a save or
-    // reloaded, so a page that started again never gets older text than was saved.
-    handoff.text = manager.currentDocument()->text;
+    // The text the page's journal starts from: with what the journal hands it again, the page
+    // comes back to everything it held. Without one (or when the page reported edits its
+    // journal cannot account for), the current document: the text as last loaded, pulled for
+    // a save or reloaded, so a page that started again never gets older text than was saved.
+    handoff.text = replaysFromItsBase() ? m_replayBase->text : manager.currentDocument()->text;
     const std::optional<QUrl> file = manager.fileURL();
     handoff.filePath = file ? file->toLocalFile() : QString();
     handoff.anchor = QStringLiteral("top");
@@ -444,12 +575,20 @@ std::optional<DocumentPlugin::Handoff> DocumentPlugin::handoff() const
 std::optional<NotePlace> DocumentPlugin::placeFor(const Handoff &handoff) const
 {
     // The start is where a page given the text puts the caret anyway.
-    const std::optional<NotePlace> place = m_places.placeIn(handoff.text);
+    // Where the caret stood in the base when what the journal hands again starts from there;
+    // else where the page last said it stands in the text.
+    const std::optional<NotePlace> place = waitsForReplay() && replaysFromItsBase() && m_replayBase->place
+        ? m_replayBase->place
+        : m_places.placeIn(handoff.text);
     return place != NotePlace{} ? place : std::nullopt;
 }
 
 void DocumentPlugin::give(const Handoff &handoff)
 {
+    // A page given the note anew holds what it is given; one given the journal's base after
+    // its page ended is handed what waits for it on that text.
+    if (!waitsForReplay() || !replaysFromItsBase())
+        knowsFromNowOn(handoff.text, placeFor(handoff));
     m_currentFilePath = handoff.filePath;
     if (Markloom::WebViewBridge *bridge = this->bridge())
         bridge->call(QStringLiteral("setReadOnly"), {handoff.readOnly});
@@ -491,6 +630,8 @@ void DocumentPlugin::handleDocChanged(const DocChanged &change)
 {
     if (!isTheNotesFile(change.filePath) || change.fromHost.value_or(false))
         return;
+    // Counted as the page reports it: the page made it, whenever the note takes it.
+    ++m_editsSinceBase;
     const QPointer<DocumentPlugin> self(this);
     const auto take = [self] {
         if (!self)
@@ -510,19 +651,27 @@ void DocumentPlugin::followPageLife(Markloom::PageLife::State state)
         m_documentManager->editorPageStopped(false);
         return;
     }
-    // Keys the page took, and edits sent to it as calls (a command chosen from a menu), after
-    // its text was read last may have gone with it, reported as edits or not.
+    // What the page was handed since its text was known waits in its journal to be handed to
+    // the next page. Keys the page took, and edits sent to it or reported by it, after its
+    // text was read last went with it when the journal kept nothing of them.
     Markloom::WebViewBridge *bridge = this->bridge();
-    const bool typedSince = m_holdsTheDocument && bridge
-        && (bridge->keysTakenByThePage() != m_keysInTextLastKnown || m_editCallsSent != m_editCallsInTextLastKnown);
+    const Markloom::InputJournal *kept = journal();
+    const bool keptTyping = kept && kept->typesAnything();
+    const bool typedSince = m_holdsTheDocument && bridge && !keptTyping
+        && (bridge->keysTakenByThePage() != m_keysInTextLastKnown || m_editCallsSent != m_editCallsInTextLastKnown
+            || !replaysFromItsBase());
     // Until the page says it listens again it takes nothing: what it is to show then is
     // handed over at its "listening" and "ready".
     m_isReady = false;
     m_holdsTheDocument = false;
     m_sentWhileListening.reset();
-    m_documentManager->editorPageEnded(typedSince);
-    const Markloom::PageLife *life = bridge ? bridge->pageLife() : nullptr;
-    m_documentManager->editorPageStopped(life && life->hasStopped());
+    // What waits is not in the file: closing or quitting reads it once it is handed again.
+    if (keptTyping)
+        m_documentManager->markModified();
+    m_documentManager->editorPageEnded(typedSince, keptTyping ? std::optional<QString>(kept->waitingText()) : std::nullopt);
+    m_documentManager->editorPageStopped(pageHasStopped());
+    // A page that stopped restarting answers no read.
+    readWhatWaited();
 }
 
 void DocumentPlugin::handleBlockTooLong(const BlockTooLong &refusal)

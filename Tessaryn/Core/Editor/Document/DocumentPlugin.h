@@ -7,9 +7,16 @@
 #include "Core/Editor/Document/NotePlaces.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <vector>
+
+namespace Markloom {
+class InputJournal;
+class InputReplay;
+} // namespace Markloom
 
 namespace Tessaryn {
 
@@ -53,6 +60,12 @@ struct BlockTooLong {
 // given with no place to scroll to (a step back or forward through the tab's history) comes
 // back where the tab left it.
 //
+// What was handed to the page since its text was known (its input journal: keys, clicks,
+// edit calls) is handed to the page that starts again, from that text and caret, in order,
+// before anything typed meanwhile (InputReplay): until it is, the page does not show the note
+// at its place, and a read of its text waits for it. What cannot be done again is left out,
+// and the tab says what was not done (DocumentManager::editorInputNotHandedAgain).
+//
 // Every replacement of the note's content goes to the page one way: from the moment it
 // begins (the document holds the note, `holdTheNote`) until the page has the new text (or
 // the same text under the file's new path) with the caret carried through the change, the
@@ -70,7 +83,10 @@ public:
     bool isReady() const { return m_isReady; }
     // The page has its caret and view where they were given with the note: keys typed from
     // now on go where the user left the caret (false until the page says so).
-    bool showsTheNoteAtItsPlace() const { return m_isReady && m_holdsTheDocument && !m_places.isOnItsWay(); }
+    bool showsTheNoteAtItsPlace() const
+    {
+        return m_isReady && m_holdsTheDocument && !m_places.isOnItsWay() && !waitsForReplay();
+    }
     const QString &currentFilePath() const { return m_currentFilePath; }
 
     // The page's current text; none when the page does not hold the whole note (it ended,
@@ -149,6 +165,27 @@ private:
     // How many times the page ended: an answer counts in the life it was asked in only.
     quint64 pageEnds() const;
 
+    // The journal of what was handed to the page (none without a page).
+    Markloom::InputJournal *journal() const;
+    // Input handed to a page that ended waits to be handed to the one after it.
+    bool waitsForReplay() const;
+    // The page's text is its journal's base with what the journal keeps since: a page that
+    // starts again is given that base.
+    bool replaysFromItsBase() const;
+    // Something the page took cannot be handed again the same way: its text is read once it
+    // has taken it.
+    void settleWhatCannotBeDoneAgain();
+    // The page knows this text, with its caret at this place, at a known point of its input:
+    // what the journal keeps from then on is what it was handed since.
+    void knowsFromNowOn(const QString &text, const std::optional<NotePlace> &place);
+    // Starts handing the page what waits, once it shows the note at its place; answers whether
+    // something waits.
+    bool replayWhatWaits();
+    void replayed(const QStringList &notDone);
+    // Reads asked while input waited go now: to the page, or unanswered when it stopped.
+    void readWhatWaited();
+    bool pageHasStopped() const;
+
     std::shared_ptr<DocumentManager> m_documentManager;
     bool m_isReady = false;
     // The page holds the document given last (it has been ready with it since).
@@ -164,6 +201,18 @@ private:
     quint64 m_editCallsInTextLastKnown = 0;
     // What went to the page while it was being built, until it is ready.
     std::optional<Handoff> m_sentWhileListening;
+    // The text the journal starts from, and the place of the caret in it.
+    struct ReplayBase {
+        QString text;
+        std::optional<NotePlace> place;
+    };
+    std::optional<ReplayBase> m_replayBase;
+    // Edits the page reported since that text.
+    quint64 m_editsSinceBase = 0;
+    Markloom::InputReplay *m_replay = nullptr;
+    bool m_settling = false;
+    // Reads of the text asked while input waits to be handed again.
+    std::vector<std::function<void(std::optional<QString>)>> m_readsAfterReplay;
 };
 
 } // namespace Tessaryn
