@@ -138,7 +138,9 @@ void OnPurposeJourneys::aSpaceAtAQuestionThatCameByItselfIsForTheNote()
         shell(QStringLiteral("ln -s /dev/zero \"$1.new\" && mv -T \"$1.new\" \"$1\""), {alpha});
         break;
     }
-    QVERIFY2(!waitForDialog(app, QStringLiteral("alert"), QStringLiteral("File Changed on Disk")).isEmpty(), qPrintable(app.lastState()));
+    // A link in the note's place is asked about as a link, saying where it points.
+    const QString asking = unasked == Unasked::deviceLink ? QStringLiteral("File Replaced by a Link") : QStringLiteral("File Changed on Disk");
+    QVERIFY2(!waitForDialog(app, QStringLiteral("alert"), asking).isEmpty(), qPrintable(app.lastState()));
 
     // Each dialog that came up, the one in front each time: read, typed at, then answered
     // with Escape after a pause; or, after Tab or an arrow, answered by Space.

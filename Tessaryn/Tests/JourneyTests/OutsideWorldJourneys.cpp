@@ -514,6 +514,10 @@ void OutsideWorldJourneys::keysAfterADeletedCleanFileClosedReachWhatIsShown()
     QVERIFY(app.typeText(QStringLiteral("xyz")));
     const QByteArray typed = "# xyzBeta\n\nA [[alpha]] link.\n";
     QVERIFY2(waitUntil([&] { return readFile(beta) == typed; }, 60000), readFile(beta).constData());
+    // The save is over once the tab shows no unsaved edits: a file deleted while its save is
+    // still being settled keeps its tab, with the text, as a note with unsaved edits does.
+    QVERIFY2(app.waitForState([](const QJsonObject &s) { return !s.value(QStringLiteral("modified")).toBool(); }),
+             qPrintable(app.lastState()));
 
     // Deleted too, the start page shows, and the keys typed then are its search.
     shell(QStringLiteral("rm \"$1\""), {beta});
