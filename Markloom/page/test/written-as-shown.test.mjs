@@ -274,6 +274,9 @@ const rows = [
   ['a list pasted at the start of a block of HTML, which goes into its last item (set apart from the item\'s text by a blank line, it made the list loose)',
     '<p align="center">\n  <img src="x">\n</p>\n\n# Q [a][x]\n\n[x]: u\n', (e) => { e.select(1, 1); e.paste('- one\n- two'); },
     '* one\n* two\n  <p align="center">\n    <img src="x">\n  </p>\n\n# Q [a][x]\n\n[x]: u\n'],
+  ['an item whose text was taken away, which holds an item of its own emptied, after an item\'s text (written "- -" on the line after that text, the inner item, which may not break off a paragraph, read back as the text "-")',
+    '- book\n  - see y\n\n> Quote.\n', (e) => { e.caret('y', 1); e.press('Enter'); e.press('Tab'); e.type('sub'); e.press('Enter'); e.press('Tab'); e.type('sub'); e.call('undo'); e.select(e.at('sub'), e.at('sub', 3)); e.press('Backspace'); },
+    '- book\n  - see y\n    - - &#x20;\n\n> Quote.\n'],
 ];
 
 // Edits that wrote something they did not change in another spelling: each

@@ -195,7 +195,7 @@ export function prepareForWriting(node, schema, inline = false, inCell = false) 
     if (prepared !== child) changed = true;
     children.push(prepared);
   });
-  if (node.type.name === 'list_item' && !node.attrs.spread && spaceEmptyItems(children, schema)) changed = true;
+  if (node.type.name === 'list_item' && spaceEmptyItems(children, schema, !node.attrs.spread)) changed = true;
   return changed ? node.type.create(node.attrs, Fragment.fromArray(children), node.marks) : node;
 }
 
@@ -204,14 +204,18 @@ export function prepareForWriting(node, schema, inline = false, inCell = false) 
 // blocks stand without blank lines between them (a blank line would make
 // its list loose), such an item is written holding a space, as a character
 // reference, which reads back as an item with nothing to show. An empty
-// task is no empty item: its box stands on its line.
+// task is no empty item: its box stands on its line. So is one that starts
+// its item's line ("- -"), in a loose item too: that line may come right
+// after a paragraph's, and the reader takes the empty item for more of that
+// paragraph's text even though another item opens before it.
 export const isEmptyItem = (item) => item?.attrs.checked == null && (item.childCount === 0 || (item.childCount === 1 && item.firstChild.isTextblock && item.firstChild.content.size === 0));
 
-function spaceEmptyItems(children, schema) {
+function spaceEmptyItems(children, schema, tight) {
   let changed = false;
   children.forEach((child, i) => {
     const list = child.type.name === 'bullet_list' || child.type.name === 'ordered_list';
-    if (!list || children[i - 1]?.type.name !== 'paragraph' || !isEmptyItem(child.firstChild) || !schema.nodes.html) return;
+    const afterText = i === 0 || (tight && children[i - 1]?.type.name === 'paragraph');
+    if (!list || !afterText || !isEmptyItem(child.firstChild) || !schema.nodes.html) return;
     const item = child.firstChild;
     const space = schema.nodes.paragraph.create(null, schema.nodes.html.create({ value: '&#x20;' }));
     children[i] = child.copy(child.content.replaceChild(0, item.copy(Fragment.from(space))));
