@@ -315,6 +315,9 @@ const untouched = [
   ['a selection from inside code to inside a reference link\'s text on a line that a line ending follows, deleted (the space before the code, which the join seemed to leave at the line\'s end, was written as a character reference)',
     'Working and `mdast-to` already.\n\nWith [`mdast-from`][x]\nto enable.\n\n[x]: u\n', (e) => { e.select(e.at('mdast-to', 4), e.at('mdast-from', 2)); e.press('Backspace'); },
     'Working and `mdas`[`ast-from`][x]\nto enable.\n\n[x]: u\n'],
+  ['a list made ordered whose item holds two lists kept apart (what keeps them apart was written between blank lines, which made the item\'s list loose, so both lists were written anew: one\'s bullet changed, the other\'s reference link spelled out)',
+    'Intro.\n\n- x\n  - a\n  <!-- -->\n  - b [r][y]\n- z\n\n[y]: u\n', (e) => { e.caret('x'); e.call('toggleList', 'ordered_list'); },
+    'Intro.\n\n1. x\n   - a\n   <!-- -->\n   - b [r][y]\n2. z\n\n[y]: u\n'],
 ];
 
 test('what an edit did not change is written as it was', async (t) => {

@@ -589,19 +589,25 @@ function quoteAfterTightListInQuote(left, right, parent) {
 // Two blocks side by side that would run together, where one is kept as it
 // was written (see writeSpelled): two lists with the same marker, or code
 // written indented after a list or such code. The serializer puts a comment
-// between them, which reads as what keeps them apart (see BLOCK_BREAK).
+// between them, which reads as what keeps them apart (see BLOCK_BREAK). It
+// sets that comment apart by blank lines, which in an item whose blocks stand
+// without them would make the item's list loose: there the comment goes in
+// between as a block of its own, on the next line after the first.
 const keptMarker = (source) => /^[ \t]*(?:([-*+])|\d{1,9}([.)]))/.exec(source ?? '')?.slice(1).find(Boolean);
 const keptIndented = (node) => node.type === 'code' && /^(?: {4}|\t)/.test(node.data?.markloomSource ?? '');
 
-function keptApart(left, right, _parent, state) {
+function keptApart(left, right, parent, state) {
   const source = right.data?.markloomSource;
   if (source === undefined && left.data?.markloomSource === undefined) return undefined;
+  let apart = false;
   // (A list written anew takes another marker than the list before it; one kept has its own.)
   if (left.type === 'list' && right.type === 'list' && left.ordered === right.ordered && source !== undefined) {
-    const before = keptMarker(left.data?.markloomSource) ?? state.bulletLastUsed;
-    return before === keptMarker(source) ? false : undefined;
-  }
-  return keptIndented(right) && (left.type === 'list' || keptIndented(left)) ? false : undefined;
+    apart = (keptMarker(left.data?.markloomSource) ?? state.bulletLastUsed) === keptMarker(source);
+  } else apart = keptIndented(right) && (left.type === 'list' || keptIndented(left));
+  if (!apart) return undefined;
+  if (parent.type !== 'listItem' || parent.spread) return false;
+  parent.children.splice(parent.children.indexOf(right), 0, { type: 'html', value: BLOCK_BREAK });
+  return 0;
 }
 
 // A list kept with its "*" bullet writes a rule in it with "_": "* ***" is
