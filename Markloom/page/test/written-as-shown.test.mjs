@@ -359,3 +359,20 @@ test('a block of HTML that only a blank line ends, then a heading, in an item of
     assert.equal(readBackFault(run.view.state.doc, run.doc.parse(text).doc, text, readWhole(run.doc, text)), null);
   });
 });
+
+// A selection from one item's text into an item of a later list deleted: the
+// later list's items after it go into the first list. Items of one list may
+// stand at other indentations, so their lines could be kept as they were;
+// they are written with the first list's indentation, which is the fault
+// that remains.
+test('items of a later list taken into an earlier one by a deletion', async (t) => {
+  page.call('setMarkdown', '## A\n  * one two\n  * three\n\n## B\n\n * four five\n * six\n', '/tmp/written-as-shown.md', null);
+  const e = editor();
+  e.select(e.at('one', 4), e.at('four', 5));
+  e.press('Backspace');
+  const text = page.call('getMarkdown');
+  assert.equal(readBackFault(run.view.state.doc, run.doc.parse(text).doc, text, readWhole(run.doc, text)), null);
+  await t.test('their untouched lines are written as they were', { todo: 'the items taken in are indented as the first list\'s' }, () => {
+    assert.equal(text, '## A\n  * one five\n * six\n');
+  });
+});
