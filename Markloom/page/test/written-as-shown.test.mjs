@@ -274,6 +274,9 @@ const rows = [
   ['a list pasted at the start of a block of HTML, which goes into its last item (set apart from the item\'s text by a blank line, it made the list loose)',
     '<p align="center">\n  <img src="x">\n</p>\n\n# Q [a][x]\n\n[x]: u\n', (e) => { e.select(1, 1); e.paste('- one\n- two'); },
     '* one\n* two\n  <p align="center">\n    <img src="x">\n  </p>\n\n# Q [a][x]\n\n[x]: u\n'],
+  ['an item whose text was taken away, which holds an item of its own emptied, after an item\'s text (written "- -" on the line after that text, the inner item, which may not break off a paragraph, read back as the text "-")',
+    '- book\n  - see y\n\n> Quote.\n', (e) => { e.caret('y', 1); e.press('Enter'); e.press('Tab'); e.type('sub'); e.press('Enter'); e.press('Tab'); e.type('sub'); e.call('undo'); e.select(e.at('sub'), e.at('sub', 3)); e.press('Backspace'); },
+    '- book\n  - see y\n    - - &#x20;\n\n> Quote.\n'],
 ];
 
 // Edits that wrote something they did not change in another spelling: each
@@ -312,6 +315,9 @@ const untouched = [
   ['a selection from inside code to inside a reference link\'s text on a line that a line ending follows, deleted (the space before the code, which the join seemed to leave at the line\'s end, was written as a character reference)',
     'Working and `mdast-to` already.\n\nWith [`mdast-from`][x]\nto enable.\n\n[x]: u\n', (e) => { e.select(e.at('mdast-to', 4), e.at('mdast-from', 2)); e.press('Backspace'); },
     'Working and `mdas`[`ast-from`][x]\nto enable.\n\n[x]: u\n'],
+  ['a list made ordered whose item holds two lists kept apart (what keeps them apart was written between blank lines, which made the item\'s list loose, so both lists were written anew: one\'s bullet changed, the other\'s reference link spelled out)',
+    'Intro.\n\n- x\n  - a\n  <!-- -->\n  - b [r][y]\n- z\n\n[y]: u\n', (e) => { e.caret('x'); e.call('toggleList', 'ordered_list'); },
+    'Intro.\n\n1. x\n   - a\n   <!-- -->\n   - b [r][y]\n2. z\n\n[y]: u\n'],
 ];
 
 test('what an edit did not change is written as it was', async (t) => {
@@ -351,5 +357,22 @@ test('a block of HTML that only a blank line ends, then a heading, in an item of
   assert.equal(text, '* <p align="center">\n    <img src="x">\n  </p>\n\n  # Q\n* Text.\n');
   await t.test('it reads back as the tight list shown', { todo: 'no Markdown ends such HTML but a blank line, which makes the list loose' }, () => {
     assert.equal(readBackFault(run.view.state.doc, run.doc.parse(text).doc, text, readWhole(run.doc, text)), null);
+  });
+});
+
+// A selection from one item's text into an item of a later list deleted: the
+// later list's items after it go into the first list. Items of one list may
+// stand at other indentations, so their lines could be kept as they were;
+// they are written with the first list's indentation, which is the fault
+// that remains.
+test('items of a later list taken into an earlier one by a deletion', async (t) => {
+  page.call('setMarkdown', '## A\n  * one two\n  * three\n\n## B\n\n * four five\n * six\n', '/tmp/written-as-shown.md', null);
+  const e = editor();
+  e.select(e.at('one', 4), e.at('four', 5));
+  e.press('Backspace');
+  const text = page.call('getMarkdown');
+  assert.equal(readBackFault(run.view.state.doc, run.doc.parse(text).doc, text, readWhole(run.doc, text)), null);
+  await t.test('their untouched lines are written as they were', { todo: 'the items taken in are indented as the first list\'s' }, () => {
+    assert.equal(text, '## A\n  * one five\n * six\n');
   });
 });

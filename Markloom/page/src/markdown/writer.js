@@ -195,7 +195,7 @@ export function prepareForWriting(node, schema, inline = false, inCell = false) 
     if (prepared !== child) changed = true;
     children.push(prepared);
   });
-  if (node.type.name === 'list_item' && !node.attrs.spread && spaceEmptyItems(children, schema)) changed = true;
+  if (node.type.name === 'list_item' && spaceEmptyItems(children, schema, !node.attrs.spread)) changed = true;
   return changed ? node.type.create(node.attrs, Fragment.fromArray(children), node.marks) : node;
 }
 
@@ -204,14 +204,18 @@ export function prepareForWriting(node, schema, inline = false, inCell = false) 
 // blocks stand without blank lines between them (a blank line would make
 // its list loose), such an item is written holding a space, as a character
 // reference, which reads back as an item with nothing to show. An empty
-// task is no empty item: its box stands on its line.
+// task is no empty item: its box stands on its line. So is one that starts
+// its item's line ("- -"), in a loose item too: that line may come right
+// after a paragraph's, and the reader takes the empty item for more of that
+// paragraph's text even though another item opens before it.
 export const isEmptyItem = (item) => item?.attrs.checked == null && (item.childCount === 0 || (item.childCount === 1 && item.firstChild.isTextblock && item.firstChild.content.size === 0));
 
-function spaceEmptyItems(children, schema) {
+function spaceEmptyItems(children, schema, tight) {
   let changed = false;
   children.forEach((child, i) => {
     const list = child.type.name === 'bullet_list' || child.type.name === 'ordered_list';
-    if (!list || children[i - 1]?.type.name !== 'paragraph' || !isEmptyItem(child.firstChild) || !schema.nodes.html) return;
+    const afterText = i === 0 || (tight && children[i - 1]?.type.name === 'paragraph');
+    if (!list || !afterText || !isEmptyItem(child.firstChild) || !schema.nodes.html) return;
     const item = child.firstChild;
     const space = schema.nodes.paragraph.create(null, schema.nodes.html.create({ value: '&#x20;' }));
     children[i] = child.copy(child.content.replaceChild(0, item.copy(Fragment.from(space))));
@@ -585,19 +589,25 @@ function quoteAfterTightListInQuote(left, right, parent) {
 // Two blocks side by side that would run together, where one is kept as it
 // was written (see writeSpelled): two lists with the same marker, or code
 // written indented after a list or such code. The serializer puts a comment
-// between them, which reads as what keeps them apart (see BLOCK_BREAK).
+// between them, which reads as what keeps them apart (see BLOCK_BREAK). It
+// sets that comment apart by blank lines, which in an item whose blocks stand
+// without them would make the item's list loose: there the comment goes in
+// between as a block of its own, on the next line after the first.
 const keptMarker = (source) => /^[ \t]*(?:([-*+])|\d{1,9}([.)]))/.exec(source ?? '')?.slice(1).find(Boolean);
 const keptIndented = (node) => node.type === 'code' && /^(?: {4}|\t)/.test(node.data?.markloomSource ?? '');
 
-function keptApart(left, right, _parent, state) {
+function keptApart(left, right, parent, state) {
   const source = right.data?.markloomSource;
   if (source === undefined && left.data?.markloomSource === undefined) return undefined;
+  let apart = false;
   // (A list written anew takes another marker than the list before it; one kept has its own.)
   if (left.type === 'list' && right.type === 'list' && left.ordered === right.ordered && source !== undefined) {
-    const before = keptMarker(left.data?.markloomSource) ?? state.bulletLastUsed;
-    return before === keptMarker(source) ? false : undefined;
-  }
-  return keptIndented(right) && (left.type === 'list' || keptIndented(left)) ? false : undefined;
+    apart = (keptMarker(left.data?.markloomSource) ?? state.bulletLastUsed) === keptMarker(source);
+  } else apart = keptIndented(right) && (left.type === 'list' || keptIndented(left));
+  if (!apart) return undefined;
+  if (parent.type !== 'listItem' || parent.spread) return false;
+  parent.children.splice(parent.children.indexOf(right), 0, { type: 'html', value: BLOCK_BREAK });
+  return 0;
 }
 
 // A list kept with its "*" bullet writes a rule in it with "_": "* ***" is
