@@ -108,6 +108,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const double saveMs = double(clock.nsecsElapsed()) / 1e6;
+    // A save done whole before the loop ran again shows as the gap to now.
+    longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
     heartbeat.stop();
     const qint64 saveStallNs = std::exchange(longestGapNs, 0);
     Bench::printValue("save.100mb_50_versions.to_saved", saveMs, "ms");
@@ -132,6 +134,7 @@ int main(int argc, char **argv)
     const bool reloaded = Bench::waitFor(
         [&] { return page.text.size() == expected.size() && QStringView(page.text).right(64) == expectedEnd; }, timeoutMs);
     const double reloadMs = double(clock.nsecsElapsed()) / 1e6;
+    longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
     heartbeat.stop();
     if (!reloaded || page.text != expected) {
         std::fprintf(stderr, "reload: the note did not show the new text\n");

@@ -40,6 +40,10 @@ std::optional<DocumentError> writeText(const QString &path, const QString &text,
     return std::nullopt;
 }
 
+// The longest file whose previous text a save keeps as a version on the interface's thread:
+// reading and comparing it takes a few milliseconds at most.
+constexpr qint64 keptAtOnceBytes = 1024 * 1024;
+
 // What a save to a place the user chose expects there: what stands there now (the user chose
 // to write over it), through a link standing there too.
 Platform::AtomicFileWriter::Expected standingAt(const QString &path)
@@ -263,8 +267,14 @@ void DocumentManager::keepThenWrite(const QString &path, const QString &text, qu
         return;
     }
     // Reading the file and comparing it with the stored versions takes time in proportion to
-    // the note and its versions: a worker does it while the window answers, and the text is
-    // written once it is kept (or could not be, which the store tells the user).
+    // the note and its versions: for a long note a worker does it while the window answers,
+    // and the text is written once it is kept (or could not be, which the store tells the
+    // user). A short note's is done at once, its saves in step with the other tabs' of it.
+    if (QFileInfo(path).size() <= keptAtOnceBytes) {
+        d->m_versions.snapshot(path, false);
+        done(writeStep(path, text, editsAtPull));
+        return;
+    }
     d->m_keepingBeforeSave = true;
     const qint64 generation = d->m_documentGeneration;
     const QPointer<DocumentManager> self(this);
