@@ -5,6 +5,8 @@
 // the time from the write to the new text shown, and the longest the interface's thread was
 // away from its event loop meanwhile (a timer ticking every millisecond measures it), beside
 // `cmp` comparing the note with the 50 versions, the reading and comparing the reload needs.
+// Before that, the same for the note's own save (its previous text kept as a version first):
+// the time to the text saved and the longest stall of the interface's thread.
 #include "BenchTiming.h"
 #include "DocumentTestSupport.h"
 
@@ -18,6 +20,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 using namespace Tessaryn;
 using namespace Tessaryn::Testing;
@@ -82,13 +85,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "reload: the note did not open\n");
         return 1;
     }
-    // The note shows text that is in no version yet, as after a save within the throttle.
-    page.type(*document, QString::fromUtf8(noteText("The last line as the note shows it, edited.")));
-    if (!autosave(*document)) {
-        std::fprintf(stderr, "reload: the note was not saved\n");
-        return 1;
-    }
-
     // The interface's thread: a timer due every millisecond, and the longest gap between ticks.
     QElapsedTimer sinceTick;
     qint64 longestGapNs = 0;
@@ -100,15 +96,33 @@ int main(int argc, char **argv)
         sinceTick.restart();
     });
 
+    // The note shows text that is in no version yet, as after a save within the throttle. Its
+    // save keeps the file's previous text as a version first (none holds it yet).
+    page.type(*document, QString::fromUtf8(noteText("The last line as the note shows it, edited.")));
+    QElapsedTimer clock;
+    sinceTick.start();
+    heartbeat.start();
+    clock.start();
+    if (!autosave(*document)) {
+        std::fprintf(stderr, "reload: the note was not saved\n");
+        return 1;
+    }
+    const double saveMs = double(clock.nsecsElapsed()) / 1e6;
+    // A save done whole before the loop ran again shows as the gap to now.
+    longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
+    heartbeat.stop();
+    const qint64 saveStallNs = std::exchange(longestGapNs, 0);
+    Bench::printValue("save.100mb_50_versions.to_saved", saveMs, "ms");
+    Bench::printValue("save.100mb_50_versions.longest_interface_stall", double(saveStallNs) / 1e6, "ms");
+
     const QByteArray theirs = noteText("Written by another program.");
     const QString expected = QString::fromUtf8(theirs);
     // The other program's text is written beside the note first: only its taking the note's
     // place is timed, not this process writing 100 MB.
     const QString written = fixture.write(QStringLiteral(".theirs"), theirs);
-    QElapsedTimer clock;
     sinceTick.start();
     heartbeat.start();
-    clock.start();
+    clock.restart();
     // Takes the note's place in one step, as an editor or a sync tool saves (QFile::rename
     // never replaces a file).
     if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
@@ -120,6 +134,7 @@ int main(int argc, char **argv)
     const bool reloaded = Bench::waitFor(
         [&] { return page.text.size() == expected.size() && QStringView(page.text).right(64) == expectedEnd; }, timeoutMs);
     const double reloadMs = double(clock.nsecsElapsed()) / 1e6;
+    longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
     heartbeat.stop();
     if (!reloaded || page.text != expected) {
         std::fprintf(stderr, "reload: the note did not show the new text\n");
@@ -145,5 +160,7 @@ int main(int argc, char **argv)
     Bench::printValue("reload.cmp_with_every_version", cmpSeconds * 1000, "ms");
     std::printf("reload.to_new_text_to_cmp_ratio: %.2f\n", reloadMs / 1000 / cmpSeconds);
     std::printf("reload.longest_stall_to_cmp_ratio: %.4f\n", double(longestGapNs) / 1e9 / cmpSeconds);
+    std::printf("save.to_saved_to_cmp_ratio: %.2f\n", saveMs / 1000 / cmpSeconds);
+    std::printf("save.longest_stall_to_cmp_ratio: %.4f\n", double(saveStallNs) / 1e9 / cmpSeconds);
     return 0;
 }

@@ -238,6 +238,35 @@ void DocumentSavingTests::failedWriteIsShownAndKeepsTheDocumentModified()
     QVERIFY(!manager->unsavedNotice());
 }
 
+// A long note's previous text is kept as a version off the interface's thread before its save
+// writes: a save asked for meanwhile follows the first, and the file ends with the newest text.
+void DocumentSavingTests::aLongNotesSavesKeepItsTextAndFollowInOrder()
+{
+    DocumentFixture fixture;
+    FakePage page;
+    auto manager = fixture.makeManager(page);
+    const QByteArray opened = QByteArray(2 * 1024 * 1024, 'o') + '\n';
+    const QString path = fixture.write(QStringLiteral("a.md"), opened);
+    QVERIFY(fixture.open(*manager, path));
+
+    page.type(*manager, QStringLiteral("first"));
+    bool firstDone = false;
+    QVERIFY(manager->autoSaveIfNeeded([&firstDone] { firstDone = true; }));
+    QVERIFY(!firstDone); // the version is still being kept
+    QCOMPARE(DocumentFixture::read(path), opened);
+    page.type(*manager, QStringLiteral("second"));
+    bool secondDone = false;
+    QVERIFY(manager->autoSaveIfNeeded([&secondDone] { secondDone = true; }));
+    QTRY_VERIFY_WITH_TIMEOUT(firstDone && secondDone, 60000);
+
+    QCOMPARE(DocumentFixture::read(path), QByteArray("second"));
+    QVERIFY(!manager->isModified());
+    QStringList kept;
+    for (const Platform::FileVersion &version : fixture.versions.versions(path))
+        kept << QString::fromUtf8(DocumentFixture::read(version.storedPath).left(8));
+    QVERIFY2(kept.contains(QString::fromUtf8(opened.left(8))), qPrintable(kept.join(QLatin1Char(','))));
+}
+
 void DocumentSavingTests::steadyTypingIsSavedWithinTheLongestWait()
 {
     DocumentFixture fixture;

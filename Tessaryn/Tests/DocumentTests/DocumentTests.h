@@ -65,6 +65,7 @@ private slots:
     void keysHeldWhileClosingGoOnWhenTheEditorStopsAnswering();
     void failedWriteIsShownAndKeepsTheDocumentModified();
     void steadyTypingIsSavedWithinTheLongestWait();
+    void aLongNotesSavesKeepItsTextAndFollowInOrder();
     void failedSaveIsRetriedUntilItSucceeds_data();
     void failedSaveIsRetriedUntilItSucceeds();
     void twoDocumentsOnOneFile();

@@ -321,6 +321,9 @@ private:
         std::optional<DocumentError> error;
     };
     Written writeStep(const QString &path, const QString &text, quint64 editsAtPull);
+    // Keeps the file's content as a version when one is due (read and compared on a worker),
+    // then writes the text over it with writeStep.
+    void keepThenWrite(const QString &path, const QString &text, quint64 editsAtPull, std::function<void(Written)> done);
     // Writes the text over the note's own file, over what the note expects there only; `held`:
     // something else stood there, and is looked at as another program's change.
     std::optional<DocumentError> writeOverItsFile(const QString &path, const QString &text, bool *held);

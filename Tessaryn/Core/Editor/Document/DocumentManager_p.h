@@ -51,6 +51,10 @@ public:
     bool m_reloadLosesChanges = false;
     std::optional<QString> m_accessedPath;
     bool m_suppressReloadFromOwnSave = false;
+    // A save keeps the file's previous text as a version on a worker before it writes; saves
+    // asked for meanwhile follow it, in their order.
+    bool m_keepingBeforeSave = false;
+    QList<std::function<void()>> m_savesAfterKeeping;
     AutoSaveTimer m_autoSaveTimer;
     std::optional<QString> m_lastSavedText;
     // The file's stamp while it is known to hold m_lastSavedText, or content that is not

@@ -13,7 +13,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPointer>
+#include <QtConcurrentRun>
 
 #include <utility>
 
@@ -37,6 +39,10 @@ std::optional<DocumentError> writeText(const QString &path, const QString &text,
     services.refreshBookmark(path);
     return std::nullopt;
 }
+
+// The longest file whose previous text a save keeps as a version on the interface's thread:
+// reading and comparing it takes a few milliseconds at most.
+constexpr qint64 keptAtOnceBytes = 1024 * 1024;
 
 // What a save to a place the user chose expects there: what stands there now (the user chose
 // to write over it), through a link standing there too.
@@ -110,9 +116,19 @@ void DocumentManager::pullAndSave(std::function<void()> done, SaveReason reason)
         done();
         return;
     }
+    QPointer<DocumentManager> self(this);
+    if (d->m_keepingBeforeSave) {
+        // The save before this one still keeps the file's previous text: this one follows it.
+        d->m_savesAfterKeeping.append([self, done, reason] {
+            if (self)
+                self->pullAndSave(done, reason);
+            else
+                done();
+        });
+        return;
+    }
     const qint64 generation = d->m_documentGeneration;
     const quint64 edits = d->m_editCount;
-    QPointer<DocumentManager> self(this);
     textProvider([self, generation, edits, reason, done](std::optional<QString> text) {
         if (!self || !text || self->d->m_documentGeneration != generation) {
             done();
@@ -159,7 +175,7 @@ void DocumentManager::writeOver(const QString &path, const QString &pageText, qu
             return;
         }
         self->setCurrentDocument(MarkdownDocument{text}, editsAtPull);
-        done(self->writeStep(path, text, editsAtPull), false);
+        self->keepThenWrite(path, text, editsAtPull, [done](Written written) { done(written, false); });
     };
     if (!d->m_mergeBase) {
         write(pageText);
@@ -238,12 +254,67 @@ std::optional<DocumentError> DocumentManager::writeOverItsFile(const QString &pa
     }
 }
 
-DocumentManager::Written DocumentManager::writeStep(const QString &path, const QString &text, quint64 editsAtPull)
+void DocumentManager::keepThenWrite(const QString &path, const QString &text, quint64 editsAtPull,
+                                    std::function<void(Written)> done)
 {
     // The file's previous content becomes a version, when it is the note's file: a link that
     // another program put in its place leads to a file that is not, and is never copied.
+    std::optional<VersionStore::Keeper> keeper;
     if (d->m_outside.isTheNotesFile(*this, path))
+        keeper = d->m_versions.snapshotDue(path, false);
+    if (!keeper) {
+        done(writeStep(path, text, editsAtPull));
+        return;
+    }
+    // Reading the file and comparing it with the stored versions takes time in proportion to
+    // the note and its versions: for a long note a worker does it while the window answers,
+    // and the text is written once it is kept (or could not be, which the store tells the
+    // user). A short note's is done at once, its saves in step with the other tabs' of it.
+    if (QFileInfo(path).size() <= keptAtOnceBytes) {
         d->m_versions.snapshot(path, false);
+        done(writeStep(path, text, editsAtPull));
+        return;
+    }
+    d->m_keepingBeforeSave = true;
+    const qint64 generation = d->m_documentGeneration;
+    const QPointer<DocumentManager> self(this);
+    using Kept = std::optional<VersionStore::Keeping>;
+    auto *watcher = new QFutureWatcher<Kept>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [self, watcher, path, text, editsAtPull, generation, done] {
+        watcher->deleteLater();
+        DocumentManager &note = *self;
+        note.d->m_keepingBeforeSave = false;
+        if (const Kept kept = watcher->result())
+            note.d->m_versions.noteKept(path, *kept, true);
+        // The note was replaced meanwhile, or a newer text of it set: that one is saved next.
+        const bool current = note.d->m_documentGeneration == generation && note.d->m_currentDocument
+                             && note.d->m_currentDocument->text == text;
+        if (current) {
+            done(note.writeStep(path, text, editsAtPull));
+        } else {
+            note.scheduleAutoSave();
+            done(Written{});
+        }
+        if (!self)
+            return;
+        for (const std::function<void()> &save : std::exchange(self->d->m_savesAfterKeeping, {}))
+            save();
+    });
+    watcher->setFuture(QtConcurrent::run([path, throughLink = d->m_outside.linkOpenedThrough(*this), keeper = *keeper]() -> Kept {
+        const std::optional<Platform::FileStamp> stamp = Platform::FileStamp::of(path);
+        bool placeChanged = false;
+        const DocumentText::ReadResult read = OutsideChanges::readNotesFile(path, throughLink, &placeChanged);
+        // Something else in the note's place is not copied: the write refuses it and it is
+        // looked at as another program's change.
+        if (!stamp || placeChanged || read.error)
+            return std::nullopt;
+        return keeper.keepFileContent(path, read.data,
+                                      QDateTime::fromMSecsSinceEpoch(stamp->modifiedNs / 1'000'000, Qt::UTC));
+    }));
+}
+
+DocumentManager::Written DocumentManager::writeStep(const QString &path, const QString &text, quint64 editsAtPull)
+{
     bool held = false;
     d->m_suppressReloadFromOwnSave = true;
     const std::optional<DocumentError> error = writeOverItsFile(path, text, &held);

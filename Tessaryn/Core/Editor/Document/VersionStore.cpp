@@ -217,6 +217,20 @@ VersionStore::Keeper VersionStore::keeper() const
     return keeper;
 }
 
+std::optional<VersionStore::Keeper> VersionStore::snapshotDue(const QString &path, bool bypassingThrottle) const
+{
+    if (!m_settings.value(AppSettings::keys().keepVersionHistory))
+        return std::nullopt;
+    if (!bypassingThrottle) {
+        const auto last = m_lastSnapshot.constFind(path);
+        if (last != m_lastSnapshot.constEnd() && m_clock.monotonicMs() - *last < throttleMs)
+            return std::nullopt;
+    }
+    if (!capturedState(path) || QFileInfo(path).size() > DocumentText::largestEditableBytes)
+        return std::nullopt;
+    return keeper();
+}
+
 VersionStore::Keeping VersionStore::Keeper::keepFileContent(const QString &path, const QByteArray &bytes,
                                                             const QDateTime &modified) const
 {

@@ -116,6 +116,10 @@ public:
         QDateTime m_now;
     };
     Keeper keeper() const;
+    // The keeper to keep the file's content with before it is written over, when a version
+    // of it is due as snapshot() decides (the history on, the throttle passed or bypassed, a
+    // file of an editable size there); none when nothing is to be kept.
+    std::optional<Keeper> snapshotDue(const QString &path, bool bypassingThrottle) const;
     // Takes in what a worker kept for the file: the store's bookkeeping, and the user told once
     // when it could not be kept. `fileContent`: it was the file's content (a snapshot).
     void noteKept(const QString &path, const Keeping &keeping, bool fileContent);
