@@ -312,6 +312,9 @@ const untouched = [
   ['a selection from inside code to inside a reference link\'s text on a line that a line ending follows, deleted (the space before the code, which the join seemed to leave at the line\'s end, was written as a character reference)',
     'Working and `mdast-to` already.\n\nWith [`mdast-from`][x]\nto enable.\n\n[x]: u\n', (e) => { e.select(e.at('mdast-to', 4), e.at('mdast-from', 2)); e.press('Backspace'); },
     'Working and `mdas`[`ast-from`][x]\nto enable.\n\n[x]: u\n'],
+  ['Bold on a picture in a link, and across a link, whose addresses hold "&" before a letter (each written anew with the "&" escaped)',
+    'A [![v](https://i.io/v.svg?c=a&label=)](https://n.com/?a&b)\n\nSee [xy](<https://e.com/?a=1&b=2> "t&amp;u") z.\n', (e) => { e.select(e.at('A ', 2), e.at('A ', 2) + 1); e.call('applyFormat', 'bold'); e.select(e.at('xy', 1), e.at('z.', 1)); e.call('applyFormat', 'italic'); },
+    'A [**![v](https://i.io/v.svg?c=a&label=)**](https://n.com/?a&b)\n\nSee [x*y*](<https://e.com/?a=1&b=2> "t&amp;u")*&#x20;z*.\n'],
 ];
 
 test('what an edit did not change is written as it was', async (t) => {
