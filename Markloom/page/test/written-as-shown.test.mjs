@@ -315,6 +315,9 @@ const untouched = [
   ['Bold on a picture in a link, and across a link, whose addresses hold "&" before a letter (each written anew with the "&" escaped)',
     'A [![v](https://i.io/v.svg?c=a&label=)](https://n.com/?a&b)\n\nSee [xy](<https://e.com/?a=1&b=2> "t&amp;u") z.\n', (e) => { e.select(e.at('A ', 2), e.at('A ', 2) + 1); e.call('applyFormat', 'bold'); e.select(e.at('xy', 1), e.at('z.', 1)); e.call('applyFormat', 'italic'); },
     'A [**![v](https://i.io/v.svg?c=a&label=)**](https://n.com/?a&b)\n\nSee [x*y*](<https://e.com/?a=1&b=2> "t&amp;u")*&#x20;z*.\n'],
+  ['a table cut and pasted on a new line in a quote (every row was padded anew)',
+    '> Quote.\n\n| a | b |\n|---|---|\n| 1 | [x][y] |\n\nAfter.\n\n[y]: u\n', (e) => { e.select(e.at('a'), e.at('After.')); e.cut(); e.caret('Quote.', 6); e.press('Enter'); e.pasteCut(); },
+    '> Quote.\n>\n> | a | b |\n> |---|---|\n> | 1 | [x][y] |\n\nAfter.\n\n[y]: u\n'],
 ];
 
 test('what an edit did not change is written as it was', async (t) => {

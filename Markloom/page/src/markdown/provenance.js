@@ -164,8 +164,18 @@ export class Provenance {
   }
 
   // Remembers what a copy to the clipboard took: doc's [from, to) as `slice`.
+  // A node the slice leaves open whose content the copy starts (or ends)
+  // with holds all of the node copied: its opening (closing) token is part
+  // of the copy too, so a paste that closes it puts back the whole block
+  // (a table copied from its first cell's text, pasted on an empty line).
   copied(doc, from, to, slice) {
-    this.remember(slice, this.piecesIn(doc, from, to), from - slice.openStart);
+    const $from = doc.resolve(from);
+    const $to = doc.resolve(to);
+    let start = from;
+    for (let d = $from.depth; d > $from.depth - slice.openStart && $from.start(d) === start; d--) start = $from.before(d);
+    let end = to;
+    for (let d = $to.depth; d > $to.depth - slice.openEnd && $to.end(d) === end; d--) end = $to.after(d);
+    this.remember(slice, this.piecesIn(doc, start, end), from - slice.openStart);
   }
 
   remember(slice, pieces, start) {
