@@ -318,6 +318,9 @@ const untouched = [
   ['a table cut and pasted on a new line in a quote (every row was padded anew)',
     '> Quote.\n\n| a | b |\n|---|---|\n| 1 | [x][y] |\n\nAfter.\n\n[y]: u\n', (e) => { e.select(e.at('a'), e.at('After.')); e.cut(); e.caret('Quote.', 6); e.press('Enter'); e.pasteCut(); },
     '> Quote.\n>\n> | a | b |\n> |---|---|\n> | 1 | [x][y] |\n\nAfter.\n\n[y]: u\n'],
+  ['a deletion from a quote into a table\'s cell taken back, then a cell of that row edited (the table, given back without what held its rows, was padded anew)',
+    '> Intro.\n\n| Type      | D |\n| :-------: | - |\n| x | y |\n| `true`  | Add a b. |\n', (e) => { e.select(e.at('tro'), e.at('a b')); e.press('Backspace'); e.call('undo'); e.select(e.at('true', 3), e.at('true', 4)); e.call('applyFormat', 'code'); },
+    '> Intro.\n\n| Type      | D |\n| :-------: | - |\n| x | y |\n| `tru`e  | Add a b. |\n'],
 ];
 
 test('what an edit did not change is written as it was', async (t) => {

@@ -209,17 +209,17 @@ export class Provenance {
   putBack(step, history) {
     const { slice } = step;
     const start = step.from - slice.openStart;
-    if (step instanceof ReplaceStep) {
-      for (let k = this.slices.length - 1; k >= 0; k--) {
-        const kept = this.slices[k];
-        if (kept.slice.content.size !== slice.content.size || kept.slice.content.childCount !== slice.content.childCount || !kept.slice.content.eq(slice.content)) continue;
-        return placed(kept.pieces, slice.openStart, slice.openStart + slice.size, step.from, history);
-      }
-    }
     // (A step that wraps a gap of the document puts the gap at `insert` of its slice.)
     const around = step instanceof ReplaceAroundStep;
     const gapAt = around ? slice.openStart + step.insert : Infinity;
     const gap = around ? step.gapTo - step.gapFrom : 0;
+    for (let k = this.slices.length - 1; k >= 0; k--) {
+      const kept = this.slices[k];
+      if (kept.slice.content.size !== slice.content.size || kept.slice.content.childCount !== slice.content.childCount || !kept.slice.content.eq(slice.content)) continue;
+      const end = slice.openStart + slice.size;
+      if (!around) return placed(kept.pieces, slice.openStart, end, step.from, history);
+      return [...placed(kept.pieces, slice.openStart, gapAt, step.from, history), ...placed(kept.pieces, gapAt, end, step.from + gapAt - slice.openStart + gap, history)];
+    }
     const pieces = [];
     this.indexSlices();
     slice.content.descendants((node, pos) => {
@@ -256,6 +256,17 @@ export class Provenance {
         const slice = tr.docs[i].slice(step.from, step.to);
         near = childAround(tr.before, start, near);
         this.remember(slice, this.piecesIn(tr.before, start, start + step.to - step.from, [], { ...near }), start - slice.openStart);
+      } else if (step instanceof ReplaceAroundStep && (step.from < step.gapFrom || step.gapTo < step.to) && !changes.overlaps(step.from, step.to)) {
+        // What a step that keeps a gap takes away is the stretches around the
+        // gap, given back by one that puts them around it again (Undo of a
+        // deletion that ends in a table's cell).
+        const start = changes.back(step.from);
+        const gap = step.gapTo - step.gapFrom;
+        const slice = tr.docs[i].slice(step.from, step.to).removeBetween(step.gapFrom - step.from, step.gapTo - step.from);
+        near = childAround(tr.before, start, near);
+        const pieces = this.piecesIn(tr.before, start, start + step.gapFrom - step.from, [], { ...near });
+        for (const piece of this.piecesIn(tr.before, start + step.gapTo - step.from, start + step.to - step.from, [], { ...near })) pieces.push({ ...piece, pos: piece.pos - gap });
+        this.remember(slice, pieces, start - slice.openStart);
       }
       const grafts = (step instanceof ReplaceStep || step instanceof ReplaceAroundStep) && step.slice.size ? this.putBack(step, history) : NONE;
       // (The ranges of a step's map, the last first: each leaves the positions before it as they were.
