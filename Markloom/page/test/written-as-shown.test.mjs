@@ -321,6 +321,9 @@ const untouched = [
   ['a deletion from a quote into a table\'s cell taken back, then a cell of that row edited (the table, given back without what held its rows, was padded anew)',
     '> Intro.\n\n| Type      | D |\n| :-------: | - |\n| x | y |\n| `true`  | Add a b. |\n', (e) => { e.select(e.at('tro'), e.at('a b')); e.press('Backspace'); e.call('undo'); e.select(e.at('true', 3), e.at('true', 4)); e.call('applyFormat', 'code'); },
     '> Intro.\n\n| Type      | D |\n| :-------: | - |\n| x | y |\n| `tru`e  | Add a b. |\n'],
+  ['a heading underlined put in a tight list right after a paragraph (the underline would take the paragraph in: it was written with "##")',
+    'Two here.\n\nTitle\n-----\n\nAdded.\n', (e) => { e.select(e.at('Two'), e.at('Added')); e.call('toggleList', 'ordered_list'); },
+    '1. Two here.\n   <!-- -->\n   Title\n   -----\n2. Added.\n'],
 ];
 
 test('what an edit did not change is written as it was', async (t) => {

@@ -377,6 +377,13 @@ function withKeptBlocks(tree, kept) {
     const { mdast, source } = kept[Number(index)];
     return { ...(mdast ?? { type: 'html', value: source }), data: { ...mdast?.data, markloomSource: source } };
   });
+  // (In an item whose blocks stand without blank lines, a paragraph right
+  // before a heading kept underlined would be more of the heading: what
+  // keeps two blocks apart goes between them, see BLOCK_BREAK.)
+  if (tree.type === 'listItem' && !tree.spread) {
+    const underlined = (node) => node.type === 'heading' && /[\r\n]/.test(node.data?.markloomSource ?? '');
+    tree.children = tree.children.flatMap((child, i) => (i > 0 && underlined(child) && tree.children[i - 1].type === 'paragraph' ? [{ type: 'html', value: BLOCK_BREAK }, child] : [child]));
+  }
 }
 
 // The root's handler for a tree with kept blocks: each is written as its
