@@ -119,6 +119,16 @@ function childAround(doc, pos, near) {
   return { index, offset };
 }
 
+// Whether `fragment` holds text or a leaf node, not only nodes around nothing.
+function holdsContent(fragment) {
+  let found = false;
+  fragment.descendants((node) => {
+    found ||= node.isText || node.isLeaf;
+    return !found;
+  });
+  return found;
+}
+
 export class Provenance {
   // `records` are those of the document as loaded, each with its node as shown.
   constructor(records = []) {
@@ -259,14 +269,18 @@ export class Provenance {
       } else if (step instanceof ReplaceAroundStep && (step.from < step.gapFrom || step.gapTo < step.to) && !changes.overlaps(step.from, step.to)) {
         // What a step that keeps a gap takes away is the stretches around the
         // gap, given back by one that puts them around it again (Undo of a
-        // deletion that ends in a table's cell).
-        const start = changes.back(step.from);
-        const gap = step.gapTo - step.gapFrom;
+        // deletion that ends in a table's cell). Only content is told apart
+        // so: what only wraps the gap (a list's item lifted out of it) is
+        // like what wraps any other.
         const slice = tr.docs[i].slice(step.from, step.to).removeBetween(step.gapFrom - step.from, step.gapTo - step.from);
-        near = childAround(tr.before, start, near);
-        const pieces = this.piecesIn(tr.before, start, start + step.gapFrom - step.from, [], { ...near });
-        for (const piece of this.piecesIn(tr.before, start + step.gapTo - step.from, start + step.to - step.from, [], { ...near })) pieces.push({ ...piece, pos: piece.pos - gap });
-        this.remember(slice, pieces, start - slice.openStart);
+        if (holdsContent(slice.content)) {
+          const start = changes.back(step.from);
+          const gap = step.gapTo - step.gapFrom;
+          near = childAround(tr.before, start, near);
+          const pieces = this.piecesIn(tr.before, start, start + step.gapFrom - step.from, [], { ...near });
+          for (const piece of this.piecesIn(tr.before, start + step.gapTo - step.from, start + step.to - step.from, [], { ...near })) pieces.push({ ...piece, pos: piece.pos - gap });
+          this.remember(slice, pieces, start - slice.openStart);
+        }
       }
       const grafts = (step instanceof ReplaceStep || step instanceof ReplaceAroundStep) && step.slice.size ? this.putBack(step, history) : NONE;
       // (The ranges of a step's map, the last first: each leaves the positions before it as they were.
