@@ -318,6 +318,18 @@ const untouched = [
   ['a list made ordered whose item holds two lists kept apart (what keeps them apart was written between blank lines, which made the item\'s list loose, so both lists were written anew: one\'s bullet changed, the other\'s reference link spelled out)',
     'Intro.\n\n- x\n  - a\n  <!-- -->\n  - b [r][y]\n- z\n\n[y]: u\n', (e) => { e.caret('x'); e.call('toggleList', 'ordered_list'); },
     'Intro.\n\n1. x\n   - a\n   <!-- -->\n   - b [r][y]\n2. z\n\n[y]: u\n'],
+  ['Bold on a picture in a link, and across a link, whose addresses hold "&" before a letter (each written anew with the "&" escaped)',
+    'A [![v](https://i.io/v.svg?c=a&label=)](https://n.com/?a&b)\n\nSee [xy](<https://e.com/?a=1&b=2> "t&amp;u") z.\n', (e) => { e.select(e.at('A ', 2), e.at('A ', 2) + 1); e.call('applyFormat', 'bold'); e.select(e.at('xy', 1), e.at('z.', 1)); e.call('applyFormat', 'italic'); },
+    'A [**![v](https://i.io/v.svg?c=a&label=)**](https://n.com/?a&b)\n\nSee [x*y*](<https://e.com/?a=1&b=2> "t&amp;u")*&#x20;z*.\n'],
+  ['a table cut and pasted on a new line in a quote (every row was padded anew)',
+    '> Quote.\n\n| a | b |\n|---|---|\n| 1 | [x][y] |\n\nAfter.\n\n[y]: u\n', (e) => { e.select(e.at('a'), e.at('After.')); e.cut(); e.caret('Quote.', 6); e.press('Enter'); e.pasteCut(); },
+    '> Quote.\n>\n> | a | b |\n> |---|---|\n> | 1 | [x][y] |\n\nAfter.\n\n[y]: u\n'],
+  ['a deletion from a quote into a table\'s cell taken back, then a cell of that row edited (the table, given back without what held its rows, was padded anew)',
+    '> Intro.\n\n| Type      | D |\n| :-------: | - |\n| x | y |\n| `true`  | Add a b. |\n', (e) => { e.select(e.at('tro'), e.at('a b')); e.press('Backspace'); e.call('undo'); e.select(e.at('true', 3), e.at('true', 4)); e.call('applyFormat', 'code'); },
+    '> Intro.\n\n| Type      | D |\n| :-------: | - |\n| x | y |\n| `tru`e  | Add a b. |\n'],
+  ['a heading underlined put in a tight list right after a paragraph (the underline would take the paragraph in: it was written with "##")',
+    'Two here.\n\nTitle\n-----\n\nAdded.\n', (e) => { e.select(e.at('Two'), e.at('Added')); e.call('toggleList', 'ordered_list'); },
+    '1. Two here.\n   <!-- -->\n   Title\n   -----\n2. Added.\n'],
 ];
 
 test('what an edit did not change is written as it was', async (t) => {

@@ -9,14 +9,14 @@
 // only when it gives the block the editor shows; failing all, the caller
 // writes the block anew.
 import { Mark } from '@milkdown/kit/prose/model';
-import { spliceTextblock, changedRanges, blockCut } from './inline-source.js';
+import { spliceTextblock, changedRanges, blockCut, keepSpelling } from './inline-source.js';
 import { readMarkdown, definitionsText, definitionsIn, definitionsUsedIn, shiftOffsets } from './reader.js';
 import { BLOCK_BREAK } from './remark-source.js';
 import { continuationPrefix, blankPrefix, indentLines, withLineEnding, isBlankLineIn, lineIndentStart, lineStart, itemMarker } from './source-text.js';
 import { quietStretches, isQuietCodeEdit } from './quiet-edit.js';
 import { writtenTyping } from '../links/wiki-command.js';
 import { cannotInterrupt } from './block-sources.js';
-import { withBreakNodes, spaceReferences, isEmptyItem, referenceKey, pictureKey } from './writer.js';
+import { withBreakNodes, spaceReferences, isEmptyItem } from './writer.js';
 
 // Attributes the editor derives and never writes (an item's kind is its list's).
 const DERIVED = new Set(['label', 'id', 'listType']);
@@ -772,18 +772,16 @@ export class BlockRewriter {
     return textEdges(withoutPrefix(inline, continuationPrefix(source, m.position.start.offset)));
   }
 
-  // The reference links of loaded block `oldNode` (read from `source`), as
-  // the writer's `references` (see MarkdownWriter.writeInline).
+  // How the links and pictures of loaded block `oldNode` (read from
+  // `source`) were written, as the writer's `references` (see
+  // MarkdownWriter.writeInline).
   referencesOf(oldNode, source, context, loaded) {
     const out = new Map();
     const seen = new Set();
     const walk = (mdast) => {
       if (!mdast || seen.has(mdast)) return;
       seen.add(mdast);
-      if ((mdast.type === 'link' || mdast.type === 'image') && mdast.data?.referenceType && mdast.data.label != null) {
-        const key = (mdast.type === 'link' ? referenceKey : pictureKey)(mdast.url, mdast.title);
-        if (!out.has(key)) out.set(key, { label: mdast.data.label, referenceType: mdast.data.referenceType });
-      }
+      if (mdast.type === 'link' || mdast.type === 'image') keepSpelling(out, mdast, source);
       mdast.children?.forEach(walk);
     };
     this.originsOf(oldNode, source, context, loaded)?.forEach(walk);

@@ -3,6 +3,8 @@
 // everything around it (nested emphasis, reference links, entities, escapes)
 // stays as it was written.
 import { decodeString } from 'micromark-util-decode-string';
+import { parse, postprocess, preprocess } from 'micromark';
+import { fromMarkdown } from 'mdast-util-from-markdown';
 import { Mark, Fragment } from '@milkdown/kit/prose/model';
 import { continuationPrefix } from './source-text.js';
 import { unescapeWikiLinks, referenceKey, pictureKey } from './writer.js';
@@ -388,7 +390,7 @@ export function spliceTextblock(oldNode, newNode, mdast, source, { eol, strict =
     if (!places) return null;
     // A link written anew keeps the reference a link to its address was written with in the block
     // (or in the blocks it was put together from, `references`).
-    const linkReferences = referencesIn(tree);
+    const linkReferences = referencesIn(tree, source);
     known?.forEach((reference, key) => { if (!linkReferences.has(key)) linkReferences.set(key, reference); });
     for (const place of places) {
       const splice = spliceWritten(oldNode, newNode, mdast, source, place, { eol, inTable, writeFragment, references: linkReferences });
@@ -522,23 +524,50 @@ function placeOf(tree, change, newNode, oldNode) {
   return { path, marks, left, right, oldFrom: left.pos, oldTo: right.pos, newFrom, newTo };
 }
 
-// The reference links among `items` (at any depth), as the writer's
-// `references` (see MarkdownWriter.writeInline).
-function referencesIn(items, into = new Map()) {
+// The links and pictures among `items` (at any depth) read from `source`,
+// as the writer's `references` (see MarkdownWriter.writeInline).
+function referencesIn(items, source, into = new Map()) {
   for (const item of items) {
     const { node } = item;
-    if (item.kind === 'atom' && node?.type === 'image' && node.data?.referenceType && node.data.label != null) {
-      const key = pictureKey(node.url, node.title);
-      if (!into.has(key)) into.set(key, { label: node.data.label, referenceType: node.data.referenceType });
-    }
+    if (item.kind === 'atom' && node?.type === 'image') keepSpelling(into, node, source);
     if (item.kind !== 'span') continue;
-    if (item.type === 'link' && node.data?.referenceType && node.data.label != null) {
-      const key = referenceKey(node.url, node.title);
-      if (!into.has(key)) into.set(key, { label: node.data.label, referenceType: node.data.referenceType });
-    }
-    referencesIn(item.items, into);
+    if (item.type === 'link') keepSpelling(into, node, source);
+    referencesIn(item.items, source, into);
   }
   return into;
+}
+
+// Puts into the writer's `references` how link or picture `node` (read from
+// `source`) gives its address and title, unless one to the same is there:
+// the reference it was written with, or else the parentheses after its text
+// as written (see resourceOf), found when the writer asks.
+export function keepSpelling(into, node, source) {
+  const key = (node.type === 'link' ? referenceKey : pictureKey)(node.url, node.title);
+  if (into.has(key)) return;
+  if (node.data?.referenceType && node.data.label != null) into.set(key, { label: node.data.label, referenceType: node.data.referenceType });
+  else if (node.position?.end?.offset !== undefined) {
+    let resource;
+    into.set(key, { resource: () => (resource === undefined ? (resource = resourceOf(node, source)) : resource) });
+  }
+}
+
+// The parentheses that give link or picture `node` its address and title in
+// `source` ("(<a&b> 't')"), when they stand on one line and read alone as
+// that address and title; null otherwise. (The writer spells an address
+// anew: "&" before a letter, for one, is escaped.)
+function resourceOf(node, source) {
+  const start = node.position?.start?.offset;
+  const end = node.position?.end?.offset;
+  if (start === undefined || end === undefined || source[end - 1] !== ')') return null;
+  const text = source.slice(start, end);
+  let from = -1;
+  for (const [kind, token] of postprocess(parse().document().write(preprocess()(text, undefined, true)))) {
+    if (kind === 'enter' && token.type === 'resource' && token.end.offset === text.length) from = token.start.offset;
+  }
+  const resource = from < 0 ? '' : text.slice(from);
+  if (!resource || /[\r\n]/.test(resource)) return null;
+  const link = fromMarkdown(`[x]${resource}`).children[0]?.children?.[0];
+  return link?.type === 'link' && link.url === node.url && (link.title ?? null) === (node.title ?? null) ? resource : null;
 }
 
 // The changes to write anew, each widened to where it can be cut (see

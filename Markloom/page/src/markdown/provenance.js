@@ -119,6 +119,16 @@ function childAround(doc, pos, near) {
   return { index, offset };
 }
 
+// Whether `fragment` holds text or a leaf node, not only nodes around nothing.
+function holdsContent(fragment) {
+  let found = false;
+  fragment.descendants((node) => {
+    found ||= node.isText || node.isLeaf;
+    return !found;
+  });
+  return found;
+}
+
 export class Provenance {
   // `records` are those of the document as loaded, each with its node as shown.
   constructor(records = []) {
@@ -164,8 +174,18 @@ export class Provenance {
   }
 
   // Remembers what a copy to the clipboard took: doc's [from, to) as `slice`.
+  // A node the slice leaves open whose content the copy starts (or ends)
+  // with holds all of the node copied: its opening (closing) token is part
+  // of the copy too, so a paste that closes it puts back the whole block
+  // (a table copied from its first cell's text, pasted on an empty line).
   copied(doc, from, to, slice) {
-    this.remember(slice, this.piecesIn(doc, from, to), from - slice.openStart);
+    const $from = doc.resolve(from);
+    const $to = doc.resolve(to);
+    let start = from;
+    for (let d = $from.depth; d > $from.depth - slice.openStart && $from.start(d) === start; d--) start = $from.before(d);
+    let end = to;
+    for (let d = $to.depth; d > $to.depth - slice.openEnd && $to.end(d) === end; d--) end = $to.after(d);
+    this.remember(slice, this.piecesIn(doc, start, end), from - slice.openStart);
   }
 
   remember(slice, pieces, start) {
@@ -199,17 +219,17 @@ export class Provenance {
   putBack(step, history) {
     const { slice } = step;
     const start = step.from - slice.openStart;
-    if (step instanceof ReplaceStep) {
-      for (let k = this.slices.length - 1; k >= 0; k--) {
-        const kept = this.slices[k];
-        if (kept.slice.content.size !== slice.content.size || kept.slice.content.childCount !== slice.content.childCount || !kept.slice.content.eq(slice.content)) continue;
-        return placed(kept.pieces, slice.openStart, slice.openStart + slice.size, step.from, history);
-      }
-    }
     // (A step that wraps a gap of the document puts the gap at `insert` of its slice.)
     const around = step instanceof ReplaceAroundStep;
     const gapAt = around ? slice.openStart + step.insert : Infinity;
     const gap = around ? step.gapTo - step.gapFrom : 0;
+    for (let k = this.slices.length - 1; k >= 0; k--) {
+      const kept = this.slices[k];
+      if (kept.slice.content.size !== slice.content.size || kept.slice.content.childCount !== slice.content.childCount || !kept.slice.content.eq(slice.content)) continue;
+      const end = slice.openStart + slice.size;
+      if (!around) return placed(kept.pieces, slice.openStart, end, step.from, history);
+      return [...placed(kept.pieces, slice.openStart, gapAt, step.from, history), ...placed(kept.pieces, gapAt, end, step.from + gapAt - slice.openStart + gap, history)];
+    }
     const pieces = [];
     this.indexSlices();
     slice.content.descendants((node, pos) => {
@@ -246,6 +266,21 @@ export class Provenance {
         const slice = tr.docs[i].slice(step.from, step.to);
         near = childAround(tr.before, start, near);
         this.remember(slice, this.piecesIn(tr.before, start, start + step.to - step.from, [], { ...near }), start - slice.openStart);
+      } else if (step instanceof ReplaceAroundStep && (step.from < step.gapFrom || step.gapTo < step.to) && !changes.overlaps(step.from, step.to)) {
+        // What a step that keeps a gap takes away is the stretches around the
+        // gap, given back by one that puts them around it again (Undo of a
+        // deletion that ends in a table's cell). Only content is told apart
+        // so: what only wraps the gap (a list's item lifted out of it) is
+        // like what wraps any other.
+        const slice = tr.docs[i].slice(step.from, step.to).removeBetween(step.gapFrom - step.from, step.gapTo - step.from);
+        if (holdsContent(slice.content)) {
+          const start = changes.back(step.from);
+          const gap = step.gapTo - step.gapFrom;
+          near = childAround(tr.before, start, near);
+          const pieces = this.piecesIn(tr.before, start, start + step.gapFrom - step.from, [], { ...near });
+          for (const piece of this.piecesIn(tr.before, start + step.gapTo - step.from, start + step.to - step.from, [], { ...near })) pieces.push({ ...piece, pos: piece.pos - gap });
+          this.remember(slice, pieces, start - slice.openStart);
+        }
       }
       const grafts = (step instanceof ReplaceStep || step instanceof ReplaceAroundStep) && step.slice.size ? this.putBack(step, history) : NONE;
       // (The ranges of a step's map, the last first: each leaves the positions before it as they were.

@@ -118,9 +118,17 @@ export function runTogether(source, upper, lower) {
   if (!upper || !lower) return false;
   if (upper.type === 'list' && lower.type === 'list' && upper.ordered === lower.ordered && listMarkerIn(source, upper) === listMarkerIn(source, lower)) return true;
   if (upper.type === 'list' && indentedStart(source, lower)) return true;
-  // (A paragraph right after a list, with no blank line between them, is more of its last paragraph.)
+  // (A paragraph right after a list, with no blank line between them, is more of its last paragraph;
+  // a paragraph right before an underlined heading is more of the heading.)
   if (upper.type === 'list' && lower.type === 'paragraph' && !blankBetween(source, upper, lower)) return true;
+  if (upper.type === 'paragraph' && underlined(source, lower) && !blankBetween(source, upper, lower)) return true;
   return indentedCode(source, lower) && (upper.type === 'list' || indentedCode(source, upper));
+}
+
+// Whether a block is a heading written underlined (on more than one line).
+function underlined(source, node) {
+  const { start, end } = node.position ?? {};
+  return node.type === 'heading' && start?.offset !== undefined && end?.offset !== undefined && /[\r\n]/.test(source.slice(start.offset, end.offset));
 }
 
 // Whether a blank line stands between two blocks in `source`.

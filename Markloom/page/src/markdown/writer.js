@@ -308,19 +308,26 @@ export function joinSplitLinks(parent) {
   return parent;
 }
 
-// A link or picture written anew keeps the reference it was written with
-// in the file: `references` maps the address and title of a link (see
+// A link or picture written anew keeps the spelling it was written with in
+// the file: `references` maps the address and title of a link (see
 // referenceKey) or a picture (see pictureKey) to the label and kind of the
-// reference it was read from.
+// reference it was read from, or to its parentheses as written
+// (`resource()`, null when not known). Those stand in `resources`, each
+// written where its address stands for (see withResources).
 export const referenceKey = (url, title) => `${url}\u0000${title ?? ''}`;
 export const pictureKey = (url, title) => `!${referenceKey(url, title)}`;
 
-function asReferences(node, references) {
+function asReferences(node, references, resources) {
   if (!references?.size) return node;
-  for (const child of node.children ?? []) asReferences(child, references);
+  for (const child of node.children ?? []) asReferences(child, references, resources);
   const key = node.type === 'link' ? referenceKey(node.url, node.title) : node.type === 'image' ? pictureKey(node.url, node.title) : null;
   const reference = key === null ? undefined : references.get(key);
-  if (reference) {
+  const resource = reference?.resource?.();
+  if (resource) {
+    node.url = `\uE002${resources.length}\uE002`;
+    node.title = null;
+    resources.push(resource);
+  } else if (reference?.label != null) {
     node.type = node.type === 'link' ? 'linkReference' : 'imageReference';
     node.label = reference.label;
     node.identifier = reference.label.toLowerCase();
@@ -330,6 +337,9 @@ function asReferences(node, references) {
   }
   return node;
 }
+
+// Parentheses written as they were for the address that stands for them.
+const withResources = (text, resources) => (resources.length ? text.replace(/\(\uE002(\d+)\uE002\)/g, (_all, k) => resources[Number(k)]) : text);
 
 // What stands in a textblock for text given as Markdown (see writeSpelled
 // and writeInline): raw HTML the writer writes as it is, named by the
@@ -371,6 +381,13 @@ function withKeptBlocks(tree, kept) {
     const { mdast, source } = kept[Number(index)];
     return { ...(mdast ?? { type: 'html', value: source }), data: { ...mdast?.data, markloomSource: source } };
   });
+  // (In an item whose blocks stand without blank lines, a paragraph right
+  // before a heading kept underlined would be more of the heading: what
+  // keeps two blocks apart goes between them, see BLOCK_BREAK.)
+  if (tree.type === 'listItem' && !tree.spread) {
+    const underlined = (node) => node.type === 'heading' && /[\r\n]/.test(node.data?.markloomSource ?? '');
+    tree.children = tree.children.flatMap((child, i) => (i > 0 && underlined(child) && tree.children[i - 1].type === 'paragraph' ? [{ type: 'html', value: BLOCK_BREAK }, child] : [child]));
+  }
 }
 
 // The root's handler for a tree with kept blocks: each is written as its
@@ -647,7 +664,8 @@ export class MarkdownWriter {
     // (A heading and a table's cell are one line: their line breaks are written as character references.)
     const oneLine = constructs[0] === 'headingAtx' || constructs[0] === 'tableCell';
     state.run(this.schema.topNodeType.create(null, prepareForWriting(paragraph, this.schema, true, oneLine)));
-    const root = asReferences(writable(state.build()), references);
+    const resources = [];
+    const root = asReferences(writable(state.build()), references, resources);
     if (texts) withSpelledTexts(root, texts);
     const written = root.children ?? [];
     if (written.length !== 1 || written[0].type !== 'paragraph') return null;
@@ -662,7 +680,7 @@ export class MarkdownWriter {
       },
     };
     toMarkdown({ type: 'markloomInline', children: written[0].children }, { ...this.settings, handlers, extensions: this.extensions });
-    return text === null ? null : unescapeWikiLinks(text);
+    return text === null ? null : withResources(unescapeWikiLinks(text), resources);
   }
 
   // Markdown of a whole document, such as the blocks a copy takes (what it
