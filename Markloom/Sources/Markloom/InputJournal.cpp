@@ -1,5 +1,7 @@
 #include "Markloom/InputJournal.h"
 
+#include "Platform/ModifierKeys.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -58,15 +60,9 @@ QString callNotDoneAgain(const QString &method)
 // pressed on its own: it changes no text.
 bool onlyMoves(const QKeyEvent &key)
 {
-    switch (key.key()) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
+    if (Platform::isModifierKey(key.key()))
         return true;
+    switch (key.key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:

@@ -2,6 +2,7 @@
 
 #include "MarkloomViews/WaitingKeyCheck.h"
 #include "PlatformViews/KeyboardOwner.h"
+#include "Platform/ModifierKeys.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -143,18 +144,7 @@ bool HeldKeys::keepsTyping() const
             return true;
         if (event->type() != QEvent::KeyPress)
             return false;
-        switch (static_cast<const QKeyEvent &>(*event).key()) {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_Meta:
-        case Qt::Key_AltGr:
-        case Qt::Key_Super_L:
-        case Qt::Key_Super_R:
-            return false;
-        default:
-            return true;
-        }
+        return !Platform::isModifierKey(static_cast<const QKeyEvent &>(*event).key());
     });
 }
 

@@ -1,6 +1,7 @@
 #include "App/Window/QuestionKeys.h"
 
 #include "Platform/KeyClock.h"
+#include "Platform/ModifierKeys.h"
 #include "Platform/WindowSystemKeys.h"
 
 #include <QAbstractButton>
@@ -26,12 +27,6 @@ bool movesBetweenButtons(int key)
 {
     return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up
         || key == Qt::Key_Down;
-}
-
-bool isAModifier(int key)
-{
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr
-        || key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_Hyper_L || key == Qt::Key_Hyper_R;
 }
 
 } // namespace
@@ -144,7 +139,7 @@ bool QuestionKeys::judge(QKeyEvent &key)
         return false;
     }
     // Typed on at it: the next Space is for the text too, until the user goes among its buttons again.
-    if (!isAModifier(key.key()))
+    if (!Platform::isModifierKey(key.key()))
         m_amongItsButtons = false;
     m_kept.push_back(std::unique_ptr<QEvent>(key.clone()));
     if (!m_keptDown.contains(key.key()))
