@@ -2,6 +2,7 @@
 
 #include "AppSession.h"
 #include "JourneySteps.h"
+#include "OutsideWorldSteps.h"
 #include "TestSupport/FullDisk.h"
 
 #include <QDir>
@@ -327,22 +328,6 @@ void DiskJourneys::reloadAsksWhenTheTypingCannotBeKeptAsAVersion()
     QVERIFY(app.typeText(QStringLiteral(" Mine, unsaved.")));
     QVERIFY2(app.waitForEditorText(QStringLiteral("alpha. Mine, unsaved.")), qPrintable(app.lastState()));
 
-    const auto questionSayingSo = [&] {
-        QJsonObject found;
-        waitUntil([&] {
-            for (const QJsonValue &value : dialogs(app)) {
-                const QJsonObject dialog = value.toObject();
-                if (dialog.value(QStringLiteral("text")).toString() == QLatin1String("File Changed on Disk")
-                    && dialog.value(QStringLiteral("informativeText")).toString().contains(QStringLiteral("could not be stored as a version"))) {
-                    found = dialog;
-                    return true;
-                }
-            }
-            return false;
-        }, 60000);
-        return found;
-    };
-
     // Another program writes the note; the user answers Reload. The typing cannot be kept
     // in the history: it stays, the question comes again and says so, and the user is
     // told that versions cannot be stored.
@@ -351,7 +336,7 @@ void DiskJourneys::reloadAsksWhenTheTypingCannotBeKeptAsAVersion()
     QJsonObject question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("File Changed on Disk"));
     QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
     QVERIFY(pressButton(app, question, QStringLiteral("Reload")));
-    question = questionSayingSo();
+    question = waitForQuestionSayingTheTextCannotBeKept(app);
     QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
     const QJsonObject notice = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("Versions Could Not Be Saved"));
     QVERIFY2(!notice.isEmpty(), qPrintable(app.lastState()));
@@ -378,7 +363,7 @@ void DiskJourneys::reloadAsksWhenTheTypingCannotBeKeptAsAVersion()
     question = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("File Changed on Disk"));
     QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
     QVERIFY(pressButton(app, question, QStringLiteral("Reload")));
-    question = questionSayingSo();
+    question = waitForQuestionSayingTheTextCannotBeKept(app);
     QVERIFY2(!question.isEmpty(), qPrintable(app.lastState()));
     QCOMPARE(dialogs(app).size(), 1);
     QVERIFY(pressButton(app, question, QStringLiteral("Reload")));

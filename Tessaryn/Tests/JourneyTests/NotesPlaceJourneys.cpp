@@ -53,24 +53,6 @@ QJsonObject waitForLinkQuestion(AppSession &app)
     return waitForDialog(app, QStringLiteral("alert"), QStringLiteral("File Replaced by a Link"));
 }
 
-// A question about the file changed on disk that says the text shown cannot be kept.
-QJsonObject waitForQuestionSayingTheTextCannotBeKept(AppSession &app)
-{
-    QJsonObject found;
-    waitUntil([&] {
-        for (const QJsonValue &value : dialogs(app)) {
-            const QJsonObject dialog = value.toObject();
-            if (dialog.value(QStringLiteral("text")).toString() == QLatin1String("File Changed on Disk")
-                && dialog.value(QStringLiteral("informativeText")).toString().contains(QStringLiteral("could not be stored as a version"))) {
-                found = dialog;
-                return true;
-            }
-        }
-        return false;
-    }, 60000);
-    return found;
-}
-
 bool noQuestionAbout(AppSession &app, const QString &text)
 {
     return waitUntil([&] {

@@ -32,6 +32,23 @@ void typeUnsavedIntoAlpha(AppSession &app, const QString &folder, const QString 
     QVERIFY2(app.waitForEditorText(QStringLiteral("alpha.") + typed), qPrintable(app.lastState()));
 }
 
+QJsonObject waitForQuestionSayingTheTextCannotBeKept(AppSession &app)
+{
+    QJsonObject found;
+    waitUntil([&] {
+        for (const QJsonValue &value : dialogs(app)) {
+            const QJsonObject dialog = value.toObject();
+            if (dialog.value(QStringLiteral("text")).toString() == QLatin1String("File Changed on Disk")
+                && dialog.value(QStringLiteral("informativeText")).toString().contains(QStringLiteral("could not be stored as a version"))) {
+                found = dialog;
+                return true;
+            }
+        }
+        return false;
+    }, 60000);
+    return found;
+}
+
 QJsonObject waitForExternalChangeQuestion(AppSession &app)
 {
     const QJsonObject alert = waitForDialog(app, QStringLiteral("alert"), QStringLiteral("File Changed on Disk"));

@@ -26,5 +26,9 @@ void typeUnsavedIntoAlpha(AppSession &app, const QString &folder, const QString 
 // The question about a file changed on disk, with its texts and buttons checked.
 QJsonObject waitForExternalChangeQuestion(AppSession &app);
 
+// A question about the file changed on disk that says the text shown cannot be kept (the
+// history could not store it); empty when none came.
+QJsonObject waitForQuestionSayingTheTextCannotBeKept(AppSession &app);
+
 // The titles of a pane's tabs, left to right.
 QStringList tabTitles(const QJsonValue &pane);
